@@ -559,6 +559,108 @@ TEST_F(PvpScoreboardTest, EachPanelDrawsItsSidesHeaderAndTheArtAboveItsHeading) 
     EXPECT_EQ(1u, drawn(PVP_SCOREBOARD_ART_TOP));
 }
 
+TEST_F(PvpScoreboardTest, RowsReadIconNameScoreMarkerFromTheOuterEdgeUnderTheirTitles) {
+    const float width = 400.0f, height = 40.0f;
+    for (const bool markers : {false, true}) {
+        m_pvp.StartGame(3, 0, markers ? 0 : PvpClient::PVP_GAME_FLAG_MATCH_PHASE, PvpClient::PVP_SETTING_1);
+        m_pvp.GetStatMgr()->AddTeam(TEAM_RED);
+        AddPlayer(TEAM_RED, 21, u"Dee", 8);
+        for (const bool mirrored : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "markers " << markers << " mirrored " << mirrored);
+            const uint32_t side = mirrored ? PVP_SCOREBOARD_STYLE_MIRRORED : 0;
+            const FrameId row = FrameCreate(parent, 0x30 | side, 8, &CPvpScoreboardTeamScorePlayerEntry::Proc, nullptr);
+            const FrameId heading = FrameCreate(parent, 0xB0 | side, 9, &CPvpScoreboardTeamScoreHeading::Proc, nullptr);
+            CPvpScoreboardTeamScorePlayerEntry::FromFrameId(row)->SetPlayer(21, 8);
+            FrameSetPlacement(row, {0, 0}, {width, height});
+            FrameSetPlacement(heading, {0, 100}, {width, height});
+            Run(0.05f);
+            const RectF r = FrameGetRect(row), h = FrameGetRect(heading);
+            const RectF icon = FrameGetRect(FrameGetChild(row, PVP_PLAYER_CHILD_PROFESSION));
+            const RectF name = FrameGetRect(FrameGetChild(row, PVP_PLAYER_CHILD_NAME));
+            const RectF score = FrameGetRect(FrameGetChild(row, PVP_PLAYER_CHILD_SCORE));
+            const RectF scoreTitle = FrameGetRect(FrameGetChild(heading, 1));
+            const RectF playerTitle = FrameGetRect(FrameGetChild(heading, 0));
+            const float inner = markers ? 32.0f : 0.0f;
+            // The titles stand centred above the heading's 5-pixel foot.
+            EXPECT_FLOAT_NEAR((h.y0 + 5.0f + h.y1) / 2.0f, (scoreTitle.y0 + scoreTitle.y1) / 2.0f);
+            EXPECT_FLOAT_NEAR(24.0f, icon.x1 - icon.x0);
+            EXPECT_FLOAT_NEAR(24.0f, icon.y1 - icon.y0);
+            EXPECT_FLOAT_NEAR((r.y0 + r.y1) / 2.0f, (icon.y0 + icon.y1) / 2.0f);
+            if (!mirrored) {
+                EXPECT_FLOAT_NEAR(r.x0, icon.x0);
+                EXPECT_FLOAT_NEAR(r.x0 + 29.0f, name.x0);
+                EXPECT_FLOAT_NEAR(r.x1 - inner - 75.0f, score.x0);
+                EXPECT_FLOAT_NEAR(h.x0, playerTitle.x0);
+                EXPECT_FLOAT_NEAR(h.x1 - inner - 75.0f, scoreTitle.x0);
+            } else {
+                EXPECT_FLOAT_NEAR(r.x1, icon.x1);
+                EXPECT_FLOAT_NEAR(r.x1 - 29.0f, name.x1);
+                EXPECT_FLOAT_NEAR(r.x0 + inner + 75.0f, score.x1);
+                EXPECT_FLOAT_NEAR(h.x1, playerTitle.x1);
+                EXPECT_FLOAT_NEAR(h.x0 + inner + 75.0f, scoreTitle.x1);
+            }
+            const FrameId markerFrame = FrameGetChild(row, PVP_PLAYER_CHILD_MARKER);
+            ASSERT_EQ(markers, markerFrame != 0);
+            if (markerFrame) {
+                const RectF marker = FrameGetRect(markerFrame);
+                EXPECT_FLOAT_NEAR(24.0f, marker.x1 - marker.x0);
+                EXPECT_FLOAT_NEAR(mirrored ? r.x0 : r.x1, mirrored ? marker.x0 : marker.x1);
+            }
+            FrameDestroy(row);
+            FrameDestroy(heading);
+        }
+    }
+}
+
+TEST_F(PvpScoreboardTest, TheTeamNameStandsOutsideAndTheScoreInsideAboveTheHeading) {
+    FrameTextStyleSet(7, 0, 0, {1, 0}, 0xFFFFFFFF);  // the fixed font: lines 20 high
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored);
+        const FrameId panel = FrameCreate(parent, 0xB0 | (mirrored ? PVP_SCOREBOARD_STYLE_MIRRORED : 0), 8,
+                                          &CPvpScoreboardTeamScore::Proc, nullptr);
+        CPvpScoreboardTeamScore::FromFrameId(panel)->SetTeam(TEAM_RED);
+        CtlTextSetRawText(FrameGetChild(panel, PVP_TEAM_CHILD_NAME), u"Red");
+        FrameSetPlacement(panel, {0, 0}, {400, 300});
+        Run(0.05f);
+        const RectF p = FrameGetRect(panel);
+        const RectF name = FrameGetRect(FrameGetChild(panel, PVP_TEAM_CHILD_NAME));
+        const RectF score = FrameGetRect(FrameGetChild(panel, PVP_TEAM_CHILD_SCORE));
+        const RectF heading = FrameGetRect(FrameGetChild(panel, PVP_TEAM_CHILD_HEADING));
+        const RectF list = FrameGetRect(FrameGetChild(panel, PVP_TEAM_CHILD_LIST));
+        EXPECT_FLOAT_NEAR(mirrored ? p.x1 : p.x0, mirrored ? name.x1 : name.x0);
+        EXPECT_FLOAT_NEAR(mirrored ? p.x0 + 20.0f : p.x1 - 20.0f, mirrored ? score.x0 : score.x1);
+        EXPECT_FLOAT_NEAR(p.y1, name.y1);
+        EXPECT_FLOAT_NEAR(p.y1, score.y1);
+        EXPECT_FLOAT_NEAR(20.0f, name.y1 - name.y0);
+        EXPECT_FLOAT_NEAR(p.y1 - 20.0f, heading.y1) << "the heading starts under the name";
+        EXPECT_FLOAT_NEAR(p.x0, heading.x0);
+        EXPECT_FLOAT_NEAR(p.x1, heading.x1);
+        EXPECT_FLOAT_NEAR(heading.y0, list.y1);
+        EXPECT_FLOAT_NEAR(p.y0, list.y0);
+        FrameDestroy(panel);
+    }
+}
+
+TEST_F(PvpScoreboardTest, StatisticRowsReadNameThenTheTwoTeamsInColumnsAtTheRight) {
+    m_pvp.GetStatMgr()->AddStat(1, 0);
+    for (const bool heading : {false, true}) {
+        SCOPED_TRACE(heading);
+        const FrameId row = FrameCreate(parent, 0x30, 8,
+                                        heading ? &CPvpScoreboardScoreDetailsHeading::Proc
+                                                : &CPvpScoreboardScoreDetailsEntry::Proc,
+                                        nullptr);
+        if (!heading)
+            CPvpScoreboardScoreDetailsEntry::FromFrameId(row)->SetStat(0);
+        FrameSetPlacement(row, {0, 0}, {400, 30});
+        Run(0.05f);
+        const RectF r = FrameGetRect(row);
+        EXPECT_FLOAT_NEAR(r.x0 + 5.0f, FrameGetRect(FrameGetChild(row, PVP_DETAILS_COLUMN_NAME)).x0);
+        EXPECT_FLOAT_NEAR(r.x1 - 150.0f, FrameGetRect(FrameGetChild(row, PVP_DETAILS_COLUMN_TEAM0)).x0);
+        EXPECT_FLOAT_NEAR(r.x1 - 75.0f, FrameGetRect(FrameGetChild(row, PVP_DETAILS_COLUMN_TEAM1)).x0);
+        FrameDestroy(row);
+    }
+}
+
 TEST_F(PvpScoreboardTest, TheBoardIsNeverWiderThan800) {
     AddPlayer(TEAM_RED, 21, u"Dee", 8);
     for (uint32_t stat = 1; stat <= 3; ++stat)

@@ -297,17 +297,21 @@ TEST_F(TvtWidgetTest, TeamBoxesStandInScoreOrderAndSlideWhenItChanges) {
     EXPECT_GT(midway, 0.0f);
     EXPECT_LT(midway, 220.0f);
     Run(5.0f);
-    EXPECT_EQ(0.0f, FrameGetPosition(red).x);
-    EXPECT_EQ(220.0f, FrameGetPosition(blue).x);
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetPosition(red).x);
+    EXPECT_FLOAT_NEAR(220.0f, FrameGetPosition(blue).x);
 }
 
 TEST_F(TvtWidgetTest, APositionWithoutATeamLeavesNoGap) {
     Rank(0, 3, 0);
     m_tvt.OnTeamRanks(1, 3, 0, 3, 0);
     const FrameId row = Create<Tvt::CGsPointBox>({700, 80});
+    const FrameId box = Create<Tvt::CGsOwnershipBox>({300, 256});
     ui.Frame(0.05f);
     EXPECT_FLOAT_NEAR(0.0f, FrameGetPosition(FrameGetChild(row, 3)).x);
     EXPECT_FLOAT_NEAR(220.0f, FrameGetPosition(FrameGetChild(row, 1)).x);
+    // The ownership rows close up under the heading the same way.
+    EXPECT_FLOAT_NEAR(160.0f, FrameGetPosition(FrameGetChild(box, 3)).y);
+    EXPECT_FLOAT_NEAR(96.0f, FrameGetPosition(FrameGetChild(box, 1)).y);
 }
 
 TEST_F(TvtWidgetTest, OwnershipRowsCountHoldingsAndDimTheEmptyOnes) {
@@ -339,6 +343,57 @@ TEST_F(TvtWidgetTest, OwnershipRowsCountHoldingsAndDimTheEmptyOnes) {
     EXPECT_EQ(0u, Tvt::TvtCounterIcon(0, 4));
 }
 
+TEST_F(TvtWidgetTest, OwnershipRowsStackUnderTheHeadingAndSlideUpOrDownWhenTheHoldingsReorder) {
+    Rank(1, 2, 3);
+    const FrameId box = Create<Tvt::CGsOwnershipBox>({300, 256});
+    ui.Frame(0.05f);
+    const FrameId heading = FrameGetChild(box, Tvt::CGsOwnershipBox::CHILD_HEADING);
+    const FrameId background = FrameGetChild(box, Tvt::CGsOwnershipBox::CHILD_BACKGROUND);
+    ASSERT_TRUE(heading && background);
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetPosition(heading).x);
+    EXPECT_FLOAT_NEAR(224.0f, FrameGetPosition(heading).y);
+    EXPECT_FLOAT_NEAR(32.0f, FrameGetSize(heading).y);
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetPosition(background).x);
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetPosition(background).y);
+    EXPECT_FLOAT_NEAR(224.0f, FrameGetSize(background).y);
+    const FrameId red = FrameGetChild(box, 1), blue = FrameGetChild(box, 2), green = FrameGetChild(box, 3);
+    // The first layout puts the rows in place at once, 64 high from the heading down.
+    const struct {
+        FrameId row;
+        float y;
+        int32_t order;
+    } first[] = {{red, 160.0f, 150}, {blue, 96.0f, 149}, {green, 32.0f, 148}};
+    for (const auto& r : first) {
+        EXPECT_FLOAT_NEAR(r.y, FrameGetPosition(r.row).y);
+        EXPECT_FLOAT_NEAR(0.0f, FrameGetPosition(r.row).x);
+        EXPECT_FLOAT_NEAR(300.0f, FrameGetSize(r.row).x);
+        EXPECT_FLOAT_NEAR(64.0f, FrameGetSize(r.row).y);
+        EXPECT_EQ(r.order, FrameGetZOrder(r.row));
+    }
+
+    // Red drops to the last place: blue slides up to the top from the first change on.
+    m_tvt.OnTeamRanks(1, 3, 0, 3, 0);
+    ui.Frame(0.05f);
+    const float midway = FrameGetPosition(blue).y;
+    EXPECT_GT(midway, 96.0f);
+    EXPECT_LT(midway, 160.0f);
+    EXPECT_EQ(149, FrameGetZOrder(blue)) << "the order follows the position, not the row";
+    Run(5.0f);
+    EXPECT_FLOAT_NEAR(160.0f, FrameGetPosition(blue).y);
+
+    // Green takes the lead: it slides up, the others down, and they stop on their places.
+    Rank(3, 1, 2);
+    ui.Frame(0.05f);
+    const float rising = FrameGetPosition(green).y;
+    EXPECT_GT(rising, 32.0f);
+    EXPECT_LT(rising, 160.0f);
+    EXPECT_EQ(150, FrameGetZOrder(green));
+    Run(5.0f);
+    EXPECT_FLOAT_NEAR(160.0f, FrameGetPosition(green).y);
+    EXPECT_FLOAT_NEAR(96.0f, FrameGetPosition(red).y);
+    EXPECT_FLOAT_NEAR(32.0f, FrameGetPosition(blue).y);
+}
+
 //============================================================================
 // Pie
 //============================================================================
@@ -354,8 +409,8 @@ TEST_F(TvtWidgetTest, ThePieSplitsEvenlyWithoutHoldingsAndBecomesOneDiscWhenOneT
     for (uint32_t objective = 5; objective <= 7; ++objective)
         m_tvt.OnObjectiveOwner(2, objective);
     Run(5.0f);
-    EXPECT_EQ(1.0f, pie->BoundaryA());
-    EXPECT_EQ(1.0f, pie->BoundaryB()) << "blue holds everything: the values snap";
+    EXPECT_FLOAT_NEAR(1.0f, pie->BoundaryA());
+    EXPECT_FLOAT_NEAR(1.0f, pie->BoundaryB()) << "blue holds everything: the values snap";
 }
 
 //============================================================================
@@ -646,6 +701,106 @@ TEST_F(TvtUpgradeTest, TheDetailsShowTheSupplyCostBesideTheCoinsAndKarma) {
     ASSERT_TRUE(coded.Count());
     EXPECT_EQ(TextEncodeIdArgs(METER_TEXT_NUMBER, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 50)}),
               std::u16string(coded.Ptr()));
+}
+
+TEST_F(TvtUpgradeTest, TheDetailsNameStatusAndPrerequisiteAndOfferBuyOnlyForTheNextUpgradeAllCanPayFor) {
+    const FrameId pane = FrameCreate(parent, 0x30, 8, &TvT::CDetailsFrame::Proc, nullptr);
+    auto* details = TvT::CDetailsFrame::FromFrameId(pane);
+    ASSERT_NE(nullptr, details);
+    const FrameId buy = FrameGetChild(pane, TvT::CDetailsFrame::CHILD_BUY);
+    const FrameId status = FrameGetChild(pane, TvT::CDetailsFrame::CHILD_STATUS);
+    const FrameId prerequisite = FrameGetChild(pane, TvT::CDetailsFrame::CHILD_PREREQUISITE);
+    const auto statusText = [](uint32_t id) {
+        return Str(TextEncodeIdArgs(TvT::TVT_TEXT_STATUS, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 1),
+                                                           TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(id))}));
+    };
+    // The upgrade costs 100 coins and 10 karma.
+    const struct {
+        uint32_t status;
+        bool underConstruction, prerequisiteMet, supplyEnough;
+        uint32_t coins, karma;
+        bool buy;
+        uint32_t statusId;
+    } cases[] = {
+        {TvT::TVT_UPGRADE_NEXT, false, true, true, 100, 10, true, TvT::TVT_TEXT_STATUS_NEXT},
+        {TvT::TVT_UPGRADE_BUILT, false, true, true, 100, 10, false, TvT::TVT_TEXT_STATUS_BUILT},
+        {TvT::TVT_UPGRADE_LOCKED, false, true, true, 100, 10, false, TvT::TVT_TEXT_STATUS_LOCKED},
+        {TvT::TVT_UPGRADE_NEXT, true, true, true, 100, 10, false, TvT::TVT_TEXT_UNDER_CONSTRUCTION},
+        {TvT::TVT_UPGRADE_NEXT, false, false, true, 100, 10, false, TvT::TVT_TEXT_STATUS_NEXT},
+        {TvT::TVT_UPGRADE_NEXT, false, true, false, 100, 10, false, TvT::TVT_TEXT_STATUS_NEXT},
+        {TvT::TVT_UPGRADE_NEXT, false, true, true, 99, 10, false, TvT::TVT_TEXT_STATUS_NEXT},
+        {TvT::TVT_UPGRADE_NEXT, false, true, true, 100, 9, false, TvT::TVT_TEXT_STATUS_NEXT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "status " << c.status << " building " << c.underConstruction << " met "
+                                        << c.prerequisiteMet << " supply " << c.supplyEnough << " coins " << c.coins
+                                        << " karma " << c.karma);
+        Pay(c.coins, c.karma);
+        TvT::TvtUpgradeDetail detail;
+        detail.status = c.status;
+        detail.underConstruction = c.underConstruction;
+        detail.prerequisiteMet = c.prerequisiteMet;
+        detail.supplyEnough = c.supplyEnough;
+        detail.upgrade = &m_content.m_upgrades[0];
+        details->Show(detail);
+        EXPECT_EQ(c.buy, FrameIsEnabled(buy));
+        EXPECT_EQ(statusText(c.statusId), Coded(status));
+        EXPECT_FALSE(FrameIsShown(prerequisite)) << "the first upgrade needs nothing";
+        EXPECT_TRUE(FrameIsShown(FrameGetChild(pane, TvT::CDetailsFrame::CHILD_ICON)));
+    }
+
+    // The last upgrade needs an upgrade of the first line (the level counts from 1): green when met,
+    // red when not.
+    const struct {
+        int32_t level;
+        bool met;
+        uint32_t requiredName;
+    } prerequisites[] = {{2, true, 701}, {2, false, 701}, {1, true, 700}};
+    for (const auto& p : prerequisites) {
+        SCOPED_TRACE(testing::Message() << "level " << p.level << " met " << p.met);
+        m_content.m_upgrades[4].m_PrerequisiteLevel = p.level;
+        TvT::TvtUpgradeDetail detail;
+        detail.status = TvT::TVT_UPGRADE_NEXT;
+        detail.prerequisiteMet = p.met;
+        detail.upgrade = &m_content.m_upgrades[4];
+        details->Show(detail);
+        EXPECT_TRUE(FrameIsShown(prerequisite));
+        EXPECT_EQ(Str(TextEncodeIdArgs(TvT::TVT_TEXT_PREREQUISITE,
+                                       {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(p.requiredName)),
+                                        TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, p.met ? u"#00FF00" : u"#FF0000")})),
+                  Coded(prerequisite));
+    }
+}
+
+TEST_F(TvtUpgradeTest, ALadderHangsFirstUpgradeOnTopWithTheConnectorsLitAsFarAsItIsBuilt) {
+    Offer(1, 0, 0);
+    const FrameId dialog = Open();
+    const FrameId line = FrameGetChild(FrameGetChild(dialog, 1), 1);
+    ASSERT_NE(0u, line);
+    ui.Frame(0.05f);
+    EXPECT_FLOAT_NEAR(150.0f, FrameGetSize(line).x);
+    EXPECT_FLOAT_NEAR(417.0f, FrameGetSize(line).y);
+    EXPECT_FLOAT_NEAR(382.0f, FrameGetPosition(FrameGetChild(line, TvT::CLineFrame::CHILD_NAME)).y);
+    const struct {
+        int32_t code;
+        Vec2 at;
+    } places[] = {{3, {20.0f, 5.0f}}, {102, {59.0f, 125.0f}}, {2, {20.0f, 141.0f}}, {101, {59.0f, 261.0f}},
+                  {1, {20.0f, 277.0f}}};
+    for (const auto& p : places) {
+        const Vec2 at = FrameGetPosition(FrameGetChild(line, p.code));
+        EXPECT_FLOAT_NEAR(p.at.x, at.x) << p.code;
+        EXPECT_FLOAT_NEAR(p.at.y, at.y) << p.code;
+    }
+    wchar lit[FILE_ID_PATH_CHARS] = {}, unlit[FILE_ID_PATH_CHARS] = {};
+    ASSERT_TRUE(FileMakeIdPath(TvT::TVT_ART_CONNECTOR_LIT, lit));
+    ASSERT_TRUE(FileMakeIdPath(TvT::TVT_ART_CONNECTOR_UNLIT, unlit));
+    const auto art = [line](int32_t code) {
+        return Str(SimpleImage::CSimpleImageFrame::FromFrameId(FrameGetChild(line, code))->GetFileName());
+    };
+    EXPECT_EQ(Str(lit), art(101)) << "one upgrade built lights the first connector";
+    EXPECT_EQ(Str(unlit), art(102));
+    EXPECT_EQ(uint32_t{TvT::TVT_UPGRADE_BUILT}, Tile(dialog, 1, 1, 1)->GetTile().detail.status);
+    EXPECT_EQ(uint32_t{TvT::TVT_UPGRADE_NEXT}, Tile(dialog, 1, 1, 2)->GetTile().detail.status);
 }
 
 TEST_F(TvtUpgradeTest, ClosingEndsTheUpgradingAndARefreshWithoutAnObjectiveChangesNothing) {

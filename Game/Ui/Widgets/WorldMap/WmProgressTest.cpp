@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/WorldMap/WmProgress.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharTestSupport.h"
@@ -108,6 +109,30 @@ TEST_F(WmProgressTest, RowsForKindsWithContentAndTheWorldBarSumsThem) {
         if (bar) {
             EXPECT_FLOAT_NEAR(c.ratio, CtlProgressGetRatio(bar));
         }
+    }
+}
+
+TEST_F(WmProgressTest, TheTitleNamesTheWorldTheMapOrAnUnnamedMap) {
+    mapDef.m_TextName = 5123;
+    const std::u16string world = TextEncodeId(49622);
+    const std::u16string named =
+        TextEncodeIdArgs(49621, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(5123))});
+    const std::u16string unnamed = TextEncodeId(49789);
+    const struct {
+        const Content::IContentDef* map;
+        const std::u16string& title;
+    } cases[] = {{nullptr, world}, {Map(), named}, {Other(), unnamed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        panel->SetMap(c.map);
+        const FrameId title = Child(WORLD_MAP_PROGRESS_CHILD_TITLE);
+        ASSERT_NE(0u, title);
+        TFArray<wchar> coded;
+        FrameSendMsg(title, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        EXPECT_EQ(c.title, CtlTest::Str(coded));
+        int32_t style = -1;
+        FrameSendMsg(title, CTL_TEXT_MSG_GET_TEXT_STYLE, nullptr, &style);
+        EXPECT_EQ(4, style);
     }
 }
 
