@@ -291,4 +291,67 @@ TEST_F(ScreenshotF, AHighResolutionCaptureIsAssembledFromItsTiles) {
     CameraTweakerDestroy();
 }
 
+// The colour of each read: one per tile, in the order the view renders them.
+std::vector<uint32_t> s_tileColours;
+int ReadTile(uint32_t width, uint32_t height, void* argb) {
+    s_colour = s_tileColours[s_reads % s_tileColours.size()];
+    return ReadBack(width, height, argb);
+}
+
+TEST_F(ScreenshotF, EachHighResolutionTileFillsItsOwnCellRowByRow) {
+    CameraTweakerCreate();
+    CameraSettings()->SetScreenshotTiles(2.0f);
+    // Tiles 0 to 3: blue, red, green, white (bytes blue, green, red).
+    s_tileColours = {0xFF0000FF, 0xFFFF0000, 0xFF00FF00, 0xFFFFFFFF};
+    ScreenshotSetReadBackForTest(ReadTile, W, H);
+    ScreenshotTake(SCREENSHOT_FLAG_HIGH_RES);
+    ASSERT_NE(nullptr, s_callback);
+    for (uint32_t tile = 0; tile < 4; ++tile)
+        s_callback(0, tile, 2);
+    const Image image = Read("vl001.jpg");
+    ASSERT_TRUE(image.ok);
+    ASSERT_EQ(2 * W, image.dims.x);
+    ASSERT_EQ(2 * H, image.dims.y);
+    const struct {
+        uint32_t x, y;
+        bool blue, green, red;
+    } cells[] = {{W / 2, H / 2, true, false, false},
+                 {W + W / 2, H / 2, false, false, true},
+                 {W / 2, H + H / 2, false, true, false},
+                 {W + W / 2, H + H / 2, true, true, true}};
+    for (const auto& c : cells) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        const uint8_t* pixel = &image.pixels[(size_t(c.y) * 2 * W + c.x) * 4];
+        EXPECT_EQ(c.blue, pixel[0] > 200);
+        EXPECT_EQ(c.green, pixel[1] > 200);
+        EXPECT_EQ(c.red, pixel[2] > 200);
+    }
+    CameraTweakerDestroy();
+    s_colour = 0xFF0000FF;
+}
+
+// A folder that cannot be made ends the capture with the failure text; the
+// cursor and the map's settings come back all the same.
+TEST_F(ScreenshotF, ACaptureThatCannotBeSavedSaysSoAndRestoresTheScreen) {
+    wchar folder[PATH_MAX_CHARS];
+    ASSERT_TRUE(InstallGetUserDataPath(folder, PATH_MAX_CHARS));
+    mkdir(Narrow(folder).c_str());
+    TestSupport::WriteFileText(m_screens, "not a folder");
+    MapSetPref(MAP_PREF_REFLECTIONS, 1);
+    MapSetPref(MAP_PREF_TRN_QUALITY, 0);
+    const bool cursor = FrameIsCursorShown();
+    ScreenshotTake(0);
+    ASSERT_NE(nullptr, s_callback);
+    s_callback(0, 0, 1);
+    ASSERT_EQ(1u, m_chat.recorder.lines.size());
+    EXPECT_EQ(ChatTest::Str(TextEncodeId(SCREENSHOT_TEXT_FAILED)), m_chat.recorder.lines[0].text);
+    EXPECT_EQ(cursor, FrameIsCursorShown());
+    EXPECT_EQ(1u, MapGetPref(MAP_PREF_REFLECTIONS));
+    EXPECT_EQ(0u, MapGetPref(MAP_PREF_TRN_QUALITY));
+    // The next capture starts again.
+    s_callback = nullptr;
+    ScreenshotTake(0);
+    EXPECT_NE(nullptr, s_callback);
+}
+
 }  // namespace
