@@ -14,6 +14,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Game/WorldView/WvTweaker.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,8 @@ protected:
                                                    TARGET_PLATFORM_WIN32, 0);
         if (bits && (image.format == GR_FORMAT_XRGB_8888 || image.format == GR_FORMAT_ARGB_8888))
             image.pixels.assign(bits[0], bits[0] + size_t(image.dims.x) * image.dims.y * 4);
+        if (bits && image.format == GR_FORMAT_RGB_888)
+            image.pixels.assign(bits[0], bits[0] + size_t(image.dims.x) * image.dims.y * 3);
         if (bits)
             ImgMemFree(bits);
         return image;
@@ -143,6 +146,8 @@ TEST_F(ScreenshotF, NumberedNamesFollowTheLargestOrFillTheFirstGap) {
     Touch("vlabc.jpg");  // no number
     Touch("vl5.jpg");
     EXPECT_EQ("vl008.jpg", NextName());
+    Touch("vl998.jpg");
+    EXPECT_EQ("vl999.jpg", NextName());
     Touch("vl999.jpg");
     for (const char* name : {"vl002.jpg", "vl003.jpg", "vl004.jpg"})
         Touch(name);
@@ -191,6 +196,7 @@ TEST_F(ScreenshotF, ANormalCaptureIsSavedAsTheNextJpegAndReported) {
     EXPECT_EQ(1u, s_reads);
     const Image image = Read("vl001.jpg");
     ASSERT_TRUE(image.ok);
+    EXPECT_EQ((std::vector<std::string>{"vl001.jpg"}), TestSupport::ListFolder(m_screens));
     // Private to the user, as the preferences are.
     struct stat info = {};
     ASSERT_EQ(0, stat((m_screens + "/vl001.jpg").c_str(), &info));
@@ -238,7 +244,7 @@ TEST_F(ScreenshotF, WithTheBmpParameterACaptureIsA24BitBitmap) {
     Launch(u"vl -bmp");
     ScreenshotTake(0);
     ASSERT_NE(nullptr, s_callback);
-    s_callback(0, 0, 1);
+    s_callback(0, 0, 0);  // no tiles: the one render is the image
     EXPECT_FALSE(Read("vl001.jpg").ok);
     const std::string bytes = TestSupport::ReadFileText(m_screens + "/vl001.bmp");
     ASSERT_GT(bytes.size(), 30u);
@@ -247,6 +253,36 @@ TEST_F(ScreenshotF, WithTheBmpParameterACaptureIsA24BitBitmap) {
     const Image image = Read("vl001.bmp");
     ASSERT_TRUE(image.ok);
     EXPECT_EQ(W, image.dims.x);
+    // Lossless: the back buffer fills every pixel, the last row and column too.
+    ASSERT_EQ(size_t(W) * H * 3, image.pixels.size());
+    for (size_t i = 0; i < image.pixels.size(); i += 3)
+        ASSERT_EQ(0xFF, image.pixels[i]) << i / 3;
+
+    // A stereo pair whose eyes come in the other order: eye 2 still fills
+    // exactly the left half and eye 1 the right.
+    ScreenshotTake(SCREENSHOT_FLAG_STEREOSCOPIC);
+    s_colour = 0xFF0000FF;
+    s_callback(2, 0, 1);
+    // A render of the single image is not awaited by a pair.
+    const uint32_t reads = s_reads;
+    {
+        TestSupport::CLogLines log;
+        s_callback(0, 0, 1);
+        EXPECT_EQ(1u, log.Count("not awaited", LOG_ERROR));
+    }
+    EXPECT_EQ(reads, s_reads);
+    s_colour = 0xFFFF0000;
+    s_callback(1, 0, 1);
+    s_colour = 0xFF0000FF;
+    const Image pair = Read("vl002.bmp");
+    ASSERT_TRUE(pair.ok);
+    ASSERT_EQ(size_t(2 * W) * H * 3, pair.pixels.size());
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < 2 * W; ++x) {
+            const uint8_t* pixel = &pair.pixels[(size_t(y) * 2 * W + x) * 3];
+            ASSERT_EQ(x < W ? 0xFF : 0x00, pixel[0]) << x << "," << y;
+            ASSERT_EQ(x < W ? 0x00 : 0xFF, pixel[2]) << x << "," << y;
+        }
 }
 
 TEST_F(ScreenshotF, AHighResolutionCaptureIsAssembledFromItsTiles) {
@@ -288,6 +324,18 @@ TEST_F(ScreenshotF, AHighResolutionCaptureIsAssembledFromItsTiles) {
     ASSERT_TRUE(GrImageDecode(static_cast<uint32_t>(received.size()), received.data(), nullptr, &format, &dims,
                               nullptr, IMG_MEM_CATEGORY, nullptr, TARGET_PLATFORM_WIN32, 0));
     EXPECT_EQ(W, dims.x);
+    // A scale above 16 takes 16 tiles per side.
+    CameraSettings()->SetScreenshotTiles(20.0f);
+    received.clear();
+    ASSERT_EQ(1u, ScreenshotSetPostCallback([](ImgByteArray* image, void*) {
+                  s_received->assign(image->Ptr(), image->Ptr() + image->Count());
+              }, SCREENSHOT_FLAG_HIGH_RES, nullptr));
+    for (uint32_t tile = 0; tile < 256; ++tile)
+        s_callback(0, tile, 16);
+    ASSERT_TRUE(GrImageDecode(static_cast<uint32_t>(received.size()), received.data(), nullptr, &format, &dims,
+                              nullptr, IMG_MEM_CATEGORY, nullptr, TARGET_PLATFORM_WIN32, 0));
+    EXPECT_EQ(16 * W, dims.x);
+    EXPECT_EQ(16 * H, dims.y);
     CameraTweakerDestroy();
 }
 
