@@ -288,6 +288,32 @@ TEST_F(DyeManagerTest, AFifthFavouriteDropsTheOldestFirstAndRemovalClosesTheGap)
     EXPECT_FALSE(manager.GetFavorites()->IsFavorite(dyes[15]));
 }
 
+// Favourites are read up to the first empty value and as many as asked for;
+// a dye added twice is removed at its newest place; no dye changes nothing.
+TEST_F(DyeManagerTest, FavouritesStopAtAGapAndRemoveTheNewestCopy) {
+    StartPreview();
+    for (uint32_t id : {11u, 12u, 11u})
+        manager.GetFavorites()->Add(dyes[id]);
+    EXPECT_EQ((std::vector<uint32_t>{11, 12, 11, 0}), FavoritePrefs());
+    Dye out[4] = {};
+    EXPECT_EQ(2u, manager.GetFavorites()->GetDyes(out, 2));
+    EXPECT_FALSE(manager.GetFavorites()->IsEmpty());
+    Log().clear();
+    manager.GetFavorites()->Remove(dyes[11]);
+    EXPECT_EQ((std::vector<uint32_t>{12, 11, 0, 0}), FavoritePrefs());
+    manager.GetFavorites()->Remove(nullptr);
+    manager.GetFavorites()->Add(nullptr);
+    manager.GetFavorites()->Remove(dyes[15]);  // not a favourite
+    EXPECT_EQ((std::vector<uint32_t>{12, 11, 0, 0}), FavoritePrefs());
+    EXPECT_EQ((std::vector<std::string>{"Removed 11"}), Log());
+
+    // A gap ends the walk.
+    PrefSetValue(Ui::DYE_PREF_FAVORITE_FIRST + 1, 0);
+    PrefSetValue(Ui::DYE_PREF_FAVORITE_FIRST + 2, 13);
+    EXPECT_EQ(1u, manager.GetFavorites()->GetDyes(out, 4));
+    EXPECT_FALSE(manager.GetFavorites()->IsFavorite(dyes[13]));
+}
+
 TEST_F(DyeManagerTest, OnlyOwnedDyesBecomeFavouritesAndNoneOutsideAPreview) {
     // Without a preview there is no character to ask: nothing is added.
     EXPECT_FALSE(manager.GetFavorites()->Toggle(dyes[11]));

@@ -1,6 +1,8 @@
 #include "Game/Ui/Services/Language/Language.h"
 
 #include "Engine/Audio/AuContext.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Mission/MissionTestSupport.h"
 #include "Game/Pref/Pref.h"
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -109,22 +112,68 @@ TEST_F(LanguageTest, AudioLanguagesAreTheGameLanguagesAndRefusalsSayError2) {
     EXPECT_EQ((std::vector<CHost::Sent>{{0x77, 3}}), m_host.sent);
 }
 
+// What the frame system hears of the shown text: each text-reload broadcast
+// (language, alternate bit) and the font manager's language. The frame
+// system's property context gets a mission client of its own.
+class CShownText {
+public:
+    CShownText() {
+        m_mission.SetConnected(true);
+        const FrameId id = FrameCreate(0, 0, 1, FrTest::CProcs::Proc(0), 0);
+        FrameRegisterMsg(id, FRAME_MSG_TEXT_RELOAD);
+        m_procs.On(0, FRAME_MSG_TEXT_RELOAD, [this](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+            uint32_t words[2] = {};
+            memcpy(words, p1.As<uint32_t>(), sizeof(words));
+            reloads.push_back({words[0], words[1]});
+            return 0;
+        });
+    }
+    int32_t FontLanguage() const { return m_ui.gr.m_language; }
+    std::vector<std::pair<uint32_t, uint32_t>> reloads;
+
+private:
+    FrTest::CProcs m_procs;
+    FrTest::CHarness m_ui;
+    MissionTest::CSlot m_mission;
+};
+
 TEST_F(LanguageTest, TheAlternateTogglesTheShownTextOnly) {
+    using Reloads = std::vector<std::pair<uint32_t, uint32_t>>;
+    CShownText shown;
     setenv("LC_ALL", "de_DE.UTF-8", 1);
     LanguageSet(3, LANGUAGE_USE_TEXT);
-    PrefSetValue(PREF_VALUE_LANGUAGE, 3);
+    EXPECT_EQ((Reloads{{3, 0}}), shown.reloads);
+    EXPECT_EQ(3, shown.FontLanguage());
     m_host.sent.clear();
+    shown.reloads.clear();
+
+    // To the first language and back: the font manager keeps its language
+    // while the first language is shown.
     LanguageToggleAlternate();
-    EXPECT_EQ(3u, LanguageGet(LANGUAGE_USE_TEXT));
+    EXPECT_EQ((Reloads{{0, 1}}), shown.reloads);
+    EXPECT_EQ(3, shown.FontLanguage());
     LanguageToggleAlternate();
+    EXPECT_EQ((Reloads{{0, 1}, {3, 1}}), shown.reloads);
+    EXPECT_EQ(3, shown.FontLanguage());
     EXPECT_EQ(3u, LanguageGet(LANGUAGE_USE_TEXT));
     EXPECT_EQ(3u, PrefGetValue(PREF_VALUE_LANGUAGE));
     EXPECT_TRUE(m_host.sent.empty());
+
     // A real change clears the alternate: the next toggle starts from it.
     LanguageSet(0, LANGUAGE_USE_TEXT);
+    shown.reloads.clear();
     LanguageToggleAlternate();
+    EXPECT_EQ((Reloads{{3, 1}}), shown.reloads);
     EXPECT_EQ(0u, LanguageGet(LANGUAGE_USE_TEXT));
     EXPECT_EQ(1u, m_host.sent.size());
+
+    // A locale of the first language shows nothing else.
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    LanguageSet(4, LANGUAGE_USE_TEXT);
+    LanguageSet(0, LANGUAGE_USE_TEXT);
+    shown.reloads.clear();
+    LanguageToggleAlternate();
+    EXPECT_TRUE(shown.reloads.empty());
 }
 
 TEST_F(LanguageTest, DefaultsFollowTheLocaleAndTheAudioFollowsTheText) {
@@ -135,6 +184,36 @@ TEST_F(LanguageTest, DefaultsFollowTheLocaleAndTheAudioFollowsTheText) {
     EXPECT_EQ((std::vector<CHost::Sent>{{0x76, 2}, {0x77, 2}}), m_host.sent);
     LanguageSelectDefaults();
     EXPECT_EQ(2u, m_host.sent.size());
+
+    // From other languages: the text one is compared with the text use, and
+    // the audio follows the new text language, not its own old one.
+    LanguageSet(3, LANGUAGE_USE_VOICE);
+    LanguageSet(4, LANGUAGE_USE_TEXT);
+    LanguageSet(2, LANGUAGE_USE_VOICE);
+    m_host.sent.clear();
+    LanguageSelectDefaults();
+    EXPECT_EQ(2u, LanguageGet(LANGUAGE_USE_TEXT));
+    EXPECT_EQ(2u, LanguageGet(LANGUAGE_USE_VOICE));
+    EXPECT_EQ((std::vector<CHost::Sent>{{0x76, 2}}), m_host.sent);
+    LanguageSet(3, LANGUAGE_USE_VOICE);
+    m_host.sent.clear();
+    LanguageSelectDefaults();
+    EXPECT_EQ((std::vector<CHost::Sent>{{0x77, 2}}), m_host.sent);
+
+    // The alternate shown before goes with the new text language.
+    CShownText shown;
+    LanguageSet(4, LANGUAGE_USE_TEXT);
+    LanguageToggleAlternate();
+    LanguageSelectDefaults();
+    shown.reloads.clear();
+    LanguageToggleAlternate();
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{0, 1}}), shown.reloads);
+    // An audio change alone keeps the shown alternate.
+    LanguageSet(3, LANGUAGE_USE_VOICE);
+    LanguageSelectDefaults();
+    shown.reloads.clear();
+    LanguageToggleAlternate();
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{2, 1}}), shown.reloads);
 }
 
 std::vector<std::string> s_opened;

@@ -71,9 +71,19 @@ TEST_F(PortraitManagerTest, RequestsOfOneAgentKindAndSizeShareOneDataAndOneRecta
     EXPECT_NE(framing, first);
     EXPECT_EQ(m_manager.GetReservedCount(), 3u);
     EXPECT_EQ(m_manager.GetEntryCount(), 1u);
+    // One widget of two letting go leaves the picture shared.
+    m_manager.ReleasePortrait(&second);
+    EXPECT_EQ(m_manager.GetReservedCount(), 3u);
+    second = Get(view, 64);
+    EXPECT_EQ(first, second);
     for (PortraitCacheData* token : {first, second, other, framing})
         m_manager.ReleasePortrait(&token);
     EXPECT_EQ(m_manager.GetReservedCount(), 0u) << "the last release frees the rectangles";
+    // A request after that makes and reserves its picture anew.
+    PortraitCacheData* again = Get(view, 64);
+    EXPECT_EQ(m_manager.GetReservedCount(), 1u);
+    EXPECT_EQ(again->GetRefCount(), 2u);
+    m_manager.ReleasePortrait(&again);
 }
 
 TEST_F(PortraitManagerTest, SmallRequestsPackOnTheGridAndLargeOnesTakeTheWholeLargeTarget) {
@@ -195,6 +205,8 @@ TEST_F(PortraitManagerTest, APortraitWaitsForItsModelAndRendersOnTheFirstAdvance
     GrNoteDeviceReset();
     m_manager.Advance(0.1f);
     EXPECT_EQ(m_manager.GetRenderCount(), 3u);
+    m_manager.Advance(0.1f);
+    EXPECT_EQ(m_manager.GetRenderCount(), 3u) << "once per reset";
     for (PortraitCacheData* t : {token, again, fresh})
         m_manager.ReleasePortrait(&t);
 }
@@ -212,6 +224,19 @@ TEST_F(PortraitManagerTest, AViewLeavingDropsItsEntryWhileWidgetTokensStayValid)
     EXPECT_EQ(token->GetRefCount(), 1u) << "only the widget's reference is left";
     m_manager.ReleasePortrait(&token);
     EXPECT_EQ(token, nullptr);
+
+    // Two widgets of an agent that left, one letting go; and a waiting
+    // agent that left is no longer waited for.
+    CFakeView waiting(10);
+    PortraitCacheData* first = Get(waiting, 64);
+    PortraitCacheData* second = Get(waiting, 64);
+    EXPECT_EQ(m_manager.GetPendingCount(), 1u);
+    m_manager.OnAvCharacterDestroyed(&waiting);
+    m_manager.ReleasePortrait(&first);
+    EXPECT_EQ(second->GetRefCount(), 1u);
+    m_manager.Advance(0.1f);
+    EXPECT_EQ(m_manager.GetPendingCount(), 0u);
+    m_manager.ReleasePortrait(&second);
 }
 
 namespace {
@@ -333,4 +358,93 @@ TEST_F(PortraitManagerTest, AModelWithoutFramingPointsIsFramedWhereItStands) {
         m_manager.ReleasePortrait(&token);
         m_manager.OnAvCharacterDestroyed(&view);
     }
+}
+
+TEST_F(PortraitManagerTest, RequestsOfNoFramingOrLargerThanTheTargetsAnswerNoTokenAndALine) {
+    const struct {
+        uint32_t width, height, kind;
+        const char* line;
+    } cases[] = {
+        {64, 64, 2, "no framing 2"},
+        {257, 64, 0, "larger than the render targets"},
+        {64, 257, 1, "larger than the render targets"},
+    };
+    CFakeView view(40);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        m_log.Clear();
+        PortraitCacheData* token = reinterpret_cast<PortraitCacheData*>(1);
+        m_manager.GetCharacterPortrait(&token, &view, c.width, c.height, c.kind, 0);
+        EXPECT_EQ(token, nullptr);
+        EXPECT_EQ(m_log.Count(c.line, LOG_ERROR), 1u);
+        EXPECT_EQ(m_manager.GetEntryCount(), 0u);
+    }
+    // The targets' own size and the last framing are taken.
+    PortraitCacheData* whole = nullptr;
+    m_manager.GetCharacterPortrait(&whole, &view, 256, 256, 1, 0);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_TRUE(whole->large);
+    m_manager.ReleasePortrait(&whole);
+}
+
+// Reserved rectangles hold their last row and column: a picture one pixel
+// wider than the grid keeps the next grid place free of neighbours, and two
+// one-pixel pictures do not share their pixel.
+TEST_F(PortraitManagerTest, ReservedRectanglesIncludeTheirLastPixel) {
+    const struct {
+        uint32_t first, second;
+        float secondX;
+    } cases[] = {{33, 32, 64.0f}, {1, 1, 32.0f}, {32, 32, 32.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        CFakeView a(50), b(51);
+        PortraitCacheData* first = Get(a, c.first);
+        PortraitCacheData* second = Get(b, c.second);
+        ASSERT_TRUE(first && second);
+        EXPECT_FLOAT_NEAR(first->rect.x0, 0.0f);
+        EXPECT_FLOAT_NEAR(second->rect.x0, c.secondX);
+        EXPECT_FLOAT_NEAR(second->rect.y0, 0.0f);
+        m_manager.ReleasePortrait(&first);
+        m_manager.ReleasePortrait(&second);
+        EXPECT_EQ(m_manager.GetReservedCount(), 0u);
+        m_manager.Clear();
+    }
+}
+
+// A request whose model is not ready clears its rectangle at once and lists
+// the agent once, whatever the number of its pictures.
+TEST_F(PortraitManagerTest, PicturesWaitingForTheirModelAreClearedAndTheirAgentListedOnce) {
+    CFakeView view(60);
+    rd9::RecordClearLog();
+    PortraitCacheData* small = Get(view, 64);
+    PortraitCacheData* other = Get(view, 32, 1);
+    GrFlushState();
+    EXPECT_EQ(rd9::RecordLines("Clear").size(), 2u);
+    EXPECT_EQ(m_manager.GetPendingCount(), 1u);
+    // One side above the small limit takes the large target.
+    PortraitCacheData* wide = nullptr;
+    m_manager.GetCharacterPortrait(&wide, &view, 129, 32, 0, 0);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_TRUE(wide->large);
+    for (PortraitCacheData* token : {small, other, wide})
+        m_manager.ReleasePortrait(&token);
+}
+
+// A picture made for an entry that was running out gives it its full time
+// again.
+TEST_F(PortraitManagerTest, ANewPictureRestartsItsEntrysTime) {
+    CFakeView view(61);
+    PortraitCacheData* token = Get(view, 64);
+    m_manager.ReleasePortrait(&token);
+    m_manager.Advance(50.0f);
+    ASSERT_NE(m_manager.FindEntry(61), nullptr);
+    token = Get(view, 32);
+    m_manager.ReleasePortrait(&token);
+    m_manager.Advance(15.0f);
+    EXPECT_NE(m_manager.FindEntry(61), nullptr);
+    // The entry goes once its time is below nothing, not at nothing.
+    m_manager.Advance(45.0f);
+    EXPECT_NE(m_manager.FindEntry(61), nullptr);
+    m_manager.Advance(0.25f);
+    EXPECT_EQ(m_manager.FindEntry(61), nullptr);
 }

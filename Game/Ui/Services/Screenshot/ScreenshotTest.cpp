@@ -14,6 +14,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Game/WorldView/WvTweaker.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,8 @@ protected:
                                                    TARGET_PLATFORM_WIN32, 0);
         if (bits && (image.format == GR_FORMAT_XRGB_8888 || image.format == GR_FORMAT_ARGB_8888))
             image.pixels.assign(bits[0], bits[0] + size_t(image.dims.x) * image.dims.y * 4);
+        if (bits && image.format == GR_FORMAT_RGB_888)
+            image.pixels.assign(bits[0], bits[0] + size_t(image.dims.x) * image.dims.y * 3);
         if (bits)
             ImgMemFree(bits);
         return image;
@@ -143,6 +146,8 @@ TEST_F(ScreenshotF, NumberedNamesFollowTheLargestOrFillTheFirstGap) {
     Touch("vlabc.jpg");  // no number
     Touch("vl5.jpg");
     EXPECT_EQ("vl008.jpg", NextName());
+    Touch("vl998.jpg");
+    EXPECT_EQ("vl999.jpg", NextName());
     Touch("vl999.jpg");
     for (const char* name : {"vl002.jpg", "vl003.jpg", "vl004.jpg"})
         Touch(name);
@@ -191,6 +196,7 @@ TEST_F(ScreenshotF, ANormalCaptureIsSavedAsTheNextJpegAndReported) {
     EXPECT_EQ(1u, s_reads);
     const Image image = Read("vl001.jpg");
     ASSERT_TRUE(image.ok);
+    EXPECT_EQ((std::vector<std::string>{"vl001.jpg"}), TestSupport::ListFolder(m_screens));
     // Private to the user, as the preferences are.
     struct stat info = {};
     ASSERT_EQ(0, stat((m_screens + "/vl001.jpg").c_str(), &info));
@@ -238,7 +244,7 @@ TEST_F(ScreenshotF, WithTheBmpParameterACaptureIsA24BitBitmap) {
     Launch(u"vl -bmp");
     ScreenshotTake(0);
     ASSERT_NE(nullptr, s_callback);
-    s_callback(0, 0, 1);
+    s_callback(0, 0, 0);  // no tiles: the one render is the image
     EXPECT_FALSE(Read("vl001.jpg").ok);
     const std::string bytes = TestSupport::ReadFileText(m_screens + "/vl001.bmp");
     ASSERT_GT(bytes.size(), 30u);
@@ -247,6 +253,36 @@ TEST_F(ScreenshotF, WithTheBmpParameterACaptureIsA24BitBitmap) {
     const Image image = Read("vl001.bmp");
     ASSERT_TRUE(image.ok);
     EXPECT_EQ(W, image.dims.x);
+    // Lossless: the back buffer fills every pixel, the last row and column too.
+    ASSERT_EQ(size_t(W) * H * 3, image.pixels.size());
+    for (size_t i = 0; i < image.pixels.size(); i += 3)
+        ASSERT_EQ(0xFF, image.pixels[i]) << i / 3;
+
+    // A stereo pair whose eyes come in the other order: eye 2 still fills
+    // exactly the left half and eye 1 the right.
+    ScreenshotTake(SCREENSHOT_FLAG_STEREOSCOPIC);
+    s_colour = 0xFF0000FF;
+    s_callback(2, 0, 1);
+    // A render of the single image is not awaited by a pair.
+    const uint32_t reads = s_reads;
+    {
+        TestSupport::CLogLines log;
+        s_callback(0, 0, 1);
+        EXPECT_EQ(1u, log.Count("not awaited", LOG_ERROR));
+    }
+    EXPECT_EQ(reads, s_reads);
+    s_colour = 0xFFFF0000;
+    s_callback(1, 0, 1);
+    s_colour = 0xFF0000FF;
+    const Image pair = Read("vl002.bmp");
+    ASSERT_TRUE(pair.ok);
+    ASSERT_EQ(size_t(2 * W) * H * 3, pair.pixels.size());
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < 2 * W; ++x) {
+            const uint8_t* pixel = &pair.pixels[(size_t(y) * 2 * W + x) * 3];
+            ASSERT_EQ(x < W ? 0xFF : 0x00, pixel[0]) << x << "," << y;
+            ASSERT_EQ(x < W ? 0x00 : 0xFF, pixel[2]) << x << "," << y;
+        }
 }
 
 TEST_F(ScreenshotF, AHighResolutionCaptureIsAssembledFromItsTiles) {
@@ -288,7 +324,82 @@ TEST_F(ScreenshotF, AHighResolutionCaptureIsAssembledFromItsTiles) {
     ASSERT_TRUE(GrImageDecode(static_cast<uint32_t>(received.size()), received.data(), nullptr, &format, &dims,
                               nullptr, IMG_MEM_CATEGORY, nullptr, TARGET_PLATFORM_WIN32, 0));
     EXPECT_EQ(W, dims.x);
+    // A scale above 16 takes 16 tiles per side.
+    CameraSettings()->SetScreenshotTiles(20.0f);
+    received.clear();
+    ASSERT_EQ(1u, ScreenshotSetPostCallback([](ImgByteArray* image, void*) {
+                  s_received->assign(image->Ptr(), image->Ptr() + image->Count());
+              }, SCREENSHOT_FLAG_HIGH_RES, nullptr));
+    for (uint32_t tile = 0; tile < 256; ++tile)
+        s_callback(0, tile, 16);
+    ASSERT_TRUE(GrImageDecode(static_cast<uint32_t>(received.size()), received.data(), nullptr, &format, &dims,
+                              nullptr, IMG_MEM_CATEGORY, nullptr, TARGET_PLATFORM_WIN32, 0));
+    EXPECT_EQ(16 * W, dims.x);
+    EXPECT_EQ(16 * H, dims.y);
     CameraTweakerDestroy();
+}
+
+// The colour of each read: one per tile, in the order the view renders them.
+std::vector<uint32_t> s_tileColours;
+int ReadTile(uint32_t width, uint32_t height, void* argb) {
+    s_colour = s_tileColours[s_reads % s_tileColours.size()];
+    return ReadBack(width, height, argb);
+}
+
+TEST_F(ScreenshotF, EachHighResolutionTileFillsItsOwnCellRowByRow) {
+    CameraTweakerCreate();
+    CameraSettings()->SetScreenshotTiles(2.0f);
+    // Tiles 0 to 3: blue, red, green, white (bytes blue, green, red).
+    s_tileColours = {0xFF0000FF, 0xFFFF0000, 0xFF00FF00, 0xFFFFFFFF};
+    ScreenshotSetReadBackForTest(ReadTile, W, H);
+    ScreenshotTake(SCREENSHOT_FLAG_HIGH_RES);
+    ASSERT_NE(nullptr, s_callback);
+    for (uint32_t tile = 0; tile < 4; ++tile)
+        s_callback(0, tile, 2);
+    const Image image = Read("vl001.jpg");
+    ASSERT_TRUE(image.ok);
+    ASSERT_EQ(2 * W, image.dims.x);
+    ASSERT_EQ(2 * H, image.dims.y);
+    const struct {
+        uint32_t x, y;
+        bool blue, green, red;
+    } cells[] = {{W / 2, H / 2, true, false, false},
+                 {W + W / 2, H / 2, false, false, true},
+                 {W / 2, H + H / 2, false, true, false},
+                 {W + W / 2, H + H / 2, true, true, true}};
+    for (const auto& c : cells) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        const uint8_t* pixel = &image.pixels[(size_t(c.y) * 2 * W + c.x) * 4];
+        EXPECT_EQ(c.blue, pixel[0] > 200);
+        EXPECT_EQ(c.green, pixel[1] > 200);
+        EXPECT_EQ(c.red, pixel[2] > 200);
+    }
+    CameraTweakerDestroy();
+    s_colour = 0xFF0000FF;
+}
+
+// A folder that cannot be made ends the capture with the failure text; the
+// cursor and the map's settings come back all the same.
+TEST_F(ScreenshotF, ACaptureThatCannotBeSavedSaysSoAndRestoresTheScreen) {
+    wchar folder[PATH_MAX_CHARS];
+    ASSERT_TRUE(InstallGetUserDataPath(folder, PATH_MAX_CHARS));
+    mkdir(Narrow(folder).c_str());
+    TestSupport::WriteFileText(m_screens, "not a folder");
+    MapSetPref(MAP_PREF_REFLECTIONS, 1);
+    MapSetPref(MAP_PREF_TRN_QUALITY, 0);
+    const bool cursor = FrameIsCursorShown();
+    ScreenshotTake(0);
+    ASSERT_NE(nullptr, s_callback);
+    s_callback(0, 0, 1);
+    ASSERT_EQ(1u, m_chat.recorder.lines.size());
+    EXPECT_EQ(ChatTest::Str(TextEncodeId(SCREENSHOT_TEXT_FAILED)), m_chat.recorder.lines[0].text);
+    EXPECT_EQ(cursor, FrameIsCursorShown());
+    EXPECT_EQ(1u, MapGetPref(MAP_PREF_REFLECTIONS));
+    EXPECT_EQ(0u, MapGetPref(MAP_PREF_TRN_QUALITY));
+    // The next capture starts again.
+    s_callback = nullptr;
+    ScreenshotTake(0);
+    EXPECT_NE(nullptr, s_callback);
 }
 
 }  // namespace
