@@ -1,6 +1,9 @@
 #include "Game/Ui/Widgets/ToolTip/TtAttribute.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
+#include "Game/Char/CharConst.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 
@@ -40,6 +43,48 @@ TEST_F(AttributeTipTest, PrecisionShowsTwoEffectsWithNameAndValue) {
             codes.push_back(code);
     EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 3}), codes);
     FrameDestroy(tip);
+}
+
+TEST_F(AttributeTipTest, EachAttributeShowsItsEffectsAsNameAndValuePairs) {
+    CharClient::CCoreStats* stats = m_character->GetCoreStats();
+    for (uint32_t a = 1; a <= 7; ++a)
+        ASSERT_TRUE(stats->SetEffectiveAttribute(a, 100 + a));
+    ASSERT_TRUE(stats->SetEffectiveLevel(20));
+    stats->SetProfessionValue(3);
+    const auto value = [](uint32_t v) {
+        return std::u16string(
+            TextEncodeIdArgs(169173, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, v),
+                                      TextParamString(TEXT_PARAM_LITERAL_FIRST, u"#00FF00")}));
+    };
+    const auto name = [](uint32_t id) { return std::u16string(TextEncodeId(id)); };
+    struct Case {
+        uint32_t attribute;
+        std::vector<std::u16string> texts;  // name, value, name, value...
+    };
+    // Effects without a derived statistic (169793, 169792) show no number.
+    for (const Case& c : {
+             Case{1, {name(46935), value(101), name(169793), name(49789), name(49692), value(107)}},
+             Case{2, {name(47843), value(ConstCharGetAttributeEffect(102, 20)),
+                      name(49690), value(105)}},
+             Case{3, {name(47474), value(103), name(169792), name(49789)}},
+             Case{4, {name(47309),
+                      value(ConstCharGetHealth(3, 20, 104)),
+                      name(49691), value(106)}},
+         }) {
+        SCOPED_TRACE(c.attribute);
+        const TtAttributeParam param = {c.attribute, stats};
+        const FrameId tip = FrameCreate(parent, 0x30, 0, TtAttributeEffectProc, &param);
+        std::vector<std::u16string> texts;
+        for (int32_t code = 0; code < 8; ++code) {
+            TFArray<wchar> coded;
+            if (CtlText::CCtlText* text = CtlText::CCtlText::FromFrameId(FrameGetChild(tip, code)))
+                text->GetCodedText(&coded);
+            if (coded.Count())
+                texts.push_back(coded.Ptr());
+        }
+        EXPECT_EQ(c.texts, texts);
+        FrameDestroy(tip);
+    }
 }
 
 TEST_F(AttributeTipTest, AttributesWithoutATableEntryBuildNothing) {
