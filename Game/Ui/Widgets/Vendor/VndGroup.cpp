@@ -84,6 +84,7 @@ void CVndItemListEntryHeaderedListFrame::SetExpanded(bool expanded) {
     m_flags = expanded ? (m_flags | 1u) : (m_flags & ~1u);
     if (const FrameId entries = GetEntries())
         FrameShow(entries, expanded);
+    FrameInvalidateNativeSize(ThisFrame());
     FrameInvalidateLayout(ThisFrame());
     FrameInvalidateContent(ThisFrame());
 }

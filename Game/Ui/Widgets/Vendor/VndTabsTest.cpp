@@ -980,6 +980,28 @@ TEST_F(VndSellListTest, RemovingTheSelectedItemMovesTheSelectionOn) {
     EXPECT_EQ(5, Selected());
 }
 
+TEST_F(VndSellListTest, ARowGoingMovesTheSelectionOnlyFromTheSelectedRow) {
+    GiveBags({20, 20});
+    CharTest::CFakeItem* a = Valued(1, 10, 2);
+    CharTest::CFakeItem* b = Valued(2, 10, 5);
+    CharTest::CFakeItem* c = Valued(3, 10, 21);
+    CharTest::CFakeItem* d = Valued(4, 10, 22);
+    m_instance.sellable = {a, b, c, d};
+    OpenSell();
+    // Nothing selected: no row is selected after one goes.
+    ASSERT_TRUE(m_inventory->RemoveItem(a));
+    ASSERT_EQ(nullptr, Row(0, 2));
+    EXPECT_FALSE(Row(0, 5)->GetFlags() & VENDOR_ROW_SELECTED);
+    EXPECT_FALSE(Row(1, 21)->GetFlags() & VENDOR_ROW_SELECTED);
+    // The last row of the last bag hands the selection to the row before
+    // it in its bag.
+    SelectSlot(22);
+    ASSERT_EQ(22, Selected());
+    ASSERT_TRUE(m_inventory->RemoveItem(d));
+    EXPECT_EQ(21, Selected());
+    EXPECT_TRUE(Row(1, 21)->GetFlags() & VENDOR_ROW_SELECTED);
+}
+
 // Moved or swapped items and a new bag rebuild the sell list, so that no
 // row stands for an item that left its slot.
 TEST_F(VndSellListTest, MovingItemsOrChangingBagsRebuilds) {
@@ -1086,7 +1108,7 @@ TEST_F(VndGroupTextTest, GroupStacksItsHeaderOverItsIndentedRows) {
     McTest::CRecordingMaterialCache materials;  // the frame pass draws
     const VndHeaderData header = {TextEncodeId(1), 4, 1};
     const VndGroupData data = {&header, nullptr, 1};
-    const VndGroupData nested = {nullptr, nullptr, 1};
+    const VndGroupData nested = {&header, nullptr, 1};  // a row 27 high
     const FrameId group = FrameCreate(parent, 0x30, 0, &VndGroupProc, &data);
     FrameSendMsg(group, VENDOR_GROUP_MSG_ADD_GROUP, &nested, nullptr);
     Decode();
@@ -1115,6 +1137,7 @@ TEST_F(VndGroupTextTest, GroupStacksItsHeaderOverItsIndentedRows) {
     const Vec2 rowsSize = FrameMeasureNativeSize(widget->GetEntries(), {285.0f, 400.0f});
     Vec2 size = FrameMeasureNativeSize(group, {300.0f, 400.0f});
     EXPECT_FLOAT_NEAR(300.0f, size.x);
+    ASSERT_GT(rowsSize.y, 20.0f);
     EXPECT_FLOAT_NEAR(27.0f + rowsSize.y, size.y);
     // Collapsed, the group is its header alone.
     Mouse(FrameGetChild(head, 0), FRAME_MSG_MOUSE_DOWN, 0, true);
