@@ -150,4 +150,16 @@ TEST_F(SkillTipTest, LearningTooltipFollowsThePlayersSkillsUntilTheyGo) {
     EXPECT_FALSE(mgr->HasNotify(asMgr));
 }
 
+TEST_F(SkillTipTest, LearningTooltipTakesOneWeaponSlotOfThePlayerOnce) {
+    const FrameId id = FrameCreate(parent, 0x30, 5, &Ui::Tooltip::CSkillTipLearningFrame::Proc, {});
+    auto* learning = Ui::Tooltip::CSkillTipLearningFrame::FromFrameId(id);
+    ASSERT_NE(nullptr, learning);
+    EXPECT_DEATH(learning->SetSkillbarSlot(m_character, 4), "ConstCharSkillSlotIsWeapon");
+    EXPECT_DEATH(learning->SetSkillbarSlot(nullptr, 6), "character");
+    learning->SetSkillbarSlot(m_character, 9);
+    EXPECT_EQ(m_character, learning->GetCharacter());
+    EXPECT_DEATH(learning->SetSkillbarSlot(m_character, 6), "!m_character");
+    FrameDestroy(id);
+}
+
 }  // namespace
