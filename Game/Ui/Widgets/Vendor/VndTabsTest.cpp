@@ -989,7 +989,9 @@ TEST_F(VndSellListTest, ARowGoingMovesTheSelectionOnlyFromTheSelectedRow) {
     m_instance.sellable = {a, b, c, d};
     OpenSell();
     // Nothing selected: no row is selected after one goes.
+    const int32_t none = Selected();
     ASSERT_TRUE(m_inventory->RemoveItem(a));
+    EXPECT_EQ(none, Selected());
     ASSERT_EQ(nullptr, Row(0, 2));
     EXPECT_FALSE(Row(0, 5)->GetFlags() & VENDOR_ROW_SELECTED);
     EXPECT_FALSE(Row(1, 21)->GetFlags() & VENDOR_ROW_SELECTED);
