@@ -51,14 +51,16 @@ TEST_F(SkillTipTest, CharacterRecordHoldsItsStatsAndFollowsTheirChanges) {
     CharClient::CCoreStats* core = m_character->GetCoreStats();
     for (uint32_t i = 1; i <= 7; ++i)
         ASSERT_TRUE(core->SetEffectiveAttribute(i, 100 + i));
+    ASSERT_TRUE(core->SetEffectiveLevel(12));
+    core->SetProfessionValue(4);
     m_tip->SetSkill(m_character, m_skill);
     EXPECT_EQ(0u, Stats().values[0]);
     for (uint32_t i = 1; i <= 7; ++i)
         EXPECT_EQ(100 + i, Stats().values[i]) << i;
-    EXPECT_EQ(core->GetEffectiveLevel(), Stats().values[8]);
+    EXPECT_EQ(12u, Stats().values[8]);
     EXPECT_EQ(100u, Stats().values[9]);
     EXPECT_EQ(1u, Stats().values[10]);
-    EXPECT_EQ(core->GetProfessionValue(), Stats().values[11]);
+    EXPECT_EQ(4u, Stats().values[11]);
 
     ASSERT_TRUE(core->SetEffectiveAttribute(3, 555));
     EXPECT_EQ(555u, Stats().values[3]);
@@ -148,6 +150,18 @@ TEST_F(SkillTipTest, LearningTooltipFollowsThePlayersSkillsUntilTheyGo) {
     EXPECT_TRUE(mgr->HasNotify(asMgr));
     FrameDestroy(id);
     EXPECT_FALSE(mgr->HasNotify(asMgr));
+}
+
+TEST_F(SkillTipTest, LearningTooltipTakesOneWeaponSlotOfThePlayerOnce) {
+    const FrameId id = FrameCreate(parent, 0x30, 5, &Ui::Tooltip::CSkillTipLearningFrame::Proc, {});
+    auto* learning = Ui::Tooltip::CSkillTipLearningFrame::FromFrameId(id);
+    ASSERT_NE(nullptr, learning);
+    EXPECT_DEATH(learning->SetSkillbarSlot(m_character, 4), "ConstCharSkillSlotIsWeapon");
+    EXPECT_DEATH(learning->SetSkillbarSlot(nullptr, 6), "character");
+    learning->SetSkillbarSlot(m_character, 9);
+    EXPECT_EQ(m_character, learning->GetCharacter());
+    EXPECT_DEATH(learning->SetSkillbarSlot(m_character, 6), "!m_character");
+    FrameDestroy(id);
 }
 
 }  // namespace

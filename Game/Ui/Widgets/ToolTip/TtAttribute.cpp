@@ -149,7 +149,7 @@ public:
         if (!param)
             return;
         const uint32_t* effects = TtAttributeEffects(param->attribute);
-        if (!effects[0] || effects[0] == ATTRIBUTE_EFFECT_NONE) {
+        if (effects[0] == ATTRIBUTE_EFFECT_NONE) {
             LogPrintf(LOG_ERROR, "Ui: No valid case for switch variable 'attribute' (%u)", param->attribute);
             return;
         }

@@ -70,6 +70,7 @@ void CVndItemListEntryHeaderedListFrame::Create(const FrameParam* createParam) {
         FrameSendMsg(header, HEADER_MSG_SET_EXPANDED, data->expanded, nullptr);
     }
     const FrameId entries = FrameCreate(self, 0x30, VENDOR_GROUP_CHILD_ENTRIES, CtlStripedListProc2, nullptr);
+    FrameSetZOrder(entries, 1);
     CtlFrameListSetSortHandler(entries, data->sortHandler);
     FrameShow(entries, IsExpanded());
 }
@@ -83,6 +84,7 @@ void CVndItemListEntryHeaderedListFrame::SetExpanded(bool expanded) {
     m_flags = expanded ? (m_flags | 1u) : (m_flags & ~1u);
     if (const FrameId entries = GetEntries())
         FrameShow(entries, expanded);
+    FrameInvalidateNativeSize(ThisFrame());
     FrameInvalidateLayout(ThisFrame());
     FrameInvalidateContent(ThisFrame());
 }
@@ -266,7 +268,7 @@ void CVndHeaderFrame::Create(const FrameParam* createParam) {
     if (!data)
         return;
     m_userValue = data->userValue;
-    FrameCreate(self, 0x30, HEADER_CHILD_TITLE, CtlTextProc, data->title);
+    FrameSetZOrder(FrameCreate(self, 0x30, HEADER_CHILD_TITLE, CtlTextProc, data->title), 1);
     if (data->hasExpandButton) {
         const FrameId button = FrameCreate(self, 0x30, HEADER_CHILD_EXPAND, &VndExpandButtonProc, nullptr);
         FrameSendMsg(button, EXPAND_MSG_SET, m_expanded ? 1u : 0u, nullptr);

@@ -17,11 +17,13 @@
 #include "Game/Ui/Widgets/Vendor/VndGroup.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrTestProcs.h"
+#include "Engine/Text/Text.h"
 #include "Game/Ui/Widgets/Vendor/VndInt.h"
 #include "Game/Ui/Widgets/Vendor/VndList.h"
 #include "Game/Ui/Widgets/Vendor/VndTestSupport.h"
 
 #include "Engine/Controls/CtlView.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -978,6 +980,30 @@ TEST_F(VndSellListTest, RemovingTheSelectedItemMovesTheSelectionOn) {
     EXPECT_EQ(5, Selected());
 }
 
+TEST_F(VndSellListTest, ARowGoingMovesTheSelectionOnlyFromTheSelectedRow) {
+    GiveBags({20, 20});
+    CharTest::CFakeItem* a = Valued(1, 10, 2);
+    CharTest::CFakeItem* b = Valued(2, 10, 5);
+    CharTest::CFakeItem* c = Valued(3, 10, 21);
+    CharTest::CFakeItem* d = Valued(4, 10, 22);
+    m_instance.sellable = {a, b, c, d};
+    OpenSell();
+    // Nothing selected: no row is selected after one goes.
+    const int32_t none = Selected();
+    ASSERT_TRUE(m_inventory->RemoveItem(a));
+    EXPECT_EQ(none, Selected());
+    ASSERT_EQ(nullptr, Row(0, 2));
+    EXPECT_FALSE(Row(0, 5)->GetFlags() & VENDOR_ROW_SELECTED);
+    EXPECT_FALSE(Row(1, 21)->GetFlags() & VENDOR_ROW_SELECTED);
+    // The last row of the last bag hands the selection to the row before
+    // it in its bag.
+    SelectSlot(22);
+    ASSERT_EQ(22, Selected());
+    ASSERT_TRUE(m_inventory->RemoveItem(d));
+    EXPECT_EQ(21, Selected());
+    EXPECT_TRUE(Row(1, 21)->GetFlags() & VENDOR_ROW_SELECTED);
+}
+
 // Moved or swapped items and a new bag rebuild the sell list, so that no
 // row stands for an item that left its slot.
 TEST_F(VndSellListTest, MovingItemsOrChangingBagsRebuilds) {
@@ -1047,6 +1073,94 @@ TEST_F(VndGroupTest, TheButtonDrawsItsFaceAndTheHeaderItsRule) {
     EXPECT_EQ(1u, cache.Count(110770, UI_SHADER_TEXTURED)) << "collapsed, not lit";
     Send(head, FRAME_MSG_BUILD_CONTENT, &rec);
     EXPECT_EQ(1u, cache.Count(110864, UI_SHADER_TEXTURED));
+    FrameDestroy(group);
+}
+
+// Text 1 decodes to a title 20 high in the test font.
+class VndGroupTextTest : public CtlTest::CFixture {
+protected:
+    VndGroupTextTest() : CFixture({u"", u"Bags"}) {}
+};
+
+// The header is as high as its button, or as its title where that is
+// taller, at least 16, less 5.
+TEST_F(VndGroupTextTest, HeaderHeightFollowsItsButtonAndTitle) {
+    struct Case {
+        uint32_t hasButton;
+        bool titled;
+        float height;
+    };
+    for (const Case& c : {Case{1, true, 27.0f}, Case{0, true, 15.0f}, Case{0, false, 11.0f}, Case{1, false, 27.0f}}) {
+        SCOPED_TRACE(testing::Message() << c.hasButton << " " << c.titled);
+        const VndHeaderData header = {c.titled ? TextEncodeId(1) : u"", 4, c.hasButton};
+        const VndGroupData data = {&header, nullptr, 1};
+        const FrameId group = FrameCreate(parent, 0x30, 0, &VndGroupProc, &data);
+        Decode();
+        const FrameId head = FrameGetChild(group, VENDOR_GROUP_CHILD_HEADER);
+        EXPECT_FLOAT_NEAR(c.height, FrameMeasureNativeSize(head, {300.0f, 400.0f}).y);
+        EXPECT_FLOAT_NEAR(300.0f, FrameMeasureNativeSize(head, {300.0f, 400.0f}).x);
+        FrameDestroy(group);
+    }
+}
+
+// Rects grow upward: the header stands at the top, full width, its button
+// at its left with the title after it; the rows 15 in from the left fill
+// the rest while the group is expanded.
+TEST_F(VndGroupTextTest, GroupStacksItsHeaderOverItsIndentedRows) {
+    McTest::CRecordingMaterialCache materials;  // the frame pass draws
+    const VndHeaderData header = {TextEncodeId(1), 4, 1};
+    const VndGroupData data = {&header, nullptr, 1};
+    const VndGroupData nested = {&header, nullptr, 1};  // a row 27 high
+    const FrameId group = FrameCreate(parent, 0x30, 0, &VndGroupProc, &data);
+    FrameSendMsg(group, VENDOR_GROUP_MSG_ADD_GROUP, &nested, nullptr);
+    Decode();
+    CVndItemListEntryHeaderedListFrame* widget = CVndItemListEntryHeaderedListFrame::FromFrameId(group);
+    const FrameId head = FrameGetChild(group, VENDOR_GROUP_CHILD_HEADER);
+    EXPECT_EQ(0, FrameGetZOrder(head));
+    EXPECT_EQ(1, FrameGetZOrder(widget->GetEntries()));
+    EXPECT_EQ(0, FrameGetZOrder(FrameGetChild(head, 0)));
+    EXPECT_EQ(1, FrameGetZOrder(FrameGetChild(head, 1)));
+
+    FrameSetPlacement(group, {0.0f, 0.0f}, {300.0f, 200.0f});
+    Frame();
+    const RectF self = FrameGetRect(group), top = FrameGetRect(head), rows = FrameGetRect(widget->GetEntries());
+    EXPECT_FLOAT_NEAR(self.x0, top.x0);
+    EXPECT_FLOAT_NEAR(self.x1, top.x1);
+    EXPECT_FLOAT_NEAR(self.y1, top.y1);
+    EXPECT_FLOAT_NEAR(27.0f, top.y1 - top.y0);
+    EXPECT_FLOAT_NEAR(self.x0 + 15.0f, rows.x0);
+    EXPECT_FLOAT_NEAR(top.y0, rows.y1);
+    EXPECT_FLOAT_NEAR(self.y0, rows.y0);
+    const RectF button = FrameGetRect(FrameGetChild(head, 0)), title = FrameGetRect(FrameGetChild(head, 1));
+    EXPECT_FLOAT_NEAR(top.x0, button.x0);
+    EXPECT_FLOAT_NEAR(button.x1, title.x0);
+    EXPECT_FLOAT_NEAR((top.y0 + top.y1) / 2.0f, (title.y0 + title.y1) / 2.0f);
+
+    const Vec2 rowsSize = FrameMeasureNativeSize(widget->GetEntries(), {285.0f, 400.0f});
+    Vec2 size = FrameMeasureNativeSize(group, {300.0f, 400.0f});
+    EXPECT_FLOAT_NEAR(300.0f, size.x);
+    ASSERT_GT(rowsSize.y, 20.0f);
+    EXPECT_FLOAT_NEAR(27.0f + rowsSize.y, size.y);
+    // Collapsed, the group is its header alone.
+    Mouse(FrameGetChild(head, 0), FRAME_MSG_MOUSE_DOWN, 0, true);
+    Mouse(FrameGetChild(head, 0), FRAME_MSG_MOUSE_UP, 0, true);
+    ASSERT_FALSE(widget->IsExpanded());
+    size = FrameMeasureNativeSize(group, {300.0f, 400.0f});
+    EXPECT_FLOAT_NEAR(27.0f, size.y);
+    FrameDestroy(group);
+}
+
+// A click on the title tells the list with the header's user value.
+TEST_F(VndGroupTextTest, TitleClickAndHeaderRequestReachTheParent) {
+    const VndHeaderData header = {TextEncodeId(1), 4, 0};
+    const VndGroupData data = {&header, nullptr, 1};
+    const FrameId group = FrameCreate(parent, 0x30, 7, &VndGroupProc, &data);
+    const FrameId head = FrameGetChild(group, VENDOR_GROUP_CHILD_HEADER);
+    FrameNotifyParent(FrameGetChild(head, 1), 6, 0, nullptr);
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(7, notices.back().childCode);
+    EXPECT_EQ(VENDOR_GROUP_NOTIFY_TITLE, notices.back().notifyId);
+    EXPECT_EQ(4u, notices.back().value);
     FrameDestroy(group);
 }
 
