@@ -1,17 +1,22 @@
 #include "Game/Ui/Widgets/CharCreate/CcName.h"
 
+#include "Core/Basics/Ref.h"
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlShared.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrText.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharCreateContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
 #include "Game/Param/Param.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/CharCreate/CcMadlib.h"
 #include "Services/GameLib/GmName.h"
 
@@ -48,6 +53,11 @@ constexpr uint32_t LABEL_COLOR = 0xFF000000;
 constexpr int32_t LABEL_STYLE = 12;
 constexpr float EDIT_MIN_WIDTH = 300.0f;
 constexpr float EDIT_INDENT = 20.0f;
+// The edit control's own look: black text and caret on the step's light art.
+constexpr uint32_t EDIT_TEXT_COLOR = 0xFF000000;
+constexpr uint32_t EDIT_TEXT_LAYER = 6;
+constexpr int32_t EDIT_PIECE_CARET = 1;
+constexpr float EDIT_WIDTH_SCALE = 2.0f;
 
 // The story.
 constexpr int32_t STORY_CHILD_TEXT = 0;
@@ -59,6 +69,65 @@ constexpr float STORY_WIDTH = 400.0f;
 
 float Width(const RectF& r) {
     return r.x1 - r.x0;
+}
+
+// Shared by every name edit of the step while its class lives.
+CIGrMaterial* s_editCaretMaterial;
+
+void AddCaret(FrameId edit, const FrameContentPieceRec& piece) {
+    if (!s_editCaretMaterial)
+        return;
+    FrameContentParams item;
+    item.Init();
+    item.SetLayer(static_cast<uint32_t>(piece.layer));
+    item.SetMaterialInt(s_editCaretMaterial, 1, 1);
+    item.SetModelRect({piece.x0, piece.y0, piece.x1, piece.y1});
+    FrameAddContent(edit, item);
+}
+
+// Attached over the edit box's own class on the name's edit control.
+int32_t NameEditLookProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    switch (hdr.msgId) {
+        case FRAME_MSG_CLASS_START: {
+            ASSERTMSG(!s_editCaretMaterial, "!s_editCaretMaterial");
+            Ui::IMaterialCache* cache = UiGetMaterialCache();
+            const uint8_t black[4] = {0, 0, 0, 0xFF};
+            if (!s_editCaretMaterial && cache)
+                s_editCaretMaterial = cache->GetSolidMaterial(black, UI_SHADER_TEXTURED);
+            return 0;
+        }
+        case FRAME_MSG_CLASS_END:
+            RefCountPtrRelease(s_editCaretMaterial);
+            s_editCaretMaterial = nullptr;
+            return 0;
+        case FRAME_MSG_NATIVE_SIZE: {
+            const int32_t result = FrameDefProc(hdr, p1, p2);
+            if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
+                query->nativeSize->x *= EDIT_WIDTH_SCALE;
+            return result;
+        }
+        case FRAME_MSG_CONTENT_PIECE:
+            if (const FrameContentPieceRec* piece = p1.As<const FrameContentPieceRec>();
+                piece && piece->piece == EDIT_PIECE_CARET) {
+                AddCaret(hdr.frameId, *piece);
+                return 0;
+            }
+            break;
+        case CTL_EDIT_MSG_DRAW_TEXT:
+            // The hint keeps the box's colour.
+            if (const FrameTextDrawRec* draw = p1.As<const FrameTextDrawRec>(); draw && draw->text && !draw->extra) {
+                uint32_t style = static_cast<uint32_t>(-1);
+                FrameSendMsg(hdr.frameId, CTL_EDIT_MSG_GET_TEXT_STYLE, nullptr, &style);
+                Ctl::AddText(hdr.frameId, draw->text, draw->charCount, {draw->x0, draw->y0, draw->x1, draw->y1},
+                             draw->layoutFlags, static_cast<int32_t>(style), draw->styleFlags, EDIT_TEXT_COLOR,
+                             EDIT_TEXT_LAYER, static_cast<const FrameTextParams*>(draw->textParams));
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return FrameDefProc(hdr, p1, p2);
 }
 
 }  // namespace
@@ -79,8 +148,10 @@ void CCharCreateNameEdit::Create(const FrameParam* createParam) {
     FrameSendMsg(label, CTL_TEXT_MSG_SET_TEXT_COLOR, &LABEL_COLOR, nullptr);
     CreateChild<CNameEdit>(id, WIDGET_STYLES, EDIT_CHILD_NAME, FrameParam(static_cast<INameEditNotify*>(this)),
                            static_cast<INameEditNotify*>(this));
-    if (CNameEdit* edit = Edit())
+    if (CNameEdit* edit = Edit()) {
+        edit->AddEditProc(NameEditLookProc, 0);
         edit->SetText(ParamGetString(PARAM_STRING_DEFAULTCHARNAME));
+    }
 }
 
 CNameEdit* CCharCreateNameEdit::Edit() const {

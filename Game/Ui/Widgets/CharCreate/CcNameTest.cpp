@@ -10,8 +10,11 @@
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -41,6 +44,7 @@ public:
 
 class CcNameTest : public CtlTest::CFixture {
 protected:
+    explicit CcNameTest(std::vector<std::u16string> texts = {}) : CFixture(std::move(texts)) {}
     void SetUp() override {
         CFixture::SetUp();
         CharCreateContextSet(&module);
@@ -56,16 +60,19 @@ protected:
         FrameShow(id, false);
         return id;
     }
+    static FrameId EditOf(FrameId step) {
+        return FrameGetChild(FrameGetChild(FrameGetChild(FrameGetChild(step, 0), 1), 2), CTL_EDIT_BOX_CHILD_EDIT);
+    }
     // Types into the step's edit control.
     static void Type(FrameId step, const std::u16string& text) {
-        const FrameId edit = FrameGetChild(FrameGetChild(FrameGetChild(FrameGetChild(step, 0), 1), 2), CTL_EDIT_BOX_CHILD_EDIT);
+        const FrameId edit = EditOf(step);
         for (char16_t c : text) {
             FrameKeyMsg msg = {c, 0, 0, 0};
             Send(edit, FRAME_MSG_CHAR, &msg, 0);
         }
     }
     static void Backspace(FrameId step, int count) {
-        const FrameId edit = FrameGetChild(FrameGetChild(FrameGetChild(FrameGetChild(step, 0), 1), 2), CTL_EDIT_BOX_CHILD_EDIT);
+        const FrameId edit = EditOf(step);
         for (int i = 0; i < count; ++i)
             Key(edit, FRAME_MSG_KEY_DOWN, 18);
     }
@@ -143,6 +150,61 @@ TEST_F(CcNameTest, FocusOnTheNameChecksItAndTellsTheStep) {
     EXPECT_TRUE(FrameHasFocus(edit));
     EXPECT_EQ(std::vector<bool>{true}, scene.enabled);
     EXPECT_EQ(std::vector<std::u16string>{u"Mir"}, module.names);
+}
+
+// The step's art is light: the name is typed in black with a black caret
+// shared by every name edit, and the edit asks for twice its text's width;
+// the selection and the hint keep the box's look.
+class CcNameLookTest : public CcNameTest {
+protected:
+    CcNameLookTest() : CcNameTest({u"Your name"}) {}
+    void Build(FrameId edit) {
+        TakeDrawnTexts();
+        materials.solids.clear();
+        FrameInvalidateContent(edit);
+        Frame();
+    }
+    size_t Solids(uint32_t colour) const {
+        return static_cast<size_t>(std::count(materials.solids.begin(), materials.solids.end(), colour));
+    }
+};
+
+TEST_F(CcNameLookTest, TheNameIsTypedInBlackInAnEditTwiceItsTextsWidth) {
+    const FrameId id = Make();
+    const FrameId other = FrameCreate(parent, FRAME_STYLE_NOTIFY_PARAM | FRAME_STYLE_PARENT_LAYOUT, 10,
+                                      CCharCreateName::Proc,
+                                      FrameParam(static_cast<Ui::ICharCreateSceneNotify*>(&scene)));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(1u, Solids(0xFF000000u));
+
+    FrameSetRect(id, {0.0f, 0.0f, 1024.0f, 768.0f});
+    FrameShow(id, true);
+    Type(id, u"Mir");
+    const FrameId edit = EditOf(id);
+    Build(edit);
+    EXPECT_EQ(0xFF000000u, DrawnTextColour(u"Mir"));
+    EXPECT_EQ(0u, Solids(CTL_EDIT_BOX_CARET));
+
+    CtlEditSetSelection(edit, 0, 3);
+    Build(edit);
+    EXPECT_EQ(1u, Solids(CTL_EDIT_BOX_SELECTION));
+    // The hint shows while the edit is empty and without the focus.
+    CtlEditSetText(edit, u"");
+    FrameKillFocus(edit);
+    FrameSendMsg(edit, CTL_EDIT_MSG_SET_HINT, TextEncodeId(0), 0);
+    Decode();
+    Build(edit);
+    EXPECT_EQ(CTL_EDIT_BOX_TEXT_HINT, DrawnTextColour(u"Your name"));
+
+    const FrameId plain = FrameCreate(parent, 0x49730, 11, CtlEditBoxProc, nullptr);
+    CtlEditSetText(FrameGetChild(plain, CTL_EDIT_BOX_CHILD_EDIT), u"Mir");
+    CtlEditSetText(edit, u"Mir");
+    const Vec2 available = {1000.0f, 100.0f};
+    const Vec2 base = FrameMeasureNativeSize(FrameGetChild(plain, CTL_EDIT_BOX_CHILD_EDIT), available);
+    const Vec2 named = FrameMeasureNativeSize(edit, available);
+    ASSERT_GT(base.x, 0.0f);
+    EXPECT_FLOAT_NEAR(2.0f * base.x, named.x);
+    EXPECT_FLOAT_NEAR(base.y, named.y);
 }
 
 TEST_F(CcNameTest, TheStoryAndTheEditStandUnderTheTopBandRightOfTheFirstThird) {

@@ -96,6 +96,10 @@ TEST_F(DlgBossTest, LeavingAsksTheInstanceToReturnAndCloses) {
     InstanceTest::CFake instance;
     Defeat();
     Open(16, DlgHackBossResProc, nullptr);
+    // Only the button's press leaves.
+    FrameNotifyParent(FrameGetChild(m_page, HACK_BOSS_RES_CHILD_LEAVE), CTL_BTN_NOTIFY_CLICKED + 1, 0, nullptr);
+    EXPECT_TRUE(instance.calls.empty());
+    EXPECT_FALSE(Closing());
     Press(HACK_BOSS_RES_CHILD_LEAVE);
     EXPECT_EQ(std::vector<std::string>{"Return"}, instance.calls);
     EXPECT_TRUE(Closing());

@@ -146,6 +146,30 @@ TEST_F(DlgBugReportTest, AScreenshotIsTakenWhileTheDialogIsHiddenAndSentWithTheR
     EXPECT_FALSE(m_qa.reports[0].screenshot.empty());
 }
 
+// A second screenshot replaces the first: the report carries one image.
+TEST_F(DlgBugReportTest, ASecondScreenshotReplacesTheFirst) {
+    const auto report = [this](int captures) {
+        for (int i = 0; i < captures; ++i) {
+            s_render = nullptr;
+            Press(BUG_REPORT_CHILD_SCREENSHOT);
+            EXPECT_NE(nullptr, s_render);
+            if (s_render)
+                s_render(0, 0, 1);
+        }
+        FillAll();
+        Press(BUG_REPORT_CHILD_SUBMIT);
+        return m_qa.reports.empty() ? std::vector<uint8_t>() : m_qa.reports.back().screenshot;
+    };
+    const std::vector<uint8_t> once = report(1);
+    // The image alone, as encoded (a JPEG stream begins FF D8).
+    ASSERT_GE(once.size(), 2u);
+    EXPECT_EQ(0xFF, once[0]);
+    EXPECT_EQ(0xD8, once[1]);
+    m_dialog = CtlDialogCreate(parent, 0x914, 55, 0, DlgBugReportProc, nullptr);
+    m_page = CtlDialogGetPageFrame(m_dialog);
+    EXPECT_EQ(once, report(2));
+}
+
 TEST_F(DlgBugReportTest, ACaptureThatEndsAfterTheDialogWentTouchesNothing) {
     Press(BUG_REPORT_CHILD_SCREENSHOT);
     ASSERT_NE(nullptr, s_render);

@@ -96,6 +96,19 @@ TEST_F(DlgQuestGuestTest, EachAnswerGoesToTheQuestAndTheDialogCloses) {
     }
 }
 
+// An offer whose next quest is not yet known asks plainly; a change that
+// still offers completion refills the texts and keeps the dialog.
+TEST_F(DlgQuestGuestTest, AnOfferThatChangesButStandsIsAskedAgain) {
+    m_quests->SetGuestCompletion(true, nullptr);
+    Open();
+    EXPECT_EQ(std::u16string(TextEncodeId(49631)), Question());
+    m_quests->SetGuestCompletion(true, &m_content.second);
+    EXPECT_EQ(Named(49038, 200, 100), Question());
+    m_quests->SetGuestCompletion(true, nullptr);
+    EXPECT_EQ(std::u16string(TextEncodeId(49631)), Question());
+    EXPECT_FALSE(Closing());
+}
+
 TEST_F(DlgQuestGuestTest, AnOfferWithdrawnCloses) {
     Offer(true);
     Open();

@@ -5,13 +5,17 @@
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/View/ViewTestSupport.h"
 #include "Game/Item/ItemConst.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Ui/Services/DialogManager/DialogMgrTestSupport.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -146,6 +150,51 @@ TEST_F(EqpBrokenOverlayTest, ThePiecesAreTheActiveOutfitsArmourSlots) {
     // The back (piece 0) counts too, though the figure draws no back.
     SetState(static_cast<CharTest::CFakeItem*>(m_inventory->GetEquipmentSlotItem(1)), EQP_DURABILITY_DAMAGED);
     EXPECT_TRUE(FrameIsShown(m_dialog));
+}
+
+// Leaving combat with a broken piece draws the eye to the warning, once; a
+// release over it opens the hero sheet at its first tab.
+TEST_F(EqpBrokenOverlayTest, LeavingCombatBrokenStartsTheAnimationAndAReleaseOpensTheHeroSheet) {
+    struct CHeroCommand final : DialogMgrTest::CNullCommand {
+        // The tab the sheet opens at.
+        void OpenHero() override { tabs.push_back(PrefGetValue(23)); }
+        std::vector<uint32_t> tabs;
+    } command;
+    UiGetDialogMgr()->SetCommand(&command);
+    CharTest::CFakeItem* helm = NewItem(81, m_defs.Armor(2, 0));
+    ASSERT_TRUE(m_inventory->EquipItem(helm, 2));
+    SetState(helm, EQP_DURABILITY_DAMAGED);
+    m_dialog = FrameCreate(parent, 0x10, 9, &Ui::Equipment::CBrokenOverlay::Proc, nullptr);
+    ASSERT_TRUE(FrameIsShown(m_dialog));
+
+    CharClient::ICharacterNotify* overlay = Ui::Equipment::CBrokenOverlay::FromFrameId(m_dialog);
+    ASSERT_TRUE(overlay);
+    overlay->OnInCombatChanged(m_character, 0);  // only damaged
+    EXPECT_FALSE(FrameGetChild(m_dialog, EQP_OVERLAY_CHILD_ATTENTION));
+    SetState(helm, EQP_DURABILITY_BROKEN);
+    overlay->OnInCombatChanged(m_character, 1);  // entering combat
+    EXPECT_FALSE(FrameGetChild(m_dialog, EQP_OVERLAY_CHILD_ATTENTION));
+    overlay->OnInCombatChanged(m_character, 0);
+    const FrameId attention = FrameGetChild(m_dialog, EQP_OVERLAY_CHILD_ATTENTION);
+    ASSERT_TRUE(attention);
+    EXPECT_TRUE(FrameTestStyles(attention, 0x1000));
+    EXPECT_EQ(-1, FrameGetZOrder(attention));
+    overlay->OnInCombatChanged(m_character, 0);
+    EXPECT_EQ(attention, FrameGetChild(m_dialog, EQP_OVERLAY_CHILD_ATTENTION));
+
+    const RectF placed = FrameGetRect(attention);
+    PrefSetValue(23, 2);
+    Mouse(m_dialog, FRAME_MSG_MOUSE_UP, 0, false);
+    EXPECT_TRUE(command.tabs.empty());
+    EXPECT_EQ(2u, PrefGetValue(23));
+    Mouse(m_dialog, FRAME_MSG_MOUSE_UP, 0, true);
+    EXPECT_EQ(std::vector<uint32_t>{0}, command.tabs);
+    EXPECT_EQ(0u, PrefGetValue(23));
+    // A release leaves the animation where it is.
+    const RectF after = FrameGetRect(attention);
+    EXPECT_FLOAT_NEAR(placed.x0, after.x0);
+    EXPECT_FLOAT_NEAR(placed.y0, after.y0);
+    UiGetDialogMgr()->SetCommand(nullptr);
 }
 
 }  // namespace
