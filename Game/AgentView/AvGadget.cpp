@@ -677,7 +677,8 @@ void CAvGadgetTurret::UpdateTransform() {
     const float range = turret ? turret->GetRotationRadians() : 0.0f;
     m_yaw = TurretTurnYaw(m_yaw, angles.z, turnMs, range, m_frameDt);
     const Vec3 turned{angles.x, angles.y, m_yaw};
-    const float scale = GetGadget()->IsProp() ? 1.0f : AvGadgetHost()->GetAgentScale(m_agent);
+    // A prop keeps the scale the map gave its model.
+    const float scale = GetGadget()->IsProp() ? model->GetMatrixScale() : AvGadgetHost()->GetAgentScale(m_agent);
     Vec3 bone{};
     if (model->GetBonePosition(AV_GADGET_BONE_TURRET, &bone)) {
         AvPlacement base = placement;

@@ -430,6 +430,28 @@ TEST_F(AvGadgetViewTest, TheTurretTurnsTheShortWayThroughHalfATurn) {
     EXPECT_EQ(1u, m_host.model.boneRotations.size());
 }
 
+TEST_F(AvGadgetViewTest, ATurretKeepsThePropsOwnScaleAndOtherwiseTakesTheGadgets) {
+    for (const bool prop : {false, true}) {
+        for (const bool bone : {false, true}) {
+            FakeModel& model = m_host.model;
+            m_host.propLoaded = true;
+            model.matrixScale = 2.5f;
+            model.matrices = 0;
+            model.scale = 0.0f;
+            model.bones.clear();
+            if (bone)
+                model.bones[AV_GADGET_BONE_TURRET] = Vec3{1.0f, 1.0f, 1.0f};
+            FakeGadget gadget(prop ? 60 : 61, GadgetClient::GADGET_TYPE_TURRET);
+            gadget.prop = prop;
+            CAvGadget* view = Make(&gadget);
+            view->Advance(0.016f, Vec3{});
+            EXPECT_EQ(!bone, model.matrices > 0) << prop << bone;
+            EXPECT_FLOAT_NEAR(prop ? 2.5f : 1.5f, model.scale) << prop << bone;
+            delete view;
+        }
+    }
+}
+
 TEST_F(AvGadgetViewTest, TheMeterScrubsTheFillAnimationDownAndEndsEmpty) {
     FakeGadget gadget(50, GadgetClient::GADGET_TYPE_METER);
     gadget.progress = 1.0f;
