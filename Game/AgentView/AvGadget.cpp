@@ -1,5 +1,6 @@
 #include "Game/AgentView/AvGadget.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/Agent.h"
@@ -659,6 +660,42 @@ void CAvGadgetAttackTarget::GetPlacement(AvPlacement* out) {
 
 CAvGadgetTurret::CAvGadgetTurret(GadgetClient::IGadget* gadget) : CAvGadget(gadget) {}
 
+CAvGadgetTurret::~CAvGadgetTurret() {
+    ReleaseIndicator();
+}
+
+void CAvGadgetTurret::ReleaseIndicator() {
+    if (m_indicator)
+        m_indicator->Release();
+    m_indicator = nullptr;
+}
+
+void CAvGadgetTurret::OnTurretImageChanged(const wchar* text) {
+    if (!text || !text[0]) {
+        ReleaseIndicator();
+        return;
+    }
+    // The server names a texture of the archive, never a disk path.
+    const uint32_t length = StrLen(text);
+    if (length >= FILE_ID_PATH_CHARS || !FileConvertPathToId(text, nullptr)) {
+        LogPrintf(LOG_ERROR, u"AgentView: turret %u's image names no archive file; its indicator stays.",
+                  GetAgentId());
+        return;
+    }
+    ReleaseIndicator();
+    Vec3 position{};
+    GetPosition(&position);
+    m_indicator = AvGadgetHost()->CreateIndicatorModel(text, position);
+    if (m_indicator)
+        m_indicator->Enable(m_indicatorShown);
+}
+
+void CAvGadgetTurret::OnTurretImageShown(uint32_t value) {
+    m_indicatorShown = value != 0;
+    if (m_indicator)
+        m_indicator->Enable(m_indicatorShown);
+}
+
 void CAvGadgetTurret::UpdateTransform() {
     IAvGadgetModel* model = GetGadgetModel();
     if (!model)
@@ -697,6 +734,8 @@ void CAvGadgetTurret::UpdateTransform() {
         }
         model->SetMatrix(transform, scale);
     }
+    if (m_indicator && m_indicatorShown)
+        m_indicator->Draw(placement, AV_TURRET_INDICATOR_SCALE);
 }
 
 //============================================================================

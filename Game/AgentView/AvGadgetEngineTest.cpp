@@ -633,4 +633,50 @@ TEST_F(AvGadgetEngineBandTest, WithoutTheBandFilesNoPointHasABandAndThatIsSaidOn
     }
 }
 
+TEST_F(AvGadgetEngineBandTest, ATurretsIndicatorIsADisabledBoxOfTheMapsSceneOverTheServersTexture) {
+    AvGadgetTest::FakeGadget turret(75, GadgetClient::GADGET_TYPE_TURRET);
+    turret.position = Vec3{40.0f, -60.0f, -5.0f};
+    auto* view = dynamic_cast<CAvGadgetTurret*>(CAvGadget::Create(&turret));
+    ASSERT_NE(nullptr, view);
+    wchar texture[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x6130, texture));
+    view->OnTurretImageChanged(texture);
+    auto* indicator = dynamic_cast<CAvEngineIndicatorModel*>(view->GetIndicator());
+    ASSERT_NE(nullptr, indicator);
+    CIGrModel* model = indicator->GetGrModel();
+    ASSERT_EQ(1u, model->SubmodelCount());
+    EXPECT_EQ(m_scene, model->m_scene);
+    EXPECT_FALSE(Enabled(model));
+    for (uint32_t i = 0; i < 2; ++i)
+        ExpectNear(std::vector<float>(AV_TURRET_INDICATOR_CONSTANT_VALUES[i], AV_TURRET_INDICATOR_CONSTANT_VALUES[i] + 4),
+                   Constant(model, AV_TURRET_INDICATOR_CONSTANTS[i]));
+    const Mat34* transforms = nullptr;
+    ASSERT_GE(GrModelGetWorldTransforms(model, &transforms), 1u);
+    EXPECT_FLOAT_NEAR(40.0f, transforms[0].m[3]);
+    EXPECT_FLOAT_NEAR(-60.0f, transforms[0].m[7]);
+    EXPECT_FLOAT_NEAR(-5.0f, transforms[0].m[11]);
+    // The box spans -1..1 on every axis, every index inside it.
+    const GrAppDynasetData* data = GrAppDynasetGetData(indicator->GetDynaset());
+    ASSERT_EQ(8u, data->vertexCount);
+    ASSERT_EQ(36u, data->indexCount);
+    for (uint32_t i = 0; i < data->vertexCount; ++i) {
+        AvCaptureBandVertex vertex;
+        std::memcpy(&vertex, data->vertices + i * sizeof(vertex), sizeof(vertex));
+        for (float c : {vertex.position.x, vertex.position.y, vertex.position.z})
+            EXPECT_FLOAT_NEAR(1.0f, std::fabs(c)) << i;
+    }
+    for (uint32_t i = 0; i < data->indexCount; ++i)
+        ASSERT_LT(data->indices[i], data->vertexCount) << i;
+
+    view->OnTurretImageShown(1);
+    EXPECT_TRUE(Enabled(model));
+    indicator->Draw(AvPlacement{Vec3{1.0f, 2.0f, 3.0f}, Quat{0.0f, 0.0f, 0.0f, 1.0f}}, AV_TURRET_INDICATOR_SCALE);
+    ASSERT_GE(GrModelGetWorldTransforms(model, &transforms), 1u);
+    EXPECT_FLOAT_NEAR(200.0f, transforms[0].m[0]);
+    EXPECT_FLOAT_NEAR(200.0f, transforms[0].m[10]);
+    EXPECT_FLOAT_NEAR(2.0f, transforms[0].m[7]);
+    EXPECT_TRUE(MaterialFileRead(model->m_submodel[0].material));
+    delete view;
+}
+
 }  // namespace
