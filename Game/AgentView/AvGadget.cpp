@@ -1,6 +1,5 @@
 #include "Game/AgentView/AvGadget.h"
 
-#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/Agent.h"
@@ -676,8 +675,7 @@ void CAvGadgetTurret::OnTurretImageChanged(const wchar* text) {
         return;
     }
     // The server names a texture of the archive, never a disk path.
-    const uint32_t length = StrLen(text);
-    if (length >= FILE_ID_PATH_CHARS || !FileConvertPathToId(text, nullptr)) {
+    if (!FileConvertPathToId(text, nullptr)) {
         LogPrintf(LOG_ERROR, u"AgentView: turret %u's image names no archive file; its indicator stays.",
                   GetAgentId());
         return;

@@ -431,6 +431,56 @@ TEST_F(AvGadgetViewTest, TheTurretTurnsTheShortWayThroughHalfATurn) {
     EXPECT_EQ(1u, m_host.model.boneRotations.size());
 }
 
+TEST_F(AvGadgetViewTest, ATurretsBoneTurnsFromTheCreationYawWhileTheModelKeepsIt) {
+    FakeGadget gadget(63, GadgetClient::GADGET_TYPE_TURRET);
+    gadget.rotationMs = 1000;
+    gadget.rotationRadians = PI;  // 180 degrees a second
+    const float degree = PI / 180.0f;
+    m_host.angles = Vec3{0.0f, 0.0f, 30.0f * degree};
+    m_host.model.bones[AV_GADGET_BONE_TURRET] = Vec3{1.0f, 1.0f, 1.0f};
+    auto* view = static_cast<CAvGadgetTurret*>(Make(&gadget));
+    m_host.angles.z = 90.0f * degree;
+    for (const float expected : {48.0f, 66.0f}) {
+        view->Advance(0.1f, Vec3{});
+        EXPECT_FLOAT_NEAR(expected * degree, view->GetCurrentYaw());
+        Quat model{}, bone{};
+        MathQuatFromEuler(&model, Vec3{0.0f, 0.0f, 30.0f * degree});
+        MathQuatFromEuler(&bone, Vec3{0.0f, 0.0f, expected * degree});
+        const Quat& placed = m_host.model.placement.rotation;
+        const Quat& turned = m_host.model.boneRotations[AV_GADGET_BONE_TURRET];
+        for (const auto& [want, got] : {std::pair{model, placed}, std::pair{bone, turned}}) {
+            EXPECT_FLOAT_NEAR(want.x, got.x) << expected;
+            EXPECT_FLOAT_NEAR(want.y, got.y) << expected;
+            EXPECT_FLOAT_NEAR(want.z, got.z) << expected;
+            EXPECT_FLOAT_NEAR(want.w, got.w) << expected;
+        }
+    }
+    delete view;
+}
+
+TEST_F(AvGadgetViewTest, ATurretWithABadPlacementLeavesItsModelAndIndicatorWhereTheyWere) {
+    FakeGadget gadget(64, GadgetClient::GADGET_TYPE_TURRET);
+    auto* view = static_cast<CAvGadgetTurret*>(Make(&gadget));
+    wchar texture[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x1234, texture));
+    view->OnTurretImageChanged(texture);
+    view->OnTurretImageShown(1);
+    ASSERT_EQ(1u, m_host.indicators.size());
+    const int matrices = m_host.model.matrices;
+    // The server's placement is refused, or its angles make no matrix.
+    m_host.validMatrix = false;
+    view->Advance(0.016f, Vec3{});
+    m_host.validMatrix = true;
+    m_host.angles = Vec3{std::nanf(""), 0.0f, 0.0f};
+    TestSupport::CLogLines log;
+    view->Advance(0.016f, Vec3{});
+    EXPECT_TRUE(log.Has("Gadget has invalid matrix", LOG_ERROR));
+    EXPECT_EQ(matrices, m_host.model.matrices);
+    EXPECT_EQ(0, m_host.model.transforms);
+    EXPECT_EQ(0, m_host.indicators[0]->draws);
+    delete view;
+}
+
 TEST_F(AvGadgetViewTest, ATurretKeepsThePropsOwnScaleAndOtherwiseTakesTheGadgets) {
     for (const bool prop : {false, true}) {
         for (const bool bone : {false, true}) {
@@ -510,7 +560,9 @@ TEST_F(AvGadgetViewTest, ATurretsImageTextGivesItsIndicatorWhichShowsOnlyWhileTh
     view->Advance(0.016f, Vec3{});
     EXPECT_EQ(0, indicator->draws);
 
+    TestSupport::CLogLines quiet;
     tell([](auto* n) { n->OnTurretImageChanged(u""); });
+    EXPECT_EQ(0u, quiet.Count("", LOG_ERROR)) << "no image is no error";
     EXPECT_EQ(1, indicator->releases);
     EXPECT_EQ(nullptr, view->GetIndicator());
 
