@@ -38,8 +38,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -655,18 +658,45 @@ TEST_F(AvGadgetEngineBandTest, ATurretsIndicatorIsADisabledBoxOfTheMapsSceneOver
     EXPECT_FLOAT_NEAR(40.0f, transforms[0].m[3]);
     EXPECT_FLOAT_NEAR(-60.0f, transforms[0].m[7]);
     EXPECT_FLOAT_NEAR(-5.0f, transforms[0].m[11]);
-    // The box spans -1..1 on every axis, every index inside it.
+    // The box: the eight distinct corners of -1..1, their normals along the
+    // diagonals, and two triangles on each of the six faces, all wound the
+    // same way (outward).
     const GrAppDynasetData* data = GrAppDynasetGetData(indicator->GetDynaset());
     ASSERT_EQ(8u, data->vertexCount);
     ASSERT_EQ(36u, data->indexCount);
+    std::vector<Vec3> corners(8);
+    std::set<int> cornerCodes;
     for (uint32_t i = 0; i < data->vertexCount; ++i) {
         AvCaptureBandVertex vertex;
         std::memcpy(&vertex, data->vertices + i * sizeof(vertex), sizeof(vertex));
-        for (float c : {vertex.position.x, vertex.position.y, vertex.position.z})
-            EXPECT_FLOAT_NEAR(1.0f, std::fabs(c)) << i;
+        corners[i] = vertex.position;
+        const float c[3] = {vertex.position.x, vertex.position.y, vertex.position.z};
+        const float n[3] = {vertex.normal.x, vertex.normal.y, vertex.normal.z};
+        int code = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_FLOAT_NEAR(1.0f, std::fabs(c[axis])) << i;
+            EXPECT_FLOAT_NEAR(c[axis] / std::sqrt(3.0f), n[axis]) << i;
+            code |= (c[axis] > 0.0f) << axis;
+        }
+        cornerCodes.insert(code);
+        EXPECT_TRUE(vertex.u >= 0.0f && vertex.u <= 1.0f && vertex.v >= 0.0f && vertex.v <= 1.0f) << i;
     }
-    for (uint32_t i = 0; i < data->indexCount; ++i)
-        ASSERT_LT(data->indices[i], data->vertexCount) << i;
+    EXPECT_EQ(8u, cornerCodes.size());
+    std::map<std::tuple<int, int, int>, int> faces;
+    for (uint32_t t = 0; t < 12; ++t) {
+        const uint16_t* index = data->indices + 3 * t;
+        ASSERT_TRUE(index[0] < 8 && index[1] < 8 && index[2] < 8) << t;
+        const Vec3 a = corners[index[0]], b = corners[index[1]], c = corners[index[2]];
+        const Vec3 e{b.x - a.x, b.y - a.y, b.z - a.z}, f{c.x - a.x, c.y - a.y, c.z - a.z};
+        const Vec3 normal{e.y * f.z - e.z * f.y, e.z * f.x - e.x * f.z, e.x * f.y - e.y * f.x};
+        const Vec3 centre{(a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f, (a.z + b.z + c.z) / 3.0f};
+        EXPECT_GT(normal.x * centre.x + normal.y * centre.y + normal.z * centre.z, 0.0f) << t;
+        ++faces[{static_cast<int>(std::lround(normal.x / 4.0f)), static_cast<int>(std::lround(normal.y / 4.0f)),
+                 static_cast<int>(std::lround(normal.z / 4.0f))}];
+    }
+    EXPECT_EQ(6u, faces.size());
+    for (const auto& [direction, count] : faces)
+        EXPECT_EQ(2, count);
 
     view->OnTurretImageShown(1);
     EXPECT_TRUE(Enabled(model));
