@@ -636,6 +636,13 @@ TEST_F(AvGadgetEngineBandTest, WithoutTheBandFilesNoPointHasABandAndThatIsSaidOn
     }
 }
 
+TEST(AvGadgetEngineIndicator, WithoutAMapNoIndicatorIsMade) {
+    wchar texture[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x6131, texture));
+    ASSERT_EQ(nullptr, MapThunkGetMap());
+    EXPECT_EQ(nullptr, AvGadgetEngineHost()->CreateIndicatorModel(texture, Vec3{}));
+}
+
 TEST_F(AvGadgetEngineBandTest, ATurretsIndicatorIsADisabledBoxOfTheMapsSceneOverTheServersTexture) {
     AvGadgetTest::FakeGadget turret(75, GadgetClient::GADGET_TYPE_TURRET);
     turret.position = Vec3{40.0f, -60.0f, -5.0f};
@@ -658,6 +665,13 @@ TEST_F(AvGadgetEngineBandTest, ATurretsIndicatorIsADisabledBoxOfTheMapsSceneOver
     EXPECT_FLOAT_NEAR(40.0f, transforms[0].m[3]);
     EXPECT_FLOAT_NEAR(-60.0f, transforms[0].m[7]);
     EXPECT_FLOAT_NEAR(-5.0f, transforms[0].m[11]);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            EXPECT_FLOAT_NEAR(row == column ? 1.0f : 0.0f, transforms[0].m[row * 4 + column]) << row << column;
+    BoundsBox box{};
+    GrModelGetSubmodelLocalBox(&box, model, 0);
+    ExpectNear({0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f},
+               {box.center.x, box.center.y, box.center.z, box.extent.x, box.extent.y, box.extent.z});
     // The box: the eight distinct corners of -1..1, their normals along the
     // diagonals, and two triangles on each of the six faces, all wound the
     // same way (outward).
@@ -682,7 +696,7 @@ TEST_F(AvGadgetEngineBandTest, ATurretsIndicatorIsADisabledBoxOfTheMapsSceneOver
         EXPECT_TRUE(vertex.u >= 0.0f && vertex.u <= 1.0f && vertex.v >= 0.0f && vertex.v <= 1.0f) << i;
     }
     EXPECT_EQ(8u, cornerCodes.size());
-    std::map<std::tuple<int, int, int>, int> faces;
+    std::map<std::tuple<int, int, int>, std::multiset<uint16_t>> faces;
     for (uint32_t t = 0; t < 12; ++t) {
         const uint16_t* index = data->indices + 3 * t;
         ASSERT_TRUE(index[0] < 8 && index[1] < 8 && index[2] < 8) << t;
@@ -691,12 +705,16 @@ TEST_F(AvGadgetEngineBandTest, ATurretsIndicatorIsADisabledBoxOfTheMapsSceneOver
         const Vec3 normal{e.y * f.z - e.z * f.y, e.z * f.x - e.x * f.z, e.x * f.y - e.y * f.x};
         const Vec3 centre{(a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f, (a.z + b.z + c.z) / 3.0f};
         EXPECT_GT(normal.x * centre.x + normal.y * centre.y + normal.z * centre.z, 0.0f) << t;
-        ++faces[{static_cast<int>(std::lround(normal.x / 4.0f)), static_cast<int>(std::lround(normal.y / 4.0f)),
-                 static_cast<int>(std::lround(normal.z / 4.0f))}];
+        faces[{static_cast<int>(std::lround(normal.x / 4.0f)), static_cast<int>(std::lround(normal.y / 4.0f)),
+               static_cast<int>(std::lround(normal.z / 4.0f))}]
+            .insert(index, index + 3);
     }
+    // Each face is two triangles over its four corners, sharing a diagonal.
     EXPECT_EQ(6u, faces.size());
-    for (const auto& [direction, count] : faces)
-        EXPECT_EQ(2, count);
+    for (const auto& [direction, used] : faces) {
+        ASSERT_EQ(6u, used.size());
+        EXPECT_EQ(4u, std::set<uint16_t>(used.begin(), used.end()).size());
+    }
 
     view->OnTurretImageShown(1);
     EXPECT_TRUE(Enabled(model));
