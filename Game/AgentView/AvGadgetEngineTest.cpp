@@ -713,7 +713,16 @@ TEST_F(AvGadgetEngineBandTest, ATurretsIndicatorIsADisabledBoxOfTheMapsSceneOver
     EXPECT_EQ(6u, faces.size());
     for (const auto& [direction, used] : faces) {
         ASSERT_EQ(6u, used.size());
-        EXPECT_EQ(4u, std::set<uint16_t>(used.begin(), used.end()).size());
+        const std::set<uint16_t> distinct(used.begin(), used.end());
+        ASSERT_EQ(4u, distinct.size());
+        // The corners only one triangle has stand opposite each other.
+        std::vector<uint16_t> once;
+        for (uint16_t corner : distinct)
+            if (used.count(corner) == 1)
+                once.push_back(corner);
+        ASSERT_EQ(2u, once.size());
+        const Vec3 a = corners[once[0]], b = corners[once[1]];
+        EXPECT_EQ(2, (a.x != b.x) + (a.y != b.y) + (a.z != b.z));
     }
 
     view->OnTurretImageShown(1);
