@@ -659,6 +659,41 @@ void CAvGadgetAttackTarget::GetPlacement(AvPlacement* out) {
 
 CAvGadgetTurret::CAvGadgetTurret(GadgetClient::IGadget* gadget) : CAvGadget(gadget) {}
 
+CAvGadgetTurret::~CAvGadgetTurret() {
+    ReleaseIndicator();
+}
+
+void CAvGadgetTurret::ReleaseIndicator() {
+    if (m_indicator)
+        m_indicator->Release();
+    m_indicator = nullptr;
+}
+
+void CAvGadgetTurret::OnTurretImageChanged(const wchar* text) {
+    if (!text || !text[0]) {
+        ReleaseIndicator();
+        return;
+    }
+    // The server names a texture of the archive, never a disk path.
+    if (!FileConvertPathToId(text, nullptr)) {
+        LogPrintf(LOG_ERROR, u"AgentView: turret %u's image names no archive file; its indicator stays.",
+                  GetAgentId());
+        return;
+    }
+    ReleaseIndicator();
+    Vec3 position{};
+    GetPosition(&position);
+    m_indicator = AvGadgetHost()->CreateIndicatorModel(text, position);
+    if (m_indicator)
+        m_indicator->Enable(m_indicatorShown);
+}
+
+void CAvGadgetTurret::OnTurretImageShown(uint32_t value) {
+    m_indicatorShown = value != 0;
+    if (m_indicator)
+        m_indicator->Enable(m_indicatorShown);
+}
+
 void CAvGadgetTurret::UpdateTransform() {
     IAvGadgetModel* model = GetGadgetModel();
     if (!model)
@@ -677,7 +712,8 @@ void CAvGadgetTurret::UpdateTransform() {
     const float range = turret ? turret->GetRotationRadians() : 0.0f;
     m_yaw = TurretTurnYaw(m_yaw, angles.z, turnMs, range, m_frameDt);
     const Vec3 turned{angles.x, angles.y, m_yaw};
-    const float scale = GetGadget()->IsProp() ? 1.0f : AvGadgetHost()->GetAgentScale(m_agent);
+    // A prop keeps the scale the map gave its model.
+    const float scale = GetGadget()->IsProp() ? model->GetMatrixScale() : AvGadgetHost()->GetAgentScale(m_agent);
     Vec3 bone{};
     if (model->GetBonePosition(AV_GADGET_BONE_TURRET, &bone)) {
         AvPlacement base = placement;
@@ -696,6 +732,8 @@ void CAvGadgetTurret::UpdateTransform() {
         }
         model->SetMatrix(transform, scale);
     }
+    if (m_indicator && m_indicatorShown)
+        m_indicator->Draw(placement, AV_TURRET_INDICATOR_SCALE);
 }
 
 //============================================================================

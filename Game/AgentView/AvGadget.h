@@ -123,6 +123,20 @@ protected:
     ~IAvBandModel() = default;
 };
 
+// A turret's indicator: a textured box the view shows over the turret.
+class IAvIndicatorModel {
+public:
+    virtual void Release() = 0;
+    virtual void Enable(bool on) = 0;
+    virtual void Draw(const AvPlacement& placement, float scale) = 0;
+
+protected:
+    ~IAvIndicatorModel() = default;
+};
+
+// The indicator's drawn scale.
+constexpr float AV_TURRET_INDICATOR_SCALE = 200.0f;
+
 // What the gadget view asks of the world.
 class IAvGadgetHost {
 public:
@@ -167,6 +181,12 @@ public:
     // A band model with the shared band material (one reference); null
     // without a map or without the material.
     virtual IAvBandModel* CreateBandModel() { return nullptr; }
+    // A turret indicator with the texture of that file-id path, placed at
+    // the position and disabled (one reference); null when it cannot be made.
+    virtual IAvIndicatorModel* CreateIndicatorModel(const wchar* texture, const Vec3& position) {
+        (void)texture, (void)position;
+        return nullptr;
+    }
     virtual const Content::CEffectDef* FindEffectDefById(uint32_t dataId) {
         (void)dataId;
         return nullptr;
@@ -378,19 +398,31 @@ private:
 };
 
 // A turret: its yaw turns toward the agent's at the turret's rate, turning
-// its bone where the model has one, else the whole model.
+// its bone where the model has one, else the whole model. The server's image
+// text names the texture of an indicator shown over it.
 class CAvGadgetTurret final : public CAvGadget {
 public:
     explicit CAvGadgetTurret(GadgetClient::IGadget* gadget);
+    ~CAvGadgetTurret() override;
     float GetCurrentYaw() const { return m_yaw; }
+    IAvIndicatorModel* GetIndicator() const { return m_indicator; }
+
+    // An empty text removes the indicator; one that names no archive file
+    // is refused and keeps the one shown.
+    void OnTurretImageChanged(const wchar* text) override;
+    void OnTurretImageShown(uint32_t value) override;
 
 protected:
     void UpdateTransform() override;
 
 private:
+    void ReleaseIndicator();
+
     float m_yaw = 0.0f;
     float m_creationYaw = 0.0f;
     bool m_haveYaw = false;
+    IAvIndicatorModel* m_indicator = nullptr;
+    bool m_indicatorShown = false;
 };
 
 // A resource node: sparkles on the ground while it can be gathered.

@@ -257,6 +257,52 @@ void CAvEngineBandModel::SetGeometry(const TFArray<AvCaptureBandVertex>& vertice
 }
 
 //============================================================================
+// The turret indicator
+//============================================================================
+
+CAvEngineIndicatorModel* CAvEngineIndicatorModel::Create(CIGrMaterial* material, CIGrScene* scene,
+                                                         const Vec3& position) {
+    CIGrAppDynaset* dynaset = nullptr;
+    CIGrModel* model = AvCreateDynasetModel(BAND_FVF, material, scene, &dynaset);
+    if (!model)
+        return nullptr;
+    // The eight corners, their normals along the diagonals; two triangles a
+    // face.
+    AvCaptureBandVertex corners[8];
+    for (uint32_t i = 0; i < 8; ++i) {
+        const Vec3 corner{(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f};
+        const float n = 0.57735027f;
+        corners[i] = AvCaptureBandVertex{corner, Vec3{corner.x * n, corner.y * n, corner.z * n},
+                                         (i & 1) ? 1.0f : 0.0f, (i & 2) ? 1.0f : 0.0f};
+    }
+    static const uint16_t faces[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                       2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    GrAppDynasetSetIndices(dynaset, 36, faces);
+    GrAppDynasetSetVertices(dynaset, 8, Vec3{-1.0f, -1.0f, -1.0f}, Vec3{1.0f, 1.0f, 1.0f}, corners);
+    for (uint32_t i = 0; i < 2; ++i)
+        GrModelSetConstant(model, AV_TURRET_INDICATOR_CONSTANTS[i], AV_TURRET_INDICATOR_CONSTANT_VALUES[i]);
+    auto* indicator = new CAvEngineIndicatorModel(dynaset, model);
+    indicator->Draw(AvPlacement{position, Quat{0.0f, 0.0f, 0.0f, 1.0f}}, 1.0f);
+    GrModelEnable(model, 0);
+    return indicator;
+}
+
+void CAvEngineIndicatorModel::Release() {
+    AvReleaseDynasetModel(m_model, m_dynaset);
+    delete this;
+}
+
+void CAvEngineIndicatorModel::Enable(bool on) {
+    GrModelEnable(m_model, on ? 1 : 0);
+}
+
+void CAvEngineIndicatorModel::Draw(const AvPlacement& placement, float scale) {
+    Mat34 transform;
+    MathMat34FromQuatScaleTranslation(&transform, scale, placement.position, placement.rotation);
+    GrModelSetWorldTransforms(m_model, 1, &transform);
+}
+
+//============================================================================
 // The engine host
 //============================================================================
 
@@ -293,6 +339,26 @@ IAvBandModel* CAvEngineGadgetHost::CreateBandModel() {
     }
     NMap::CMap* map = MapThunkGetMap();
     return map ? CAvEngineBandModel::Create(m_bandMaterial, map->GetScene()) : nullptr;
+}
+
+IAvIndicatorModel* CAvEngineGadgetHost::CreateIndicatorModel(const wchar* texture, const Vec3& position) {
+    NMap::CMap* map = MapThunkGetMap();
+    wchar material[FILE_ID_PATH_CHARS];
+    if (!map || !FileMakeIdPath(AV_TURRET_INDICATOR_MATERIAL_FILE, material))
+        return nullptr;
+    CIGrTexture* image = GrTex2dCreateFromFile(texture, BAND_TEXTURE_FLAGS);
+    if (!image) {
+        LogPrintf(LOG_ERROR, "AgentView: the turret indicator's texture could not be made");
+        return nullptr;
+    }
+    CIGrMaterial* loaded = GrMaterialLoad(material, 1, &image, BAND_MATERIAL_FLAGS, GR_SORT_DEFAULT);
+    RefCountPtrRelease(image);
+    if (!loaded)
+        return nullptr;
+    CAvEngineIndicatorModel* indicator = CAvEngineIndicatorModel::Create(loaded, map->GetScene(), position);
+    // The model holds the material.
+    RefCountPtrRelease(loaded);
+    return indicator;
 }
 
 IAvGadgetModel* CAvEngineGadgetHost::LoadModel(GadgetClient::IGadget* gadget) {

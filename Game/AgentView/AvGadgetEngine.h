@@ -99,6 +99,37 @@ private:
     CIGrModel* m_model;
 };
 
+// A turret's indicator as a graphics model in the map's scene: a box from
+// (-1, -1, -1) to (1, 1, 1) over an application dynaset, drawn with the
+// indicator material over the server's texture.
+class CAvEngineIndicatorModel final : public IAvIndicatorModel {
+public:
+    // Null when the graphics layer made no model.
+    static CAvEngineIndicatorModel* Create(CIGrMaterial* material, CIGrScene* scene, const Vec3& position);
+    CAvEngineIndicatorModel(const CAvEngineIndicatorModel&) = delete;
+    CAvEngineIndicatorModel& operator=(const CAvEngineIndicatorModel&) = delete;
+
+    void Release() override;
+    void Enable(bool on) override;
+    void Draw(const AvPlacement& placement, float scale) override;
+
+    CIGrModel* GetGrModel() const { return m_model; }
+    CIGrAppDynaset* GetDynaset() const { return m_dynaset; }
+
+private:
+    CAvEngineIndicatorModel(CIGrAppDynaset* dynaset, CIGrModel* model) : m_dynaset(dynaset), m_model(model) {}
+    ~CAvEngineIndicatorModel() = default;
+
+    CIGrAppDynaset* m_dynaset;
+    CIGrModel* m_model;
+};
+
+// The indicator's material file and the two constants it is given. The game
+// data's own values are not known to the client yet: these stand in.
+constexpr FileId AV_TURRET_INDICATOR_MATERIAL_FILE = 0x00013A59;
+constexpr uint32_t AV_TURRET_INDICATOR_CONSTANTS[2] = {0x4E0A51C1, 0x4E0A51C2};
+constexpr float AV_TURRET_INDICATOR_CONSTANT_VALUES[2][4] = {{1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}};
+
 // Loads the model files of gadgets that are no props, hands a prop gadget
 // the model instance of the current map's prop, makes the capture points'
 // bands, and reads the effect content.
@@ -110,6 +141,8 @@ public:
     void ReleaseBandMaterial() override;
     // Null without the material (said once a connection) or without a map.
     IAvBandModel* CreateBandModel() override;
+    // Null without a map or when the texture could not be made.
+    IAvIndicatorModel* CreateIndicatorModel(const wchar* texture, const Vec3& position) override;
     CIGrMaterial* GetBandMaterial() const { return m_bandMaterial; }
     IAvGadgetModel* LoadModel(GadgetClient::IGadget* gadget) override;
     // The map prop's model once loaded (the prop keeps its own reference).

@@ -38,8 +38,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -631,6 +634,106 @@ TEST_F(AvGadgetEngineBandTest, WithoutTheBandFilesNoPointHasABandAndThatIsSaidOn
         for (CAvGadget* view : views)
             delete view;
     }
+}
+
+TEST(AvGadgetEngineIndicator, WithoutAMapNoIndicatorIsMade) {
+    wchar texture[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x6131, texture));
+    ASSERT_EQ(nullptr, MapThunkGetMap());
+    EXPECT_EQ(nullptr, AvGadgetEngineHost()->CreateIndicatorModel(texture, Vec3{}));
+}
+
+TEST_F(AvGadgetEngineBandTest, ATurretsIndicatorIsADisabledBoxOfTheMapsSceneOverTheServersTexture) {
+    AvGadgetTest::FakeGadget turret(75, GadgetClient::GADGET_TYPE_TURRET);
+    turret.position = Vec3{40.0f, -60.0f, -5.0f};
+    auto* view = dynamic_cast<CAvGadgetTurret*>(CAvGadget::Create(&turret));
+    ASSERT_NE(nullptr, view);
+    wchar texture[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x6130, texture));
+    view->OnTurretImageChanged(texture);
+    auto* indicator = dynamic_cast<CAvEngineIndicatorModel*>(view->GetIndicator());
+    ASSERT_NE(nullptr, indicator);
+    CIGrModel* model = indicator->GetGrModel();
+    ASSERT_EQ(1u, model->SubmodelCount());
+    EXPECT_EQ(m_scene, model->m_scene);
+    EXPECT_FALSE(Enabled(model));
+    for (uint32_t i = 0; i < 2; ++i)
+        ExpectNear(std::vector<float>(AV_TURRET_INDICATOR_CONSTANT_VALUES[i], AV_TURRET_INDICATOR_CONSTANT_VALUES[i] + 4),
+                   Constant(model, AV_TURRET_INDICATOR_CONSTANTS[i]));
+    const Mat34* transforms = nullptr;
+    ASSERT_GE(GrModelGetWorldTransforms(model, &transforms), 1u);
+    EXPECT_FLOAT_NEAR(40.0f, transforms[0].m[3]);
+    EXPECT_FLOAT_NEAR(-60.0f, transforms[0].m[7]);
+    EXPECT_FLOAT_NEAR(-5.0f, transforms[0].m[11]);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            EXPECT_FLOAT_NEAR(row == column ? 1.0f : 0.0f, transforms[0].m[row * 4 + column]) << row << column;
+    BoundsBox box{};
+    GrModelGetSubmodelLocalBox(&box, model, 0);
+    ExpectNear({0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f},
+               {box.center.x, box.center.y, box.center.z, box.extent.x, box.extent.y, box.extent.z});
+    // The box: the eight distinct corners of -1..1, their normals along the
+    // diagonals, and two triangles on each of the six faces, all wound the
+    // same way (outward).
+    const GrAppDynasetData* data = GrAppDynasetGetData(indicator->GetDynaset());
+    ASSERT_EQ(8u, data->vertexCount);
+    ASSERT_EQ(36u, data->indexCount);
+    std::vector<Vec3> corners(8);
+    std::set<int> cornerCodes;
+    for (uint32_t i = 0; i < data->vertexCount; ++i) {
+        AvCaptureBandVertex vertex;
+        std::memcpy(&vertex, data->vertices + i * sizeof(vertex), sizeof(vertex));
+        corners[i] = vertex.position;
+        const float c[3] = {vertex.position.x, vertex.position.y, vertex.position.z};
+        const float n[3] = {vertex.normal.x, vertex.normal.y, vertex.normal.z};
+        int code = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_FLOAT_NEAR(1.0f, std::fabs(c[axis])) << i;
+            EXPECT_FLOAT_NEAR(c[axis] / std::sqrt(3.0f), n[axis]) << i;
+            code |= (c[axis] > 0.0f) << axis;
+        }
+        cornerCodes.insert(code);
+        EXPECT_TRUE(vertex.u >= 0.0f && vertex.u <= 1.0f && vertex.v >= 0.0f && vertex.v <= 1.0f) << i;
+    }
+    EXPECT_EQ(8u, cornerCodes.size());
+    std::map<std::tuple<int, int, int>, std::multiset<uint16_t>> faces;
+    for (uint32_t t = 0; t < 12; ++t) {
+        const uint16_t* index = data->indices + 3 * t;
+        ASSERT_TRUE(index[0] < 8 && index[1] < 8 && index[2] < 8) << t;
+        const Vec3 a = corners[index[0]], b = corners[index[1]], c = corners[index[2]];
+        const Vec3 e{b.x - a.x, b.y - a.y, b.z - a.z}, f{c.x - a.x, c.y - a.y, c.z - a.z};
+        const Vec3 normal{e.y * f.z - e.z * f.y, e.z * f.x - e.x * f.z, e.x * f.y - e.y * f.x};
+        const Vec3 centre{(a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f, (a.z + b.z + c.z) / 3.0f};
+        EXPECT_GT(normal.x * centre.x + normal.y * centre.y + normal.z * centre.z, 0.0f) << t;
+        faces[{static_cast<int>(std::lround(normal.x / 4.0f)), static_cast<int>(std::lround(normal.y / 4.0f)),
+               static_cast<int>(std::lround(normal.z / 4.0f))}]
+            .insert(index, index + 3);
+    }
+    // Each face is two triangles over its four corners, sharing a diagonal.
+    EXPECT_EQ(6u, faces.size());
+    for (const auto& [direction, used] : faces) {
+        ASSERT_EQ(6u, used.size());
+        const std::set<uint16_t> distinct(used.begin(), used.end());
+        ASSERT_EQ(4u, distinct.size());
+        // The corners only one triangle has stand opposite each other.
+        std::vector<uint16_t> once;
+        for (uint16_t corner : distinct)
+            if (used.count(corner) == 1)
+                once.push_back(corner);
+        ASSERT_EQ(2u, once.size());
+        const Vec3 a = corners[once[0]], b = corners[once[1]];
+        EXPECT_EQ(2, (a.x != b.x) + (a.y != b.y) + (a.z != b.z));
+    }
+
+    view->OnTurretImageShown(1);
+    EXPECT_TRUE(Enabled(model));
+    indicator->Draw(AvPlacement{Vec3{1.0f, 2.0f, 3.0f}, Quat{0.0f, 0.0f, 0.0f, 1.0f}}, AV_TURRET_INDICATOR_SCALE);
+    ASSERT_GE(GrModelGetWorldTransforms(model, &transforms), 1u);
+    EXPECT_FLOAT_NEAR(200.0f, transforms[0].m[0]);
+    EXPECT_FLOAT_NEAR(200.0f, transforms[0].m[10]);
+    EXPECT_FLOAT_NEAR(2.0f, transforms[0].m[7]);
+    EXPECT_TRUE(MaterialFileRead(model->m_submodel[0].material));
+    delete view;
 }
 
 }  // namespace

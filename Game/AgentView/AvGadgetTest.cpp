@@ -3,6 +3,7 @@
 #include "Game/AgentView/AvSelectionTestSupport.h"
 #include "Game/Effect/EfTestSupport.h"
 #include "Game/Gadget/GadgetTestSupport.h"
+#include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -430,6 +431,146 @@ TEST_F(AvGadgetViewTest, TheTurretTurnsTheShortWayThroughHalfATurn) {
     EXPECT_EQ(1u, m_host.model.boneRotations.size());
 }
 
+TEST_F(AvGadgetViewTest, ATurretsBoneTurnsFromTheCreationYawWhileTheModelKeepsIt) {
+    FakeGadget gadget(63, GadgetClient::GADGET_TYPE_TURRET);
+    gadget.rotationMs = 1000;
+    gadget.rotationRadians = PI;  // 180 degrees a second
+    const float degree = PI / 180.0f;
+    m_host.angles = Vec3{0.0f, 0.0f, 30.0f * degree};
+    m_host.model.bones[AV_GADGET_BONE_TURRET] = Vec3{1.0f, 1.0f, 1.0f};
+    auto* view = static_cast<CAvGadgetTurret*>(Make(&gadget));
+    m_host.angles.z = 90.0f * degree;
+    for (const float expected : {48.0f, 66.0f}) {
+        view->Advance(0.1f, Vec3{});
+        EXPECT_FLOAT_NEAR(expected * degree, view->GetCurrentYaw());
+        Quat model{}, bone{};
+        MathQuatFromEuler(&model, Vec3{0.0f, 0.0f, 30.0f * degree});
+        MathQuatFromEuler(&bone, Vec3{0.0f, 0.0f, expected * degree});
+        const Quat& placed = m_host.model.placement.rotation;
+        const Quat& turned = m_host.model.boneRotations[AV_GADGET_BONE_TURRET];
+        for (const auto& [want, got] : {std::pair{model, placed}, std::pair{bone, turned}}) {
+            EXPECT_FLOAT_NEAR(want.x, got.x) << expected;
+            EXPECT_FLOAT_NEAR(want.y, got.y) << expected;
+            EXPECT_FLOAT_NEAR(want.z, got.z) << expected;
+            EXPECT_FLOAT_NEAR(want.w, got.w) << expected;
+        }
+    }
+    delete view;
+}
+
+TEST_F(AvGadgetViewTest, ATurretWithABadPlacementLeavesItsModelAndIndicatorWhereTheyWere) {
+    FakeGadget gadget(64, GadgetClient::GADGET_TYPE_TURRET);
+    auto* view = static_cast<CAvGadgetTurret*>(Make(&gadget));
+    wchar texture[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x1234, texture));
+    view->OnTurretImageChanged(texture);
+    view->OnTurretImageShown(1);
+    ASSERT_EQ(1u, m_host.indicators.size());
+    const int matrices = m_host.model.matrices;
+    // The server's placement is refused, or its angles make no matrix.
+    m_host.validMatrix = false;
+    view->Advance(0.016f, Vec3{});
+    m_host.validMatrix = true;
+    m_host.angles = Vec3{std::nanf(""), 0.0f, 0.0f};
+    TestSupport::CLogLines log;
+    view->Advance(0.016f, Vec3{});
+    EXPECT_TRUE(log.Has("Gadget has invalid matrix", LOG_ERROR));
+    EXPECT_EQ(matrices, m_host.model.matrices);
+    EXPECT_EQ(0, m_host.model.transforms);
+    EXPECT_EQ(0, m_host.indicators[0]->draws);
+    delete view;
+}
+
+TEST_F(AvGadgetViewTest, ATurretKeepsThePropsOwnScaleAndOtherwiseTakesTheGadgets) {
+    for (const bool prop : {false, true}) {
+        for (const bool bone : {false, true}) {
+            FakeModel& model = m_host.model;
+            m_host.propLoaded = true;
+            model.matrixScale = 2.5f;
+            model.matrices = 0;
+            model.scale = 0.0f;
+            model.bones.clear();
+            if (bone)
+                model.bones[AV_GADGET_BONE_TURRET] = Vec3{1.0f, 1.0f, 1.0f};
+            FakeGadget gadget(prop ? 60 : 61, GadgetClient::GADGET_TYPE_TURRET);
+            gadget.prop = prop;
+            CAvGadget* view = Make(&gadget);
+            view->Advance(0.016f, Vec3{});
+            EXPECT_EQ(!bone, model.matrices > 0) << prop << bone;
+            EXPECT_FLOAT_NEAR(prop ? 2.5f : 1.5f, model.scale) << prop << bone;
+            delete view;
+        }
+    }
+}
+
+TEST_F(AvGadgetViewTest, ATurretsImageTextGivesItsIndicatorWhichShowsOnlyWhileTheServerSaysSo) {
+    FakeGadget gadget(62, GadgetClient::GADGET_TYPE_TURRET);
+    gadget.position = Vec3{10.0f, 20.0f, -30.0f};
+    m_host.position = Vec3{11.0f, 22.0f, -33.0f};
+    m_host.angles = Vec3{0.0f, 0.0f, PI / 2.0f};
+    auto* view = static_cast<CAvGadgetTurret*>(Make(&gadget));
+    auto tell = [&](auto&& call) {
+        for (GadgetClient::IGadgetNotify* n : std::set<GadgetClient::IGadgetNotify*>(gadget.notifies))
+            call(n);
+    };
+    wchar first[FILE_ID_PATH_CHARS], second[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x1234, first));
+    ASSERT_TRUE(FileMakeIdStreamPath(0x5678, 2, second));
+
+    tell([&](auto* n) { n->OnTurretImageChanged(first); });
+    ASSERT_EQ(1u, m_host.indicators.size());
+    FakeIndicator* indicator = m_host.indicators[0].get();
+    EXPECT_EQ(indicator, view->GetIndicator());
+    EXPECT_EQ(std::u16string(first), m_host.indicatorTextures[0]);
+    EXPECT_FLOAT_NEAR(10.0f, m_host.indicatorPosition.x);  // at the gadget
+    EXPECT_FLOAT_NEAR(-30.0f, m_host.indicatorPosition.z);
+    EXPECT_FALSE(indicator->enabled);
+    view->Advance(0.016f, Vec3{});
+    EXPECT_EQ(0, indicator->draws);
+
+    tell([](auto* n) { n->OnTurretImageShown(1); });
+    EXPECT_TRUE(indicator->enabled);
+    view->Advance(0.016f, Vec3{});
+    ASSERT_EQ(1, indicator->draws);
+    EXPECT_FLOAT_NEAR(200.0f, indicator->scale);
+    EXPECT_FLOAT_NEAR(11.0f, indicator->placement.position.x);  // at the agent, as it stands
+    EXPECT_FLOAT_NEAR(-33.0f, indicator->placement.position.z);
+    EXPECT_FLOAT_NEAR(1.0f, indicator->placement.rotation.w);
+
+    // A new texture replaces the indicator, shown as the old one was.
+    tell([&](auto* n) { n->OnTurretImageChanged(second); });
+    ASSERT_EQ(2u, m_host.indicators.size());
+    EXPECT_EQ(1, indicator->releases);
+    indicator = m_host.indicators[1].get();
+    EXPECT_EQ(std::u16string(second), m_host.indicatorTextures[1]);
+    EXPECT_TRUE(indicator->enabled);
+
+    // A text that names no archive file is refused; the indicator stays.
+    for (const wchar* bad : {u"../../home/player/.ssh/id", u"C:", u"tex", u"\u0100\u0100\u0100\u0100"}) {
+        TestSupport::CLogLines log;
+        tell([&](auto* n) { n->OnTurretImageChanged(bad); });
+        EXPECT_TRUE(log.Has("names no archive file", LOG_ERROR));
+        EXPECT_EQ(2u, m_host.indicators.size());
+        EXPECT_EQ(0, indicator->releases);
+        EXPECT_EQ(indicator, view->GetIndicator());
+    }
+
+    tell([](auto* n) { n->OnTurretImageShown(0); });
+    EXPECT_FALSE(indicator->enabled);
+    view->Advance(0.016f, Vec3{});
+    EXPECT_EQ(0, indicator->draws);
+
+    TestSupport::CLogLines quiet;
+    tell([](auto* n) { n->OnTurretImageChanged(u""); });
+    EXPECT_EQ(0u, quiet.Count("", LOG_ERROR)) << "no image is no error";
+    EXPECT_EQ(1, indicator->releases);
+    EXPECT_EQ(nullptr, view->GetIndicator());
+
+    tell([&](auto* n) { n->OnTurretImageChanged(first); });
+    delete view;
+    EXPECT_EQ(1, m_host.indicators.back()->releases);
+}
+
 TEST_F(AvGadgetViewTest, TheMeterScrubsTheFillAnimationDownAndEndsEmpty) {
     FakeGadget gadget(50, GadgetClient::GADGET_TYPE_METER);
     gadget.progress = 1.0f;
@@ -778,7 +919,16 @@ TEST(AvGadgetModuleTest, TheModulesGadgetsGetViewsThatFollowTheirOrdersAndLeaveW
     agent->Order(damage);
     EXPECT_EQ(1u, effects.Of(u"Vlm.Common.Effect.Common Prop Ice HitT").size());
 
+    // The server's image message gives the turret's view its indicator.
+    MsgTest::CConn conn{MSG_PROTOCOL_GAME};
+    wchar texture[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x6140, texture));
+    conn.Feed(GadgetTest::Wire(GadgetClient::GADGET_MSG_TURRET_IMAGE, {GadgetTest::U32(12), GadgetTest::Str(texture)}));
+    EXPECT_EQ(std::vector<std::u16string>{texture}, host.indicatorTextures);
+
     agent->DestroyNow();
+    for (const auto& indicator : host.indicators)
+        EXPECT_EQ(1, indicator->releases);
     EXPECT_EQ(nullptr, context->GetManager()->Get(12));
     context->Disconnect();
 }

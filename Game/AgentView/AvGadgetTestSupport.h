@@ -10,6 +10,7 @@
 #include "Game/Gadget/GadgetStub.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -203,6 +204,21 @@ public:
     uint32_t vertices = 0, indices = 0;
 };
 
+class FakeIndicator final : public IAvIndicatorModel {
+public:
+    void Release() override { ++releases; }
+    void Enable(bool on) override { enabled = on; }
+    void Draw(const AvPlacement& p, float s) override {
+        placement = p;
+        scale = s;
+        ++draws;
+    }
+    int releases = 0, draws = 0;
+    bool enabled = false;
+    AvPlacement placement{};
+    float scale = 0.0f;
+};
+
 class FakeHost final : public IAvGadgetHost {
 public:
     FakeHost() { AvSetGadgetHost(this); }
@@ -214,6 +230,12 @@ public:
     void LoadBandMaterial() override { ++bandMaterialLoads; }
     void ReleaseBandMaterial() override { ++bandMaterialReleases; }
     IAvBandModel* CreateBandModel() override { return &band; }
+    IAvIndicatorModel* CreateIndicatorModel(const wchar* texture, const Vec3& at) override {
+        indicatorTextures.emplace_back(texture);
+        indicatorPosition = at;
+        indicators.emplace_back(new FakeIndicator);
+        return indicators.back().get();
+    }
     IAvGadgetModel* GetPropModel(uint64_t) override { return propLoaded ? &model : nullptr; }
     bool HasPropModel(uint64_t, IAvGadgetModel* m) override { return propLoaded && m == &model; }
     bool GetAgentPlacement(Agent::IAgent*, AvPlacement* out, Vec3* angles) override {
@@ -255,6 +277,9 @@ public:
 
     FakeModel model;
     FakeBand band;
+    std::vector<std::unique_ptr<FakeIndicator>> indicators;
+    std::vector<std::u16string> indicatorTextures;
+    Vec3 indicatorPosition{};
     bool hasModel = true;
     bool propLoaded = false;
     bool validMatrix = true;
