@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharClient.h"
@@ -47,13 +48,20 @@ constexpr int32_t ROW_ORDER[4] = {WORLD_MAP_PROGRESS_CHILD_TASKS, WORLD_MAP_PROG
 
 }  // namespace
 
+// The panel fades in to faint: a frame at opacity 0 is out of the mouse's
+// reach, so one that waited for the mouse at 0 would never be seen.
 CWorldMapProgressFrame::CWorldMapProgressFrame() {
     m_opacity.m_smoothTime = OPACITY_SMOOTH_SECONDS;
+    m_opacity.m_target = WORLD_MAP_PROGRESS_OPACITY_AWAY;
 }
 
 void CWorldMapProgressFrame::Create(const FrameParam* createParam) {
     (void)createParam;
-    FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+    const FrameId self = ThisFrame();
+    FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
+    // The mouse finds the panel, and a move onto one of its rows keeps it lit.
+    FrameMouseEnable(self, FRAME_MOUSE_ENABLE_HOVER);
+    FrameRegisterMsg(self, FRAME_MSG_HOVER_CHANGED);
 }
 
 bool CWorldMapProgressFrame::HasContent() const {
@@ -180,6 +188,14 @@ void CWorldMapProgressFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePa
     switch (msgId) {
         case FRAME_MSG_MOUSE_OVER:
             m_opacity.m_target = p1.U32() != 0 ? WORLD_MAP_PROGRESS_OPACITY_OVER : WORLD_MAP_PROGRESS_OPACITY_AWAY;
+            break;
+        case FRAME_MSG_HOVER_CHANGED:
+            if (const FrameHoverMsg* hover = p1.As<const FrameHoverMsg>()) {
+                if (FrameIsAncestorOf(ThisFrame(), hover->newFocus))
+                    m_opacity.m_target = WORLD_MAP_PROGRESS_OPACITY_OVER;
+                else if (FrameIsAncestorOf(ThisFrame(), hover->oldFocus))
+                    m_opacity.m_target = WORLD_MAP_PROGRESS_OPACITY_AWAY;
+            }
             break;
         case FRAME_MSG_ADVANCE:
             if (const float* times = p1.As<const float>()) {

@@ -3,11 +3,13 @@
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Mission/MissionTestSupport.h"
 #include "Game/Poi/PoiCliContext.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Widgets/WorldMap/WmProgressCategory.h"
 #include "Tests/Support/FloatNear.h"
@@ -20,6 +22,8 @@
 namespace {
 
 using namespace Ui;
+
+constexpr uint32_t EVENT_MOUSE_MOVE = 26;
 
 struct Counts {
     uint32_t done = 0, total = 0;
@@ -70,6 +74,7 @@ protected:
     FrameId Child(int32_t code) const { return FrameGetChild(panelId, code); }
 
     CCountingPois pois;
+    McTest::CRecordingMaterialCache materials;
     Content::CMapDef mapDef = {};
     Content::CMapDef otherMap = {};
     FrameId panelId = 0;
@@ -174,10 +179,13 @@ TEST_F(WmProgressTest, TheSameMapKeepsTheRowsAnotherRebuildsThem) {
     EXPECT_NE(0u, Child(WORLD_MAP_PROGRESS_CHILD_BAR));
 }
 
-TEST_F(WmProgressTest, FaintUntilTheMouseHasBeenOverIt) {
-    for (int i = 0; i < 60; ++i)
-        ui.Advance(0.05f);
+TEST_F(WmProgressTest, FaintUntilTheMouseIsOverIt) {
     EXPECT_FLOAT_NEAR(0.0f, panel->GetOpacity().m_value);
+    ui.Advance(0.05f);
+    EXPECT_LT(panel->GetOpacity().m_value, 0.1f);  // eased in
+    for (int i = 0; i < 200; ++i)
+        ui.Advance(0.05f);
+    EXPECT_NEAR(0.3f, panel->GetOpacity().m_value, 0.01f);
     panel->FrameMessage(FRAME_MSG_MOUSE_OVER, 1u, nullptr);
     for (int i = 0; i < 200; ++i)
         ui.Advance(0.05f);
@@ -188,6 +196,38 @@ TEST_F(WmProgressTest, FaintUntilTheMouseHasBeenOverIt) {
     for (int i = 0; i < 200; ++i)
         ui.Advance(0.05f);
     EXPECT_NEAR(0.3f, panel->GetOpacity().m_value, 0.01f);
+}
+
+// Under the real mouse: the panel lights while the mouse is over it or one
+// of its rows and fades once it has gone elsewhere.
+TEST_F(WmProgressTest, TheMouseOverThePanelOrItsRowsLightsIt) {
+    pois.counts[{0, nullptr}] = {1, 4};
+    panel->SetMap(nullptr);
+    FrameSetPlacement(panelId, {0, 0}, {300, 200});
+    // Shown at once, before the mouse has come near it.
+    for (int i = 0; i < 10; ++i)
+        ui.Frame(0.05f);
+    EXPECT_GT(panel->GetOpacity().m_value, 0.05f);
+    const FrameId row = Child(WORLD_MAP_PROGRESS_CHILD_POI_KIND0);
+    ASSERT_NE(0u, row);
+    const Vec2 root = FrameGetRootSize();
+    auto moveTo = [&](Vec2 point) {
+        ui.PostMouse(EVENT_MOUSE_MOVE, 5, point.x / root.x, point.y / root.y);
+        ui.Frame(0.05f);
+    };
+    const RectF panelRect = FrameGetRect(panelId), rowRect = FrameGetRect(row);
+    // The rows hang from the panel's top left: its far corner is off them.
+    moveTo({panelRect.x1 - 4.0f, panelRect.y0 + 4.0f});
+    ASSERT_TRUE(FrameIsMouseOver(panelId));
+    EXPECT_FLOAT_NEAR(WORLD_MAP_PROGRESS_OPACITY_OVER, panel->GetOpacity().m_target);
+    moveTo({(rowRect.x0 + rowRect.x1) / 2.0f, (rowRect.y0 + rowRect.y1) / 2.0f});
+    ASSERT_TRUE(FrameIsMouseOver(row));
+    EXPECT_FLOAT_NEAR(WORLD_MAP_PROGRESS_OPACITY_OVER, panel->GetOpacity().m_target);
+    for (int i = 0; i < 200; ++i)
+        ui.Advance(0.05f);
+    EXPECT_NEAR(1.0f, panel->GetOpacity().m_value, 0.01f);
+    moveTo({root.x - 2.0f, root.y - 2.0f});
+    EXPECT_FLOAT_NEAR(WORLD_MAP_PROGRESS_OPACITY_AWAY, panel->GetOpacity().m_target);
 }
 
 TEST_F(WmProgressTest, TitleBarThenKindOneAboveKindZero) {
