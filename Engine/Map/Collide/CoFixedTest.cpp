@@ -479,29 +479,50 @@ TEST_F(CollideFixed, SequencesOfAMovingPlatformAreRefused) {
 }
 
 TEST_F(CollideFixed, ASequenceChangedDuringAKitStepIsAppliedAfterIt) {
-    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, false);
-    CRecordingOwner fallingOwner;
-    auto* falling = new CTestCollider(scene, &fallingOwner, Vec3{1500, 1500, -96}, 32.0f, COLLIDE_LAYER_DYNAMIC);
-    falling->EnterScene();
-    falling->GetBody()->SetLinearVelocity(Vec3{0, 0, -60});
-    bool called = false;
-    falling->onKitContact = [&] {
-        if (called)
-            return;
-        called = true;
-        box->SetSequence(3, 4);
-        // Not while the kit steps.
-        EXPECT_EQ(box->GetSequence(), 0u);
-    };
-    for (int i = 0; i < 10 && !called; ++i)
+    // A small box, and a wide one clipped at the inner bounds whose body centre
+    // is not its position: neither body moves for the sequence's step.
+    struct Case {
+        float x, width;
+    } cases[] = {{1000, 16.0f}, {100, 320.0f}};
+    for (const Case& c : cases) {
+        auto* box = new CColliderFixed(scene, &owner);
+        box->CreateBox(Point3f{c.x, 1000, -320, 0}, Vec3{}, 0, c.width, 32.0f, 0, false);
+        box->EnterScene();
+        Vec3 lo0, hi0;
+        box->GetBounds(&lo0, &hi0);
+        CRecordingOwner fallingOwner;
+        auto* falling = new CTestCollider(scene, &fallingOwner, Vec3{1500, 1500, -96}, 32.0f, COLLIDE_LAYER_DYNAMIC);
+        falling->EnterScene();
+        falling->GetBody()->SetLinearVelocity(Vec3{0, 0, -60});
+        bool called = false;
+        falling->onKitContact = [&] {
+            if (called)
+                return;
+            called = true;
+            box->SetSequence(3, 4);
+            // Not while the kit steps.
+            EXPECT_EQ(box->GetSequence(), 0u);
+        };
+        for (int i = 0; i < 10 && !called; ++i)
+            scene->Advance(0.04f);
+        ASSERT_TRUE(called) << c.x;
         scene->Advance(0.04f);
-    ASSERT_TRUE(called);
-    scene->Advance(0.04f);
-    EXPECT_EQ(box->GetSequence(), (uint64_t(4) << 32) | 3);
-    // Nothing moves it: asleep again.
-    EXPECT_FALSE(box->TestFlags(COLLIDER_FLAG_AWAKE));
-    falling->Destroy();
-    box->Destroy();
+        EXPECT_EQ(box->GetSequence(), (uint64_t(4) << 32) | 3) << c.x;
+        // Nothing moves it: asleep again, where it was.
+        EXPECT_FALSE(box->TestFlags(COLLIDER_FLAG_AWAKE)) << c.x;
+        scene->Advance(0.04f);
+        Vec3 lo, hi;
+        box->GetBounds(&lo, &hi);
+        EXPECT_FLOAT_NEAR(lo.x, lo0.x) << c.x;
+        EXPECT_FLOAT_NEAR(hi.x, hi0.x) << c.x;
+        // Applied once: a later change outside the step is not undone by the next step.
+        box->SetSequence(5, 6);
+        box->Wake();
+        scene->Advance(0.04f);
+        EXPECT_EQ(box->GetSequence(), (uint64_t(6) << 32) | 5) << c.x;
+        falling->Destroy();
+        box->Destroy();
+    }
 }
 
 TEST_F(CollideFixed, PlacingOnAPlatformRidesItAndMovesItsRiders) {
@@ -829,4 +850,28 @@ TEST_F(CollideFixed, TheDisplayPositionTrailsTheRailByAStepAndJumpsOverFastMoves
         EXPECT_NEAR(rail->displayVelocity.x, 0.0f, 0.001f) << c.mapDistance;
         box->Destroy();
     }
+}
+
+TEST_F(CollideFixed, TheVisibilityPhantomFollowsAMovingBoxEveryFourthStep) {
+    // One kit unit a step is a small move: the phantom keeps its place but on
+    // every fourth step, when it takes the body's place at the step's start.
+    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true);
+    box->CreateVisibilityPhantom(0xFFFFFFFFu, Vec3{64, 64, 32});
+    const CPhantomVisibility* phantom = box->GetVisibilityPhantom();
+    box->MoveTo(Point3f{1320, 1000, -320, 0}, Vec3{}, 400);
+    int moves = 0;
+    for (int i = 0; i < 9; ++i) {
+        const float before = phantom->GetCentre().x;
+        const float bodyAtStart = BodyMap(box).x / 32.0f;
+        scene->Advance(0.04f);
+        if (scene->GetStepCounter() % 4 == 0) {
+            EXPECT_FLOAT_NEAR(phantom->GetCentre().x, bodyAtStart) << "step " << scene->GetStepCounter();
+            ++moves;
+        } else {
+            EXPECT_FLOAT_NEAR(phantom->GetCentre().x, before) << "step " << scene->GetStepCounter();
+        }
+    }
+    EXPECT_GE(moves, 2);
+    EXPECT_GT(phantom->GetCentre().x, 1000.0f / 32.0f + 1.0f);
+    box->Destroy();
 }
