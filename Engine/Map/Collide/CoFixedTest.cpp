@@ -58,7 +58,7 @@ TEST_F(CollideFixed, MoveToTakesItsDurationInWholeStepsAndReportsTheEndAfterIt) 
     struct Case {
         uint32_t ms;
         int steps;
-    } cases[] = {{100, 3}, {10, 1}, {0, 1}, {1000, 25}};
+    } cases[] = {{100, 3}, {10, 1}, {0, 1}, {59, 1}, {60, 2}, {1000, 25}};
     for (const Case& c : cases) {
         owner.events.clear();
         CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true);
@@ -127,6 +127,126 @@ TEST_F(CollideFixed, APointsOwnSpeedTimesItsSegmentUpToTheLongestOne) {
         EXPECT_EQ(owner.events, (std::vector<std::string>{c.event})) << c.speed;
         box->Destroy();
     }
+}
+
+TEST_F(CollideFixed, ARailTakesItsPointsDurationsAndTurnsAndReportsEachSegment) {
+    // Durations in ms are whole steps, rounded down; under one step the distance
+    // and the default speed (32 map units, one kit unit a second) time it.
+    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true);
+    const CollideRailPointRecord points[] = {
+        {1000, 1000, -320, 0, {0, 0, 0}, 0, 0},
+        {1032, 1000, -320, 0, {0, 0, 0}, 0, 30},
+        {1064, 1032, -288, 0, {0.1f, 0.2f, 0.3f}, 0, 1560},
+    };
+    box->MoveOnRail(CollideRail{32.0f, points, 3});
+    scene->Advance(0.04f);
+    EXPECT_EQ(owner.events, (std::vector<std::string>{"segment 25"}));
+    for (int i = 0; i < 25; ++i)
+        scene->Advance(0.04f);
+    EXPECT_EQ(owner.events.back(), "segment last 39");
+    float words[7];
+    memcpy(words, owner.last.words, sizeof(words));
+    const float expected[7] = {1064, 1032, -288, 0, 0.1f, 0.2f, 0.3f};
+    for (int i = 0; i < 7; ++i)
+        if (i != 3)
+            EXPECT_NEAR(words[i], expected[i], 1e-4f) << i;
+    EXPECT_EQ(owner.last.words[3], 0u);
+    box->Destroy();
+}
+
+TEST_F(CollideFixed, ANewMoveOrRailReplacesTheOneUnderWay) {
+    TestSupport::CLogLines log;
+    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, false, 0x43);
+    const CollideRailPointRecord out[] = {
+        {1000, 1000, -320, 0, {0, 0, 0}, 0, 0},
+        {1320, 1000, -320, 0, {0, 0, 0}, 0, 400},
+    };
+    box->MoveOnRail(CollideRail{32.0f, out, 2});
+    EXPECT_TRUE(box->HasRailMotion());
+    int move = 0;
+    for (const auto& line : log.Entries())
+        move += line.text.find(u"CColliderFixed::MoveTo called on non-movable collider: propId=67") !=
+                std::u16string::npos;
+    EXPECT_EQ(move, 1);
+    for (int i = 0; i < 3; ++i)
+        scene->Advance(0.04f);
+    // Three steps out, sent elsewhere; then, under way, back home.
+    box->MoveTo(Point3f{1000, 1200, -320, 0}, Vec3{}, 200);
+    for (int i = 0; i < 2; ++i)
+        scene->Advance(0.04f);
+    const CollideRailPointRecord home[] = {
+        {1000, 1200, -320, 0, {0, 0, 0}, 0, 0},
+        {1000, 1000, -320, 0, {0, 0, 0}, 0, 80},
+    };
+    box->MoveOnRail(CollideRail{32.0f, home, 2});
+    for (int i = 0; i < 3; ++i)
+        scene->Advance(0.04f);
+    EXPECT_EQ(owner.events.back(), "finished");
+    EXPECT_FALSE(box->HasRailPoints());
+    EXPECT_NEAR(BodyMap(box).x, 1000.0f, 0.05f);
+    EXPECT_NEAR(BodyMap(box).y, 1000.0f, 0.05f);
+    box->Destroy();
+}
+
+TEST_F(CollideFixed, NonFiniteMovesAndRailPointsAreRefused) {
+    const float nan = NAN, inf = INFINITY;
+    struct Case {
+        Point3f point;
+        Vec3 angles;
+    } moves[] = {{{nan, 1000, -320, 0}, {}}, {{1100, 1000, inf, 0}, {}}, {{1100, 1000, -320, 0}, {0, nan, 0}}};
+    for (const Case& c : moves) {
+        CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true);
+        box->MoveTo(c.point, c.angles, 80);
+        EXPECT_FALSE(box->HasRailPoints());
+        box->Destroy();
+    }
+    struct RailCase {
+        CollideRailPointRecord bad;
+    } rails[] = {
+        {{nan, 1000, -320, 0, {0, 0, 0}, 0, 0}},  {{1100, 1000, -320, 0, {inf, 0, 0}, 0, 0}},
+        {{1100, 1000, -320, 0, {0, nan, 0}, 0, 0}}, {{1100, 1000, -320, 0, {0, 0, nan}, 0, 0}},
+        {{1100, 1000, -320, 0, {0, 0, 0}, inf, 0}},
+    };
+    for (const RailCase& c : rails) {
+        TestSupport::CLogLines log;
+        CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true);
+        const CollideRailPointRecord points[] = {{1000, 1000, -320, 0, {0, 0, 0}, 0, 0}, c.bad};
+        box->MoveOnRail(CollideRail{32.0f, points, 2});
+        EXPECT_FALSE(box->HasRailPoints());
+        int refused = 0;
+        for (const auto& line : log.Entries())
+            refused += line.text.find(u"rail point is not finite") != std::u16string::npos;
+        EXPECT_EQ(refused, 1);
+        scene->Advance(0.04f);
+        EXPECT_NEAR(BodyMap(box).x, 1000.0f, 0.05f);
+        box->Destroy();
+    }
+}
+
+TEST_F(CollideFixed, ARiderLeavingFromAmidTheOthersLeavesTheRestRiding) {
+    scene->RegisterPlatformSection(0x5D, 0, 17);
+    CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x5D);
+    CRecordingOwner owners[3];
+    CColliderDynamic* riders[3];
+    for (int i = 0; i < 3; ++i)
+        riders[i] = new CColliderDynamic(scene, &owners[i], Point3f{float(i) * 8.0f, 0, -32, 0xC0000011u}, 4.0f, 100.0f);
+    ASSERT_EQ(platform->GetRailMotion()->riders.Count(), 3u);
+    // One that does not ride it changes nothing.
+    CRecordingOwner otherOwner;
+    auto* other = new CColliderDynamic(scene, &otherOwner, Point3f{1500, 1500, -32, 0}, 4.0f, 100.0f);
+    platform->RemoveRider(other);
+    EXPECT_EQ(platform->GetRailMotion()->riders.Count(), 3u);
+    riders[1]->Destroy();
+    ASSERT_EQ(platform->GetRailMotion()->riders.Count(), 2u);
+    for (int i : {0, 2})
+        riders[i]->Sleep();
+    platform->MoveTo(Point3f{1064, 1000, -320, 0}, Vec3{}, 200);
+    for (int i : {0, 2}) {
+        EXPECT_TRUE(riders[i]->TestFlags(COLLIDER_FLAG_AWAKE)) << i;
+        riders[i]->Destroy();
+    }
+    other->Destroy();
+    platform->Destroy();
 }
 
 TEST_F(CollideFixed, MisusesAreLoggedAndShortRailsIgnored) {
@@ -382,6 +502,7 @@ TEST_F(CollideFixed, ARailRelativeToItsOwnPlatformIsTakenInWorldCoordinates) {
     // Not chasing its own body: it stops at the world point.
     EXPECT_NEAR(BodyMap(platform).x, 64.0f, 0.05f);
     EXPECT_EQ(owner.events.back(), "finished");
+    EXPECT_EQ(owner.last.words[3], 0u);
     EXPECT_FALSE(platform->HasPlatform());
     platform->Destroy();
 }
@@ -668,6 +789,40 @@ TEST_F(CollideFixedProps, APropPlatformLeavingTheSceneSetsItsRidersDown) {
     first->Destroy();
     second->Destroy();
     platform->Destroy();
+}
+
+TEST_F(CollideFixedProps, ABoxRidingAGonePlatformKeepsItsPlaceAndItsRailInTheWorld) {
+    scene->RegisterPlatformSection(0x10, 0, 6);
+    const float inf = INFINITY;
+    auto* platform = new CColliderFixed(scene, &owner);
+    ASSERT_TRUE(platform->CreateFromProp(0x10, 0, true, Point3f{inf, inf, inf, 0}, Vec3{inf, inf, inf}));
+    platform->EnterScene();
+    // Moved 320 map units along x: its frame is no longer the map's.
+    platform->MoveTo(Point3f{1320, 1000, -64, 0}, Vec3{}, 80);
+    for (int i = 0; i < 4; ++i)
+        scene->Advance(0.04f);
+    CRailOwner boxOwner;
+    auto* box = new CColliderFixed(scene, &boxOwner);
+    box->CreateBox(Point3f{1000, 1000, -128, 0xC0000006u}, Vec3{}, 0, 16.0f, 32.0f, 0, true);
+    box->EnterScene();
+    ASSERT_TRUE(box->HasPlatform());
+    box->MoveTo(Point3f{1064, 1000, -128, 0xC0000006u}, Vec3{}, 400);
+    for (int i = 0; i < 3; ++i)
+        scene->Advance(0.04f);
+    Point3f body;
+    box->GetSimulatedPosition(&body);
+    platform->Destroy();
+    EXPECT_FALSE(box->HasPlatform());
+    Point3f at;
+    box->GetPosition(&at);
+    EXPECT_EQ(at.section, 0u);
+    EXPECT_NEAR(at.x, body.x, 0.5f);
+    for (int i = 0; i < 12; ++i)
+        scene->Advance(0.04f);
+    EXPECT_EQ(boxOwner.events.back(), "finished");
+    box->GetSimulatedPosition(&body);
+    EXPECT_NEAR(body.x, 1384.0f, 0.1f);
+    box->Destroy();
 }
 
 TEST(CollideFixedSequence, AnObstacleTakesTheShapeOfItsNewVariant) {
