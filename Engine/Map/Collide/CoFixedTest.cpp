@@ -172,13 +172,22 @@ TEST_F(CollideFixed, ANewMoveOrRailReplacesTheOneUnderWay) {
         scene->Advance(0.04f);
     // Three steps out, sent elsewhere; then, under way, back home.
     box->MoveTo(Point3f{1000, 1200, -320, 0}, Vec3{}, 200);
-    for (int i = 0; i < 2; ++i)
-        scene->Advance(0.04f);
+    scene->Advance(0.04f);
+    EXPECT_EQ(owner.events.back(), "segment last 5");
+    scene->Advance(0.04f);
+    // A rail starts where its first point is, body and logical place.
     const CollideRailPointRecord home[] = {
-        {1000, 1200, -320, 0, {0, 0, 0}, 0, 0},
+        {1000, 1200, -320, 0, {0, 0, 0.5f}, 0, 0},
         {1000, 1000, -320, 0, {0, 0, 0}, 0, 80},
     };
     box->MoveOnRail(CollideRail{32.0f, home, 2});
+    EXPECT_NEAR(BodyMap(box).y, 1200.0f, 0.05f);
+    Point3f at;
+    box->GetPosition(&at);
+    EXPECT_NEAR(at.y, 1200.0f, 0.05f);
+    Vec3 angles;
+    box->GetRotation(&angles);
+    EXPECT_NEAR(angles.z, 0.5f, 1e-4f);
     for (int i = 0; i < 3; ++i)
         scene->Advance(0.04f);
     EXPECT_EQ(owner.events.back(), "finished");
@@ -266,6 +275,17 @@ TEST_F(CollideFixed, MisusesAreLoggedAndShortRailsIgnored) {
     }
     EXPECT_EQ(rail, 1);
     EXPECT_EQ(move, 1);
+    auto instant = [&] {
+        int n = 0;
+        for (const auto& line : log.Entries())
+            n += line.text.find(u"CColliderFixed::MoveTo without a duration: moved in one step: propId=66") !=
+                 std::u16string::npos;
+        return n;
+    };
+    EXPECT_EQ(instant(), 0);
+    box->MoveTo(Point3f{1000, 1000, -320, 0}, Vec3{}, 0);
+    EXPECT_EQ(instant(), 1);
+    box->MoveTo(Point3f{1100, 1000, -320, 0}, Vec3{}, 80);
     for (int i = 0; i < 3; ++i)
         scene->Advance(0.04f);
     EXPECT_NEAR(BodyMap(box).x, 1100.0f, 0.05f);
@@ -482,6 +502,7 @@ TEST_F(CollideFixed, AColliderArrivingAtAPlatformPointRidesThatPlatform) {
     for (int i = 0; i < 3; ++i)
         scene->Advance(0.04f);
     ASSERT_EQ(owner.events.back(), "finished");
+    EXPECT_EQ(owner.last.words[3], 0xC000000Au);
     EXPECT_TRUE(box->HasPlatform());
     EXPECT_NEAR(BodyMap(box).x, 1000.0f, 0.05f);
     platform->MoveTo(Point3f{1320, 1000, -320, 0}, Vec3{}, 160);
