@@ -47,9 +47,9 @@ CColliderFixed::CColliderFixed(CCollideScene* scene, IColliderNotify* owner)
     : TColliderCommon(COLLIDER_TYPE_FIXED_BODY, scene, owner) {}
 
 CColliderFixed::~CColliderFixed() {
-    m_scene->UnregisterFixedCollider(this);
     if (m_railMotion) {
-        // Riders keep no pointer to a platform that is gone.
+        // Riders keep no pointer to a platform that is gone; they take their
+        // world places while the registry still finds it.
         while (m_railMotion->riders.Count()) {
             CColliderBase* rider = m_railMotion->riders[m_railMotion->riders.Count() - 1];
             m_railMotion->riders.SetCount(m_railMotion->riders.Count() - 1);
@@ -60,6 +60,7 @@ CColliderFixed::~CColliderFixed() {
         MemDelete(m_railMotion);
         m_railMotion = nullptr;
     }
+    m_scene->UnregisterFixedCollider(this);
     if (m_modelProp) {
         // The prop owns the body: the base must not free it.
         if (m_rigidBody && m_rigidBody->GetWorld())

@@ -58,7 +58,7 @@ TEST_F(CollideFixed, MoveToTakesItsDurationInWholeStepsAndReportsTheEndAfterIt) 
     struct Case {
         uint32_t ms;
         int steps;
-    } cases[] = {{100, 3}, {10, 1}, {0, 1}, {1000, 25}};
+    } cases[] = {{100, 3}, {10, 1}, {0, 1}, {59, 1}, {60, 2}, {1000, 25}};
     for (const Case& c : cases) {
         owner.events.clear();
         CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true);
@@ -129,6 +129,135 @@ TEST_F(CollideFixed, APointsOwnSpeedTimesItsSegmentUpToTheLongestOne) {
     }
 }
 
+TEST_F(CollideFixed, ARailTakesItsPointsDurationsAndTurnsAndReportsEachSegment) {
+    // Durations in ms are whole steps, rounded down; under one step the distance
+    // and the default speed (32 map units, one kit unit a second) time it.
+    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true);
+    const CollideRailPointRecord points[] = {
+        {1000, 1000, -320, 0, {0, 0, 0}, 0, 0},
+        {1032, 1000, -320, 0, {0, 0, 0}, 0, 30},
+        {1064, 1032, -288, 0, {0.1f, 0.2f, 0.3f}, 0, 1560},
+    };
+    box->MoveOnRail(CollideRail{32.0f, points, 3});
+    scene->Advance(0.04f);
+    EXPECT_EQ(owner.events, (std::vector<std::string>{"segment 25"}));
+    for (int i = 0; i < 25; ++i)
+        scene->Advance(0.04f);
+    EXPECT_EQ(owner.events.back(), "segment last 39");
+    float words[7];
+    memcpy(words, owner.last.words, sizeof(words));
+    const float expected[7] = {1064, 1032, -288, 0, 0.1f, 0.2f, 0.3f};
+    for (int i = 0; i < 7; ++i)
+        if (i != 3)
+            EXPECT_NEAR(words[i], expected[i], 1e-4f) << i;
+    EXPECT_EQ(owner.last.words[3], 0u);
+    box->Destroy();
+}
+
+TEST_F(CollideFixed, ANewMoveOrRailReplacesTheOneUnderWay) {
+    TestSupport::CLogLines log;
+    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, false, 0x43);
+    const CollideRailPointRecord out[] = {
+        {1000, 1000, -320, 0, {0, 0, 0}, 0, 0},
+        {1320, 1000, -320, 0, {0, 0, 0}, 0, 400},
+    };
+    box->MoveOnRail(CollideRail{32.0f, out, 2});
+    EXPECT_TRUE(box->HasRailMotion());
+    int move = 0;
+    for (const auto& line : log.Entries())
+        move += line.text.find(u"CColliderFixed::MoveTo called on non-movable collider: propId=67") !=
+                std::u16string::npos;
+    EXPECT_EQ(move, 1);
+    for (int i = 0; i < 3; ++i)
+        scene->Advance(0.04f);
+    // Three steps out, sent elsewhere; then, under way, back home.
+    box->MoveTo(Point3f{1000, 1200, -320, 0}, Vec3{}, 200);
+    scene->Advance(0.04f);
+    EXPECT_EQ(owner.events.back(), "segment last 5");
+    scene->Advance(0.04f);
+    // A rail starts where its first point is, body and logical place.
+    const CollideRailPointRecord home[] = {
+        {1000, 1200, -320, 0, {0, 0, 0.5f}, 0, 0},
+        {1000, 1000, -320, 0, {0, 0, 0}, 0, 80},
+    };
+    box->MoveOnRail(CollideRail{32.0f, home, 2});
+    EXPECT_NEAR(BodyMap(box).y, 1200.0f, 0.05f);
+    Point3f at;
+    box->GetPosition(&at);
+    EXPECT_NEAR(at.y, 1200.0f, 0.05f);
+    Vec3 angles;
+    box->GetRotation(&angles);
+    EXPECT_NEAR(angles.z, 0.5f, 1e-4f);
+    for (int i = 0; i < 3; ++i)
+        scene->Advance(0.04f);
+    EXPECT_EQ(owner.events.back(), "finished");
+    EXPECT_FALSE(box->HasRailPoints());
+    EXPECT_NEAR(BodyMap(box).x, 1000.0f, 0.05f);
+    EXPECT_NEAR(BodyMap(box).y, 1000.0f, 0.05f);
+    box->Destroy();
+}
+
+TEST_F(CollideFixed, NonFiniteMovesAndRailPointsAreRefused) {
+    const float nan = NAN, inf = INFINITY;
+    struct Case {
+        Point3f point;
+        Vec3 angles;
+    } moves[] = {{{nan, 1000, -320, 0}, {}}, {{1100, 1000, inf, 0}, {}}, {{1100, 1000, -320, 0}, {0, nan, 0}}};
+    for (const Case& c : moves) {
+        CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true);
+        box->MoveTo(c.point, c.angles, 80);
+        EXPECT_FALSE(box->HasRailPoints());
+        box->Destroy();
+    }
+    struct RailCase {
+        CollideRailPointRecord bad;
+    } rails[] = {
+        {{nan, 1000, -320, 0, {0, 0, 0}, 0, 0}},  {{1100, 1000, -320, 0, {inf, 0, 0}, 0, 0}},
+        {{1100, 1000, -320, 0, {0, nan, 0}, 0, 0}}, {{1100, 1000, -320, 0, {0, 0, nan}, 0, 0}},
+        {{1100, 1000, -320, 0, {0, 0, 0}, inf, 0}},
+    };
+    for (const RailCase& c : rails) {
+        TestSupport::CLogLines log;
+        CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true);
+        const CollideRailPointRecord points[] = {{1000, 1000, -320, 0, {0, 0, 0}, 0, 0}, c.bad};
+        box->MoveOnRail(CollideRail{32.0f, points, 2});
+        EXPECT_FALSE(box->HasRailPoints());
+        int refused = 0;
+        for (const auto& line : log.Entries())
+            refused += line.text.find(u"rail point is not finite") != std::u16string::npos;
+        EXPECT_EQ(refused, 1);
+        scene->Advance(0.04f);
+        EXPECT_NEAR(BodyMap(box).x, 1000.0f, 0.05f);
+        box->Destroy();
+    }
+}
+
+TEST_F(CollideFixed, ARiderLeavingFromAmidTheOthersLeavesTheRestRiding) {
+    scene->RegisterPlatformSection(0x5D, 0, 17);
+    CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x5D);
+    CRecordingOwner owners[3];
+    CColliderDynamic* riders[3];
+    for (int i = 0; i < 3; ++i)
+        riders[i] = new CColliderDynamic(scene, &owners[i], Point3f{float(i) * 8.0f, 0, -32, 0xC0000011u}, 4.0f, 100.0f);
+    ASSERT_EQ(platform->GetRailMotion()->riders.Count(), 3u);
+    // One that does not ride it changes nothing.
+    CRecordingOwner otherOwner;
+    auto* other = new CColliderDynamic(scene, &otherOwner, Point3f{1500, 1500, -32, 0}, 4.0f, 100.0f);
+    platform->RemoveRider(other);
+    EXPECT_EQ(platform->GetRailMotion()->riders.Count(), 3u);
+    riders[1]->Destroy();
+    ASSERT_EQ(platform->GetRailMotion()->riders.Count(), 2u);
+    for (int i : {0, 2})
+        riders[i]->Sleep();
+    platform->MoveTo(Point3f{1064, 1000, -320, 0}, Vec3{}, 200);
+    for (int i : {0, 2}) {
+        EXPECT_TRUE(riders[i]->TestFlags(COLLIDER_FLAG_AWAKE)) << i;
+        riders[i]->Destroy();
+    }
+    other->Destroy();
+    platform->Destroy();
+}
+
 TEST_F(CollideFixed, MisusesAreLoggedAndShortRailsIgnored) {
     TestSupport::CLogLines log;
     CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, false, 0x42);
@@ -146,6 +275,17 @@ TEST_F(CollideFixed, MisusesAreLoggedAndShortRailsIgnored) {
     }
     EXPECT_EQ(rail, 1);
     EXPECT_EQ(move, 1);
+    auto instant = [&] {
+        int n = 0;
+        for (const auto& line : log.Entries())
+            n += line.text.find(u"CColliderFixed::MoveTo without a duration: moved in one step: propId=66") !=
+                 std::u16string::npos;
+        return n;
+    };
+    EXPECT_EQ(instant(), 0);
+    box->MoveTo(Point3f{1000, 1000, -320, 0}, Vec3{}, 0);
+    EXPECT_EQ(instant(), 1);
+    box->MoveTo(Point3f{1100, 1000, -320, 0}, Vec3{}, 80);
     for (int i = 0; i < 3; ++i)
         scene->Advance(0.04f);
     EXPECT_NEAR(BodyMap(box).x, 1100.0f, 0.05f);
@@ -362,6 +502,7 @@ TEST_F(CollideFixed, AColliderArrivingAtAPlatformPointRidesThatPlatform) {
     for (int i = 0; i < 3; ++i)
         scene->Advance(0.04f);
     ASSERT_EQ(owner.events.back(), "finished");
+    EXPECT_EQ(owner.last.words[3], 0xC000000Au);
     EXPECT_TRUE(box->HasPlatform());
     EXPECT_NEAR(BodyMap(box).x, 1000.0f, 0.05f);
     platform->MoveTo(Point3f{1320, 1000, -320, 0}, Vec3{}, 160);
@@ -382,6 +523,7 @@ TEST_F(CollideFixed, ARailRelativeToItsOwnPlatformIsTakenInWorldCoordinates) {
     // Not chasing its own body: it stops at the world point.
     EXPECT_NEAR(BodyMap(platform).x, 64.0f, 0.05f);
     EXPECT_EQ(owner.events.back(), "finished");
+    EXPECT_EQ(owner.last.words[3], 0u);
     EXPECT_FALSE(platform->HasPlatform());
     platform->Destroy();
 }
@@ -479,29 +621,50 @@ TEST_F(CollideFixed, SequencesOfAMovingPlatformAreRefused) {
 }
 
 TEST_F(CollideFixed, ASequenceChangedDuringAKitStepIsAppliedAfterIt) {
-    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, false);
-    CRecordingOwner fallingOwner;
-    auto* falling = new CTestCollider(scene, &fallingOwner, Vec3{1500, 1500, -96}, 32.0f, COLLIDE_LAYER_DYNAMIC);
-    falling->EnterScene();
-    falling->GetBody()->SetLinearVelocity(Vec3{0, 0, -60});
-    bool called = false;
-    falling->onKitContact = [&] {
-        if (called)
-            return;
-        called = true;
-        box->SetSequence(3, 4);
-        // Not while the kit steps.
-        EXPECT_EQ(box->GetSequence(), 0u);
-    };
-    for (int i = 0; i < 10 && !called; ++i)
+    // A small box, and a wide one clipped at the inner bounds whose body centre
+    // is not its position: neither body moves for the sequence's step.
+    struct Case {
+        float x, width;
+    } cases[] = {{1000, 16.0f}, {100, 320.0f}};
+    for (const Case& c : cases) {
+        auto* box = new CColliderFixed(scene, &owner);
+        box->CreateBox(Point3f{c.x, 1000, -320, 0}, Vec3{}, 0, c.width, 32.0f, 0, false);
+        box->EnterScene();
+        Vec3 lo0, hi0;
+        box->GetBounds(&lo0, &hi0);
+        CRecordingOwner fallingOwner;
+        auto* falling = new CTestCollider(scene, &fallingOwner, Vec3{1500, 1500, -96}, 32.0f, COLLIDE_LAYER_DYNAMIC);
+        falling->EnterScene();
+        falling->GetBody()->SetLinearVelocity(Vec3{0, 0, -60});
+        bool called = false;
+        falling->onKitContact = [&] {
+            if (called)
+                return;
+            called = true;
+            box->SetSequence(3, 4);
+            // Not while the kit steps.
+            EXPECT_EQ(box->GetSequence(), 0u);
+        };
+        for (int i = 0; i < 10 && !called; ++i)
+            scene->Advance(0.04f);
+        ASSERT_TRUE(called) << c.x;
         scene->Advance(0.04f);
-    ASSERT_TRUE(called);
-    scene->Advance(0.04f);
-    EXPECT_EQ(box->GetSequence(), (uint64_t(4) << 32) | 3);
-    // Nothing moves it: asleep again.
-    EXPECT_FALSE(box->TestFlags(COLLIDER_FLAG_AWAKE));
-    falling->Destroy();
-    box->Destroy();
+        EXPECT_EQ(box->GetSequence(), (uint64_t(4) << 32) | 3) << c.x;
+        // Nothing moves it: asleep again, where it was.
+        EXPECT_FALSE(box->TestFlags(COLLIDER_FLAG_AWAKE)) << c.x;
+        scene->Advance(0.04f);
+        Vec3 lo, hi;
+        box->GetBounds(&lo, &hi);
+        EXPECT_FLOAT_NEAR(lo.x, lo0.x) << c.x;
+        EXPECT_FLOAT_NEAR(hi.x, hi0.x) << c.x;
+        // Applied once: a later change outside the step is not undone by the next step.
+        box->SetSequence(5, 6);
+        box->Wake();
+        scene->Advance(0.04f);
+        EXPECT_EQ(box->GetSequence(), (uint64_t(6) << 32) | 5) << c.x;
+        falling->Destroy();
+        box->Destroy();
+    }
 }
 
 TEST_F(CollideFixed, PlacingOnAPlatformRidesItAndMovesItsRiders) {
@@ -647,6 +810,40 @@ TEST_F(CollideFixedProps, APropPlatformLeavingTheSceneSetsItsRidersDown) {
     first->Destroy();
     second->Destroy();
     platform->Destroy();
+}
+
+TEST_F(CollideFixedProps, ABoxRidingAGonePlatformKeepsItsPlaceAndItsRailInTheWorld) {
+    scene->RegisterPlatformSection(0x10, 0, 6);
+    const float inf = INFINITY;
+    auto* platform = new CColliderFixed(scene, &owner);
+    ASSERT_TRUE(platform->CreateFromProp(0x10, 0, true, Point3f{inf, inf, inf, 0}, Vec3{inf, inf, inf}));
+    platform->EnterScene();
+    // Moved 320 map units along x: its frame is no longer the map's.
+    platform->MoveTo(Point3f{1320, 1000, -64, 0}, Vec3{}, 80);
+    for (int i = 0; i < 4; ++i)
+        scene->Advance(0.04f);
+    CRailOwner boxOwner;
+    auto* box = new CColliderFixed(scene, &boxOwner);
+    box->CreateBox(Point3f{1000, 1000, -128, 0xC0000006u}, Vec3{}, 0, 16.0f, 32.0f, 0, true);
+    box->EnterScene();
+    ASSERT_TRUE(box->HasPlatform());
+    box->MoveTo(Point3f{1064, 1000, -128, 0xC0000006u}, Vec3{}, 400);
+    for (int i = 0; i < 3; ++i)
+        scene->Advance(0.04f);
+    Point3f body;
+    box->GetSimulatedPosition(&body);
+    platform->Destroy();
+    EXPECT_FALSE(box->HasPlatform());
+    Point3f at;
+    box->GetPosition(&at);
+    EXPECT_EQ(at.section, 0u);
+    EXPECT_NEAR(at.x, body.x, 0.5f);
+    for (int i = 0; i < 12; ++i)
+        scene->Advance(0.04f);
+    EXPECT_EQ(boxOwner.events.back(), "finished");
+    box->GetSimulatedPosition(&body);
+    EXPECT_NEAR(body.x, 1384.0f, 0.1f);
+    box->Destroy();
 }
 
 TEST(CollideFixedSequence, AnObstacleTakesTheShapeOfItsNewVariant) {
@@ -829,4 +1026,28 @@ TEST_F(CollideFixed, TheDisplayPositionTrailsTheRailByAStepAndJumpsOverFastMoves
         EXPECT_NEAR(rail->displayVelocity.x, 0.0f, 0.001f) << c.mapDistance;
         box->Destroy();
     }
+}
+
+TEST_F(CollideFixed, TheVisibilityPhantomFollowsAMovingBoxEveryFourthStep) {
+    // One kit unit a step is a small move: the phantom keeps its place but on
+    // every fourth step, when it takes the body's place at the step's start.
+    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true);
+    box->CreateVisibilityPhantom(0xFFFFFFFFu, Vec3{64, 64, 32});
+    const CPhantomVisibility* phantom = box->GetVisibilityPhantom();
+    box->MoveTo(Point3f{1320, 1000, -320, 0}, Vec3{}, 400);
+    int moves = 0;
+    for (int i = 0; i < 9; ++i) {
+        const float before = phantom->GetCentre().x;
+        const float bodyAtStart = BodyMap(box).x / 32.0f;
+        scene->Advance(0.04f);
+        if (scene->GetStepCounter() % 4 == 0) {
+            EXPECT_FLOAT_NEAR(phantom->GetCentre().x, bodyAtStart) << "step " << scene->GetStepCounter();
+            ++moves;
+        } else {
+            EXPECT_FLOAT_NEAR(phantom->GetCentre().x, before) << "step " << scene->GetStepCounter();
+        }
+    }
+    EXPECT_GE(moves, 2);
+    EXPECT_GT(phantom->GetCentre().x, 1000.0f / 32.0f + 1.0f);
+    box->Destroy();
 }
