@@ -101,11 +101,21 @@ TEST(EnvTest, TempFolderEndsInASeparator) {
     setenv("TMPDIR", "/var/tmp/vl/", 1);
     PathGetTempFolder(arrsize(buffer), buffer);
     EXPECT_EQ(std::u16string(buffer), u"/var/tmp/vl/");
+    // A folder that does not fit gives the fallback.
+    PathGetTempFolder(8, buffer);
+    EXPECT_EQ(std::u16string(buffer), u"/tmp/");
+    // Nor does the fallback: as much of it as fits.
+    PathGetTempFolder(4, buffer);
+    EXPECT_EQ(std::u16string(buffer), u"/tm");
+    PathGetTempFolder(1, buffer);
+    EXPECT_EQ(buffer[0], 0);
     unsetenv("TMPDIR");
     PathGetTempFolder(arrsize(buffer), buffer);
     EXPECT_EQ(std::u16string(buffer), u"/tmp/");
     if (saved)
         setenv("TMPDIR", savedValue.c_str(), 1);
+    EXPECT_DEATH(PathGetTempFolder(arrsize(buffer), nullptr), "dest");
+    EXPECT_DEATH(PathGetTempFolder(0, buffer), "chars");
 }
 
 TEST(EnvTest, GuidsAreRandomVersion4) {

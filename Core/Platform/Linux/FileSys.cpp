@@ -451,8 +451,6 @@ uint32_t PathCreateDirectoryTree(const wchar* path, uint32_t failIfExists, uint3
     if (!FileSysResolve(path, native))
         return PATH_DIR_FAILED;
     const size_t length = strlen(native);
-    if (length <= 1)
-        return failIfExists ? PATH_DIR_ALREADY_EXISTS : PATH_DIR_CREATED;
 
     // Every parent below the root; their failures are ignored.
     for (size_t i = 1; i < length; ++i) {

@@ -276,6 +276,7 @@ static mode_t CurrentUmask() {
 TEST(FileSys, CreateDirectory) {
     TestSupport::CTempDir dir;
     WriteFileText(dir.File("file"), "x");
+    fs::create_symlink(dir.File("nowhere"), dir.File("dangling"));
     const std::u16string root = Widen(dir.Path());
 
     // Three levels below a folder that exists.
@@ -297,6 +298,9 @@ TEST(FileSys, CreateDirectory) {
         {deep + u"/", {PATH_DIR_CREATED, PATH_DIR_ALREADY_EXISTS}, {PATH_DIR_CREATED, PATH_DIR_ALREADY_EXISTS}},
         {root + u"/file", {PATH_DIR_FILE_EXISTS, PATH_DIR_FILE_EXISTS}, {PATH_DIR_FILE_EXISTS, PATH_DIR_FILE_EXISTS}},
         {root + u"/file/below", {PATH_DIR_FAILED, PATH_DIR_FAILED}, {PATH_DIR_FAILED, PATH_DIR_FAILED}},
+        // The name is taken, but what it names cannot be read.
+        {root + u"/dangling", {PATH_DIR_FAILED, PATH_DIR_FAILED}, {PATH_DIR_FAILED, PATH_DIR_FAILED}},
+        {u"/", {PATH_DIR_CREATED, PATH_DIR_ALREADY_EXISTS}, {PATH_DIR_CREATED, PATH_DIR_ALREADY_EXISTS}},
         {u"", {PATH_DIR_FAILED, PATH_DIR_FAILED}, {PATH_DIR_FAILED, PATH_DIR_FAILED}},
         {root + u"/" + std::u16string(300, u'a'), {PATH_DIR_FAILED, PATH_DIR_FAILED}, {PATH_DIR_FAILED, PATH_DIR_FAILED}},
     };
@@ -310,6 +314,9 @@ TEST(FileSys, CreateDirectory) {
     }
     EXPECT_EQ(PathCreateDirectorySingle((root + u"/single").c_str(), 1), uint32_t(PATH_DIR_CREATED));
     EXPECT_TRUE(fs::is_directory(dir.File("single")));
+    // Fail-if-exists asks about the folder itself, not the parents made on the way.
+    EXPECT_EQ(PathCreateDirectoryTree((root + u"/tree/made").c_str(), 1), uint32_t(PATH_DIR_CREATED));
+    EXPECT_TRUE(fs::is_directory(dir.Path() + "/tree/made"));
 
     // A private tree: every folder made gets the mode; one that exists
     // keeps its own.

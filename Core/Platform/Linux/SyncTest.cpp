@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -64,8 +65,14 @@ TEST(SignalTest, AutoResetIsConsumedManualResetStays) {
     EXPECT_EQ(SignalWaitTimeout(&manualSignal, 0), 0);
     SignalDestroy(&autoSignal);
     SignalDestroy(&manualSignal);
-    EXPECT_EQ(SignalSet(&autoSignal), 0);
-    EXPECT_EQ(SignalWaitTimeout(&autoSignal, 0), 0);
+    // A destroyed or missing signal fails every operation at once.
+    for (Signal* gone : {&autoSignal, static_cast<Signal*>(nullptr)}) {
+        EXPECT_EQ(SignalSet(gone), 0);
+        EXPECT_EQ(SignalReset(gone), 0);
+        EXPECT_EQ(SignalWait(gone), 0);
+        EXPECT_EQ(SignalWaitTimeout(gone, 0), 0);
+        EXPECT_EQ(SignalWaitTimeout(gone, SIGNAL_INFINITE), 0);
+    }
 }
 
 TEST(SignalTest, SetWakesOneAutoResetWaiterOrAllManualResetWaiters) {
@@ -146,29 +153,82 @@ TEST(ApcTest, CallDuringTimedWaitLeavesOnlyTheRemainingTime) {
     SignalDestroy(&signal);
 }
 
-TEST(ApcTest, UntimedWaitRunsCallsAndGoesOnWaiting) {
+// A thread that takes calls and makes one wait; its id is known once it runs.
+class CApcWaiter {
+public:
+    explicit CApcWaiter(std::function<int()> wait)
+        : m_thread([this, wait] {
+              PlatformApcRegisterThread();
+              m_id = static_cast<uint32_t>(gettid());
+              m_result = wait();
+          }) {
+        while (!m_id) {
+        }
+    }
+    uint32_t Id() const { return m_id; }
+    int Result() const { return m_result; }
+    void Join() { m_thread.join(); }
+
+private:
+    std::atomic<uint32_t> m_id{0};
+    std::atomic<int> m_result{-1};
+    std::thread m_thread;
+};
+
+// A call that outlasts the wait's time ends the wait as a timeout.
+struct SlowApc {
+    std::atomic<bool> running{false};
+    std::atomic<bool> release{false};
+};
+
+void RunSlowApc(uintptr_t data) {
+    auto* slow = reinterpret_cast<SlowApc*>(data);
+    slow->running = true;
+    while (!slow->release) {
+    }
+}
+
+TEST(ApcTest, CallOutlastingTheTimedWaitEndsItAsATimeout) {
     Signal signal;
-    SignalCreate(&signal, 0, 0, nullptr);
-    ApcRecord record;
-    std::atomic<uint32_t> waiterId{0};
-    std::atomic<int> result{-1};
-    std::thread waiter([&] {
-        PlatformApcRegisterThread();
-        waiterId = static_cast<uint32_t>(gettid());
-        result = SignalWait(&signal);
-    });
-    while (!waiterId) {
+    SignalCreate(&signal, 0, 1, nullptr);
+    SlowApc slow;
+    CApcWaiter waiter([&] { return SignalWaitTimeout(&signal, 50); });
+    const Clock::time_point queued = Clock::now();
+    ASSERT_EQ(PlatformQueueApc(waiter.Id(), RunSlowApc, reinterpret_cast<uintptr_t>(&slow)), 1);
+    while (!slow.running) {
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(PlatformQueueApc(waiterId, RecordApc, reinterpret_cast<uintptr_t>(&record)), 1);
-    ASSERT_EQ(PlatformQueueApc(waiterId, RecordApc, reinterpret_cast<uintptr_t>(&record)), 1);
-    while (record.calls < 2) {
+    // Held until well past the 50 ms.
+    while (MsSince(queued) < 200) {
     }
-    EXPECT_EQ(result, -1);  // still waiting
-    SignalSet(&signal);
-    waiter.join();
-    EXPECT_EQ(result, 1);
+    slow.release = true;
+    const Clock::time_point released = Clock::now();
+    while (waiter.Result() == -1 && MsSince(released) < 10000) {
+    }
+    if (waiter.Result() == -1)
+        SignalSet(&signal);
+    waiter.Join();
+    EXPECT_EQ(waiter.Result(), 0);
     SignalDestroy(&signal);
+}
+
+TEST(ApcTest, UntimedWaitRunsCallsAndGoesOnWaiting) {
+    // Both untimed waits: SignalWait and SignalWaitTimeout without limit.
+    for (const bool timed : {false, true}) {
+        Signal signal;
+        SignalCreate(&signal, 0, 0, nullptr);
+        ApcRecord record;
+        CApcWaiter waiter([&] { return timed ? SignalWaitTimeout(&signal, SIGNAL_INFINITE) : SignalWait(&signal); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(PlatformQueueApc(waiter.Id(), RecordApc, reinterpret_cast<uintptr_t>(&record)), 1);
+        ASSERT_EQ(PlatformQueueApc(waiter.Id(), RecordApc, reinterpret_cast<uintptr_t>(&record)), 1);
+        while (record.calls < 2) {
+        }
+        EXPECT_EQ(waiter.Result(), -1) << timed;  // still waiting
+        SignalSet(&signal);
+        waiter.Join();
+        EXPECT_EQ(waiter.Result(), 1) << timed;
+        SignalDestroy(&signal);
+    }
 }
 
 TEST(ApcTest, QueuedCallsWaitForAnAlertableWait) {

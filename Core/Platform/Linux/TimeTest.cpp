@@ -67,6 +67,64 @@ TEST(TimeTest, DescRoundTripsThroughFileTime) {
     EXPECT_EQ(TimeDescToFileTime({2001, 1, 1, 6, 0, 0, 0}), TIME_FILETIME_EPOCH_2001);  // dayOfWeek ignored
 }
 
+// Every day from 1601 to 3000, stepped the way a calendar is, at a second of
+// the day that changes from day to day, in both directions.
+TEST(TimeTest, EveryDayStepsTheCalendar) {
+    const auto daysIn = [](int32_t year, int32_t month) {
+        if (month == 2)
+            return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 29 : 28;
+        return month == 4 || month == 6 || month == 9 || month == 11 ? 30 : 31;
+    };
+    constexpr uint64_t SECOND = 10000000ull;
+    TimeDesc date{1601, 1, 1, 1, 0, 0, 0};  // a Monday
+    for (uint64_t day = 0; date.year <= 3000; ++day) {
+        const uint32_t secondOfDay = static_cast<uint32_t>(day * 7919 % 86400);
+        date.hour = static_cast<int32_t>(secondOfDay / 3600);
+        date.minute = static_cast<int32_t>(secondOfDay / 60 % 60);
+        date.second = static_cast<int32_t>(secondOfDay % 60);
+        const uint64_t fileTime = (day * 86400 + secondOfDay) * SECOND;
+        TimeDesc got;
+        TimeFileTimeToDesc(&got, fileTime + SECOND - 1);
+        const bool same = got.year == date.year && got.month == date.month && got.day == date.day &&
+                          got.dayOfWeek == date.dayOfWeek && got.hour == date.hour && got.minute == date.minute &&
+                          got.second == date.second;
+        if (!same || TimeDescToFileTime(date) != fileTime) {
+            ADD_FAILURE() << date.year << "-" << date.month << "-" << date.day << " " << secondOfDay << ": got "
+                          << got.year << "-" << got.month << "-" << got.day << " weekday " << got.dayOfWeek << " "
+                          << got.hour << ":" << got.minute << ":" << got.second << ", back "
+                          << TimeDescToFileTime(date) << " for " << fileTime;
+            return;
+        }
+        date.dayOfWeek = (date.dayOfWeek + 1) % 7;
+        if (++date.day > daysIn(date.year, date.month)) {
+            date.day = 1;
+            if (++date.month > 12) {
+                date.month = 1;
+                ++date.year;
+            }
+        }
+    }
+}
+
+// The largest time the system converts, and nothing beyond it.
+TEST(TimeTest, DescOfTheLastTimes) {
+    TimeDesc desc{1, 1, 1, 1, 1, 1, 1};
+    TimeFileTimeToDesc(&desc, 0x7FFFFFFFFFFFFFFFull);
+    EXPECT_EQ(desc.year, 30828);
+    EXPECT_EQ(desc.month, 9);
+    EXPECT_EQ(desc.day, 14);
+    EXPECT_EQ(desc.hour, 2);
+    EXPECT_EQ(desc.minute, 48);
+    EXPECT_EQ(desc.second, 5);
+    TimeFileTimeToDesc(&desc, 0x8000000000000000ull);
+    EXPECT_EQ(desc.year, 0);
+    EXPECT_EQ(desc.month, 0);
+    EXPECT_EQ(desc.day, 0);
+    EXPECT_EQ(desc.dayOfWeek, 0);
+    EXPECT_EQ(desc.second, 0);
+    EXPECT_DEATH(TimeFileTimeToDesc(nullptr, 0), "desc");
+}
+
 TEST(TimeTest, DescToFileTimeRejectsInvalidDates) {
     const TimeDesc invalid[] = {
         {2001, 2, 29, 0, 0, 0, 0}, {1900, 2, 29, 0, 0, 0, 0}, {2001, 13, 1, 0, 0, 0, 0},  {2001, 0, 1, 0, 0, 0, 0},
@@ -75,6 +133,16 @@ TEST(TimeTest, DescToFileTimeRejectsInvalidDates) {
     };
     for (const TimeDesc& desc : invalid)
         EXPECT_EQ(TimeDescToFileTime(desc), 0u) << desc.year << "-" << desc.month << "-" << desc.day;
+    // The last day of every month is taken, the one after it is not.
+    const int32_t lastDays[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
+                                     {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
+    for (const int32_t year : {2001, 2004}) {
+        for (int32_t month = 1; month <= 12; ++month) {
+            const int32_t last = lastDays[year == 2004][month - 1];
+            EXPECT_NE(TimeDescToFileTime({year, month, last, 0, 0, 0, 0}), 0u) << year << "-" << month;
+            EXPECT_EQ(TimeDescToFileTime({year, month, last + 1, 0, 0, 0, 0}), 0u) << year << "-" << month;
+        }
+    }
 }
 
 TEST(TimeTest, ClocksFollowTheSystem) {
