@@ -192,13 +192,15 @@ TEST(ApcTest, CallOutlastingTheTimedWaitEndsItAsATimeout) {
     Signal signal;
     SignalCreate(&signal, 0, 1, nullptr);
     SlowApc slow;
-    CApcWaiter waiter([&] { return SignalWaitTimeout(&signal, 50); });
+    // A wait long enough that the call reaches it on a loaded machine.
+    CApcWaiter waiter([&] { return SignalWaitTimeout(&signal, 1000); });
     const Clock::time_point queued = Clock::now();
     ASSERT_EQ(PlatformQueueApc(waiter.Id(), RunSlowApc, reinterpret_cast<uintptr_t>(&slow)), 1);
-    while (!slow.running) {
+    while (!slow.running && MsSince(queued) < 10000) {
     }
-    // Held until well past the 50 ms.
-    while (MsSince(queued) < 200) {
+    EXPECT_TRUE(slow.running);
+    // Held until well past the wait's time.
+    while (MsSince(queued) < 1500) {
     }
     slow.release = true;
     const Clock::time_point released = Clock::now();
