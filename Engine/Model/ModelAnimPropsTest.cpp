@@ -372,7 +372,7 @@ TEST_F(ModelAnimGraphicsTest, DrivenTransformsAndConstantsReachTheGraphicsModelU
 
 TEST_F(ModelAnimGraphicsTest, HideValuesAboveOneHalfHideTheirBoneForThatPassOnly) {
     Kit::KitSkeleton skeleton = {};
-    skeleton.BoneCount = 40;
+    skeleton.BoneCount = 64;
     m_model->m_skeleton = &skeleton;
     m_plan.boneCount = 70;  // more channels than bones: those past the bits are left
     struct Case {
@@ -381,10 +381,10 @@ TEST_F(ModelAnimGraphicsTest, HideValuesAboveOneHalfHideTheirBoneForThatPassOnly
         float weight;
     };
     const std::vector<std::vector<Case>> passes = {
-        {{0, 0.6f, 1}, {1, 0.5f, 1}, {33, 1.02f, 2}, {35, 1.0f, 0}, {65, 1.0f, 1}},
-        {{1, 0.51f, 1}},
+        {{0, 0.6f, 1}, {1, 0.5f, 1}, {33, 1.02f, 2}, {35, 1.0f, 0}, {63, 1.0f, 1}, {65, 1.0f, 1}},
+        {{1, 0.51f, 1}, {32, 1.0f, 1}},
     };
-    const std::vector<std::vector<uint32_t>> hidden = {{0, 33}, {1}};
+    const std::vector<std::vector<uint32_t>> hidden = {{0, 33, 63}, {1, 32}};
     for (size_t p = 0; p < passes.size(); ++p) {
         CAnimSampleStateControl state;
         const uint32_t bytes = state.Plan(m_plan);
@@ -393,7 +393,7 @@ TEST_F(ModelAnimGraphicsTest, HideValuesAboveOneHalfHideTheirBoneForThatPassOnly
         for (const Case& c : passes[p])
             state.GetVisibilityAccumulator()->Add(c.bone, c.value, c.weight);
         m_model->ApplySampledState(state);
-        for (uint32_t b = 0; b < 40; ++b) {
+        for (uint32_t b = 0; b < 64; ++b) {
             const bool shown = std::find(hidden[p].begin(), hidden[p].end(), b) == hidden[p].end();
             EXPECT_EQ(m_model->IsBoneShown(static_cast<int32_t>(b)), shown) << "pass " << p << " bone " << b;
         }

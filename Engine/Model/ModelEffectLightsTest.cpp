@@ -196,3 +196,24 @@ TEST_F(ModelEffectLightsTest, TheFrameFadesLightsAndWindsByTheScaledTime) {
                                                  "wind#1 SetPosition(32000,0,0)", "wind#1 SetStrength(0.5)"}));
     ModelEffectLightRelease(light);
 }
+
+// A wind let go while it fades in fades out from where it stood; a new
+// scene is handed over once.
+TEST_F(ModelEffectLightsTest, AWindReleasedWhileFadingInFadesOutFromItsWeight) {
+    m_graphics.level = 2;
+    ModelEffectWindData* wind = Wind(0, 100, 4, {10, 0, 0});
+    UpdateWinds(0.016f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"create wind"}));
+    int sceneToken = 0;
+    wind->scene = reinterpret_cast<CIGrScene*>(&sceneToken);
+    UpdateWinds(0.0625f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wind#0 SetDistances(0,100)", "wind#0 SetPosition(10,0,0)",
+                                                 "wind#0 SetScene(scene)", "wind#0 SetStrength(2.5)"}));
+    ModelEffectWindRelease(wind);
+    UpdateWinds(0.03125f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wind#0 SetStrength(0.390625)"}));
+    UpdateWinds(0.03125f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wind#0 SetEnabled(0)"})) << "off when the weight reaches 0";
+    UpdateWinds(0.03125f);
+    EXPECT_TRUE(Calls().empty());
+}
