@@ -111,7 +111,7 @@ TEST_F(ModelEffectLightsTest, ReleasedWindFadesOutAndItsObjectServesTheNextRecor
     ModelEffectWindData* first = Wind(0, 16000, 2, {32000, 0, 0});
     Wind(0, 16000, 2, {-32000, 0, 0});
     UpdateWinds(0.016f);
-    UpdateWinds(0.2f);
+    UpdateWinds(0.1f);  // on at a fade time of 0.1: the release fades it from 0.2
     Calls();
     ModelEffectWindRelease(first);
     EXPECT_EQ(ModelEffectWindRecordsInUse(), 1u);
@@ -201,18 +201,20 @@ TEST_F(ModelEffectLightsTest, TheFrameFadesLightsAndWindsByTheScaledTime) {
 // scene is handed over once.
 TEST_F(ModelEffectLightsTest, AWindReleasedWhileFadingInFadesOutFromItsWeight) {
     m_graphics.level = 2;
-    ModelEffectWindData* wind = Wind(0, 100, 4, {10, 0, 0});
+    ModelEffectWindData* wind = Wind(0, 100, 8, {10, 0, 0});
     UpdateWinds(0.016f);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"create wind"}));
     int sceneToken = 0;
     wind->scene = reinterpret_cast<CIGrScene*>(&sceneToken);
     UpdateWinds(0.0625f);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"wind#0 SetDistances(0,100)", "wind#0 SetPosition(10,0,0)",
-                                                 "wind#0 SetScene(scene)", "wind#0 SetStrength(2.5)"}));
+                                                 "wind#0 SetScene(scene)", "wind#0 SetStrength(5)"}));
+    UpdateWinds(0.03125f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wind#0 SetStrength(7.5)"}));
     ModelEffectWindRelease(wind);
     UpdateWinds(0.03125f);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"wind#0 SetStrength(0.390625)"}));
-    UpdateWinds(0.03125f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wind#0 SetStrength(2.34375)"}));
+    UpdateWinds(0.0625f);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"wind#0 SetEnabled(0)"})) << "off when the weight reaches 0";
     UpdateWinds(0.03125f);
     EXPECT_TRUE(Calls().empty());
