@@ -219,3 +219,23 @@ TEST_F(ModelEffectLightsTest, AWindReleasedWhileFadingInFadesOutFromItsWeight) {
     UpdateWinds(0.03125f);
     EXPECT_TRUE(Calls().empty());
 }
+
+TEST_F(ModelEffectLightsTest, PriorityTermsBetweenTheirBounds) {
+    struct Case {
+        ModelEffectWindData wind;
+        Vec3 viewPosition;
+        float priority;
+    };
+    // h 1000: size 0.125; intensity 0.5; 6000 beyond h: closeness 0.5.
+    const Case cases[] = {
+        {{2000, 0.5f, 0, {7000, 0, 0}, nullptr}, ORIGIN, 0.375f + 1.5f + 4.0f + 5.0f},
+        {{3000, 0.5f, 1000, {7000, 0, 0}, nullptr}, ORIGIN, 0.375f + 1.5f + 4.0f + 5.0f},
+        {{2000, 0.5f, 0, {1000, 7000, 0}, nullptr}, {1000, 0, 0}, 0.375f + 1.5f + 4.0f},  // off to the side
+        {{2000, 0.5f, 0, {500, 0, 0}, nullptr}, ORIGIN, 0.375f + 1.5f + 8.0f + 5.0f},     // within h
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(ModelEffectWindPriority(c.wind, FORWARD, c.viewPosition), c.priority, 1e-4f)
+            << c.wind.position.x << "," << c.wind.position.y;
+    const ModelEffectLightData light = {{51, 102, 153}, 0, 2, 0, {0, 0, 0}, nullptr};
+    EXPECT_NEAR(ModelEffectLightPriority(light, FORWARD, ORIGIN), 3.0f * 0.8f + 8.0f, 1e-4f);
+}
