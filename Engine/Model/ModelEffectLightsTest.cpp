@@ -225,6 +225,7 @@ TEST_F(ModelEffectLightsTest, PriorityTermsBetweenTheirBounds) {
         ModelEffectWindData wind;
         Vec3 viewPosition;
         float priority;
+        Vec3 viewVector = FORWARD;
     };
     // h 1000: size 0.125; intensity 0.5; 6000 beyond h: closeness 0.5.
     const Case cases[] = {
@@ -232,9 +233,12 @@ TEST_F(ModelEffectLightsTest, PriorityTermsBetweenTheirBounds) {
         {{3000, 0.5f, 1000, {7000, 0, 0}, nullptr}, ORIGIN, 0.375f + 1.5f + 4.0f + 5.0f},
         {{2000, 0.5f, 0, {1000, 7000, 0}, nullptr}, {1000, 0, 0}, 0.375f + 1.5f + 4.0f},  // off to the side
         {{2000, 0.5f, 0, {500, 0, 0}, nullptr}, ORIGIN, 0.375f + 1.5f + 8.0f + 5.0f},     // within h
+        {{2000, 0.5f, 0, {1000.5f, 0, 0}, nullptr}, ORIGIN, 0.375f + 1.5f + 8.0f * (1.0f - 0.5f / 12000) + 5.0f},
+        {{20000, 0.5f, 0, {0, 0, 0}, nullptr}, ORIGIN, 3.0f + 1.5f + 8.0f},  // size 1.25 counts as 1
+        {{0, 0, 0, {0, 0, 0}, nullptr}, ORIGIN, 8.0f, {0, 0.6f, 0.8f}},    // at the view: no direction
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(ModelEffectWindPriority(c.wind, FORWARD, c.viewPosition), c.priority, 1e-4f)
+        EXPECT_NEAR(ModelEffectWindPriority(c.wind, c.viewVector, c.viewPosition), c.priority, 1e-5f)
             << c.wind.position.x << "," << c.wind.position.y;
     const ModelEffectLightData light = {{51, 102, 153}, 0, 2, 0, {0, 0, 0}, nullptr};
     EXPECT_NEAR(ModelEffectLightPriority(light, FORWARD, ORIGIN), 3.0f * 0.8f + 8.0f, 1e-4f);
