@@ -8,6 +8,7 @@
 #include "Engine/Model/ModelConstraint.h"
 #include "Engine/Model/ModelIk.h"
 #include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelTestGraphics.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
 #include "Tests/Support/FloatNear.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace NModel;
@@ -174,6 +177,8 @@ TEST_F(ModelAnimPropsTest, SampledLightAndWindChannelsSetTheirParameters) {
     lightChannels->Add(0, 0.5f, 1.0f);   // red 127.5 rounds to 128
     lightChannels->Add(2, 1.0f, 2.0f);   // blue
     lightChannels->Add(4, 7.0f, 1.0f);   // intensity
+    state.GetWindAccumulator(0)->Add(0, 600.0f, 1.0f);
+    state.GetWindAccumulator(0)->Add(1, 4.0f, 1.0f);
     state.GetWindAccumulator(0)->Add(2, 80.0f, 1.0f);
     model->ApplySampledState(state);
     const ModelEffectLightData* held = model->m_lightEntries[0].data;
@@ -184,8 +189,9 @@ TEST_F(ModelAnimPropsTest, SampledLightAndWindChannelsSetTheirParameters) {
     EXPECT_FLOAT_NEAR(held->intensity, 7.0f);
     EXPECT_FLOAT_NEAR(held->farDistance, 300.0f);
     ASSERT_TRUE(model->m_windEntries[0].data);
+    EXPECT_FLOAT_NEAR(model->m_windEntries[0].data->farDistance, 600.0f);
+    EXPECT_FLOAT_NEAR(model->m_windEntries[0].data->intensity, 4.0f);
     EXPECT_FLOAT_NEAR(model->m_windEntries[0].data->nearDistance, 80.0f);
-    EXPECT_FLOAT_NEAR(model->m_windEntries[0].data->intensity, 3.0f);
 
     // A new play: the wind takes its file values again, the light keeps its own.
     model->m_flags |= MODEL_FLAG_PROPERTIES_DIRTY;
@@ -193,6 +199,8 @@ TEST_F(ModelAnimPropsTest, SampledLightAndWindChannelsSetTheirParameters) {
     state.Plan(plan);
     state.Build(bytes, block.data());
     model->ApplySampledState(state);
+    EXPECT_FLOAT_NEAR(model->m_windEntries[0].data->farDistance, 500.0f);
+    EXPECT_FLOAT_NEAR(model->m_windEntries[0].data->intensity, 3.0f);
     EXPECT_FLOAT_NEAR(model->m_windEntries[0].data->nearDistance, 50.0f);
     EXPECT_FLOAT_NEAR(held->intensity, 7.0f);
     state.Destroy();
@@ -259,4 +267,137 @@ TEST_F(ModelAnimPropsTest, SampledBoneConstraintChannelsSetTheCurrentParametersU
     EXPECT_FLOAT_NEAR(record->current[BCP_GRAVITY], 0.25f) << "back to the default";
     state.Destroy();
     model->Release();
+}
+
+namespace {
+
+constexpr uint32_t GLOW = 40;
+
+// A bare model with a graphics model: submodel 0's material (id 7) has the
+// file constant GLOW = 1, submodel 1's material has id 8.
+class ModelAnimGraphicsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_model = new CModel(MODEL_MEM_CATEGORY, 2);
+        m_model->AddRef();
+        m_model->SetLoadFinalized(true);
+        memset(m_materials, 0, sizeof(m_materials));
+        m_constant = {GLOW, {1, 1, 1, 1}, 0};
+        m_materials[0].constants = {1, &m_constant};
+        const uint32_t ids[2] = {7, 8};
+        for (uint32_t s = 0; s < 2; ++s) {
+            memcpy(reinterpret_cast<uint8_t*>(&m_materials[s]) + offsetof(ModelMaterialData, materialId), &ids[s],
+                   sizeof(ids[s]));
+            ModelSubmodel submodel = {};
+            submodel.material = &m_materials[s];
+            m_model->m_submodelData.Add(submodel);
+        }
+        m_model->m_submodelCount = 2;
+        m_model->m_model = m_graphics.FakeModel();
+        ++m_graphics.liveModels;
+        m_plan.layerCount = 1;
+        m_plan.boneCount = 1;
+    }
+    void TearDown() override { m_model->Release(); }
+
+    // One pass: submodel 0 slot 1 shifted by u 0.25, the slot that the
+    // fixed transform holds turned, GLOW of material id (7 unless given)
+    // set to 0.5.
+    void Pass(bool driven, uint32_t materialId = 7) {
+        CAnimSampleStateControl state;
+        const uint32_t bytes = state.Plan(m_plan);
+        std::vector<uint64_t> block(bytes / 8 + 1);
+        state.Build(bytes, block.data());
+        if (driven) {
+            state.GetUvTransformNode(0u | (1ull << 32))->accumulator.Add(3, 0.25f, 1.0f);
+            state.GetUvTransformNode(1u | (2ull << 32))->accumulator.Add(0, 1.0f, 1.0f);
+            const float half[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+            state.GetMatConstNode(GLOW | (static_cast<uint64_t>(materialId) << 32))->Add(half, 1.0f);
+            state.GetMatConstNode(GLOW | (static_cast<uint64_t>(15 - materialId) << 32))->Add(half, 0.0f);
+        }
+        m_model->ApplySampledState(state);
+        state.Destroy();
+    }
+    float Glow(uint32_t submodel) {
+        auto found = m_graphics.constants.find({submodel, GLOW});
+        return found == m_graphics.constants.end() ? -1.0f : found->second[0];
+    }
+    std::vector<float> Slot(uint32_t submodel, uint32_t slot) {
+        auto found = m_graphics.transforms.find({submodel, slot});
+        return found == m_graphics.transforms.end() ? std::vector<float>{} : found->second;
+    }
+
+    CRecordingGraphics m_graphics;
+    CModel* m_model = nullptr;
+    ModelMaterialData m_materials[2];
+    ModelConstantData m_constant;
+    CAnimSamplePlan m_plan;
+};
+
+}  // namespace
+
+TEST_F(ModelAnimGraphicsTest, DrivenTransformsAndConstantsReachTheGraphicsModelUntilANewPlay) {
+    Mat34 fixed;
+    MathMat34Identity(&fixed);
+    fixed.m[3] = 0.125f;
+    m_model->SetTextureTransform(1, 2, fixed);
+    const std::vector<float> shifted = {1, 0, 0, 0.25f, 0, 1, 0, 0};
+    const std::vector<float> fixedRows = {1, 0, 0, 0.125f, 0, 1, 0, 0};
+
+    Pass(true);
+    EXPECT_EQ(Slot(0, 1), shifted);
+    EXPECT_EQ(Slot(1, 2), fixedRows) << "a fixed transform wins over a driven one";
+    EXPECT_FLOAT_NEAR(Glow(0), 0.5f);
+    EXPECT_FLOAT_NEAR(Glow(1), -1.0f) << "another material's submodel keeps its constant";
+
+    Pass(false);
+    EXPECT_EQ(Slot(0, 1), shifted) << "no new play: nothing is reset";
+    EXPECT_FLOAT_NEAR(Glow(0), 0.5f);
+
+    // A new play: the driven slot goes back to identity, the constant to
+    // the file's value, the fixed transform stays; the reset runs once.
+    m_model->m_flags |= MODEL_FLAG_PROPERTIES_DIRTY;
+    Pass(false);
+    EXPECT_TRUE(Slot(0, 1).empty());
+    EXPECT_EQ(Slot(1, 2), fixedRows);
+    EXPECT_FLOAT_NEAR(Glow(0), 1.0f);
+    EXPECT_FALSE(m_model->m_flags & MODEL_FLAG_PROPERTIES_DIRTY);
+    Pass(true);
+    Pass(false);
+    EXPECT_FLOAT_NEAR(Glow(0), 0.5f);
+
+    Pass(true, 8);
+    EXPECT_FLOAT_NEAR(Glow(1), 0.5f);
+}
+
+TEST_F(ModelAnimGraphicsTest, HideValuesAboveOneHalfHideTheirBoneForThatPassOnly) {
+    Kit::KitSkeleton skeleton = {};
+    skeleton.BoneCount = 64;
+    m_model->m_skeleton = &skeleton;
+    m_plan.boneCount = 70;  // more channels than bones: those past the bits are left
+    struct Case {
+        uint32_t bone;
+        float value;
+        float weight;
+    };
+    const std::vector<std::vector<Case>> passes = {
+        {{0, 0.6f, 1}, {1, 0.5f, 1}, {33, 1.02f, 2}, {35, 1.0f, 0}, {63, 1.0f, 1}, {65, 1.0f, 1}},
+        {{1, 0.51f, 1}, {32, 1.0f, 1}},
+    };
+    const std::vector<std::vector<uint32_t>> hidden = {{0, 33, 63}, {1, 32}};
+    for (size_t p = 0; p < passes.size(); ++p) {
+        CAnimSampleStateControl state;
+        const uint32_t bytes = state.Plan(m_plan);
+        std::vector<uint64_t> block(bytes / 8 + 1);
+        state.Build(bytes, block.data());
+        for (const Case& c : passes[p])
+            state.GetVisibilityAccumulator()->Add(c.bone, c.value, c.weight);
+        m_model->ApplySampledState(state);
+        for (uint32_t b = 0; b < 64; ++b) {
+            const bool shown = std::find(hidden[p].begin(), hidden[p].end(), b) == hidden[p].end();
+            EXPECT_EQ(m_model->IsBoneShown(static_cast<int32_t>(b)), shown) << "pass " << p << " bone " << b;
+        }
+        state.Destroy();
+    }
+    m_model->m_skeleton = nullptr;
 }

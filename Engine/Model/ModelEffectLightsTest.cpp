@@ -111,7 +111,7 @@ TEST_F(ModelEffectLightsTest, ReleasedWindFadesOutAndItsObjectServesTheNextRecor
     ModelEffectWindData* first = Wind(0, 16000, 2, {32000, 0, 0});
     Wind(0, 16000, 2, {-32000, 0, 0});
     UpdateWinds(0.016f);
-    UpdateWinds(0.2f);
+    UpdateWinds(0.1f);  // on at a fade time of 0.1: the release fades it from 0.2
     Calls();
     ModelEffectWindRelease(first);
     EXPECT_EQ(ModelEffectWindRecordsInUse(), 1u);
@@ -195,4 +195,51 @@ TEST_F(ModelEffectLightsTest, TheFrameFadesLightsAndWindsByTheScaledTime) {
                                                  "light#0 SetColor(1,0,0,1)", "wind#1 SetDistances(0,16000)",
                                                  "wind#1 SetPosition(32000,0,0)", "wind#1 SetStrength(0.5)"}));
     ModelEffectLightRelease(light);
+}
+
+// A wind let go while it fades in fades out from where it stood; a new
+// scene is handed over once.
+TEST_F(ModelEffectLightsTest, AWindReleasedWhileFadingInFadesOutFromItsWeight) {
+    m_graphics.level = 2;
+    ModelEffectWindData* wind = Wind(0, 100, 8, {10, 0, 0});
+    UpdateWinds(0.016f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"create wind"}));
+    int sceneToken = 0;
+    wind->scene = reinterpret_cast<CIGrScene*>(&sceneToken);
+    UpdateWinds(0.0625f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wind#0 SetDistances(0,100)", "wind#0 SetPosition(10,0,0)",
+                                                 "wind#0 SetScene(scene)", "wind#0 SetStrength(5)"}));
+    UpdateWinds(0.03125f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wind#0 SetStrength(7.5)"}));
+    ModelEffectWindRelease(wind);
+    UpdateWinds(0.03125f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wind#0 SetStrength(2.34375)"}));
+    UpdateWinds(0.0625f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"wind#0 SetEnabled(0)"})) << "off when the weight reaches 0";
+    UpdateWinds(0.03125f);
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(ModelEffectLightsTest, PriorityTermsBetweenTheirBounds) {
+    struct Case {
+        ModelEffectWindData wind;
+        Vec3 viewPosition;
+        float priority;
+        Vec3 viewVector = FORWARD;
+    };
+    // h 1000: size 0.125; intensity 0.5; 6000 beyond h: closeness 0.5.
+    const Case cases[] = {
+        {{2000, 0.5f, 0, {7000, 0, 0}, nullptr}, ORIGIN, 0.375f + 1.5f + 4.0f + 5.0f},
+        {{3000, 0.5f, 1000, {7000, 0, 0}, nullptr}, ORIGIN, 0.375f + 1.5f + 4.0f + 5.0f},
+        {{2000, 0.5f, 0, {1000, 7000, 0}, nullptr}, {1000, 0, 0}, 0.375f + 1.5f + 4.0f},  // off to the side
+        {{2000, 0.5f, 0, {500, 0, 0}, nullptr}, ORIGIN, 0.375f + 1.5f + 8.0f + 5.0f},     // within h
+        {{2000, 0.5f, 0, {1000.5f, 0, 0}, nullptr}, ORIGIN, 0.375f + 1.5f + 8.0f * (1.0f - 0.5f / 12000) + 5.0f},
+        {{20000, 0.5f, 0, {0, 0, 0}, nullptr}, ORIGIN, 3.0f + 1.5f + 8.0f},  // size 1.25 counts as 1
+        {{0, 0, 0, {0, 0, 0}, nullptr}, ORIGIN, 8.0f, {0, 0.6f, 0.8f}},    // at the view: no direction
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(ModelEffectWindPriority(c.wind, c.viewVector, c.viewPosition), c.priority, 1e-5f)
+            << c.wind.position.x << "," << c.wind.position.y;
+    const ModelEffectLightData light = {{51, 102, 153}, 0, 2, 0, {0, 0, 0}, nullptr};
+    EXPECT_NEAR(ModelEffectLightPriority(light, FORWARD, ORIGIN), 3.0f * 0.8f + 8.0f, 1e-4f);
 }
