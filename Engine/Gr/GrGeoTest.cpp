@@ -240,6 +240,42 @@ TEST_F(GrGeo, GroupMatricesPlaceEachRun) {
     g->Release();
 }
 
+TEST_F(GrGeo, ProbeFrameFollowsTheOriginAndDirection) {
+    // Facing triangles 6 before a probe at x 10 looking down -x, and 5 above
+    // one at y -3 looking straight up.
+    CIGrGeoset* along = Triangles({{4, -1, -1}, {4, 1, 0}, {4, -1, 1}});
+    float best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCone(along, nullptr, nullptr, nullptr, {10, 0, 0}, {-1, 0, 0}, 0, &best));
+    EXPECT_FLOAT_NEAR(6.0f, best);
+    along->Release();
+    CIGrGeoset* above = Triangles({{-1, 2, -1}, {1, 2, 0}, {-1, 2, 1}});
+    best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCapsule(above, nullptr, nullptr, nullptr, {0, -3, 0}, {0, 1, 0}, 0, &best));
+    EXPECT_FLOAT_NEAR(5.0f, best);
+    above->Release();
+
+    // The same triangle at x 6, placed 2 down x by a base matrix or by its
+    // group's matrix before the probe's frame.
+    const GroupedVertex vertices[3] = {{6, -1, -1, {0}}, {6, 1, 0, {0}}, {6, -1, 1, {0}}};
+    const uint16_t indices[3] = {0, 1, 2};
+    const uint32_t table[1] = {1};
+    CIGrGeoset* g = GrGeosetCreateGrouped(3, FVF_GROUPED, vertices, 3, indices, 1, nullptr, 1, table, 66);
+    ASSERT_NE(nullptr, g);
+    const float base[3][4] = {{1, 0, 0, -2}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCone(g, nullptr, nullptr, base, {10, 0, 0}, {-1, 0, 0}, 0, &best));
+    EXPECT_FLOAT_NEAR(6.0f, best);
+    const Mat34 matrices[2] = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}}, {{1, 0, 0, -2, 0, 1, 0, 0, 0, 0, 1, 0}}};
+    best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCone(g, matrices, table, nullptr, {10, 0, 0}, {-1, 0, 0}, 0, &best));
+    EXPECT_FLOAT_NEAR(6.0f, best);
+    // Without the table every vertex takes the probe's frame alone.
+    best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCone(g, matrices, nullptr, nullptr, {10, 0, 0}, {-1, 0, 0}, 0, &best));
+    EXPECT_FLOAT_NEAR(4.0f, best);
+    g->Release();
+}
+
 TEST_F(GrGeo, ConeAndCapsuleSweeps) {
     // All three corners inside the cone of slope 1: the nearest corner.
     CIGrGeoset* near = Triangles({{-1, -1, 6}, {0, 1, 5}, {1, -1, 7}});
@@ -269,6 +305,67 @@ TEST_F(GrGeo, ConeAndCapsuleSweeps) {
     EXPECT_LE(best, 9.0f);
     EXPECT_GE(best, 5.0f);
     side->Release();
+}
+
+// The nearest depth at which a cone (slope k, apex at the origin) or a
+// capsule (radius r) along +z touches the triangle, found by sampling it.
+float SampledContact(const Vec3& a, const Vec3& b, const Vec3& c, bool cone, float size) {
+    constexpr int STEPS = 600;
+    float nearest = 1e30f;
+    for (int i = 0; i <= STEPS; ++i) {
+        for (int j = 0; i + j <= STEPS; ++j) {
+            const float u = static_cast<float>(i) / STEPS, w = static_cast<float>(j) / STEPS;
+            const Vec3 p = {a.x + u * (b.x - a.x) + w * (c.x - a.x), a.y + u * (b.y - a.y) + w * (c.y - a.y),
+                            a.z + u * (b.z - a.z) + w * (c.z - a.z)};
+            const float reach = cone ? size * p.z : size;
+            if ((!cone || p.z > 0) && p.x * p.x + p.y * p.y <= reach * reach)
+                nearest = std::fmin(nearest, p.z);
+        }
+    }
+    return nearest;
+}
+
+TEST_F(GrGeo, SweptShapesStopAtTheTrianglesNearestPointInsideThem) {
+    // Plane z = 10 + x / 2 (+ y / 4 off the axis): a wide triangle meets the
+    // shape's rim on its plane; a triangle beside the axis and one edge-on
+    // to it are met where an edge crosses the rim, within its span.
+    const Vec3 wideA = {-10, -10, 5}, wideB = {0, 10, 10}, wideC = {10, -10, 15};
+    const Vec3 sideA = {3, -8, 9.5f}, sideB = {3, 8, 13.5f}, sideC = {9, 0, 14.5f};
+    const Vec3 edgeA = {1, 3, 4}, edgeB = {1, -3, 10}, edgeC = {1, 3, 12};
+    struct Case {
+        const char* name;
+        const Vec3 &a, &b, &c;
+        bool cone;
+        float size;
+    };
+    const Case cases[] = {
+        {"wide cone", wideA, wideB, wideC, true, 0.5f},          // rim point (-4, 0, 8)
+        {"wide capsule", wideA, wideB, wideC, false, 2.0f},      // rim point (-2, 0, 9)
+        {"side cone", sideA, sideB, sideC, true, 0.5f},
+        {"side wide cone", sideA, sideB, sideC, true, 1.0f},
+        {"side capsule", sideA, sideB, sideC, false, 4.0f},
+        {"side thick capsule", sideA, sideB, sideC, false, 6.0f},
+        {"edge-on capsule", edgeA, edgeB, edgeC, false, 2.0f},   // 7 - sqrt(3)
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const float expected = SampledContact(k.a, k.b, k.c, k.cone, k.size);
+        ASSERT_LT(expected, 100.0f);
+        CIGrGeoset* g = Triangles({k.a, k.b, k.c});
+        float best = 100;
+        const uint32_t hit = k.cone ? GrGeosetIntersectCone(g, nullptr, nullptr, nullptr, ORIGIN, FORWARD, k.size, &best)
+                                    : GrGeosetIntersectCapsule(g, nullptr, nullptr, nullptr, ORIGIN, FORWARD, k.size,
+                                                               &best);
+        EXPECT_EQ(1u, hit);
+        EXPECT_NEAR(expected, best, 0.05f);
+        // A best distance already nearer stays.
+        const float nearer = expected - 0.5f;
+        best = nearer;
+        EXPECT_EQ(0u, k.cone ? GrGeosetIntersectCone(g, nullptr, nullptr, nullptr, ORIGIN, FORWARD, k.size, &best)
+                             : GrGeosetIntersectCapsule(g, nullptr, nullptr, nullptr, ORIGIN, FORWARD, k.size, &best));
+        EXPECT_FLOAT_NEAR(nearer, best);
+        g->Release();
+    }
 }
 
 TEST_F(GrGeo, SliverTrianglesKeepTheirDepthInsideTheirSpan) {
