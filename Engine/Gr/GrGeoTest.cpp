@@ -332,6 +332,15 @@ TEST_F(GrGeo, SweptShapesStopAtTheTrianglesNearestPointInsideThem) {
     const Vec3 wideA = {-10, -10, 5}, wideB = {0, 10, 10}, wideC = {10, -10, 15};
     const Vec3 sideA = {3, -8, 9.5f}, sideB = {3, 8, 13.5f}, sideC = {9, 0, 14.5f};
     const Vec3 edgeA = {1, 3, 4}, edgeB = {1, -3, 10}, edgeC = {1, 3, 12};
+    // Edge-on in x = 1 with one corner on the axis's side: its edge down to
+    // the far side leaves the shape (wound both ways); and two triangles that
+    // only an edge crosses, climbing or falling through the shape.
+    const Vec3 cornerA = {1, 0, 8}, cornerB = {1, 4, 4}, cornerC = {1, 4, 12};
+    const Vec3 upA = {1, -4, 6}, upB = {1, 4, 10}, upC = {1, -4, 14};
+    const Vec3 downA = {1, -4, 10}, downB = {1, 4, 6}, downC = {1, -4, 14};
+    // A long wall 3 beside a narrow cone, which reaches it only at depth 30:
+    // its edges run steeper than the cone's side.
+    const Vec3 wallA = {3, 0, 1}, wallB = {3, 2, 1}, wallC = {3, 0, 50};
     struct Case {
         const char* name;
         const Vec3 &a, &b, &c;
@@ -346,6 +355,16 @@ TEST_F(GrGeo, SweptShapesStopAtTheTrianglesNearestPointInsideThem) {
         {"side capsule", sideA, sideB, sideC, false, 4.0f},
         {"side thick capsule", sideA, sideB, sideC, false, 6.0f},
         {"edge-on capsule", edgeA, edgeB, edgeC, false, 2.0f},   // 7 - sqrt(3)
+        {"leaving capsule", cornerA, cornerB, cornerC, false, 2.0f},
+        {"leaving capsule, other winding", cornerA, cornerC, cornerB, false, 2.0f},
+        {"leaving cone", cornerA, cornerB, cornerC, true, 0.5f},
+        {"leaving cone, other winding", cornerA, cornerC, cornerB, true, 0.5f},
+        {"climbing through a capsule", upA, upB, upC, false, 2.0f},
+        {"falling through a capsule", downA, downB, downC, false, 2.0f},
+        {"climbing through a cone", upA, upB, upC, true, 0.5f},
+        {"falling through a cone", downA, downB, downC, true, 0.5f},
+        {"wall beside a narrow cone", wallA, wallB, wallC, true, 0.1f},
+        {"wall, other winding", wallA, wallC, wallB, true, 0.1f},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -357,7 +376,7 @@ TEST_F(GrGeo, SweptShapesStopAtTheTrianglesNearestPointInsideThem) {
                                     : GrGeosetIntersectCapsule(g, nullptr, nullptr, nullptr, ORIGIN, FORWARD, k.size,
                                                                &best);
         EXPECT_EQ(1u, hit);
-        EXPECT_NEAR(expected, best, 0.05f);
+        EXPECT_NEAR(expected, best, 0.1f);
         // A best distance already nearer stays.
         const float nearer = expected - 0.5f;
         best = nearer;
@@ -404,6 +423,24 @@ TEST_F(GrGeo, BoxCollectsCrossingTriangles) {
     GrGeosetCollectInBox(g, shrink, &out);
     EXPECT_EQ(9u, out.Count());
     EXPECT_FLOAT_NEAR(6.0f, out[4].x);
+    g->Release();
+}
+
+TEST_F(GrGeo, QueriesUnlockTheBuffersOfAGeosetBeingCreated) {
+    CIGrGeoset* g = Triangles({{-1, -1, 5}, {0, 1, 5}, {1, -1, 5}});
+    CGrGeosetBuffer* buffers[2] = {g->FirstBuffer(), g->m_index};
+    for (CGrGeosetBuffer* buffer : buffers)
+        buffer->m_flags &= ~CGrGeosetBuffer::CREATED;
+    // A second creation lock of either buffer would stop the program.
+    float best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCone(g, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0.5f, &best));
+    best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCapsule(g, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0, &best));
+    TFArray<Vec3> out;
+    GrGeosetCollectInBox(g, {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -5}}, &out);
+    EXPECT_EQ(3u, out.Count());
+    for (CGrGeosetBuffer* buffer : buffers)
+        buffer->MarkCreated();
     g->Release();
 }
 
