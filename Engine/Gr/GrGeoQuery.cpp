@@ -135,49 +135,39 @@ void RayTriangle(const Triangle& t, float* best) {
         *best = candidate;
 }
 
-// The lowest depth of the edge inside the probe's surface, or false. Its
-// ends that lie inside and its crossings of the surface are the only
-// candidates; which of them comes first does not follow from the order of
-// the roots alone, as an edge steeper than a cone's side is inside outside
-// the interval of its roots. The cone's back half is not part of it.
+// The lowest depth of the edge inside the probe's surface, or false: its
+// start when inside (each corner starts one edge) or a crossing of the
+// surface. Which crossing does not follow from the order of the roots
+// alone, as an edge steeper than a cone's side is inside outside the
+// interval of its roots.
 bool SweepEdge(const Vec3& s, const Vec3& end, EShape shape, float size, float* z) {
     const Vec3 e = {end.x - s.x, end.y - s.y, end.z - s.z};
     const float k2 = shape == EShape::Cone ? size * size : 0;
     const float r2 = shape == EShape::Cone ? 0 : size * size;
-    // f(t) = a t^2 + b t + c is below 0 inside the surface.
+    // f(t) = a t^2 + b t + c is at most 0 inside the surface.
     const float a = e.x * e.x + e.y * e.y - k2 * e.z * e.z;
     const float b = 2 * (s.x * e.x + s.y * e.y - k2 * s.z * e.z);
     const float c = s.x * s.x + s.y * s.y - k2 * s.z * s.z - r2;
-    bool found = false;
-    float lowest = 0;
-    auto consider = [&](float depth) {
-        if (shape == EShape::Cone && depth < 0)
-            return;
-        if (!found || depth < lowest)
-            lowest = depth;
-        found = true;
+    bool found = c <= 0;
+    float lowest = s.z;
+    auto consider = [&](float t) {
+        if (t >= 0 && t <= 1 && (!found || s.z + e.z * t < lowest)) {
+            lowest = s.z + e.z * t;
+            found = true;
+        }
     };
-    if (c <= 0)
-        consider(s.z);
-    if (a + b + c <= 0)
-        consider(end.z);
     const float disc = b * b - 4 * a * c;
+    // An edge along a capsule's axis has no crossing.
     if (disc >= 0 && (a != 0 || b != 0)) {
         const float root = std::sqrt(disc);
-        float t[2];
         if (a == 0) {
-            t[0] = t[1] = 2 * c / ((b > 0 ? -root : root) - b);
+            consider(2 * c / ((b > 0 ? -root : root) - b));
         } else {
-            t[0] = (-b - root) / (2 * a);
-            t[1] = (root - b) / (2 * a);
-        }
-        for (float u : t) {
-            if (u >= 0 && u <= 1)
-                consider(s.z + e.z * u);
+            consider((-b - root) / (2 * a));
+            consider((root - b) / (2 * a));
         }
     }
-    if (found)
-        *z = lowest;
+    *z = lowest;
     return found;
 }
 

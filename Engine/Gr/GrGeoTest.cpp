@@ -341,6 +341,8 @@ TEST_F(GrGeo, SweptShapesStopAtTheTrianglesNearestPointInsideThem) {
     // A long wall 3 beside a narrow cone, which reaches it only at depth 30:
     // its edges run steeper than the cone's side.
     const Vec3 wallA = {3, 0, 1}, wallB = {3, 2, 1}, wallC = {3, 0, 50};
+    // Its edge from (1, 3, 4) to (1, 1, 8) runs at the cone's slope 0.5.
+    const Vec3 slopeA = {1, 3, 4}, slopeB = {1, 1, 8}, slopeC = {1, 5, 12};
     struct Case {
         const char* name;
         const Vec3 &a, &b, &c;
@@ -365,6 +367,7 @@ TEST_F(GrGeo, SweptShapesStopAtTheTrianglesNearestPointInsideThem) {
         {"falling through a cone", downA, downB, downC, true, 0.5f},
         {"wall beside a narrow cone", wallA, wallB, wallC, true, 0.1f},
         {"wall, other winding", wallA, wallC, wallB, true, 0.1f},
+        {"edge at the cone's slope", slopeA, slopeB, slopeC, true, 0.5f},  // 5.2
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -385,6 +388,12 @@ TEST_F(GrGeo, SweptShapesStopAtTheTrianglesNearestPointInsideThem) {
         EXPECT_FLOAT_NEAR(nearer, best);
         g->Release();
     }
+    // A hundredth of the size: a crossing found however small the numbers.
+    CIGrGeoset* small = Triangles({{0.01f, 0, 0.08f}, {0.01f, 0.04f, 0.04f}, {0.01f, 0.04f, 0.12f}});
+    float best = 1;
+    EXPECT_EQ(1u, GrGeosetIntersectCapsule(small, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0.02f, &best));
+    EXPECT_NEAR(0.08f - 0.01f * std::sqrt(3.0f), best, 1e-4f);
+    small->Release();
 }
 
 TEST_F(GrGeo, SliverTrianglesKeepTheirDepthInsideTheirSpan) {
