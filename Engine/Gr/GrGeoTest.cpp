@@ -282,6 +282,10 @@ TEST_F(GrGeo, ConeAndCapsuleSweeps) {
     float best = 100;
     EXPECT_EQ(1u, GrGeosetIntersectCone(near, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 1.0f, &best));
     EXPECT_FLOAT_NEAR(5.0f, best);
+    // A nearer best distance is not pushed back to the corner.
+    best = 4;
+    EXPECT_EQ(0u, GrGeosetIntersectCone(near, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 1.0f, &best));
+    EXPECT_FLOAT_NEAR(4.0f, best);
     near->Release();
 
     // A wide facing triangle at depth 10: the capsule touches its plane.
@@ -343,6 +347,9 @@ TEST_F(GrGeo, SweptShapesStopAtTheTrianglesNearestPointInsideThem) {
     const Vec3 wallA = {3, 0, 1}, wallB = {3, 2, 1}, wallC = {3, 0, 50};
     // Its edge from (1, 3, 4) to (1, 1, 8) runs at the cone's slope 0.5.
     const Vec3 slopeA = {1, 3, 4}, slopeB = {1, 1, 8}, slopeC = {1, 5, 12};
+    // Across the axis at depth 10, with an edge 0.5 beside it in x or in y.
+    const Vec3 nearXA = {0.5f, -5, 10}, nearXB = {-9, 0, 10}, nearXC = {0.5f, 5, 10};
+    const Vec3 nearYA = {5, 0.5f, 10}, nearYB = {0, -9, 10}, nearYC = {-5, 0.5f, 10};
     struct Case {
         const char* name;
         const Vec3 &a, &b, &c;
@@ -368,6 +375,9 @@ TEST_F(GrGeo, SweptShapesStopAtTheTrianglesNearestPointInsideThem) {
         {"wall beside a narrow cone", wallA, wallB, wallC, true, 0.1f},
         {"wall, other winding", wallA, wallC, wallB, true, 0.1f},
         {"edge at the cone's slope", slopeA, slopeB, slopeC, true, 0.5f},  // 5.2
+        {"edge at the cone's slope, other winding", slopeA, slopeC, slopeB, true, 0.5f},
+        {"capsule within a triangle's edges (x)", nearXA, nearXB, nearXC, false, 0.25f},
+        {"capsule within a triangle's edges (y)", nearYA, nearYB, nearYC, false, 0.25f},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -394,6 +404,11 @@ TEST_F(GrGeo, SweptShapesStopAtTheTrianglesNearestPointInsideThem) {
     EXPECT_EQ(1u, GrGeosetIntersectCapsule(small, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0.02f, &best));
     EXPECT_NEAR(0.08f - 0.01f * std::sqrt(3.0f), best, 1e-4f);
     small->Release();
+    CIGrGeoset* smallSlope = Triangles({{0.01f, 0.03f, 0.04f}, {0.01f, 0.05f, 0.12f}, {0.01f, 0.01f, 0.08f}});
+    best = 1;
+    EXPECT_EQ(1u, GrGeosetIntersectCone(smallSlope, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0.5f, &best));
+    EXPECT_NEAR(0.052f, best, 1e-4f);
+    smallSlope->Release();
 }
 
 TEST_F(GrGeo, SliverTrianglesKeepTheirDepthInsideTheirSpan) {
@@ -433,6 +448,13 @@ TEST_F(GrGeo, BoxCollectsCrossingTriangles) {
     EXPECT_EQ(9u, out.Count());
     EXPECT_FLOAT_NEAR(6.0f, out[4].x);
     g->Release();
+}
+
+TEST_F(GrGeo, QueriesRefuseANullGeoset) {
+    float best = 100;
+    EXPECT_DEATH(GrGeosetIntersectCone(nullptr, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0, &best), "ptr");
+    TFArray<Vec3> out;
+    EXPECT_DEATH(GrGeosetCollectInBox(nullptr, {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}}, &out), "ptr");
 }
 
 TEST_F(GrGeo, QueriesUnlockTheBuffersOfAGeosetBeingCreated) {
