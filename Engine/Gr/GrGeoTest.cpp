@@ -448,6 +448,24 @@ TEST_F(GrGeo, BoxCollectsCrossingTriangles) {
     EXPECT_EQ(9u, out.Count());
     EXPECT_FLOAT_NEAR(6.0f, out[4].x);
     g->Release();
+
+    // Outside the box on no shared side and with no corner inside: one
+    // beside its edge along z, one cutting past its corner (1, 1, 1); and
+    // one wholly inside, below 0 on every axis.
+    CIGrGeoset* past = Triangles({{3, -0.5f, 0}, {-0.5f, 3, 0}, {1.25f, 1.25f, 5},
+                                  {3.5f, 0, 0}, {0, 3.5f, 0}, {0, 0, 3.5f},
+                                  {-0.5f, -0.5f, -0.5f}, {-0.2f, -0.9f, -0.5f}, {-0.9f, -0.2f, -0.3f}});
+    out.SetCount(0);
+    GrGeosetCollectInBox(past, identity, &out);
+    ASSERT_EQ(3u, out.Count());
+    EXPECT_FLOAT_NEAR(-0.5f, out[0].x);
+    // Moved in by 0.6 along the corner's diagonal, the second one reaches it.
+    const Mat34 inward = {{1, 0, 0, -0.2f, 0, 1, 0, -0.2f, 0, 0, 1, -0.2f}};
+    out.SetCount(0);
+    GrGeosetCollectInBox(past, inward, &out);
+    ASSERT_EQ(6u, out.Count());
+    EXPECT_FLOAT_NEAR(3.5f, out[0].x);
+    past->Release();
 }
 
 TEST_F(GrGeo, QueriesRefuseANullGeoset) {
