@@ -222,6 +222,10 @@ TEST_F(GrGeo, RayHitsOnlyTrianglesFacingTheProbe) {
     best = 100;
     EXPECT_EQ(0u, GrGeosetIntersectCone(away, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0, &best));
     EXPECT_FLOAT_NEAR(100.0f, best);
+    // Nor do a cone or a capsule meet it.
+    EXPECT_EQ(0u, GrGeosetIntersectCone(away, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0.5f, &best));
+    EXPECT_EQ(0u, GrGeosetIntersectCapsule(away, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 2.0f, &best));
+    EXPECT_FLOAT_NEAR(100.0f, best);
     away->Release();
 }
 
@@ -495,8 +499,10 @@ TEST_F(GrGeo, QueriesUnlockTheBuffersOfAGeosetBeingCreated) {
 
 TEST_F(GrGeo, IndicesBeyondTheVerticesAreSkipped) {
     const float vertices[9] = {-1, -1, 5, 0, 1, 5, 1, -1, 5};
-    const uint16_t indices[6] = {0, 1, 900, 0, 1, 2};
-    CIGrGeoset* g = GrGeosetCreateDefault(3, GR_FVF_POSITION, vertices, 6, indices);
+    // One index past the last vertex, one far beyond, and a partial
+    // triangle at the end.
+    const uint16_t indices[11] = {0, 1, 3, 0, 1, 900, 0, 1, 2, 0, 1};
+    CIGrGeoset* g = GrGeosetCreateDefault(3, GR_FVF_POSITION, vertices, 11, indices);
     float best = 100;
     EXPECT_EQ(1u, GrGeosetIntersectCone(g, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0, &best));
     TFArray<Vec3> out;
