@@ -135,49 +135,40 @@ void RayTriangle(const Triangle& t, float* best) {
         *best = candidate;
 }
 
-// The edge roots of the probe's surface; z of the first contact or false.
+// The lowest depth of the edge inside the probe's surface, or false: its
+// start when inside (each corner starts one edge) or a crossing of the
+// surface. Which crossing does not follow from the order of the roots
+// alone, as an edge steeper than a cone's side is inside outside the
+// interval of its roots.
 bool SweepEdge(const Vec3& s, const Vec3& end, EShape shape, float size, float* z) {
     const Vec3 e = {end.x - s.x, end.y - s.y, end.z - s.z};
-    float a, b, c;
-    if (shape == EShape::Cone) {
-        const float k2 = size * size;
-        a = e.x * e.x + e.y * e.y - k2 * e.z * e.z;
-        b = 2 * (s.x * e.x + s.y * e.y - k2 * s.z * e.z);
-        c = s.x * s.x + s.y * s.y - k2 * s.z * s.z;
-    } else {
-        a = e.x * e.x + e.y * e.y;
-        b = 2 * (s.x * e.x + s.y * e.y);
-        c = s.x * s.x + s.y * s.y - size * size;
+    const float k2 = shape == EShape::Cone ? size * size : 0;
+    const float r2 = shape == EShape::Cone ? 0 : size * size;
+    // f(t) = a t^2 + b t + c is at most 0 inside the surface.
+    const float a = e.x * e.x + e.y * e.y - k2 * e.z * e.z;
+    const float b = 2 * (s.x * e.x + s.y * e.y - k2 * s.z * e.z);
+    const float c = s.x * s.x + s.y * s.y - k2 * s.z * s.z - r2;
+    bool found = c <= 0;
+    float lowest = s.z;
+    auto consider = [&](float t) {
+        if (t >= 0 && t <= 1 && (!found || s.z + e.z * t < lowest)) {
+            lowest = s.z + e.z * t;
+            found = true;
+        }
+    };
+    const float disc = b * b - 4 * a * c;
+    // An edge along a capsule's axis has no crossing.
+    if (disc >= 0 && (a != 0 || b != 0)) {
+        const float root = std::sqrt(disc);
         if (a == 0) {
-            if (c > 0)
-                return false;
-            *z = s.z + std::min(e.z, 0.0f);
-            return true;
+            consider(2 * c / ((b > 0 ? -root : root) - b));
+        } else {
+            consider((-b - root) / (2 * a));
+            consider((root - b) / (2 * a));
         }
     }
-    const float disc = b * b - 4 * a * c;
-    if (disc < 0)
-        return false;
-    const float root = std::sqrt(disc);
-    float t1, t2;
-    if (a == 0) {
-        t1 = t2 = 2 * c / ((b > 0 ? -root : root) - b);
-    } else {
-        t1 = (-b - root) / (2 * a);
-        t2 = (root - b) / (2 * a);
-        if (t1 > t2)
-            std::swap(t1, t2);
-    }
-    const bool in1 = t1 >= 0 && t1 <= 1, in2 = t2 >= 0 && t2 <= 1;
-    if (in1 && in2)
-        *z = s.z + e.z * (e.z > 0 ? t1 : t2);
-    else if (!in1 && !in2)
-        return false;
-    else if (e.z < 0)
-        *z = in1 ? s.z + e.z : s.z + t2 * e.z;
-    else
-        *z = in2 ? s.z : s.z + t1 * e.z;
-    return true;
+    *z = lowest;
+    return found;
 }
 
 void SweptTriangle(const Triangle& t, EShape shape, float size, float* best) {

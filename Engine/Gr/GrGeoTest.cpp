@@ -222,6 +222,10 @@ TEST_F(GrGeo, RayHitsOnlyTrianglesFacingTheProbe) {
     best = 100;
     EXPECT_EQ(0u, GrGeosetIntersectCone(away, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0, &best));
     EXPECT_FLOAT_NEAR(100.0f, best);
+    // Nor do a cone or a capsule meet it.
+    EXPECT_EQ(0u, GrGeosetIntersectCone(away, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0.5f, &best));
+    EXPECT_EQ(0u, GrGeosetIntersectCapsule(away, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 2.0f, &best));
+    EXPECT_FLOAT_NEAR(100.0f, best);
     away->Release();
 }
 
@@ -240,12 +244,52 @@ TEST_F(GrGeo, GroupMatricesPlaceEachRun) {
     g->Release();
 }
 
+TEST_F(GrGeo, ProbeFrameFollowsTheOriginAndDirection) {
+    // Facing triangles 6 before a probe at x 10 looking down -x, and 5 above
+    // one at y -3 looking straight up.
+    CIGrGeoset* along = Triangles({{4, -1, -1}, {4, 1, 0}, {4, -1, 1}});
+    float best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCone(along, nullptr, nullptr, nullptr, {10, 0, 0}, {-1, 0, 0}, 0, &best));
+    EXPECT_FLOAT_NEAR(6.0f, best);
+    along->Release();
+    CIGrGeoset* above = Triangles({{-1, 2, -1}, {1, 2, 0}, {-1, 2, 1}});
+    best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCapsule(above, nullptr, nullptr, nullptr, {0, -3, 0}, {0, 1, 0}, 0, &best));
+    EXPECT_FLOAT_NEAR(5.0f, best);
+    above->Release();
+
+    // The same triangle at x 6, placed 2 down x by a base matrix or by its
+    // group's matrix before the probe's frame.
+    const GroupedVertex vertices[3] = {{6, -1, -1, {0}}, {6, 1, 0, {0}}, {6, -1, 1, {0}}};
+    const uint16_t indices[3] = {0, 1, 2};
+    const uint32_t table[1] = {1};
+    CIGrGeoset* g = GrGeosetCreateGrouped(3, FVF_GROUPED, vertices, 3, indices, 1, nullptr, 1, table, 66);
+    ASSERT_NE(nullptr, g);
+    const float base[3][4] = {{1, 0, 0, -2}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCone(g, nullptr, nullptr, base, {10, 0, 0}, {-1, 0, 0}, 0, &best));
+    EXPECT_FLOAT_NEAR(6.0f, best);
+    const Mat34 matrices[2] = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}}, {{1, 0, 0, -2, 0, 1, 0, 0, 0, 0, 1, 0}}};
+    best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCone(g, matrices, table, nullptr, {10, 0, 0}, {-1, 0, 0}, 0, &best));
+    EXPECT_FLOAT_NEAR(6.0f, best);
+    // Without the table every vertex takes the probe's frame alone.
+    best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCone(g, matrices, nullptr, nullptr, {10, 0, 0}, {-1, 0, 0}, 0, &best));
+    EXPECT_FLOAT_NEAR(4.0f, best);
+    g->Release();
+}
+
 TEST_F(GrGeo, ConeAndCapsuleSweeps) {
     // All three corners inside the cone of slope 1: the nearest corner.
     CIGrGeoset* near = Triangles({{-1, -1, 6}, {0, 1, 5}, {1, -1, 7}});
     float best = 100;
     EXPECT_EQ(1u, GrGeosetIntersectCone(near, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 1.0f, &best));
     EXPECT_FLOAT_NEAR(5.0f, best);
+    // A nearer best distance is not pushed back to the corner.
+    best = 4;
+    EXPECT_EQ(0u, GrGeosetIntersectCone(near, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 1.0f, &best));
+    EXPECT_FLOAT_NEAR(4.0f, best);
     near->Release();
 
     // A wide facing triangle at depth 10: the capsule touches its plane.
@@ -269,6 +313,106 @@ TEST_F(GrGeo, ConeAndCapsuleSweeps) {
     EXPECT_LE(best, 9.0f);
     EXPECT_GE(best, 5.0f);
     side->Release();
+}
+
+// The nearest depth at which a cone (slope k, apex at the origin) or a
+// capsule (radius r) along +z touches the triangle, found by sampling it.
+float SampledContact(const Vec3& a, const Vec3& b, const Vec3& c, bool cone, float size) {
+    constexpr int STEPS = 600;
+    float nearest = 1e30f;
+    for (int i = 0; i <= STEPS; ++i) {
+        for (int j = 0; i + j <= STEPS; ++j) {
+            const float u = static_cast<float>(i) / STEPS, w = static_cast<float>(j) / STEPS;
+            const Vec3 p = {a.x + u * (b.x - a.x) + w * (c.x - a.x), a.y + u * (b.y - a.y) + w * (c.y - a.y),
+                            a.z + u * (b.z - a.z) + w * (c.z - a.z)};
+            const float reach = cone ? size * p.z : size;
+            if ((!cone || p.z > 0) && p.x * p.x + p.y * p.y <= reach * reach)
+                nearest = std::fmin(nearest, p.z);
+        }
+    }
+    return nearest;
+}
+
+TEST_F(GrGeo, SweptShapesStopAtTheTrianglesNearestPointInsideThem) {
+    // Plane z = 10 + x / 2 (+ y / 4 off the axis): a wide triangle meets the
+    // shape's rim on its plane; a triangle beside the axis and one edge-on
+    // to it are met where an edge crosses the rim, within its span.
+    const Vec3 wideA = {-10, -10, 5}, wideB = {0, 10, 10}, wideC = {10, -10, 15};
+    const Vec3 sideA = {3, -8, 9.5f}, sideB = {3, 8, 13.5f}, sideC = {9, 0, 14.5f};
+    const Vec3 edgeA = {1, 3, 4}, edgeB = {1, -3, 10}, edgeC = {1, 3, 12};
+    // Edge-on in x = 1 with one corner on the axis's side: its edge down to
+    // the far side leaves the shape (wound both ways); and two triangles that
+    // only an edge crosses, climbing or falling through the shape.
+    const Vec3 cornerA = {1, 0, 8}, cornerB = {1, 4, 4}, cornerC = {1, 4, 12};
+    const Vec3 upA = {1, -4, 6}, upB = {1, 4, 10}, upC = {1, -4, 14};
+    const Vec3 downA = {1, -4, 10}, downB = {1, 4, 6}, downC = {1, -4, 14};
+    // A long wall 3 beside a narrow cone, which reaches it only at depth 30:
+    // its edges run steeper than the cone's side.
+    const Vec3 wallA = {3, 0, 1}, wallB = {3, 2, 1}, wallC = {3, 0, 50};
+    // Its edge from (1, 3, 4) to (1, 1, 8) runs at the cone's slope 0.5.
+    const Vec3 slopeA = {1, 3, 4}, slopeB = {1, 1, 8}, slopeC = {1, 5, 12};
+    // Across the axis at depth 10, with an edge 0.5 beside it in x or in y.
+    const Vec3 nearXA = {0.5f, -5, 10}, nearXB = {-9, 0, 10}, nearXC = {0.5f, 5, 10};
+    const Vec3 nearYA = {5, 0.5f, 10}, nearYB = {0, -9, 10}, nearYC = {-5, 0.5f, 10};
+    struct Case {
+        const char* name;
+        const Vec3 &a, &b, &c;
+        bool cone;
+        float size;
+    };
+    const Case cases[] = {
+        {"wide cone", wideA, wideB, wideC, true, 0.5f},          // rim point (-4, 0, 8)
+        {"wide capsule", wideA, wideB, wideC, false, 2.0f},      // rim point (-2, 0, 9)
+        {"side cone", sideA, sideB, sideC, true, 0.5f},
+        {"side wide cone", sideA, sideB, sideC, true, 1.0f},
+        {"side capsule", sideA, sideB, sideC, false, 4.0f},
+        {"side thick capsule", sideA, sideB, sideC, false, 6.0f},
+        {"edge-on capsule", edgeA, edgeB, edgeC, false, 2.0f},   // 7 - sqrt(3)
+        {"leaving capsule", cornerA, cornerB, cornerC, false, 2.0f},
+        {"leaving capsule, other winding", cornerA, cornerC, cornerB, false, 2.0f},
+        {"leaving cone", cornerA, cornerB, cornerC, true, 0.5f},
+        {"leaving cone, other winding", cornerA, cornerC, cornerB, true, 0.5f},
+        {"climbing through a capsule", upA, upB, upC, false, 2.0f},
+        {"falling through a capsule", downA, downB, downC, false, 2.0f},
+        {"climbing through a cone", upA, upB, upC, true, 0.5f},
+        {"falling through a cone", downA, downB, downC, true, 0.5f},
+        {"wall beside a narrow cone", wallA, wallB, wallC, true, 0.1f},
+        {"wall, other winding", wallA, wallC, wallB, true, 0.1f},
+        {"edge at the cone's slope", slopeA, slopeB, slopeC, true, 0.5f},  // 5.2
+        {"edge at the cone's slope, other winding", slopeA, slopeC, slopeB, true, 0.5f},
+        {"capsule within a triangle's edges (x)", nearXA, nearXB, nearXC, false, 0.25f},
+        {"capsule within a triangle's edges (y)", nearYA, nearYB, nearYC, false, 0.25f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const float expected = SampledContact(k.a, k.b, k.c, k.cone, k.size);
+        ASSERT_LT(expected, 100.0f);
+        CIGrGeoset* g = Triangles({k.a, k.b, k.c});
+        float best = 100;
+        const uint32_t hit = k.cone ? GrGeosetIntersectCone(g, nullptr, nullptr, nullptr, ORIGIN, FORWARD, k.size, &best)
+                                    : GrGeosetIntersectCapsule(g, nullptr, nullptr, nullptr, ORIGIN, FORWARD, k.size,
+                                                               &best);
+        EXPECT_EQ(1u, hit);
+        EXPECT_NEAR(expected, best, 0.1f);
+        // A best distance already nearer stays.
+        const float nearer = expected - 0.5f;
+        best = nearer;
+        EXPECT_EQ(0u, k.cone ? GrGeosetIntersectCone(g, nullptr, nullptr, nullptr, ORIGIN, FORWARD, k.size, &best)
+                             : GrGeosetIntersectCapsule(g, nullptr, nullptr, nullptr, ORIGIN, FORWARD, k.size, &best));
+        EXPECT_FLOAT_NEAR(nearer, best);
+        g->Release();
+    }
+    // A hundredth of the size: a crossing found however small the numbers.
+    CIGrGeoset* small = Triangles({{0.01f, 0, 0.08f}, {0.01f, 0.04f, 0.04f}, {0.01f, 0.04f, 0.12f}});
+    float best = 1;
+    EXPECT_EQ(1u, GrGeosetIntersectCapsule(small, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0.02f, &best));
+    EXPECT_NEAR(0.08f - 0.01f * std::sqrt(3.0f), best, 1e-4f);
+    small->Release();
+    CIGrGeoset* smallSlope = Triangles({{0.01f, 0.03f, 0.04f}, {0.01f, 0.05f, 0.12f}, {0.01f, 0.01f, 0.08f}});
+    best = 1;
+    EXPECT_EQ(1u, GrGeosetIntersectCone(smallSlope, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0.5f, &best));
+    EXPECT_NEAR(0.052f, best, 1e-4f);
+    smallSlope->Release();
 }
 
 TEST_F(GrGeo, SliverTrianglesKeepTheirDepthInsideTheirSpan) {
@@ -308,12 +452,57 @@ TEST_F(GrGeo, BoxCollectsCrossingTriangles) {
     EXPECT_EQ(9u, out.Count());
     EXPECT_FLOAT_NEAR(6.0f, out[4].x);
     g->Release();
+
+    // Outside the box on no shared side and with no corner inside: one
+    // beside its edge along z, one cutting past its corner (1, 1, 1); and
+    // one wholly inside, below 0 on every axis.
+    CIGrGeoset* past = Triangles({{3, -0.5f, 0}, {-0.5f, 3, 0}, {1.25f, 1.25f, 5},
+                                  {3.5f, 0, 0}, {0, 3.5f, 0}, {0, 0, 3.5f},
+                                  {-0.5f, -0.5f, -0.5f}, {-0.2f, -0.9f, -0.5f}, {-0.9f, -0.2f, -0.3f}});
+    out.SetCount(0);
+    GrGeosetCollectInBox(past, identity, &out);
+    ASSERT_EQ(3u, out.Count());
+    EXPECT_FLOAT_NEAR(-0.5f, out[0].x);
+    // Moved in by 0.6 along the corner's diagonal, the second one reaches it.
+    const Mat34 inward = {{1, 0, 0, -0.2f, 0, 1, 0, -0.2f, 0, 0, 1, -0.2f}};
+    out.SetCount(0);
+    GrGeosetCollectInBox(past, inward, &out);
+    ASSERT_EQ(6u, out.Count());
+    EXPECT_FLOAT_NEAR(3.5f, out[0].x);
+    past->Release();
+}
+
+TEST_F(GrGeo, QueriesRefuseANullGeoset) {
+    float best = 100;
+    EXPECT_DEATH(GrGeosetIntersectCone(nullptr, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0, &best), "ptr");
+    TFArray<Vec3> out;
+    EXPECT_DEATH(GrGeosetCollectInBox(nullptr, {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}}, &out), "ptr");
+}
+
+TEST_F(GrGeo, QueriesUnlockTheBuffersOfAGeosetBeingCreated) {
+    CIGrGeoset* g = Triangles({{-1, -1, 5}, {0, 1, 5}, {1, -1, 5}});
+    CGrGeosetBuffer* buffers[2] = {g->FirstBuffer(), g->m_index};
+    for (CGrGeosetBuffer* buffer : buffers)
+        buffer->m_flags &= ~CGrGeosetBuffer::CREATED;
+    // A second creation lock of either buffer would stop the program.
+    float best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCone(g, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0.5f, &best));
+    best = 100;
+    EXPECT_EQ(1u, GrGeosetIntersectCapsule(g, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0, &best));
+    TFArray<Vec3> out;
+    GrGeosetCollectInBox(g, {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -5}}, &out);
+    EXPECT_EQ(3u, out.Count());
+    for (CGrGeosetBuffer* buffer : buffers)
+        buffer->MarkCreated();
+    g->Release();
 }
 
 TEST_F(GrGeo, IndicesBeyondTheVerticesAreSkipped) {
     const float vertices[9] = {-1, -1, 5, 0, 1, 5, 1, -1, 5};
-    const uint16_t indices[6] = {0, 1, 900, 0, 1, 2};
-    CIGrGeoset* g = GrGeosetCreateDefault(3, GR_FVF_POSITION, vertices, 6, indices);
+    // One index past the last vertex, one far beyond, and a partial
+    // triangle at the end.
+    const uint16_t indices[11] = {0, 1, 3, 0, 1, 900, 0, 1, 2, 0, 1};
+    CIGrGeoset* g = GrGeosetCreateDefault(3, GR_FVF_POSITION, vertices, 11, indices);
     float best = 100;
     EXPECT_EQ(1u, GrGeosetIntersectCone(g, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0, &best));
     TFArray<Vec3> out;
