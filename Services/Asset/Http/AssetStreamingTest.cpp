@@ -84,6 +84,92 @@ TEST_F(AssetStreamingTest, AnErrorStatusIsLoggedAsShortEscapedTextAndFails) {
         EXPECT_LT(line.size(), 200u) << "a bounded prefix";
 }
 
+TEST_F(AssetStreamingTest, ABodyLongerThanTheFileFailsWithoutWritingPastItsBuffer) {
+    LoadManifest({{30200, 30201, 500}});
+    // In pieces, so that the first pieces still fit and the excess does not.
+    m_server.Set(FilePath(30201), {std::string(600, 'y'), 200, "", 6});
+    Bytes got;
+    EXPECT_FALSE(Load(30200, 0, &got).succeeded);
+    EXPECT_EQ(m_log.Count("HTTP request for 0x000075f9 served 600 bytes but expected 500 bytes", LOG_ERROR), 5u);
+    EXPECT_FALSE(m_archive->StreamExists(30201, 0));
+}
+
+TEST_F(AssetStreamingTest, ChecksumsCountOnlyWhenBothHeadersCarryANumber) {
+    struct Case {
+        const char* headers;
+        bool present;
+        int32_t raw, ext;
+    };
+    const Case cases[] = {
+        {"X-Tovek-Checksum-Raw: -7\r\nX-Tovek-Checksum-Ext: 0x10\r\n", true, -7, 16},
+        {"X-Tovek-Checksum-Raw: 5\r\n", false, 0, 0},
+        {"X-Tovek-Checksum-Ext: 5\r\n", false, 0, 0},
+        {"X-Tovek-Checksum-Raw: \r\nX-Tovek-Checksum-Ext: 5\r\n", false, 0, 0},
+        {"X-Tovek-Checksum-Raw: 5\r\nX-Tovek-Checksum-Ext: five\r\n", false, 0, 0},
+    };
+    uint32_t fileId = 60000;
+    for (const Case& c : cases) {
+        const std::string path = FilePath(++fileId) + "/compressed";
+        m_server.Set(path, {"body", 200, c.headers});
+        IAssetHttpRequest* request = nullptr;
+        AssetHttpRequestCompressed(fileId, 0, nullptr, &request);
+        ASSERT_NE(request, nullptr);
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return request->IsComplete() || request->IsFailed(); })) << path;
+        ASSERT_TRUE(request->IsComplete()) << c.headers;
+        int32_t raw = 99, ext = 99;
+        EXPECT_EQ(request->GetChecksums(&raw, &ext), c.present) << c.headers;
+        if (c.present) {
+            EXPECT_EQ(raw, c.raw);
+            EXPECT_EQ(ext, c.ext);
+        }
+        uint32_t size = 0;
+        void* body = request->TakeData(&size);
+        EXPECT_EQ(std::string(static_cast<const char*>(body), size), "body");
+        EXPECT_EQ(request->TakeData(&size), nullptr) << "handed over once";
+        MemFree(body);
+        request->Release();
+    }
+}
+
+namespace {
+
+// The server answers nothing before three requests have arrived.
+class AssetStreamingHeldTest : public CStreamingFixture {
+protected:
+    AssetStreamingHeldTest() : CStreamingFixture(3) {}
+};
+
+}  // namespace
+
+TEST_F(AssetStreamingHeldTest, ACancelledRequestIgnoresItsAnswerAndNeverWritesItsBuffer) {
+    m_server.Set(FilePath(50000), {std::string(64, 'f')});
+    m_server.Set(FilePath(50001) + "/compressed", {"packed"});
+    m_server.Set("/latest/104", {"9 5050 3000"});
+    Bytes buffer(64, 0);
+    IAssetHttpRequest* file = nullptr;
+    AssetHttpRequestFile(50000, buffer.data(), 64, nullptr, &file);
+    IAssetHttpRequest* compressed = nullptr;
+    AssetHttpRequestCompressed(50001, 0, nullptr, &compressed);
+    ASSERT_TRUE(m_server.Peer().WaitRequests(2, 5000));
+    EXPECT_TRUE(file->Cancel());
+    EXPECT_FALSE(file->Cancel()) << "once";
+    EXPECT_TRUE(compressed->Cancel());
+
+    // The third request lets every answer go out.
+    IAssetHttpRequest* latest = nullptr;
+    AssetHttpRequestLatest(nullptr, &latest);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        return latest->IsComplete() && file->GetRefCount() == 1 && compressed->GetRefCount() == 1;
+    })) << "the service let go of both cancelled requests";
+    EXPECT_EQ(buffer, Bytes(64, 0));
+    EXPECT_FALSE(file->IsComplete() || file->IsFailed());
+    EXPECT_FALSE(compressed->IsComplete() || compressed->IsFailed());
+    EXPECT_FALSE(latest->Cancel()) << "an ended request cannot be cancelled";
+    file->Release();
+    compressed->Release();
+    latest->Release();
+}
+
 TEST_F(AssetStreamingTest, AStreamedFileDamagedInTheArchiveIsFetchedAgain) {
     const Bytes remote = FileTest::Pattern(500, 5);
     WriteStream(40000, FileTest::Pattern(200, 6));  // the wrong length
