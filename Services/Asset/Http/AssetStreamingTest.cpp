@@ -1,5 +1,7 @@
 #include "Services/Asset/Http/AssetHttpTestSupport.h"
 
+#include <algorithm>
+
 using namespace AssetTest;
 
 namespace {
@@ -126,8 +128,73 @@ TEST_F(AssetStreamingTest, ChecksumsCountOnlyWhenBothHeadersCarryANumber) {
         void* body = request->TakeData(&size);
         EXPECT_EQ(std::string(static_cast<const char*>(body), size), "body");
         EXPECT_EQ(request->TakeData(&size), nullptr) << "handed over once";
+        EXPECT_EQ(size, 0u);
         MemFree(body);
         request->Release();
+    }
+
+    // A whole file keeps them too.
+    m_server.Set(FilePath(60200), {"12345678", 200, cases[0].headers});
+    Bytes buffer(8, 0);
+    IAssetHttpRequest* file = nullptr;
+    AssetHttpRequestFile(60200, buffer.data(), 8, nullptr, &file);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return file->IsComplete() || file->IsFailed(); }));
+    ASSERT_TRUE(file->IsComplete());
+    int32_t raw = 0, ext = 0;
+    EXPECT_TRUE(file->GetChecksums(&raw, &ext));
+    EXPECT_EQ(raw, -7);
+    EXPECT_EQ(ext, 16);
+    EXPECT_EQ(Str(buffer), "12345678");
+    file->Release();
+
+    // An empty body completes; a bad status fails as bad data.
+    m_server.Set(FilePath(60100) + "/compressed", {""});
+    m_server.Set(FilePath(60101) + "/compressed", {"busy", 503});
+    for (const uint32_t fileId : {60100u, 60101u}) {
+        IAssetHttpRequest* request = nullptr;
+        AssetHttpRequestCompressed(fileId, 0, nullptr, &request);
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return request->IsComplete() || request->IsFailed(); })) << fileId;
+        NetErrInfo error{};
+        request->GetError(&error);
+        if (fileId == 60100) {
+            ASSERT_TRUE(request->IsComplete());
+            uint32_t size = 9;
+            MemFree(request->TakeData(&size));
+            EXPECT_EQ(size, 0u);
+            EXPECT_EQ(error.code, 0u);
+        } else {
+            EXPECT_TRUE(request->IsFailed());
+            EXPECT_EQ(error.code, static_cast<uint32_t>(NET_ERR_BAD_DATA));
+        }
+        request->Release();
+    }
+}
+
+TEST_F(AssetStreamingTest, AFileRequestRefusedByStatusLogsWhatTheServerSaid) {
+    struct Case {
+        uint32_t fileId;
+        FakeReply reply;
+        std::string line;
+    };
+    const Case cases[] = {
+        {0x7001, {"short", 500}, "CFileRequest::OnHttpData failed for 0x00007001 (status 500): short"},
+        {0x7002, {"", 404}, "CFileRequest::OnHttpData failed for 0x00007002 (status 404)"},
+        {0x7003, {std::string(300, 'w'), 403, "", 4},
+         "CFileRequest::OnHttpData failed for 0x00007003 (status 403): " + std::string(64, 'w') + "..."},
+    };
+    for (const Case& c : cases) {
+        m_server.Set(FilePath(c.fileId), c.reply);
+        Bytes buffer(8, 0);
+        IAssetHttpRequest* request = nullptr;
+        AssetHttpRequestFile(c.fileId, buffer.data(), 8, nullptr, &request);
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return request->IsFailed(); })) << c.line;
+        NetErrInfo error{};
+        request->GetError(&error);
+        EXPECT_EQ(error.code, static_cast<uint32_t>(NET_ERR_BAD_DATA));
+        EXPECT_EQ(buffer, Bytes(8, 0));
+        request->Release();
+        const std::vector<std::string> lines = m_log.NarrowTexts(LOG_ERROR);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.line;
     }
 }
 
@@ -168,6 +235,31 @@ TEST_F(AssetStreamingHeldTest, ACancelledRequestIgnoresItsAnswerAndNeverWritesIt
     file->Release();
     compressed->Release();
     latest->Release();
+}
+
+TEST_F(AssetStreamingHeldTest, PendingRequestsFailAsDisconnectedAtShutdown) {
+    struct ErrorNotify : IAssetHttpNotify {
+        std::atomic<uint32_t> code{0};
+        void OnRequestComplete(void* data, uint32_t) override { MemFree(data); }
+        void OnRequestError(const NetErrInfo* error) override { code = error->code; }
+    } notify;
+    Bytes buffer(8, 0);
+    IAssetHttpRequest* file = nullptr;
+    AssetHttpRequestFile(50100, buffer.data(), 8, &notify, &file);
+    IAssetHttpRequest* latest = nullptr;
+    AssetHttpRequestLatest(nullptr, &latest);
+    ASSERT_TRUE(m_server.Peer().WaitRequests(2, 5000));
+    HttpRequestFailAll();
+    for (IAssetHttpRequest* request : {file, latest}) {
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return request->IsFailed(); }));
+        NetErrInfo error{};
+        request->GetError(&error);
+        EXPECT_EQ(error.code, static_cast<uint32_t>(NET_ERR_DISCONNECTED));
+        EXPECT_FALSE(request->Cancel());
+        request->Release();
+    }
+    EXPECT_EQ(buffer, Bytes(8, 0));
+    EXPECT_EQ(notify.code.load(), static_cast<uint32_t>(NET_ERR_DISCONNECTED)) << "the owner is told";
 }
 
 TEST_F(AssetStreamingTest, AStreamedFileDamagedInTheArchiveIsFetchedAgain) {
