@@ -58,6 +58,18 @@ TEST_F(AssetFrontEndTest, LoadsFromArchiveAndDiskReachTheNotifyOnlyThroughThePum
     }
     EXPECT_FALSE(AssetGetInfo(IdPath(5001).c_str(), nullptr));
     EXPECT_FALSE(AssetGetInfo((diskWide + u".none").c_str(), nullptr));
+
+    // An empty archive file completes without any data.
+    WriteStream(5002, {});
+    AssetInfo info{};
+    ASSERT_TRUE(AssetGetInfo(IdPath(5002).c_str(), &info));
+    EXPECT_EQ(info.bytes, 0u);
+    uint8_t untouched = 0xEE;
+    LoadNotify notify;
+    AssetLoad(IdPath(5002).c_str(), 0, &untouched, &notify, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !notify.calls.empty(); }));
+    EXPECT_TRUE(notify.calls[0].succeeded);
+    EXPECT_EQ(untouched, 0xEE);
 }
 
 TEST_F(AssetFrontEndTest, AFileNoSourceHasEndsAsFailedAndItsNotifyHearsIt) {
@@ -100,6 +112,43 @@ TEST_F(AssetFrontEndTest, AnArchiveFileLongerThanTheLoadFailsWithoutOverrunningT
     EXPECT_FALSE(notify.calls[0].succeeded);
     for (size_t i = 100; i < buffer.size(); ++i)
         ASSERT_EQ(buffer[i], 0xEE) << i;
+    EXPECT_TRUE(m_log.Has("File size mismatch from archive for 0x000017d4[0]; expected = 100, actual = 0", LOG_ERROR));
+    EXPECT_FALSE(m_archive->StreamExists(6100, 0)) << "deleted, to be fetched again";
+}
+
+TEST_F(AssetFrontEndTest, StoringAVersionDropsTheOlderOnesAndLinksTheBaseToIt) {
+    const Bytes first = FileTest::Pattern(40, 1);
+    const Bytes second = FileTest::Pattern(50, 2);
+    uint32_t current = 9;
+    EXPECT_FALSE(AssetArchiveGetCurrentVersion(7000, &current));
+    EXPECT_EQ(current, 0u);
+
+    ASSERT_TRUE(AssetArchiveStoreFile(7000, 7001, static_cast<uint32_t>(first.size()), first.data()));
+    EXPECT_TRUE(AssetArchiveGetCurrentVersion(7000, &current));
+    EXPECT_EQ(current, 7001u);
+    EXPECT_EQ(ReadStream(7000), first) << "the base id names the stored version";
+
+    // Stored as the archive keeps it: content this short stays uncompressed.
+    ASSERT_TRUE(AssetArchiveStoreCompressed(7000, 7002, static_cast<uint32_t>(second.size()), second.data(),
+                                            static_cast<uint32_t>(second.size())));
+    EXPECT_FALSE(m_archive->StreamExists(7001, 0)) << "the older version is dropped";
+    EXPECT_TRUE(AssetArchiveGetCurrentVersion(7000, &current));
+    EXPECT_EQ(current, 7002u);
+    EXPECT_EQ(ReadStream(7002), second);
+    EXPECT_EQ(ReadStream(7000), second);
+
+    // A base that is its own current version: every other id goes, no link.
+    ASSERT_TRUE(AssetArchiveStoreFile(7002, 7002, static_cast<uint32_t>(first.size()), first.data()));
+    EXPECT_FALSE(m_archive->StreamExists(7000, 0));
+    EXPECT_EQ(ReadStream(7002), first);
+    EXPECT_TRUE(AssetArchiveGetCurrentVersion(7002, &current));
+    EXPECT_EQ(current, 7002u);
+
+    AssetInfo info{};
+    EXPECT_TRUE(AssetArchiveGetInfo(7002, 0, &info));
+    EXPECT_EQ(info.bytes, first.size());
+    EXPECT_FALSE(AssetArchiveGetInfo(7001, 0, &info));
+    EXPECT_EQ(info.bytes, 0u);
 }
 
 TEST_F(AssetFrontEndTest, ACancelledQueuedLoadIsNeverLoadedNorNotifiedAndANullNotifyIsFine) {

@@ -58,8 +58,10 @@ TEST_F(AssetManifestTest, IdsResolveToTheCurrentVersionAndOnlyItMarksDownloaded)
     EXPECT_TRUE(AssetManifestGetInfo(6000, &info, &downloaded));
     EXPECT_EQ(info.bytes, 50u);
     EXPECT_EQ(downloaded, 0u);
+    downloaded = 9;
     EXPECT_FALSE(AssetManifestGetInfo(5001, &info, &downloaded));
     EXPECT_EQ(info.bytes, 0u);
+    EXPECT_EQ(downloaded, 0u);
 
     AssetManifestMarkDownloaded(5000);
     AssetManifestGetInfo(5000, nullptr, &downloaded);
@@ -81,15 +83,84 @@ TEST_F(AssetManifestTest, IdsResolveToTheCurrentVersionAndOnlyItMarksDownloaded)
     EXPECT_EQ(downloaded, 0u);
 }
 
-TEST_F(AssetManifestTest, APackfileWithoutTheChunkLoadsAsEmpty) {
+TEST_F(AssetManifestTest, APackfileWithoutTheChunkOrNoneAtAllLoadsAsEmpty) {
     LoadManifest({{5000, 5007, 100}});
     NPackFile::CPackFile* other = PackFileCreate(ASSET_MANIFEST_TYPE);
     EXPECT_EQ(AssetManifestGetBuildId(other), 0u);
     EXPECT_FALSE(AssetManifestLoad(other));
     other->Release();
+    EXPECT_TRUE(m_log.Has("Manifest: the packfile has no readable manifest chunk", LOG_ERROR));
     EXPECT_EQ(AssetManifestGetCount(), 0u);
     EXPECT_FALSE(AssetManifestIsValid());
     EXPECT_FALSE(AssetManifestGetInfo(5000, nullptr, nullptr));
+
+    LoadManifest({{5000, 5007, 100}});
+    EXPECT_FALSE(AssetManifestLoad(nullptr));
+    EXPECT_FALSE(AssetManifestGetInfo(5000, nullptr, nullptr));
+    EXPECT_EQ(AssetManifestGetBuildId(nullptr), 0u);
+
+    LoadManifest({{5000, 5007, 100}});
+    AssetManifestReset();
+    EXPECT_EQ(AssetManifestGetCount(), 0u);
+    EXPECT_FALSE(AssetManifestResolve(5000, nullptr));
+
+    // A manifest of no records.
+    NPackFile::CPackFile* empty = AssetManifestWrite(nullptr, 0, 9);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(AssetManifestLoad(empty));
+    empty->Release();
+    EXPECT_EQ(AssetManifestGetCount(), 0u);
+}
+
+TEST_F(AssetManifestTest, AStoredManifestReadBackLoadsTheSameRecords) {
+    const Bytes table = ManifestTable({{5000, 5007, 100}, {6000, 6000, 50}});
+    NPackFile::CPackFile* made = AssetManifestCreate(table.data(), static_cast<uint32_t>(table.size()), 9);
+    ASSERT_NE(made, nullptr);
+    TFArray<uint8_t> stored;
+    ASSERT_TRUE(made->Write(&stored));
+    made->Release();
+
+    NPackFile::CPackFile* read = PackFileFromMemory(0, stored.Count(), stored.Ptr());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(AssetManifestGetBuildId(read), 9u);
+    ASSERT_TRUE(AssetManifestLoad(read));
+    read->Release();
+    EXPECT_EQ(AssetManifestGetCount(), 100001u);
+    uint32_t current = 0;
+    EXPECT_TRUE(AssetManifestResolve(5000, &current));
+    EXPECT_EQ(current, 5007u);
+    AssetInfo info{};
+    EXPECT_TRUE(AssetManifestGetInfo(6000, &info, nullptr));
+    EXPECT_EQ(info.bytes, 50u);
+    const AssetManifestRecord last = AssetManifestGetRecord(100000);
+    EXPECT_EQ(last.baseId, 0x01000000u + 200000);
+    EXPECT_EQ(last.fileId, 0x01000000u + 200001);
+    EXPECT_EQ(last.size, 10u);
+}
+
+TEST_F(AssetManifestTest, ValidNeedsMoreThan50000RecordsAndIds) {
+    struct Case {
+        uint32_t records;
+        uint32_t ids;  // below twice the records: each record under one id, reused in turn
+        bool valid;
+    };
+    const Case cases[] = {
+        {50001, 100002, true}, {50000, 100000, false}, {25001, 50002, false},
+        {50001, 50001, true},  {50001, 50000, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<AssetManifestRecord> records(c.records);
+        for (uint32_t i = 0; i < c.records; ++i) {
+            const uint32_t id = 10 + i % c.ids;
+            records[i] = c.ids >= 2 * c.records ? AssetManifestRecord{10 + 2 * i, 11 + 2 * i, 3}
+                                                : AssetManifestRecord{id, id, 3};
+        }
+        NPackFile::CPackFile* packfile = AssetManifestWrite(records.data(), c.records, 9);
+        ASSERT_NE(packfile, nullptr);
+        ASSERT_TRUE(AssetManifestLoad(packfile));
+        packfile->Release();
+        EXPECT_EQ(AssetManifestIsValid(), c.valid) << c.records << " records, " << c.ids << " ids";
+    }
 }
 
 TEST(AssetHttpParseTest, ChecksumsAndLatestBuildBodies) {

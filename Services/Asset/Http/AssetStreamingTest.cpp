@@ -1,5 +1,7 @@
 #include "Services/Asset/Http/AssetHttpTestSupport.h"
 
+#include <algorithm>
+
 using namespace AssetTest;
 
 namespace {
@@ -82,6 +84,182 @@ TEST_F(AssetStreamingTest, AnErrorStatusIsLoggedAsShortEscapedTextAndFails) {
     EXPECT_TRUE(m_log.Has("CFileRequest::OnHttpData failed for 0x00007594 (status 500): bad\\x01\\x0atextzz", LOG_ERROR));
     for (const std::string& line : m_log.NarrowTexts(LOG_ERROR))
         EXPECT_LT(line.size(), 200u) << "a bounded prefix";
+}
+
+TEST_F(AssetStreamingTest, ABodyLongerThanTheFileFailsWithoutWritingPastItsBuffer) {
+    LoadManifest({{30200, 30201, 500}});
+    // In pieces, so that the first pieces still fit and the excess does not.
+    m_server.Set(FilePath(30201), {std::string(600, 'y'), 200, "", 6});
+    Bytes got;
+    EXPECT_FALSE(Load(30200, 0, &got).succeeded);
+    EXPECT_EQ(m_log.Count("HTTP request for 0x000075f9 served 600 bytes but expected 500 bytes", LOG_ERROR), 5u);
+    EXPECT_FALSE(m_archive->StreamExists(30201, 0));
+}
+
+TEST_F(AssetStreamingTest, ChecksumsCountOnlyWhenBothHeadersCarryANumber) {
+    struct Case {
+        const char* headers;
+        bool present;
+        int32_t raw, ext;
+    };
+    const Case cases[] = {
+        {"X-Tovek-Checksum-Raw: -7\r\nX-Tovek-Checksum-Ext: 0x10\r\n", true, -7, 16},
+        {"X-Tovek-Checksum-Raw: 5\r\n", false, 0, 0},
+        {"X-Tovek-Checksum-Ext: 5\r\n", false, 0, 0},
+        {"X-Tovek-Checksum-Raw: \r\nX-Tovek-Checksum-Ext: 5\r\n", false, 0, 0},
+        {"X-Tovek-Checksum-Raw: 5\r\nX-Tovek-Checksum-Ext: five\r\n", false, 0, 0},
+    };
+    uint32_t fileId = 60000;
+    for (const Case& c : cases) {
+        const std::string path = FilePath(++fileId) + "/compressed";
+        m_server.Set(path, {"body", 200, c.headers});
+        IAssetHttpRequest* request = nullptr;
+        AssetHttpRequestCompressed(fileId, 0, nullptr, &request);
+        ASSERT_NE(request, nullptr);
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return request->IsComplete() || request->IsFailed(); })) << path;
+        ASSERT_TRUE(request->IsComplete()) << c.headers;
+        int32_t raw = 99, ext = 99;
+        EXPECT_EQ(request->GetChecksums(&raw, &ext), c.present) << c.headers;
+        if (c.present) {
+            EXPECT_EQ(raw, c.raw);
+            EXPECT_EQ(ext, c.ext);
+        }
+        uint32_t size = 0;
+        void* body = request->TakeData(&size);
+        EXPECT_EQ(std::string(static_cast<const char*>(body), size), "body");
+        EXPECT_EQ(request->TakeData(&size), nullptr) << "handed over once";
+        EXPECT_EQ(size, 0u);
+        MemFree(body);
+        request->Release();
+    }
+
+    // A whole file keeps them too.
+    m_server.Set(FilePath(60200), {"12345678", 200, cases[0].headers});
+    Bytes buffer(8, 0);
+    IAssetHttpRequest* file = nullptr;
+    AssetHttpRequestFile(60200, buffer.data(), 8, nullptr, &file);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return file->IsComplete() || file->IsFailed(); }));
+    ASSERT_TRUE(file->IsComplete());
+    int32_t raw = 0, ext = 0;
+    EXPECT_TRUE(file->GetChecksums(&raw, &ext));
+    EXPECT_EQ(raw, -7);
+    EXPECT_EQ(ext, 16);
+    EXPECT_EQ(Str(buffer), "12345678");
+    file->Release();
+
+    // An empty body completes; a bad status fails as bad data.
+    m_server.Set(FilePath(60100) + "/compressed", {""});
+    m_server.Set(FilePath(60101) + "/compressed", {"busy", 503});
+    for (const uint32_t fileId : {60100u, 60101u}) {
+        IAssetHttpRequest* request = nullptr;
+        AssetHttpRequestCompressed(fileId, 0, nullptr, &request);
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return request->IsComplete() || request->IsFailed(); })) << fileId;
+        NetErrInfo error{};
+        request->GetError(&error);
+        if (fileId == 60100) {
+            ASSERT_TRUE(request->IsComplete());
+            uint32_t size = 9;
+            MemFree(request->TakeData(&size));
+            EXPECT_EQ(size, 0u);
+            EXPECT_EQ(error.code, 0u);
+        } else {
+            EXPECT_TRUE(request->IsFailed());
+            EXPECT_EQ(error.code, static_cast<uint32_t>(NET_ERR_BAD_DATA));
+        }
+        request->Release();
+    }
+}
+
+TEST_F(AssetStreamingTest, AFileRequestRefusedByStatusLogsWhatTheServerSaid) {
+    struct Case {
+        uint32_t fileId;
+        FakeReply reply;
+        std::string line;
+    };
+    const Case cases[] = {
+        {0x7001, {"short", 500}, "CFileRequest::OnHttpData failed for 0x00007001 (status 500): short"},
+        {0x7002, {"", 404}, "CFileRequest::OnHttpData failed for 0x00007002 (status 404)"},
+        {0x7003, {std::string(300, 'w'), 403, "", 4},
+         "CFileRequest::OnHttpData failed for 0x00007003 (status 403): " + std::string(64, 'w') + "..."},
+    };
+    for (const Case& c : cases) {
+        m_server.Set(FilePath(c.fileId), c.reply);
+        Bytes buffer(8, 0);
+        IAssetHttpRequest* request = nullptr;
+        AssetHttpRequestFile(c.fileId, buffer.data(), 8, nullptr, &request);
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return request->IsFailed(); })) << c.line;
+        NetErrInfo error{};
+        request->GetError(&error);
+        EXPECT_EQ(error.code, static_cast<uint32_t>(NET_ERR_BAD_DATA));
+        EXPECT_EQ(buffer, Bytes(8, 0));
+        request->Release();
+        const std::vector<std::string> lines = m_log.NarrowTexts(LOG_ERROR);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.line;
+    }
+}
+
+namespace {
+
+// The server answers nothing before three requests have arrived.
+class AssetStreamingHeldTest : public CStreamingFixture {
+protected:
+    AssetStreamingHeldTest() : CStreamingFixture(3) {}
+};
+
+}  // namespace
+
+TEST_F(AssetStreamingHeldTest, ACancelledRequestIgnoresItsAnswerAndNeverWritesItsBuffer) {
+    m_server.Set(FilePath(50000), {std::string(64, 'f')});
+    m_server.Set(FilePath(50001) + "/compressed", {"packed"});
+    m_server.Set("/latest/104", {"9 5050 3000"});
+    Bytes buffer(64, 0);
+    IAssetHttpRequest* file = nullptr;
+    AssetHttpRequestFile(50000, buffer.data(), 64, nullptr, &file);
+    IAssetHttpRequest* compressed = nullptr;
+    AssetHttpRequestCompressed(50001, 0, nullptr, &compressed);
+    ASSERT_TRUE(m_server.Peer().WaitRequests(2, 5000));
+    EXPECT_TRUE(file->Cancel());
+    EXPECT_FALSE(file->Cancel()) << "once";
+    EXPECT_TRUE(compressed->Cancel());
+
+    // The third request lets every answer go out.
+    IAssetHttpRequest* latest = nullptr;
+    AssetHttpRequestLatest(nullptr, &latest);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        return latest->IsComplete() && file->GetRefCount() == 1 && compressed->GetRefCount() == 1;
+    })) << "the service let go of both cancelled requests";
+    EXPECT_EQ(buffer, Bytes(64, 0));
+    EXPECT_FALSE(file->IsComplete() || file->IsFailed());
+    EXPECT_FALSE(compressed->IsComplete() || compressed->IsFailed());
+    EXPECT_FALSE(latest->Cancel()) << "an ended request cannot be cancelled";
+    file->Release();
+    compressed->Release();
+    latest->Release();
+}
+
+TEST_F(AssetStreamingHeldTest, PendingRequestsFailAsDisconnectedAtShutdown) {
+    struct ErrorNotify : IAssetHttpNotify {
+        std::atomic<uint32_t> code{0};
+        void OnRequestComplete(void* data, uint32_t) override { MemFree(data); }
+        void OnRequestError(const NetErrInfo* error) override { code = error->code; }
+    } notify;
+    Bytes buffer(8, 0);
+    IAssetHttpRequest* file = nullptr;
+    AssetHttpRequestFile(50100, buffer.data(), 8, &notify, &file);
+    IAssetHttpRequest* latest = nullptr;
+    AssetHttpRequestLatest(nullptr, &latest);
+    ASSERT_TRUE(m_server.Peer().WaitRequests(2, 5000));
+    HttpRequestFailAll();
+    for (IAssetHttpRequest* request : {file, latest}) {
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return request->IsFailed(); }));
+        NetErrInfo error{};
+        request->GetError(&error);
+        EXPECT_EQ(error.code, static_cast<uint32_t>(NET_ERR_DISCONNECTED));
+        EXPECT_FALSE(request->Cancel());
+        request->Release();
+    }
+    EXPECT_EQ(buffer, Bytes(8, 0));
+    EXPECT_EQ(notify.code.load(), static_cast<uint32_t>(NET_ERR_DISCONNECTED)) << "the owner is told";
 }
 
 TEST_F(AssetStreamingTest, AStreamedFileDamagedInTheArchiveIsFetchedAgain) {
