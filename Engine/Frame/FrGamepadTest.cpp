@@ -273,19 +273,35 @@ TEST(FrameCursorTest, HidingTwiceNeedsTwoShowsAndTheBroadcastComesOnlyAtCrossing
     EXPECT_EQ(1u, procs.m_log[1].p1);
 }
 
-TEST(FrameCursorTest, FrameArtWinsOverTheDialogCursorsWhileTheMouseIsOverIt) {
-    CProcs procs;
-    CHarness ui;
+namespace {
+
+// Three system cursors with files and two hoverable frames side by side:
+// the left one at x 0-100, the right one at x 200-300.
+struct CursorFrames {
+    FrameId left;
+    FrameId right;
+};
+
+CursorFrames MakeCursorFrames() {
     FrameSetSysCursorFile(0, u"Arrow.tga", 0, 0);
     FrameSetSysCursorFile(3, u"SizeWE.tga", 16, 16);
     FrameSetSysCursorFile(5, u"Hand.tga", 4, 1);
     const FrameId container = FrameCreate(0, 0, 1, CProcs::Proc(0), 0);
-    const FrameId plain = FrameCreate(container, 0, 1, CProcs::Proc(0), 0);
-    const FrameId own = FrameCreate(container, 0, 2, CProcs::Proc(0), 0);
-    FrameSetPlacement(plain, {0, 0}, {100, 100});
-    FrameSetPlacement(own, {200, 0}, {100, 100});
-    FrameMouseEnable(plain, FRAME_MOUSE_ENABLE_HOVER);
-    FrameMouseEnable(own, FRAME_MOUSE_ENABLE_HOVER);
+    const CursorFrames frames = {FrameCreate(container, 0, 1, CProcs::Proc(0), 0),
+                                 FrameCreate(container, 0, 2, CProcs::Proc(0), 0)};
+    FrameSetPlacement(frames.left, {0, 0}, {100, 100});
+    FrameSetPlacement(frames.right, {200, 0}, {100, 100});
+    FrameMouseEnable(frames.left, FRAME_MOUSE_ENABLE_HOVER);
+    FrameMouseEnable(frames.right, FRAME_MOUSE_ENABLE_HOVER);
+    return frames;
+}
+
+}  // namespace
+
+TEST(FrameCursorTest, FrameArtWinsOverTheDialogCursorsWhileTheMouseIsOverIt) {
+    CProcs procs;
+    CHarness ui;
+    const auto [plain, own] = MakeCursorFrames();
     FrameSetCursor(own, 5);
     ui.Advance();
     int32_t hx = 0;
@@ -308,6 +324,31 @@ TEST(FrameCursorTest, FrameArtWinsOverTheDialogCursorsWhileTheMouseIsOverIt) {
     FrameSetCursor(plain, 1);
     ui.PostMouse(26, 5, 50 / 1024.0f, 50 / 768.0f);
     EXPECT_EQ(std::u16string(u""), FrameGetActiveCursorFile(&hx, &hy));
+}
+
+TEST(FrameCursorTest, AFrameUnderThePointerShowsArtItGetsWhileThere) {
+    CProcs procs;
+    CHarness ui;
+    const auto [frame, other] = MakeCursorFrames();
+    ui.Advance();
+    ui.PostMouse(26, 5, 50 / 1024.0f, 50 / 768.0f);
+    FrameSelectSysCursor(3);
+    ASSERT_EQ(std::u16string(u"SizeWE.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+    // The first art the hovered frame gets shows at once, over the dialog's.
+    FrameSetCursor(frame, 5);
+    EXPECT_EQ(std::u16string(u"Hand.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+    FrameSetCursorFile(frame, u"Grab.tga", 2, 2);
+    EXPECT_EQ(std::u16string(u"Grab.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+    // Art given to a frame the pointer is not over waits for the pointer.
+    FrameSetCursorFile(other, u"Cross.tga", 1, 1);
+    EXPECT_EQ(std::u16string(u"Grab.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+    ui.PostMouse(26, 5, 250 / 1024.0f, 50 / 768.0f);
+    EXPECT_EQ(std::u16string(u"Cross.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+    // Off every frame, a frame left behind no longer takes the cursor.
+    ui.PostMouse(26, 5, 600 / 1024.0f, 600 / 768.0f);
+    FrameSetCursor(other, 5);
+    FrameSetCursorFile(frame, u"Grab.tga", 3, 3);
+    EXPECT_EQ(std::u16string(u"SizeWE.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
 }
 
 TEST(FrameCursorTest, DepthEasesToTheFrameAnswerWithinASixteenthOfASecond) {
