@@ -131,9 +131,9 @@ bool SameName(const Art& art, const wchar* fileName) {
 }
 
 // Sets the art's image; nothing when the same file and hotspot are set.
-bool SetArt(Art* art, const wchar* fileName, int32_t hotspotX, int32_t hotspotY) {
+void SetArt(Art* art, const wchar* fileName, int32_t hotspotX, int32_t hotspotY) {
     if (fileName && SameName(*art, fileName) && art->hotspotX == hotspotX && art->hotspotY == hotspotY)
-        return false;
+        return;
     ReleaseMaterial(art);
     art->fileName.SetCount(0);
     if (fileName && *fileName)
@@ -141,7 +141,6 @@ bool SetArt(Art* art, const wchar* fileName, int32_t hotspotX, int32_t hotspotY)
     art->hotspotX = hotspotX;
     art->hotspotY = hotspotY;
     art->uploadPending = true;
-    return true;
 }
 
 Art* FrameArtOf(FrameId frameId, uint32_t* index = nullptr) {

@@ -351,6 +351,76 @@ TEST(FrameCursorTest, AFrameUnderThePointerShowsArtItGetsWhileThere) {
     EXPECT_EQ(std::u16string(u"SizeWE.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
 }
 
+TEST(FrameCursorTest, LeavingAFrameGivesTheCursorBackToTheSystemCursors) {
+    CProcs procs;
+    CHarness ui;
+    const auto [plain, own] = MakeCursorFrames();
+    FrameSetCursor(own, 5);
+    ui.Advance();
+    ui.PostMouse(26, 5, 250 / 1024.0f, 50 / 768.0f);
+    ASSERT_EQ(std::u16string(u"Hand.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+    // Off every frame the dialog's cursors show again.
+    ui.PostMouse(26, 5, 600 / 1024.0f, 600 / 768.0f);
+    FrameSelectSysCursor(3);
+    EXPECT_EQ(std::u16string(u"SizeWE.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+    // A destroyed frame's art in use gives way to the current system cursor.
+    FrameSelectSysCursor(0);
+    ui.PostMouse(26, 5, 250 / 1024.0f, 50 / 768.0f);
+    FrameDestroy(own);
+    ui.Advance();
+    EXPECT_EQ(std::u16string(u"Arrow.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+    // A frame made in the place of a destroyed one under the pointer is not
+    // under the pointer.
+    ui.PostMouse(26, 5, 50 / 1024.0f, 50 / 768.0f);
+    FrameDestroy(plain);
+    ui.Advance();
+    const FrameId next = FrameCreate(0, 0, 1, CProcs::Proc(0), 0);
+    ASSERT_EQ(plain, next);
+    FrameSetCursor(next, 5);
+    EXPECT_EQ(std::u16string(u"Arrow.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+}
+
+TEST(FrameCursorTest, HardwareCursorIsNotSetAgainForTheArtAlreadyShown) {
+    CProcs procs;
+    CHarness ui;
+    const auto [left, right] = MakeCursorFrames();
+    ui.Frame();
+    ui.gr.m_cursorSets.clear();
+    // Frames without art of their own all show system cursor 0.
+    ui.PostMouse(26, 5, 50 / 1024.0f, 50 / 768.0f);
+    ui.Frame();
+    ui.PostMouse(26, 5, 250 / 1024.0f, 50 / 768.0f);
+    ui.Frame();
+    ui.PostMouse(26, 5, 600 / 1024.0f, 600 / 768.0f);
+    ui.Frame();
+    EXPECT_TRUE(ui.gr.m_cursorSets.empty());
+    FrameSetCursor(right, 5);
+    ui.PostMouse(26, 5, 250 / 1024.0f, 50 / 768.0f);
+    ui.Frame();
+    ASSERT_EQ(1u, ui.gr.m_cursorSets.size());
+    EXPECT_EQ(4, ui.gr.m_cursorSets[0].x);
+}
+
+TEST(FrameCursorTest, BadArgumentsAndASecondDragFrameStopTheProgram) {
+    CProcs procs;
+    CHarness ui;
+    const FrameId frame = FrameCreate(0, 0, 1, CProcs::Proc(0), 0);
+    EXPECT_DEATH(FrameSetSysCursorFile(FRAME_CURSORS, u"Arrow.tga", 0, 0), "cursor < FRAME_CURSORS");
+    EXPECT_DEATH(FrameSetSysCursorFile(0, nullptr, 0, 0), "filename");
+    EXPECT_DEATH(FrameSetCursor(0, 0), "frameId");
+    EXPECT_DEATH(FrameSetCursor(frame, FRAME_CURSORS), "cursor < arrsize\\(s_sysArt\\)");
+    EXPECT_DEATH(FrameSetCursorFile(0, u"Arrow.tga", 0, 0), "frameId");
+    EXPECT_DEATH(FrameSelectSysCursor(FRAME_CURSORS), "cursor < arrsize\\(s_sysArt\\)");
+    EXPECT_DEATH(FrameDragFrameCreate(0, nullptr, 0, {32, 32}, {0, 0}), "frameProc && !s_dragFrame");
+    const FrameId drag = FrameDragFrameCreate(0, CProcs::Proc(0), 0, {32, 32}, {16, 16});
+    ASSERT_TRUE(FrameIsValid(drag));
+    EXPECT_DEATH(FrameDragFrameCreate(0, CProcs::Proc(0), 0, {32, 32}, {16, 16}), "frameProc && !s_dragFrame");
+    // The last cursor asked for stands.
+    FrameSelectSysCursor(FRAME_CURSORS - 1);
+    EXPECT_EQ(FRAME_CURSORS - 1, FrameGetSysCursor());
+    FrameCloseDragFrame();
+}
+
 TEST(FrameCursorTest, DepthEasesToTheFrameAnswerWithinASixteenthOfASecond) {
     CProcs procs;
     CHarness::Options options;
@@ -366,7 +436,9 @@ TEST(FrameCursorTest, DepthEasesToTheFrameAnswerWithinASixteenthOfASecond) {
     ui.PostMouse(26, 5, 0.5f, 0.5f);
     FrameSetRenderTarget(nullptr, 1.0f, 2.0f, 0.0f);
     EXPECT_FLOAT_NEAR(0.0f, FrameGetCursorDepth());
-    ui.Advance(1.0f / 32.0f);
+    ui.Advance(1.0f / 64.0f);
+    EXPECT_NEAR(0.5f * 0.125f * 2.0f, FrameGetCursorDepth(), 1e-5f);
+    ui.Advance(1.0f / 64.0f);
     EXPECT_NEAR(1.0f, FrameGetCursorDepth(), 1e-5f);
     ui.Advance(1.0f / 64.0f);
     EXPECT_NEAR(0.5f * (-0.125f + 2.0f) * 2.0f, FrameGetCursorDepth(), 1e-5f);
