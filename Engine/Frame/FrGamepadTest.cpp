@@ -339,11 +339,14 @@ TEST(FrameCursorTest, AFrameUnderThePointerShowsArtItGetsWhileThere) {
     EXPECT_EQ(std::u16string(u"Hand.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
     FrameSetCursorFile(frame, u"Grab.tga", 2, 2);
     EXPECT_EQ(std::u16string(u"Grab.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
-    // Art given to a frame the pointer is not over waits for the pointer.
-    FrameSetCursorFile(other, u"Cross.tga", 1, 1);
-    EXPECT_EQ(std::u16string(u"Grab.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
     ui.PostMouse(26, 5, 250 / 1024.0f, 50 / 768.0f);
+    FrameSetCursorFile(other, u"Cross.tga", 1, 1);
     EXPECT_EQ(std::u16string(u"Cross.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+    // Art given to a frame the pointer is not over waits for the pointer.
+    FrameSetCursorFile(frame, u"Grab.tga", 4, 4);
+    EXPECT_EQ(std::u16string(u"Cross.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+    ui.PostMouse(26, 5, 50 / 1024.0f, 50 / 768.0f);
+    EXPECT_EQ(std::u16string(u"Grab.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
     // Off every frame, a frame left behind no longer takes the cursor.
     ui.PostMouse(26, 5, 600 / 1024.0f, 600 / 768.0f);
     FrameSetCursor(other, 5);
@@ -359,6 +362,12 @@ TEST(FrameCursorTest, LeavingAFrameGivesTheCursorBackToTheSystemCursors) {
     ui.Advance();
     ui.PostMouse(26, 5, 250 / 1024.0f, 50 / 768.0f);
     ASSERT_EQ(std::u16string(u"Hand.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+    // A hidden cursor is over no frame; shown again, it finds the frame.
+    FrameShowCursor(false);
+    EXPECT_EQ(0u, FrameGetMouseFocusFrame());
+    FrameShowCursor(true);
+    ui.Advance();
+    EXPECT_EQ(own, FrameGetMouseFocusFrame());
     // Off every frame the dialog's cursors show again.
     ui.PostMouse(26, 5, 600 / 1024.0f, 600 / 768.0f);
     FrameSelectSysCursor(3);
@@ -428,8 +437,9 @@ TEST(FrameCursorTest, DepthEasesToTheFrameAnswerWithinASixteenthOfASecond) {
     CHarness ui(options);
     const FrameId frame = FrameCreate(0, 0, 1, CProcs::Proc(0), 0);
     FrameMouseEnable(frame, FRAME_MOUSE_ENABLE_HOVER);
-    procs.On(0, FRAME_MSG_CURSOR_DEPTH, [](const FrameMsgHdr&, FrameParam, FrameParam p2) {
-        *p2.As<float>() = 2.0f;
+    float under = 2.0f;
+    procs.On(0, FRAME_MSG_CURSOR_DEPTH, [&under](const FrameMsgHdr&, FrameParam, FrameParam p2) {
+        *p2.As<float>() = under;
         return 0;
     });
     ui.Advance();
@@ -444,6 +454,11 @@ TEST(FrameCursorTest, DepthEasesToTheFrameAnswerWithinASixteenthOfASecond) {
     EXPECT_NEAR(0.5f * (-0.125f + 2.0f) * 2.0f, FrameGetCursorDepth(), 1e-5f);
     ui.Advance(1.0f / 16.0f);
     EXPECT_FLOAT_NEAR(2.0f, FrameGetCursorDepth());
+    // A new depth eases from the one reached.
+    under = 4.0f;
+    FrameSetRenderTarget(nullptr, 1.0f, 2.0f, 0.0f);
+    ui.Advance(1.0f / 32.0f);
+    EXPECT_NEAR(3.0f, FrameGetCursorDepth(), 1e-5f);
 }
 
 TEST(FrameCursorTest, DragFrameFollowsThePointerAndOnlyOneExists) {
@@ -528,6 +543,16 @@ TEST(FrameCursorTest, HardwareCursorIsSetFromTheActiveArtOnlyWhenItChanges) {
     FrameShowCursor(true);
     ui.Frame();
     EXPECT_EQ((std::vector<std::string>{" 0,0", "Arrow.tga 3,4"}), sets());
+    // While hidden a new image waits for the cursor to show.
+    FrameShowCursor(false);
+    FrameSetSysCursorFile(0, u"Arrow.tga", 3, 3);
+    ui.Frame();
+    EXPECT_EQ((std::vector<std::string>{" 0,0"}), sets());
+    FrameShowCursor(true);
+    ui.Frame();
+    FrameSetSysCursorFile(0, u"Arrow.tga", 3, 4);
+    ui.Frame();
+    EXPECT_EQ((std::vector<std::string>{"Arrow.tga 3,3", "Arrow.tga 3,4"}), sets());
     FrameSelectSysCursor(2);  // an art without a file
     ui.Frame();
     EXPECT_EQ((std::vector<std::string>{"(built-in) 0,0"}), sets());
