@@ -50,6 +50,7 @@ uint32_t s_sysCursor;
 int32_t s_displayCount;
 Art* s_activeArt = &s_sysArt[0];
 FrameId s_activeFrame;
+FrameId s_hoverFrame;  // the frame last selected, with or without art of its own
 Vec2 s_mouse;
 float s_depthTarget;
 float s_depthStart;
@@ -130,9 +131,9 @@ bool SameName(const Art& art, const wchar* fileName) {
 }
 
 // Sets the art's image; nothing when the same file and hotspot are set.
-bool SetArt(Art* art, const wchar* fileName, int32_t hotspotX, int32_t hotspotY) {
+void SetArt(Art* art, const wchar* fileName, int32_t hotspotX, int32_t hotspotY) {
     if (fileName && SameName(*art, fileName) && art->hotspotX == hotspotX && art->hotspotY == hotspotY)
-        return false;
+        return;
     ReleaseMaterial(art);
     art->fileName.SetCount(0);
     if (fileName && *fileName)
@@ -140,7 +141,6 @@ bool SetArt(Art* art, const wchar* fileName, int32_t hotspotX, int32_t hotspotY)
     art->hotspotX = hotspotX;
     art->hotspotY = hotspotY;
     art->uploadPending = true;
-    return true;
 }
 
 Art* FrameArtOf(FrameId frameId, uint32_t* index = nullptr) {
@@ -169,9 +169,10 @@ void Activate(Art* art) {
     s_activeArt = art;
 }
 
-// A frame whose own art changed while it is in use is selected again.
+// A frame whose own art changed while the pointer is over it is selected
+// again, also when it had no art of its own before.
 void Reselect(FrameId frameId) {
-    if (frameId && frameId == s_activeFrame)
+    if (frameId && frameId == s_hoverFrame)
         FrCursorSelect(FrFind(frameId));
 }
 
@@ -195,6 +196,7 @@ Vec2 DragFramePos() {
 }  // namespace
 
 void FrCursorSelect(CFrame* frame) {
+    s_hoverFrame = frame ? frame->id : 0;
     if (frame) {
         Art* own = FrameArtOf(frame->id);
         s_activeFrame = own ? frame->id : 0;
@@ -207,6 +209,8 @@ void FrCursorSelect(CFrame* frame) {
 
 void FrCursorDestroy(CFrame* frame) {
     const FrameId id = frame->id;
+    if (s_hoverFrame == id)
+        s_hoverFrame = 0;
     uint32_t index = 0;
     if (Art* art = FrameArtOf(id, &index)) {
         if (s_activeFrame == id || s_activeArt == art) {
@@ -334,6 +338,7 @@ void FrCursorStop() {
     s_displayCount = 0;
     s_activeArt = &s_sysArt[0];
     s_activeFrame = 0;
+    s_hoverFrame = 0;
     s_depthTarget = s_depthStart = 0.0f;
     s_easeTime = 1.0f;
     s_dragFrame = 0;

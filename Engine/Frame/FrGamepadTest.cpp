@@ -273,19 +273,35 @@ TEST(FrameCursorTest, HidingTwiceNeedsTwoShowsAndTheBroadcastComesOnlyAtCrossing
     EXPECT_EQ(1u, procs.m_log[1].p1);
 }
 
-TEST(FrameCursorTest, FrameArtWinsOverTheDialogCursorsWhileTheMouseIsOverIt) {
-    CProcs procs;
-    CHarness ui;
+namespace {
+
+// Three system cursors with files and two hoverable frames side by side:
+// the left one at x 0-100, the right one at x 200-300.
+struct CursorFrames {
+    FrameId left;
+    FrameId right;
+};
+
+CursorFrames MakeCursorFrames() {
     FrameSetSysCursorFile(0, u"Arrow.tga", 0, 0);
     FrameSetSysCursorFile(3, u"SizeWE.tga", 16, 16);
     FrameSetSysCursorFile(5, u"Hand.tga", 4, 1);
     const FrameId container = FrameCreate(0, 0, 1, CProcs::Proc(0), 0);
-    const FrameId plain = FrameCreate(container, 0, 1, CProcs::Proc(0), 0);
-    const FrameId own = FrameCreate(container, 0, 2, CProcs::Proc(0), 0);
-    FrameSetPlacement(plain, {0, 0}, {100, 100});
-    FrameSetPlacement(own, {200, 0}, {100, 100});
-    FrameMouseEnable(plain, FRAME_MOUSE_ENABLE_HOVER);
-    FrameMouseEnable(own, FRAME_MOUSE_ENABLE_HOVER);
+    const CursorFrames frames = {FrameCreate(container, 0, 1, CProcs::Proc(0), 0),
+                                 FrameCreate(container, 0, 2, CProcs::Proc(0), 0)};
+    FrameSetPlacement(frames.left, {0, 0}, {100, 100});
+    FrameSetPlacement(frames.right, {200, 0}, {100, 100});
+    FrameMouseEnable(frames.left, FRAME_MOUSE_ENABLE_HOVER);
+    FrameMouseEnable(frames.right, FRAME_MOUSE_ENABLE_HOVER);
+    return frames;
+}
+
+}  // namespace
+
+TEST(FrameCursorTest, FrameArtWinsOverTheDialogCursorsWhileTheMouseIsOverIt) {
+    CProcs procs;
+    CHarness ui;
+    const auto [plain, own] = MakeCursorFrames();
     FrameSetCursor(own, 5);
     ui.Advance();
     int32_t hx = 0;
@@ -310,6 +326,110 @@ TEST(FrameCursorTest, FrameArtWinsOverTheDialogCursorsWhileTheMouseIsOverIt) {
     EXPECT_EQ(std::u16string(u""), FrameGetActiveCursorFile(&hx, &hy));
 }
 
+TEST(FrameCursorTest, AFrameUnderThePointerShowsArtItGetsWhileThere) {
+    CProcs procs;
+    CHarness ui;
+    const auto [frame, other] = MakeCursorFrames();
+    ui.Advance();
+    ui.PostMouse(26, 5, 50 / 1024.0f, 50 / 768.0f);
+    FrameSelectSysCursor(3);
+    ASSERT_EQ(std::u16string(u"SizeWE.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+    // The first art the hovered frame gets shows at once, over the dialog's.
+    FrameSetCursor(frame, 5);
+    EXPECT_EQ(std::u16string(u"Hand.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+    FrameSetCursorFile(frame, u"Grab.tga", 2, 2);
+    EXPECT_EQ(std::u16string(u"Grab.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+    ui.PostMouse(26, 5, 250 / 1024.0f, 50 / 768.0f);
+    FrameSetCursorFile(other, u"Cross.tga", 1, 1);
+    EXPECT_EQ(std::u16string(u"Cross.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+    // Art given to a frame the pointer is not over waits for the pointer.
+    FrameSetCursorFile(frame, u"Grab.tga", 4, 4);
+    EXPECT_EQ(std::u16string(u"Cross.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+    ui.PostMouse(26, 5, 50 / 1024.0f, 50 / 768.0f);
+    EXPECT_EQ(std::u16string(u"Grab.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+    // Off every frame, a frame left behind no longer takes the cursor.
+    ui.PostMouse(26, 5, 600 / 1024.0f, 600 / 768.0f);
+    FrameSetCursor(other, 5);
+    FrameSetCursorFile(frame, u"Grab.tga", 3, 3);
+    EXPECT_EQ(std::u16string(u"SizeWE.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+}
+
+TEST(FrameCursorTest, LeavingAFrameGivesTheCursorBackToTheSystemCursors) {
+    CProcs procs;
+    CHarness ui;
+    const auto [plain, own] = MakeCursorFrames();
+    FrameSetCursor(own, 5);
+    ui.Advance();
+    ui.PostMouse(26, 5, 250 / 1024.0f, 50 / 768.0f);
+    ASSERT_EQ(std::u16string(u"Hand.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+    // A hidden cursor is over no frame; shown again, it finds the frame.
+    FrameShowCursor(false);
+    EXPECT_EQ(0u, FrameGetMouseFocusFrame());
+    FrameShowCursor(true);
+    ui.Advance();
+    EXPECT_EQ(own, FrameGetMouseFocusFrame());
+    // Off every frame the dialog's cursors show again.
+    ui.PostMouse(26, 5, 600 / 1024.0f, 600 / 768.0f);
+    FrameSelectSysCursor(3);
+    EXPECT_EQ(std::u16string(u"SizeWE.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+    // A destroyed frame's art in use gives way to the current system cursor.
+    FrameSelectSysCursor(0);
+    ui.PostMouse(26, 5, 250 / 1024.0f, 50 / 768.0f);
+    FrameDestroy(own);
+    ui.Advance();
+    EXPECT_EQ(std::u16string(u"Arrow.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+    // A frame made in the place of a destroyed one under the pointer is not
+    // under the pointer.
+    ui.PostMouse(26, 5, 50 / 1024.0f, 50 / 768.0f);
+    FrameDestroy(plain);
+    ui.Advance();
+    const FrameId next = FrameCreate(0, 0, 1, CProcs::Proc(0), 0);
+    ASSERT_EQ(plain, next);
+    FrameSetCursor(next, 5);
+    EXPECT_EQ(std::u16string(u"Arrow.tga"), FrameGetActiveCursorFile(nullptr, nullptr));
+}
+
+TEST(FrameCursorTest, HardwareCursorIsNotSetAgainForTheArtAlreadyShown) {
+    CProcs procs;
+    CHarness ui;
+    const auto [left, right] = MakeCursorFrames();
+    ui.Frame();
+    ui.gr.m_cursorSets.clear();
+    // Frames without art of their own all show system cursor 0.
+    ui.PostMouse(26, 5, 50 / 1024.0f, 50 / 768.0f);
+    ui.Frame();
+    ui.PostMouse(26, 5, 250 / 1024.0f, 50 / 768.0f);
+    ui.Frame();
+    ui.PostMouse(26, 5, 600 / 1024.0f, 600 / 768.0f);
+    ui.Frame();
+    EXPECT_TRUE(ui.gr.m_cursorSets.empty());
+    FrameSetCursor(right, 5);
+    ui.PostMouse(26, 5, 250 / 1024.0f, 50 / 768.0f);
+    ui.Frame();
+    ASSERT_EQ(1u, ui.gr.m_cursorSets.size());
+    EXPECT_EQ(4, ui.gr.m_cursorSets[0].x);
+}
+
+TEST(FrameCursorTest, BadArgumentsAndASecondDragFrameStopTheProgram) {
+    CProcs procs;
+    CHarness ui;
+    const FrameId frame = FrameCreate(0, 0, 1, CProcs::Proc(0), 0);
+    EXPECT_DEATH(FrameSetSysCursorFile(FRAME_CURSORS, u"Arrow.tga", 0, 0), "cursor < FRAME_CURSORS");
+    EXPECT_DEATH(FrameSetSysCursorFile(0, nullptr, 0, 0), "filename");
+    EXPECT_DEATH(FrameSetCursor(0, 0), "frameId");
+    EXPECT_DEATH(FrameSetCursor(frame, FRAME_CURSORS), "cursor < arrsize\\(s_sysArt\\)");
+    EXPECT_DEATH(FrameSetCursorFile(0, u"Arrow.tga", 0, 0), "frameId");
+    EXPECT_DEATH(FrameSelectSysCursor(FRAME_CURSORS), "cursor < arrsize\\(s_sysArt\\)");
+    EXPECT_DEATH(FrameDragFrameCreate(0, nullptr, 0, {32, 32}, {0, 0}), "frameProc && !s_dragFrame");
+    const FrameId drag = FrameDragFrameCreate(0, CProcs::Proc(0), 0, {32, 32}, {16, 16});
+    ASSERT_TRUE(FrameIsValid(drag));
+    EXPECT_DEATH(FrameDragFrameCreate(0, CProcs::Proc(0), 0, {32, 32}, {16, 16}), "frameProc && !s_dragFrame");
+    // The last cursor asked for stands.
+    FrameSelectSysCursor(FRAME_CURSORS - 1);
+    EXPECT_EQ(FRAME_CURSORS - 1, FrameGetSysCursor());
+    FrameCloseDragFrame();
+}
+
 TEST(FrameCursorTest, DepthEasesToTheFrameAnswerWithinASixteenthOfASecond) {
     CProcs procs;
     CHarness::Options options;
@@ -317,20 +437,28 @@ TEST(FrameCursorTest, DepthEasesToTheFrameAnswerWithinASixteenthOfASecond) {
     CHarness ui(options);
     const FrameId frame = FrameCreate(0, 0, 1, CProcs::Proc(0), 0);
     FrameMouseEnable(frame, FRAME_MOUSE_ENABLE_HOVER);
-    procs.On(0, FRAME_MSG_CURSOR_DEPTH, [](const FrameMsgHdr&, FrameParam, FrameParam p2) {
-        *p2.As<float>() = 2.0f;
+    float under = 2.0f;
+    procs.On(0, FRAME_MSG_CURSOR_DEPTH, [&under](const FrameMsgHdr&, FrameParam, FrameParam p2) {
+        *p2.As<float>() = under;
         return 0;
     });
     ui.Advance();
     ui.PostMouse(26, 5, 0.5f, 0.5f);
     FrameSetRenderTarget(nullptr, 1.0f, 2.0f, 0.0f);
     EXPECT_FLOAT_NEAR(0.0f, FrameGetCursorDepth());
-    ui.Advance(1.0f / 32.0f);
+    ui.Advance(1.0f / 64.0f);
+    EXPECT_NEAR(0.5f * 0.125f * 2.0f, FrameGetCursorDepth(), 1e-5f);
+    ui.Advance(1.0f / 64.0f);
     EXPECT_NEAR(1.0f, FrameGetCursorDepth(), 1e-5f);
     ui.Advance(1.0f / 64.0f);
     EXPECT_NEAR(0.5f * (-0.125f + 2.0f) * 2.0f, FrameGetCursorDepth(), 1e-5f);
     ui.Advance(1.0f / 16.0f);
     EXPECT_FLOAT_NEAR(2.0f, FrameGetCursorDepth());
+    // A new depth eases from the one reached.
+    under = 4.0f;
+    FrameSetRenderTarget(nullptr, 1.0f, 2.0f, 0.0f);
+    ui.Advance(1.0f / 32.0f);
+    EXPECT_NEAR(3.0f, FrameGetCursorDepth(), 1e-5f);
 }
 
 TEST(FrameCursorTest, DragFrameFollowsThePointerAndOnlyOneExists) {
@@ -415,6 +543,16 @@ TEST(FrameCursorTest, HardwareCursorIsSetFromTheActiveArtOnlyWhenItChanges) {
     FrameShowCursor(true);
     ui.Frame();
     EXPECT_EQ((std::vector<std::string>{" 0,0", "Arrow.tga 3,4"}), sets());
+    // While hidden a new image waits for the cursor to show.
+    FrameShowCursor(false);
+    FrameSetSysCursorFile(0, u"Arrow.tga", 3, 3);
+    ui.Frame();
+    EXPECT_EQ((std::vector<std::string>{" 0,0"}), sets());
+    FrameShowCursor(true);
+    ui.Frame();
+    FrameSetSysCursorFile(0, u"Arrow.tga", 3, 4);
+    ui.Frame();
+    EXPECT_EQ((std::vector<std::string>{"Arrow.tga 3,3", "Arrow.tga 3,4"}), sets());
     FrameSelectSysCursor(2);  // an art without a file
     ui.Frame();
     EXPECT_EQ((std::vector<std::string>{"(built-in) 0,0"}), sets());
