@@ -661,6 +661,45 @@ TEST_F(MsgConnTest, TrafficCountsOnlyInInteractiveContexts) {
     TimeSetTestClock(nullptr);
 }
 
+TEST_F(MsgConnTest, ReceivedTrafficCountsEncipheredBytesOnly) {
+    TimeSetTestClock(TestClock);
+    static uint32_t s_base = 0x60000000u;
+    s_base += 0x100000u;
+    s_now = s_base;
+    {
+        // The handshake's raw bytes count nothing; the enciphered message
+        // after them in the same read counts.
+        CScope scope(PROP_CONTEXT_INTERACTIVE);
+        CConn conn(PROTO_SIDE_TESTS, false);
+        Bytes read = {1, 22};
+        read.insert(read.end(), CConn::KEY, CConn::KEY + 20);
+        Bytes bare;
+        Put16(bare, 53);
+        Crypt::CKeyRc4 cipher;
+        Msg::MsgRc4Init(&cipher, 20, CConn::KEY);
+        cipher.Process(bare.data(), 2, bare.data());
+        read.insert(read.end(), bare.begin(), bare.end());
+        ASSERT_TRUE(conn.Raw(read).IsSuccess());
+        EXPECT_EQ(s_recv.calls, 1);
+        EXPECT_EQ(MsgPerfGetRate(MSG_PERF_RECV), 54u * 1000u / 3584u);
+    }
+    s_now += 0x10000u;
+    CScope scope(PROP_CONTEXT_INTERACTIVE);
+    CConn conn(PROTO_SIDE_TESTS);
+    Bytes unknown;
+    Put16(unknown, 999);
+    EXPECT_TRUE(conn.Feed(unknown).IsSuccess());
+    ASSERT_FALSE(MsgConnIsOpen(conn.mc));
+    Bytes late;
+    Put16(late, 53);
+    Put16(late, 53);
+    EXPECT_STREQ(conn.Feed(late).error, "msgConn already closed");
+    // A closed connection still counts what reaches it: 2 and 4 bytes,
+    // each read with 52 more.
+    EXPECT_EQ(MsgPerfGetRate(MSG_PERF_RECV), (54u + 56u) * 1000u / 3584u);
+    TimeSetTestClock(nullptr);
+}
+
 //============================================================================
 // Loopback against the fake server
 //============================================================================
