@@ -632,6 +632,29 @@ TEST_F(MsgConnTest, ReceiveChargeHighWaterIsLoggedOutsideInteractiveContexts) {
     EXPECT_TRUE(s_log->Has("recvChargeHighwater 4"));
 }
 
+TEST_F(MsgConnTest, ReceiveChargeWindowEndsAfter1001Ms) {
+    TimeSetTestClock(TestClock);
+    s_now = 700000;
+    CConn conn(PROTO_SIDE_TESTS);
+    struct Step {
+        uint32_t at;
+        int messages;
+        uint32_t highwater;
+    };
+    // 1000 ms into a window it still runs; at 1001 it ends with 5 counted,
+    // and the next one runs from 1001 to 2002 with 9.
+    const Step steps[] = {{0, 3, 0}, {1000, 1, 0}, {1001, 1, 5}, {1500, 7, 5}, {2001, 1, 5}, {2002, 1, 9}};
+    for (const Step& step : steps) {
+        s_now = 700000 + step.at;
+        Bytes read;
+        for (int i = 0; i < step.messages; ++i)
+            Put16(read, 53);
+        ASSERT_TRUE(conn.Feed(read).IsSuccess()) << step.at;
+        EXPECT_EQ(conn.mc->recvChargeHighwater, step.highwater) << step.at;
+    }
+    TimeSetTestClock(nullptr);
+}
+
 TEST_F(MsgConnTest, TrafficCountsOnlyInInteractiveContexts) {
     TimeSetTestClock(TestClock);
     const uintptr_t msg[] = {51, 7};

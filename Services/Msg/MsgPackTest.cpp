@@ -631,6 +631,24 @@ TEST_F(MsgPackTest, FormAMessagesSplitAnywhere) {
     EXPECT_EQ(prop->recvCounts[20].bytes, (msg.size() - 1) * msg.size());
 }
 
+TEST_F(MsgPackTest, FormAMessagesAmongOthersInOneRead) {
+    const Bytes first = {20, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    const Bytes idOnly = {14, 0};
+    const Bytes second = {20, 0, 2, 0, 0, 0, 'x', 0, 0, 0, 0, 0};
+    Bytes read = first;
+    read.insert(read.end(), idOnly.begin(), idOnly.end());
+    read.insert(read.end(), second.begin(), second.end());
+    CConn conn(MSG_PROTOCOL_GAME);
+    // Without user data a handler of this form gets the word 0.
+    ASSERT_TRUE(conn.Feed(read, nullptr).IsSuccess());
+    EXPECT_EQ(s_recv.calls, 1);
+    EXPECT_EQ(s_recvA.calls, 2);
+    EXPECT_EQ(s_recvA.dword, 2u);
+    EXPECT_EQ(s_recvA.text, u"x");
+    EXPECT_EQ(s_recvA.userWord, 0u);
+    EXPECT_EQ(conn.mc->msgId, 20);
+}
+
 TEST_F(MsgPackTest, FormAInvalidOrEndlessMessagesFail) {
     {
         // A buffer count above its maximum.
