@@ -77,6 +77,9 @@ const uint32_t RECV_STRUCT[] = {13, 0x404, CMD(12, 0, 3), 0x204, CMD(7, 1, 4)};
 const uint32_t RECV_ID_ONLY[] = {14};
 const uint32_t RECV_ONE[] = {1, 0x404};
 const uint32_t RECV_INTS8[] = {16, 0x804, 0x003, 0x305};
+const uint32_t RECV_WORDS[] = {17, CMD(0, 0, 0), CMD(1, 0, 0), CMD(2, 0, 0), CMD(3, 0, 0),
+                               CMD(4, 0, 3), CMD(5, 0, 2),    CMD(4, 0, 1)};
+const uint32_t RECV_LONG_TEXT[] = {18, CMD(7, 1, 300), CMD(4, 0, 1)};
 
 const uint32_t SEND_MIXED[] = {30, 0x404, 0x204, 0x305, CMD(11, 1, 4), 0xA, CMD(7, 1, 8), CMD(12, 0, 2), 0x104};
 const uint32_t SEND_WIDE[] = {31, 0x804, 0x003};
@@ -145,11 +148,11 @@ void RegisterOnce() {
     static const MsgCmdRecvDef recvs[] = {
         {RECV_INTS, 3, CmdHandler},   {RECV_TEXT, 2, CmdHandler}, {RECV_VAR, 3, CmdHandler},
         {RECV_STRUCT, 5, CmdHandler}, {RECV_ID_ONLY, 1, CmdHandler}, {RECV_ONE, 2, CmdHandler},
-        {RECV_INTS8, 4, CmdHandler},
+        {RECV_INTS8, 4, CmdHandler},  {RECV_WORDS, 8, CmdHandler}, {RECV_LONG_TEXT, 3, CmdHandler},
     };
     static const MsgCmdSendDef sends[] = {{SEND_MIXED, 9}, {SEND_WIDE, 3}};
-    MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, sends, 2, recvs, 7);
-    MsgChannelRegisterCmds(MSG_PROTOCOL_AUTH, 0, nullptr, 0, recvs, 7);
+    MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, sends, 2, recvs, 9);
+    MsgChannelRegisterCmds(MSG_PROTOCOL_AUTH, 0, nullptr, 0, recvs, 9);
 
     static MsgFieldDef* sendsA[] = {s_sendBig, s_sendText};
     static const MsgRecvDef recvsA[] = {{s_schemaA, DefHandler}};
@@ -391,6 +394,71 @@ TEST_F(MsgPackTest, FormBMessagesSplitAnywhereAreDispatchedWhole) {
         EXPECT_EQ(s[11], 0xDD);
         EXPECT_EQ(s[39], 0xDD);
         EXPECT_EQ(s_recv.userData, conn.UserData());
+    }
+}
+
+TEST_F(MsgPackTest, FormBFieldsOfEveryWidthAndFullCountsSplitAnywhere) {
+    // Items at their maximum of 3, a byte field at its maximum of 32, then
+    // words of every width.
+    Bytes stream;
+    Put16(stream, 13);
+    Put32(stream, 0x99);
+    stream.push_back(3);
+    for (uint32_t i = 0; i < 3; ++i) {
+        Put16(stream, 0x100 + i);
+        Put16(stream, 3);
+        for (char16_t ch : std::u16string(u"abc"))
+            Put16(stream, ch);
+    }
+    Put16(stream, 12);
+    Put16(stream, 32);
+    stream.insert(stream.end(), 32, 0x5A);
+    Put16(stream, 17);
+    for (uint32_t word = 1; word <= 7; ++word)
+        Put32(stream, 0x01010101u * word);
+    stream.insert(stream.end(), {0xA1, 0xA2, 0xA3, 0xC1, 0xC2, 0xB1});
+
+    for (size_t cut = 1; cut < stream.size(); ++cut) {
+        s_recv = Received();
+        CConn conn(MSG_PROTOCOL_GAME);
+        ASSERT_TRUE(conn.Feed(Bytes(stream.begin(), stream.begin() + static_cast<long>(cut))).IsSuccess()) << cut;
+        ASSERT_TRUE(conn.Feed(Bytes(stream.begin() + static_cast<long>(cut), stream.end())).IsSuccess()) << cut;
+        ASSERT_EQ(s_recv.calls, 3) << cut;
+        const Bytes& s = s_recv.structure;
+        for (uint32_t word = 1; word <= 7; ++word)
+            EXPECT_EQ(ReadAt<uint32_t>(s.data(), 4 * word), 0x01010101u * word) << cut << " " << word;
+        // Three bytes zero-extended into four, two bytes as they are, one byte
+        // zero-extended.
+        EXPECT_EQ(ReadAt<uint32_t>(s.data(), 32), 0xA3A2A1u) << cut;
+        EXPECT_EQ(ReadAt<uint16_t>(s.data(), 36), 0xC2C1u) << cut;
+        EXPECT_EQ(ReadAt<uint32_t>(s.data(), 38), 0xB1u) << cut;
+    }
+}
+
+TEST_F(MsgPackTest, TextCountsTakeBothBytes) {
+    {
+        // 257 characters of at most 300, then a byte.
+        Bytes msg;
+        Put16(msg, 18);
+        Put16(msg, 257);
+        for (uint32_t i = 0; i < 257; ++i)
+            Put16(msg, 'A');
+        msg.push_back(7);
+        CConn conn(MSG_PROTOCOL_GAME);
+        EXPECT_TRUE(conn.Feed(msg).IsSuccess());
+        EXPECT_EQ(s_recv.calls, 1);
+        EXPECT_TRUE(MsgConnIsOpen(conn.mc));
+    }
+    {
+        // 257 of at most 16.
+        Bytes msg;
+        Put16(msg, 11);
+        Put16(msg, 257);
+        for (uint32_t i = 0; i < 257; ++i)
+            Put16(msg, 'A');
+        CConn conn(MSG_PROTOCOL_GAME);
+        EXPECT_STREQ(conn.Feed(msg).error, "BAD_COUNT");
+        EXPECT_EQ(s_recv.calls, 1);  // still only the first block's
     }
 }
 
