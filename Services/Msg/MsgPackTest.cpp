@@ -83,6 +83,7 @@ const uint32_t RECV_LONG_TEXT[] = {18, CMD(7, 1, 300), CMD(4, 0, 1)};
 
 const uint32_t SEND_MIXED[] = {30, 0x404, 0x204, 0x305, CMD(11, 1, 4), 0xA, CMD(7, 1, 8), CMD(12, 0, 2), 0x104};
 const uint32_t SEND_WIDE[] = {31, 0x804, 0x003};
+const uint32_t SEND_WORDS[] = {32, CMD(0, 0, 0), CMD(1, 0, 0), CMD(2, 0, 0), CMD(11, 0, 3), CMD(6, 0, 0)};
 
 // Form A.
 MsgFieldDef s_item[] = {
@@ -150,8 +151,8 @@ void RegisterOnce() {
         {RECV_STRUCT, 5, CmdHandler}, {RECV_ID_ONLY, 1, CmdHandler}, {RECV_ONE, 2, CmdHandler},
         {RECV_INTS8, 4, CmdHandler},  {RECV_WORDS, 8, CmdHandler}, {RECV_LONG_TEXT, 3, CmdHandler},
     };
-    static const MsgCmdSendDef sends[] = {{SEND_MIXED, 9}, {SEND_WIDE, 3}};
-    MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, sends, 2, recvs, 9);
+    static const MsgCmdSendDef sends[] = {{SEND_MIXED, 9}, {SEND_WIDE, 3}, {SEND_WORDS, 6}};
+    MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, sends, 3, recvs, 9);
     MsgChannelRegisterCmds(MSG_PROTOCOL_AUTH, 0, nullptr, 0, recvs, 9);
 
     static MsgFieldDef* sendsA[] = {s_sendBig, s_sendText};
@@ -841,6 +842,23 @@ TEST_F(MsgPackTest, FormBSendWordsAndStructureGiveTheSameWire) {
     Put32(wideExpected, 2);
     Put32(wideExpected, 3);
     EXPECT_EQ(conn.Sent(), wideExpected);
+
+    // Words of one, one and two elements, and a byte field at its maximum.
+    const uint8_t full[3] = {0xE1, 0xE2, 0xE3};
+    const uintptr_t plain[] = {32, 0x10, 0x20, 0x30, 0x40, 3, reinterpret_cast<uintptr_t>(full)};
+    MsgSend(conn.mc, plain, 7);
+    Bytes plainExpected;
+    Put16(plainExpected, 32);
+    for (uint32_t word = 1; word <= 4; ++word)
+        Put32(plainExpected, 0x10 * word);
+    Put16(plainExpected, 3);
+    plainExpected.insert(plainExpected.end(), full, full + 3);
+    EXPECT_EQ(conn.Sent(), plainExpected);
+    CStruct plainStruct;
+    plainStruct.Put<uint32_t>(32).Put<uint32_t>(0x10).Put<uint32_t>(0x20).Put<uint32_t>(0x30).Put<uint32_t>(0x40);
+    plainStruct.Put<uint32_t>(3).Raw(Bytes(full, full + 3));
+    MsgSendBytes(conn.mc, plainStruct.Ptr(), plainStruct.Size());
+    EXPECT_EQ(conn.Sent(), plainExpected);
 }
 
 TEST_F(MsgPackTest, NothingIsSentBeforeTheHandshake) {
@@ -889,6 +907,11 @@ TEST_F(MsgPackTest, SendErrorsAreFatal) {
     EXPECT_DEATH(MsgSend(conn.mc, overStruct, 11), "structCount <= MSG_FIELD_COUNT_GET");
     const uintptr_t unknown[] = {29};
     EXPECT_DEATH(MsgSend(conn.mc, unknown, 1), "sendCmd");
+    EXPECT_DEATH(MsgSend(nullptr, unknown, 1), "mc");
+    EXPECT_DEATH(MsgSend(conn.mc, nullptr, 1), "msg");
+    EXPECT_DEATH(MsgSend(conn.mc, unknown, 0), "count");
+    const uintptr_t nullBytes[] = {30, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_DEATH(MsgSend(conn.mc, nullBytes, 8), "data");
     CStruct s;
     s.Put<uint16_t>(41).Put<uint16_t>(1);
     EXPECT_DEATH(MsgSendRaw(conn.mc, s.Size(), s.Ptr()), "rawDataBytes == sendMsg->defArray\\[0\\].defSize");
