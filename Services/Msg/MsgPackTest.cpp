@@ -842,6 +842,11 @@ TEST_F(MsgPackTest, FormBSendWordsAndStructureGiveTheSameWire) {
     Put32(wideExpected, 2);
     Put32(wideExpected, 3);
     EXPECT_EQ(conn.Sent(), wideExpected);
+    CStruct wideStruct;
+    wideStruct.Put<uint32_t>(0x10000 + 31).Put<uint64_t>(0x1122334455667788ull);
+    wideStruct.Put<uint32_t>(1).Put<uint32_t>(2).Put<uint32_t>(3);
+    MsgSendBytes(conn.mc, wideStruct.Ptr(), wideStruct.Size());
+    EXPECT_EQ(conn.Sent(), wideExpected);
 
     // Words of one, one and two elements, and a byte field at its maximum.
     const uint8_t full[3] = {0xE1, 0xE2, 0xE3};
@@ -869,6 +874,9 @@ TEST_F(MsgPackTest, NothingIsSentBeforeTheHandshake) {
     CStruct s;
     s.Put<uint16_t>(41).Put<uint16_t>(1).Put<const wchar*>(nullptr);
     MsgSendRaw(conn.mc, s.Size(), s.Ptr());
+    CStruct wideStruct;
+    wideStruct.Put<uint32_t>(31).Put<uint64_t>(1).Put<uint32_t>(1).Put<uint32_t>(2).Put<uint32_t>(3);
+    MsgSendBytes(conn.mc, wideStruct.Ptr(), wideStruct.Size());
     EXPECT_TRUE(MsgTest::Writes().empty());
 }
 
@@ -912,6 +920,15 @@ TEST_F(MsgPackTest, SendErrorsAreFatal) {
     EXPECT_DEATH(MsgSend(conn.mc, unknown, 0), "count");
     const uintptr_t nullBytes[] = {30, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_DEATH(MsgSend(conn.mc, nullBytes, 8), "data");
+    CStruct shortWide;
+    shortWide.Put<uint32_t>(31).Put<uint64_t>(1).Put<uint32_t>(1).Put<uint32_t>(2);
+    EXPECT_DEATH(MsgSendBytes(conn.mc, shortWide.Ptr(), shortWide.Size()), "MsgDefErr: 31");
+    CStruct overVar;
+    overVar.Put<uint32_t>(32).Put<uint32_t>(0).Put<uint32_t>(0).Put<uint64_t>(0).Put<uint32_t>(4).Raw({1, 2, 3});
+    EXPECT_DEATH(MsgSendBytes(conn.mc, overVar.Ptr(), overVar.Size()), "varCount <= maxVarBytes");
+    EXPECT_DEATH(MsgSendBytes(conn.mc, overVar.Ptr(), 3), "bytes >= sizeof\\(dword\\)");
+    EXPECT_DEATH(MsgSendBytes(conn.mc, nullptr, 4), "data");
+    EXPECT_DEATH(MsgSendBytes(nullptr, overVar.Ptr(), overVar.Size()), "mc");
     CStruct s;
     s.Put<uint16_t>(41).Put<uint16_t>(1);
     EXPECT_DEATH(MsgSendRaw(conn.mc, s.Size(), s.Ptr()), "rawDataBytes == sendMsg->defArray\\[0\\].defSize");
