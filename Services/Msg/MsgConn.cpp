@@ -396,6 +396,11 @@ void MsgConnDispatch(MsgResult* result, MsgConn* mc, const void* bytes, uint32_t
     ASSERTMSG(result, "result");
     ASSERTMSG(mc, "msgConn");
     Msg::ResultSuccess(result, mc);
+    // Bytes that reach an enciphered connection count as traffic even once
+    // it has closed.
+    const bool counted = mc->mode == MSGCONN_MODE_ENCRYPTED && byteCount;
+    if (counted && PropIsInteractive())
+        MsgPerfAdd(MSG_PERF_RECV, byteCount + MSG_PERF_PACKET_OVERHEAD);
     if (!mc->open) {
         Msg::ResultSet(result, mc, "msgConn already closed", FUNC_DISPATCH, __FILE__, __LINE__);
         return;
@@ -418,7 +423,7 @@ void MsgConnDispatch(MsgResult* result, MsgConn* mc, const void* bytes, uint32_t
     if (!count)
         return;
 
-    if (PropIsInteractive())
+    if (!counted && PropIsInteractive())
         MsgPerfAdd(MSG_PERF_RECV, count + MSG_PERF_PACKET_OVERHEAD);
     uint8_t* plain = ByteArrayAppend(mc->recvStream, count);
     mc->recvCipher.Process(plain, count, data);

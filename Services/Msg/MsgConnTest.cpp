@@ -632,6 +632,29 @@ TEST_F(MsgConnTest, ReceiveChargeHighWaterIsLoggedOutsideInteractiveContexts) {
     EXPECT_TRUE(s_log->Has("recvChargeHighwater 4"));
 }
 
+TEST_F(MsgConnTest, ReceiveChargeWindowEndsAfter1001Ms) {
+    TimeSetTestClock(TestClock);
+    s_now = 700000;
+    CConn conn(PROTO_SIDE_TESTS);
+    struct Step {
+        uint32_t at;
+        int messages;
+        uint32_t highwater;
+    };
+    // 1000 ms into a window it still runs; at 1001 it ends with 5 counted,
+    // and the next one runs from 1001 to 2002 with 9.
+    const Step steps[] = {{0, 3, 0}, {1000, 1, 0}, {1001, 1, 5}, {1500, 7, 5}, {2001, 1, 5}, {2002, 1, 9}};
+    for (const Step& step : steps) {
+        s_now = 700000 + step.at;
+        Bytes read;
+        for (int i = 0; i < step.messages; ++i)
+            Put16(read, 53);
+        ASSERT_TRUE(conn.Feed(read).IsSuccess()) << step.at;
+        EXPECT_EQ(conn.mc->recvChargeHighwater, step.highwater) << step.at;
+    }
+    TimeSetTestClock(nullptr);
+}
+
 TEST_F(MsgConnTest, TrafficCountsOnlyInInteractiveContexts) {
     TimeSetTestClock(TestClock);
     const uintptr_t msg[] = {51, 7};
@@ -658,6 +681,45 @@ TEST_F(MsgConnTest, TrafficCountsOnlyInInteractiveContexts) {
     EXPECT_EQ(traffic(PROP_CONTEXT_INTERACTIVE, s_base),
               (std::vector<uint32_t>{2 * 54 * 1000 / 3584, 2 * 58 * 1000 / 3584}));
     EXPECT_EQ(traffic(0, s_base + 0x80000u), (std::vector<uint32_t>{0, 0}));
+    TimeSetTestClock(nullptr);
+}
+
+TEST_F(MsgConnTest, ReceivedTrafficCountsEncipheredBytesOnly) {
+    TimeSetTestClock(TestClock);
+    static uint32_t s_base = 0x60000000u;
+    s_base += 0x100000u;
+    s_now = s_base;
+    {
+        // The handshake's raw bytes count nothing; the enciphered message
+        // after them in the same read counts.
+        CScope scope(PROP_CONTEXT_INTERACTIVE);
+        CConn conn(PROTO_SIDE_TESTS, false);
+        Bytes read = {1, 22};
+        read.insert(read.end(), CConn::KEY, CConn::KEY + 20);
+        Bytes bare;
+        Put16(bare, 53);
+        Crypt::CKeyRc4 cipher;
+        Msg::MsgRc4Init(&cipher, 20, CConn::KEY);
+        cipher.Process(bare.data(), 2, bare.data());
+        read.insert(read.end(), bare.begin(), bare.end());
+        ASSERT_TRUE(conn.Raw(read).IsSuccess());
+        EXPECT_EQ(s_recv.calls, 1);
+        EXPECT_EQ(MsgPerfGetRate(MSG_PERF_RECV), 54u * 1000u / 3584u);
+    }
+    s_now += 0x10000u;
+    CScope scope(PROP_CONTEXT_INTERACTIVE);
+    CConn conn(PROTO_SIDE_TESTS);
+    Bytes unknown;
+    Put16(unknown, 999);
+    EXPECT_TRUE(conn.Feed(unknown).IsSuccess());
+    ASSERT_FALSE(MsgConnIsOpen(conn.mc));
+    Bytes late;
+    Put16(late, 53);
+    Put16(late, 53);
+    EXPECT_STREQ(conn.Feed(late).error, "msgConn already closed");
+    // A closed connection still counts what reaches it: 2 and 4 bytes,
+    // each read with 52 more.
+    EXPECT_EQ(MsgPerfGetRate(MSG_PERF_RECV), (54u + 56u) * 1000u / 3584u);
     TimeSetTestClock(nullptr);
 }
 

@@ -77,9 +77,13 @@ const uint32_t RECV_STRUCT[] = {13, 0x404, CMD(12, 0, 3), 0x204, CMD(7, 1, 4)};
 const uint32_t RECV_ID_ONLY[] = {14};
 const uint32_t RECV_ONE[] = {1, 0x404};
 const uint32_t RECV_INTS8[] = {16, 0x804, 0x003, 0x305};
+const uint32_t RECV_WORDS[] = {17, CMD(0, 0, 0), CMD(1, 0, 0), CMD(2, 0, 0), CMD(3, 0, 0),
+                               CMD(4, 0, 3), CMD(5, 0, 2),    CMD(4, 0, 1)};
+const uint32_t RECV_LONG_TEXT[] = {18, CMD(7, 1, 300), CMD(4, 0, 1)};
 
 const uint32_t SEND_MIXED[] = {30, 0x404, 0x204, 0x305, CMD(11, 1, 4), 0xA, CMD(7, 1, 8), CMD(12, 0, 2), 0x104};
 const uint32_t SEND_WIDE[] = {31, 0x804, 0x003};
+const uint32_t SEND_WORDS[] = {32, CMD(0, 0, 0), CMD(1, 0, 0), CMD(2, 0, 0), CMD(11, 0, 3), CMD(6, 0, 0)};
 
 // Form A.
 MsgFieldDef s_item[] = {
@@ -145,11 +149,11 @@ void RegisterOnce() {
     static const MsgCmdRecvDef recvs[] = {
         {RECV_INTS, 3, CmdHandler},   {RECV_TEXT, 2, CmdHandler}, {RECV_VAR, 3, CmdHandler},
         {RECV_STRUCT, 5, CmdHandler}, {RECV_ID_ONLY, 1, CmdHandler}, {RECV_ONE, 2, CmdHandler},
-        {RECV_INTS8, 4, CmdHandler},
+        {RECV_INTS8, 4, CmdHandler},  {RECV_WORDS, 8, CmdHandler}, {RECV_LONG_TEXT, 3, CmdHandler},
     };
-    static const MsgCmdSendDef sends[] = {{SEND_MIXED, 9}, {SEND_WIDE, 3}};
-    MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, sends, 2, recvs, 7);
-    MsgChannelRegisterCmds(MSG_PROTOCOL_AUTH, 0, nullptr, 0, recvs, 7);
+    static const MsgCmdSendDef sends[] = {{SEND_MIXED, 9}, {SEND_WIDE, 3}, {SEND_WORDS, 6}};
+    MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, sends, 3, recvs, 9);
+    MsgChannelRegisterCmds(MSG_PROTOCOL_AUTH, 0, nullptr, 0, recvs, 9);
 
     static MsgFieldDef* sendsA[] = {s_sendBig, s_sendText};
     static const MsgRecvDef recvsA[] = {{s_schemaA, DefHandler}};
@@ -394,6 +398,71 @@ TEST_F(MsgPackTest, FormBMessagesSplitAnywhereAreDispatchedWhole) {
     }
 }
 
+TEST_F(MsgPackTest, FormBFieldsOfEveryWidthAndFullCountsSplitAnywhere) {
+    // Items at their maximum of 3, a byte field at its maximum of 32, then
+    // words of every width.
+    Bytes stream;
+    Put16(stream, 13);
+    Put32(stream, 0x99);
+    stream.push_back(3);
+    for (uint32_t i = 0; i < 3; ++i) {
+        Put16(stream, 0x100 + i);
+        Put16(stream, 3);
+        for (char16_t ch : std::u16string(u"abc"))
+            Put16(stream, ch);
+    }
+    Put16(stream, 12);
+    Put16(stream, 32);
+    stream.insert(stream.end(), 32, 0x5A);
+    Put16(stream, 17);
+    for (uint32_t word = 1; word <= 7; ++word)
+        Put32(stream, 0x01010101u * word);
+    stream.insert(stream.end(), {0xA1, 0xA2, 0xA3, 0xC1, 0xC2, 0xB1});
+
+    for (size_t cut = 1; cut < stream.size(); ++cut) {
+        s_recv = Received();
+        CConn conn(MSG_PROTOCOL_GAME);
+        ASSERT_TRUE(conn.Feed(Bytes(stream.begin(), stream.begin() + static_cast<long>(cut))).IsSuccess()) << cut;
+        ASSERT_TRUE(conn.Feed(Bytes(stream.begin() + static_cast<long>(cut), stream.end())).IsSuccess()) << cut;
+        ASSERT_EQ(s_recv.calls, 3) << cut;
+        const Bytes& s = s_recv.structure;
+        for (uint32_t word = 1; word <= 7; ++word)
+            EXPECT_EQ(ReadAt<uint32_t>(s.data(), 4 * word), 0x01010101u * word) << cut << " " << word;
+        // Three bytes zero-extended into four, two bytes as they are, one byte
+        // zero-extended.
+        EXPECT_EQ(ReadAt<uint32_t>(s.data(), 32), 0xA3A2A1u) << cut;
+        EXPECT_EQ(ReadAt<uint16_t>(s.data(), 36), 0xC2C1u) << cut;
+        EXPECT_EQ(ReadAt<uint32_t>(s.data(), 38), 0xB1u) << cut;
+    }
+}
+
+TEST_F(MsgPackTest, TextCountsTakeBothBytes) {
+    {
+        // 257 characters of at most 300, then a byte.
+        Bytes msg;
+        Put16(msg, 18);
+        Put16(msg, 257);
+        for (uint32_t i = 0; i < 257; ++i)
+            Put16(msg, 'A');
+        msg.push_back(7);
+        CConn conn(MSG_PROTOCOL_GAME);
+        EXPECT_TRUE(conn.Feed(msg).IsSuccess());
+        EXPECT_EQ(s_recv.calls, 1);
+        EXPECT_TRUE(MsgConnIsOpen(conn.mc));
+    }
+    {
+        // 257 of at most 16.
+        Bytes msg;
+        Put16(msg, 11);
+        Put16(msg, 257);
+        for (uint32_t i = 0; i < 257; ++i)
+            Put16(msg, 'A');
+        CConn conn(MSG_PROTOCOL_GAME);
+        EXPECT_STREQ(conn.Feed(msg).error, "BAD_COUNT");
+        EXPECT_EQ(s_recv.calls, 1);  // still only the first block's
+    }
+}
+
 TEST_F(MsgPackTest, FormBIntegersAndTextsInTheirSlots) {
     CConn conn(MSG_PROTOCOL_GAME);
     Bytes msg;
@@ -631,6 +700,24 @@ TEST_F(MsgPackTest, FormAMessagesSplitAnywhere) {
     EXPECT_EQ(prop->recvCounts[20].bytes, (msg.size() - 1) * msg.size());
 }
 
+TEST_F(MsgPackTest, FormAMessagesAmongOthersInOneRead) {
+    const Bytes first = {20, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    const Bytes idOnly = {14, 0};
+    const Bytes second = {20, 0, 2, 0, 0, 0, 'x', 0, 0, 0, 0, 0};
+    Bytes read = first;
+    read.insert(read.end(), idOnly.begin(), idOnly.end());
+    read.insert(read.end(), second.begin(), second.end());
+    CConn conn(MSG_PROTOCOL_GAME);
+    // Without user data a handler of this form gets the word 0.
+    ASSERT_TRUE(conn.Feed(read, nullptr).IsSuccess());
+    EXPECT_EQ(s_recv.calls, 1);
+    EXPECT_EQ(s_recvA.calls, 2);
+    EXPECT_EQ(s_recvA.dword, 2u);
+    EXPECT_EQ(s_recvA.text, u"x");
+    EXPECT_EQ(s_recvA.userWord, 0u);
+    EXPECT_EQ(conn.mc->msgId, 20);
+}
+
 TEST_F(MsgPackTest, FormAInvalidOrEndlessMessagesFail) {
     {
         // A buffer count above its maximum.
@@ -755,6 +842,28 @@ TEST_F(MsgPackTest, FormBSendWordsAndStructureGiveTheSameWire) {
     Put32(wideExpected, 2);
     Put32(wideExpected, 3);
     EXPECT_EQ(conn.Sent(), wideExpected);
+    CStruct wideStruct;
+    wideStruct.Put<uint32_t>(0x10000 + 31).Put<uint64_t>(0x1122334455667788ull);
+    wideStruct.Put<uint32_t>(1).Put<uint32_t>(2).Put<uint32_t>(3);
+    MsgSendBytes(conn.mc, wideStruct.Ptr(), wideStruct.Size());
+    EXPECT_EQ(conn.Sent(), wideExpected);
+
+    // Words of one, one and two elements, and a byte field at its maximum.
+    const uint8_t full[3] = {0xE1, 0xE2, 0xE3};
+    const uintptr_t plain[] = {32, 0x10, 0x20, 0x30, 0x40, 3, reinterpret_cast<uintptr_t>(full)};
+    MsgSend(conn.mc, plain, 7);
+    Bytes plainExpected;
+    Put16(plainExpected, 32);
+    for (uint32_t word = 1; word <= 4; ++word)
+        Put32(plainExpected, 0x10 * word);
+    Put16(plainExpected, 3);
+    plainExpected.insert(plainExpected.end(), full, full + 3);
+    EXPECT_EQ(conn.Sent(), plainExpected);
+    CStruct plainStruct;
+    plainStruct.Put<uint32_t>(32).Put<uint32_t>(0x10).Put<uint32_t>(0x20).Put<uint32_t>(0x30).Put<uint32_t>(0x40);
+    plainStruct.Put<uint32_t>(3).Raw(Bytes(full, full + 3));
+    MsgSendBytes(conn.mc, plainStruct.Ptr(), plainStruct.Size());
+    EXPECT_EQ(conn.Sent(), plainExpected);
 }
 
 TEST_F(MsgPackTest, NothingIsSentBeforeTheHandshake) {
@@ -765,6 +874,9 @@ TEST_F(MsgPackTest, NothingIsSentBeforeTheHandshake) {
     CStruct s;
     s.Put<uint16_t>(41).Put<uint16_t>(1).Put<const wchar*>(nullptr);
     MsgSendRaw(conn.mc, s.Size(), s.Ptr());
+    CStruct wideStruct;
+    wideStruct.Put<uint32_t>(31).Put<uint64_t>(1).Put<uint32_t>(1).Put<uint32_t>(2).Put<uint32_t>(3);
+    MsgSendBytes(conn.mc, wideStruct.Ptr(), wideStruct.Size());
     EXPECT_TRUE(MsgTest::Writes().empty());
 }
 
@@ -803,6 +915,20 @@ TEST_F(MsgPackTest, SendErrorsAreFatal) {
     EXPECT_DEATH(MsgSend(conn.mc, overStruct, 11), "structCount <= MSG_FIELD_COUNT_GET");
     const uintptr_t unknown[] = {29};
     EXPECT_DEATH(MsgSend(conn.mc, unknown, 1), "sendCmd");
+    EXPECT_DEATH(MsgSend(nullptr, unknown, 1), "mc");
+    EXPECT_DEATH(MsgSend(conn.mc, nullptr, 1), "msg");
+    EXPECT_DEATH(MsgSend(conn.mc, unknown, 0), "count");
+    const uintptr_t nullBytes[] = {30, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_DEATH(MsgSend(conn.mc, nullBytes, 8), "data");
+    CStruct shortWide;
+    shortWide.Put<uint32_t>(31).Put<uint64_t>(1).Put<uint32_t>(1).Put<uint32_t>(2);
+    EXPECT_DEATH(MsgSendBytes(conn.mc, shortWide.Ptr(), shortWide.Size()), "MsgDefErr: 31");
+    CStruct overVar;
+    overVar.Put<uint32_t>(32).Put<uint32_t>(0).Put<uint32_t>(0).Put<uint64_t>(0).Put<uint32_t>(4).Raw({1, 2, 3});
+    EXPECT_DEATH(MsgSendBytes(conn.mc, overVar.Ptr(), overVar.Size()), "varCount <= maxVarBytes");
+    EXPECT_DEATH(MsgSendBytes(conn.mc, overVar.Ptr(), 3), "bytes >= sizeof\\(dword\\)");
+    EXPECT_DEATH(MsgSendBytes(conn.mc, nullptr, 4), "data");
+    EXPECT_DEATH(MsgSendBytes(nullptr, overVar.Ptr(), overVar.Size()), "mc");
     CStruct s;
     s.Put<uint16_t>(41).Put<uint16_t>(1);
     EXPECT_DEATH(MsgSendRaw(conn.mc, s.Size(), s.Ptr()), "rawDataBytes == sendMsg->defArray\\[0\\].defSize");

@@ -92,17 +92,19 @@ public:
     }
 
     // Hands bytes as they stand to the dispatch.
-    MsgResult Raw(const std::vector<uint8_t>& bytes) {
+    MsgResult Raw(const std::vector<uint8_t>& bytes) { return Raw(bytes, m_user); }
+    MsgResult Raw(const std::vector<uint8_t>& bytes, void* userData) {
         MsgResult result{};
-        MsgConnDispatch(&result, mc, bytes.data(), static_cast<uint32_t>(bytes.size()), m_user);
+        MsgConnDispatch(&result, mc, bytes.data(), static_cast<uint32_t>(bytes.size()), userData);
         return result;
     }
     // Enciphers plain bytes as the server would and dispatches them.
-    MsgResult Feed(const std::vector<uint8_t>& plain) {
+    MsgResult Feed(const std::vector<uint8_t>& plain) { return Feed(plain, m_user); }
+    MsgResult Feed(const std::vector<uint8_t>& plain, void* userData) {
         std::vector<uint8_t> wire = plain;
         if (!wire.empty())
             m_toClient.Process(wire.data(), static_cast<uint32_t>(wire.size()), wire.data());
-        return Raw(wire);
+        return Raw(wire, userData);
     }
     // Feeds bytes in pieces of the given size while the connection stays
     // open; false when a failed dispatch gave no error text.
