@@ -136,7 +136,7 @@ TEST_F(OblTaskTest, TheCompletionLinesUpItsNameUnderTheTextAndCentresTheRewards)
         // 10 apart, centred across the texts' width and in the height left 8 under the name.
         EXPECT_NEAR(first.x1 + 10.0f, second.x0, 0.5f) << c.right;
         EXPECT_NEAR(first.x0 - (frame.x0 + 32.0f), frame.x1 - second.x1, 0.5f) << c.right;
-        EXPECT_NEAR((frame.y0 + name.y0 - 8.0f) * 0.5f, (first.y0 + first.y1) * 0.5f, 0.5f) << c.right;
+        EXPECT_NEAR((frame.y0 + name.y0 - 8.0f) * 0.5f, (first.y0 + first.y1) * 0.5f, 0.25f) << c.right;
         FrameDestroy(shown);
     }
 }
