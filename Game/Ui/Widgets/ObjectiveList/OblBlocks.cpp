@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace Ui::ObjectiveList {
 namespace {
@@ -336,6 +337,35 @@ void OblAnnouncementSize(FrameId self, FrameParam p1, int32_t firstText, int32_t
         meters = std::max(meters, height(code, 0.0f));
     const float texts = height(firstText, width - 64.0f) + height(secondText, width - 57.0f);
     OblAnswerSize(p1, {width, std::max(64.0f, 28.0f + texts + meters)});
+}
+
+void OblAnnouncementLayout(FrameId self, const RectF& content, int32_t firstText, int32_t secondText) {
+    RectF margins = content;
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, 32.0f);
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &margins, 32.0f);
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 10.0f);
+    if (const FrameId first = FrameGetChild(self, firstText))
+        FramePlaceInMargins(first, 0x114, &margins, nullptr);
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &margins, -32.0f);
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, 25.0f);
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 10.0f);
+    if (const FrameId second = FrameGetChild(self, secondText))
+        FramePlaceInMargins(second, 0x114, &margins, nullptr);
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, -25.0f);
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 8.0f);
+    float total = 0.0f;
+    std::vector<FrameId> meters;
+    for (int32_t code : {3, 4, 5})
+        if (const FrameId meter = FrameGetChild(self, code)) {
+            total += FrameMeasureNativeSize(meter, {0.0f, 0.0f}).x + (meters.empty() ? 0.0f : 10.0f);
+            meters.push_back(meter);
+        }
+    RectF row = margins;
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &row, ((row.x1 - row.x0) - total) * 0.5f);
+    for (FrameId meter : meters) {
+        FramePlaceInMargins(meter, 0x86, &row, nullptr);
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &row, 10.0f);
+    }
 }
 
 namespace {

@@ -131,6 +131,9 @@ void OblAnnouncementRewards(FrameId self, uint32_t reward, uint32_t karma, uint3
 // Message 52 of an announcement: the available width by the texts' heights
 // (the first measured 64 narrower, the second 57) and the tallest meter.
 void OblAnnouncementSize(FrameId self, FrameParam p1, int32_t firstText, int32_t secondText);
+// Message 51 of an announcement: the first text in from both sides, the
+// second under it reaching the right edge, then the meters in a centred row.
+void OblAnnouncementLayout(FrameId self, const RectF& content, int32_t firstText, int32_t secondText);
 
 // The art of a completion announcement: the highlight, the medal block
 // (128 x 128, reaching out to the left of and above the frame: the medal's

@@ -623,7 +623,7 @@ public:
                 break;
             case FRAME_MSG_LAYOUT:
                 if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
-                    Layout(*rec);
+                    OblAnnouncementLayout(self, rec->content, 0, 2);
                 break;
             default:
                 break;
@@ -650,36 +650,6 @@ private:
         const wchar* text = TextEncodeIdArgs(TEXT_RESULT_TIP, {TextParamString(13, TextEncodeId(level))});
         text = TextAppendId(TextAppendId(text, TEXT_TIP_MORE[0]), TEXT_TIP_MORE[1]);
         CtlDialogCreateDefault(self, 1, 0, CtlTextProc, text);
-    }
-
-    void Layout(const FrameLayoutRec& rec) const {
-        const FrameId self = ThisFrame();
-        RectF margins = rec.content;
-        FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, 32.0f);
-        FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &margins, 32.0f);
-        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 10.0f);
-        if (const FrameId name = FrameGetChild(self, 0))
-            FramePlaceInMargins(name, 0x114, &margins, nullptr);
-        FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &margins, -32.0f);
-        FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, 25.0f);
-        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 10.0f);
-        if (const FrameId status = FrameGetChild(self, 2))
-            FramePlaceInMargins(status, 0x114, &margins, nullptr);
-        FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, -25.0f);
-        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 8.0f);
-        float total = 0.0f;
-        std::vector<FrameId> meters;
-        for (int32_t code : {3, 4, 5})
-            if (const FrameId meter = FrameGetChild(self, code)) {
-                total += FrameMeasureNativeSize(meter, {0.0f, 0.0f}).x + (meters.empty() ? 0.0f : 10.0f);
-                meters.push_back(meter);
-            }
-        RectF row = margins;
-        FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &row, ((row.x1 - row.x0) - total) * 0.5f);
-        for (FrameId meter : meters) {
-            FramePlaceInMargins(meter, 0x86, &row, nullptr);
-            FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &row, 10.0f);
-        }
     }
 
     // Levels above 3 are shown as 3.

@@ -504,22 +504,8 @@ public:
                     m_art.Advance(self, *seconds);
                 break;
             case FRAME_MSG_LAYOUT:
-                if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
-                    RectF margins = rec->content;
-                    FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, 32.0f);
-                    FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &margins, 32.0f);
-                    FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 10.0f);
-                    for (int32_t code : {2, 0})
-                        if (const FrameId child = FrameGetChild(self, code)) {
-                            FramePlaceInMargins(child, 0x114, &margins, nullptr);
-                            FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 10.0f);
-                        }
-                    for (int32_t code : {3, 4, 5})
-                        if (const FrameId meter = FrameGetChild(self, code)) {
-                            FramePlaceInMargins(meter, 0x86, &margins, nullptr);
-                            FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, 10.0f);
-                        }
-                }
+                if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+                    OblAnnouncementLayout(self, rec->content, 2, 0);
                 break;
             default:
                 break;

@@ -110,4 +110,35 @@ TEST_F(OblTaskTest, TasksCompletedTogetherAreAnnouncedNewestFirst) {
     FrameDestroy(catalog);
 }
 
+TEST_F(OblTaskTest, TheCompletionLinesUpItsNameUnderTheTextAndCentresTheRewards) {
+    // Two rewards each time: the meters of the values given, side by side.
+    const struct {
+        TaskCompleteInfo record;
+        int32_t left, right, missing;
+    } cases[] = {{{5, 7, 0, 0, u"Clear the fields"}, 3, 4, 5}, {{5, 0, 9, 0, u"Clear the fields"}, 3, 5, 4}};
+    for (const auto& c : cases) {
+        const FrameId shown = FrameCreate(parent, 0x30, 2, OblTaskCompleteProc, &c.record);
+        ASSERT_NE(0u, shown);
+        FrameSetPlacement(shown, {200, 100}, {400, 120});
+        Run(0.1f);
+        const RectF frame = FrameGetRect(shown);
+        const RectF text = FrameGetRect(FrameGetChild(shown, 2));
+        const RectF name = FrameGetRect(FrameGetChild(shown, 0));
+        // Rects grow upwards: y1 is the top.
+        EXPECT_NEAR(frame.x0 + 32.0f, text.x0, 0.5f);
+        EXPECT_NEAR(frame.y1 - 10.0f, text.y1, 0.5f);
+        // The name sits under the completion text, in by 25 more.
+        EXPECT_NEAR(text.x0 + 25.0f, name.x0, 0.5f);
+        EXPECT_NEAR(text.y0 - 10.0f, name.y1, 0.5f);
+        EXPECT_EQ(0u, FrameGetChild(shown, c.missing)) << c.missing;
+        const RectF first = FrameGetRect(FrameGetChild(shown, c.left));
+        const RectF second = FrameGetRect(FrameGetChild(shown, c.right));
+        // 10 apart, centred across the texts' width and in the height left 8 under the name.
+        EXPECT_NEAR(first.x1 + 10.0f, second.x0, 0.5f) << c.right;
+        EXPECT_NEAR(first.x0 - (frame.x0 + 32.0f), frame.x1 - second.x1, 0.5f) << c.right;
+        EXPECT_NEAR((frame.y0 + name.y0 - 8.0f) * 0.5f, (first.y0 + first.y1) * 0.5f, 0.25f) << c.right;
+        FrameDestroy(shown);
+    }
+}
+
 }  // namespace
