@@ -1,6 +1,7 @@
 #include "Engine/Audio/AuUtil.h"
 
 #include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AudioRandom.h"
 
 #include "Core/Platform/Common/Time.h"
 #include "Tests/Support/FloatNear.h"
@@ -101,6 +102,76 @@ TEST(AuRandom, DistributionsStayInTheirRanges) {
     AudioRandomOffset({90.0f, 90.0f, 0}, {3.0f, 3.0f, 0}, offset);
     EXPECT_NEAR(offset[0], -3.0f, 1e-5);
     EXPECT_NEAR(offset[1], 0.0f, 1e-5);
+}
+
+// An angle range whose minimum exceeds its maximum runs through north: 350 to
+// 10 degrees stays within 10 degrees of straight ahead.
+TEST(AuRandom, AnAngleRangeAcrossNorthStaysBetweenItsEnds) {
+    for (uint8_t distribution = 0; distribution <= 4; ++distribution) {
+        for (int i = 0; i < 200; ++i) {
+            float offset[3] = {1, 1, 1};
+            RandState copy = *AudioRand();
+            AudioRandomOffset({10.0f, 350.0f, distribution}, {2.0f, 2.0f, 0}, offset);
+            if (distribution == 0) {
+                const float angle = (350.0f + RandUnitFloatBelow1(&copy) * 20.0f) * float(M_PI) / 180.0f;
+                EXPECT_NEAR(offset[0], -2.0f * std::sin(angle), 1e-4f);
+            }
+            ASSERT_GE(offset[1], 2.0f * std::cos(10.0f * float(M_PI) / 180.0f) - 1e-4f)
+                << int(distribution) << " x " << offset[0];
+            EXPECT_NEAR(offset[0] * offset[0] + offset[1] * offset[1], 4.0f, 1e-3f);
+            EXPECT_FLOAT_NEAR(offset[2], 0.0f);
+        }
+    }
+}
+
+// The draws replayed on a copy of the generator: u, then (for the middle
+// distribution) the sign from the next value's low bit.
+TEST(AuRandom, EachDistributionShapesTheDrawAsAuthored) {
+    bool below = false, above = false;
+    for (uint8_t distribution = 0; distribution <= 4; ++distribution) {
+        for (int i = 0; i < 60; ++i) {
+            RandState copy = *AudioRand();
+            const float u = RandUnitFloatBelow1(&copy);
+            const float c = u * u * u;
+            const float sign = (RandNext(&copy) & 1) ? 1.0f : -1.0f;
+            const float expected[] = {2.0f + 8.0f * u, 2.0f + 8.0f * c, 6.0f + sign * c * 4.0f, 2.0f + 8.0f * (1.0f - c),
+                                      c > 0.021952f ? 2.0f + 8.0f * (1.0f - c) : 2.0f + 8.0f * c};
+            if (distribution == 4)
+                (c > 0.021952f ? above : below) = true;
+            ASSERT_NEAR(AudioRandomRange({10.0f, 2.0f, distribution}), expected[distribution], 1e-4f)
+                << int(distribution) << " u " << u;
+        }
+    }
+    EXPECT_TRUE(below && above);
+}
+
+// With no angle range the direction is any of the turn; a range with one end
+// at 0 is still a range, for the angle and for the distance.
+TEST(AuRandom, OffsetsDrawTheAngleThenTheDistance) {
+    struct Case {
+        RangeData angle;
+        RangeData distance;
+    };
+    const Case cases[] = {{{0.0f, 0.0f, 0}, {2.0f, 2.0f, 0}}, {{90.0f, 0.0f, 0}, {3.0f, 0.0f, 0}}};
+    for (const Case& test : cases) {
+        for (int i = 0; i < 20; ++i) {
+            RandState copy = *AudioRand();
+            const float first = RandUnitFloatBelow1(&copy);
+            const float second = RandUnitFloatBelow1(&copy);
+            const bool any = test.angle.max == 0.0f;
+            const float angle = (any ? first * 360.0f : first * test.angle.max) * float(M_PI) / 180.0f;
+            const float distance = test.distance.min + second * (test.distance.max - test.distance.min);
+            float offset[3] = {1, 1, 1};
+            AudioRandomOffset(test.angle, test.distance, offset);
+            ASSERT_NEAR(offset[0], -distance * std::sin(angle), 1e-4f) << test.angle.max;
+            ASSERT_NEAR(offset[1], distance * std::cos(angle), 1e-4f) << test.angle.max;
+            ASSERT_FLOAT_NEAR(offset[2], 0.0f);
+        }
+    }
+    float offset[3] = {1, 1, 1};
+    AudioRandomOffset({90.0f, 0.0f, 0}, {0.0f, 0.0f, 0}, offset);
+    for (float v : offset)
+        EXPECT_FLOAT_NEAR(v, 0.0f);
 }
 
 TEST(AuUnits, Conversions) {
