@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <vector>
@@ -235,6 +236,51 @@ TEST(AuFileIteration, Modes) {
     EXPECT_EQ(it.Mode(), FILE_ITERATE_WEIGHTED);
     Picks(2, FILE_ITERATE_SHUFFLE_FIRST, 1, &it);
     EXPECT_EQ(it.Mode(), FILE_ITERATE_SEQUENTIAL);
+}
+
+// Weighted picks walk from the file after the current one and stop where the
+// running weight reaches the draw: with one weighted file among weightless
+// ones the picks alternate between it and the file after it.
+TEST(AuFileIteration, WeightedPicksFollowTheWeightsFromAfterTheCurrentFile) {
+    FileNameData files[4] = {};
+    files[1].weight = 5.0f;
+    CFileIterator it;
+    it.Init(files, 4, FILE_ITERATE_WEIGHTED, 0, nullptr);
+    std::vector<int> picks;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(it.Next());
+        picks.push_back(int(it.Current() - files));
+    }
+    EXPECT_EQ(picks, (std::vector<int>{1, 2, 1, 2, 1, 2}));
+}
+
+// A shuffle plays every file once in its first cycle; each later cycle plays
+// the files other than the one that ended the last (and, in the once mode,
+// other than file 0). The first-file modes open with file 0.
+TEST(AuFileIteration, ShufflesAcrossCycles) {
+    for (int round = 0; round < 10; ++round) {
+        for (uint8_t mode : {FILE_ITERATE_SHUFFLE, FILE_ITERATE_SHUFFLE_FIRST, FILE_ITERATE_SHUFFLE_FIRST_ONCE}) {
+            const std::vector<int> picks = Picks(4, mode, 40);
+            if (mode != FILE_ITERATE_SHUFFLE) {
+                EXPECT_EQ(picks[0], 0) << int(mode);
+            }
+            std::vector<int> first(picks.begin(), picks.begin() + 4);
+            std::sort(first.begin(), first.end());
+            EXPECT_EQ(first, (std::vector<int>{0, 1, 2, 3})) << int(mode);
+            const bool once = mode == FILE_ITERATE_SHUFFLE_FIRST_ONCE;
+            const size_t cycle = once ? 2 : 3;
+            for (size_t at = 4; at + cycle <= picks.size(); at += cycle) {
+                std::vector<int> expected;
+                for (int file = 0; file < 4; ++file) {
+                    if (file != picks[at - 1] && !(once && file == 0))
+                        expected.push_back(file);
+                }
+                std::vector<int> got(picks.begin() + long(at), picks.begin() + long(at + cycle));
+                std::sort(got.begin(), got.end());
+                ASSERT_EQ(got, expected) << int(mode) << " at " << at;
+            }
+        }
+    }
 }
 
 TEST(AuFileIteration, ModeFromDataOutsideTheFiveIsLoggedAndSequential) {
