@@ -247,18 +247,28 @@ TEST(AuFileIteration, WeightedPicksFollowTheWeightsFromAfterTheCurrentFile) {
     CFileIterator it;
     it.Init(files, 4, FILE_ITERATE_WEIGHTED, 0, nullptr);
     std::vector<int> picks;
-    for (int i = 0; i < 6; ++i) {
+    std::vector<int> expected;
+    for (int i = 0; i < 40; ++i) {
         ASSERT_TRUE(it.Next());
         picks.push_back(int(it.Current() - files));
+        expected.push_back(1 + i % 2);
     }
-    EXPECT_EQ(picks, (std::vector<int>{1, 2, 1, 2, 1, 2}));
+    EXPECT_EQ(picks, expected);
+
+    // No files: nothing to pick in any mode.
+    for (uint8_t mode = FILE_ITERATE_WEIGHTED; mode <= FILE_ITERATE_SHUFFLE_FIRST_ONCE; ++mode) {
+        it.Init(files, 0, mode, 0, nullptr);
+        EXPECT_FALSE(it.Next()) << int(mode);
+        EXPECT_EQ(it.Current(), nullptr) << int(mode);
+    }
 }
 
 // A shuffle plays every file once in its first cycle; each later cycle plays
 // the files other than the one that ended the last (and, in the once mode,
 // other than file 0). The first-file modes open with file 0.
 TEST(AuFileIteration, ShufflesAcrossCycles) {
-    for (int round = 0; round < 10; ++round) {
+    int opened[4] = {};
+    for (int round = 0; round < 200; ++round) {
         for (uint8_t mode : {FILE_ITERATE_SHUFFLE, FILE_ITERATE_SHUFFLE_FIRST, FILE_ITERATE_SHUFFLE_FIRST_ONCE}) {
             const std::vector<int> picks = Picks(4, mode, 40);
             if (mode != FILE_ITERATE_SHUFFLE) {
@@ -268,6 +278,8 @@ TEST(AuFileIteration, ShufflesAcrossCycles) {
             std::sort(first.begin(), first.end());
             EXPECT_EQ(first, (std::vector<int>{0, 1, 2, 3})) << int(mode);
             const bool once = mode == FILE_ITERATE_SHUFFLE_FIRST_ONCE;
+            if (mode == FILE_ITERATE_SHUFFLE)
+                ++opened[picks[0]];
             const size_t cycle = once ? 2 : 3;
             for (size_t at = 4; at + cycle <= picks.size(); at += cycle) {
                 std::vector<int> expected;
@@ -280,6 +292,11 @@ TEST(AuFileIteration, ShufflesAcrossCycles) {
                 ASSERT_EQ(got, expected) << int(mode) << " at " << at;
             }
         }
+    }
+    // A plain shuffle opens with any file alike (50 of 200 each).
+    for (int file = 0; file < 4; ++file) {
+        EXPECT_GE(opened[file], 25) << file;
+        EXPECT_LE(opened[file], 75) << file;
     }
 }
 
