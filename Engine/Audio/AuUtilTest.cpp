@@ -340,6 +340,32 @@ TEST(AuVelocity, LargeJumpsKeepTheVelocity) {
     EXPECT_FLOAT_NEAR(tracker.velocity[0], 2.0f);
 }
 
+// Each axis moves on its own; a start with one nonzero axis counts as a
+// previous position, the origin does not, and the limit is in scaled units.
+TEST(AuVelocity, TracksEveryAxisFromAPreviousPosition) {
+    struct Case {
+        float from[3];
+        float to[3];
+        float worldScale;
+        float velocity[3];
+    };
+    const Case cases[] = {
+        {{0, 0, 3}, {1, -2, 5}, 1.0f, {2, -4, 4}},
+        {{0, 2, 0}, {0, 3, -1}, 1.0f, {0, 2, -2}},
+        {{0, 0, 0}, {1, 0, 0}, 1.0f, {0, 0, 0}},
+        {{0, 0, 3}, {1, -2, 5}, 100.0f, {0, 0, 0}},  // 600 scaled units a second
+    };
+    for (const Case& test : cases) {
+        AuVelocityTracker tracker;
+        tracker.SetPosition(test.from);
+        tracker.Update(1.0f, test.worldScale);
+        tracker.SetPosition(test.to);
+        tracker.Update(1.5f, test.worldScale);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_NEAR(tracker.velocity[i], test.velocity[i]) << test.from[2] << " axis " << i;
+    }
+}
+
 #include "Engine/Audio/AuContext.h"
 
 TEST(AuObjectMemory, CountsAPropertySetAndItsEntriesWhileTheyLive) {
