@@ -140,9 +140,9 @@ void AudioRandomOffset(const RangeData& angleRange, const RangeData& distanceRan
     if (AudioRangeIsZero(angleRange)) {
         angle = Unit() * 360.0f;
     } else if (angleRange.min > angleRange.max) {
+        // Through north: from the minimum up to the maximum a turn later.
         RangeData wrapped = angleRange;
-        wrapped.min = angleRange.max;
-        wrapped.max = angleRange.min + 360.0f;
+        wrapped.max = angleRange.max + 360.0f;
         angle = AudioRandomRange(wrapped);
     } else {
         angle = AudioRandomRange(angleRange);

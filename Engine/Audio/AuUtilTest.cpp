@@ -1,12 +1,14 @@
 #include "Engine/Audio/AuUtil.h"
 
 #include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AudioRandom.h"
 
 #include "Core/Platform/Common/Time.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <vector>
@@ -103,6 +105,76 @@ TEST(AuRandom, DistributionsStayInTheirRanges) {
     EXPECT_NEAR(offset[1], 0.0f, 1e-5);
 }
 
+// An angle range whose minimum exceeds its maximum runs through north: 350 to
+// 10 degrees stays within 10 degrees of straight ahead.
+TEST(AuRandom, AnAngleRangeAcrossNorthStaysBetweenItsEnds) {
+    for (uint8_t distribution = 0; distribution <= 4; ++distribution) {
+        for (int i = 0; i < 200; ++i) {
+            float offset[3] = {1, 1, 1};
+            RandState copy = *AudioRand();
+            AudioRandomOffset({10.0f, 350.0f, distribution}, {2.0f, 2.0f, 0}, offset);
+            if (distribution == 0) {
+                const float angle = (350.0f + RandUnitFloatBelow1(&copy) * 20.0f) * float(M_PI) / 180.0f;
+                EXPECT_NEAR(offset[0], -2.0f * std::sin(angle), 1e-4f);
+            }
+            ASSERT_GE(offset[1], 2.0f * std::cos(10.0f * float(M_PI) / 180.0f) - 1e-4f)
+                << int(distribution) << " x " << offset[0];
+            EXPECT_NEAR(offset[0] * offset[0] + offset[1] * offset[1], 4.0f, 1e-3f);
+            EXPECT_FLOAT_NEAR(offset[2], 0.0f);
+        }
+    }
+}
+
+// The draws replayed on a copy of the generator: u, then (for the middle
+// distribution) the sign from the next value's low bit.
+TEST(AuRandom, EachDistributionShapesTheDrawAsAuthored) {
+    bool below = false, above = false;
+    for (uint8_t distribution = 0; distribution <= 4; ++distribution) {
+        for (int i = 0; i < 60; ++i) {
+            RandState copy = *AudioRand();
+            const float u = RandUnitFloatBelow1(&copy);
+            const float c = u * u * u;
+            const float sign = (RandNext(&copy) & 1) ? 1.0f : -1.0f;
+            const float expected[] = {2.0f + 8.0f * u, 2.0f + 8.0f * c, 6.0f + sign * c * 4.0f, 2.0f + 8.0f * (1.0f - c),
+                                      c > 0.021952f ? 2.0f + 8.0f * (1.0f - c) : 2.0f + 8.0f * c};
+            if (distribution == 4)
+                (c > 0.021952f ? above : below) = true;
+            ASSERT_NEAR(AudioRandomRange({10.0f, 2.0f, distribution}), expected[distribution], 1e-4f)
+                << int(distribution) << " u " << u;
+        }
+    }
+    EXPECT_TRUE(below && above);
+}
+
+// With no angle range the direction is any of the turn; a range with one end
+// at 0 is still a range, for the angle and for the distance.
+TEST(AuRandom, OffsetsDrawTheAngleThenTheDistance) {
+    struct Case {
+        RangeData angle;
+        RangeData distance;
+    };
+    const Case cases[] = {{{0.0f, 0.0f, 0}, {2.0f, 2.0f, 0}}, {{90.0f, 0.0f, 0}, {3.0f, 0.0f, 0}}};
+    for (const Case& test : cases) {
+        for (int i = 0; i < 20; ++i) {
+            RandState copy = *AudioRand();
+            const float first = RandUnitFloatBelow1(&copy);
+            const float second = RandUnitFloatBelow1(&copy);
+            const bool any = test.angle.max == 0.0f;
+            const float angle = (any ? first * 360.0f : first * test.angle.max) * float(M_PI) / 180.0f;
+            const float distance = test.distance.min + second * (test.distance.max - test.distance.min);
+            float offset[3] = {1, 1, 1};
+            AudioRandomOffset(test.angle, test.distance, offset);
+            ASSERT_NEAR(offset[0], -distance * std::sin(angle), 1e-4f) << test.angle.max;
+            ASSERT_NEAR(offset[1], distance * std::cos(angle), 1e-4f) << test.angle.max;
+            ASSERT_FLOAT_NEAR(offset[2], 0.0f);
+        }
+    }
+    float offset[3] = {1, 1, 1};
+    AudioRandomOffset({90.0f, 0.0f, 0}, {0.0f, 0.0f, 0}, offset);
+    for (float v : offset)
+        EXPECT_FLOAT_NEAR(v, 0.0f);
+}
+
 TEST(AuUnits, Conversions) {
     EXPECT_FLOAT_NEAR(AudioGainToMillibels(0.0000009f), -10000.0f);
     EXPECT_FLOAT_NEAR(AudioGainToMillibels(1.0f), 0.0f);
@@ -166,6 +238,68 @@ TEST(AuFileIteration, Modes) {
     EXPECT_EQ(it.Mode(), FILE_ITERATE_SEQUENTIAL);
 }
 
+// Weighted picks walk from the file after the current one and stop where the
+// running weight reaches the draw: with one weighted file among weightless
+// ones the picks alternate between it and the file after it.
+TEST(AuFileIteration, WeightedPicksFollowTheWeightsFromAfterTheCurrentFile) {
+    FileNameData files[4] = {};
+    files[1].weight = 5.0f;
+    CFileIterator it;
+    it.Init(files, 4, FILE_ITERATE_WEIGHTED, 0, nullptr);
+    std::vector<int> picks;
+    std::vector<int> expected;
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(it.Next());
+        picks.push_back(int(it.Current() - files));
+        expected.push_back(1 + i % 2);
+    }
+    EXPECT_EQ(picks, expected);
+
+    // No files: nothing to pick in any mode.
+    for (uint8_t mode = FILE_ITERATE_WEIGHTED; mode <= FILE_ITERATE_SHUFFLE_FIRST_ONCE; ++mode) {
+        it.Init(files, 0, mode, 0, nullptr);
+        EXPECT_FALSE(it.Next()) << int(mode);
+        EXPECT_EQ(it.Current(), nullptr) << int(mode);
+    }
+}
+
+// A shuffle plays every file once in its first cycle; each later cycle plays
+// the files other than the one that ended the last (and, in the once mode,
+// other than file 0). The first-file modes open with file 0.
+TEST(AuFileIteration, ShufflesAcrossCycles) {
+    int opened[4] = {};
+    for (int round = 0; round < 200; ++round) {
+        for (uint8_t mode : {FILE_ITERATE_SHUFFLE, FILE_ITERATE_SHUFFLE_FIRST, FILE_ITERATE_SHUFFLE_FIRST_ONCE}) {
+            const std::vector<int> picks = Picks(4, mode, 40);
+            if (mode != FILE_ITERATE_SHUFFLE) {
+                EXPECT_EQ(picks[0], 0) << int(mode);
+            }
+            std::vector<int> first(picks.begin(), picks.begin() + 4);
+            std::sort(first.begin(), first.end());
+            EXPECT_EQ(first, (std::vector<int>{0, 1, 2, 3})) << int(mode);
+            const bool once = mode == FILE_ITERATE_SHUFFLE_FIRST_ONCE;
+            if (mode == FILE_ITERATE_SHUFFLE)
+                ++opened[picks[0]];
+            const size_t cycle = once ? 2 : 3;
+            for (size_t at = 4; at + cycle <= picks.size(); at += cycle) {
+                std::vector<int> expected;
+                for (int file = 0; file < 4; ++file) {
+                    if (file != picks[at - 1] && !(once && file == 0))
+                        expected.push_back(file);
+                }
+                std::vector<int> got(picks.begin() + long(at), picks.begin() + long(at + cycle));
+                std::sort(got.begin(), got.end());
+                ASSERT_EQ(got, expected) << int(mode) << " at " << at;
+            }
+        }
+    }
+    // A plain shuffle opens with any file alike (50 of 200 each).
+    for (int file = 0; file < 4; ++file) {
+        EXPECT_GE(opened[file], 25) << file;
+        EXPECT_LE(opened[file], 75) << file;
+    }
+}
+
 TEST(AuFileIteration, ModeFromDataOutsideTheFiveIsLoggedAndSequential) {
     AudioLogResetForTest();
     AudioLogOpen(AUDIO_LOG_TO_MEMORY);
@@ -204,6 +338,32 @@ TEST(AuVelocity, LargeJumpsKeepTheVelocity) {
     tracker.SetPosition(far);
     tracker.Update(2.0f, 1.0f);
     EXPECT_FLOAT_NEAR(tracker.velocity[0], 2.0f);
+}
+
+// Each axis moves on its own; a start with one nonzero axis counts as a
+// previous position, the origin does not, and the limit is in scaled units.
+TEST(AuVelocity, TracksEveryAxisFromAPreviousPosition) {
+    struct Case {
+        float from[3];
+        float to[3];
+        float worldScale;
+        float velocity[3];
+    };
+    const Case cases[] = {
+        {{0, 0, 3}, {1, -2, 5}, 1.0f, {2, -4, 4}},
+        {{0, 2, 0}, {0, 3, -1}, 1.0f, {0, 2, -2}},
+        {{0, 0, 0}, {1, 0, 0}, 1.0f, {0, 0, 0}},
+        {{0, 0, 3}, {1, -2, 5}, 100.0f, {0, 0, 0}},  // 600 scaled units a second
+    };
+    for (const Case& test : cases) {
+        AuVelocityTracker tracker;
+        tracker.SetPosition(test.from);
+        tracker.Update(1.0f, test.worldScale);
+        tracker.SetPosition(test.to);
+        tracker.Update(1.5f, test.worldScale);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_NEAR(tracker.velocity[i], test.velocity[i]) << test.from[2] << " axis " << i;
+    }
 }
 
 #include "Engine/Audio/AuContext.h"

@@ -17,6 +17,12 @@ TEST(InputOsk, NullDeviceShowsNothingAndIsAlwaysReady) {
     device->Cancel();
 }
 
+TEST(InputOsk, NullDeviceResultWithoutBufferOrCountIsAnAssertion) {
+    wchar dest[2] = {};
+    EXPECT_DEATH(InputOskGetDevice()->GetResult(nullptr, 2), "dest");
+    EXPECT_DEATH(InputOskGetDevice()->GetResult(dest, 0), "count");
+}
+
 TEST(InputOsk, InstallingNullRestoresTheNullDevice) {
     IAlternateTextInputDevice* builtIn = InputOskGetDevice();
     CNullAlternateTextInputDevice other;

@@ -1,16 +1,68 @@
 #include "Core/Platform/Common/Env.h"
 
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+namespace {
+
+// How this program's getrandom answers: the kernel's, a fixed counting
+// pattern handed out a few bytes a call after one interruption, failure, or
+// nothing at all with a stale EINTR left in errno.
+enum class ERandom { SYSTEM, PATTERN, FAIL, NOTHING };
+std::atomic<ERandom> s_random{ERandom::SYSTEM};
+std::atomic<unsigned int> s_flags{0};
+std::atomic<uint8_t> s_next{0};
+std::atomic<bool> s_interrupted{false};
+
+struct CFakeRandom {
+    explicit CFakeRandom(ERandom mode) {
+        s_next = 1;
+        s_interrupted = false;
+        s_flags = ~0u;
+        s_random = mode;
+    }
+    ~CFakeRandom() { s_random = ERandom::SYSTEM; }
+};
+
+}  // namespace
+
+extern "C" ssize_t getrandom(void* buffer, size_t length, unsigned int flags) {
+    switch (s_random.load()) {
+    case ERandom::SYSTEM:
+        return syscall(SYS_getrandom, buffer, length, flags);
+    case ERandom::FAIL:
+        errno = EIO;
+        return -1;
+    case ERandom::NOTHING:
+        errno = EINTR;
+        return 0;
+    case ERandom::PATTERN:
+        break;
+    }
+    s_flags = flags;
+    if (!s_interrupted.exchange(true)) {
+        errno = EINTR;
+        return -1;
+    }
+    const size_t piece = length < 5 ? length : 5;
+    for (size_t i = 0; i < piece; ++i)
+        static_cast<uint8_t*>(buffer)[i] = s_next++;
+    return static_cast<ssize_t>(piece);
+}
 
 namespace {
 
@@ -146,4 +198,48 @@ TEST(SysRandomBytes, MixesIntoWhatIsThereAndLengthZeroChangesNothing) {
     for (uint8_t b : first)
         unchanged += b == 0xA5;
     EXPECT_LT(unchanged, 16);
+}
+
+TEST(SysRandomBytes, XorsTheSystemBytesInAndKeepsTheBufferWhenTheSystemFails) {
+    uint8_t buffer[12];
+    for (uint8_t i = 0; i < sizeof(buffer); ++i)
+        buffer[i] = static_cast<uint8_t>(0xF0 + i);
+    {
+        // Short reads and an interruption still give every byte, in order.
+        CFakeRandom fake(ERandom::PATTERN);
+        ASSERT_TRUE(SysRandomBytes(sizeof(buffer), buffer));
+    }
+    for (uint8_t i = 0; i < sizeof(buffer); ++i)
+        EXPECT_EQ(static_cast<uint8_t>((0xF0 + i) ^ (i + 1)), buffer[i]) << int{i};
+
+    uint8_t before[sizeof(buffer)];
+    std::memcpy(before, buffer, sizeof(buffer));
+    TestSupport::CLogLines log;
+    {
+        CFakeRandom fake(ERandom::FAIL);
+        EXPECT_FALSE(SysRandomBytes(sizeof(buffer), buffer));
+    }
+    EXPECT_EQ(0, std::memcmp(before, buffer, sizeof(buffer)));
+    EXPECT_EQ(1u, log.Texts(LOG_ERROR).size());
+}
+
+TEST(EnvRandomFill, JoinsShortReadsAndZeroesTheBufferWhenTheSystemFails) {
+    uint8_t buffer[11];
+    std::memset(buffer, 0xEE, sizeof(buffer));
+    {
+        CFakeRandom fake(ERandom::PATTERN);
+        ASSERT_TRUE(EnvRandomFill(buffer, sizeof(buffer)));
+        EXPECT_EQ(0u, s_flags.load());  // blocking until the pool is ready
+    }
+    for (uint8_t i = 0; i < sizeof(buffer); ++i)
+        EXPECT_EQ(i + 1, buffer[i]) << int{i};
+    for (ERandom mode : {ERandom::FAIL, ERandom::NOTHING}) {
+        std::memset(buffer, 0xEE, sizeof(buffer));
+        {
+            CFakeRandom fake(mode);
+            EXPECT_FALSE(EnvRandomFill(buffer, sizeof(buffer)));
+        }
+        for (uint8_t b : buffer)
+            EXPECT_EQ(0, b);
+    }
 }
