@@ -137,9 +137,8 @@ void RayTriangle(const Triangle& t, float* best) {
 
 // The lowest depth of the edge inside the probe's surface, or false: its
 // start when inside (each corner starts one edge) or a crossing of the
-// surface. Which crossing does not follow from the order of the roots
-// alone, as an edge steeper than a cone's side is inside outside the
-// interval of its roots.
+// surface. The order of the roots alone does not tell which: an edge
+// steeper than a cone's side is inside beyond its roots, not between them.
 bool SweepEdge(const Vec3& s, const Vec3& end, EShape shape, float size, float* z) {
     const Vec3 e = {end.x - s.x, end.y - s.y, end.z - s.z};
     const float k2 = shape == EShape::Cone ? size * size : 0;
