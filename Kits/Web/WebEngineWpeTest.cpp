@@ -738,9 +738,11 @@ TEST_F(WebEngine, AFloodingPageIsTakenAFrameAtATimeAndStillWorksAfter) {
                         "let timer = 0;"
                         "document.addEventListener('client-signal', () => { flood(); timer = setInterval(press, 20); });"
                         // The presses stop once the host answers, so that what they
-                        // queued drains at any machine's pace.
+                        // queued drains at any machine's pace; the echo goes again
+                        // until the host's allowance lets one through.
                         "document.addEventListener('client-strings', e => {"
-                        "  clearInterval(timer); client.send('echo', e.detail[0]); });"
+                        "  clearInterval(timer); const echo = () => client.send('echo', e.detail[0]);"
+                        "  echo(); timer = setInterval(echo, 20); });"
                         "client.send('ready');</script></body></html>";
     s_engineLog.clear();
     LogAddCallback(RecordEngineLog);
