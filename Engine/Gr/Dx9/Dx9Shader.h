@@ -238,11 +238,14 @@ struct DxShaderContext {
     uint32_t formatCode = 0;
     float vsConstants[DX_VS_CONSTANTS][4] = {};
     float psConstants[DX_PS_CONSTANTS][4] = {};
-    // The vertex registers' values last sent: the device context's cache
-    // when the layer runs on one, so that draws writing registers past the
-    // layer keep it true; else vsConstants.
+    // The registers' values last sent: the device context's caches when the
+    // layer runs on one, so that draws writing registers past the layer keep
+    // them true (and a layer started again leaves the device's registers as
+    // the caches say); else vsConstants and psConstants.
     float (*vsCache)[4] = nullptr;
+    float (*psCache)[4] = nullptr;
     float (*VsCache())[4] { return vsCache ? vsCache : vsConstants; }
+    float (*PsCache())[4] { return psCache ? psCache : psConstants; }
 };
 
 // The outputs of a pass that was applied.

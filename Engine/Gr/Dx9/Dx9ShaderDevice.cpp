@@ -205,7 +205,9 @@ DxShaderContext* Dx9ShaderContextGet(Dx9Context* context) {
         return shaders;
     shaders->device = device;
     static_assert(DX_VS_CONSTANTS == DX9_VS_CONSTANTS);
+    static_assert(DX_PS_CONSTANTS == DX9_PS_CONSTANTS);
     shaders->vsCache = context->vsConstants;
+    shaders->psCache = context->psConstants;
     shaders->vsVersion = context->desc.devCaps & GR_DEVCAP_VS_3_0 ? 0x300 : 0x200;
     shaders->psVersion = context->desc.devCaps & GR_DEVCAP_PS_3_0 ? 0x300 : 0x200;
     shaders->boneCount = context->boneLimit;

@@ -279,6 +279,33 @@ TEST_F(Dx9ShaderDeviceF, TheShaderSettingsOfTheModeReachTheShadersAlreadyMade) {
     StopServing(source);
 }
 
+// A new quality starts the shader layer again, and the new layer starts the
+// device's pixel registers afresh: a draw's constant sent again as it was
+// sent before reaches the device, in both register files.
+TEST_F(Dx9ShaderDeviceF, ConstantsSentAgainReachTheDeviceAfterTheShadersStartAgain) {
+    ASSERT_NE(nullptr, Dx9ShaderContextGet(s_dxContext));
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_SHADER_QUALITY, 3);
+    ASSERT_EQ(GrFlushState(), 1);
+    const float value[4] = {0.25f, 0.5f, 0.75f, 2.0f};
+    Dx9SetPsConstant(s_dxContext, 4, value);
+    Dx9SetVsConstant(s_dxContext, 9, value);
+    for (const uint32_t quality : {1u, 3u}) {
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_SHADER_QUALITY, quality);
+        ASSERT_EQ(GrFlushState(), 1);
+        ASSERT_EQ(static_cast<int32_t>(quality), Dx9ShaderContextGet(s_dxContext)->quality);
+        Dx9SetPsConstant(s_dxContext, 4, value);
+        Dx9SetVsConstant(s_dxContext, 9, value);
+        const float* pixel = rd9::RecordPixelConstant(4);
+        const float* vertex = rd9::RecordVertexConstant(9);
+        ASSERT_NE(nullptr, pixel);
+        ASSERT_NE(nullptr, vertex);
+        for (uint32_t i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_NEAR(pixel[i], value[i]) << "quality " << quality << ", component " << i;
+            EXPECT_FLOAT_NEAR(vertex[i], value[i]) << "quality " << quality << ", component " << i;
+        }
+    }
+}
+
 // Without a context, or before the first application of the metrics made
 // the device, the shader command has no device to ask.
 TEST(Dx9ShaderCommand, WithoutADeviceThereIsNoShaderToAsk) {

@@ -293,7 +293,7 @@ void Dx9ShaderInit(DxShaderContext* context) {
     for (const uint32_t sampler : {rd9::VERTEX_SAMPLER_0 + 2, rd9::VERTEX_SAMPLER_0 + 3})
         for (const uint32_t state : {1u, 2u, 5u, 6u, 7u})
             device->SetSamplerState(sampler, state, 1);
-    device->SetPixelShaderConstantF(0, &context->psConstants[0][0], DX_PS_CONSTANTS);
+    device->SetPixelShaderConstantF(0, &context->PsCache()[0][0], DX_PS_CONSTANTS);
     device->SetVertexShaderConstantF(0, &context->VsCache()[0][0], DX_VS_CONSTANTS);
     context->modeColorWrite = 0xFFFFFFFFu;
     CreateBuiltins(context);
