@@ -6,6 +6,7 @@
 #include "Game/Content/ContentPack.h"
 #include "Game/Content/ContentTestSupport.h"
 #include "Game/Content/ConstProgram.h"
+#include "Game/Pref/PrefContext.h"
 #include "Services/File3/File.h"
 #include "Services/Crypt/Crypt.h"
 #include "Services/File3/FileArchive.h"
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,6 +69,34 @@ bool Store(IArchive* archive, FileId id, const std::vector<uint8_t>& bytes) {
     HandleRelease(handle);
     return true;
 }
+
+}  // namespace
+
+std::vector<uint8_t> ReadArchiveFile(const std::string& path, uint32_t fileId) {
+    struct stat info = {};
+    if (stat(path.c_str(), &info) != 0)
+        return {};
+    const std::u16string wide(path.begin(), path.end());
+    uint32_t error = 0;
+    IArchive* archive =
+        FileArchiveOpen(wide.c_str(), ConstGetProgramId(), FILE_OPEN_READ, &error, nullptr, nullptr, 1);
+    if (!archive)
+        return {};
+    std::vector<uint8_t> bytes;
+    if (File::CFileHandle* handle =
+            FileOpenStream(archive, fileId, 0, FILE_OPEN_READ, nullptr, nullptr, nullptr, nullptr)) {
+        uint32_t size = 0;
+        const void* data = FileReadAll(handle, &size);
+        if (data)
+            bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+        FileReleaseData(handle, data);
+        HandleRelease(handle);
+    }
+    archive->Release();
+    return bytes;
+}
+
+namespace {
 
 using ContentTest::CFileWriter;
 
@@ -219,6 +249,7 @@ const uint8_t ROAD_CONTENT_KEY[32] = {0x52, 0x6F, 0x61, 0x64, 0x01, 0x02, 0x03, 
                                       0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C};
 
 bool WriteArchive(const std::string& path, bool withMapFile, const std::u16string& accountPage) {
+    const std::vector<uint8_t> localPrefs = ReadArchiveFile(path, PREF_LOCAL_FILE_ID);
     remove(path.c_str());
     const std::u16string wide(path.begin(), path.end());
     uint32_t error = 0;
@@ -226,6 +257,10 @@ bool WriteArchive(const std::string& path, bool withMapFile, const std::u16strin
                                         nullptr, nullptr, 1);
     if (!archive)
         return false;
+    // What the player chose on an earlier start (a remembered e-mail, the
+    // graphics options) outlives the rebuilt data.
+    if (!localPrefs.empty())
+        Store(archive, PREF_LOCAL_FILE_ID, localPrefs);
 
     // The manifest names the string files by their id paths.
     std::vector<std::u16string> names(STRING_FILES);

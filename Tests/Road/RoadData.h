@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Road {
 
@@ -44,7 +45,12 @@ constexpr uint32_t ROAD_SKILL_SLOT = 0;
 // The map's content namespace.
 constexpr const char16_t* ROAD_MAP_NAMESPACE = u"World.Road.Harbour";
 
+// The contents of one file of the archive at path; empty when there is no
+// archive there or no such file in it.
+std::vector<uint8_t> ReadArchiveFile(const std::string& path, uint32_t fileId);
+
 // Writes the archive file at path (made or replaced); false when it cannot.
+// The local preference file of an archive already there is kept.
 // Without the map file, the map's definition names a file that is not there.
 // The account page, when given, is the address the content names for the
 // game menu's Account.

@@ -3,15 +3,23 @@
 
 #include "Core/Common/Startup.h"
 #include "Game/Net/GcMsgTables.h"
+#include "Game/Content/ConstProgram.h"
+#include "Game/Content/ContentPack.h"
+#include "Game/Pref/PrefContext.h"
+#include "Services/File3/File.h"
+#include "Services/File3/FileArchive.h"
 #include "Services/Msg/MsgPack.h"
+#include "Tests/Road/RoadData.h"
 #include "Tests/Road/RoadPeersDemo.h"
 #include "Tests/Road/RoadPeersWire.h"
+#include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -167,6 +175,53 @@ TEST(DemoServersDeathTest, ReadEveryMessageTheClientSendsOnTheGameConnection) {
     EXPECT_EXIT(
         {
             ExpectEveryClientGameMessageRead();
+            const bool failed = testing::Test::HasFailure();
+            StartupExit();
+            fflush(nullptr);
+            _exit(failed ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// The demo's archive is written again at every start; what the player chose
+// on an earlier one (the local preference file) is kept, the rest is new.
+void ExpectTheRebuiltArchiveKeepsTheLocalPreferences() {
+    StartupRun();
+    TestSupport::CTempDir dir;
+    const std::string path = dir.File("VlmDemoStream.dat");
+    EXPECT_TRUE(Road::ReadArchiveFile(path, PREF_LOCAL_FILE_ID).empty());
+    ASSERT_TRUE(Road::WriteArchive(path));
+    EXPECT_TRUE(Road::ReadArchiveFile(path, PREF_LOCAL_FILE_ID).empty());
+    const std::vector<uint8_t> chosen = {'p', 'r', 'e', 'f', 0, 1, 2, 0xFF};
+    {
+        const std::u16string wide(path.begin(), path.end());
+        uint32_t error = 0;
+        IArchive* archive = FileArchiveOpen(wide.c_str(), ConstGetProgramId(), FILE_OPEN_READ | FILE_OPEN_WRITE,
+                                            &error, nullptr, nullptr, 1);
+        ASSERT_NE(nullptr, archive) << error;
+        File::CFileHandle* handle = FileOpenStream(archive, PREF_LOCAL_FILE_ID, 0, FILE_OPEN_READ | FILE_OPEN_WRITE,
+                                                   nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, handle);
+        FileWrite(handle, chosen.data(), static_cast<uint32_t>(chosen.size()), 0);
+        HandleRelease(handle);
+        // The archive writes on a thread of its own.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!archive->IsIdle() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(archive->IsIdle());
+        archive->Release();
+    }
+    const std::vector<uint8_t> before = Road::ReadArchiveFile(path, Content::CONTENT_MAP_TYPE_FILE_ID);
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(Road::WriteArchive(path));
+    EXPECT_EQ(chosen, Road::ReadArchiveFile(path, PREF_LOCAL_FILE_ID));
+    EXPECT_EQ(before, Road::ReadArchiveFile(path, Content::CONTENT_MAP_TYPE_FILE_ID));
+}
+
+TEST(DemoServersDeathTest, TheRebuiltArchiveKeepsThePlayersLocalPreferences) {
+    EXPECT_EXIT(
+        {
+            ExpectTheRebuiltArchiveKeepsTheLocalPreferences();
             const bool failed = testing::Test::HasFailure();
             StartupExit();
             fflush(nullptr);
