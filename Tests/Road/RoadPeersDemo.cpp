@@ -5,6 +5,7 @@
 
 #include "Tests/Road/RoadPeers.h"
 
+#include "Core/Platform/Common/Time.h"
 #include "Engine/Agent/AgentCommandKinds.h"
 #include "Engine/Agent/AgentTypes.h"
 #include "Game/Char/CharConst.h"
@@ -528,8 +529,13 @@ std::vector<std::vector<uint8_t>> NamedMonsterEntry(uint32_t agentId, uint32_t s
     return entry;
 }
 
-// The mail waiting for the hero: a letter from Brin with a potion.
+// How long before the hero's entry Brin's letter was sent.
+constexpr uint32_t MAIL_AGE_SECONDS = 25 * 60;
+
+// The mail waiting for the hero: a letter from Brin with a potion, sent a
+// while before the hero entered.
 std::vector<std::vector<uint8_t>> DemoMail() {
+    const uint32_t now = TimeFileTimeToSeconds(TimeGetFileTime());
     return {Peers::CGcMsgBuilder(MSG_MAIL_BODY)
                 .U32(MAIL_PARCEL)
                 .TextEnded(u"Found this by the well. Thought you could use it on the road. - Brin")
@@ -539,7 +545,7 @@ std::vector<std::vector<uint8_t>> DemoMail() {
                 .U32(MAIL_PARCEL)
                 .U32(0)
                 .U32(0)
-                .U32(0)
+                .U32(now > MAIL_AGE_SECONDS ? now - MAIL_AGE_SECONDS : 0)
                 .TextEnded(Demo::PARTY_NAME)
                 .TextEnded(u"A gift for the road")
                 .Bytes()};
