@@ -113,7 +113,9 @@ void SetFraction(SliderRecord* rec, float f, bool notify) {
         FrameNotifyParent(rec->frame, CTL_SLIDER_NOTIFY_CHANGED, static_cast<uint32_t>(value), nullptr);
 }
 
-// One unit towards the target; false when that would not come closer.
+// One unit towards the target; false when that would not come closer, or
+// when the parent destroyed the slider on the change (and the record with
+// it).
 bool Step(SliderRecord* rec) {
     const int64_t span = Span(rec);
     if (span <= 0)
@@ -122,8 +124,9 @@ bool Step(SliderRecord* rec) {
     const float candidate = rec->fraction + (rec->target > rec->fraction ? unit : -unit);
     if (std::fabs(candidate - rec->target) >= std::fabs(rec->fraction - rec->target))
         return false;
+    const FrameId frame = rec->frame;
     SetFraction(rec, candidate, true);
-    return FrameIsValid(rec->frame);
+    return FrameIsValid(frame);
 }
 
 void StepBy(SliderRecord* rec, int32_t units) {
