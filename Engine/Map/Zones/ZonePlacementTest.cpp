@@ -179,3 +179,30 @@ TEST_F(ZonePlacementTest, PagesFillTheirPaintedCellsInTheirChunk) {
     }
     EXPECT_TRUE(found);
 }
+
+// A fill cell holds one to n models, n from its layer's tiling and the
+// detail level; tilings that give none or more than four place nothing.
+TEST_F(ZonePlacementTest, AFillCellsModelCountFollowsTheTilingAndTheDetailLevel) {
+    // Up to n models per cell average (n + 1) / 2 over the 1024 cells.
+    const uint32_t most[6][3] = {{0, 0, 0}, {1, 1, 1}, {1, 2, 2}, {2, 3, 3}, {2, 3, 4}, {4, 0, 0}};
+    for (uint8_t tiling = 0; tiling < 6; ++tiling) {
+        delete m_defs;
+        m_defs = new CZoneDefTable;
+        AddDef(0, {1, 1}, tiling);
+        CZone* zone = MakeZone(0x11);
+        for (uint32_t detail = 0; detail < 3; ++detail) {
+            TFArray<ZoneLayerList> lists;
+            ZonePlaceChunk(*zone, *m_defs, 0, 0, detail, m_world, &lists);
+            const uint32_t placed = lists.Count() ? lists[0].placements.Count() : 0;
+            const uint32_t n = most[tiling][detail];
+            const float mean = static_cast<float>(placed) / 1024.0f;
+            if (n <= 1)
+                EXPECT_EQ(placed, n * 1024u) << int(tiling) << " " << detail;
+            else
+                EXPECT_NEAR(mean, (n + 1) / 2.0f, 0.2f) << int(tiling) << " " << detail;
+        }
+        delete zone;
+    }
+    EXPECT_GE(m_log.Count(u"tiling 0 gives 0 models per cell", LOG_ERROR), 1u);
+    EXPECT_GE(m_log.Count(u"tiling 5 gives 5 models per cell", LOG_ERROR), 1u);
+}
