@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 using namespace NMap;
@@ -29,8 +30,8 @@ protected:
     }
 
     // A definition of one layer with one model of the given stored flags.
-    void AddDef(uint32_t modelFlags, Vec2 scaleRange, uint8_t tiling = 1) {
-        m_model = MapZoneModelData{u"Art/Rock.amdl2", 1.0f, modelFlags, {0, 0, 0}, {0, 0}};
+    void AddDef(uint32_t modelFlags, Vec2 scaleRange, uint8_t tiling = 1, uint8_t zLow = 0, uint8_t zHigh = 0) {
+        m_model = MapZoneModelData{u"Art/Rock.amdl2", 1.0f, modelFlags, {0, 0, 0}, {zLow, zHigh}};
         m_layer = MapZoneLayerDefData{};
         m_layer.tiling = tiling;
         m_layer.scaleRange = scaleRange;
@@ -118,6 +119,69 @@ TEST_F(ZonePlacementTest, HeightsFollowTheModelFlagsAndTheOffset) {
             ASSERT_GE(p.position.z, c.minZ) << c.flags;
             ASSERT_LE(p.position.z, c.maxZ) << c.flags;
         }
+        delete zone;
+    }
+}
+
+// A model's two offset bytes (lo, hi) lift each placement by
+// 36 - 72 (lo + r (hi - lo)) / 255 for a random r.
+TEST_F(ZonePlacementTest, TheHeightOffsetSpansTheModelsOffsetBytes) {
+    struct Case {
+        uint8_t lo, hi;
+        float least, most;
+    } cases[] = {
+        {51, 102, 7.2f, 21.6f},
+        {255, 255, -36, -36},
+        {204, 0, -21.6f, 36},
+    };
+    for (const Case& c : cases) {
+        delete m_defs;
+        m_defs = new CZoneDefTable;
+        AddDef(0, {1, 1}, 1, c.lo, c.hi);
+        CZone* zone = MakeZone(0x10);
+        float least = INFINITY, most = -INFINITY;
+        for (const ZonePlacementRecord& p : Place(*zone, 0, 0)) {
+            least = std::fmin(least, p.position.z - 500.0f);
+            most = std::fmax(most, p.position.z - 500.0f);
+        }
+        // 1024 draws come within a hundredth of either end.
+        EXPECT_NEAR(least, c.least, 0.05f) << int(c.lo) << " " << int(c.hi);
+        EXPECT_NEAR(most, c.most, 0.05f) << int(c.lo) << " " << int(c.hi);
+        delete zone;
+    }
+}
+
+// A layer's second model joins a single placement with its chance.
+TEST_F(ZonePlacementTest, ALayersSecondModelJoinsWithItsChance) {
+    struct Case {
+        bool second;
+        float chance;
+        uint32_t least, most;
+    } cases[] = {
+        {false, 1, 1024, 1024},
+        {true, 1, 2048, 2048},
+        {true, 0.5f, 1436, 1636},
+        {true, 0, 1024, 1026},
+    };
+    for (const Case& c : cases) {
+        delete m_defs;
+        m_defs = new CZoneDefTable;
+        MapZoneModelData second{u"Art/Moss.amdl2", c.chance, 0, {0, 0, 0}, {0, 0}};
+        m_model = MapZoneModelData{u"Art/Rock.amdl2", 1.0f, 0, {0, 0, 0}, {0, 0}};
+        m_layer = MapZoneLayerDefData{};
+        m_layer.tiling = 1;
+        m_layer.scaleRange = {1, 1};
+        m_layer.modelArray = {1, &m_model};
+        m_layer.subModel = c.second ? &second : nullptr;
+        ASSERT_TRUE(m_defs->Load(MapZoneDefData{nullptr, 1, {1, &m_layer}, 0, nullptr}));
+        CZone* zone = MakeZone(0x10);
+        uint32_t seconds = 0;
+        const auto placed = Place(*zone, 0, 0);
+        for (const ZonePlacementRecord& p : placed)
+            seconds += p.model && std::u16string_view(p.model) == u"Art/Moss.amdl2" ? 1 : 0;
+        EXPECT_GE(placed.size(), c.least) << c.chance;
+        EXPECT_LE(placed.size(), c.most) << c.chance;
+        EXPECT_EQ(placed.size() - seconds, 1024u) << c.chance;
         delete zone;
     }
 }
