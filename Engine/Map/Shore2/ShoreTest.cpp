@@ -9,6 +9,7 @@
 #include "Engine/Gr/Model/GrSubmodelRenderData.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/Map.h"
+#include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/Shore2/ShoreTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -496,4 +497,44 @@ TEST(ShoreModule, WavesSkipMissingLayersAndSubmodels) {
     ShoreUpdateWaves(&chunk, 1.0f);
     ASSERT_EQ(GrModelGetSubmodelCount(chunk.models[1]), 1u);
     EXPECT_TRUE(ConstantOf(chunk.models[1], 0, SHORE_PULSE_CONSTANT));
+}
+
+// The export copies the chains at the newest version (an older chunk is
+// upgraded on the way) and reports a map without shores as done.
+TEST(ShoreModule, ExportCopiesTheChainsAtTheNewestVersion) {
+    MapFileTableAcquire();
+    std::vector<ShoreTest::Chain> chains(2);
+    chains[0].points = {{0, 0}, {100, 0}, {100, 100}};
+    chains[1].points = {{-5, -5}, {-50, -5}};
+    chains[1].simplify[0] = 11;
+    for (uint32_t version : {2u, 3u}) {
+        const ShoreTest::Bytes bytes = ShoreTest::WriteShore(chains, version);
+        NPackFile::CPackFile* source = PackFileFromMemory(0, static_cast<uint32_t>(bytes.size()), bytes.data());
+        ASSERT_TRUE(source);
+        NPackFile::CPackFile* target = PackFileCreate(PackChunkId("mapc"));
+        EXPECT_EQ(ShoreModuleInfo()->exportFn(source, target), 1u);
+        EXPECT_EQ(target->GetChunkVersion(MAP_CHUNK_SHORE), static_cast<int32_t>(MAP_SHORE_CHUNK_VERSION));
+        TFArray<uint8_t> out;
+        ASSERT_TRUE(target->Write(&out));
+        NPackFile::CPackFile* copy = PackFileFromMemory(0, out.Count(), out.Ptr());
+        ASSERT_TRUE(copy);
+        CShoreChunkManager module(nullptr);
+        EXPECT_TRUE(module.Load(copy));
+        ASSERT_EQ(module.Chains().Count(), 2u) << version;
+        float simplify[3];
+        module.Chains().Chain(1)->GetSimplify(simplify);
+        EXPECT_FLOAT_NEAR(simplify[0], version == 2 ? 150.0f : 11.0f);
+        EXPECT_EQ(module.Chains().Chain(0)->Points().size(), 3u);
+        copy->Release();
+        target->Release();
+        source->Release();
+    }
+    NPackFile::CPackFile* empty = PackFileCreate(PackChunkId("mapc"));
+    NPackFile::CPackFile* target = PackFileCreate(PackChunkId("mapc"));
+    EXPECT_EQ(ShoreModuleInfo()->exportFn(empty, target), 1u);
+    EXPECT_LT(target->GetChunkVersion(MAP_CHUNK_SHORE), 0);
+    EXPECT_EQ(ShoreModuleInfo()->exportFn(nullptr, target), 0u);
+    target->Release();
+    empty->Release();
+    MapFileTableRelease();
 }
