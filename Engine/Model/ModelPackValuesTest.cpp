@@ -72,6 +72,21 @@ TEST(ModelPackValues, SkeletonHashIgnoresBoneOrderButNotCase) {
     for (uint8_t c : {uint8_t(2), uint8_t(0), uint8_t('a'), uint8_t('b'), uint8_t('b')})
         h = HashByteStep(h, c);
     EXPECT_EQ(hash({"b", "ab"}), h);
+    // Names sort with 'A' to 'Z' lowered and hash as stored.
+    auto sequence = [](const char* first, const char* second) {
+        uint32_t x = HashByteStep(HashByteStep(HASH_SEED, 2), 0);
+        for (const char* name : {first, second})
+            for (const char* c = name; *c; ++c)
+                x = HashByteStep(x, static_cast<uint8_t>(*c));
+        return x;
+    };
+    const struct {
+        const char *a, *b;  // a sorts after b
+    } pairs[] = {{"B", "a"}, {"Z", "y"}, {"A", "_"}, {"Z", "_"}, {"A", "`"}, {"@", "?"}, {"{", "["}, {"Ab", "a"}};
+    for (const auto& p : pairs) {
+        EXPECT_EQ(hash({p.a, p.b}), sequence(p.b, p.a)) << p.a << p.b;
+        EXPECT_EQ(hash({p.b, p.a}), sequence(p.b, p.a)) << p.a << p.b;
+    }
 }
 
 TEST(ModelPackValues, VertexSwapTurnsEachComponentForBigEndianTargets) {
@@ -173,6 +188,13 @@ TEST(ModelPackValues, BankListingAddsCompoundsFromTheirFoundParts) {
     TFArray<float> lengths, speeds;
     TFArray<uint32_t> additive, compound;
     EXPECT_EQ(ModelAnimBankList(&bank, &listed, &lengths, &speeds, &additive, &compound), 5u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(listed[i], tokens[i]);
+        EXPECT_FLOAT_NEAR(lengths[i], durations[i]);
+        EXPECT_FLOAT_NEAR(speeds[i], 10.0f * static_cast<float>(i + 1));
+        EXPECT_EQ(additive[i], i);
+        EXPECT_EQ(compound[i], 0u) << i;
+    }
     EXPECT_EQ(listed[3], compounds[0].token);
     EXPECT_FLOAT_NEAR(lengths[3], 7.0f);
     EXPECT_FLOAT_NEAR(speeds[3], 20.0f);
