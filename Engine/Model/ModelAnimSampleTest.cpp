@@ -446,3 +446,33 @@ TEST(ModelRetargeter, MapsTargetBonesByNameAndIsSharedPerOrderedPair) {
     RetargeterRelease(reverse);
     EXPECT_EQ(RetargeterCount(), before);
 }
+
+// A source with no skeleton or no names in common maps every target bone
+// to -1, and a bone without a name matches none.
+TEST(ModelRetargeter, TargetBonesTheSourceLacksMapToMinusOne) {
+    Skeleton target({"root", nullptr, "head"});
+    Skeleton other({"tail", "wing"});
+    Skeleton unnamed({nullptr, "head"});
+    Kit::KitModel bare = {"bare", nullptr, {}, 0, nullptr, {}};
+    const struct {
+        const Kit::KitModel* source;
+        int32_t expected[3];
+    } cases[] = {
+        {&bare, {-1, -1, -1}},
+        {&other.model, {-1, -1, -1}},
+        {&unnamed.model, {-1, -1, 1}},
+    };
+    for (const auto& c : cases) {
+        CModelRetargeter* r = RetargeterGet(c.source, &target.model);
+        ASSERT_EQ(r->GetTargetBoneCount(), 3u);
+        EXPECT_EQ(r->GetReferenceCount(), 1u);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(r->Map(i), c.expected[i]) << c.source->Name << " " << i;
+        EXPECT_DEATH(r->Map(-1), "dest>= 0");
+        RetargeterRelease(r);
+    }
+    // A target without a skeleton has no bones to map.
+    CModelRetargeter* none = RetargeterGet(&other.model, &bare);
+    EXPECT_EQ(none->GetTargetBoneCount(), 0u);
+    RetargeterRelease(none);
+}

@@ -72,6 +72,21 @@ TEST(ModelPackValues, SkeletonHashIgnoresBoneOrderButNotCase) {
     for (uint8_t c : {uint8_t(2), uint8_t(0), uint8_t('a'), uint8_t('b'), uint8_t('b')})
         h = HashByteStep(h, c);
     EXPECT_EQ(hash({"b", "ab"}), h);
+    // Names sort with 'A' to 'Z' lowered and hash as stored.
+    auto sequence = [](const char* first, const char* second) {
+        uint32_t x = HashByteStep(HashByteStep(HASH_SEED, 2), 0);
+        for (const char* name : {first, second})
+            for (const char* c = name; *c; ++c)
+                x = HashByteStep(x, static_cast<uint8_t>(*c));
+        return x;
+    };
+    const struct {
+        const char *a, *b;  // a sorts after b
+    } pairs[] = {{"B", "a"}, {"Z", "y"}, {"A", "_"}, {"Z", "_"}, {"A", "`"}, {"@", "?"}, {"{", "["}, {"Ab", "a"}};
+    for (const auto& p : pairs) {
+        EXPECT_EQ(hash({p.a, p.b}), sequence(p.b, p.a)) << p.a << p.b;
+        EXPECT_EQ(hash({p.b, p.a}), sequence(p.b, p.a)) << p.a << p.b;
+    }
 }
 
 TEST(ModelPackValues, VertexSwapTurnsEachComponentForBigEndianTargets) {
@@ -101,14 +116,18 @@ TEST(ModelPackValues, VertexSwapTurnsEachComponentForBigEndianTargets) {
     EXPECT_EQ(one, data);
     // Both kinds of texture coordinates, or bytes that end inside a vertex.
     TestSupport::CLogLines log;
-    EXPECT_FALSE(ModelVertexSwap(fvf | GR_FVF_TEXCOORD0_F16, 64, one.data(), 4));
+    // Two vertices of 36 bytes hold both kinds; bit 25 is no component.
+    std::vector<uint8_t> mixed(72, 7);
+    EXPECT_FALSE(ModelVertexSwap(fvf | GR_FVF_TEXCOORD0_F16, 72, mixed.data(), 4));
     EXPECT_FALSE(ModelVertexSwap(fvf, 60, one.data(), 4));
+    EXPECT_FALSE(ModelVertexSwap(fvf | (1u << 25), 64, one.data(), 4));
     EXPECT_EQ(one, data);
-    EXPECT_EQ(log.Count(LOG_ERROR), 2u);
+    EXPECT_EQ(mixed, std::vector<uint8_t>(72, 7));
+    EXPECT_EQ(log.Count(LOG_ERROR), 3u);
     // Half sets swap per 16-bit value, the compressed position too.
-    std::vector<uint8_t> half = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    EXPECT_TRUE(ModelVertexSwap(GR_FVF_POSITION_COMPRESSED | GR_FVF_TEXCOORD0_F16, 10, half.data(), 4));
-    EXPECT_EQ(half, std::vector<uint8_t>({2, 1, 4, 3, 6, 5, 8, 7, 10, 9}));
+    std::vector<uint8_t> half = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    EXPECT_TRUE(ModelVertexSwap(GR_FVF_POSITION_COMPRESSED | GR_FVF_TEXCOORD0_F16, 20, half.data(), 4));
+    EXPECT_EQ(half, std::vector<uint8_t>({2, 1, 4, 3, 6, 5, 8, 7, 10, 9, 12, 11, 14, 13, 16, 15, 18, 17, 20, 19}));
 }
 
 TEST(ModelPackValues, PackedNormalsUnpackPerAxisAndTangentFramesStayOrthonormal) {
@@ -121,16 +140,49 @@ TEST(ModelPackValues, PackedNormalsUnpackPerAxisAndTangentFramesStayOrthonormal)
     EXPECT_NEAR(diagonal.x, -1.0f / std::sqrt(3.0f), 1e-5f);
     EXPECT_NEAR(diagonal.z, 1.0f / std::sqrt(3.0f), 1e-5f);
 
+    // Each axis is read from its own byte; a short vector still normalises.
+    const float third = 1.0f / std::sqrt(3.0f);
+    const struct {
+        uint32_t word;
+        Vec3 unit;
+    } words[] = {
+        {0xFFFF00u, {third, third, -third}},
+        {0xFF00FFu, {third, -third, third}},
+        {0x808080u, {third, third, third}},
+    };
+    for (const auto& w : words) {
+        const Vec3 v = ModelUnpackNormal(w.word);
+        EXPECT_NEAR(v.x, w.unit.x, 1e-5f) << std::hex << w.word;
+        EXPECT_NEAR(v.y, w.unit.y, 1e-5f) << std::hex << w.word;
+        EXPECT_NEAR(v.z, w.unit.z, 1e-5f) << std::hex << w.word;
+    }
+
     uint32_t frame[3] = {MathVec3ToPackedNormal({0, 0, 1}), MathVec3ToPackedNormal({1, 0, 0}), 0};
     const uint32_t before[3] = {frame[0], frame[1], frame[2]};
     ModelTangentFramePerturb({0.0001f, 0, 0}, frame);
     EXPECT_EQ(std::vector<uint32_t>(frame, frame + 3), std::vector<uint32_t>(before, before + 3));
-    ModelTangentFramePerturb({0, 1, 0}, frame);
-    const Vec3 n = ModelUnpackNormal(frame[0]), t = ModelUnpackNormal(frame[1]), b = ModelUnpackNormal(frame[2]);
-    EXPECT_NEAR(n.y, std::sqrt(0.5f), 0.02f);
-    EXPECT_NEAR(MathDot(n, t), 0.0f, 0.02f);
-    EXPECT_NEAR(MathDot(n, b), 0.0f, 0.02f);
-    EXPECT_NEAR(MathDot(t, b), 0.0f, 0.02f);
+    // From normal z and tangent x: the new normal, the tangent made
+    // orthogonal to it and their bitangent.
+    const float h = std::sqrt(0.5f), a = 3 / std::sqrt(10.0f), c = 1 / std::sqrt(10.0f);
+    const struct {
+        Vec3 delta, n, t, b;
+    } cases[] = {
+        {{0, 1, 0}, {0, h, h}, {1, 0, 0}, {0, h, -h}},
+        {{1, 0, 0}, {h, 0, h}, {h, 0, -h}, {0, 1, 0}},
+        {{0, 3, 0}, {0, a, c}, {1, 0, 0}, {0, c, -a}},
+        {{0, 0.5f, -0.5f}, {0, h, h}, {1, 0, 0}, {0, h, -h}},
+    };
+    for (const auto& k : cases) {
+        uint32_t f[3] = {before[0], before[1], before[2]};
+        ModelTangentFramePerturb(k.delta, f);
+        const Vec3 got[3] = {ModelUnpackNormal(f[0]), ModelUnpackNormal(f[1]), ModelUnpackNormal(f[2])};
+        const Vec3 want[3] = {k.n, k.t, k.b};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(got[i].x, want[i].x, 0.02f) << k.delta.x << k.delta.y << " " << i;
+            EXPECT_NEAR(got[i].y, want[i].y, 0.02f) << k.delta.x << k.delta.y << " " << i;
+            EXPECT_NEAR(got[i].z, want[i].z, 0.02f) << k.delta.x << k.delta.y << " " << i;
+        }
+    }
 }
 
 TEST(ModelPackValues, VertexComponentsAreFoundByNameWithoutCase) {
@@ -173,6 +225,13 @@ TEST(ModelPackValues, BankListingAddsCompoundsFromTheirFoundParts) {
     TFArray<float> lengths, speeds;
     TFArray<uint32_t> additive, compound;
     EXPECT_EQ(ModelAnimBankList(&bank, &listed, &lengths, &speeds, &additive, &compound), 5u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(listed[i], tokens[i]);
+        EXPECT_FLOAT_NEAR(lengths[i], durations[i]);
+        EXPECT_FLOAT_NEAR(speeds[i], 10.0f * static_cast<float>(i + 1));
+        EXPECT_EQ(additive[i], i);
+        EXPECT_EQ(compound[i], 0u) << i;
+    }
     EXPECT_EQ(listed[3], compounds[0].token);
     EXPECT_FLOAT_NEAR(lengths[3], 7.0f);
     EXPECT_FLOAT_NEAR(speeds[3], 20.0f);

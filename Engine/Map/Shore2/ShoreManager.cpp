@@ -26,10 +26,6 @@ int32_t SquareOf(float v) {
     return static_cast<int32_t>(clamped) / static_cast<int32_t>(SHORE_SQUARE);
 }
 
-float Frac(float v) {
-    return v - std::floor(v);
-}
-
 MapShoreData* LockShore(NPackFile::CPackFile* packfile) {
     if (const PackFilterRow* row = MapFileFindChunkFilter(MAP_TYPE_FULL, MAP_CHUNK_SHORE))
         packfile->ApplyFilters(1, row, nullptr);
@@ -50,8 +46,8 @@ void ShoreWavePhases(const ShoreWave& wave, float time, float phases[2]) {
         return;
     }
     const float period = 1.0f / wave.animationSpeed;
-    phases[0] = Frac(time / period);
-    phases[1] = Frac((time + period / 2) / period);
+    phases[0] = std::fmod(time / period, 1.0f);
+    phases[1] = std::fmod((time + period / 2) / period, 1.0f);
 }
 
 ShoreWaveSheet ShoreWaveSheetAt(const ShoreWave& wave, uint32_t sheet, float phase) {

@@ -9,6 +9,7 @@
 #include "Engine/Gr/Model/GrSubmodelRenderData.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/Map.h"
+#include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/Shore2/ShoreTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -218,6 +219,12 @@ TEST(ShoreWaves, PhasesAndSheets) {
     ShoreWavePhases(wave, 5, phases);
     EXPECT_FLOAT_NEAR(phases[0], 0.25f);
     EXPECT_FLOAT_NEAR(phases[1], 0.75f);
+    // A reversed wave keeps the sign of its phase.
+    wave.animationSpeed = -0.25f;
+    ShoreWavePhases(wave, 5, phases);
+    EXPECT_FLOAT_NEAR(phases[0], -0.25f);
+    EXPECT_FLOAT_NEAR(phases[1], -0.75f);
+    wave.animationSpeed = 0.25f;
     // Below the rest threshold the sheet sits at v = -1 with no pulse.
     const ShoreWaveSheet rest = ShoreWaveSheetAt(wave, 1, 0.1f);
     EXPECT_FLOAT_NEAR(rest.u, -0.65f);
@@ -396,4 +403,138 @@ TEST(ShoreModule, ChunkModelsJoinTheMapsSceneWhileTheirSquareIsInTheWindow) {
         }
     }
     scene->Release();
+}
+
+namespace {
+
+const float* ConstantOf(CIGrModel* model, uint32_t submodel, uint32_t token) {
+    uint32_t count = 0;
+    const uint32_t* tokens = nullptr;
+    const GrConstValue* values = nullptr;
+    GrSubmodelRenderDataGetConstants(model->Sub(submodel).renderData, &count, &tokens, &values);
+    for (uint32_t k = 0; k < count; ++k)
+        if (tokens[k] == token)
+            return values[k].v;
+    return nullptr;
+}
+
+}  // namespace
+
+// Each frame's update moves both wave layers of every chunk: layer 0 at the
+// time's phase, layer 1 half a period on, each wave on its own submodel.
+TEST(ShoreModule, UpdateAnimatesBothLayersOfEachWave) {
+    constexpr float PI = 3.14159265f;
+    CGrTestDevice device;
+    CCounter counter;
+    CShoreChunkManager module(nullptr);
+    ShoreChainDesc still;
+    still.animationSpeed = 0;
+    ShoreChainDesc moving;
+    moving.animationSpeed = 0.25f;  // period 4
+    moving.restTime = 0.2f;
+    const Vec2 first[] = {{100, 100}, {900, 100}};
+    const Vec2 second[] = {{100, 600}, {900, 600}};
+    module.AddChain(first, 2, false, still, ~0u);
+    module.AddChain(second, 2, false, moving, ~0u);
+    struct Expect {
+        float u, v, pulses[4];
+    };
+    // The still wave sits at phase 0.5 on both layers.
+    const float heldPulse = std::sin(PI * 0.25f / 0.38f);
+    const Expect held[2] = {{0, 0, {0, heldPulse, 0, 0}}, {-0.65f, 0, {0, heldPulse, 0, 0}}};
+    struct Step {
+        float frameTime;
+        Expect moved[2];
+    } steps[] = {
+        // Time 5: phases 0.25 and 0.75, t' = 0.0625 and 0.6875 past the rest.
+        {5.0f,
+         {{0, std::sin(PI * 0.0625f) - 1, {std::sin(PI * 0.0625f / 0.37f), 0, 0, 0}},
+          {-0.65f, std::cos(0.1875f * PI * 0.85f) - 1, {0, 0, std::sin(PI * 0.1875f / 0.39f), 0}}}},
+        // Time 7.6: phases 0.9 and 0.4, t' = 0.875 and 0.25.
+        {2.6f,
+         {{0, std::cos(0.375f * PI * 0.85f) - 1, {0, 0, std::sin(PI * 0.375f / 0.39f), 1}},
+          {-0.65f, std::sin(PI * 0.25f) - 1, {std::sin(PI * 0.25f / 0.37f), 0, 0, 0}}}},
+    };
+    for (const Step& step : steps) {
+        module.Update({0, 0, 0}, step.frameTime);
+        const ShoreChunk* chunk = module.FindChunk(0, 0);
+        ASSERT_TRUE(chunk && chunk->models[0] && chunk->models[1]);
+        for (uint32_t layer = 0; layer < 2; ++layer) {
+            CIGrModel* model = chunk->models[layer];
+            ASSERT_EQ(GrModelGetSubmodelCount(model), 2u);
+            for (uint32_t sub = 0; sub < 2; ++sub) {
+                const Expect& e = sub == 0 ? held[layer] : step.moved[layer];
+                const float* row0 = ConstantOf(model, sub, GR_TEXTURE_TRANSFORM_CONSTS[0][0]);
+                const float* row1 = ConstantOf(model, sub, GR_TEXTURE_TRANSFORM_CONSTS[0][1]);
+                const float* pulses = ConstantOf(model, sub, SHORE_PULSE_CONSTANT);
+                ASSERT_TRUE(row0 && row1 && pulses) << layer << sub;
+                const float rows[8] = {1, 0, 0, e.u, 0, 1, 0, e.v};
+                for (uint32_t k = 0; k < 4; ++k) {
+                    EXPECT_NEAR(row0[k], rows[k], 1e-4) << step.frameTime << " " << layer << sub << k;
+                    EXPECT_NEAR(row1[k], rows[4 + k], 1e-4) << step.frameTime << " " << layer << sub << k;
+                    EXPECT_NEAR(pulses[k], e.pulses[k], 1e-4) << step.frameTime << " " << layer << sub << k;
+                }
+            }
+        }
+    }
+}
+
+// A layer without a model is skipped, and waves beyond a model's submodels
+// touch nothing.
+TEST(ShoreModule, WavesSkipMissingLayersAndSubmodels) {
+    CGrTestDevice device;
+    CCounter counter;
+    CShoreChunkManager module(nullptr);
+    const Vec2 line[] = {{100, 100}, {900, 100}};
+    module.AddChain(line, 2, false, {}, ~0u);
+    module.Update({0, 0, 0}, 0);
+    const ShoreChunk* built = module.FindChunk(0, 0);
+    ASSERT_TRUE(built && built->models[1]);
+    ShoreChunk chunk;
+    chunk.waves = built->waves;
+    chunk.waves.push_back(chunk.waves[0]);
+    chunk.models[1] = built->models[1];
+    ShoreUpdateWaves(&chunk, 1.0f);
+    ASSERT_EQ(GrModelGetSubmodelCount(chunk.models[1]), 1u);
+    EXPECT_TRUE(ConstantOf(chunk.models[1], 0, SHORE_PULSE_CONSTANT));
+}
+
+// The export copies the chains at the newest version (an older chunk is
+// upgraded on the way) and reports a map without shores as done.
+TEST(ShoreModule, ExportCopiesTheChainsAtTheNewestVersion) {
+    MapFileTableAcquire();
+    std::vector<ShoreTest::Chain> chains(2);
+    chains[0].points = {{0, 0}, {100, 0}, {100, 100}};
+    chains[1].points = {{-5, -5}, {-50, -5}};
+    chains[1].simplify[0] = 11;
+    for (uint32_t version : {2u, 3u}) {
+        const ShoreTest::Bytes bytes = ShoreTest::WriteShore(chains, version);
+        NPackFile::CPackFile* source = PackFileFromMemory(0, static_cast<uint32_t>(bytes.size()), bytes.data());
+        ASSERT_TRUE(source);
+        NPackFile::CPackFile* target = PackFileCreate(PackChunkId("mapc"));
+        EXPECT_EQ(ShoreModuleInfo()->exportFn(source, target), 1u);
+        EXPECT_EQ(target->GetChunkVersion(MAP_CHUNK_SHORE), static_cast<int32_t>(MAP_SHORE_CHUNK_VERSION));
+        TFArray<uint8_t> out;
+        ASSERT_TRUE(target->Write(&out));
+        NPackFile::CPackFile* copy = PackFileFromMemory(0, out.Count(), out.Ptr());
+        ASSERT_TRUE(copy);
+        CShoreChunkManager module(nullptr);
+        EXPECT_TRUE(module.Load(copy));
+        ASSERT_EQ(module.Chains().Count(), 2u) << version;
+        float simplify[3];
+        module.Chains().Chain(1)->GetSimplify(simplify);
+        EXPECT_FLOAT_NEAR(simplify[0], version == 2 ? 150.0f : 11.0f);
+        EXPECT_EQ(module.Chains().Chain(0)->Points().size(), 3u);
+        copy->Release();
+        target->Release();
+        source->Release();
+    }
+    NPackFile::CPackFile* empty = PackFileCreate(PackChunkId("mapc"));
+    NPackFile::CPackFile* target = PackFileCreate(PackChunkId("mapc"));
+    EXPECT_EQ(ShoreModuleInfo()->exportFn(empty, target), 1u);
+    EXPECT_LT(target->GetChunkVersion(MAP_CHUNK_SHORE), 0);
+    EXPECT_EQ(ShoreModuleInfo()->exportFn(nullptr, target), 0u);
+    target->Release();
+    empty->Release();
+    MapFileTableRelease();
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 using namespace NMap;
@@ -29,8 +30,8 @@ protected:
     }
 
     // A definition of one layer with one model of the given stored flags.
-    void AddDef(uint32_t modelFlags, Vec2 scaleRange, uint8_t tiling = 1) {
-        m_model = MapZoneModelData{u"Art/Rock.amdl2", 1.0f, modelFlags, {0, 0, 0}, {0, 0}};
+    void AddDef(uint32_t modelFlags, Vec2 scaleRange, uint8_t tiling = 1, uint8_t zLow = 0, uint8_t zHigh = 0) {
+        m_model = MapZoneModelData{u"Art/Rock.amdl2", 1.0f, modelFlags, {0, 0, 0}, {zLow, zHigh}};
         m_layer = MapZoneLayerDefData{};
         m_layer.tiling = tiling;
         m_layer.scaleRange = scaleRange;
@@ -122,6 +123,69 @@ TEST_F(ZonePlacementTest, HeightsFollowTheModelFlagsAndTheOffset) {
     }
 }
 
+// A model's two offset bytes (lo, hi) lift each placement by
+// 36 - 72 (lo + r (hi - lo)) / 255 for a random r.
+TEST_F(ZonePlacementTest, TheHeightOffsetSpansTheModelsOffsetBytes) {
+    struct Case {
+        uint8_t lo, hi;
+        float least, most;
+    } cases[] = {
+        {51, 102, 7.2f, 21.6f},
+        {255, 255, -36, -36},
+        {204, 0, -21.6f, 36},
+    };
+    for (const Case& c : cases) {
+        delete m_defs;
+        m_defs = new CZoneDefTable;
+        AddDef(0, {1, 1}, 1, c.lo, c.hi);
+        CZone* zone = MakeZone(0x10);
+        float least = INFINITY, most = -INFINITY;
+        for (const ZonePlacementRecord& p : Place(*zone, 0, 0)) {
+            least = std::fmin(least, p.position.z - 500.0f);
+            most = std::fmax(most, p.position.z - 500.0f);
+        }
+        // 1024 draws come within a hundredth of either end.
+        EXPECT_NEAR(least, c.least, 0.05f) << int(c.lo) << " " << int(c.hi);
+        EXPECT_NEAR(most, c.most, 0.05f) << int(c.lo) << " " << int(c.hi);
+        delete zone;
+    }
+}
+
+// A layer's second model joins a single placement with its chance.
+TEST_F(ZonePlacementTest, ALayersSecondModelJoinsWithItsChance) {
+    struct Case {
+        bool second;
+        float chance;
+        uint32_t least, most;
+    } cases[] = {
+        {false, 1, 1024, 1024},
+        {true, 1, 2048, 2048},
+        {true, 0.5f, 1436, 1636},
+        {true, 0, 1024, 1026},
+    };
+    for (const Case& c : cases) {
+        delete m_defs;
+        m_defs = new CZoneDefTable;
+        MapZoneModelData second{u"Art/Moss.amdl2", c.chance, 0, {0, 0, 0}, {0, 0}};
+        m_model = MapZoneModelData{u"Art/Rock.amdl2", 1.0f, 0, {0, 0, 0}, {0, 0}};
+        m_layer = MapZoneLayerDefData{};
+        m_layer.tiling = 1;
+        m_layer.scaleRange = {1, 1};
+        m_layer.modelArray = {1, &m_model};
+        m_layer.subModel = c.second ? &second : nullptr;
+        ASSERT_TRUE(m_defs->Load(MapZoneDefData{nullptr, 1, {1, &m_layer}, 0, nullptr}));
+        CZone* zone = MakeZone(0x10);
+        uint32_t seconds = 0;
+        const auto placed = Place(*zone, 0, 0);
+        for (const ZonePlacementRecord& p : placed)
+            seconds += p.model && std::u16string_view(p.model) == u"Art/Moss.amdl2" ? 1 : 0;
+        EXPECT_GE(placed.size(), c.least) << c.chance;
+        EXPECT_LE(placed.size(), c.most) << c.chance;
+        EXPECT_EQ(placed.size() - seconds, 1024u) << c.chance;
+        delete zone;
+    }
+}
+
 TEST_F(ZonePlacementTest, EmptyLayersPlaceNothingAndMissingOnesAreSkipped) {
     AddDef(0, {1, 1});
     CZone* empty = MakeZone(0x0E);  // model 7, no layer
@@ -178,4 +242,31 @@ TEST_F(ZonePlacementTest, PagesFillTheirPaintedCellsInTheirChunk) {
         found |= std::fabs(first[i].position.x - centreX) <= 24.0f && std::fabs(first[i].position.y - centreY) <= 24.0f;
     }
     EXPECT_TRUE(found);
+}
+
+// A fill cell holds one to n models, n from its layer's tiling and the
+// detail level; tilings that give none or more than four place nothing.
+TEST_F(ZonePlacementTest, AFillCellsModelCountFollowsTheTilingAndTheDetailLevel) {
+    // Up to n models per cell average (n + 1) / 2 over the 1024 cells.
+    const uint32_t most[6][3] = {{0, 0, 0}, {1, 1, 1}, {1, 2, 2}, {2, 3, 3}, {2, 3, 4}, {4, 0, 0}};
+    for (uint8_t tiling = 0; tiling < 6; ++tiling) {
+        delete m_defs;
+        m_defs = new CZoneDefTable;
+        AddDef(0, {1, 1}, tiling);
+        CZone* zone = MakeZone(0x11);
+        for (uint32_t detail = 0; detail < 3; ++detail) {
+            TFArray<ZoneLayerList> lists;
+            ZonePlaceChunk(*zone, *m_defs, 0, 0, detail, m_world, &lists);
+            const uint32_t placed = lists.Count() ? lists[0].placements.Count() : 0;
+            const uint32_t n = most[tiling][detail];
+            const float mean = static_cast<float>(placed) / 1024.0f;
+            if (n <= 1)
+                EXPECT_EQ(placed, n * 1024u) << int(tiling) << " " << detail;
+            else
+                EXPECT_NEAR(mean, (n + 1) / 2.0f, 0.2f) << int(tiling) << " " << detail;
+        }
+        delete zone;
+    }
+    EXPECT_GE(m_log.Count(u"tiling 0 gives 0 models per cell", LOG_ERROR), 1u);
+    EXPECT_GE(m_log.Count(u"tiling 5 gives 5 models per cell", LOG_ERROR), 1u);
 }
