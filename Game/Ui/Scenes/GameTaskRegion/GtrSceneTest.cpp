@@ -394,6 +394,41 @@ TEST_F(GtrSceneTest, ARegionWithoutAPointOfInterestToursItsMarkersInOrderThenSho
     EXPECT_EQ(1u, TaskRequests());
 }
 
+// The steps that wait take their time: the map stands 1.5 s before the
+// pan, the revealed sectors 1 s before the tour, each marker 5 s, and the
+// real sectors 1 s before the map closes. The wait for markers checks them
+// from its second update on.
+TEST_F(GtrSceneTest, EachWaitingStepLastsItsTime) {
+    const uint32_t sectors[] = {SECTOR};
+    Start({REGION, sectors, 1});
+    std::vector<std::pair<uint32_t, int>> entered;  // state, updates before it
+    int updates = 0;
+    for (; updates < 600 && Scene(); ++updates) {
+        if (entered.empty() || entered.back().first != State())
+            entered.emplace_back(State(), updates);
+        m_ui.Advance(0.1f);
+    }
+    ASSERT_FALSE(Scene());
+    const auto lasted = [&](uint32_t state) {
+        for (size_t i = 0; i + 1 < entered.size(); ++i)
+            if (entered[i].first == state)
+                return entered[i + 1].second - entered[i].second;
+        return -1;
+    };
+    const struct {
+        uint32_t state;
+        int updates;
+    } CASES[] = {
+        {GTR_STATE_WAIT_MARKERS, 2},
+        {GTR_STATE_MAP_OPENED, 15},
+        {GTR_STATE_REVEAL_PAUSE, 10},
+        {GTR_STATE_MARKER_TOUR, 100},
+        {GTR_STATE_RESTORE_PAUSE, 10},
+    };
+    for (const auto& c : CASES)
+        EXPECT_NEAR(c.updates, lasted(c.state), 2) << c.state;
+}
+
 TEST_F(GtrSceneTest, RevealedSectorsSkipTheFittedViewAndTheFirstMarkerComesAtOnce) {
     m_sectors.revealed = {SECTOR};
     const uint32_t sectors[] = {SECTOR};
