@@ -415,18 +415,32 @@ TEST_F(GtrSceneTest, EachWaitingStepLastsItsTime) {
                 return entered[i + 1].second - entered[i].second;
         return -1;
     };
+    // Steps of 0.1 s: a wait of n seconds ends on update 10 n or the next.
     const struct {
         uint32_t state;
         int updates;
+        int slack;
     } CASES[] = {
-        {GTR_STATE_WAIT_MARKERS, 2},
-        {GTR_STATE_MAP_OPENED, 15},
-        {GTR_STATE_REVEAL_PAUSE, 10},
-        {GTR_STATE_MARKER_TOUR, 100},
-        {GTR_STATE_RESTORE_PAUSE, 10},
+        {GTR_STATE_WAIT_MARKERS, 2, 0},
+        {GTR_STATE_MAP_OPENED, 15, 0},
+        {GTR_STATE_REVEAL_PAUSE, 10, 1},
+        {GTR_STATE_MARKER_TOUR, 101, 1},
+        {GTR_STATE_RESTORE_PAUSE, 10, 1},
     };
     for (const auto& c : CASES)
-        EXPECT_NEAR(c.updates, lasted(c.state), 2) << c.state;
+        EXPECT_NEAR(c.updates, lasted(c.state), c.slack) << c.state;
+}
+
+// A marker of a sub-region the region lacks, come while the scene waits,
+// ends the presentation.
+TEST_F(GtrSceneTest, AMarkerBeyondTheRegionsSubRegionsEndsTheWait) {
+    Start();
+    TestSupport::CLogLines log;
+    m_model.listeners.front()->OnModelAdded(AddMarker(903, 0.0f, 0.0f, false));
+    ASSERT_TRUE(RunUntil([&] { return !m_view.views.empty(); }, 10));
+    EXPECT_EQ(std::vector<uint32_t>{VIEW_GAMEPLAY}, m_view.views);
+    EXPECT_EQ(0u, Scene());
+    EXPECT_TRUE(log.Has("m_taskMarkers.Count() == m_taskRegion->GetSubRegionCount()", LOG_ERROR));
 }
 
 TEST_F(GtrSceneTest, RevealedSectorsSkipTheFittedViewAndTheFirstMarkerComesAtOnce) {
