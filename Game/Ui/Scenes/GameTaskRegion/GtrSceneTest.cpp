@@ -431,6 +431,18 @@ TEST_F(GtrSceneTest, EachWaitingStepLastsItsTime) {
         EXPECT_NEAR(c.updates, lasted(c.state), c.slack) << c.state;
 }
 
+// A region that goes while the map opens ends the presentation there.
+TEST_F(GtrSceneTest, ARegionGoneBeforeTheTourClosesTheMap) {
+    m_sectors.revealed = {SECTOR};
+    const uint32_t sectors[] = {SECTOR};
+    Start({REGION, sectors, 1});
+    ASSERT_TRUE(RunUntil([&] { return State() == GTR_STATE_MAP_OPENED; }));
+    m_player->GetTaskMgr()->ResetTaskRegions();
+    ASSERT_TRUE(RunUntil([&] { return !m_view.views.empty(); }));
+    EXPECT_EQ(std::vector<uint32_t>{VIEW_GAMEPLAY}, m_view.views);
+    EXPECT_EQ((std::vector<uint32_t>{GTR_STATE_WAIT_MARKERS, GTR_STATE_MAP_OPENED, GTR_STATE_CLOSING}), m_states);
+}
+
 // A marker of a sub-region the region lacks, come while the scene waits,
 // ends the presentation.
 TEST_F(GtrSceneTest, AMarkerBeyondTheRegionsSubRegionsEndsTheWait) {
