@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -244,6 +245,51 @@ TEST_F(CtlBtnLookTest, EachLookAndStateDrawsItsArt) {
     }
 }
 
+// Materials of the harness's graphics with the art each stands for.
+FrTest::CHarness* s_lookHarness = nullptr;
+std::vector<std::pair<CIGrMaterial*, std::u16string>> s_materials;
+CIGrMaterial* DrawArt(const wchar* const* paths, uint32_t, uint32_t) {
+    CIGrMaterial* material = s_lookHarness->gr.NewMaterial();
+    s_materials.emplace_back(material, paths[0]);
+    return material;
+}
+void DropArt(CIGrMaterial* material) {
+    s_lookHarness->gr.HandleRelease(material);
+}
+
+// The box art's 15-unit box stands at the left of the button, centred
+// across it, at one unit per texel.
+TEST_F(CtlBtnLookTest, TheBoxArtPutsItsBoxAtTheLeftMiddle) {
+    static constexpr CtlDialogArtSource DRAW_ART = {DrawArt, DropArt};
+    s_lookHarness = &m_ui;
+    s_materials.clear();
+    CtlDialogSetArtSourceForTest(&DRAW_ART);
+    const FrameId box = Button(CTL_BTN_STYLE_CHECK_BOX);
+    FrameInvalidateContent(box);
+    m_ui.Frame();
+    const RectF r = FrameGetRect(box);
+    bool found = false;
+    for (const FrTest::Object* model : m_ui.gr.DrawnModels()) {
+        const auto art = std::find_if(s_materials.begin(), s_materials.end(), [model](const auto& m) {
+            return reinterpret_cast<const FrTest::Object*>(m.first) == model->material;
+        });
+        if (art == s_materials.end() || art->second != ArtPath(110765))
+            continue;
+        found = true;
+        const Vec3 a = model->world.Apply({0, 0, 0}), b = model->world.Apply({1, 1, 0});
+        // The art's box {8, 9, 23, 24} over the square from x0 to x0 + 15;
+        // the drawing snaps to whole units.
+        const float y = (r.y0 + r.y1) / 2.0f - 7.5f;
+        EXPECT_NEAR(r.x0 - 8.0f, std::min(a.x, b.x), 0.6f);
+        EXPECT_NEAR(r.x0 + 24.0f, std::max(a.x, b.x), 0.6f);
+        EXPECT_NEAR(y - 9.0f, std::min(a.y, b.y), 0.6f);
+        EXPECT_NEAR(y + 23.0f, std::max(a.y, b.y), 0.6f);
+    }
+    EXPECT_TRUE(found);
+    s_materials.clear();
+    CtlDialogSetArtSourceForTest(&RECORD_ART);
+}
+
 // A hover glow that runs when the button is disabled fades out under the
 // pointer; an enabled button keeps it up while the pointer stays.
 TEST_F(CtlBtnLookTest, AHoverGlowFallsUnderThePointerOnlyWhenTheButtonIsDisabled) {
@@ -259,8 +305,14 @@ TEST_F(CtlBtnLookTest, AHoverGlowFallsUnderThePointerOnlyWhenTheButtonIsDisabled
         CtlBtnStandardGetGlows(button, glows);
         EXPECT_NEAR(1.0f, glows[0], 1e-4f) << disable;
         EXPECT_NEAR(disable ? 1.0f : 0.0f, glows[1], 1e-4f) << disable;
-        FrameDestroy(button);
+        // Once the pointer leaves, the glow falls in either case.
         Away();
+        for (int i = 0; i < 30; ++i)
+            m_ui.Frame();
+        CtlBtnStandardGetGlows(button, glows);
+        EXPECT_NEAR(1.0f, glows[1], 1e-4f) << disable;
+        FrameDestroy(button);
+        m_ui.Frame();
     }
 }
 
