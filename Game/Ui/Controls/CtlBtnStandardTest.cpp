@@ -279,11 +279,12 @@ TEST_F(CtlBtnLookTest, TheBoxArtPutsItsBoxAtTheLeftMiddle) {
         const Vec3 a = model->world.Apply({0, 0, 0}), b = model->world.Apply({1, 1, 0});
         // The art's box {8, 9, 23, 24} over the square from x0 to x0 + 15;
         // the drawing snaps to whole units.
+        const auto snapped = [](float v) { return std::floor(v + 0.5f); };
         const float y = (r.y0 + r.y1) / 2.0f - 7.5f;
-        EXPECT_NEAR(r.x0 - 8.0f, std::min(a.x, b.x), 0.6f);
-        EXPECT_NEAR(r.x0 + 24.0f, std::max(a.x, b.x), 0.6f);
-        EXPECT_NEAR(y - 9.0f, std::min(a.y, b.y), 0.6f);
-        EXPECT_NEAR(y + 23.0f, std::max(a.y, b.y), 0.6f);
+        EXPECT_NEAR(snapped(r.x0 - 8.0f), std::min(a.x, b.x), 0.01f);
+        EXPECT_NEAR(snapped(r.x0 + 24.0f), std::max(a.x, b.x), 0.01f);
+        EXPECT_NEAR(snapped(y - 9.0f), std::min(a.y, b.y), 0.01f);
+        EXPECT_NEAR(snapped(y + 23.0f), std::max(a.y, b.y), 0.01f);
     }
     EXPECT_TRUE(found);
     s_materials.clear();
@@ -299,16 +300,17 @@ TEST_F(CtlBtnLookTest, AHoverGlowFallsUnderThePointerOnlyWhenTheButtonIsDisabled
         ASSERT_TRUE(FrameIsMouseOver(button));
         if (disable)
             FrameEnable(button, false);
+        // Steps of 0.1 s overshoot the end of every glow.
         float glows[4];
-        for (int i = 0; i < 30; ++i)
-            m_ui.Frame();
+        for (int i = 0; i < 10; ++i)
+            m_ui.Frame(0.1f);
         CtlBtnStandardGetGlows(button, glows);
         EXPECT_NEAR(1.0f, glows[0], 1e-4f) << disable;
         EXPECT_NEAR(disable ? 1.0f : 0.0f, glows[1], 1e-4f) << disable;
         // Once the pointer leaves, the glow falls in either case.
         Away();
-        for (int i = 0; i < 30; ++i)
-            m_ui.Frame();
+        for (int i = 0; i < 10; ++i)
+            m_ui.Frame(0.1f);
         CtlBtnStandardGetGlows(button, glows);
         EXPECT_NEAR(1.0f, glows[1], 1e-4f) << disable;
         FrameDestroy(button);
