@@ -105,6 +105,13 @@ TEST(GuildAppData, KeysThatAreNotTheGuildsOrBreakTheRulesPackNothing) {
     EXPECT_FALSE(PackKey("<motd scope=\"vlm\">" + longValue + "</motd>", &packed));
     EXPECT_TRUE(PackKey("<motd scope=\"vlm\">" + longValue.substr(1) + "</motd>", &packed));
     EXPECT_TRUE(PackKey("<inf_available scope=\"vlm.65535\">1</inf_available>", &packed));
+    // The largest index an entry holds.
+    Packed largest;
+    ASSERT_TRUE(PackKey("<tech_inventory_4294967295 scope=\"vlm.1\">a</tech_inventory_4294967295>", &largest));
+    TFArray<uint8_t> scratch;
+    const AppDataEntryIndexed* entry = AppDataEntryUnpackIndexed(&scratch, largest.data, largest.bytes);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(4294967295u, +entry->index);
 }
 
 TEST(GuildAppData, EntriesOfOtherTypesOrTooFewBytesDoNotUnpack) {
@@ -177,11 +184,13 @@ TEST_F(GuildEventLists, ListsOfUnknownTypeOrWrongScopePackNothing) {
         "<Events type=\"inf_combined\" scope=\"vlm\"/>",
         "<Events type=\"influence\"/>",
         "<Events type=\"influence\" scope=\"vlm.70000\"/>",
+        "<Events type=\"motd\" scope=\"xyz\"/>",
     };
     for (const char* xml : cases) {
         Packed packed;
-        TFArray<uint8_t> scratch;
-        EXPECT_FALSE(Pack(xml, &packed, &scratch)) << xml;
+        CXml doc(xml);
+        ASSERT_TRUE(doc.Root()) << xml;
+        EXPECT_FALSE(GuildPackEventList(doc.Root(), &packed.buffer, &packed.data, &packed.bytes, 5000)) << xml;
         EXPECT_EQ(nullptr, packed.data) << xml;
         EXPECT_EQ(0u, packed.bytes) << xml;
     }

@@ -10,10 +10,13 @@
 #include "Game/AgentView/AuContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlScrollSkin.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Engine/Text/Text.h"
 #include "Services/File3/FileArchive.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -137,6 +140,204 @@ TEST_F(CtlSkinTest, NativeSizeAddsTheInsetsToTheSmallestLabel) {
     const FrameId box = Button(CTL_BTN_STYLE_CHECK_BOX);
     const Vec2 check = FrameMeasureNativeSize(box, {500.0f, 500.0f});
     EXPECT_GE(check.y, 15.0f - 0.01f);
+}
+
+// The art each look asks for, first file of each request in drawing order;
+// no material is handed out, so nothing is drawn.
+std::vector<std::pair<std::u16string, uint32_t>> s_art;
+
+CIGrMaterial* RecordArt(const wchar* const* paths, uint32_t count, uint32_t shader) {
+    (void)count;
+    s_art.emplace_back(paths[0], shader);
+    return nullptr;
+}
+void ForgetArt(CIGrMaterial* material) {
+    (void)material;
+}
+constexpr CtlDialogArtSource RECORD_ART = {RecordArt, ForgetArt};
+
+std::u16string ArtPath(uint32_t fileId) {
+    wchar path[FILE_ID_PATH_CHARS];
+    EXPECT_TRUE(FileMakeIdPath(fileId, path));
+    return path;
+}
+
+class CtlBtnLookTest : public CtlSkinTest {
+protected:
+    void SetUp() override {
+        CtlSkinTest::SetUp();
+        CtlDialogSetArtSourceForTest(&RECORD_ART);
+        s_art.clear();
+    }
+    // The pointer over the middle of the button of Button().
+    void Hover() {
+        m_ui.PostMouse(EVENT_MOUSE_MOVE, 5, 70.0f / 1024.0f, (768.0f - 24.0f) / 768.0f);
+        m_ui.Frame();
+    }
+    // The pointer off the window.
+    void Away() {
+        m_ui.PostMouse(EVENT_MOUSE_MOVE, 5, 2.0f, 2.0f);
+        m_ui.Frame();
+    }
+    static void Push(FrameId id) {
+        FrameMouseMsg down = {0, 0, 5.0f, 5.0f, 1, 1, 0};
+        Frame::FrSend(Frame::FrFind(id), FRAME_MSG_MOUSE_DOWN, &down, 0);
+    }
+    // The art of one fresh drawing.
+    std::vector<std::pair<std::u16string, uint32_t>> Drawn(FrameId id) {
+        s_art.clear();
+        FrameInvalidateContent(id);
+        m_ui.Frame();
+        return s_art;
+    }
+    static constexpr uint32_t EVENT_MOUSE_MOVE = 26;
+};
+
+// The state columns are tried disabled, pushed, hovered, normal; a check box
+// or a radio button draws only its box, a push button its face, the glow
+// that runs and its edge bands.
+TEST_F(CtlBtnLookTest, EachLookAndStateDrawsItsArt) {
+    constexpr uint32_t CHECK = CTL_BTN_STYLE_CHECK_BOX;
+    constexpr uint32_t RADIO = CTL_BTN_STYLE_RADIO;
+    constexpr uint32_t FACE = 16, GLOW = 31, BAND = 5, BOX = UI_SHADER_TEXTURED;
+    const struct {
+        uint32_t styles;
+        bool disabled, pushed, hovered, checked;
+        std::vector<std::pair<uint32_t, uint32_t>> art;
+    } CASES[] = {
+        {0, false, false, false, false, {{110773, FACE}, {110742, BAND}}},
+        {CTL_BTN_STANDARD_STYLE_EMPHASISED, false, false, false, false, {{110771, FACE}, {110742, BAND}}},
+        {CTL_BTN_STANDARD_STYLE_EMPHASISED, true, false, false, false, {{110772, FACE}, {110742, BAND}}},
+        {0, false, false, true, false, {{110773, FACE}, {110774, GLOW}, {110742, BAND}}},
+        {0, false, true, false, false, {{110773, FACE}, {110775, GLOW}, {110742, BAND}}},
+        // Entering a disabled button starts no glow.
+        {0, true, false, true, false, {{110772, FACE}, {110742, BAND}}},
+        {CHECK, false, false, false, false, {{110765, BOX}}},
+        {CHECK, false, false, true, true, {{110760, BOX}}},
+        {CHECK, false, true, true, false, {{110766, BOX}}},
+        {CHECK, true, false, true, true, {{110759, BOX}}},
+        {RADIO, false, false, false, true, {{110785, BOX}}},
+        {RADIO, false, false, true, false, {{110788, BOX}}},
+        {RADIO, false, true, false, true, {{110786, BOX}}},
+        {RADIO, true, false, false, false, {{110787, BOX}}},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.styles << " " << c.disabled << c.pushed << c.hovered
+                                        << c.checked);
+        const FrameId button = Button(c.styles);
+        FrameSendMsg(button, CTL_BTN_MSG_SET_CHECKED, c.checked ? 1 : 0, nullptr);
+        if (c.disabled)
+            FrameEnable(button, false);
+        if (c.hovered) {
+            Hover();
+            ASSERT_TRUE(FrameIsMouseOver(button));
+        }
+        if (c.pushed)
+            Push(button);
+        // A glow shows from the first step after its start.
+        m_ui.Frame();
+        std::vector<std::pair<std::u16string, uint32_t>> want;
+        for (const auto& [file, shader] : c.art)
+            want.emplace_back(ArtPath(file), shader);
+        EXPECT_EQ(want, Drawn(button));
+        FrameDestroy(button);
+        Away();
+    }
+}
+
+// Materials of the harness's graphics with the art each stands for.
+FrTest::CHarness* s_lookHarness = nullptr;
+std::vector<std::pair<CIGrMaterial*, std::u16string>> s_materials;
+CIGrMaterial* DrawArt(const wchar* const* paths, uint32_t, uint32_t) {
+    CIGrMaterial* material = s_lookHarness->gr.NewMaterial();
+    s_materials.emplace_back(material, paths[0]);
+    return material;
+}
+void DropArt(CIGrMaterial* material) {
+    s_lookHarness->gr.HandleRelease(material);
+}
+
+// The box art's 15-unit box stands at the left of the button, centred
+// across it, at one unit per texel.
+TEST_F(CtlBtnLookTest, TheBoxArtPutsItsBoxAtTheLeftMiddle) {
+    static constexpr CtlDialogArtSource DRAW_ART = {DrawArt, DropArt};
+    s_lookHarness = &m_ui;
+    s_materials.clear();
+    CtlDialogSetArtSourceForTest(&DRAW_ART);
+    const FrameId box = Button(CTL_BTN_STYLE_CHECK_BOX);
+    FrameInvalidateContent(box);
+    m_ui.Frame();
+    const RectF r = FrameGetRect(box);
+    bool found = false;
+    for (const FrTest::Object* model : m_ui.gr.DrawnModels()) {
+        const auto art = std::find_if(s_materials.begin(), s_materials.end(), [model](const auto& m) {
+            return reinterpret_cast<const FrTest::Object*>(m.first) == model->material;
+        });
+        if (art == s_materials.end() || art->second != ArtPath(110765))
+            continue;
+        found = true;
+        const Vec3 a = model->world.Apply({0, 0, 0}), b = model->world.Apply({1, 1, 0});
+        // The art's box {8, 9, 23, 24} over the square from x0 to x0 + 15;
+        // the drawing snaps to whole units.
+        const auto snapped = [](float v) { return std::floor(v + 0.5f); };
+        const float y = (r.y0 + r.y1) / 2.0f - 7.5f;
+        EXPECT_NEAR(snapped(r.x0 - 8.0f), std::min(a.x, b.x), 0.01f);
+        EXPECT_NEAR(snapped(r.x0 + 24.0f), std::max(a.x, b.x), 0.01f);
+        EXPECT_NEAR(snapped(y - 9.0f), std::min(a.y, b.y), 0.01f);
+        EXPECT_NEAR(snapped(y + 23.0f), std::max(a.y, b.y), 0.01f);
+    }
+    EXPECT_TRUE(found);
+    s_materials.clear();
+    CtlDialogSetArtSourceForTest(&RECORD_ART);
+}
+
+// A hover glow that runs when the button is disabled fades out under the
+// pointer; an enabled button keeps it up while the pointer stays.
+TEST_F(CtlBtnLookTest, AHoverGlowFallsUnderThePointerOnlyWhenTheButtonIsDisabled) {
+    for (bool disable : {false, true}) {
+        const FrameId button = Button(0);
+        Hover();
+        ASSERT_TRUE(FrameIsMouseOver(button));
+        if (disable)
+            FrameEnable(button, false);
+        // Steps of 0.1 s overshoot the end of every glow.
+        float glows[4];
+        for (int i = 0; i < 10; ++i)
+            m_ui.Frame(0.1f);
+        CtlBtnStandardGetGlows(button, glows);
+        EXPECT_NEAR(1.0f, glows[0], 1e-4f) << disable;
+        EXPECT_NEAR(disable ? 1.0f : 0.0f, glows[1], 1e-4f) << disable;
+        // Once the pointer leaves, the glow falls in either case.
+        Away();
+        for (int i = 0; i < 10; ++i)
+            m_ui.Frame(0.1f);
+        CtlBtnStandardGetGlows(button, glows);
+        EXPECT_NEAR(1.0f, glows[1], 1e-4f) << disable;
+        FrameDestroy(button);
+        m_ui.Frame();
+    }
+}
+
+// The tooltip opens under the pointer with its text, the same text again
+// changes nothing, and no text closes it.
+TEST_F(CtlBtnLookTest, TheTooltipTextOpensReplacesAndClosesTheTooltip) {
+    const FrameId button = Button(0);
+    const std::u16string text = TextEncodeId(1234);
+    FrameSendMsg(button, CTL_BTN_STANDARD_MSG_SET_TOOLTIP, text.c_str(), nullptr);
+    EXPECT_EQ(0u, FrameGetChild(button, 0));
+    Hover();
+    const FrameId tip = FrameGetChild(button, 0);
+    ASSERT_NE(0u, tip);
+    FrameSendMsg(button, CTL_BTN_STANDARD_MSG_SET_TOOLTIP, text.c_str(), nullptr);
+    EXPECT_EQ(tip, FrameGetChild(button, 0));
+    FrameSendMsg(button, CTL_BTN_STANDARD_MSG_SET_TOOLTIP, nullptr, nullptr);
+    for (int i = 0; i < 200 && FrameGetChild(button, 0); ++i)
+        m_ui.Frame();
+    EXPECT_EQ(0u, FrameGetChild(button, 0));
+    // Without a text the pointer's return opens nothing.
+    Away();
+    Hover();
+    EXPECT_EQ(0u, FrameGetChild(button, 0));
 }
 
 class CtlScrollSkinTest : public CtlSkinTest {

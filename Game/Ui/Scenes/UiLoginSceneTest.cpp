@@ -144,6 +144,38 @@ TEST_F(UiLoginSceneTest, WithoutTheCinematicTheLoginDialogWipesInAfterFourSecond
     EXPECT_NEAR(0.33f * root.y, (r.y0 + r.y1) / 2.0f, 1.0f);
 }
 
+// Once the cinematic is ready (here: it could not load) the dialog waits
+// 4 s and wipes in over 2 s; the login dialog stands at 0.6 opacity before
+// that, the demo dialog is unseen.
+TEST_F(UiLoginSceneTest, TheDialogWaitsFourSecondsAndWipesInOverTwo) {
+    const struct {
+        const char16_t* line;
+        int32_t code;
+        float baseOpacity;
+    } CASES[] = {{u"vl", 3, 0.6f}, {u"vl -demo -email=a@b", 5, 0.0f}};
+    for (const auto& c : CASES) {
+        Start(c.line);
+        const FrameId dialog = FrameGetChild(m_scene, c.code);
+        ASSERT_NE(0u, dialog);
+        EXPECT_NEAR(c.baseOpacity, CtlDialogGetOpacity(dialog), 0.01f) << c.code;
+        float seconds = 0.0f;
+        float shownAt = -1.0f;
+        float risingAt = -1.0f;
+        for (int i = 0; i < 300 && shownAt < 0.0f; ++i) {
+            m_ui.Advance(0.05f);
+            seconds += 0.05f;
+            if (risingAt < 0.0f && CtlDialogGetOpacity(dialog) > c.baseOpacity + 0.001f)
+                risingAt = seconds;
+            if (CtlDialogGetWipeState(dialog) == WIPE_STATE_SHOWN)
+                shownAt = seconds;
+        }
+        EXPECT_NEAR(4.0f, risingAt, 0.2f) << c.code;
+        EXPECT_NEAR(6.0f, shownAt, 0.2f) << c.code;
+        EXPECT_NEAR(1.0f, CtlDialogGetOpacity(dialog), 0.01f) << c.code;
+        Stop();
+    }
+}
+
 TEST_F(UiLoginSceneTest, ALoginInProgressDisablesTheSceneUntilItFails) {
     Start(u"vl");
     FrameBroadcastMsg(LOGIN_STARTED, nullptr, nullptr);

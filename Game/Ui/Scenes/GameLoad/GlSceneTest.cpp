@@ -238,6 +238,21 @@ TEST_F(GlSceneTest, AQuestStepOnTheMapArrivingLaterFadesInOverTheMapDescription)
     EXPECT_NEAR(1.0f, FrameGetOpacity(questText), 0.01f);
 }
 
+// A player that comes before the map changes nothing, and a map without a
+// description shows none.
+TEST_F(GlSceneTest, TheDescriptionWaitsForTheMapAndAnEmptyOneShowsNothing) {
+    m_scene = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 8, UiSceneGameLoadProc, nullptr);
+    NewPlayer(true, GOAL_ON_MAP);
+    Control();
+    EXPECT_EQ(0u, Child(CHILD_DESCRIPTION));
+    EXPECT_EQ(0u, Child(CHILD_QUEST_DESCRIPTION));
+    EndScene();
+
+    m_content.map.m_TextLoading = 0;
+    Start(MAP);
+    EXPECT_EQ(0u, Child(CHILD_DESCRIPTION));
+}
+
 TEST_F(GlSceneTest, OnlyAReportedQuestOnThisMapTakesTheDescription) {
     struct Case {
         const char* name;

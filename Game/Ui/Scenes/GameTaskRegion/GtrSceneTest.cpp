@@ -394,6 +394,67 @@ TEST_F(GtrSceneTest, ARegionWithoutAPointOfInterestToursItsMarkersInOrderThenSho
     EXPECT_EQ(1u, TaskRequests());
 }
 
+// The steps that wait take their time: the map stands 1.5 s before the
+// pan, the revealed sectors 1 s before the tour, each marker 5 s, and the
+// real sectors 1 s before the map closes. The wait for markers checks them
+// from its second update on.
+TEST_F(GtrSceneTest, EachWaitingStepLastsItsTime) {
+    const uint32_t sectors[] = {SECTOR};
+    Start({REGION, sectors, 1});
+    std::vector<std::pair<uint32_t, int>> entered;  // state, updates before it
+    int updates = 0;
+    for (; updates < 600 && Scene(); ++updates) {
+        if (entered.empty() || entered.back().first != State())
+            entered.emplace_back(State(), updates);
+        m_ui.Advance(0.1f);
+    }
+    ASSERT_FALSE(Scene());
+    const auto lasted = [&](uint32_t state) {
+        for (size_t i = 0; i + 1 < entered.size(); ++i)
+            if (entered[i].first == state)
+                return entered[i + 1].second - entered[i].second;
+        return -1;
+    };
+    // Steps of 0.1 s: a wait of n seconds ends on update 10 n or the next.
+    const struct {
+        uint32_t state;
+        int updates;
+        int slack;
+    } CASES[] = {
+        {GTR_STATE_WAIT_MARKERS, 2, 0},
+        {GTR_STATE_MAP_OPENED, 15, 0},
+        {GTR_STATE_REVEAL_PAUSE, 10, 1},
+        {GTR_STATE_MARKER_TOUR, 101, 1},
+        {GTR_STATE_RESTORE_PAUSE, 10, 1},
+    };
+    for (const auto& c : CASES)
+        EXPECT_NEAR(c.updates, lasted(c.state), c.slack) << c.state;
+}
+
+// A region that goes while the map opens ends the presentation there.
+TEST_F(GtrSceneTest, ARegionGoneBeforeTheTourClosesTheMap) {
+    m_sectors.revealed = {SECTOR};
+    const uint32_t sectors[] = {SECTOR};
+    Start({REGION, sectors, 1});
+    ASSERT_TRUE(RunUntil([&] { return State() == GTR_STATE_MAP_OPENED; }));
+    m_player->GetTaskMgr()->ResetTaskRegions();
+    ASSERT_TRUE(RunUntil([&] { return !m_view.views.empty(); }));
+    EXPECT_EQ(std::vector<uint32_t>{VIEW_GAMEPLAY}, m_view.views);
+    EXPECT_EQ((std::vector<uint32_t>{GTR_STATE_WAIT_MARKERS, GTR_STATE_MAP_OPENED, GTR_STATE_CLOSING}), m_states);
+}
+
+// A marker of a sub-region the region lacks, come while the scene waits,
+// ends the presentation.
+TEST_F(GtrSceneTest, AMarkerBeyondTheRegionsSubRegionsEndsTheWait) {
+    Start();
+    TestSupport::CLogLines log;
+    m_model.listeners.front()->OnModelAdded(AddMarker(903, 0.0f, 0.0f, false));
+    ASSERT_TRUE(RunUntil([&] { return !m_view.views.empty(); }, 10));
+    EXPECT_EQ(std::vector<uint32_t>{VIEW_GAMEPLAY}, m_view.views);
+    EXPECT_EQ(0u, Scene());
+    EXPECT_TRUE(log.Has("m_taskMarkers.Count() == m_taskRegion->GetSubRegionCount()", LOG_ERROR));
+}
+
 TEST_F(GtrSceneTest, RevealedSectorsSkipTheFittedViewAndTheFirstMarkerComesAtOnce) {
     m_sectors.revealed = {SECTOR};
     const uint32_t sectors[] = {SECTOR};
