@@ -233,4 +233,53 @@ TEST_F(CharItemRequestsTest, DyesAreCountedByTheItemModulesDyeTable) {
     EXPECT_FALSE(dye->IsUsable());
 }
 
+class CDyesHeard final : public IDyeMgrNotify {
+public:
+    void OnDyesChanged(ICharacter* owned) override { heard.push_back(owned); }
+    std::vector<ICharacter*> heard;
+};
+
+// The next unlocked dye after the last bit of a word is found in the words
+// after it; a new set of dyes is told to each observer with the owned
+// character.
+TEST_F(CharItemRequestsTest, TheNextUnlockedDyeCrossesWordsAndNewDyesAreTold) {
+    constexpr uint32_t COUNT = 70;
+    std::vector<Content::CColorDef> colors(COUNT);
+    std::vector<Content::CColorPaletteEntry> entries(COUNT);
+    std::vector<const Content::CColorPaletteEntry*> entryPointers(COUNT);
+    for (uint32_t i = 0; i < COUNT; ++i) {
+        colors[i].m_header.m_contentType = Content::CColorDef::TYPE;
+        colors[i].m_DataId = 1 + i;
+        items.content.Add(Content::CColorDef::TYPE, 1 + i, &colors[i].m_header);
+        entries[i].m_Name.ptr = &colors[i].m_header;
+        entryPointers[i] = &entries[i];
+    }
+    Content::CColorPaletteDef palette{};
+    palette.m_header.m_contentType = Content::CColorPaletteDef::TYPE;
+    palette.m_Color = {entryPointers.data(), COUNT};
+    items.content.AddNamed(Content::CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye", &palette.m_header);
+    auto color = [&](uint32_t index) { return &colors[index].m_header; };
+
+    CDyeMgr* dyes = player->GetDyeMgr();
+    CDyesHeard observer;
+    dyes->RegisterNotify(&observer);
+    dyes->RegisterNotify(&observer);  // listed once
+    EXPECT_EQ(nullptr, dyes->GetFirstUnlockedDye());
+    const uint32_t words[2] = {(1u << 5) | (1u << 31), 1u << 1};  // dyes 5, 31 and 33
+    ICharacter* ownedFirst = player->GetOwnedCharacter();
+    dyes->SetDyes(2, words);
+    EXPECT_EQ(color(5), dyes->GetFirstUnlockedDye());
+    EXPECT_EQ(color(31), dyes->GetNextUnlockedDye(color(5)));
+    EXPECT_EQ(color(33), dyes->GetNextUnlockedDye(color(31)));
+    EXPECT_EQ(color(33), dyes->GetNextUnlockedDye(color(32)));
+    EXPECT_EQ(nullptr, dyes->GetNextUnlockedDye(color(33)));
+    EXPECT_EQ(nullptr, dyes->GetNextUnlockedDye(color(64)));  // past the words
+    EXPECT_FALSE(dyes->IsDyeUnlocked(color(64)));
+    player->TakeControl(character);
+    dyes->SetDyes(0, nullptr);
+    EXPECT_EQ(nullptr, dyes->GetFirstUnlockedDye());
+    EXPECT_EQ((std::vector<ICharacter*>{ownedFirst, player->GetOwnedCharacter()}), observer.heard);
+    dyes->UnregisterNotify(&observer);
+}
+
 }  // namespace

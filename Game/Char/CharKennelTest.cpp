@@ -1,5 +1,6 @@
 #include "Game/Char/CharKennel.h"
 
+#include "Core/Platform/Common/Time.h"
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharSkillbarTestSupport.h"
@@ -30,6 +31,9 @@ public:
         events.push_back("mode " + std::to_string(kennel->GetPetMode()));
     }
     void OnCompanionUnlocked(IKennel*, const Content::CCompanionDef*) override { events.push_back("unlocked"); }
+    void OnKennelValueChanged(IKennel* kennel) override {
+        events.push_back("value " + std::to_string(kennel->GetKennelValue()));
+    }
     void OnKennelDestroyed(IKennel* kennel) override { kennel->UnregisterNotify(this); }
     std::vector<std::string> events;
 };
@@ -114,6 +118,41 @@ TEST_F(KennelTest, SlotChangesAndModesAreToldOnlyWhenTheyDiffer) {
     EXPECT_EQ((std::vector<std::string>{"slot 2", "slot 2", "slot 2", "mode 1", "mode 0", "mode 2", "mode 1"}),
               recorder.events);
     EXPECT_EQ(3u, host.sent.size());
+}
+
+// The player's pet requests go to the server as asked; a checked swap
+// waits for the cooldown, and a mode request takes effect at once.
+TEST_F(KennelTest, PetRequestsGoToTheServer) {
+    using Bytes = std::vector<uint8_t>;
+    kennel->StartSwapCooldown(600000, TimeGetMs());
+    host.sent.clear();
+    kennel->RequestPetSwap();
+    EXPECT_TRUE(host.sent.empty());
+    kennel->RequestPetSwapUnchecked();
+    kennel->StartSwapCooldown(0, TimeGetMs());
+    kennel->RequestPetSwap();
+    kennel->SendPetTargetCommand(3, &petAgent);
+    kennel->SendPetTargetCommand(1, nullptr);
+    kennel->SendPetCommand();
+    kennel->RequestCompanionInSlot(2, &companions[1]);
+    kennel->RequestPetRename(1, u"Rex");
+    kennel->RequestPetMode(2);
+    const std::vector<Bytes> sent = {
+        {0x29, 0, 1},
+        {0x29, 0, 0},
+        {0x2A, 0, 3, 9, 0, 0, 0},
+        {0x2A, 0, 1, 0, 0, 0, 0},
+        {0x2B, 0},
+        {0xA5, 0, 2, 41, 0, 0, 0},
+        {0x2F, 0, 1, 'R', 0, 'e', 0, 'x', 0, 0, 0},
+        {0x2E, 0, 2},
+    };
+    EXPECT_EQ(sent, host.sent);
+    EXPECT_EQ(2u, kennel->GetPetMode());
+    // The kennel value is told only when it changes.
+    kennel->SetKennelValue(1);
+    kennel->SetKennelValue(5);
+    EXPECT_EQ((std::vector<std::string>{"mode 2", "value 5"}), recorder.events);
 }
 
 TEST_F(KennelTest, MinionsAreTheCharactersWhoseMasterChainLeadsToTheOwner) {
