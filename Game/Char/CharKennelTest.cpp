@@ -205,6 +205,21 @@ TEST_F(KennelTest, CompanionsUnlockByTheirIdOrOnPvpMaps) {
     EXPECT_FALSE(kennel->IsCompanionUnlocked(&companions[0]));
 }
 
+// The server's unlocked-companion words: bit n of word n / 32 is companion
+// n; an id past the words is locked.
+TEST_F(KennelTest, TheUnlockedCompanionWordsAreReadByTheCompanionsId) {
+    const uint32_t words[2] = {1u << 31, (1u << 0) | (1u << 31)};
+    CKennel kennel2(owner, 0, 0, words, 2);
+    Content::CCompanionDef companion{};
+    companion.m_Type = CHAR_KENNEL_COMPANION_KIND_PET;
+    const std::pair<uint32_t, bool> ids[] = {{30, false}, {31, true},  {32, true},  {33, false},
+                                             {62, false}, {63, true},  {64, false}, {200, false}};
+    for (auto [id, unlocked] : ids) {
+        companion.m_DataId = id;
+        EXPECT_EQ(unlocked, kennel2.IsCompanionUnlocked(&companion)) << id;
+    }
+}
+
 TEST_F(KennelTest, CompanionSkillsAreTheSpecialThenTheSpeciesWeaponsAtTheOwnersLevel) {
     ASSERT_TRUE(owner->CreateCoreStats());
     ASSERT_TRUE(owner->GetCoreStats()->SetEffectiveLevel(10));
