@@ -243,7 +243,7 @@ public:
 // after it; a new set of dyes is told to each observer with the owned
 // character.
 TEST_F(CharItemRequestsTest, TheNextUnlockedDyeCrossesWordsAndNewDyesAreTold) {
-    constexpr uint32_t COUNT = 70;
+    constexpr uint32_t COUNT = 100;
     std::vector<Content::CColorDef> colors(COUNT);
     std::vector<Content::CColorPaletteEntry> entries(COUNT);
     std::vector<const Content::CColorPaletteEntry*> entryPointers(COUNT);
@@ -265,16 +265,24 @@ TEST_F(CharItemRequestsTest, TheNextUnlockedDyeCrossesWordsAndNewDyesAreTold) {
     dyes->RegisterNotify(&observer);
     dyes->RegisterNotify(&observer);  // listed once
     EXPECT_EQ(nullptr, dyes->GetFirstUnlockedDye());
-    const uint32_t words[2] = {(1u << 5) | (1u << 31), 1u << 1};  // dyes 5, 31 and 33
+    const uint32_t words[3] = {(1u << 5) | (1u << 31), (1u << 1) | (1u << 30) | (1u << 31), (1u << 0) | (1u << 2) | (1u << 31)};
     ICharacter* ownedFirst = player->GetOwnedCharacter();
-    dyes->SetDyes(2, words);
+    dyes->SetDyes(3, words);
     EXPECT_EQ(color(5), dyes->GetFirstUnlockedDye());
-    EXPECT_EQ(color(31), dyes->GetNextUnlockedDye(color(5)));
-    EXPECT_EQ(color(33), dyes->GetNextUnlockedDye(color(31)));
-    EXPECT_EQ(color(33), dyes->GetNextUnlockedDye(color(32)));
-    EXPECT_EQ(nullptr, dyes->GetNextUnlockedDye(color(33)));
-    EXPECT_EQ(nullptr, dyes->GetNextUnlockedDye(color(64)));  // past the words
-    EXPECT_FALSE(dyes->IsDyeUnlocked(color(64)));
+    // dye, the next one unlocked after it
+    const std::pair<uint32_t, int32_t> next[] = {{5, 31}, {31, 33}, {32, 33}, {33, 62}, {62, 63},
+                                                 {63, 64}, {64, 66}, {66, 95}, {95, -1}, {96, -1}};
+    for (auto [dye, after] : next)
+        EXPECT_EQ(after < 0 ? nullptr : color(static_cast<uint32_t>(after)), dyes->GetNextUnlockedDye(color(dye)))
+            << dye;
+    EXPECT_FALSE(dyes->IsDyeUnlocked(color(96)));  // past the words
+    for (uint32_t dye : {62u, 64u, 95u, 96u})  // 96 is past the words: nothing to clear
+        dyes->ClearDye(dye);
+    for (uint32_t dye : {62u, 64u, 95u})
+        EXPECT_FALSE(dyes->IsDyeUnlocked(color(dye))) << dye;
+    EXPECT_EQ(color(63), dyes->GetNextUnlockedDye(color(33)));
+    EXPECT_EQ(color(66), dyes->GetNextUnlockedDye(color(63)));
+    EXPECT_EQ(nullptr, dyes->GetNextUnlockedDye(color(66)));
     player->TakeControl(character);
     dyes->SetDyes(0, nullptr);
     EXPECT_EQ(nullptr, dyes->GetFirstUnlockedDye());
