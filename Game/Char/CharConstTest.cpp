@@ -458,6 +458,16 @@ TEST_F(CharConstTest, SidekickDefenseOfWeaponsAndOtherModes) {
     const float coatAtEffective = static_cast<float>(ConstItem::GetItemDefense(&coat, 30));
     ASSERT_GT(coatAtEffective, 0.0f);
     EXPECT_EQ(static_cast<uint32_t>(std::ceil(1.5f * coatAtEffective)), SidekickItemDefense(30, 30, &coat));
+    // A direct item is not scaled by the curve; no defence stays none.
+    const_cast<CItemArmor*>(coat.GetItemArmor())->m_DefenseScale = ConstItem::SCALE_MANUAL;
+    const_cast<CItemArmor*>(coat.GetItemArmor())->m_Defense = 17;
+    EXPECT_EQ(17u, SidekickItemDefense(30, 30, &coat));
+    const_cast<CItemArmor*>(coat.GetItemArmor())->m_Defense = 0;
+    EXPECT_EQ(0u, SidekickItemDefense(30, 30, &coat));
+    CItemDef sword = items.Weapon(0);
+    const_cast<CItemWeapon*>(sword.GetItemWeapon())->m_DefenseScale = ConstItem::SCALE_ITEM_LEVEL;
+    ASSERT_EQ(0, ConstItem::GetItemDefense(&sword, 1));
+    EXPECT_EQ(0u, SidekickItemDefense(30, 30, &sword));
 }
 
 TEST(CharConstSidekick, WithoutTheCurveTheMultiplierIsOne) {
@@ -489,6 +499,7 @@ TEST(CharConstSidekick, RelativeDefenseKeepsAtMostTwiceTheNormal) {
     EXPECT_EQ(0, none.min);
     EXPECT_EQ(0, none.max);
     EXPECT_EQ(1u, log.Count("has no weapon record", LOG_ERROR));
+    EXPECT_EQ(1u, log.Count("no armour or weapon record", LOG_ERROR));  // the broken weapon's, not the bag's
 }
 
 TEST(CharConstEquipment, WeaponSetHandsAndRequirements) {
