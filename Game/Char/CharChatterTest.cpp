@@ -5,13 +5,16 @@
 
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharInventoryTestSupport.h"
+#include "Game/Char/CharProfession.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Item/ItemTestSupport.h"
 #include "Game/Scene/SceneCliContext.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -105,6 +108,28 @@ TEST_F(ChatterTest, MetersChatterOnceOnTheWayDown) {
     player->GetEndurance()->SetPoints(20);
     Check();
     EXPECT_EQ((std::vector<uint32_t>{CHATTER_LOW_ENDURANCE}), scene.said);
+    // A sample right on the threshold is not above it.
+    player->GetEndurance()->SetPoints(10);
+    Check();
+    EXPECT_EQ(1u, scene.said.size());
+}
+
+// In the life-force state the meters are not sampled either: the drop
+// below the threshold is heard once the state ends.
+TEST_F(ChatterTest, TheLifeForceStateHoldsTheMeters) {
+    CCharacter* player = MakePlayer();
+    CProfession* profession = CharProfessionCreate(player, 8);
+    ASSERT_NE(nullptr, profession);
+    ASSERT_TRUE(player->CreateProfession(profession));
+    Check();
+    profession->SetState(CHAR_PROFESSION_STATE_LIFE_FORCE);
+    player->GetHealth()->SetHealthValue(5.0f);
+    player->GetEndurance()->SetPoints(5);
+    Check();
+    EXPECT_TRUE(scene.said.empty());
+    profession->SetState(0);
+    Check();
+    EXPECT_EQ((std::vector<uint32_t>{CHATTER_LOW_ENDURANCE, CHATTER_LOW_HEALTH}), scene.said);
 }
 
 TEST_F(ChatterTest, DeathChattersAndHoldsTheMetersUntilRevival) {
@@ -148,10 +173,64 @@ TEST_F(ChatterTest, WeaponsDrawnAndLargeBundlesChatter) {
     CCharacter* player = MakePlayer();
     CChatterMgr chatter(player);  // unregistered: its reactions are called directly
     chatter.OnWeaponsDrawnChanged(player, 4);
+    EXPECT_TRUE(scene.said.empty());
     chatter.OnWeaponsDrawnChanged(player, 8 | 1);
+    EXPECT_EQ((std::vector<uint32_t>{CHATTER_WEAPONS_DRAWN}), scene.said);
     chatter.OnPickupBegin(player, nullptr);
     chatter.OnPickupBegin(player, agents.back().get());  // not an item in the world
     EXPECT_EQ((std::vector<uint32_t>{CHATTER_WEAPONS_DRAWN}), scene.said);
+}
+
+// The item module's items by the agent that lies in the world with each.
+class CGroundItems final : public ItemClient::IContext {
+public:
+    CGroundItems() { ItemClientContextSet(this); }
+    ~CGroundItems() override { ItemClientContextSet(nullptr); }
+    const Content::CColorDef* GetDyeColorDef(uint32_t) override { return nullptr; }
+    uint32_t GetDyeIndex(uint32_t) override { return 0; }
+    bool CanItemsStack(const ItemClient::IItem*, const ItemClient::IItem*) override { return false; }
+    ItemClient::CItemAgent* GetItemAgentByAgentId(AgentId id) override {
+        const auto found = byAgent.find(id);
+        return found == byAgent.end() ? nullptr : found->second;
+    }
+    ItemClient::IItem* GetItem(uint32_t) override { return nullptr; }
+    void Reset() override {}
+    void DestroyAllItems() override {}
+    void AddNotify(ItemClient::IContextNotify*) override {}
+    void RemoveNotify(ItemClient::IContextNotify*) override {}
+    std::map<AgentId, ItemClient::CItemAgent*> byAgent;
+};
+
+// Only a large bundle on the ground is worth a word; a small bundle, a
+// weapon and an item without a weapon record are not.
+TEST_F(ChatterTest, PickingUpALargeBundleChatters) {
+    CCharacter* player = MakePlayer();
+    CChatterMgr chatter(player);
+    ItemTest::CScope items(false);
+    items.Register(items.items.Weapon(18), 30);
+    items.Register(items.items.Weapon(17), 31);
+    items.Register(items.items.Weapon(0), 32);
+    items.Def(ConstItem::ITEM_TYPE_CRAFTING_MATERIAL, 33);
+    CGroundItems ground;
+    std::vector<std::unique_ptr<CharTest::CFakeAgent>> lying;
+    AgentBehavior behavior{};
+    behavior.byteCount = 4;
+    for (uint32_t i = 0; i < 4; ++i) {
+        const uint32_t itemId = 90 + i;
+        ASSERT_TRUE(items.Feed(ItemTest::Wire(0x140, {ItemTest::U32(itemId), ItemTest::U32(30 + i), ItemTest::U8(0)})));
+        lying.push_back(std::make_unique<CharTest::CFakeAgent>(static_cast<AgentId>(60 + i), itemId,
+                                                               AGENT_CATEGORY_STATIC));
+        lying.back()->agentType = AGENT_TYPE_ITEM;
+        ItemClient::CItemAgent* agent = ItemClient::CItemAgent::Create(items.context, lying.back().get(), &behavior);
+        ASSERT_NE(nullptr, agent);
+        agent->OnAgentEnterWorld();
+        ground.byAgent[lying.back()->GetAgentId()] = agent;
+    }
+    for (uint32_t i = 3; i < 4; --i)
+        chatter.OnPickupBegin(player, lying[i].get());
+    EXPECT_EQ((std::vector<uint32_t>{CHATTER_PICKUP_BUNDLE_LARGE}), scene.said);
+    for (auto& [id, agent] : ground.byAgent)
+        agent->OnAgentDestroy();
 }
 
 TEST_F(ChatterTest, RegistrationIsUndoneWithTheCoreStats) {
@@ -167,6 +246,16 @@ TEST_F(ChatterTest, RegistrationIsUndoneWithTheCoreStats) {
     EXPECT_FALSE(chatter.IsRegistered());
     player->GetCombatant()->NotifyEffectBegin(0);
     EXPECT_EQ(2u, scene.said.size());  // the character's own manager left too
+
+    // A manager still registered when its character goes lets go of it then,
+    // also when there were no core stats to tell it.
+    agents.push_back(std::make_unique<CharTest::CFakeAgent>(30, CharTest::PlayerWord(4)));
+    CCharacter* other = context->CharacterCreate(agents.back().get());
+    ASSERT_TRUE(other->Finalize());
+    CChatterMgr watching(other);
+    watching.Register();
+    context->CharacterDestroy(other);
+    EXPECT_FALSE(watching.IsRegistered());
 }
 
 }  // namespace

@@ -54,11 +54,12 @@ CPool* LoadRules() {
         const std::u16string value(digits.begin(), digits.end());
         ContentTest::CFileWriter::Add(data, u"V", {})->SetValue(value.c_str());
     }
-    // The sidekick curve: 0.05 below the centre, 1.5 at it, 3.0 above.
+    // The sidekick curve: 0.05 below the centre, 0.5 one below, 1.5 at it,
+    // 3.0 above.
     Xml::CXmlNode* curve = ContentTest::CFileWriter::Add(
         table.Def(u"TableFloatDef", {{u"Name", u"SidekickLevelMultipliers"}}), u"Data", {});
     for (int index = 0; index < 160; ++index)
-        ContentTest::CFileWriter::Add(curve, u"V", {})->SetValue(index < 79 ? u"0.05" : index == 79 ? u"1.5" : u"3.0");
+        ContentTest::CFileWriter::Add(curve, u"V", {})->SetValue(index < 78 ? u"0.05" : index == 78 ? u"0.5" : index == 79 ? u"1.5" : u"3.0");
     const std::vector<uint8_t> configBytes = config.Bytes(), tableBytes = table.Bytes(), traitBytes = traits.Bytes();
     const ContentFile files[] = {
         {u"Vlm.Common.Configuration", static_cast<uint32_t>(configBytes.size()), configBytes.data()},
@@ -391,6 +392,82 @@ TEST_F(CharConstTest, SidekickCurveIsReadAroundItsCentreWithinItsLimits) {
     EXPECT_FLOAT_NEAR(1.5f, SidekickLevelMultiplier(30, 30));
     EXPECT_FLOAT_NEAR(2.0f, SidekickLevelMultiplier(80, 1));   // 3.0 is capped
     EXPECT_FLOAT_NEAR(0.1f, SidekickLevelMultiplier(10, 20));  // 0.05 is raised
+    EXPECT_FLOAT_NEAR(0.5f, SidekickLevelMultiplier(29, 30));
+}
+
+// Weapon strength by its scale mode: the direct range at the effective
+// level, unscaled; the item's own power relative to the normal power at
+// the real level (at most twice), or the normal power at the effective
+// level, each scaled by the curve.
+TEST_F(CharConstTest, SidekickWeaponStrengthFollowsItsScaleMode) {
+    CItems items;
+    CItemDef sword = items.Weapon(0);
+    sword.m_Rarity = 3;
+    CItemWeapon* weapon = const_cast<CItemWeapon*>(sword.GetItemWeapon());
+    auto power = [](uint32_t level) { return ConstItem::GetWeaponPower(3, 0, level, false); };
+    ASSERT_GT(power(80), 2.0f * power(10));
+    ASSERT_LT(power(40), 2.0f * power(50));
+    struct Case {
+        uint32_t mode, itemLevel, level, effective;
+        float power;  // before the curve
+        float curve;
+    };
+    const Case cases[] = {
+        {ConstItem::SCALE_ITEM_LEVEL, 40, 50, 49, power(40) / power(50) * power(49), 2.0f},
+        {ConstItem::SCALE_ITEM_LEVEL, 80, 10, 10, 2.0f * power(10), 1.5f},  // twice the normal at most
+        {ConstItem::SCALE_PLAYER_LEVEL, 80, 30, 30, power(30), 1.5f},
+    };
+    for (const Case& c : cases) {
+        weapon->m_PowerScale = c.mode;
+        sword.m_Level = static_cast<int32_t>(c.itemLevel);
+        const ConstItem::PowerRange want = ConstItem::GetWeaponPowerRange(0, c.curve * c.power);
+        const CharWeaponStrength got = SidekickWeaponStrength(c.level, c.effective, &sword);
+        EXPECT_EQ(want.min, got.min) << c.mode << " " << c.itemLevel;
+        EXPECT_EQ(want.max, got.max) << c.mode << " " << c.itemLevel;
+    }
+    weapon->m_PowerScale = ConstItem::SCALE_MANUAL;
+    const ConstItem::PowerRange direct = ConstItem::GetItemPowerRange(&sword, 20, false);
+    const CharWeaponStrength got = SidekickWeaponStrength(30, 20, &sword);
+    EXPECT_EQ(direct.min, got.min);
+    EXPECT_EQ(direct.max, got.max);
+    // Not a weapon: no strength.
+    CItemDef coat = items.Armor(0, 3);
+    const CharWeaponStrength none = SidekickWeaponStrength(30, 30, &coat);
+    EXPECT_EQ(0, none.min);
+    EXPECT_EQ(0, none.max);
+}
+
+// A weapon's defence (a shield's) scales by its own record's mode; a mode
+// past the known ones reads the defence at the effective level, scaled.
+TEST_F(CharConstTest, SidekickDefenseOfWeaponsAndOtherModes) {
+    CItems items;
+    CItemDef shield = items.Weapon(16);
+    shield.m_Rarity = 3;
+    shield.m_Level = 40;
+    const_cast<CItemWeapon*>(shield.GetItemWeapon())->m_DefenseScale = ConstItem::SCALE_ITEM_LEVEL;
+    const float own = static_cast<float>(ConstItem::GetItemDefense(&shield, 40));
+    const float atLevel = static_cast<float>(ConstItem::GetItemDefenseAtLevel(50, &shield));
+    const float atEffective = static_cast<float>(ConstItem::GetItemDefenseAtLevel(49, &shield));
+    ASSERT_GT(own, 0.0f);
+    ASSERT_LT(own, 2.0f * atLevel);
+    EXPECT_EQ(static_cast<uint32_t>(std::ceil(2.0f * own / atLevel * atEffective)),
+              SidekickItemDefense(50, 49, &shield));
+    CItemDef coat = items.Armor(0, 3);
+    coat.m_Rarity = 3;
+    const_cast<CItemArmor*>(coat.GetItemArmor())->m_DefenseScale = ConstItem::SCALE_PLAYER_LEVEL;
+    const float coatAtEffective = static_cast<float>(ConstItem::GetItemDefense(&coat, 30));
+    ASSERT_GT(coatAtEffective, 0.0f);
+    EXPECT_EQ(static_cast<uint32_t>(std::ceil(1.5f * coatAtEffective)), SidekickItemDefense(30, 30, &coat));
+    // A direct item is not scaled by the curve; no defence stays none.
+    const_cast<CItemArmor*>(coat.GetItemArmor())->m_DefenseScale = ConstItem::SCALE_MANUAL;
+    const_cast<CItemArmor*>(coat.GetItemArmor())->m_Defense = 17;
+    EXPECT_EQ(17u, SidekickItemDefense(30, 30, &coat));
+    const_cast<CItemArmor*>(coat.GetItemArmor())->m_Defense = 0;
+    EXPECT_EQ(0u, SidekickItemDefense(30, 30, &coat));
+    CItemDef sword = items.Weapon(0);
+    const_cast<CItemWeapon*>(sword.GetItemWeapon())->m_DefenseScale = ConstItem::SCALE_ITEM_LEVEL;
+    ASSERT_EQ(0, ConstItem::GetItemDefense(&sword, 1));
+    EXPECT_EQ(0u, SidekickItemDefense(30, 30, &sword));
 }
 
 TEST(CharConstSidekick, WithoutTheCurveTheMultiplierIsOne) {
@@ -422,6 +499,7 @@ TEST(CharConstSidekick, RelativeDefenseKeepsAtMostTwiceTheNormal) {
     EXPECT_EQ(0, none.min);
     EXPECT_EQ(0, none.max);
     EXPECT_EQ(1u, log.Count("has no weapon record", LOG_ERROR));
+    EXPECT_EQ(1u, log.Count("no armour or weapon record", LOG_ERROR));  // the broken weapon's, not the bag's
 }
 
 TEST(CharConstEquipment, WeaponSetHandsAndRequirements) {

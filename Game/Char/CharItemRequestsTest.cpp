@@ -233,4 +233,61 @@ TEST_F(CharItemRequestsTest, DyesAreCountedByTheItemModulesDyeTable) {
     EXPECT_FALSE(dye->IsUsable());
 }
 
+class CDyesHeard final : public IDyeMgrNotify {
+public:
+    void OnDyesChanged(ICharacter* owned) override { heard.push_back(owned); }
+    std::vector<ICharacter*> heard;
+};
+
+// The next unlocked dye after the last bit of a word is found in the words
+// after it; a new set of dyes is told to each observer with the owned
+// character.
+TEST_F(CharItemRequestsTest, TheNextUnlockedDyeCrossesWordsAndNewDyesAreTold) {
+    constexpr uint32_t COUNT = 100;
+    std::vector<Content::CColorDef> colors(COUNT);
+    std::vector<Content::CColorPaletteEntry> entries(COUNT);
+    std::vector<const Content::CColorPaletteEntry*> entryPointers(COUNT);
+    for (uint32_t i = 0; i < COUNT; ++i) {
+        colors[i].m_header.m_contentType = Content::CColorDef::TYPE;
+        colors[i].m_DataId = 1 + i;
+        items.content.Add(Content::CColorDef::TYPE, 1 + i, &colors[i].m_header);
+        entries[i].m_Name.ptr = &colors[i].m_header;
+        entryPointers[i] = &entries[i];
+    }
+    Content::CColorPaletteDef palette{};
+    palette.m_header.m_contentType = Content::CColorPaletteDef::TYPE;
+    palette.m_Color = {entryPointers.data(), COUNT};
+    items.content.AddNamed(Content::CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye", &palette.m_header);
+    auto color = [&](uint32_t index) { return &colors[index].m_header; };
+
+    CDyeMgr* dyes = player->GetDyeMgr();
+    CDyesHeard observer;
+    dyes->RegisterNotify(&observer);
+    dyes->RegisterNotify(&observer);  // listed once
+    EXPECT_EQ(nullptr, dyes->GetFirstUnlockedDye());
+    const uint32_t words[3] = {(1u << 5) | (1u << 31), (1u << 1) | (1u << 30) | (1u << 31), (1u << 0) | (1u << 2) | (1u << 31)};
+    ICharacter* ownedFirst = player->GetOwnedCharacter();
+    dyes->SetDyes(3, words);
+    EXPECT_EQ(color(5), dyes->GetFirstUnlockedDye());
+    // dye, the next one unlocked after it
+    const std::pair<uint32_t, int32_t> next[] = {{5, 31}, {31, 33}, {32, 33}, {33, 62}, {62, 63},
+                                                 {63, 64}, {64, 66}, {66, 95}, {95, -1}, {96, -1}};
+    for (auto [dye, after] : next)
+        EXPECT_EQ(after < 0 ? nullptr : color(static_cast<uint32_t>(after)), dyes->GetNextUnlockedDye(color(dye)))
+            << dye;
+    EXPECT_FALSE(dyes->IsDyeUnlocked(color(96)));  // past the words
+    for (uint32_t dye : {62u, 64u, 95u, 96u})  // 96 is past the words: nothing to clear
+        dyes->ClearDye(dye);
+    for (uint32_t dye : {62u, 64u, 95u})
+        EXPECT_FALSE(dyes->IsDyeUnlocked(color(dye))) << dye;
+    EXPECT_EQ(color(63), dyes->GetNextUnlockedDye(color(33)));
+    EXPECT_EQ(color(66), dyes->GetNextUnlockedDye(color(63)));
+    EXPECT_EQ(nullptr, dyes->GetNextUnlockedDye(color(66)));
+    player->TakeControl(character);
+    dyes->SetDyes(0, nullptr);
+    EXPECT_EQ(nullptr, dyes->GetFirstUnlockedDye());
+    EXPECT_EQ((std::vector<ICharacter*>{ownedFirst, player->GetOwnedCharacter()}), observer.heard);
+    dyes->UnregisterNotify(&observer);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Game/Char/CharKennel.h"
 
+#include "Core/Platform/Common/Time.h"
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharSkillbarTestSupport.h"
@@ -30,6 +31,9 @@ public:
         events.push_back("mode " + std::to_string(kennel->GetPetMode()));
     }
     void OnCompanionUnlocked(IKennel*, const Content::CCompanionDef*) override { events.push_back("unlocked"); }
+    void OnKennelValueChanged(IKennel* kennel) override {
+        events.push_back("value " + std::to_string(kennel->GetKennelValue()));
+    }
     void OnKennelDestroyed(IKennel* kennel) override { kennel->UnregisterNotify(this); }
     std::vector<std::string> events;
 };
@@ -116,6 +120,41 @@ TEST_F(KennelTest, SlotChangesAndModesAreToldOnlyWhenTheyDiffer) {
     EXPECT_EQ(3u, host.sent.size());
 }
 
+// The player's pet requests go to the server as asked; a checked swap
+// waits for the cooldown, and a mode request takes effect at once.
+TEST_F(KennelTest, PetRequestsGoToTheServer) {
+    using Bytes = std::vector<uint8_t>;
+    kennel->StartSwapCooldown(600000, TimeGetMs());
+    host.sent.clear();
+    kennel->RequestPetSwap();
+    EXPECT_TRUE(host.sent.empty());
+    kennel->RequestPetSwapUnchecked();
+    kennel->StartSwapCooldown(0, TimeGetMs());
+    kennel->RequestPetSwap();
+    kennel->SendPetTargetCommand(3, &petAgent);
+    kennel->SendPetTargetCommand(1, nullptr);
+    kennel->SendPetCommand();
+    kennel->RequestCompanionInSlot(2, &companions[1]);
+    kennel->RequestPetRename(1, u"Rex");
+    kennel->RequestPetMode(2);
+    const std::vector<Bytes> sent = {
+        {0x29, 0, 1},
+        {0x29, 0, 0},
+        {0x2A, 0, 3, 9, 0, 0, 0},
+        {0x2A, 0, 1, 0, 0, 0, 0},
+        {0x2B, 0},
+        {0xA5, 0, 2, 41, 0, 0, 0},
+        {0x2F, 0, 1, 'R', 0, 'e', 0, 'x', 0, 0, 0},
+        {0x2E, 0, 2},
+    };
+    EXPECT_EQ(sent, host.sent);
+    EXPECT_EQ(2u, kennel->GetPetMode());
+    // The kennel value is told only when it changes.
+    kennel->SetKennelValue(1);
+    kennel->SetKennelValue(5);
+    EXPECT_EQ((std::vector<std::string>{"mode 2", "value 5"}), recorder.events);
+}
+
 TEST_F(KennelTest, MinionsAreTheCharactersWhoseMasterChainLeadsToTheOwner) {
     CharTest::CFakeAgent minionAgent{11, CharTest::MonsterWord(7)}, strangerAgent{12, CharTest::MonsterWord(7)},
         loopA{13, CharTest::MonsterWord(7)}, loopB{14, CharTest::MonsterWord(7)};
@@ -164,6 +203,21 @@ TEST_F(KennelTest, CompanionsUnlockByTheirIdOrOnPvpMaps) {
     EXPECT_TRUE(kennel->IsCompanionUnlocked(&companions[0]));
     companions[0].m_Type = 3;  // not a pet companion
     EXPECT_FALSE(kennel->IsCompanionUnlocked(&companions[0]));
+}
+
+// The server's unlocked-companion words: bit n of word n / 32 is companion
+// n; an id past the words is locked.
+TEST_F(KennelTest, TheUnlockedCompanionWordsAreReadByTheCompanionsId) {
+    const uint32_t words[2] = {1u << 31, (1u << 0) | (1u << 31)};
+    CKennel kennel2(owner, 0, 0, words, 2);
+    Content::CCompanionDef companion{};
+    companion.m_Type = CHAR_KENNEL_COMPANION_KIND_PET;
+    const std::pair<uint32_t, bool> ids[] = {{30, false}, {31, true},  {32, true},  {33, false},
+                                             {62, false}, {63, true},  {64, false}, {200, false}};
+    for (auto [id, unlocked] : ids) {
+        companion.m_DataId = id;
+        EXPECT_EQ(unlocked, kennel2.IsCompanionUnlocked(&companion)) << id;
+    }
 }
 
 TEST_F(KennelTest, CompanionSkillsAreTheSpecialThenTheSpeciesWeaponsAtTheOwnersLevel) {

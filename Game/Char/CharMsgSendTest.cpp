@@ -215,6 +215,28 @@ TEST_F(CharMsgSendTest, CallerObligationsAreAssertions) {
     EXPECT_DEATH(CharSendPetRename(1, u""), "name");
 }
 
+// Each limit lets its largest value through; one more stops the caller.
+TEST_F(CharMsgSendTest, LimitsLetTheirLargestValueThrough) {
+    const std::vector<CharPing> pings(PINGS_MAX + 1);
+    const std::vector<CharStrokePoint> points(STROKE_POINTS_MAX + 1);
+    const std::vector<uint8_t> prefs(PREF_DATA_MAX_BYTES + 1);
+    EXPECT_EQ(2u + 1 + 8 * PINGS_MAX + 4, SentBy([&] { return CharSendMapPings(pings.data(), PINGS_MAX, 0); }).size());
+    EXPECT_EQ(2u + 1 + 1 + 8 * STROKE_POINTS_MAX + 4,
+              SentBy([&] { return CharSendMapStroke(255, points.data(), STROKE_POINTS_MAX, 0); }).size());
+    EXPECT_EQ(2u + 2 + PREF_DATA_MAX_BYTES,
+              SentBy([&] { return CharSendPrefData(prefs.data(), PREF_DATA_MAX_BYTES); }).size());
+    EXPECT_EQ(2u + 1 + 2 * 3 + 2, SentBy([] { return CharSendPetRename(3, u"Rex"); }).size());
+    EXPECT_EQ(2u + 1 + 2 + 2, SentBy([] { return CharSendPetRename(0, u"R"); }).size());
+    EXPECT_DEATH(CharSendMapPings(pings.data(), PINGS_MAX + 1, 0), "pingCount <= PINGS_MAX");
+    EXPECT_DEATH(CharSendMapPings(nullptr, 1, 0), "pings \\|\\| !pingCount");
+    EXPECT_DEATH(CharSendMapStroke(1, points.data(), STROKE_POINTS_MAX + 1, 0), "strokePointCount <= STROKE_POINTS_MAX");
+    EXPECT_DEATH(CharSendMapStroke(1, nullptr, 1, 0), "points \\|\\| !strokePointCount");
+    EXPECT_DEATH(CharSendPrefData(prefs.data(), PREF_DATA_MAX_BYTES + 1), "bytes <= PREF_DATA_MAX_BYTES");
+    EXPECT_DEATH(CharSendPrefData(nullptr, 0), "data");
+    EXPECT_DEATH(CharSendPetRename(4, u"Rex"), "equipSlot < CHAR_KENNEL_DEDERA_PET_EQUIP_SLOTS");
+    EXPECT_DEATH(CharSendSurveyAnswer(1, 256, 0, u""), "message.questionIndex == questionIndex");
+}
+
 // The combat messages reach the combat context with their fields.
 class CBuffHeard final : public CombatBuff::IContext {
 public:

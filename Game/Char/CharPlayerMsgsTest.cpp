@@ -985,6 +985,11 @@ TEST_F(PlayerMsgsTest, KennelMessagesCheckSlotsPetsAndContent) {
     EXPECT_EQ(6u, kennel->GetKennelValue());
     CCharacter* pet = context->CharacterCreate(&petAgent);
     ASSERT_TRUE(pet->Finalize());
+    struct CTargets final : ICharacterNotify {
+        void OnTargetChanged(ICharacter*, Agent::IAgent*) override { ++told; }
+        uint32_t told = 0;
+    } targets;
+    character->AddNotify(&targets);
     // Slot 4 is "no pet" and takes no pet; the others need a known one, and
     // one pet never follows another straight.
     struct Case {
@@ -1000,6 +1005,8 @@ TEST_F(PlayerMsgsTest, KennelMessagesCheckSlotsPetsAndContent) {
             << int(c.slot) << " " << c.pet;
     }
     EXPECT_EQ(3u, log.Count("do not go together", LOG_ERROR));
+    EXPECT_EQ(2u, targets.told);  // the one activation and the one deactivation
+    character->RemoveNotify(&targets);
     EXPECT_TRUE(log.Has("Pet character not found on activate", LOG_ERROR));
     // A sector needs a companion; the companion must be known.
     Feed(0x75, U32({2}) + Bytes{1} + Text(u"Rex") + U32({0, 9}));
@@ -1008,22 +1015,39 @@ TEST_F(PlayerMsgsTest, KennelMessagesCheckSlotsPetsAndContent) {
     Feed(0x75, U32({2}) + Bytes{1} + Text(u"Rex") + U32({40, 0}));
     EXPECT_EQ(std::u16string(u"Rex"), kennel->GetPetName(1));
     EXPECT_EQ(&content.companion, kennel->GetCompanionDef(1));
+    Feed(0x75, U32({2}) + Bytes{1} + Text(u"Max") + U32({40, 9}));  // a sector the content does not know
+    EXPECT_EQ(std::u16string(u"Rex"), kennel->GetPetName(1));
     EXPECT_TRUE(log.Has("comes without a companion", LOG_ERROR));
     EXPECT_TRUE(log.Has("companion is not known", LOG_ERROR));
     Feed(0x7e, U32({2, 0xFFFFFFFFu}) + Bytes{3});
     EXPECT_EQ(3u, kennel->GetPetMode());
+    struct CUnlocks final : IKennelNotify {
+        void OnCompanionUnlocked(IKennel*, const Content::CCompanionDef* companion) override {
+            unlocked.push_back(companion);
+        }
+        std::vector<const Content::CCompanionDef*> unlocked;
+    } unlocks;
+    kennel->RegisterNotify(&unlocks);
     Feed(0x235, U32({2}) + U16({0xFFFF}));
     EXPECT_EQ(2u, log.Count("companion is not known", LOG_ERROR));
+    Feed(0x235, U32({2}) + U16({40}));
+    EXPECT_EQ((std::vector<const Content::CCompanionDef*>{&content.companion}), unlocks.unlocked);
+    kennel->UnregisterNotify(&unlocks);
+    // The swap cooldown runs from the message's arrival.
+    EXPECT_FLOAT_NEAR(1.0f, kennel->GetSwapCooldownFraction());
+    Feed(0x16c, U32({2, 600000}));
+    EXPECT_LT(kennel->GetSwapCooldownFraction(), 0.5f);
     // Type 2 is the client's own; an unknown transformation is dropped.
     CTransformationMgr* transformations = character->GetTransformationMgr();
     Feed(0xf7, U32({2, 50}) + Bytes{2});
+    Feed(0xf7, U32({2, 50}) + Bytes{3});
     Feed(0xf7, U32({2, 51}) + Bytes{1});
     EXPECT_FALSE(transformations->IsTransformed());
     Feed(0xf7, U32({2, 50}) + Bytes{1});
     uint32_t type = CHAR_TRANSFORMATION_TYPES;
     EXPECT_EQ(&content.transformation, transformations->GetActiveTransformation(&type));
     EXPECT_EQ(1u, type);
-    EXPECT_TRUE(log.Has("transformation type is not one the server sets", LOG_ERROR));
+    EXPECT_EQ(2u, log.Count("transformation type is not one the server sets", LOG_ERROR));
     EXPECT_TRUE(log.Has("transformation is not known", LOG_ERROR));
     Feed(0xf7, U32({99, 0}) + Bytes{1});
     EXPECT_TRUE(log.Has("character 99", LOG_ERROR));
