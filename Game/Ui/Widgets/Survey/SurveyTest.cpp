@@ -3,6 +3,7 @@
 #include "Game/Ui/Widgets/Survey/SurveyTray.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Char/CharClient.h"
@@ -211,6 +212,49 @@ TEST_F(SurveyTest, TheFormStandsInTheTraysTopRightCornerAtItsNativeSize) {
     EXPECT_FLOAT_NEAR(native.x, form.x1 - form.x0);
     EXPECT_FLOAT_NEAR(native.y, form.y1 - form.y0);
     EXPECT_LT(native.x, 400.0f);
+}
+
+// Fading in takes about half a second's smoothing each time, fading out
+// about 0.3 s: a critically damped fade settles in a little over three
+// smoothing times.
+TEST_F(SurveyTest, EachFadeInSmoothsOverHalfASecondAndTheFadeOutOverAThird) {
+    const auto settleSeconds = [&] {
+        float seconds = 0.0f;
+        for (int i = 0; i < 400 && Tray()->GetFadeState() != Ui::Survey::SURVEY_FADE_IDLE; ++i) {
+            ui.Advance(0.02f);
+            seconds += 0.02f;
+        }
+        return seconds;
+    };
+    ASSERT_TRUE(Manager()->AddSurvey(7, 31, nullptr));
+    ASSERT_TRUE(Manager()->AddSurvey(7, 32, nullptr));
+    // A new form starts out transparent, before any frame.
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetOpacity(Form()));
+    const float firstIn = settleSeconds();
+    EXPECT_FLOAT_NEAR(1.0f, FrameGetOpacity(Form()));
+    EXPECT_GT(firstIn, 1.4f);
+    EXPECT_LT(firstIn, 2.0f);
+    Manager()->RemoveSurvey(Manager()->FindSurvey(31));
+    EXPECT_EQ(SURVEY_NONE, Ui::Survey::CSurveyFormFrame::FromFrameId(Form())->GetSurveyId());
+    float out = 0.0f;
+    for (const FrameId first = Form(); FrameIsValid(first) && out < 5.0f; out += 0.02f)
+        ui.Advance(0.02f);
+    EXPECT_GT(out, 0.8f);
+    EXPECT_LT(out, 1.3f);
+    ASSERT_EQ(Ui::Survey::SURVEY_FADE_IN, Tray()->GetFadeState());
+    const float secondIn = settleSeconds();
+    EXPECT_GT(secondIn, 1.4f);
+    EXPECT_LT(secondIn, 2.0f);
+}
+
+TEST_F(SurveyTest, RemovingAWaitingSurveyLeavesTheShownOneAlone) {
+    ASSERT_TRUE(Manager()->AddSurvey(7, 31, nullptr));
+    ASSERT_TRUE(Manager()->AddSurvey(7, 32, nullptr));
+    Settle();
+    Manager()->RemoveSurvey(Manager()->FindSurvey(32));
+    EXPECT_EQ(Ui::Survey::SURVEY_FADE_IDLE, Tray()->GetFadeState());
+    ASSERT_NE(0u, Form());
+    EXPECT_EQ(31u, Ui::Survey::CSurveyFormFrame::FromFrameId(Form())->GetSurveyId());
 }
 
 }  // namespace
