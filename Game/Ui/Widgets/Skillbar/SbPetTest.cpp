@@ -1,5 +1,8 @@
 #include "Game/Ui/Widgets/Skillbar/SbPet.h"
 
+#include "Core/Platform/Common/Time.h"
+#include "Engine/Text/Text.h"
+#include "Game/Char/CharCommon.h"
 #include "Game/Char/CharKennel.h"
 #include "Game/Char/CharSkillbarTestSupport.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
@@ -98,6 +101,61 @@ TEST_F(SkillbarPetTest, ThePetsSpecialSkillShowsItsTooltipUnderThePointer) {
     }));
 
     ASSERT_TRUE(kennel->ActivatePet(CharClient::CHAR_KENNEL_DEDERA_PET_EQUIP_SLOTS, 0));
+    FrameDestroy(m_id);
+    m_context->CharacterDestroy(pet);
+}
+
+// With a pet out the attack and mode buttons stand where the summon button
+// stood; the swap button waits for its cooldown, and the mode button shows
+// the mode the kennel toggles to.
+TEST_F(SkillbarPetTest, WithAPetOutAttackModeAndASwapThatWaitsForItsCooldown) {
+    Content::CCompanionDef companion{};
+    companion.m_header.m_contentType = Content::CCompanionDef::TYPE;
+    ASSERT_TRUE(m_character->CreateKennel(0, 0));
+    CharClient::CKennel* kennel = m_character->GetKennel();
+    ASSERT_TRUE(kennel->SetPetSlot(0, u"Rex", &companion, nullptr));
+    ASSERT_TRUE(kennel->SetPetSlot(CharDederaPetPartnerSlot(0), u"Max", &companion, nullptr));
+    CharTest::CFakeAgent petAgent{7, CharTest::MonsterWord(1)};
+    CharClient::CCharacter* pet = m_context->CharacterCreate(&petAgent);
+    ASSERT_TRUE(pet);
+    pet->SetOwner(m_self.GetAgentId());
+    ASSERT_TRUE(pet->Finalize() && pet->CreateSkillbar());
+    ASSERT_TRUE(kennel->ActivatePet(0, 7));
+    FrameSendMsg(m_id, PET_BAR_MSG_SET_CHARACTER, static_cast<CharClient::ICharacter*>(m_character), nullptr);
+    Frame();
+    for (const int32_t code : {PET_BAR_CHILD_ATTACK, PET_BAR_CHILD_MODE, PET_BAR_CHILD_SPECIAL, PET_BAR_CHILD_SWAP}) {
+        EXPECT_TRUE(Shown(code)) << code;
+        EXPECT_TRUE(FrameIsEnabled(FrameGetChild(m_id, code))) << code;
+    }
+    EXPECT_TRUE(Shown(PET_BAR_CHILD_COOLDOWN));
+    EXPECT_FALSE(Shown(PET_BAR_CHILD_SUMMON));
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(m_id, PET_BAR_CHILD_SUMMON)));
+
+    kennel->StartSwapCooldown(60000, TimeGetMs());
+    Frame();
+    EXPECT_TRUE(Shown(PET_BAR_CHILD_SWAP));
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(m_id, PET_BAR_CHILD_SWAP)));
+    EXPECT_TRUE(Shown(PET_BAR_CHILD_COOLDOWN));
+
+    const FrameId mode = FrameGetChild(m_id, PET_BAR_CHILD_MODE);
+    const std::u16string first = TextEncodeIdArgs(49224, {}), second = TextEncodeIdArgs(49287, {});
+    ASSERT_NE(nullptr, CtlBtnIconGetTooltip(mode));
+    EXPECT_EQ(first, CtlBtnIconGetTooltip(mode));
+    FrameNotifyParent(mode, 3, 0, nullptr);
+    EXPECT_EQ(1u, kennel->GetPetMode());
+    EXPECT_EQ(second, CtlBtnIconGetTooltip(mode));
+    FrameNotifyParent(mode, 3, 0, nullptr);
+    EXPECT_EQ(0u, kennel->GetPetMode());
+    EXPECT_EQ(first, CtlBtnIconGetTooltip(mode));
+
+    // Losing the pet brings the summon button back and hides the swap.
+    ASSERT_TRUE(kennel->ActivatePet(CharClient::CHAR_KENNEL_DEDERA_PET_EQUIP_SLOTS, 0));
+    Frame();
+    EXPECT_TRUE(Shown(PET_BAR_CHILD_SUMMON));
+    EXPECT_FALSE(Shown(PET_BAR_CHILD_ATTACK));
+    EXPECT_FALSE(Shown(PET_BAR_CHILD_SWAP));
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(m_id, PET_BAR_CHILD_SWAP)));
+    EXPECT_FALSE(Shown(PET_BAR_CHILD_COOLDOWN));
     FrameDestroy(m_id);
     m_context->CharacterDestroy(pet);
 }
