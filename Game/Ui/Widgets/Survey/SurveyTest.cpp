@@ -172,8 +172,12 @@ TEST_F(SurveyTest, ASurveyWaitsWhileTheCharacterHoldsSurveysBack) {
     FrameDestroy(m_tray);
     m_tray = FrameCreate(parent, 0x10, 23, SurveyTrayProc, nullptr);
     character->NotifyFlag4(1);
+    ASSERT_TRUE(Manager()->AddSurvey(7, 30, nullptr));
     ASSERT_TRUE(Manager()->AddSurvey(7, 31, nullptr));
     EXPECT_EQ(0u, Form());
+    // One that goes while held back leaves nothing to fade.
+    Manager()->RemoveSurvey(Manager()->FindSurvey(30));
+    EXPECT_EQ(Ui::Survey::SURVEY_FADE_IDLE, Tray()->GetFadeState());
     character->NotifyFlag4(0);
     ASSERT_NE(0u, Form());
     EXPECT_EQ(31u, Ui::Survey::CSurveyFormFrame::FromFrameId(Form())->GetSurveyId());
