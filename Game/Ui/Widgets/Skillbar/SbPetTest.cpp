@@ -26,6 +26,15 @@ protected:
         FrameSetPlacement(m_id, {0, 0}, {400, 60});
     }
     bool Shown(int32_t code) const { return FrameIsShown(FrameGetChild(m_id, code)); }
+    // The controlled character's pet (agent 7), with a skill bar.
+    CharClient::CCharacter* MakePet() {
+        CharClient::CCharacter* pet = m_context->CharacterCreate(&m_petAgent);
+        if (!pet)
+            return nullptr;
+        pet->SetOwner(m_self.GetAgentId());
+        return pet->Finalize() && pet->CreateSkillbar() ? pet : nullptr;
+    }
+    CharTest::CFakeAgent m_petAgent{7, CharTest::MonsterWord(1)};
     FrameId m_id = 0;
 };
 
@@ -69,11 +78,8 @@ TEST_F(SkillbarPetTest, ThePetsSpecialSkillShowsItsTooltipUnderThePointer) {
     Content::CCompanionDef companion{};
     companion.m_header.m_contentType = Content::CCompanionDef::TYPE;
     companion.m_DederaPetSpecialSkill.ptr = &skills.EverySlot(special)->m_header;
-    CharTest::CFakeAgent petAgent{7, CharTest::MonsterWord(1)};
-    CharClient::CCharacter* pet = m_context->CharacterCreate(&petAgent);
+    CharClient::CCharacter* pet = MakePet();
     ASSERT_TRUE(pet);
-    pet->SetOwner(m_self.GetAgentId());
-    ASSERT_TRUE(pet->Finalize() && pet->CreateSkillbar());
     ASSERT_TRUE(m_character->CreateKennel(1, 0));
     CharClient::CKennel* kennel = m_character->GetKennel();
     ASSERT_TRUE(kennel->SetPetSlot(0, u"Rex", &companion, nullptr));
@@ -115,11 +121,8 @@ TEST_F(SkillbarPetTest, WithAPetOutAttackModeAndASwapThatWaitsForItsCooldown) {
     CharClient::CKennel* kennel = m_character->GetKennel();
     ASSERT_TRUE(kennel->SetPetSlot(0, u"Rex", &companion, nullptr));
     ASSERT_TRUE(kennel->SetPetSlot(CharDederaPetPartnerSlot(0), u"Max", &companion, nullptr));
-    CharTest::CFakeAgent petAgent{7, CharTest::MonsterWord(1)};
-    CharClient::CCharacter* pet = m_context->CharacterCreate(&petAgent);
+    CharClient::CCharacter* pet = MakePet();
     ASSERT_TRUE(pet);
-    pet->SetOwner(m_self.GetAgentId());
-    ASSERT_TRUE(pet->Finalize() && pet->CreateSkillbar());
     ASSERT_TRUE(kennel->ActivatePet(0, 7));
     FrameSendMsg(m_id, PET_BAR_MSG_SET_CHARACTER, static_cast<CharClient::ICharacter*>(m_character), nullptr);
     Frame();
