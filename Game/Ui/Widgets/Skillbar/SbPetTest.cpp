@@ -4,6 +4,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharCommon.h"
 #include "Game/Char/CharKennel.h"
+#include "Services/File3/FileArchive.h"
 #include "Game/Char/CharSkillbarTestSupport.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
@@ -39,10 +40,15 @@ protected:
 };
 
 TEST_F(SkillbarPetTest, WithoutAPetTheSummonButtonStandsInForAttack) {
-    // No character: the pet buttons are hidden.
+    // No character, or one without a kennel: the pet buttons are hidden.
     EXPECT_FALSE(Shown(PET_BAR_CHILD_ATTACK));
     EXPECT_FALSE(Shown(PET_BAR_CHILD_SUMMON));
     EXPECT_FALSE(Shown(PET_BAR_CHILD_SPECIAL));
+    FrameSendMsg(m_id, PET_BAR_MSG_SET_CHARACTER, static_cast<CharClient::ICharacter*>(m_character), nullptr);
+    Frame();
+    EXPECT_FALSE(Shown(PET_BAR_CHILD_SUMMON));
+    EXPECT_FALSE(Shown(PET_BAR_CHILD_SWAP));
+    FrameSendMsg(m_id, PET_BAR_MSG_SET_CHARACTER, nullptr, nullptr);
 
     ASSERT_TRUE(m_character->CreateKennel(0, 0));
     FrameSendMsg(m_id, PET_BAR_MSG_SET_CHARACTER, static_cast<CharClient::ICharacter*>(m_character), nullptr);
@@ -124,6 +130,8 @@ TEST_F(SkillbarPetTest, WithAPetOutAttackModeAndASwapThatWaitsForItsCooldown) {
     CharClient::CCharacter* pet = MakePet();
     ASSERT_TRUE(pet);
     ASSERT_TRUE(kennel->ActivatePet(0, 7));
+    // The kennel already holds the second mode when the bar gets it.
+    kennel->SetPetMode(1);
     FrameSendMsg(m_id, PET_BAR_MSG_SET_CHARACTER, static_cast<CharClient::ICharacter*>(m_character), nullptr);
     Frame();
     for (const int32_t code : {PET_BAR_CHILD_ATTACK, PET_BAR_CHILD_MODE, PET_BAR_CHILD_SPECIAL, PET_BAR_CHILD_SWAP}) {
@@ -141,15 +149,21 @@ TEST_F(SkillbarPetTest, WithAPetOutAttackModeAndASwapThatWaitsForItsCooldown) {
     EXPECT_TRUE(Shown(PET_BAR_CHILD_COOLDOWN));
 
     const FrameId mode = FrameGetChild(m_id, PET_BAR_CHILD_MODE);
-    const std::u16string first = TextEncodeIdArgs(49224, {}), second = TextEncodeIdArgs(49287, {});
-    ASSERT_NE(nullptr, CtlBtnIconGetTooltip(mode));
-    EXPECT_EQ(first, CtlBtnIconGetTooltip(mode));
-    FrameNotifyParent(mode, 3, 0, nullptr);
-    EXPECT_EQ(1u, kennel->GetPetMode());
-    EXPECT_EQ(second, CtlBtnIconGetTooltip(mode));
-    FrameNotifyParent(mode, 3, 0, nullptr);
-    EXPECT_EQ(0u, kennel->GetPetMode());
-    EXPECT_EQ(first, CtlBtnIconGetTooltip(mode));
+    const std::u16string texts[2] = {TextEncodeIdArgs(49224, {}), TextEncodeIdArgs(49287, {})};
+    const auto icon = [](uint32_t fileId) {
+        wchar path[FILE_ID_PATH_CHARS] = {};
+        FileMakeIdPath(fileId, path);
+        return std::u16string(path);
+    };
+    const std::u16string icons[2] = {icon(111450), icon(111460)};
+    for (const uint32_t want : {1u, 0u, 1u}) {
+        EXPECT_EQ(want, kennel->GetPetMode());
+        ASSERT_NE(nullptr, CtlBtnIconGetTooltip(mode));
+        EXPECT_EQ(texts[want], CtlBtnIconGetTooltip(mode)) << want;
+        ASSERT_NE(nullptr, CtlBtnIconGetShownIcon(mode));
+        EXPECT_EQ(icons[want], CtlBtnIconGetShownIcon(mode)) << want;
+        FrameNotifyParent(mode, 3, 0, nullptr);
+    }
 
     // Losing the pet brings the summon button back and hides the swap.
     ASSERT_TRUE(kennel->ActivatePet(CharClient::CHAR_KENNEL_DEDERA_PET_EQUIP_SLOTS, 0));
