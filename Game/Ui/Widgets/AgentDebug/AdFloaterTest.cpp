@@ -99,7 +99,9 @@ TEST(AgentDebugTextTest, HealthBarTrailsStayInsideTheBar) {
         {100.0f, -5.0f, 20.0f, -5.0f, 0.0f, {0.0f, 0.25f, 0.75f, true}},
         {100.0f, 60.0f, 85.0f, 60.0f, 0.25f, {0.6f, 0.25f, 0.15f, true}},
         {100.0f, 60.0f, 59.0f, 60.0f, 0.02f, {0.6f, 0.0f, 0.4f, false}},
+        {100.0f, 60.0f, 60.5f, 60.0f, 0.01f, {0.6f, 0.0f, 0.4f, true}},
         {-5.0f, 5.0f, 5.0f, 5.0f, 0.0f, {0.0f, 0.0f, 1.0f, false}},
+        {0.5f, 0.25f, 0.25f, 0.25f, 0.0f, {0.5f, 0.0f, 0.5f, false}},
     };
     for (const auto& c : cases) {
         const AdHealthParts p = AdHealthBarParts(c.max, c.current, c.displayed, c.target, c.minTrail);
