@@ -264,15 +264,23 @@ private:
 };
 
 TEST_F(DyeManagerTest, AFifthFavouriteDropsTheOldestFirstAndRemovalClosesTheGap) {
+    // The value after the four favourites belongs to another setting; here
+    // it names a dye, which must be neither read nor written.
+    const uint32_t after = Ui::DYE_PREF_FAVORITE_FIRST + Ui::DYE_FAVORITES_MAX;
+    PrefSetValue(after, 16);
+    ASSERT_EQ(16u, PrefGetValue(after));
     StartPreview();
     for (uint32_t id : {11u, 12u, 13u, 14u})
         manager.GetFavorites()->Add(dyes[id]);
     EXPECT_EQ((std::vector<uint32_t>{14, 13, 12, 11}), FavoritePrefs());
+    Dye five[5] = {};
+    EXPECT_EQ(4u, manager.GetFavorites()->GetDyes(five, 5));
     Log().clear();
 
     manager.GetFavorites()->Add(dyes[15]);
     EXPECT_EQ((std::vector<std::string>{"Removed 11", "Added 15"}), Log());
     EXPECT_EQ((std::vector<uint32_t>{15, 14, 13, 12}), FavoritePrefs());
+    EXPECT_EQ(16u, PrefGetValue(after));
 
     Log().clear();
     manager.GetFavorites()->Remove(dyes[14]);

@@ -19,6 +19,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 #include "Game/WorldView/WvTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,32 @@ TEST(AgentDebugTextTest, HealthBarTrailsShowHealthLostAndGained) {
     // Without a maximum the bar is all missing.
     p = AdHealthBarParts(0.0f, 5.0f, 5.0f, 5.0f, 0.0f);
     EXPECT_NEAR(1.0f, p.missing, 1e-6f);
+}
+
+// Trails never reach past the bar: a lost one ends at the bar's end, a
+// gained one at the start; a trail of exactly the least width is drawn.
+TEST(AgentDebugTextTest, HealthBarTrailsStayInsideTheBar) {
+    const struct {
+        float max, current, displayed, target, minTrail;
+        AdHealthParts want;
+    } cases[] = {
+        {100.0f, 10.0f, 150.0f, 10.0f, 0.0f, {0.1f, 0.9f, 0.0f, true}},
+        {100.0f, 30.0f, 0.0f, 80.0f, 0.0f, {0.0f, 0.3f, 0.7f, false}},
+        {100.0f, -5.0f, 20.0f, -5.0f, 0.0f, {0.0f, 0.25f, 0.75f, true}},
+        {100.0f, 60.0f, 85.0f, 60.0f, 0.25f, {0.6f, 0.25f, 0.15f, true}},
+        {100.0f, 60.0f, 59.0f, 60.0f, 0.02f, {0.6f, 0.0f, 0.4f, false}},
+        {100.0f, 60.0f, 60.5f, 60.0f, 0.01f, {0.6f, 0.0f, 0.4f, true}},
+        {-5.0f, 5.0f, 5.0f, 5.0f, 0.0f, {0.0f, 0.0f, 1.0f, false}},
+        {0.5f, 0.25f, 0.25f, 0.25f, 0.0f, {0.5f, 0.0f, 0.5f, false}},
+    };
+    for (const auto& c : cases) {
+        const AdHealthParts p = AdHealthBarParts(c.max, c.current, c.displayed, c.target, c.minTrail);
+        const std::string at = std::to_string(c.current) + " shown " + std::to_string(c.displayed);
+        EXPECT_EQ(c.want.lost, p.lost) << at;
+        EXPECT_NEAR(c.want.current, p.current, 1e-5f) << at;
+        EXPECT_NEAR(c.want.trail, p.trail, 1e-5f) << at;
+        EXPECT_NEAR(c.want.missing, p.missing, 1e-5f) << at;
+    }
 }
 
 // A model with a walk of one second and a run of two.
@@ -276,9 +303,19 @@ TEST_F(AgentDebugFloaterTest, ACollapsedFloaterIsItsButtonAndTheButtonOpensIt) {
     EXPECT_NEAR(18.0f, collapsed.x, 1e-5f);
     EXPECT_NEAR(18.0f, collapsed.y, 1e-5f);
     EXPECT_FALSE(FrameIsShown(FrameGetChild(floater, AD_CHILD_NAME)));
+    // The scene anchors the floater at its button's centre, from the top.
+    Vec2 anchor = {};
+    FrameSendMsg(floater, AD_MSG_GET_ANCHOR, &anchor, nullptr);
+    EXPECT_FLOAT_NEAR(9.0f, anchor.x);
+    EXPECT_FLOAT_NEAR(9.0f, anchor.y);
 
     FrameSendMsg(FrameGetChild(floater, AD_CHILD_BUTTON), CTL_BTN_MSG_CLICK, nullptr, nullptr);
     EXPECT_TRUE(object->IsExpanded());
+    const float openHeight = FrameMeasureNativeSize(floater, {0.0f, 0.0f}).y;
+    EXPECT_GT(openHeight, 18.0f);
+    FrameSendMsg(floater, AD_MSG_GET_ANCHOR, &anchor, nullptr);
+    EXPECT_FLOAT_NEAR(9.0f, anchor.x);
+    EXPECT_FLOAT_NEAR(openHeight - 9.0f, anchor.y);
     EXPECT_TRUE(FrameIsShown(FrameGetChild(floater, AD_CHILD_NAME)));
     EXPECT_TRUE(FrameIsShown(FrameGetChild(floater, AD_CHILD_CHAR_HEALTH)));
     EXPECT_TRUE(FrameIsShown(FrameGetChild(floater, AD_CHILD_AI)));
@@ -330,7 +367,7 @@ public:
     uint64_t GetCreationToken() const override { return TokenFromString(u"Lever"); }
     uint32_t GetAttitude() const override { return 1; }
     bool IsCombatant() const override { return combatant; }
-    bool IsHealthShown() override { return true; }
+    bool IsHealthShown() override { return healthShown; }
     void AddNotify(GadgetClient::IGadgetNotify* n) override { listeners.push_back(n); }
     void RemoveNotify(GadgetClient::IGadgetNotify* n) override {
         listeners.erase(std::remove(listeners.begin(), listeners.end(), n), listeners.end());
@@ -342,6 +379,7 @@ public:
     }
     CHealth health;
     bool combatant = false;
+    bool healthShown = true;
     std::vector<GadgetClient::IGadgetNotify*> listeners;
 };
 
@@ -365,6 +403,11 @@ TEST_F(AgentDebugFloaterTest, AGadgetShowsItsLineAndItsHealthOnlyWhileACombatant
     gadget.FlagsChanged();
     EXPECT_TRUE(FrameIsShown(FrameGetChild(floater, AD_CHILD_GADGET_HEALTH)));
     EXPECT_GE(FrameMeasureNativeSize(floater, {0.0f, 0.0f}).x, 18.0f + 100.0f) << "the bar is 100 wide";
+    // A combatant that hides its health shows no bar either.
+    gadget.healthShown = false;
+    gadget.FlagsChanged();
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(floater, AD_CHILD_GADGET_HEALTH)));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(floater, AD_CHILD_GADGET_INFO)));
     ui.Frame();
     FrameDestroy(floater);
     floater = 0;

@@ -47,6 +47,12 @@ void AddPiece(FrameId frame, CIGrMaterial* material, uint32_t layer, const RectF
     RefCountPtrRelease(material);
 }
 
+// A length raised to the next whole UI pixel.
+float CeilToPixel(float length) {
+    const float pixel = FrameGetPixelSize();
+    return std::ceil(length / pixel - 0.01f) * pixel;
+}
+
 }  // namespace
 
 //============================================================================
@@ -132,7 +138,7 @@ void CPetFrameHost::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
 int32_t CPetFrameHost::NativeSize(FrameParam p1) {
     const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
     if (query && query->nativeSize)
-        *query->nativeSize = {PET_HOST_WIDTH, std::ceil(PET_HOST_HEIGHT * m_shown.m_value)};
+        *query->nativeSize = {PET_HOST_WIDTH, CeilToPixel(PET_HOST_HEIGHT * m_shown.m_value)};
     return 0;
 }
 

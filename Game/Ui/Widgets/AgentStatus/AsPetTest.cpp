@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Frame/FrameSystem.h"
 #include "Game/Char/CharKennel.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfession.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
@@ -9,6 +10,8 @@
 #include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -113,6 +116,32 @@ TEST_F(PetStatusTest, TheDederasPetBarRisesWhileAPetStatusShows) {
         Step(0.05f);
     EXPECT_FLOAT_NEAR(-20.0f, barY());
     FrameDestroy(panel);
+}
+
+// With a UI pixel larger than one unit the sliding host keeps to whole pixels.
+TEST_F(PetStatusTest, TheSlidingHostKeepsToWholeUiPixels) {
+    const int32_t option = FrameGetFontManagerValue();
+    ui.gr.m_uiScale = 0.8f;
+    FrameSetFontOption(option + 1);
+    ui.Advance();
+    ASSERT_FLOAT_NEAR(1.25f, FrameGetPixelSize());
+    ASSERT_TRUE(Kennel()->ActivatePet(0, 7));
+    const FrameId host = FrameCreate(parent, 0x08, 0, &CPetFrameHost::Proc, nullptr);
+    FrameSendMsg(host, PET_HOST_MSG_SET_AGENT, static_cast<Agent::IAgent*>(&m_self), nullptr);
+    ASSERT_TRUE(Kennel()->ActivatePet(4, 0));
+    Step(0.3f);
+    uint32_t between = 0;
+    for (int i = 0; i < 60; ++i) {
+        Step(0.01f);
+        const float height = FrameMeasureNativeSize(host, {1000.0f, 1000.0f}).y;
+        EXPECT_FLOAT_NEAR(std::round(height / 1.25f), height / 1.25f) << height;
+        between += height > 0.0f && height < 40.0f ? 1 : 0;
+    }
+    EXPECT_GT(between, 3u);
+    FrameDestroy(host);
+    ui.gr.m_uiScale = 1.0f;
+    FrameSetFontOption(option);
+    ui.Advance();
 }
 
 }  // namespace

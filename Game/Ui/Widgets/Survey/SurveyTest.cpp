@@ -3,6 +3,7 @@
 #include "Game/Ui/Widgets/Survey/SurveyTray.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Char/CharClient.h"
@@ -42,6 +43,9 @@ protected:
         Mouse(frame, FRAME_MSG_MOUSE_DOWN, 0, true, 1);
         Mouse(frame, FRAME_MSG_MOUSE_UP, 0, true, 0);
     }
+    static uint16_t SentId(const std::vector<uint8_t>& wire) {
+        return wire.size() >= 2 ? static_cast<uint16_t>(wire[0] | (wire[1] << 8)) : 0;
+    }
     CSurveyTrayFrame* Tray() const { return CSurveyTrayFrame::FromFrameId(m_tray); }
     // Frame steps until the tray's fade settles (bounded).
     void Settle() {
@@ -50,6 +54,8 @@ protected:
     }
 
     CharTest::CPlayerContent m_content;
+    CharTest::CHost m_host;
+    CharTest::CFakeAgent m_agent{7, CharTest::PlayerWord(2)};
     CharTest::CContextScope m_context;
     CharClient::CPlayer* m_player = nullptr;
     FrameId m_tray = 0;
@@ -157,6 +163,102 @@ TEST_F(SurveyTest, AServerSurveyOfMoreThanFifteenQuestionsShowsTheFirstFifteen) 
     EXPECT_TRUE(FrameHasClass(submit, CtlBtnStandardProc));
     Manager()->RemoveSurvey(Manager()->FindSurvey(40));
     Settle();
+}
+
+TEST_F(SurveyTest, ASurveyWaitsWhileTheCharacterHoldsSurveysBack) {
+    CharClient::CCharacter* character = m_context->CharacterCreate(&m_agent);
+    ASSERT_TRUE(character && character->Finalize());
+    m_context->SetControlledCharacter(character);
+    FrameDestroy(m_tray);
+    m_tray = FrameCreate(parent, 0x10, 23, SurveyTrayProc, nullptr);
+    character->NotifyFlag4(1);
+    ASSERT_TRUE(Manager()->AddSurvey(7, 30, nullptr));
+    ASSERT_TRUE(Manager()->AddSurvey(7, 31, nullptr));
+    EXPECT_EQ(0u, Form());
+    // One that goes while held back leaves nothing to fade.
+    Manager()->RemoveSurvey(Manager()->FindSurvey(30));
+    EXPECT_EQ(Ui::Survey::SURVEY_FADE_IDLE, Tray()->GetFadeState());
+    character->NotifyFlag4(0);
+    ASSERT_NE(0u, Form());
+    EXPECT_EQ(31u, Ui::Survey::CSurveyFormFrame::FromFrameId(Form())->GetSurveyId());
+}
+
+// Submit sends every answer and then the survey; dismiss sends nothing.
+TEST_F(SurveyTest, SubmitSendsTheAnswersAndDismissRemovesTheSurveyUnsent) {
+    ASSERT_TRUE(Manager()->AddSurvey(7, 31, nullptr));
+    ASSERT_TRUE(Manager()->AddSurvey(7, 32, nullptr));
+    m_host.sent.clear();
+    Click(FrameGetChild(Form(), SURVEY_FORM_CHILD_DISMISS));
+    EXPECT_EQ(nullptr, Manager()->FindSurvey(31));
+    EXPECT_TRUE(m_host.sent.empty());
+    Settle();
+    ASSERT_NE(0u, Form());
+    ASSERT_EQ(32u, Ui::Survey::CSurveyFormFrame::FromFrameId(Form())->GetSurveyId());
+    for (uint32_t q = 0; q < 3; ++q)
+        Click(RatingButton(q, 2));
+    Click(FrameGetChild(Form(), SURVEY_FORM_CHILD_SUBMIT));
+    EXPECT_EQ(nullptr, Manager()->FindSurvey(32));
+    ASSERT_EQ(5u, m_host.sent.size());
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(0x43, SentId(m_host.sent[i])) << i;
+    EXPECT_EQ(0x42, SentId(m_host.sent[4]));
+    EXPECT_EQ(Ui::Survey::SURVEY_FADE_OUT, Tray()->GetFadeState());
+}
+
+TEST_F(SurveyTest, TheFormStandsInTheTraysTopRightCornerAtItsNativeSize) {
+    FrameSetPlacement(m_tray, {10.0f, 20.0f}, {400.0f, 300.0f});
+    ASSERT_TRUE(Manager()->AddSurvey(7, 31, nullptr));
+    Frame();
+    const RectF tray = FrameGetRect(m_tray), form = FrameGetRect(Form());
+    const Vec2 native = FrameGetNativeSize(Form());
+    EXPECT_FLOAT_NEAR(tray.x1, form.x1);
+    EXPECT_FLOAT_NEAR(tray.y1, form.y1);
+    EXPECT_FLOAT_NEAR(native.x, form.x1 - form.x0);
+    EXPECT_FLOAT_NEAR(native.y, form.y1 - form.y0);
+    EXPECT_LT(native.x, 400.0f);
+}
+
+// Fading in takes about half a second's smoothing each time, fading out
+// about 0.3 s: a critically damped fade settles in a little over three
+// smoothing times.
+TEST_F(SurveyTest, EachFadeInSmoothsOverHalfASecondAndTheFadeOutOverAThird) {
+    const auto settleSeconds = [&] {
+        float seconds = 0.0f;
+        for (int i = 0; i < 400 && Tray()->GetFadeState() != Ui::Survey::SURVEY_FADE_IDLE; ++i) {
+            ui.Advance(0.02f);
+            seconds += 0.02f;
+        }
+        return seconds;
+    };
+    ASSERT_TRUE(Manager()->AddSurvey(7, 31, nullptr));
+    ASSERT_TRUE(Manager()->AddSurvey(7, 32, nullptr));
+    // A new form starts out transparent, before any frame.
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetOpacity(Form()));
+    const float firstIn = settleSeconds();
+    EXPECT_FLOAT_NEAR(1.0f, FrameGetOpacity(Form()));
+    EXPECT_GT(firstIn, 1.4f);
+    EXPECT_LT(firstIn, 2.0f);
+    Manager()->RemoveSurvey(Manager()->FindSurvey(31));
+    EXPECT_EQ(SURVEY_NONE, Ui::Survey::CSurveyFormFrame::FromFrameId(Form())->GetSurveyId());
+    float out = 0.0f;
+    for (const FrameId first = Form(); FrameIsValid(first) && out < 5.0f; out += 0.02f)
+        ui.Advance(0.02f);
+    EXPECT_GT(out, 0.8f);
+    EXPECT_LT(out, 1.3f);
+    ASSERT_EQ(Ui::Survey::SURVEY_FADE_IN, Tray()->GetFadeState());
+    const float secondIn = settleSeconds();
+    EXPECT_GT(secondIn, 1.4f);
+    EXPECT_LT(secondIn, 2.0f);
+}
+
+TEST_F(SurveyTest, RemovingAWaitingSurveyLeavesTheShownOneAlone) {
+    ASSERT_TRUE(Manager()->AddSurvey(7, 31, nullptr));
+    ASSERT_TRUE(Manager()->AddSurvey(7, 32, nullptr));
+    Settle();
+    Manager()->RemoveSurvey(Manager()->FindSurvey(32));
+    EXPECT_EQ(Ui::Survey::SURVEY_FADE_IDLE, Tray()->GetFadeState());
+    ASSERT_NE(0u, Form());
+    EXPECT_EQ(31u, Ui::Survey::CSurveyFormFrame::FromFrameId(Form())->GetSurveyId());
 }
 
 }  // namespace
