@@ -105,15 +105,19 @@ TEST_F(ViewMovementHostTest, ACharacterThatCannotMoveSendsNothing) {
         const char* what;
         bool layer0;
         float speed;
+        AgentId turret;  // the agent the kennel is busy with
     };
     const Case cases[] = {
-        {"no client control of the movement layer", false, 244.0f},
-        {"speed 0", true, 0.0f},
+        {"no client control of the movement layer", false, 244.0f, 0},
+        {"speed 0", true, 0.0f, 0},
+        {"manning a turret", true, 244.0f, 9},
     };
+    ASSERT_TRUE(character->CreateKennel(0, 0));
     for (const Case& c : cases) {
         agent.commands.clear();
         agent.layers[0] = c.layer0;
         agent.speed = c.speed;
+        character->GetKennel()->SetPetAgent(c.turret);
         Press(CONTROL_WALK_FORWARD);
         Frame();
         Frame();
