@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -61,21 +63,24 @@ TEST_F(InputFixture, ReleasingAPairedControlRestoresItsHeldPartner) {
 
 // Every pair: the second press clears the first; releasing the second
 // gives the first back while it is held, and releasing that clears it.
+struct PairedControls {
+    uint32_t first, second;
+    uint32_t firstState, secondState;
+};
+// Each pair twice, in both orders: rows 2k and 2k + 1.
+const PairedControls kPairs[] = {
+    {CONTROL_MOVE_UP, CONTROL_MOVE_DOWN_WALK, STATE_MOVE_UP, STATE_MOVE_DOWN_WALK},
+    {CONTROL_MOVE_DOWN_WALK, CONTROL_MOVE_UP, STATE_MOVE_DOWN_WALK, STATE_MOVE_UP},
+    {CONTROL_STRAFE_LEFT, CONTROL_STRAFE_RIGHT, STATE_STRAFE_LEFT, STATE_STRAFE_RIGHT},
+    {CONTROL_STRAFE_RIGHT, CONTROL_STRAFE_LEFT, STATE_STRAFE_RIGHT, STATE_STRAFE_LEFT},
+    {CONTROL_TURN_LEFT, CONTROL_TURN_RIGHT, STATE_TURN_LEFT, STATE_TURN_RIGHT},
+    {CONTROL_TURN_RIGHT, CONTROL_TURN_LEFT, STATE_TURN_RIGHT, STATE_TURN_LEFT},
+    {CONTROL_WALK_FORWARD, CONTROL_WALK_BACKWARD, STATE_FORWARD, STATE_BACKWARD},
+    {CONTROL_WALK_BACKWARD, CONTROL_WALK_FORWARD, STATE_BACKWARD, STATE_FORWARD},
+};
+
 TEST_F(InputFixture, EachPairedReleaseRestoresOnlyItsOwnPartner) {
-    const struct {
-        uint32_t first, second;
-        uint32_t firstState, secondState;
-    } pairs[] = {
-        {CONTROL_MOVE_UP, CONTROL_MOVE_DOWN_WALK, STATE_MOVE_UP, STATE_MOVE_DOWN_WALK},
-        {CONTROL_MOVE_DOWN_WALK, CONTROL_MOVE_UP, STATE_MOVE_DOWN_WALK, STATE_MOVE_UP},
-        {CONTROL_STRAFE_LEFT, CONTROL_STRAFE_RIGHT, STATE_STRAFE_LEFT, STATE_STRAFE_RIGHT},
-        {CONTROL_STRAFE_RIGHT, CONTROL_STRAFE_LEFT, STATE_STRAFE_RIGHT, STATE_STRAFE_LEFT},
-        {CONTROL_TURN_LEFT, CONTROL_TURN_RIGHT, STATE_TURN_LEFT, STATE_TURN_RIGHT},
-        {CONTROL_TURN_RIGHT, CONTROL_TURN_LEFT, STATE_TURN_RIGHT, STATE_TURN_LEFT},
-        {CONTROL_WALK_FORWARD, CONTROL_WALK_BACKWARD, STATE_FORWARD, STATE_BACKWARD},
-        {CONTROL_WALK_BACKWARD, CONTROL_WALK_FORWARD, STATE_BACKWARD, STATE_FORWARD},
-    };
-    for (const auto& p : pairs) {
+    for (const PairedControls& p : kPairs) {
         input.Reset();
         physicallyHeld.clear();
         Down(p.first);
@@ -86,6 +91,32 @@ TEST_F(InputFixture, EachPairedReleaseRestoresOnlyItsOwnPartner) {
         EXPECT_FALSE(input.State(p.secondState)) << p.first;
         Up(p.first);
         EXPECT_FALSE(input.HasInput({0, 0})) << p.first;
+    }
+}
+
+// A release leaves the other pairs as they were, each with its second
+// control winning over its held first.
+TEST_F(InputFixture, AReleaseTouchesNoOtherPair) {
+    for (uint32_t released = 0; released < std::size(kPairs); ++released) {
+        for (uint32_t order = 0; order < 2; ++order) {
+            input.Reset();
+            physicallyHeld.clear();
+            std::vector<const PairedControls*> others;
+            for (uint32_t row = order; row < std::size(kPairs); row += 2)
+                if (row / 2 != released / 2)
+                    others.push_back(&kPairs[row]);
+            for (const PairedControls* o : others) {
+                Down(o->first);
+                Down(o->second);
+            }
+            Down(kPairs[released].first);
+            Down(kPairs[released].second);
+            Up(kPairs[released].second);
+            for (const PairedControls* o : others) {
+                EXPECT_FALSE(input.State(o->firstState)) << released << " " << o->first;
+                EXPECT_TRUE(input.State(o->secondState)) << released << " " << o->second;
+            }
+        }
     }
 }
 
