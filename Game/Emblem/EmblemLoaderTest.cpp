@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -56,7 +57,8 @@ public:
     void Update(uint32_t) override {}
     const Content::CColorPaletteDef* GetColorPaletteDef() override { return nullptr; }
     CIGrTexture* AcquireTexture(const Content::CEmblemImage* background, const Content::CEmblemImage*,
-                                Emblem::ColorRefs, uint32_t flags) override {
+                                Emblem::ColorRefs colors, uint32_t flags) override {
+        lastColors.assign(colors, colors + 3);
         lastBackground = background;
         lastFlags = flags;
         texture->AddRef();
@@ -77,6 +79,7 @@ public:
 
     CIGrTexture* texture = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, {4, 4}, 1,
                                             GR_TEXTURE_CPU_ONLY | GR_TEXTURE_DISABLE_MIP_MAPPING, 0);
+    std::vector<const Content::CColorDef*> lastColors;
     const Content::CEmblemImage* lastBackground = nullptr;
     uint32_t lastFlags = 0;
 };
@@ -114,9 +117,16 @@ TEST_F(EmblemLoaderTest, OnlyAGuildWithAnEmblemHasATexture) {
     EXPECT_EQ(out, nullptr);
     GetGuildEmblemTexture(known, &out);
     EXPECT_EQ(out, nullptr);  // the guild has no emblem set
-    m_guilds.guild.emblem = {&m_background, {}, 0x5, &m_foreground, true};
+    // Any word of the id names a guild, the last byte too.
+    uint8_t last[16] = {};
+    last[15] = 1;
+    GetGuildEmblemTexture(last, &out);
+    EXPECT_EQ(m_guilds.finds, 3);
+    const Content::CColorDef red{}, green{}, blue{};
+    m_guilds.guild.emblem = {&m_background, {&red, &green, &blue}, 0x5, &m_foreground, true};
     GetGuildEmblemTexture(known, &out);
     EXPECT_EQ(out, m_emblems.texture);
+    EXPECT_EQ(m_emblems.lastColors, (std::vector<const Content::CColorDef*>{&red, &green, &blue}));
     EXPECT_EQ(m_emblems.lastBackground, &m_background);
     EXPECT_EQ(m_emblems.lastFlags, 0x5u);
     EXPECT_EQ(m_emblems.texture->GetRefCount(), 2u);
@@ -186,6 +196,8 @@ TEST_F(EmblemLoaderTest, ModelsTakeTheEmblemWhenTheyHaveLoaded) {
     ASSERT_TRUE(loading->IsReady());
     EXPECT_EQ(bound(loading), m_emblems.texture);
     EXPECT_EQ(loading->GetRefCount(), loadingRefs);
+
+    EmblemLoaderCreate(known, nullptr);  // refused with an error line
 
     ready->Release();
     loading->Release();

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,6 +85,36 @@ TEST_F(SceneChatter, TheGateAndTheCooldownKeepLinesApart) {
     s_now += 5001;
     EXPECT_FALSE(Plays(Line(9, 12)));
     EXPECT_TRUE(m_context.IsCoolingDown(12));
+}
+
+// A voice cools down and the gate stays shut until their very millisecond,
+// then open.
+TEST_F(SceneChatter, CooldownAndGateEndOnTheirMillisecond) {
+    const uint32_t start = s_now;
+    EXPECT_TRUE(Plays(Line(7, 11)));  // gate start + 1750, voice 11 until start + 30000
+    s_now = start + 1749;
+    EXPECT_FALSE(Plays(Line(8, 12)));
+    s_now = start + 1750;
+    EXPECT_TRUE(Plays(Line(8, 12)));  // gate start + 6750
+    s_now = start + 29999;
+    EXPECT_FALSE(Plays(Line(9, 11)));
+    s_now = start + 30000;
+    EXPECT_TRUE(Plays(Line(9, 11)));
+}
+
+// The gate after a type 7 line takes the line's length and half a second;
+// a length that is negative or no number counts as none.
+TEST_F(SceneChatter, TheGateTakesOnlyAPositiveLength) {
+    const struct {
+        float duration;
+        uint32_t gate;
+    } cases[] = {{0.5f, 1000}, {0.0f, 500}, {-1.0f, 500}, {std::nanf(""), 500}};
+    uint32_t voice = 30;
+    for (const auto& c : cases) {
+        s_now += 100000;
+        EXPECT_TRUE(Plays(Line(7, ++voice, 4, c.duration))) << c.duration;
+        EXPECT_EQ(m_context.GetGate(), s_now + c.gate) << c.duration;
+    }
 }
 
 TEST_F(SceneChatter, LateLineTypesIgnoreCooldownAndGateButSetThem) {
@@ -161,6 +193,24 @@ public:
     std::vector<float> durations;
     std::vector<uint32_t> kinds;
 };
+
+// The chance of a line the controlled character speaks is its own column's:
+// line type 134 always plays for it and never for anyone else.
+TEST_F(SceneChatter, TheControlledCharactersLinesTakeTheirOwnChance) {
+    CharTest::CContextScope characters;
+    CharTest::CFakeAgent agent{31, 0x20000000u};
+    CharClient::CCharacter* character = characters->CharacterCreate(&agent);
+    ASSERT_TRUE(character->CreateCoreStats());
+    ASSERT_TRUE(character->Finalize());
+    characters->SetControlledCharacter(character);
+    for (const uint32_t speaker : {31u, 32u, 0u}) {
+        s_now += 100000;
+        ChatterLine line = Line(134, 0);
+        line.speakerAgentId = speaker;
+        EXPECT_EQ(Plays(line), speaker == 31) << speaker;
+    }
+    characters->SetControlledCharacter(nullptr);
+}
 
 // A line with a speaker: the speaker's character says it; a speaker the
 // character module does not know says nothing.
@@ -274,6 +324,31 @@ TEST_F(SceneChatter, LinesWithoutASpeakerSoundByKind) {
     }
 }
 
+// A speaker's voice sounds from where its character stands; a speaker's
+// line without a voice makes no sound.
+TEST_F(SceneChatter, ASpeakersVoiceComesFromWhereItStands) {
+    CharTest::CContextScope characters;
+    CharTest::CFakeAgent agent{31, 0x20000000u};
+    agent.position = Point3f{4.0f, 5.0f, 6.0f};
+    CharClient::CCharacter* character = characters->CharacterCreate(&agent);
+    ASSERT_TRUE(character->CreateCoreStats());
+    ASSERT_TRUE(character->Finalize());
+    CVoices audio;
+    ChatterLine line = Line(7, 50, 0);
+    line.text = u"Here!";
+    line.speakerAgentId = 31;
+    line.position[0] = 1;
+    EXPECT_TRUE(Plays(line));
+    line.voiceEntry = 0;
+    EXPECT_TRUE(Plays(line));
+    ASSERT_EQ(audio.voices, std::vector<int>{50});
+    ASSERT_EQ(audio.emitters.size(), 1u);
+    EXPECT_EQ(audio.emitters[0]->at, (std::vector<float>{4, 5, 6}));
+    EXPECT_EQ(audio.emitters[0]->refs, 0);
+    EXPECT_EQ(audio.started, 1);
+    EXPECT_EQ(audio.released, 1);
+}
+
 // A line that is not chatter goes to the speech channel with its speaker's
 // name when its flags ask for chat; chatter never does.
 TEST_F(SceneChatter, LinesMarkedForChatGoToTheSpeechChannel) {
@@ -292,6 +367,17 @@ TEST_F(SceneChatter, LinesMarkedForChatGoToTheSpeechChannel) {
         line.speakerName = u"Mara";
         s_now += 100000;
         EXPECT_TRUE(Plays(line)) << kind;
+    }
+    // Without a name or a text it goes nowhere.
+    for (const auto& [text, name] : {std::pair<const wchar*, const wchar*>{u"Hello", u""},
+                                     {u"Hello", nullptr},
+                                     {u"", u"Mara"},
+                                     {nullptr, u"Mara"}}) {
+        ChatterLine line = Line(7, 0, 2);
+        line.flags = SceneClient::CHATTER_FLAG_TO_CHAT;
+        line.text = text;
+        line.speakerName = name;
+        EXPECT_FALSE(m_context.PlayChatterLine(line));
     }
     ChatterLine unmarked = Line(7, 0, 2);
     unmarked.text = u"Quiet";
