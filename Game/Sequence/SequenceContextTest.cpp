@@ -2,6 +2,7 @@
 
 #include "Game/Content/ContentDefs.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,7 @@ TEST(SequencePlayer, PathlessTracksTwoKeysAndEndingPlayers) {
 
 // Null and unknown players are refused with nothing changed.
 TEST(SequencePlayer, NullAndUnknownPlayersChangeNothing) {
+    TestSupport::CLogLines log;
     CContext context;
     CContext other;
     IPlayer* running = context.CreatePlayer();
@@ -177,7 +179,30 @@ TEST(SequencePlayer, NullAndUnknownPlayersChangeNothing) {
     EXPECT_EQ(context.ActiveCount(), 0u);
     context.DestroyPlayer(running);
     EXPECT_EQ(context.PlayerCount(), 0u);
-    other.DestroyPlayer(stranger);
+    EXPECT_EQ(log.Count("a null player", LOG_ERROR), 3u);
+    (void)stranger;  // the other context destroys it with itself
+}
+
+// The clock standing on a pair's first key blends at 0, also when both keys
+// share the time; a sequence whose end the clock reaches exactly has ended.
+TEST(SequencePlayer, BlendsAtAPairsStartAndEndsOnTheDuration) {
+    CContext context;
+    Track late(u"Head", {0.25f, 1.0f}, 0.5f);
+    Track same(u"Eyes", {0.25f, 0.25f}, 0.5f);
+    IPlayer* player = context.CreatePlayer();
+    player->AddSequence(&late.sequence);
+    player->AddSequence(&same.sequence);
+    CListener heard;
+    player->AddListener(&heard);
+    context.StartPlayer(player);
+    context.Update(250);
+    ASSERT_EQ(heard.blends.size(), 2u);
+    EXPECT_FLOAT_NEAR(heard.blends[0], 0.0f);
+    EXPECT_FLOAT_NEAR(heard.blends[1], 0.0f);
+    EXPECT_EQ(context.ActiveCount(), 1u);
+    context.Update(250);
+    EXPECT_EQ(context.ActiveCount(), 0u);
+    context.DestroyPlayer(player);
 }
 
 }  // namespace
