@@ -6,6 +6,7 @@
 #include "Engine/Model/ModelTestGraphics.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +198,11 @@ TEST_F(EmblemLoaderTest, ModelsTakeTheEmblemWhenTheyHaveLoaded) {
     EXPECT_EQ(bound(loading), m_emblems.texture);
     EXPECT_EQ(loading->GetRefCount(), loadingRefs);
 
-    EmblemLoaderCreate(known, nullptr);  // refused with an error line
+    {
+        TestSupport::CLogLines log;
+        EmblemLoaderCreate(known, nullptr);
+        EXPECT_TRUE(log.Has("m_model", LOG_ERROR));
+    }
 
     ready->Release();
     loading->Release();
