@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -106,10 +107,27 @@ TEST_F(AnimationContextTest, MachinesByNormalizedModelPath) {
     // A backslash does not start a word.
     EXPECT_EQ(m_context.GetMachine(u"Creatures\\dog\\Dog.model"), first);
 
-    wchar out[64];
-    ASSERT_TRUE(AnimNormalizePath(u"creatures/DOG/dog_2.MODEL", out, 64));
-    EXPECT_EQ(std::u16string(out), u"Creatures\\Dog\\Dog_2.model");
-    EXPECT_FALSE(AnimNormalizePath(u"creatures/dog", out, 5));
+    const struct {
+        const wchar* path;
+        const wchar* normalized;
+    } paths[] = {
+        {u"creatures/DOG/dog_2.MODEL", u"Creatures\\Dog\\Dog_2.model"},
+        {u"a/z/AZ", u"A\\Z\\Az"},
+        {u"zAZa/aZ", u"Zaza\\Az"},
+    };
+    for (const auto& p : paths) {
+        wchar out[64];
+        std::fill(std::begin(out), std::end(out), u'#');
+        ASSERT_TRUE(AnimNormalizePath(p.path, out, 64)) << std::u16string(p.path).size();
+        EXPECT_EQ(std::u16string(out), p.normalized);
+    }
+    // The path and its terminator fit, or nothing is taken.
+    wchar fits[6];
+    ASSERT_TRUE(AnimNormalizePath(u"ab/cd", fits, 6));
+    EXPECT_EQ(std::u16string(fits), u"Ab\\Cd");
+    wchar tight[5];
+    EXPECT_FALSE(AnimNormalizePath(u"ab/cd", tight, 5));
+    EXPECT_FALSE(AnimNormalizePath(u"creatures/dog", tight, 5));
 }
 
 TEST_F(AnimationContextTest, VariantsNarrowStatesActionsAndTransitions) {

@@ -126,14 +126,16 @@ TEST(AvSyncAxes, EachMarkerStandsOnItsSourceAndPointsAlongItsUnitDirection) {
         ASSERT_EQ(host.draws, 1);
         EXPECT_NEAR(host.last.m[5], 0.3f, 1e-4f);
     }
-    // A velocity too short to give a direction shows the marker unplaced.
-    agent.velocity = Vec3{5e-7f, 0.0f, 0.0f};
-    CHost host;
-    CAvSyncAxes axes(&host, &agent);
-    AvSyncSetFlags(AV_SYNC_AGENT_MOVE);
-    axes.Update(view);
-    EXPECT_EQ(host.Visible(), 1);
-    EXPECT_EQ(host.draws, 0);
+    // A velocity no longer than 1e-6 gives no direction: the marker shows unplaced.
+    for (const float speed : {5e-7f, 1e-6f}) {
+        agent.velocity = Vec3{speed, 0.0f, 0.0f};
+        CHost host;
+        CAvSyncAxes axes(&host, &agent);
+        AvSyncSetFlags(AV_SYNC_AGENT_MOVE);
+        axes.Update(view);
+        EXPECT_EQ(host.Visible(), 1) << speed;
+        EXPECT_EQ(host.draws, 0) << speed;
+    }
     AvSyncSetFlags(0);
 }
 

@@ -54,6 +54,26 @@ TEST(CpsIntTest, TransformTable) {
     }
 }
 
+// Brightness alone is an exact offset: each channel is truncated after the
+// clamp to 0..255, so the edges land on the byte below.
+TEST(CpsIntTest, ClampThenTruncate) {
+    const struct {
+        float brightness;
+        uint8_t in[3];
+        uint8_t out[3];
+    } cases[] = {
+        {0.5f / 256, {254, 0, 255}, {254, 0, 255}},  // +0.5
+        {1.0f / 256, {255, 1, 100}, {255, 2, 101}},  // +1: 256 clamps
+        {-1.0f, {10, 127, 255}, {0, 0, 0}},          // -256
+    };
+    for (const auto& c : cases) {
+        uint8_t out[3];
+        CompositeTransformColor(out, c.in, CompositeColor{c.brightness, 1, 0, 1, 1});
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(int(out[i]), int(c.out[i])) << c.brightness << " channel " << i;
+    }
+}
+
 TEST(CpsIntTest, ConcatAppliesTheSecondAfterTheFirst) {
     CompositeColorMatrix m = {{{2, 0, 0, 1}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
     const CompositeColorMatrix s = {{{1, 0, 0, 10}, {1, 0, 0, 0}, {0, 0, 3, 0}}};

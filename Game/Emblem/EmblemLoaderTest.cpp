@@ -2,10 +2,16 @@
 
 #include "Game/Content/ContentDefs.h"
 #include "Game/Guild/GuildClientContext.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelTestGraphics.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Services/Token/Token.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -52,7 +58,8 @@ public:
     void Update(uint32_t) override {}
     const Content::CColorPaletteDef* GetColorPaletteDef() override { return nullptr; }
     CIGrTexture* AcquireTexture(const Content::CEmblemImage* background, const Content::CEmblemImage*,
-                                Emblem::ColorRefs, uint32_t flags) override {
+                                Emblem::ColorRefs colors, uint32_t flags) override {
+        lastColors.assign(colors, colors + 3);
         lastBackground = background;
         lastFlags = flags;
         texture->AddRef();
@@ -73,6 +80,7 @@ public:
 
     CIGrTexture* texture = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, {4, 4}, 1,
                                             GR_TEXTURE_CPU_ONLY | GR_TEXTURE_DISABLE_MIP_MAPPING, 0);
+    std::vector<const Content::CColorDef*> lastColors;
     const Content::CEmblemImage* lastBackground = nullptr;
     uint32_t lastFlags = 0;
 };
@@ -110,9 +118,16 @@ TEST_F(EmblemLoaderTest, OnlyAGuildWithAnEmblemHasATexture) {
     EXPECT_EQ(out, nullptr);
     GetGuildEmblemTexture(known, &out);
     EXPECT_EQ(out, nullptr);  // the guild has no emblem set
-    m_guilds.guild.emblem = {&m_background, {}, 0x5, &m_foreground, true};
+    // Any word of the id names a guild, the last byte too.
+    uint8_t last[16] = {};
+    last[15] = 1;
+    GetGuildEmblemTexture(last, &out);
+    EXPECT_EQ(m_guilds.finds, 3);
+    const Content::CColorDef red{}, green{}, blue{};
+    m_guilds.guild.emblem = {&m_background, {&red, &green, &blue}, 0x5, &m_foreground, true};
     GetGuildEmblemTexture(known, &out);
     EXPECT_EQ(out, m_emblems.texture);
+    EXPECT_EQ(m_emblems.lastColors, (std::vector<const Content::CColorDef*>{&red, &green, &blue}));
     EXPECT_EQ(m_emblems.lastBackground, &m_background);
     EXPECT_EQ(m_emblems.lastFlags, 0x5u);
     EXPECT_EQ(m_emblems.texture->GetRefCount(), 2u);
@@ -139,6 +154,61 @@ TEST_F(EmblemLoaderTest, WithoutAnEmblemTheDefaultIsBound) {
     EXPECT_EQ(emblem, m_emblems.texture);
     EXPECT_EQ(m_emblems.texture->GetRefCount(), 2u);  // ours and the caller's; the function's own is gone
     emblem->Release();
+}
+
+// A loaded model takes the guild's emblem in its "Emblem" slot at once and
+// its loader is gone; a model still loading is held and takes it once it is
+// ready.
+TEST_F(EmblemLoaderTest, ModelsTakeTheEmblemWhenTheyHaveLoaded) {
+    ModelTest::CRecordingGraphics graphics;
+    ModelTest::CMemoryAssets assets;
+    assets.Put(u"banner.mdl", ModelTest::QuadModelFile());
+    uint8_t known[16];
+    Id(7, known);
+    m_guilds.guild.emblem = {&m_background, {}, 0, &m_foreground, true};
+    const uint64_t slot = TokenFromString(u"Emblem");
+    CIGrTexture* placeholder = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, {4, 4}, 1,
+                                                GR_TEXTURE_CPU_ONLY | GR_TEXTURE_DISABLE_MIP_MAPPING, 0);
+    const auto create = [&](uint32_t flags) {
+        return ModelCreate(u"banner.mdl", flags, 1, nullptr, 1, &slot, &placeholder, 0, 2);
+    };
+    const auto bound = [&](NModel::CModel* model) {
+        CIGrTexture* texture = model->FindBlitTexture(slot);
+        if (texture)
+            texture->Release();
+        return texture;
+    };
+
+    NModel::CModel* ready = create(NModel::MODEL_LOAD_NOW);
+    ASSERT_TRUE(ready->IsReady());
+    const uint32_t readyRefs = ready->GetRefCount();
+    EmblemLoaderCreate(known, ready);
+    EXPECT_EQ(bound(ready), m_emblems.texture);
+    EXPECT_EQ(ready->GetRefCount(), readyRefs);
+
+    NModel::CModel* loading = create(0);
+    ASSERT_FALSE(loading->IsReady());
+    const uint32_t loadingRefs = loading->GetRefCount();
+    EmblemLoaderCreate(known, loading);
+    EXPECT_EQ(bound(loading), placeholder);
+    EXPECT_EQ(loading->GetRefCount(), loadingRefs + 1);
+    for (uint32_t i = 0; i < 64 && !loading->IsReady(); ++i)
+        ModelUpdate(true, 0.016f, 1.0f);
+    ASSERT_TRUE(loading->IsReady());
+    EXPECT_EQ(bound(loading), m_emblems.texture);
+    EXPECT_EQ(loading->GetRefCount(), loadingRefs);
+
+    {
+        TestSupport::CLogLines log;
+        EmblemLoaderCreate(known, nullptr);
+        EXPECT_TRUE(log.Has("m_model", LOG_ERROR));
+    }
+
+    ready->Release();
+    loading->Release();
+    placeholder->Release();
+    ModelShutdown();
+    ModelInit();
 }
 
 }  // namespace

@@ -53,6 +53,24 @@ TEST_F(ContextFixture, ControlsAreConsumedAndIdleIsReported) {
     EXPECT_TRUE(context.IsIdle()) << "a character that cannot move is idle";
 }
 
+// Only the held controls' releases look at idle again: letting go of
+// auto-run or the walk flip does nothing.
+TEST_F(ContextFixture, ReleasingAutoRunOrWalkFlipLeavesIdleAlone) {
+    CIdleLog log;
+    context.AddNotify(&log);
+    bool consumed = false;
+    context.ControlDown(CONTROL_AUTO_RUN, &consumed);
+    context.ControlDown(CONTROL_STRAFE_LEFT, &consumed);
+    ASSERT_EQ((std::vector<bool>{false}), log.changes);
+    host.canMove = false;
+    context.ControlUp(CONTROL_AUTO_RUN);
+    context.ControlUp(CONTROL_WALK_FLIP);
+    EXPECT_EQ((std::vector<bool>{false}), log.changes);
+    context.ControlUp(CONTROL_STRAFE_LEFT);
+    EXPECT_EQ((std::vector<bool>{false, true}), log.changes);
+    context.RemoveNotify(&log);
+}
+
 // A movement control breaks off a chase (and the action behind it); the
 // run stopping lets go of the chase alone.
 TEST_F(ContextFixture, AMovementControlBreaksOffAChaseAndItsAction) {

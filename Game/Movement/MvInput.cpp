@@ -117,9 +117,7 @@ bool CInput::ControlUp(uint32_t control, const IsDownFn& isDown) {
     case CONTROL_TURN_RIGHT: release(STATE_TURN_RIGHT, STATE_TURN_LEFT, CONTROL_TURN_LEFT); break;
     case CONTROL_WALK_BACKWARD: release(STATE_BACKWARD, STATE_FORWARD, CONTROL_WALK_FORWARD); break;
     case CONTROL_WALK_FORWARD: release(STATE_FORWARD, STATE_BACKWARD, CONTROL_WALK_BACKWARD); break;
-    case CONTROL_AUTO_RUN:
-    case CONTROL_WALK_FLIP: break;
-    default: return false;
+    default: return false;  // auto-run and walk flip keep nothing held
     }
     return true;
 }

@@ -92,7 +92,8 @@ public:
     // Returns false for a control that is not handled. `requests` gets the
     // raised requests. `nowMs` is the millisecond clock.
     bool ControlDown(uint32_t control, uint32_t nowMs, bool doubleTapToEvade, uint32_t* requests);
-    // Reads the released control's partner again through `isDown`.
+    // Reads the released control's partner again through `isDown`. False
+    // for a control whose release changes nothing.
     bool ControlUp(uint32_t control, const IsDownFn& isDown);
     bool ButtonDown(uint32_t button, uint32_t* requests);
     bool ButtonUp(uint32_t button);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -57,6 +59,65 @@ TEST_F(InputFixture, ReleasingAPairedControlRestoresItsHeldPartner) {
     EXPECT_FLOAT_NEAR(1.0f, Read().vector.x);
     Up(CONTROL_STRAFE_RIGHT);
     EXPECT_FALSE(input.HasInput({0, 0}));
+}
+
+// Every pair: the second press clears the first; releasing the second
+// gives the first back while it is held, and releasing that clears it.
+struct PairedControls {
+    uint32_t first, second;
+    uint32_t firstState, secondState;
+};
+// Each pair twice, in both orders: rows 2k and 2k + 1.
+const PairedControls kPairs[] = {
+    {CONTROL_MOVE_UP, CONTROL_MOVE_DOWN_WALK, STATE_MOVE_UP, STATE_MOVE_DOWN_WALK},
+    {CONTROL_MOVE_DOWN_WALK, CONTROL_MOVE_UP, STATE_MOVE_DOWN_WALK, STATE_MOVE_UP},
+    {CONTROL_STRAFE_LEFT, CONTROL_STRAFE_RIGHT, STATE_STRAFE_LEFT, STATE_STRAFE_RIGHT},
+    {CONTROL_STRAFE_RIGHT, CONTROL_STRAFE_LEFT, STATE_STRAFE_RIGHT, STATE_STRAFE_LEFT},
+    {CONTROL_TURN_LEFT, CONTROL_TURN_RIGHT, STATE_TURN_LEFT, STATE_TURN_RIGHT},
+    {CONTROL_TURN_RIGHT, CONTROL_TURN_LEFT, STATE_TURN_RIGHT, STATE_TURN_LEFT},
+    {CONTROL_WALK_FORWARD, CONTROL_WALK_BACKWARD, STATE_FORWARD, STATE_BACKWARD},
+    {CONTROL_WALK_BACKWARD, CONTROL_WALK_FORWARD, STATE_BACKWARD, STATE_FORWARD},
+};
+
+TEST_F(InputFixture, EachPairedReleaseRestoresOnlyItsOwnPartner) {
+    for (const PairedControls& p : kPairs) {
+        input.Reset();
+        physicallyHeld.clear();
+        Down(p.first);
+        Down(p.second);
+        EXPECT_FALSE(input.State(p.firstState)) << p.first;
+        Up(p.second);
+        EXPECT_TRUE(input.State(p.firstState)) << p.first;
+        EXPECT_FALSE(input.State(p.secondState)) << p.first;
+        Up(p.first);
+        EXPECT_FALSE(input.HasInput({0, 0})) << p.first;
+    }
+}
+
+// A release leaves the other pairs as they were, each with its second
+// control winning over its held first.
+TEST_F(InputFixture, AReleaseTouchesNoOtherPair) {
+    for (uint32_t released = 0; released < std::size(kPairs); ++released) {
+        for (uint32_t order = 0; order < 2; ++order) {
+            input.Reset();
+            physicallyHeld.clear();
+            std::vector<const PairedControls*> others;
+            for (uint32_t row = order; row < std::size(kPairs); row += 2)
+                if (row / 2 != released / 2)
+                    others.push_back(&kPairs[row]);
+            for (const PairedControls* o : others) {
+                Down(o->first);
+                Down(o->second);
+            }
+            Down(kPairs[released].first);
+            Down(kPairs[released].second);
+            Up(kPairs[released].second);
+            for (const PairedControls* o : others) {
+                EXPECT_FALSE(input.State(o->firstState)) << released << " " << o->first;
+                EXPECT_TRUE(input.State(o->secondState)) << released << " " << o->second;
+            }
+        }
+    }
 }
 
 TEST_F(InputFixture, AutoRunAndWalkControlsClearEachOther) {
@@ -112,6 +173,24 @@ TEST_F(InputFixture, DoubleTapRequestsOneEvadeInsideTheWindow) {
     EXPECT_EQ(0u, Down(CONTROL_WALK_FORWARD, false) & REQUEST_EVADE) << "preference clear";
 }
 
+// In the clock's first moments: a press at 0 still opens a window, a third
+// press opens a new one, and another control's press closes every window.
+TEST_F(InputFixture, DoubleTapsRightAfterTheClockStarts) {
+    const struct {
+        uint32_t at;
+        uint32_t control;
+        bool evade;
+    } presses[] = {
+        {0, CONTROL_STRAFE_LEFT, false},    {1, CONTROL_STRAFE_LEFT, true},
+        {50, CONTROL_STRAFE_LEFT, false},   {60, CONTROL_STRAFE_LEFT, true},
+        {100, CONTROL_STRAFE_RIGHT, false}, {120, CONTROL_STRAFE_LEFT, false},
+    };
+    for (const auto& p : presses) {
+        now = p.at;
+        EXPECT_EQ(p.evade ? uint32_t(REQUEST_EVADE) : 0u, Down(p.control, true) & REQUEST_EVADE) << p.at;
+    }
+}
+
 TEST_F(InputFixture, MoveUpRequestsAJumpAndWalkFlipNeedsFreeMouse) {
     EXPECT_EQ(uint32_t(REQUEST_JUMP), Down(CONTROL_MOVE_UP));
     uint32_t requests = 0;
@@ -136,6 +215,9 @@ TEST_F(InputFixture, StickWalksBelowTheThreshold) {
         EXPECT_EQ(c.walk, r.walk) << c.stick;
         EXPECT_FLOAT_NEAR(c.stick, r.vector.y);
     }
+    // A deflection whose squares add up to 0.49 exactly (in floats) runs.
+    env.leftStick = {0.001f, 0.699999273f};
+    EXPECT_FALSE(Read(env).walk);
     env.gamepadCamera = false;
     env.leftStick = {0, 0.6f};
     EXPECT_FALSE(Read(env).walk);
@@ -179,6 +261,47 @@ TEST_F(InputFixture, TurningRampsUpWhileMovingOnly) {
     EXPECT_FLOAT_NEAR(0.0f, Read(moving).turn) << "no input and a moving agent";
 }
 
+// Keys and sticks add up and are cut to one; a stick pulled back takes
+// away from a held key.
+TEST_F(InputFixture, KeysAndSticksAddUpToAtMostOne) {
+    InputEnv env;
+    env.firstPerson = true;
+    Down(CONTROL_WALK_FORWARD);
+    Down(CONTROL_STRAFE_RIGHT);
+    Down(CONTROL_TURN_LEFT);
+    env.leftStick = {0.5f, 0.5f};
+    env.rightStick = {-0.5f, 0};
+    InputReading r = Read(env);
+    EXPECT_FLOAT_NEAR(0.5f, r.vector.x);  // 1 after the cut, times sin 30
+    EXPECT_FLOAT_NEAR(0.8660254f, r.vector.y);
+    EXPECT_FLOAT_NEAR(0.425f, r.turn);  // 1 after the cut, at the ramp's start
+    input.Reset();
+    physicallyHeld.clear();
+    Down(CONTROL_WALK_FORWARD);
+    env = {};
+    env.leftStick = {0, -0.5f};
+    EXPECT_FLOAT_NEAR(0.5f, Read(env).vector.y);
+}
+
+// The turn scales with the rotation rate, ramps up at 0.5, 0.75 and 1 s of
+// turning while moving, and a moving agent with input turns too.
+TEST_F(InputFixture, TurnRateAndRampSteps) {
+    InputEnv fast;
+    fast.maxRotationRate = 2.0f * 2.0943952f;
+    Down(CONTROL_TURN_LEFT);
+    EXPECT_FLOAT_NEAR(2.0f, Read(fast).turn);
+    input.Reset();
+    physicallyHeld.clear();
+
+    InputEnv moving;
+    moving.agentAtRest = false;
+    Down(CONTROL_TURN_LEFT);
+    Down(CONTROL_WALK_FORWARD);
+    const float expected[] = {0.425f, 0.425f, 0.565f, 0.752f, 1.0f};
+    for (float e : expected)
+        EXPECT_FLOAT_NEAR(e, Read(moving, 0.25f).turn);
+}
+
 TEST_F(InputFixture, TurnKeysStrafeInDuelingAndRightMouse) {
     Down(CONTROL_TURN_RIGHT);
     InputEnv env;
@@ -197,23 +320,46 @@ TEST_F(InputFixture, TurnKeysStrafeInDuelingAndRightMouse) {
 }
 
 TEST_F(InputFixture, StrafeAroundALostTargetContinuesUntilTheKeyChanges) {
+    for (const uint32_t key : {CONTROL_TURN_LEFT, CONTROL_TURN_RIGHT}) {
+        const float side = key == CONTROL_TURN_LEFT ? -1.0f : 1.0f;
+        input.Reset();
+        physicallyHeld.clear();
+        Down(key);
+        InputEnv env;
+        env.cameraDueling = true;
+        env.duelingCamera = true;
+        env.hasTarget = true;
+        EXPECT_FLOAT_NEAR(side, Read(env).vector.x);
+        EXPECT_FLOAT_NEAR(side, input.RememberedStrafe());
+
+        // The target is lost: the dueling camera goes off but the strafe stays.
+        env.hasTarget = false;
+        env.duelingCamera = false;
+        InputReading r = Read(env);
+        EXPECT_FLOAT_NEAR(side, r.vector.x);
+
+        Up(key);
+        EXPECT_FLOAT_NEAR(0.0f, Read(env).vector.x);
+        EXPECT_FLOAT_NEAR(0.0f, input.RememberedStrafe());
+    }
+}
+
+// A strafe key of its own ends the remembered strafe, though the turn key
+// that made it is still held.
+TEST_F(InputFixture, AStrafeKeyEndsTheRememberedStrafe) {
     Down(CONTROL_TURN_LEFT);
     InputEnv env;
     env.cameraDueling = true;
     env.duelingCamera = true;
     env.hasTarget = true;
-    EXPECT_FLOAT_NEAR(-1.0f, Read(env).vector.x);
-    EXPECT_FLOAT_NEAR(-1.0f, input.RememberedStrafe());
-
-    // The target is lost: the dueling camera goes off but the strafe stays.
+    Read(env);
     env.hasTarget = false;
     env.duelingCamera = false;
-    InputReading r = Read(env);
-    EXPECT_FLOAT_NEAR(-1.0f, r.vector.x);
-
-    Up(CONTROL_TURN_LEFT);
-    EXPECT_FLOAT_NEAR(0.0f, Read(env).vector.x);
+    Down(CONTROL_STRAFE_RIGHT);
+    EXPECT_FLOAT_NEAR(1.0f, Read(env).vector.x);
     EXPECT_FLOAT_NEAR(0.0f, input.RememberedStrafe());
+    Up(CONTROL_STRAFE_RIGHT);
+    EXPECT_FLOAT_NEAR(0.0f, Read(env).vector.x);
 }
 
 TEST_F(InputFixture, ChasingRunsForward) {

@@ -4,6 +4,9 @@
 #include "Game/Scene/SceneCliContext.h"
 
 #include "Core/Platform/Common/Time.h"
+#include "Engine/Audio/AudioDevice.h"
+#include "Engine/Audio/AuScriptTestSupport.h"
+#include "Game/Chat/ChatNullContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Services/Msg/MsgTestConn.h"
@@ -11,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,6 +85,36 @@ TEST_F(SceneChatter, TheGateAndTheCooldownKeepLinesApart) {
     s_now += 5001;
     EXPECT_FALSE(Plays(Line(9, 12)));
     EXPECT_TRUE(m_context.IsCoolingDown(12));
+}
+
+// A voice cools down and the gate stays shut until their very millisecond,
+// then open.
+TEST_F(SceneChatter, CooldownAndGateEndOnTheirMillisecond) {
+    const uint32_t start = s_now;
+    EXPECT_TRUE(Plays(Line(7, 11)));  // gate start + 1750, voice 11 until start + 30000
+    s_now = start + 1749;
+    EXPECT_FALSE(Plays(Line(8, 12)));
+    s_now = start + 1750;
+    EXPECT_TRUE(Plays(Line(8, 12)));  // gate start + 6750
+    s_now = start + 29999;
+    EXPECT_FALSE(Plays(Line(9, 11)));
+    s_now = start + 30000;
+    EXPECT_TRUE(Plays(Line(9, 11)));
+}
+
+// The gate after a type 7 line takes the line's length and half a second;
+// a length that is negative or no number counts as none.
+TEST_F(SceneChatter, TheGateTakesOnlyAPositiveLength) {
+    const struct {
+        float duration;
+        uint32_t gate;
+    } cases[] = {{0.5f, 1000}, {0.0f, 500}, {-1.0f, 500}, {std::nanf(""), 500}};
+    uint32_t voice = 30;
+    for (const auto& c : cases) {
+        s_now += 100000;
+        EXPECT_TRUE(Plays(Line(7, ++voice, 4, c.duration))) << c.duration;
+        EXPECT_EQ(m_context.GetGate(), s_now + c.gate) << c.duration;
+    }
 }
 
 TEST_F(SceneChatter, LateLineTypesIgnoreCooldownAndGateButSetThem) {
@@ -159,6 +194,24 @@ public:
     std::vector<uint32_t> kinds;
 };
 
+// The chance of a line the controlled character speaks is its own column's:
+// line type 134 always plays for it and never for anyone else.
+TEST_F(SceneChatter, TheControlledCharactersLinesTakeTheirOwnChance) {
+    CharTest::CContextScope characters;
+    CharTest::CFakeAgent agent{31, 0x20000000u};
+    CharClient::CCharacter* character = characters->CharacterCreate(&agent);
+    ASSERT_TRUE(character->CreateCoreStats());
+    ASSERT_TRUE(character->Finalize());
+    characters->SetControlledCharacter(character);
+    for (const uint32_t speaker : {31u, 32u, 0u}) {
+        s_now += 100000;
+        ChatterLine line = Line(134, 0);
+        line.speakerAgentId = speaker;
+        EXPECT_EQ(Plays(line), speaker == 31) << speaker;
+    }
+    characters->SetControlledCharacter(nullptr);
+}
+
 // A line with a speaker: the speaker's character says it; a speaker the
 // character module does not know says nothing.
 TEST_F(SceneChatter, TheSpeakersCharacterSaysItsLine) {
@@ -180,6 +233,158 @@ TEST_F(SceneChatter, TheSpeakersCharacterSaysItsLine) {
     EXPECT_FLOAT_EQ(2.5f, heard.durations[0]);
     EXPECT_EQ(std::vector<uint32_t>{0}, heard.kinds);
     character->RemoveNotify(&heard);
+}
+
+}  // namespace
+
+namespace {
+
+// Voices as the audio context makes them: which entry, on which emitter at
+// which place, started and released.
+class CVoices final : public Audio::IContext {
+public:
+    struct Emitter final : Audio::IEmitter {
+        void Release() override { --refs; }
+        void AddRef() override { ++refs; }
+        uint32_t GetRefCount() const override { return static_cast<uint32_t>(refs); }
+        void ClearNotify() override {}
+        int GetBlendFlag() override { return 0; }
+        float* GetForward(float* out) override { return out; }
+        void GetPosition(float*) override {}
+        void SetBlendFlag(int) override {}
+        void SetForward(const float*) override {}
+        void SetPosition(const float* p) override { at = {p[0], p[1], p[2]}; }
+        void SetPoolType(uint64_t) override {}
+        int refs = 1;
+        std::vector<float> at;
+    };
+    struct Voice final : AuTest::ScriptStub {
+        explicit Voice(CVoices* owner) : owner(owner) {}
+        void Start() override { ++owner->started; }
+        void Release() override {
+            ++owner->released;
+            AuTest::ScriptStub::Release();
+        }
+        CVoices* owner;
+    };
+    CVoices() { AudioContextSet(this); }
+    ~CVoices() override {
+        AudioContextSet(nullptr);
+        for (Emitter* emitter : emitters)
+            delete emitter;
+    }
+    Audio::IEmitter* CreateEmitter(Audio::IEmitterNotify*) override {
+        emitters.push_back(new Emitter);
+        return emitters.back();
+    }
+    Audio::IScript* CreateVoiceScript(int voiceId, Audio::IEmitter* emitter, uint64_t) override {
+        voices.push_back(voiceId);
+        onEmitter.push_back(emitter != nullptr);
+        return new Voice(this);
+    }
+    std::vector<int> voices;
+    std::vector<bool> onEmitter;
+    std::vector<Emitter*> emitters;
+    int started = 0;
+    int released = 0;
+};
+
+// Without a speaker only a plain line (kind 3) and a positioned one (kind 1)
+// sound, each started once and let go at once; a positioned voice stands
+// at the line's place.
+TEST_F(SceneChatter, LinesWithoutASpeakerSoundByKind) {
+    struct Case {
+        uint32_t kind;
+        uint32_t voice;
+        bool sounds;
+        bool positioned;
+    };
+    const Case cases[] = {
+        {3, 40, true, false}, {1, 41, true, true},   {0, 42, false, false},
+        {2, 43, false, false}, {5, 44, false, false}, {3, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        CVoices audio;
+        ChatterLine line = Line(7, c.voice, c.kind);
+        line.position[0] = 1, line.position[1] = 2, line.position[2] = 3;
+        s_now += 100000;  // past the gate and every cooldown
+        EXPECT_TRUE(Plays(line)) << c.kind;
+        ASSERT_EQ(audio.voices.size(), c.sounds ? 1u : 0u) << c.kind << " " << c.voice;
+        if (!c.sounds)
+            continue;
+        EXPECT_EQ(audio.voices[0], static_cast<int>(c.voice));
+        EXPECT_EQ(audio.started, 1);
+        EXPECT_EQ(audio.released, 1);
+        EXPECT_EQ(audio.onEmitter[0], c.positioned);
+        ASSERT_EQ(audio.emitters.size(), c.positioned ? 1u : 0u);
+        if (c.positioned) {
+            EXPECT_EQ(audio.emitters[0]->at, (std::vector<float>{1, 2, 3}));
+            EXPECT_EQ(audio.emitters[0]->refs, 0);
+        }
+    }
+}
+
+// A speaker's voice sounds from where its character stands; a speaker's
+// line without a voice makes no sound.
+TEST_F(SceneChatter, ASpeakersVoiceComesFromWhereItStands) {
+    CharTest::CContextScope characters;
+    CharTest::CFakeAgent agent{31, 0x20000000u};
+    agent.position = Point3f{4.0f, 5.0f, 6.0f};
+    CharClient::CCharacter* character = characters->CharacterCreate(&agent);
+    ASSERT_TRUE(character->CreateCoreStats());
+    ASSERT_TRUE(character->Finalize());
+    CVoices audio;
+    ChatterLine line = Line(7, 50, 0);
+    line.text = u"Here!";
+    line.speakerAgentId = 31;
+    line.position[0] = 1;
+    EXPECT_TRUE(Plays(line));
+    line.voiceEntry = 0;
+    EXPECT_TRUE(Plays(line));
+    ASSERT_EQ(audio.voices, std::vector<int>{50});
+    ASSERT_EQ(audio.emitters.size(), 1u);
+    EXPECT_EQ(audio.emitters[0]->at, (std::vector<float>{4, 5, 6}));
+    EXPECT_EQ(audio.emitters[0]->refs, 0);
+    EXPECT_EQ(audio.started, 1);
+    EXPECT_EQ(audio.released, 1);
+}
+
+// A line that is not chatter goes to the speech channel with its speaker's
+// name when its flags ask for chat; chatter never does.
+TEST_F(SceneChatter, LinesMarkedForChatGoToTheSpeechChannel) {
+    struct CChat final : ChatTest::CNullContext {
+        void AddChannelLine(uint32_t channel, uint32_t, const wchar* text, const wchar* name, const Guid&) override {
+            lines.push_back(std::to_string(channel) + " " + std::string(text, text + std::char_traits<wchar>::length(text)) +
+                            " / " + std::string(name, name + std::char_traits<wchar>::length(name)));
+        }
+        std::vector<std::string> lines;
+    } chat;
+    ChatClientContextSet(&chat);
+    for (const uint32_t kind : {2u, 4u}) {
+        ChatterLine line = Line(7, 0, kind);
+        line.flags = SceneClient::CHATTER_FLAG_TO_CHAT;
+        line.text = u"Hello";
+        line.speakerName = u"Mara";
+        s_now += 100000;
+        EXPECT_TRUE(Plays(line)) << kind;
+    }
+    // Without a name or a text it goes nowhere.
+    for (const auto& [text, name] : {std::pair<const wchar*, const wchar*>{u"Hello", u""},
+                                     {u"Hello", nullptr},
+                                     {u"", u"Mara"},
+                                     {nullptr, u"Mara"}}) {
+        ChatterLine line = Line(7, 0, 2);
+        line.flags = SceneClient::CHATTER_FLAG_TO_CHAT;
+        line.text = text;
+        line.speakerName = name;
+        EXPECT_FALSE(m_context.PlayChatterLine(line));
+    }
+    ChatterLine unmarked = Line(7, 0, 2);
+    unmarked.text = u"Quiet";
+    unmarked.speakerName = u"Mara";
+    EXPECT_TRUE(Plays(unmarked));
+    ChatClientContextSet(nullptr);
+    EXPECT_EQ(chat.lines, std::vector<std::string>{"0 Hello / Mara"});
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "Game/Script/ScriptCliContext.h"
 
+#include "Engine/Text/Text.h"
+#include "Game/Chat/ChatNullContext.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/LogLines.h"
 
@@ -51,6 +53,30 @@ TEST(ScriptTrace, MessagesAreHandledWithoutChat) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("        Ok evaluated True"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("    Sleep for 250"), std::string::npos) << lines[1];
+}
+
+// Each traced line goes to the chat's channel 2 as literal text; the end
+// message prints nothing.
+TEST(ScriptTrace, LinesReachTheChatsSecondChannelAsLiteralText) {
+    struct CChat final : ChatTest::CNullContext {
+        void AddChannelText(uint32_t channel, const wchar* text) override { lines.emplace_back(channel, text); }
+        std::vector<std::pair<uint32_t, std::u16string>> lines;
+    } chat;
+    ChatClientContextSet(&chat);
+    ScriptClientRegisterMsgs();
+    MsgTest::CScope table;
+    MsgTest::CConn conn(MSG_PROTOCOL_GAME);
+    std::vector<uint8_t> wire = MsgTest::CWire(0x1de).U32(9).TextZ(u"<b>OnEnter</b>").bytes;
+    for (const MsgTest::CWire& next : {MsgTest::CWire(0x1df).U32(9), MsgTest::CWire(0x1dd).U32(9).U8(0)})
+        wire.insert(wire.end(), next.bytes.begin(), next.bytes.end());
+    EXPECT_TRUE(conn.Feed(wire).IsSuccess());
+    ChatClientContextSet(nullptr);
+    const std::u16string expected[] = {u"Handler: <b>OnEnter</b>", u"    Condition block evaluated False"};
+    ASSERT_EQ(chat.lines.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(chat.lines[i].first, 2u);
+        EXPECT_EQ(chat.lines[i].second, std::u16string(TextEncodeIdArgs(49787, {TextParamString(7, expected[i].c_str())})));
+    }
 }
 
 }  // namespace

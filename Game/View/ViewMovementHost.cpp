@@ -83,6 +83,9 @@ bool CMovementHost::CanMove() {
     Agent::IAgentChar* agent = ControlledAgent();
     if (!agent || !agent->HasClientControl(0))
         return false;
+    // Manning a turret holds the character where it stands.
+    if (character->GetKennelAgentId())
+        return false;
     MinipetBattleClient::IContext* battles = MinipetBattleClientContext();
     if (battles && battles->FindBattleByCharacter(character))
         return false;

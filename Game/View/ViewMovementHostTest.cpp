@@ -4,6 +4,7 @@
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharSkillbarClient.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/MinipetBattle/MinipetBattleContext.h"
 #include "Game/Movement/MvContext.h"
 #include "Game/Pref/PrefTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -105,15 +106,19 @@ TEST_F(ViewMovementHostTest, ACharacterThatCannotMoveSendsNothing) {
         const char* what;
         bool layer0;
         float speed;
+        AgentId turret;  // the agent the kennel is busy with
     };
     const Case cases[] = {
-        {"no client control of the movement layer", false, 244.0f},
-        {"speed 0", true, 0.0f},
+        {"no client control of the movement layer", false, 244.0f, 0},
+        {"speed 0", true, 0.0f, 0},
+        {"manning a turret", true, 244.0f, 9},
     };
+    ASSERT_TRUE(character->CreateKennel(0, 0));
     for (const Case& c : cases) {
         agent.commands.clear();
         agent.layers[0] = c.layer0;
         agent.speed = c.speed;
+        character->GetKennel()->SetPetAgent(c.turret);
         Press(CONTROL_WALK_FORWARD);
         Frame();
         Frame();
@@ -121,6 +126,62 @@ TEST_F(ViewMovementHostTest, ACharacterThatCannotMoveSendsNothing) {
         movement->ControlUp(CONTROL_WALK_FORWARD);
         Frame();
     }
+}
+
+// Each reason to stand still, alone, makes a held forward key idle input; a
+// character downed in the water may still swim.
+TEST_F(ViewMovementHostTest, EachReasonToStandStillLeavesTheCharacterIdle) {
+    struct CBattles final : MinipetBattleClient::IContext {
+        MinipetBattleClient::IMinipetBattle* FindBattleByCharacter(CharClient::ICharacter*) override {
+            return inBattle ? reinterpret_cast<MinipetBattleClient::IMinipetBattle*>(this) : nullptr;
+        }
+        MinipetBattleClient::IMinipetBattle* GetBattle(uint32_t) override { return nullptr; }
+        void AdvanceBattles(float) override {}
+        void ClearBattles() override {}
+        void AddNotify(MinipetBattleClient::IContextNotify*) override {}
+        void RemoveNotify(MinipetBattleClient::IContextNotify*) override {}
+        bool inBattle = false;
+    } battles;
+    MinipetBattleClientContextSet(&battles);
+    ASSERT_TRUE(character->CreateKennel(0, 0));
+    struct Case {
+        const char* what;
+        uint32_t life;
+        uint32_t agentState;
+        bool layer0;
+        float speed;
+        AgentId turret;
+        bool battle;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"free", CharClient::CHAR_LIFE_ALIVE, Agent::CHAR_STATE_STANDING, true, 244.0f, 0, false, true},
+        {"dead", CharClient::CHAR_LIFE_DEAD, Agent::CHAR_STATE_STANDING, true, 244.0f, 0, false, false},
+        {"downed on land", CharClient::CHAR_LIFE_DOWNED, Agent::CHAR_STATE_STANDING, true, 244.0f, 0, false, false},
+        {"downed in the water", CharClient::CHAR_LIFE_DOWNED, Agent::CHAR_STATE_DEEP_SWIMMING, true, 244.0f, 0,
+         false, true},
+        {"no movement control", CharClient::CHAR_LIFE_ALIVE, Agent::CHAR_STATE_STANDING, false, 244.0f, 0, false,
+         false},
+        {"speed 0", CharClient::CHAR_LIFE_ALIVE, Agent::CHAR_STATE_STANDING, true, 0.0f, 0, false, false},
+        {"manning a turret", CharClient::CHAR_LIFE_ALIVE, Agent::CHAR_STATE_STANDING, true, 244.0f, 9, false, false},
+        {"in a minipet battle", CharClient::CHAR_LIFE_ALIVE, Agent::CHAR_STATE_STANDING, true, 244.0f, 0, true,
+         false},
+    };
+    uint32_t state = Agent::CHAR_STATE_STANDING;
+    for (const Case& c : cases) {
+        character->SetInitialLifeState(c.life);
+        const Agent::AgentStateRecord record{state, 0, c.agentState, 0};
+        ASSERT_TRUE(character->OnMovementState(&record)) << c.what;
+        state = c.agentState;
+        agent.layers[0] = c.layer0;
+        agent.speed = c.speed;
+        character->GetKennel()->SetPetAgent(c.turret);
+        battles.inBattle = c.battle;
+        Press(CONTROL_WALK_FORWARD);
+        EXPECT_EQ(movement->IsIdle(), !c.moves) << c.what;
+        movement->ControlUp(CONTROL_WALK_FORWARD);
+    }
+    MinipetBattleClientContextSet(nullptr);
 }
 
 TEST_F(ViewMovementHostTest, ADoubleTapEvadesOnlyWithThePreference) {
