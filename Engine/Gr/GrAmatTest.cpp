@@ -71,7 +71,7 @@ TEST(GrAmat, VersionZeroShaderDataArrivesWithEightKeyedEffectsPerPass) {
     std::vector<uint32_t> states = {0x08000000u, 0, 1};  // alpha blend on
     std::vector<uint32_t> samplerIndex = {0};
     std::vector<uint32_t> texGen = {7, 9};
-    PassV0 pass = {{3, states.data()}, {1, samplerIndex.data()}, 0, 0xFFFFFFFFu, {2, texGen.data()}, {0, nullptr},
+    PassV0 pass = {{3, states.data()}, {1, samplerIndex.data()}, 5, 0xFFFFFFFFu, {2, texGen.data()}, {0, nullptr},
                    0x40, 0x1};
     TechniqueOld<PassV0> technique = {"high", 1, {1, &pass}, 0x200, 0x300};
     MaterialOf<TechniqueOld<PassV0>> root = {{0, nullptr}, {0, nullptr}, {1, &technique}};
@@ -99,6 +99,7 @@ TEST(GrAmat, VersionZeroShaderDataArrivesWithEightKeyedEffectsPerPass) {
         ASSERT_EQ(e->renderStates.count, 3u) << k;
         EXPECT_EQ(e->renderStates.data[0], 0x08000000u);
         EXPECT_EQ(e->passFlags, 1u);
+        EXPECT_EQ(e->pixelShader, 5u);
         EXPECT_EQ(e->vertexShader, 0xFFFFFFFFu);
         ASSERT_EQ(e->texGen.count, 2u);
         EXPECT_EQ(e->texGen.data[1], 9u);
@@ -146,8 +147,9 @@ TEST(GrAmat, VersionEightDropsRepeatedEffectsAndFillsTheGapWithTheLast) {
 
 TEST(GrAmat, ToolTextIsCompressedAndTexGenWordsRenumbered) {
     const std::string text(100, 'a');
-    std::vector<uint32_t> texGen = {0x7F | 0x100, 0x10};  // bits 4-6 set, type 15; then bit 4 alone
-    ToolTextureV0 texture = {u"tex", u"default.dds", 0, {2, texGen.data()}, {0, nullptr}};
+    // Bits 4-6 set, type 15; bit 4 alone; bits 4 and 0.
+    std::vector<uint32_t> texGen = {0x7F | 0x100, 0x10, 0x11};
+    ToolTextureV0 texture = {u"tex", u"default.dds", 0, {3, texGen.data()}, {0, nullptr}};
     ToolV0 root = {u"desc", 5, text.c_str(), 2, 1, {0, nullptr}, {1, &texture}};
     Loaded loaded(FileWith(AMAT_CHUNK_TOOL, 0, AmatToolType(0), &root));
     ASSERT_TRUE(loaded.pack);
@@ -161,6 +163,7 @@ TEST(GrAmat, ToolTextIsCompressedAndTexGenWordsRenumbered) {
     // 0x17F: bits 4-6 move to 5-7 (0x1EF), then type 15 becomes 31.
     EXPECT_EQ(tool->textures.data[0].texGen.data[0], 0x1FFu);
     EXPECT_EQ(tool->textures.data[0].texGen.data[1], 0x20u);
+    EXPECT_EQ(tool->textures.data[0].texGen.data[2], 0x21u);
     EXPECT_EQ(tool->texCoordCount, 2);
     AmatUnlock(loaded.pack, AMAT_CHUNK_TOOL);
 }
@@ -198,6 +201,120 @@ TEST(GrAmat, OldGrmtCarriesItsFieldsAndForeignBytesAreRefused) {
     other->Release();
     EXPECT_EQ(AmatLoadFromMemory(otherBytes.Count(), otherBytes.Ptr()), nullptr);
     EXPECT_EQ(log.Errors().size(), 2u);
+}
+
+TEST(GrAmat, VersionOnePassesBecomeEffectsFromTheirFiveEntries) {
+    std::vector<uint32_t> states[5];
+    RenderStatesV1 records[5];
+    RenderStatesV1* refs[5];
+    for (uint32_t k = 0; k < 5; ++k) {
+        states[k] = {100 + k, k};
+        records[k] = {{2, states[k].data()}};
+        refs[k] = &records[k];
+    }
+    std::vector<uint32_t> samplerIndex = {2}, texGen = {6}, texTransform = {3};
+    // The second pass names one render-state record only.
+    PassV1 passes[2] = {
+        {{5, refs}, {1, samplerIndex.data()}, {10, 11, 12, 13, 14}, 7, {1, texGen.data()}, {1, texTransform.data()},
+         0x40, {20, 21, 22, 23, 24}},
+        {{1, refs}, {0, nullptr}, {10, 11, 12, 13, 14}, 7, {0, nullptr}, {0, nullptr}, 0, {20, 21, 22, 23, 24}},
+    };
+    TechniqueOld<PassV1> technique = {"h", 0, {2, passes}, 0x300, 0x300};
+    MaterialOf<TechniqueOld<PassV1>> root = {{0, nullptr}, {0, nullptr}, {1, &technique}};
+    Loaded loaded(FileWith(AMAT_CHUNK_DX9S, 1, AmatDx9sType(1), &root));
+    ASSERT_TRUE(loaded.Dx9s());
+    const DxPass* converted = loaded.Dx9s()->techniques.data[0].passes.data;
+    ASSERT_EQ(converted[0].effects.count, 8u);
+    ASSERT_EQ(converted[1].effects.count, 8u);
+    // Effects 5 and 6 repeat effect 0; the eighth came empty.
+    const uint32_t from[7] = {0, 1, 2, 3, 4, 0, 0};
+    for (uint32_t k = 0; k < 7; ++k) {
+        const DxEffect* e = AmatRef(converted[0].effects, k);
+        ASSERT_TRUE(e) << k;
+        ASSERT_EQ(e->renderStates.count, 2u) << k;
+        EXPECT_EQ(e->renderStates.data[0], 100 + from[k]) << k;
+        EXPECT_EQ(e->pixelShader, 10 + from[k]) << k;
+        EXPECT_EQ(e->passFlags, 20 + from[k]) << k;
+        EXPECT_EQ(e->vertexShader, 7u) << k;
+        EXPECT_EQ(e->vsGenFlags, 0x42u) << k;
+        ASSERT_EQ(e->samplerIndex.count, 1u) << k;
+        EXPECT_EQ(e->samplerIndex.data[0], 2u) << k;
+        ASSERT_EQ(e->texGen.count, 1u) << k;
+        EXPECT_EQ(e->texGen.data[0], 6u) << k;
+        ASSERT_EQ(e->texTransform.count, 1u) << k;
+        EXPECT_EQ(e->texTransform.data[0], 3u) << k;
+        const DxEffect* second = AmatRef(converted[1].effects, k);
+        ASSERT_TRUE(second) << k;
+        EXPECT_EQ(second->renderStates.count, from[k] == 0 ? 2u : 0u) << k;
+        EXPECT_EQ(second->pixelShader, 10 + from[k]) << k;
+    }
+    // Effects 5 and 6 took effect 0's arrays, and each now has copies of its own.
+    for (uint32_t k : {5u, 6u}) {
+        const DxEffect* e = AmatRef(converted[0].effects, k);
+        const DxEffect* first = AmatRef(converted[0].effects, 0);
+        EXPECT_NE(e->renderStates.data, first->renderStates.data) << k;
+        EXPECT_NE(e->samplerIndex.data, first->samplerIndex.data) << k;
+        EXPECT_NE(e->texGen.data, first->texGen.data) << k;
+        EXPECT_NE(e->texTransform.data, first->texTransform.data) << k;
+    }
+}
+
+TEST(GrAmat, VersionEightKeepsAtMostTwelveEffectsAndPassesMayEndEmpty) {
+    EffectV2 e[13] = {};
+    EffectV2* refs[13];
+    for (uint32_t k = 0; k < 13; ++k) {
+        e[k].pixelShader = k;
+        refs[k] = &e[k];
+    }
+    EffectV2* none[2] = {nullptr, nullptr};
+    EffectV2* again[3] = {&e[0], &e[1], &e[0]};  // a repeat of the first
+    PassV8 passes[3] = {{{13, refs}}, {{2, none}}, {{3, again}}};
+    TechniqueNew<PassV8> technique = {"h", {3, passes}, 0x200, 0x200};
+    MaterialOf<TechniqueNew<PassV8>> root = {{0, nullptr}, {0, nullptr}, {1, &technique}};
+    Loaded loaded(FileWith(AMAT_CHUNK_DX9S, 8, AmatDx9sType(8), &root));
+    ASSERT_TRUE(loaded.Dx9s());
+    const DxPass* converted = loaded.Dx9s()->techniques.data[0].passes.data;
+    ASSERT_EQ(converted[0].effects.count, AMAT_EFFECT_TOKENS);
+    for (uint32_t k = 0; k < AMAT_EFFECT_TOKENS; ++k) {
+        EXPECT_EQ(AmatRef(converted[0].effects, k)->pixelShader, k) << k;
+        EXPECT_EQ(AmatRef(converted[0].effects, k)->token, AMAT_EFFECT_TOKEN[k]) << k;
+    }
+    EXPECT_EQ(converted[1].effects.count, 0u);
+    ASSERT_EQ(converted[2].effects.count, 2u);
+    EXPECT_EQ(AmatRef(converted[2].effects, 1)->pixelShader, 1u);
+}
+
+TEST(GrAmat, VersionFiveWithoutTechniquesGivesGrmtATriangleSortOfZero) {
+    MaterialOf<TechniqueOld<PassV2>> root = {{0, nullptr}, {0, nullptr}, {0, nullptr}};
+    Loaded loaded(FileWith(AMAT_CHUNK_DX9S, 5, AmatDx9sType(5), &root, {1, 1, 0, 1, 4, 0, 0, 0, 0, {0, 0, 1, 1}}));
+    ASSERT_TRUE(loaded.pack);
+    const AmatGr* grmt = AmatGetGrmt(loaded.pack);
+    ASSERT_TRUE(grmt);
+    EXPECT_EQ(grmt->sortTri, 0);
+    AmatUnlock(loaded.pack, AMAT_CHUNK_GRMT);
+}
+
+TEST(GrAmat, VersionOneToolRenumbersOnlyHighGeneratorTypesAndNoTextStaysEmpty) {
+    // Types below 15 stay; 20 becomes 26; bits 5 to 7 and the upper bits stay.
+    std::vector<uint32_t> texGen = {0x10E, 0xF3F4, 0x0F, 0x8000010E}, next = {0x0F};
+    ToolTextureV0 textures[2] = {{u"tex", u"default.dds", 0, {4, texGen.data()}, {0, nullptr}},
+                                 {u"next", u"next.dds", 0, {1, next.data()}, {0, nullptr}}};
+    ToolV0 root = {u"desc", 5, nullptr, 2, 1, {0, nullptr}, {2, textures}};
+    Loaded loaded(FileWith(AMAT_CHUNK_TOOL, 1, AmatToolType(1), &root));
+    ASSERT_TRUE(loaded.pack);
+    const AmatToolParams* tool = AmatGetTool(loaded.pack);
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(tool->decompressedTextCount, 0u);
+    EXPECT_EQ(tool->compressedText.count, 0u);
+    ASSERT_EQ(tool->textures.count, 2u);
+    ASSERT_EQ(tool->textures.data[0].texGen.count, 4u);
+    EXPECT_EQ(tool->textures.data[0].texGen.data[0], 0x10Eu);
+    EXPECT_EQ(tool->textures.data[0].texGen.data[1], 0xF3FAu);
+    EXPECT_EQ(tool->textures.data[0].texGen.data[2], 0x1Fu);
+    EXPECT_EQ(tool->textures.data[0].texGen.data[3], 0x8000010Eu);
+    ASSERT_EQ(tool->textures.data[1].texGen.count, 1u);
+    EXPECT_EQ(tool->textures.data[1].texGen.data[0], 0x1Fu);
+    AmatUnlock(loaded.pack, AMAT_CHUNK_TOOL);
 }
 
 TEST(GrAmat, FindEffectGivesTheFirstEqualKey) {

@@ -54,8 +54,6 @@ void GrStereoDestroy(GrStereoManager* manager) {
         return;
     if (manager->handleMade && s_driver)
         s_driver->DestroyHandle(manager->handle);
-    if (s_driver)
-        s_driver->ReleaseTexture();
     delete manager;
 }
 
@@ -102,7 +100,6 @@ void GrStereoUpdate(GrStereoManager* manager, uint32_t devCaps, uint32_t mode, b
             manager->handleMade = true;
     }
     float eye = 0, separation = 0, convergence = 0;
-    active = false;
     if (!manager->handleMade || driver->IsActivated(manager->handle, &active) != GR_STEREO_OK)
         active = false;
     if (active && (driver->GetEyeSeparation(manager->handle, &eye) != GR_STEREO_OK ||

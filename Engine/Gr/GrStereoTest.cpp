@@ -2,6 +2,7 @@
 // rules and the viewport's messages through a fake driver, and the device
 // without one (as on Linux).
 
+#include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrStereo.h"
 #include "Engine/Gr/GrTestDevice.h"
@@ -20,6 +21,7 @@ class CFakeStereo final : public IGrStereoDriver {
 public:
     int32_t SetUp(uint32_t mode) override {
         setUps.push_back(mode);
+        devicesBeforeSetUp.push_back(rd9::RecordLines("CreateDevice(").size());
         return GR_STEREO_OK;
     }
     int32_t CreateHandle(void** handle) override {
@@ -45,11 +47,11 @@ public:
     }
     int32_t GetEyeSeparation(void*, float* value) override {
         *value = eye;
-        return GR_STEREO_OK;
+        return eyeResult;
     }
     int32_t GetSeparation(void*, float* value) override {
         *value = separation;
-        return GR_STEREO_OK;
+        return separationResult;
     }
     int32_t GetConvergence(void*, float* value) override {
         *value = convergence;
@@ -82,10 +84,12 @@ public:
 
     bool active = false, texture = false, failTexture = false;
     int32_t activeResult = GR_STEREO_OK, convergenceResult = GR_STEREO_OK, updateResult = GR_STEREO_OK;
+    int32_t eyeResult = GR_STEREO_OK, separationResult = GR_STEREO_OK;
     int32_t captureResult = GR_STEREO_OK, mosaicResult = GR_STEREO_OK;
     float eye = 6.5f, separation = 50.0f, convergence = 2.0f;
     std::vector<GrRect> mosaic;
     std::vector<uint32_t> setUps, bound;
+    std::vector<size_t> devicesBeforeSetUp;
     std::vector<std::vector<uint8_t>> fills;
     uint32_t handles = 0, destroyed = 0, activations = 0, deactivations = 0;
 };
@@ -221,6 +225,93 @@ TEST_F(StereoF, ActivationFollowsTheModesWish) {
     EXPECT_EQ(1u, m_fake.activations);
 }
 
+TEST_F(StereoF, AnyChangedValueRefillsAndAnyFailedReadChangesNothing) {
+    m_fake.active = true;
+    Update();
+    ASSERT_EQ(1u, m_fake.fills.size());
+    float CFakeStereo::*const values[3] = {&CFakeStereo::eye, &CFakeStereo::separation, &CFakeStereo::convergence};
+    for (uint32_t i = 0; i < 3; ++i) {
+        m_fake.*values[i] += 1.0f;
+        Update();
+        ASSERT_EQ(2u + i, m_fake.fills.size()) << i;
+        EXPECT_FLOAT_NEAR(-m_fake.eye * m_fake.separation * 0.01f, FloatAt(m_fake.fills.back(), 0)) << i;
+        EXPECT_FLOAT_NEAR(m_fake.convergence, FloatAt(m_fake.fills.back(), 4)) << i;
+    }
+    int32_t CFakeStereo::*const results[3] = {&CFakeStereo::eyeResult, &CFakeStereo::separationResult,
+                                              &CFakeStereo::convergenceResult};
+    for (uint32_t i = 0; i < 3; ++i) {
+        const size_t fills = m_fake.fills.size(), binds = m_fake.bound.size();
+        m_fake.*results[i] = -1;
+        m_fake.convergence += 1.0f;
+        Update();
+        EXPECT_EQ(fills, m_fake.fills.size()) << i;
+        EXPECT_EQ(binds, m_fake.bound.size()) << i;
+        m_fake.*results[i] = GR_STEREO_OK;
+        m_fake.convergence -= 1.0f;
+    }
+}
+
+TEST_F(StereoF, AnErrorOfTheActivityQueryCountsAsOff) {
+    m_fake.active = true;
+    Update();
+    Update();
+    EXPECT_EQ(1u, GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_STEREO));
+    m_fake.activeResult = -1;  // the fake still answers "on"
+    Update();
+    EXPECT_EQ(0u, GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_STEREO));
+    ASSERT_EQ(2u, m_fake.fills.size());
+    EXPECT_FLOAT_NEAR(0.0f, FloatAt(m_fake.fills[1], 0));
+    EXPECT_FLOAT_NEAR(0.0f, FloatAt(m_fake.fills[1], 4));
+    Update();
+    EXPECT_FLOAT_NEAR(1.0f, GrGetStereoParam());
+    // The update of the current mode writes metric 13 without marking it.
+    GrDevice()->m_dirty = 0;
+    m_fake.activeResult = GR_STEREO_OK;
+    GrStereoUpdate(m_manager, GR_DEVCAP_STEREO, GR_MODE_WINDOWED, false);
+    uint32_t value = 0;
+    EXPECT_TRUE(GrGetModeMetricIfPresent(GR_MODE_WINDOWED, GR_METRIC_STEREO, &value));
+    EXPECT_EQ(1u, value);
+    EXPECT_EQ(0u, GrDevice()->m_dirty);
+}
+
+TEST_F(StereoF, ActivationWaitsForAHandleAndWithoutAWishTakesTheDriversAnswer) {
+    GrSetModeMetricEx(GR_MODE_FULLSCREEN, GR_METRIC_STEREO, 1, 0);
+    GrStereoActivate(m_manager, GR_DEVCAP_STEREO, GR_MODE_FULLSCREEN);
+    EXPECT_EQ(0u, m_fake.activations);
+    Update();  // makes the handle
+    const struct {
+        bool active;
+        int32_t result;
+        uint32_t metric;
+    } cases[] = {{true, GR_STEREO_OK, 1}, {true, -1, 0}, {false, GR_STEREO_OK, 0}};
+    for (const auto& c : cases) {
+        GrDevice()->m_presence[GR_MODE_FULLSCREEN] &= ~(1u << GR_METRIC_STEREO);
+        m_fake.active = c.active;
+        m_fake.activeResult = c.result;
+        GrStereoActivate(m_manager, GR_DEVCAP_STEREO, GR_MODE_FULLSCREEN);
+        uint32_t value = 9;
+        EXPECT_TRUE(GrGetModeMetricIfPresent(GR_MODE_FULLSCREEN, GR_METRIC_STEREO, &value)) << c.metric;
+        EXPECT_EQ(c.metric, value);
+        EXPECT_EQ(0u, m_fake.activations + m_fake.deactivations);
+    }
+    // In the current mode the answer is written without marking it.
+    CIGrDevice* device = GrDevice();
+    const uint32_t mode = device->m_mode;
+    device->m_mode = GR_MODE_FULLSCREEN;
+    device->m_dirty = 0;
+    device->m_presence[GR_MODE_FULLSCREEN] &= ~(1u << GR_METRIC_STEREO);
+    GrStereoActivate(m_manager, GR_DEVCAP_STEREO, GR_MODE_FULLSCREEN);
+    EXPECT_EQ(0u, device->m_dirty);
+    device->m_mode = mode;
+}
+
+TEST_F(StereoF, WithTheCapabilityADriverAndAManagerAreRequired) {
+    GrStereoSetDriver(nullptr);
+    EXPECT_DEATH(GrStereoActivate(m_manager, GR_DEVCAP_STEREO, GR_MODE_FULLSCREEN), "IDxBindNvApiIsLoaded");
+    GrStereoSetDriver(&m_fake);
+    EXPECT_DEATH(GrStereoUpdate(nullptr, GR_DEVCAP_STEREO, GR_MODE_FULLSCREEN, false), "devStereoManager");
+}
+
 TEST_F(StereoF, TheDisplayViewportIsTheSecondDisplayInFullScreenOnly) {
     CGrLogCapture log;
     m_fake.mosaic = {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}};
@@ -236,6 +327,7 @@ TEST_F(StereoF, TheDisplayViewportIsTheSecondDisplayInFullScreenOnly) {
     EXPECT_TRUE(log.Errors().empty());
     m_fake.mosaicResult = GR_STEREO_INVALID_ARGUMENT;
     GrStereoUpdateDisplayViewport(true, 640, 480);
+    EXPECT_EQ(1u, log.Errors().size());
     GrStereoUpdateDisplayViewport(true, 640, 480);
     ASSERT_EQ(1u, log.Errors().size());
     EXPECT_NE(std::string::npos, log.Errors()[0].find("NVAPI_INVALID_ARGUMENT. Inputs w=640 h=480"));
@@ -275,6 +367,24 @@ TEST(StereoDevice, WithoutADriverThereIsNoStereoTextureAndNoDisplayViewport) {
     intptr_t result = 0;
     rd9::RecordSendMessage(WINDOW_MSG_SYSCHAR, 's', 0, &result);
     EXPECT_TRUE(log.Errors().empty());
+}
+
+// The driver's set-up comes before the device is made, and the parameter
+// texture goes with the device.
+TEST(StereoDevice, TheDriverIsSetUpBeforeTheDeviceAndItsTextureGoesWithIt) {
+    CFakeStereo fake;
+    GrStereoSetDriver(&fake);
+    {
+        CGrTestDevice device(false);
+        ASSERT_TRUE(device.Create());
+        EXPECT_EQ(std::vector<uint32_t>{1}, fake.setUps);
+        EXPECT_EQ(std::vector<size_t>{0}, fake.devicesBeforeSetUp);
+        EXPECT_FALSE(rd9::RecordLines("CreateDevice(").empty());
+        fake.texture = true;
+        device.Release();
+        EXPECT_FALSE(fake.texture);
+    }
+    GrStereoSetDriver(nullptr);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "Core/Common/Startup.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Gr/GrTexCube.h"
 #include "Engine/Gr/GrTexTestSupport.h"
+#include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/Img/ImgMip.h"
 #include "Tests/Support/TempDir.h"
 
@@ -483,6 +485,45 @@ TEST_F(GrTexTest, MainMemoryTexturesSaveEveryLevelByTheNamesExtension) {
 }
 
 // A duplicate copies the top level whichever side either texture lives on.
+TEST_F(GrTexTest, AnUnlockForgetsTheCallbackAndCubeDataHasNoPixelsToLock) {
+    s_lockCalls = 0;
+    CIGrTexture* texture = GrTex2dCreate(GR_FORMAT_ARGB_8888, {8, 4}, 1, GR_TEXTURE_DISABLE_MIP_MAPPING);
+    uint32_t pitch = 0;
+    ASSERT_NE(nullptr, GrTextureLock(texture, &pitch, CountLockCall, 77));
+    GrTextureUnlock(texture, 0, 0);
+    EXPECT_EQ(0u, GrTextureIdRunLockCallback(GrTextureGetId(texture)));
+    EXPECT_EQ(0u, s_lockCalls);
+    texture->Release();
+
+    ImgBits* faces = ImgMemAllocCube(GR_FORMAT_ARGB_8888, {8, 8}, 1);
+    CIGrTexture* cube = GrTexCubeCreate(faces, GR_FORMAT_ARGB_8888, {8, 8}, 1, GR_TEXTURE_TRANSFER_OWNERSHIP);
+    ASSERT_NE(nullptr, cube);
+    pitch = 9;
+    EXPECT_EQ(nullptr, GrTextureLock(cube, &pitch, CountLockCall, 5));
+    EXPECT_EQ(0u, pitch);
+    EXPECT_EQ(0u, GrTextureIdRunLockCallback(GrTextureGetId(cube)));
+    GrTextureUnlock(cube, 0, 0);
+    EXPECT_EQ(0u, cube->m_data->SaveToFile(u"cube.png"));
+    EXPECT_EQ(0u, s_lockCalls);
+    cube->Release();
+}
+
+TEST_F(GrTexTest, NullHandlesAndASecondReadOnlyHandleStopTheProgram) {
+    uint32_t width = 0, height = 0, pitch = 0;
+    EXPECT_DEATH(GrTextureIsLoaded(nullptr), "texturePtr");
+    EXPECT_DEATH(GrTextureGetDims(nullptr, &width, &height), "texturePtr");
+    EXPECT_DEATH(GrTextureSetReleaseCallback(nullptr, nullptr, 0), "texturePtr");
+    EXPECT_DEATH(GrTextureLock(nullptr, &pitch, nullptr, 0), "texturePtr");
+    EXPECT_DEATH(GrTextureUnlock(nullptr, 0, 0), "texturePtr");
+    CIGrTexture* texture = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, {8, 8}, 1, GR_TEXTURE_CPU_ONLY, 46);
+    ASSERT_NE(nullptr, texture);
+    CIGrTexture* readOnly = GrTextureNewHandle(texture->m_data, true);
+    readOnly->AddRef();
+    EXPECT_DEATH(GrTextureNewHandle(texture->m_data, true), "m_readOnlyTexture");
+    readOnly->Release();
+    texture->Release();
+}
+
 TEST_F(GrTexTest, DuplicatesCopyTheTopLevelBetweenMainMemoryAndTheDevice) {
     const Coord2u dims(8, 4);
     const size_t top = ImgCalcFmtLevelSize(GR_FORMAT_ARGB_8888, dims, 0);

@@ -453,6 +453,9 @@ bool MakeOrReset(Dx9Context* context) {
     const bool d16Only = !fullScreen && (context->desc.compatFlags & COMPAT_PREFER_D16_WINDOWED);
     const uint32_t depthTries[2] = {rd9::FORMAT_D24S8, rd9::FORMAT_D16};
     const bool reset = context->device != nullptr;
+    // The stereo driver takes its mode before a device is made.
+    if (!reset)
+        context->stereo = GrStereoCreate(context->stereo);
     bool made = false;
     uint32_t depthFormat = 0;
     for (uint32_t i = d16Only ? 1 : 0; i < 2 && !made; ++i) {
@@ -473,7 +476,6 @@ bool MakeOrReset(Dx9Context* context) {
     }
     context->deviceMode = context->devMode;
     if (!reset) {
-        context->stereo = GrStereoCreate(context->stereo);
         for (uint32_t metric : {GR_METRIC_VIDEO_MEMORY, GR_METRIC_FAMILY_LEVEL_A, GR_METRIC_FAMILY_LEVEL_B,
                                 GR_METRIC_DEVICE_ID, GR_METRIC_VENDOR_ID}) {
             const uint32_t value = metric == GR_METRIC_VIDEO_MEMORY     ? context->desc.videoMemory

@@ -87,6 +87,14 @@ TEST(Dx9Fvf, ElementListsFollowTheCode) {
                     {1, 32, DECLTYPE_FLOAT4, DECLUSAGE_TEXCOORD, 4},
                     {1, 48, DECLTYPE_D3DCOLOR, DECLUSAGE_COLOR, 1}},
                    0x2 | 0x100 | 0x1000000 | D3DFVF_INSTANCE_MATRIX | D3DFVF_INSTANCE_COLOR);
+    // Half sets 4 bytes apart.
+    ExpectElements({{0, 0, DECLTYPE_FLOAT3, DECLUSAGE_POSITION, 0},
+                    {0, 12, DECLTYPE_FLOAT16_2, DECLUSAGE_TEXCOORD, 0},
+                    {0, 16, DECLTYPE_FLOAT16_2, DECLUSAGE_TEXCOORD, 1},
+                    {1, 0, DECLTYPE_FLOAT4, DECLUSAGE_TEXCOORD, 2},
+                    {1, 16, DECLTYPE_FLOAT4, DECLUSAGE_TEXCOORD, 3},
+                    {1, 32, DECLTYPE_FLOAT4, DECLUSAGE_TEXCOORD, 4}},
+                   0x2 | 0x2000000 | D3DFVF_INSTANCE_MATRIX);
     // The colour alone has no stream-1 element.
     EXPECT_EQ(1u, Elements(0x2 | D3DFVF_INSTANCE_COLOR).size());
     // The stride of a declared format is where its last element ends.
@@ -125,11 +133,17 @@ TEST_F(Dx9FvfDevice, OneDeclarationPerCodeUntilTheDeviceGoes) {
     s_dxContext->currentFvf = 0x42;
     Dx9ResetCurrentFvf(s_dxContext);
     EXPECT_EQ(0u, s_dxContext->currentFvf);
+    // Without its declarations no code stays current.
+    s_dxContext->currentFvf = 0x42;
     Dx9FvfDestroyDeclarations(s_dxContext);
+    EXPECT_EQ(0u, s_dxContext->currentFvf);
     EXPECT_EQ(nullptr, s_dxContext->fvfCache);
     Dx9FvfDestroyDeclarations(s_dxContext);  // nothing left to do
     ASSERT_EQ(RESULT_OK, Dx9FvfSetVertexFormat(s_dxContext, 0x152));
     EXPECT_EQ(5u, RecordLines("CreateVertexDeclaration(").size());
+
+    // A packed tangent frame beside a separate normal cannot be declared.
+    EXPECT_DEATH(Dx9FvfSetVertexFormat(s_dxContext, 0x2 | D3DFVF_TANGENT_FRAME | D3DFVF_NORMAL), "TANGENT_FRAME");
 }
 
 }  // namespace
