@@ -1,5 +1,8 @@
 #include "Game/Ui/Widgets/Dialog/DlgGiftBox.h"
 
+#include "Engine/Controls/CtlText.h"
+#include "Game/Ui/Services/ItemText/IsTextEncode.h"
+
 #include "Core/Common/PropContext.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Content/ContentDefs.h"
@@ -158,8 +161,12 @@ protected:
         CInventoryFixture::TearDown();
         ItemClientContextSet(nullptr);
     }
-    CFakeItem* Open() {
-        CFakeItem* box = NewItem(60, m_defs.Item(ConstItem::ITEM_TYPE_CONTAINER, &m_container));
+    CFakeItem* Open(uint32_t quantity = 1) {
+        Content::CItemDef* def = m_defs.Item(ConstItem::ITEM_TYPE_CONTAINER, &m_container);
+        def->m_TextName = 40001;
+        CFakeItem* box = NewItem(60, def);
+        box->stackable = quantity > 1;
+        box->quantity = quantity;
         m_items.known.push_back(box);
         GiveBags({20});
         EXPECT_TRUE(m_inventory->AddInventoryItem(box, 3, 0));
@@ -227,6 +234,36 @@ TEST_F(DlgGiftBoxTest, AResultStopsTheWheelOnCellFourAndIsNeverReplaced) {
     EXPECT_FLOAT_NEAR(4.0f, wheel->m_position);
     EXPECT_GT(travelled, CWheel::LENGTH);
     FrameDestroy(selector);
+}
+
+TEST_F(DlgGiftBoxTest, TheBoxNamesTheDialogAndTheWheelHangsBelowItsFrameUnderTheText) {
+    // The title names one box of the stack.
+    CFakeItem* box = Open(3);
+    TFArray<wchar> title;
+    if (auto* text = CtlText::CCtlText::FromFrameId(FrameGetChild(m_dialog, CTL_DIALOG_CHILD_TEXT_TITLE)))
+        text->GetCodedText(&title);
+    ASSERT_TRUE(title.Count());
+    const std::u16string name = Ui::IsTextEncodeItemInstanceName(box, Ui::IS_TEXT_COLOR_FORM_NORMAL, true);
+    EXPECT_NE(std::u16string::npos, std::u16string(title.Ptr()).find(name));
+    EXPECT_EQ(std::u16string::npos,
+              std::u16string(title.Ptr()).find(Ui::IsTextEncodeItemInstanceName(box, Ui::IS_TEXT_COLOR_FORM_NORMAL)));
+    DlgTest::ExpectMargins(m_dialog, 0.0f, 10.0f, 0.0f, 0.0f);
+
+    FrameSetPlacement(parent, {0.0f, 0.0f}, {1024.0f, 768.0f});
+    FrameSetPlacement(m_dialog, {100.0f, 100.0f}, {400.0f, 500.0f});
+    ui.Frame(0.0f);
+    const RectF page = FrameGetRect(m_page);
+    auto rect = [&](int32_t code) { return FrameGetRect(FrameGetChild(m_page, code)); };
+    const RectF text = rect(GIFT_BOX_CHILD_TEXT);
+    const RectF upper = rect(GIFT_BOX_CHILD_UPPER_FRAME);
+    const RectF wheel = rect(GIFT_BOX_CHILD_SELECTOR);
+    const RectF lower = rect(GIFT_BOX_CHILD_LOWER_FRAME);
+    // y grows upward: each child's top against the bottom of the one above.
+    EXPECT_FLOAT_NEAR(page.y1 - 5.0f, text.y1);
+    EXPECT_FLOAT_NEAR(text.y0 + 5.0f, upper.y1);
+    EXPECT_FLOAT_NEAR(upper.y0 - 5.0f, wheel.y1);
+    EXPECT_FLOAT_NEAR(128.0f, wheel.y1 - wheel.y0);
+    EXPECT_FLOAT_NEAR(wheel.y0 - 8.0f, lower.y1);
 }
 
 TEST_F(DlgGiftBoxTest, ItemsPushedToTheOverflowCloseTheDialog) {
