@@ -266,6 +266,60 @@ TEST_F(DlgGiftBoxTest, TheBoxNamesTheDialogAndTheWheelHangsBelowItsFrameUnderThe
     EXPECT_FLOAT_NEAR(wheel.y0 - 8.0f, lower.y1);
 }
 
+TEST_F(DlgGiftBoxTest, TheRewardStopsTheWheelOnItAndItsInformationFollowsThreeSecondsLater) {
+    Open();
+    Content::CItemDef* rewardDef = m_defs.Material();
+    CFakeItem* reward = NewItem(80, rewardDef);
+    // A reward before the box was used is not this box's.
+    Run(0.5f);
+    m_inventory->NotifyGiftItemReceived(reward);
+    EXPECT_EQ(0u, DlgGiftBoxSelectorState(Selector()));
+    Run(0.6f);
+    ASSERT_EQ(1u, m_host.sent.size());
+    m_inventory->NotifyGiftItemReceived(reward);
+    EXPECT_EQ(1u, DlgGiftBoxSelectorState(Selector()));
+    EXPECT_EQ(&rewardDef->m_header, DlgGiftBoxSelectorCell(Selector(), GIFT_BOX_RESULT_CELL));
+    EXPECT_EQ(0, FrameGetChild(m_page, GIFT_BOX_CHILD_BONUS_ITEM));
+    Run(2.9f);
+    EXPECT_EQ(0, FrameGetChild(m_page, GIFT_BOX_CHILD_ITEM_INFO));
+    Run(0.2f);
+    EXPECT_NE(0, FrameGetChild(m_page, GIFT_BOX_CHILD_ITEM_INFO));
+    // With the reward in, the dialog stays past the 7 seconds.
+    Run(4.0f);
+    ASSERT_TRUE(FrameIsValid(m_dialog));
+
+    // The information hangs 20 in from both sides over the wheel's lower frame.
+    FrameSetPlacement(parent, {0.0f, 0.0f}, {1024.0f, 768.0f});
+    FrameSetPlacement(m_dialog, {100.0f, 100.0f}, {400.0f, 600.0f});
+    ui.Frame(0.0f);
+    const RectF page = FrameGetRect(m_page);
+    const RectF lower = FrameGetRect(FrameGetChild(m_page, GIFT_BOX_CHILD_LOWER_FRAME));
+    const RectF info = FrameGetRect(FrameGetChild(m_page, GIFT_BOX_CHILD_ITEM_INFO));
+    EXPECT_FLOAT_NEAR(lower.y0 + 5.0f, info.y1);
+    EXPECT_LE(page.x0 + 20.0f - 1e-3f, info.x0);
+    EXPECT_GE(page.x1 - 20.0f + 1e-3f, info.x1);
+
+    // A bonus box adds its picture, pointer, frame and text and leaves the wheel.
+    Content::CItemDef* bonusDef = m_defs.Material();
+    bonusDef->m_header.m_name.full = u"Bonus Random Gift Box";
+    m_inventory->NotifyGiftItemReceived(NewItem(81, bonusDef));
+    for (int32_t code : {GIFT_BOX_CHILD_BONUS_ITEM, GIFT_BOX_CHILD_BONUS_POINTER, GIFT_BOX_CHILD_BONUS_FRAME,
+                         GIFT_BOX_CHILD_BONUS_TEXT})
+        EXPECT_NE(0, FrameGetChild(m_page, code)) << code;
+    EXPECT_EQ(&rewardDef->m_header, DlgGiftBoxSelectorCell(Selector(), GIFT_BOX_RESULT_CELL));
+    ui.Frame(0.0f);
+    const RectF info2 = FrameGetRect(FrameGetChild(m_page, GIFT_BOX_CHILD_ITEM_INFO));
+    const RectF bonusFrame = FrameGetRect(FrameGetChild(m_page, GIFT_BOX_CHILD_BONUS_FRAME));
+    const RectF bonusText = FrameGetRect(FrameGetChild(m_page, GIFT_BOX_CHILD_BONUS_TEXT));
+    const RectF wheel = FrameGetRect(Selector());
+    const RectF bonusItem = FrameGetRect(FrameGetChild(m_page, GIFT_BOX_CHILD_BONUS_ITEM));
+    EXPECT_FLOAT_NEAR(info2.y0 + 5.0f, bonusFrame.y1);
+    EXPECT_FLOAT_NEAR(bonusFrame.y0 + 5.0f, bonusText.y1);
+    EXPECT_FLOAT_NEAR(wheel.x0 + 190.0f, bonusItem.x0);
+    EXPECT_FLOAT_NEAR(wheel.y0 - 10.0f, bonusItem.y0);
+    EXPECT_FLOAT_NEAR(64.0f, bonusItem.x1 - bonusItem.x0);
+}
+
 TEST_F(DlgGiftBoxTest, ItemsPushedToTheOverflowCloseTheDialog) {
     Open();
     EXPECT_FALSE(Closing());
