@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrTransform.h"
+#include "Kits/Gfx/Rd9Record.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Game/Effect/EfModelTestSupport.h"
 #include "Game/Effect/EffectClientHost.h"
@@ -163,6 +164,48 @@ TEST_F(CharPreviewTest, ThePreviewCameraStandsAtTheEyeBoneWhateverTheCallersView
     EXPECT_NEAR(eye.x, 70.0f, 0.01f);
     EXPECT_NEAR(eye.y, 0.0f, 0.01f);
     EXPECT_NEAR(eye.z, -68.0f, 0.01f);
+    CharPreviewRigRelease(&scene, &camera, &light);
+}
+
+// Each framing looks from its own eye bone; without the eye bone the model
+// is drawn over a dark, half-transparent backdrop.
+TEST_F(CharPreviewTest, EachFramingLooksFromItsOwnEyeBoneAndAMissingEyeDarkensTheBackdrop) {
+    struct Framing {
+        uint32_t mode;
+        uint64_t eye, target;
+    };
+    const Framing framings[] = {
+        {CHAR_PREVIEW_MODE_BODY, 0x00000003423C91E2ull, 0x00000003521C91E2ull},
+        {CHAR_PREVIEW_MODE_HEAD, 0x0000000342328C26ull, 0x0000000352128C26ull},
+        {CHAR_PREVIEW_MODE_SELECT_ENTRY, 0x063423A2432A49F0ull, 0x063521A2432A49F0ull},
+    };
+    CComposite composite;
+    for (uint32_t i = 0; i < std::size(framings); ++i) {
+        composite.bones[framings[i].eye] = {10.0f * static_cast<float>(i + 1), 0.0f, -68.0f};
+        composite.bones[framings[i].target] = {0.0f, 0.0f, -64.0f};
+    }
+    CIGrScene* scene = nullptr;
+    CIGrCamera* camera = nullptr;
+    IGrLightSh* light = nullptr;
+    CharPreviewRigCreate(&scene, &camera, &light);
+    ASSERT_TRUE(camera);
+    for (uint32_t i = 0; i < std::size(framings); ++i) {
+        rd9::RecordClearLog();
+        CharAppearancePreviewRender(&composite, framings[i].mode, 1.0f, camera, scene, light, {128, 128}, nullptr);
+        ASSERT_TRUE(camera->m_frustum);
+        EXPECT_NEAR(10.0f * static_cast<float>(i + 1), GrFrustumGetPoints(camera->m_frustum)[0].x, 0.01f) << i;
+        const std::vector<std::string> clears = rd9::RecordLines("Clear(");
+        ASSERT_FALSE(clears.empty()) << i;
+        EXPECT_NE(std::string::npos, clears.back().find("0x00000000")) << clears.back();
+    }
+    composite.bones.clear();
+    rd9::RecordClearLog();
+    CharAppearancePreviewRender(&composite, CHAR_PREVIEW_MODE_HEAD, 1.0f, camera, scene, light, {128, 128}, nullptr);
+    const std::vector<std::string> clears = rd9::RecordLines("Clear(");
+    ASSERT_FALSE(clears.empty());
+    EXPECT_NE(std::string::npos, clears.back().find("0x50000000")) << clears.back();
+    EXPECT_NEAR(0.0f, GrFrustumGetPoints(camera->m_frustum)[0].x, 0.01f);
+    EXPECT_NEAR(-250.0f, GrFrustumGetPoints(camera->m_frustum)[0].y, 0.01f);
     CharPreviewRigRelease(&scene, &camera, &light);
 }
 

@@ -204,6 +204,11 @@ TEST_F(DlgGiftBoxTest, TheBoxIsUsedAfterASecondAndWithoutARewardTheDialogGoes) {
     ASSERT_EQ(1u, m_host.sent.size());
     EXPECT_EQ((std::vector<uint8_t>{CharClient::CHAR_CMSG_USE_ITEM, 0, 60, 0, 0, 0}), m_host.sent[0]);
     EXPECT_TRUE(box->observers.size() <= 1);
+    // The used box may go with the server's answer: the dialog holds it no more.
+    ASSERT_TRUE(m_inventory->RemoveItem(box));
+    for (auto& item : CInventoryFixture::m_items)
+        if (item.get() == box)
+            item.reset();
     Run(5.5f);
     EXPECT_EQ(1u, m_host.sent.size());
     EXPECT_TRUE(FrameIsValid(m_dialog));
