@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -91,7 +92,7 @@ public:
         return true;
     }
     float GetValue(uint64_t, float fallback) const override { return fallback; }
-    void SetWorldScale(float) override {}
+    void SetWorldScale(float scale) override { worldScale = scale; }
     void SetOpacity(float) override {}
     void Update() override { ++updates; }
 
@@ -104,6 +105,7 @@ public:
     float startTime = 0.0f;
     std::map<uint64_t, Vec3> bones;
     uint32_t updates = 0;
+    float worldScale = 0.0f;
     std::vector<uint64_t> parts;
     std::vector<std::array<Composite::DyeColor, 4>> partColors;
     Composite::AppearanceRecord appearance = {};
@@ -189,14 +191,27 @@ TEST_F(CharPreviewTest, EachFramingLooksFromItsOwnEyeBoneAndAMissingEyeDarkensTh
     IGrLightSh* light = nullptr;
     CharPreviewRigCreate(&scene, &camera, &light);
     ASSERT_TRUE(camera);
+    float xScale[std::size(framings)] = {};
     for (uint32_t i = 0; i < std::size(framings); ++i) {
         rd9::RecordClearLog();
         CharAppearancePreviewRender(&composite, framings[i].mode, 1.0f, camera, scene, light, {128, 128}, nullptr);
         ASSERT_TRUE(camera->m_frustum);
+        Mat44 projection;
+        GrFrustumGetProjMatrix(camera->m_frustum, &projection);
+        xScale[i] = projection.m[0];
         EXPECT_NEAR(10.0f * static_cast<float>(i + 1), GrFrustumGetPoints(camera->m_frustum)[0].x, 0.01f) << i;
         const std::vector<std::string> clears = rd9::RecordLines("Clear(");
         ASSERT_FALSE(clears.empty()) << i;
         EXPECT_NE(std::string::npos, clears.back().find("0x00000000")) << clears.back();
+    }
+    // The select entry's field of view is the model's (here its default
+    // 0.49741882), the others' 0.52.
+    EXPECT_NEAR(std::tan(0.49741882f / 2.0f) / std::tan(0.52f / 2.0f), xScale[1] / xScale[2], 1e-4f);
+    EXPECT_NEAR(1.0f, xScale[0] / xScale[1], 1e-4f);
+    // A head is framed at its own size; the other framings take the scale.
+    for (const uint32_t mode : {CHAR_PREVIEW_MODE_BODY, CHAR_PREVIEW_MODE_HEAD, CHAR_PREVIEW_MODE_SELECT_ENTRY}) {
+        CharAppearancePreviewRender(&composite, mode, 2.0f, camera, scene, light, {128, 128}, nullptr);
+        EXPECT_FLOAT_NEAR(mode == CHAR_PREVIEW_MODE_HEAD ? 1.0f : 2.0f, composite.worldScale) << mode;
     }
     composite.bones.clear();
     rd9::RecordClearLog();
