@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -203,6 +204,21 @@ TEST_F(CharPreviewTest, EachFramingLooksFromItsOwnEyeBoneAndAMissingEyeDarkensTh
         const std::vector<std::string> clears = rd9::RecordLines("Clear(");
         ASSERT_FALSE(clears.empty()) << i;
         EXPECT_NE(std::string::npos, clears.back().find("0x00000000")) << clears.back();
+        // It looks along eye to target bone, over the whole target.
+        float axis[4] = {};
+        float length = 0.0f;
+        GrFrustumGetDepthAxis(camera->m_frustum, axis, &length);
+        const Vec3 eye = composite.bones[framings[i].eye];
+        const Vec3 to = {-eye.x, -eye.y, -64.0f - eye.z};
+        const float norm = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
+        EXPECT_NEAR(1.0f, std::fabs(axis[0] * to.x + axis[1] * to.y + axis[2] * to.z) / norm, 1e-3f) << i;
+        const std::vector<std::string> viewports = rd9::RecordLines("SetViewport(");
+        ASSERT_FALSE(viewports.empty()) << i;
+        unsigned x = 1, y = 1, w = 0, h = 0;
+        ASSERT_EQ(4, std::sscanf(viewports.back().c_str(), "SetViewport(%u, %u, %u, %u)", &x, &y, &w, &h));
+        EXPECT_EQ(0u, x + y) << viewports.back();
+        EXPECT_GT(w, 0u);
+        EXPECT_GT(h, 0u);
     }
     // The select entry's field of view is the model's (here its default
     // 0.49741882), the others' 0.52.
