@@ -86,6 +86,14 @@ TEST_F(CaEditorTest, AnotherMainGroupSwapsTheExpandedBarAndTakesItsViewFlag) {
     EXPECT_EQ(1u, Editor()->GetViewFlag());
     EXPECT_EQ(&content.entries[2], Editor()->Settings()->GetOptionGroup());
     EXPECT_FALSE(Editor()->Settings()->IsTitleVisible());
+    // The dyes and a group without the view bit both drop the view flag.
+    Editor()->DyeBar()->OnDyeButtonClicked(1);
+    EXPECT_EQ(0u, Editor()->GetViewFlag());
+    Bar(1)->OnGroupButtonClicked(&content.groups[1], 256);
+    EXPECT_EQ(1u, Editor()->GetViewFlag());
+    Bar(0)->OnGroupButtonClicked(&content.groups[0], 256);
+    EXPECT_EQ(0u, Editor()->GetViewFlag());
+    EXPECT_TRUE(Editor()->Settings()->IsTitleVisible());
 }
 
 TEST_F(CaEditorTest, PieceButtonsShowTheirEquipmentSlotsPictureAndTheButtonsTheirRings) {
