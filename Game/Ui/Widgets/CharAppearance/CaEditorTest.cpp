@@ -86,6 +86,14 @@ TEST_F(CaEditorTest, AnotherMainGroupSwapsTheExpandedBarAndTakesItsViewFlag) {
     EXPECT_EQ(1u, Editor()->GetViewFlag());
     EXPECT_EQ(&content.entries[2], Editor()->Settings()->GetOptionGroup());
     EXPECT_FALSE(Editor()->Settings()->IsTitleVisible());
+    // The dyes and a group without the view bit both drop the view flag.
+    Editor()->DyeBar()->OnDyeButtonClicked(1);
+    EXPECT_EQ(0u, Editor()->GetViewFlag());
+    Bar(1)->OnGroupButtonClicked(&content.groups[1], 256);
+    EXPECT_EQ(1u, Editor()->GetViewFlag());
+    Bar(0)->OnGroupButtonClicked(&content.groups[0], 256);
+    EXPECT_EQ(0u, Editor()->GetViewFlag());
+    EXPECT_TRUE(Editor()->Settings()->IsTitleVisible());
 }
 
 TEST_F(CaEditorTest, PieceButtonsShowTheirEquipmentSlotsPictureAndTheButtonsTheirRings) {
@@ -110,6 +118,7 @@ TEST_F(CaEditorTest, TheDyesButtonSwitchesToDyesOnceAndPieceButtonsNeverChangeTh
     EXPECT_EQ(CaTest::PIECE_ONE_CHANNEL, DyeButton(3)->GetToken());
     EXPECT_EQ(nullptr, DyeButton(4));
     EXPECT_EQ(CaTest::PIECE_TWO_CHANNELS, dyeBar->GetSelectedToken());
+    EXPECT_TRUE(DyeButton(2)->IsSelected());
 
     host.calls.clear();
     dyeBar->OnDyeButtonClicked(1);
@@ -127,6 +136,12 @@ TEST_F(CaEditorTest, TheDyesButtonSwitchesToDyesOnceAndPieceButtonsNeverChangeTh
     EXPECT_EQ(CaTest::PIECE_ONE_CHANNEL, Editor()->Settings()->GetCompositeToken());
     EXPECT_TRUE(DyeButton(3)->IsSelected());
     EXPECT_FALSE(DyeButton(2)->IsSelected());
+    EXPECT_EQ(CaTest::PIECE_ONE_CHANNEL, dyeBar->GetSelectedToken());
+    // The dyes button takes the first piece again.
+    dyeBar->OnDyeButtonClicked(1);
+    EXPECT_EQ(CaTest::PIECE_TWO_CHANNELS, dyeBar->GetSelectedToken());
+    EXPECT_TRUE(DyeButton(2)->IsSelected());
+    EXPECT_FALSE(DyeButton(3)->IsSelected());
 
     // Back to a group: the dye bar folds and the group's settings return.
     Bar(0)->OnGroupButtonClicked(&content.groups[0], 256);

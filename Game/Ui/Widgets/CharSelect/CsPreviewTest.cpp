@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrTransform.h"
+#include "Kits/Gfx/Rd9Record.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Game/Effect/EfModelTestSupport.h"
 #include "Game/Effect/EffectClientHost.h"
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -90,7 +93,7 @@ public:
         return true;
     }
     float GetValue(uint64_t, float fallback) const override { return fallback; }
-    void SetWorldScale(float) override {}
+    void SetWorldScale(float scale) override { worldScale = scale; }
     void SetOpacity(float) override {}
     void Update() override { ++updates; }
 
@@ -103,6 +106,7 @@ public:
     float startTime = 0.0f;
     std::map<uint64_t, Vec3> bones;
     uint32_t updates = 0;
+    float worldScale = 0.0f;
     std::vector<uint64_t> parts;
     std::vector<std::array<Composite::DyeColor, 4>> partColors;
     Composite::AppearanceRecord appearance = {};
@@ -163,6 +167,76 @@ TEST_F(CharPreviewTest, ThePreviewCameraStandsAtTheEyeBoneWhateverTheCallersView
     EXPECT_NEAR(eye.x, 70.0f, 0.01f);
     EXPECT_NEAR(eye.y, 0.0f, 0.01f);
     EXPECT_NEAR(eye.z, -68.0f, 0.01f);
+    CharPreviewRigRelease(&scene, &camera, &light);
+}
+
+// Each framing looks from its own eye bone; without the eye bone the model
+// is drawn over a dark, half-transparent backdrop.
+TEST_F(CharPreviewTest, EachFramingLooksFromItsOwnEyeBoneAndAMissingEyeDarkensTheBackdrop) {
+    struct Framing {
+        uint32_t mode;
+        uint64_t eye, target;
+    };
+    const Framing framings[] = {
+        {CHAR_PREVIEW_MODE_BODY, 0x00000003423C91E2ull, 0x00000003521C91E2ull},
+        {CHAR_PREVIEW_MODE_HEAD, 0x0000000342328C26ull, 0x0000000352128C26ull},
+        {CHAR_PREVIEW_MODE_SELECT_ENTRY, 0x063423A2432A49F0ull, 0x063521A2432A49F0ull},
+    };
+    CComposite composite;
+    for (uint32_t i = 0; i < std::size(framings); ++i) {
+        composite.bones[framings[i].eye] = {10.0f * static_cast<float>(i + 1), 0.0f, -68.0f};
+        composite.bones[framings[i].target] = {0.0f, 0.0f, -64.0f};
+    }
+    CIGrScene* scene = nullptr;
+    CIGrCamera* camera = nullptr;
+    IGrLightSh* light = nullptr;
+    CharPreviewRigCreate(&scene, &camera, &light);
+    ASSERT_TRUE(camera);
+    float xScale[std::size(framings)] = {};
+    for (uint32_t i = 0; i < std::size(framings); ++i) {
+        rd9::RecordClearLog();
+        CharAppearancePreviewRender(&composite, framings[i].mode, 1.0f, camera, scene, light, {128, 128}, nullptr);
+        ASSERT_TRUE(camera->m_frustum);
+        Mat44 projection;
+        GrFrustumGetProjMatrix(camera->m_frustum, &projection);
+        xScale[i] = projection.m[0];
+        EXPECT_NEAR(10.0f * static_cast<float>(i + 1), GrFrustumGetPoints(camera->m_frustum)[0].x, 0.01f) << i;
+        const std::vector<std::string> clears = rd9::RecordLines("Clear(");
+        ASSERT_FALSE(clears.empty()) << i;
+        EXPECT_NE(std::string::npos, clears.back().find("0x00000000")) << clears.back();
+        // It looks along eye to target bone, over the whole target.
+        float axis[4] = {};
+        float length = 0.0f;
+        GrFrustumGetDepthAxis(camera->m_frustum, axis, &length);
+        const Vec3 eye = composite.bones[framings[i].eye];
+        const Vec3 to = {-eye.x, -eye.y, -64.0f - eye.z};
+        const float norm = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
+        EXPECT_NEAR(1.0f, std::fabs(axis[0] * to.x + axis[1] * to.y + axis[2] * to.z) / norm, 1e-3f) << i;
+        const std::vector<std::string> viewports = rd9::RecordLines("SetViewport(");
+        ASSERT_FALSE(viewports.empty()) << i;
+        unsigned x = 1, y = 1, w = 0, h = 0;
+        ASSERT_EQ(4, std::sscanf(viewports.back().c_str(), "SetViewport(%u, %u, %u, %u)", &x, &y, &w, &h));
+        EXPECT_EQ(0u, x + y) << viewports.back();
+        EXPECT_GT(w, 0u);
+        EXPECT_GT(h, 0u);
+    }
+    // The select entry's field of view is the model's (here its default
+    // 0.49741882), the others' 0.52.
+    EXPECT_NEAR(std::tan(0.49741882f / 2.0f) / std::tan(0.52f / 2.0f), xScale[1] / xScale[2], 1e-4f);
+    EXPECT_NEAR(1.0f, xScale[0] / xScale[1], 1e-4f);
+    // A head is framed at its own size; the other framings take the scale.
+    for (const uint32_t mode : {CHAR_PREVIEW_MODE_BODY, CHAR_PREVIEW_MODE_HEAD, CHAR_PREVIEW_MODE_SELECT_ENTRY}) {
+        CharAppearancePreviewRender(&composite, mode, 2.0f, camera, scene, light, {128, 128}, nullptr);
+        EXPECT_FLOAT_NEAR(mode == CHAR_PREVIEW_MODE_HEAD ? 1.0f : 2.0f, composite.worldScale) << mode;
+    }
+    composite.bones.clear();
+    rd9::RecordClearLog();
+    CharAppearancePreviewRender(&composite, CHAR_PREVIEW_MODE_HEAD, 1.0f, camera, scene, light, {128, 128}, nullptr);
+    const std::vector<std::string> clears = rd9::RecordLines("Clear(");
+    ASSERT_FALSE(clears.empty());
+    EXPECT_NE(std::string::npos, clears.back().find("0x50000000")) << clears.back();
+    EXPECT_NEAR(0.0f, GrFrustumGetPoints(camera->m_frustum)[0].x, 0.01f);
+    EXPECT_NEAR(-250.0f, GrFrustumGetPoints(camera->m_frustum)[0].y, 0.01f);
     CharPreviewRigRelease(&scene, &camera, &light);
 }
 

@@ -17,6 +17,7 @@
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Services/ItemText/IsTextEncode.h"
 #include "Game/Ui/Widgets/Common/ItemImage.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
@@ -44,6 +45,7 @@ constexpr Vec2 WHEEL_SIZE = {350.0f, 128.0f};
 constexpr float CELL = 128.0f;
 constexpr float CELL_PITCH = 148.0f;
 constexpr Vec2 DIALOG_SIZE = {350.0f, 350.0f};
+constexpr float DIALOG_TOP_MARGIN = 10.0f;
 constexpr float USE_AFTER_SECONDS = 1.0f;
 constexpr float GIVE_UP_SECONDS = 7.0f;
 constexpr float ITEM_INFO_SECONDS = 3.0f;
@@ -365,6 +367,7 @@ public:
         ASSERTMSG(m_inventory, "m_inventory");
         if (m_inventory)
             m_inventory->RegisterNotify(this, NOTIFY_NAME);
+        CtlDialogSetMargins(FrameGetParent(ThisFrame()), 0.0f, 0.0f, 0.0f, DIALOG_TOP_MARGIN);
     }
 
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
@@ -483,6 +486,8 @@ private:
                 FrameDestroy(child);
         FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
 
+        CtlDialogSetTitle(FrameGetParent(self), IsTextEncodeItemInstanceName(item, IS_TEXT_COLOR_FORM_NORMAL, true),
+                          CTL_DIALOG_NO_KEY);
         FrameCreate(self, CHILD_STYLES, GIFT_BOX_CHILD_UPPER_FRAME, &CFramePicture::Proc, nullptr);
         FrameCreate(self, CHILD_STYLES, GIFT_BOX_CHILD_LOWER_FRAME, &CFramePicture::Proc, nullptr);
         CtlTextSetStyle(FrameCreate(self, CHILD_STYLES, GIFT_BOX_CHILD_TEXT, CtlTextProc, TextEncodeId(TEXT_OPENING)),
@@ -566,8 +571,8 @@ private:
             FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_CENTER | FRAME_MARGINS_PLACE_CONSUME_HEIGHT;
         RectF m = rect;
         FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &m, 5.0f);
-        Place(GIFT_BOX_CHILD_TEXT, TOP, &m, 0.0f);
-        Place(GIFT_BOX_CHILD_UPPER_FRAME, TOP, &m, -5.0f);
+        Place(GIFT_BOX_CHILD_TEXT, TOP, &m, -5.0f);
+        Place(GIFT_BOX_CHILD_UPPER_FRAME, TOP, &m, 0.0f);
         FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &m, 5.0f);
         const RectF wheel = {rect.x0 + ((rect.x1 - rect.x0) - WHEEL_SIZE.x) / 2.0f, m.y1 - WHEEL_SIZE.y,
                              rect.x0 + ((rect.x1 - rect.x0) + WHEEL_SIZE.x) / 2.0f, m.y1};

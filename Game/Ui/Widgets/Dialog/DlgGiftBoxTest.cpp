@@ -1,5 +1,8 @@
 #include "Game/Ui/Widgets/Dialog/DlgGiftBox.h"
 
+#include "Engine/Controls/CtlText.h"
+#include "Game/Ui/Services/ItemText/IsTextEncode.h"
+
 #include "Core/Common/PropContext.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Content/ContentDefs.h"
@@ -158,8 +161,12 @@ protected:
         CInventoryFixture::TearDown();
         ItemClientContextSet(nullptr);
     }
-    CFakeItem* Open() {
-        CFakeItem* box = NewItem(60, m_defs.Item(ConstItem::ITEM_TYPE_CONTAINER, &m_container));
+    CFakeItem* Open(uint32_t quantity = 1) {
+        Content::CItemDef* def = m_defs.Item(ConstItem::ITEM_TYPE_CONTAINER, &m_container);
+        def->m_TextName = 40001;
+        CFakeItem* box = NewItem(60, def);
+        box->stackable = quantity > 1;
+        box->quantity = quantity;
         m_items.known.push_back(box);
         GiveBags({20});
         EXPECT_TRUE(m_inventory->AddInventoryItem(box, 3, 0));
@@ -197,6 +204,11 @@ TEST_F(DlgGiftBoxTest, TheBoxIsUsedAfterASecondAndWithoutARewardTheDialogGoes) {
     ASSERT_EQ(1u, m_host.sent.size());
     EXPECT_EQ((std::vector<uint8_t>{CharClient::CHAR_CMSG_USE_ITEM, 0, 60, 0, 0, 0}), m_host.sent[0]);
     EXPECT_TRUE(box->observers.size() <= 1);
+    // The used box may go with the server's answer: the dialog holds it no more.
+    ASSERT_TRUE(m_inventory->RemoveItem(box));
+    for (auto& item : CInventoryFixture::m_items)
+        if (item.get() == box)
+            item.reset();
     Run(5.5f);
     EXPECT_EQ(1u, m_host.sent.size());
     EXPECT_TRUE(FrameIsValid(m_dialog));
@@ -227,6 +239,90 @@ TEST_F(DlgGiftBoxTest, AResultStopsTheWheelOnCellFourAndIsNeverReplaced) {
     EXPECT_FLOAT_NEAR(4.0f, wheel->m_position);
     EXPECT_GT(travelled, CWheel::LENGTH);
     FrameDestroy(selector);
+}
+
+TEST_F(DlgGiftBoxTest, TheBoxNamesTheDialogAndTheWheelHangsBelowItsFrameUnderTheText) {
+    // The title names one box of the stack.
+    CFakeItem* box = Open(3);
+    TFArray<wchar> title;
+    if (auto* text = CtlText::CCtlText::FromFrameId(FrameGetChild(m_dialog, CTL_DIALOG_CHILD_TEXT_TITLE)))
+        text->GetCodedText(&title);
+    ASSERT_TRUE(title.Count());
+    const std::u16string name = Ui::IsTextEncodeItemInstanceName(box, Ui::IS_TEXT_COLOR_FORM_NORMAL, true);
+    EXPECT_NE(std::u16string::npos, std::u16string(title.Ptr()).find(name));
+    EXPECT_EQ(std::u16string::npos,
+              std::u16string(title.Ptr()).find(Ui::IsTextEncodeItemInstanceName(box, Ui::IS_TEXT_COLOR_FORM_NORMAL)));
+    DlgTest::ExpectMargins(m_dialog, 0.0f, 10.0f, 0.0f, 0.0f);
+
+    FrameSetPlacement(parent, {0.0f, 0.0f}, {1024.0f, 768.0f});
+    FrameSetPlacement(m_dialog, {100.0f, 100.0f}, {400.0f, 500.0f});
+    ui.Frame(0.0f);
+    const RectF page = FrameGetRect(m_page);
+    auto rect = [&](int32_t code) { return FrameGetRect(FrameGetChild(m_page, code)); };
+    const RectF text = rect(GIFT_BOX_CHILD_TEXT);
+    const RectF upper = rect(GIFT_BOX_CHILD_UPPER_FRAME);
+    const RectF wheel = rect(GIFT_BOX_CHILD_SELECTOR);
+    const RectF lower = rect(GIFT_BOX_CHILD_LOWER_FRAME);
+    // y grows upward: each child's top against the bottom of the one above.
+    EXPECT_FLOAT_NEAR(page.y1 - 5.0f, text.y1);
+    EXPECT_FLOAT_NEAR(text.y0 + 5.0f, upper.y1);
+    EXPECT_FLOAT_NEAR(upper.y0 - 5.0f, wheel.y1);
+    EXPECT_FLOAT_NEAR(128.0f, wheel.y1 - wheel.y0);
+    EXPECT_FLOAT_NEAR(wheel.y0 - 8.0f, lower.y1);
+}
+
+TEST_F(DlgGiftBoxTest, TheRewardStopsTheWheelOnItAndItsInformationFollowsThreeSecondsLater) {
+    Open();
+    Content::CItemDef* rewardDef = m_defs.Material();
+    CFakeItem* reward = NewItem(80, rewardDef);
+    // A reward before the box was used is not this box's.
+    Run(0.5f);
+    m_inventory->NotifyGiftItemReceived(reward);
+    EXPECT_EQ(0u, DlgGiftBoxSelectorState(Selector()));
+    Run(0.6f);
+    ASSERT_EQ(1u, m_host.sent.size());
+    m_inventory->NotifyGiftItemReceived(reward);
+    EXPECT_EQ(1u, DlgGiftBoxSelectorState(Selector()));
+    EXPECT_EQ(&rewardDef->m_header, DlgGiftBoxSelectorCell(Selector(), GIFT_BOX_RESULT_CELL));
+    EXPECT_EQ(0, FrameGetChild(m_page, GIFT_BOX_CHILD_BONUS_ITEM));
+    Run(2.9f);
+    EXPECT_EQ(0, FrameGetChild(m_page, GIFT_BOX_CHILD_ITEM_INFO));
+    Run(0.2f);
+    EXPECT_NE(0, FrameGetChild(m_page, GIFT_BOX_CHILD_ITEM_INFO));
+    // With the reward in, the dialog stays past the 7 seconds.
+    Run(4.0f);
+    ASSERT_TRUE(FrameIsValid(m_dialog));
+
+    // The information hangs 20 in from both sides over the wheel's lower frame.
+    FrameSetPlacement(parent, {0.0f, 0.0f}, {1024.0f, 768.0f});
+    FrameSetPlacement(m_dialog, {100.0f, 100.0f}, {400.0f, 600.0f});
+    ui.Frame(0.0f);
+    const RectF page = FrameGetRect(m_page);
+    const RectF lower = FrameGetRect(FrameGetChild(m_page, GIFT_BOX_CHILD_LOWER_FRAME));
+    const RectF info = FrameGetRect(FrameGetChild(m_page, GIFT_BOX_CHILD_ITEM_INFO));
+    EXPECT_FLOAT_NEAR(lower.y0 + 5.0f, info.y1);
+    EXPECT_LE(page.x0 + 20.0f - 1e-3f, info.x0);
+    EXPECT_GE(page.x1 - 20.0f + 1e-3f, info.x1);
+
+    // A bonus box adds its picture, pointer, frame and text and leaves the wheel.
+    Content::CItemDef* bonusDef = m_defs.Material();
+    bonusDef->m_header.m_name.full = u"Bonus Random Gift Box";
+    m_inventory->NotifyGiftItemReceived(NewItem(81, bonusDef));
+    for (int32_t code : {GIFT_BOX_CHILD_BONUS_ITEM, GIFT_BOX_CHILD_BONUS_POINTER, GIFT_BOX_CHILD_BONUS_FRAME,
+                         GIFT_BOX_CHILD_BONUS_TEXT})
+        EXPECT_NE(0, FrameGetChild(m_page, code)) << code;
+    EXPECT_EQ(&rewardDef->m_header, DlgGiftBoxSelectorCell(Selector(), GIFT_BOX_RESULT_CELL));
+    ui.Frame(0.0f);
+    const RectF info2 = FrameGetRect(FrameGetChild(m_page, GIFT_BOX_CHILD_ITEM_INFO));
+    const RectF bonusFrame = FrameGetRect(FrameGetChild(m_page, GIFT_BOX_CHILD_BONUS_FRAME));
+    const RectF bonusText = FrameGetRect(FrameGetChild(m_page, GIFT_BOX_CHILD_BONUS_TEXT));
+    const RectF wheel = FrameGetRect(Selector());
+    const RectF bonusItem = FrameGetRect(FrameGetChild(m_page, GIFT_BOX_CHILD_BONUS_ITEM));
+    EXPECT_FLOAT_NEAR(info2.y0 + 5.0f, bonusFrame.y1);
+    EXPECT_FLOAT_NEAR(bonusFrame.y0 + 5.0f, bonusText.y1);
+    EXPECT_FLOAT_NEAR(wheel.x0 + 190.0f, bonusItem.x0);
+    EXPECT_FLOAT_NEAR(wheel.y0 - 10.0f, bonusItem.y0);
+    EXPECT_FLOAT_NEAR(64.0f, bonusItem.x1 - bonusItem.x0);
 }
 
 TEST_F(DlgGiftBoxTest, ItemsPushedToTheOverflowCloseTheDialog) {
