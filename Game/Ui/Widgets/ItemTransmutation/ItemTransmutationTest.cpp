@@ -120,6 +120,20 @@ TEST_F(ItemTransmutationTest, ClickingAChosenPanelAgainClearsItAndMovingAnItemAc
     EXPECT_EQ(0u, FrameGetChild(m_page, CHILD_ITEM_B_ART));
 }
 
+TEST_F(ItemTransmutationTest, APanelIsChosenByAReleaseOverItOnly) {
+    Open();
+    Drop(CHILD_DRAG_TARGET_A, m_a);
+    Drop(CHILD_DRAG_TARGET_B, m_b);
+    const FrameId panel = FrameGetChild(m_page, CHILD_ITEM_B_ART);
+    ASSERT_NE(0u, panel);
+    FrameMouseMsg outside = {0, 0, 1.0f, 1.0f, 0, 0, 0};
+    Send(panel, FRAME_MSG_MOUSE_UP, &outside);
+    EXPECT_EQ(SELECTION_UNKNOWN, m_window->GetSelection(PART_ART)) << "released elsewhere";
+    FrameMouseMsg inside = {0, 0, 1.0f, 1.0f, 1, 0, 0};
+    Send(panel, FRAME_MSG_MOUSE_UP, &inside);
+    EXPECT_EQ(SELECTION_B, m_window->GetSelection(PART_ART));
+}
+
 TEST_F(ItemTransmutationTest, ConsumableWithItsOwnLookChoosesByItselfAfterHalfASecond) {
     m_transmutation.m_ItemSkin.ptr = &m_coat->m_header;
     Open();

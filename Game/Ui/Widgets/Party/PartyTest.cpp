@@ -434,12 +434,14 @@ TEST_F(PartyTest, RequestsPageThroughEveryPendingEntryAndAnswerEachByItsKind) {
     };
     EXPECT_EQ(number(1), counter());
     EXPECT_TRUE(FrameIsShown(FrameGetChild(requests, CRequestsFrame::CHILD_ACCEPT)));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(requests, CRequestsFrame::CHILD_DECLINE)));
     EXPECT_FALSE(FrameIsShown(FrameGetChild(requests, CRequestsFrame::CHILD_CANCEL)));
     press(CRequestsFrame::CHILD_PREVIOUS);
     EXPECT_EQ(number(3), counter()) << "back from the first is the last";
     // An invitation the local party sent: only cancel.
     EXPECT_TRUE(FrameIsShown(FrameGetChild(requests, CRequestsFrame::CHILD_CANCEL)));
     EXPECT_FALSE(FrameIsShown(FrameGetChild(requests, CRequestsFrame::CHILD_ACCEPT)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(requests, CRequestsFrame::CHILD_DECLINE)));
     press(CRequestsFrame::CHILD_NEXT);
     press(CRequestsFrame::CHILD_NEXT);
     EXPECT_EQ(number(2), counter());
@@ -455,6 +457,22 @@ TEST_F(PartyTest, RequestsPageThroughEveryPendingEntryAndAnswerEachByItsKind) {
     press(CRequestsFrame::CHILD_ACCEPT);
     ASSERT_EQ(1u, m_sent.lines.size());
     EXPECT_NE(std::string::npos, m_sent.lines[0].find("other")) << m_sent.lines[0];
+
+    // Declining the invitation leaves its channel; cancelling the party's
+    // invitation takes the invited user out again.
+    const struct {
+        int32_t index, button;
+        const char* line;
+    } answers[] = {{0, CRequestsFrame::CHILD_DECLINE, "[vlm:other /0] 1 0"},
+                   {2, CRequestsFrame::CHILD_CANCEL, "[vlm:party1 /0] 6 0"}};
+    for (const auto& a : answers) {
+        while (counter() != number(static_cast<uint32_t>(a.index) + 1))
+            press(CRequestsFrame::CHILD_NEXT);
+        m_sent.lines.clear();
+        press(a.button);
+        ASSERT_EQ(1u, m_sent.lines.size()) << a.button;
+        EXPECT_NE(std::string::npos, m_sent.lines[0].find(a.line)) << m_sent.lines[0];
+    }
 }
 
 TEST_F(PartyTest, ASingleRequestHidesThePagingAndTheFrameGoesWhenNothingIsLeft) {
@@ -473,6 +491,13 @@ TEST_F(PartyTest, ASingleRequestHidesThePagingAndTheFrameGoesWhenNothingIsLeft) 
         static_cast<CPortraitFrame*>(FrameGetObject(FrameGetChild(requests, CRequestsFrame::CHILD_PORTRAIT)));
     ASSERT_NE(nullptr, portrait);
     EXPECT_EQ(Find(9), portrait->GetUser());
+    EXPECT_EQ(Str(PartyUserName(Find(9))), Coded(FrameGetChild(requests, CRequestsFrame::CHILD_NAME)));
+    // The one entry is answered like any other.
+    m_sent.lines.clear();
+    FrameNotifyRec cancel = {FrameGetChild(requests, CRequestsFrame::CHILD_CANCEL), CRequestsFrame::CHILD_CANCEL, 3, 0,
+                             nullptr};
+    Send(requests, FRAME_MSG_CHILD_NOTIFY, &cancel);
+    EXPECT_EQ(1u, m_sent.lines.size());
 
     User(1, "self", ChannelXml("vlm:other", 2, 0));
     EXPECT_FALSE(FrameIsValid(requests));
@@ -489,6 +514,7 @@ TEST_F(PartyTest, RequestButtonsAreSquaresOf32AndThePagingRowOf20SitsAtTheBottom
     const FrameId requests = FrameGetChild(Root(), CPartyRoot::CHILD_REQUESTS);
     ASSERT_NE(0u, requests);
     Frame();
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(requests, CRequestsFrame::CHILD_PREVIOUS))) << "two entries page";
     const float ps = FrameGetPixelSize();
     const auto rect = [&](int32_t code) { return FrameGetRect(FrameGetChild(requests, code)); };
     const RectF own = FrameGetRect(requests), accept = rect(CRequestsFrame::CHILD_ACCEPT),
