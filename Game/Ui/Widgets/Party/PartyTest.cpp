@@ -498,6 +498,10 @@ TEST_F(PartyTest, ASingleRequestHidesThePagingAndTheFrameGoesWhenNothingIsLeft) 
                              nullptr};
     Send(requests, FRAME_MSG_CHILD_NOTIFY, &cancel);
     EXPECT_EQ(1u, m_sent.lines.size());
+    // Only a click answers.
+    cancel.notifyId = 4;
+    Send(requests, FRAME_MSG_CHILD_NOTIFY, &cancel);
+    EXPECT_EQ(1u, m_sent.lines.size());
 
     User(1, "self", ChannelXml("vlm:other", 2, 0));
     EXPECT_FALSE(FrameIsValid(requests));
