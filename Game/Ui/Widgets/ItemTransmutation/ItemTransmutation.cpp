@@ -224,7 +224,8 @@ void CPart::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
             FrameInvalidateContent(self);
             break;
         case FRAME_MSG_MOUSE_UP:
-            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1); msg && msg->button == 0 && Notify())
+            // A release over the panel is a click, whichever button.
+            if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>(); msg && msg->inside && Notify())
                 Notify()->PartClicked(FrameGetChildCode(self));
             break;
         case FRAME_MSG_LAYOUT:

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using CharTest::CFakeItem;
@@ -118,6 +121,62 @@ TEST_F(ItemTransmutationTest, ClickingAChosenPanelAgainClearsItAndMovingAnItemAc
     EXPECT_EQ(m_b, m_window->GetItemA());
     EXPECT_EQ(nullptr, m_window->GetItemB());
     EXPECT_EQ(0u, FrameGetChild(m_page, CHILD_ITEM_B_ART));
+}
+
+TEST_F(ItemTransmutationTest, APanelIsChosenByAReleaseOverItOnly) {
+    Open();
+    Drop(CHILD_DRAG_TARGET_A, m_a);
+    Drop(CHILD_DRAG_TARGET_B, m_b);
+    const FrameId panel = FrameGetChild(m_page, CHILD_ITEM_B_ART);
+    ASSERT_NE(0u, panel);
+    FrameMouseMsg outside = {0, 0, 1.0f, 1.0f, 0, 0, 0};
+    Send(panel, FRAME_MSG_MOUSE_UP, &outside);
+    EXPECT_EQ(SELECTION_UNKNOWN, m_window->GetSelection(PART_ART)) << "released elsewhere";
+    FrameMouseMsg inside = {0, 0, 1.0f, 1.0f, 1, 0, 0};
+    Send(panel, FRAME_MSG_MOUSE_UP, &inside);
+    EXPECT_EQ(SELECTION_B, m_window->GetSelection(PART_ART));
+}
+
+TEST_F(ItemTransmutationTest, PanelsAreGreyAndTheArtPanelStacksPictureOverName) {
+    Open();
+    Drop(CHILD_DRAG_TARGET_A, m_a);
+    FrameSetPlacement(m_dialog, {0, 0}, {900, 700});
+    ui.Frame(0.05f);
+    const FrameId art = FrameGetChild(m_page, CHILD_ITEM_A_ART);
+    ASSERT_NE(0u, art);
+    const auto solidsOnBuild = [&] {
+        m_cache.solids.clear();
+        DlgTest::ArtRequestsOnBuild(art, 110742);
+        return m_cache.solids;
+    };
+    EXPECT_EQ(std::vector<uint32_t>{0xFF666666u}, solidsOnBuild());
+    const RectF rect = FrameGetRect(art);
+
+    // The picture 64 square at the top, centred; the name right below it.
+    const float ps = FrameGetPixelSize();
+    const RectF picture = FrameGetRect(FrameGetChild(art, 0)), name = FrameGetRect(FrameGetChild(art, 1));
+    EXPECT_NEAR(64.0f * ps, picture.x1 - picture.x0, 0.01f);
+    EXPECT_NEAR(64.0f * ps, picture.y1 - picture.y0, 0.01f);
+    EXPECT_NEAR(rect.y1, picture.y1, 0.01f);
+    EXPECT_NEAR((rect.x0 + rect.x1) / 2, (picture.x0 + picture.x1) / 2, 0.01f);
+    EXPECT_NEAR(picture.y0, name.y1, 0.01f);
+    // The statistics text at the panel's top left.
+    const FrameId stats = FrameGetChild(m_page, CHILD_ITEM_A_STATS);
+    const RectF panel = FrameGetRect(stats), text = FrameGetRect(FrameGetChild(stats, 0));
+    EXPECT_NEAR(panel.x0, text.x0, 0.01f);
+    EXPECT_NEAR(panel.y1, text.y1, 0.01f);
+    EXPECT_LT(text.x1, panel.x1);
+
+    // Native sizes: the art panel 64 taller than its name and at least 64
+    // wide; the statistics panel its text's size, at least 32 high.
+    const Vec2 nameSize = FrameMeasureNativeSize(FrameGetChild(art, 1), {400, 1000});
+    const Vec2 artSize = FrameMeasureNativeSize(art, {400, 1000});
+    EXPECT_NEAR(std::max(64.0f, nameSize.x), artSize.x, 0.01f);
+    EXPECT_NEAR(nameSize.y + 64.0f, artSize.y, 0.01f);
+    const Vec2 textSize = FrameMeasureNativeSize(FrameGetChild(stats, 0), {400, 1000});
+    const Vec2 statsSize = FrameMeasureNativeSize(stats, {400, 1000});
+    EXPECT_NEAR(textSize.x, statsSize.x, 0.01f);
+    EXPECT_NEAR(std::max(32.0f, textSize.y), statsSize.y, 0.01f);
 }
 
 TEST_F(ItemTransmutationTest, ConsumableWithItsOwnLookChoosesByItselfAfterHalfASecond) {

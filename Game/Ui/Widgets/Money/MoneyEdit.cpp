@@ -5,6 +5,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Widgets/Common/Meter.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Services/File3/FileArchive.h"
 
@@ -119,6 +120,8 @@ void IconEditMeter::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
             Edited();
         else if (rec->notifyId == CTL_EDIT_NOTIFY_TAB)
             FrameNotifyParent(self, EDIT_METER_NOTIFY_TAB, rec->value, nullptr);
+    } else if (msgId == FRAME_MSG_MOUSE_OVER && p1.Value()) {
+        MeterOpenTooltip(self, ICON_EDIT_CHILD_TOOLTIP, m_tooltip);
     } else if (msgId == FRAME_MSG_LAYOUT) {
         const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>();
         if (!rec)
@@ -145,6 +148,9 @@ void IconEditMeter::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameP
             break;
         case EDIT_METER_MSG_SET_VALUE:
             SetValue(static_cast<uint32_t>(p1.Value()));
+            break;
+        case EDIT_METER_MSG_SET_TOOLTIP:
+            MeterSetTooltip(ThisFrame(), &m_tooltip, p1.As<const wchar>());
             break;
         default:
             break;
@@ -208,6 +214,8 @@ void MoneyEditMeter::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
     if (msgId == FRAME_MSG_CHILD_NOTIFY) {
         if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>())
             ChildNotify(*rec);
+    } else if (msgId == FRAME_MSG_MOUSE_OVER && p1.Value()) {
+        MeterOpenTooltip(ThisFrame(), MONEY_EDIT_CHILD_TOOLTIP, m_tooltip);
     } else if (msgId == FRAME_MSG_LAYOUT) {
         if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
             RectF m = rec->content;
@@ -230,6 +238,9 @@ void MoneyEditMeter::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, Frame
             break;
         case EDIT_METER_MSG_SET_VALUE:
             SetAmount(static_cast<uint32_t>(p1.Value()));
+            break;
+        case EDIT_METER_MSG_SET_TOOLTIP:
+            MeterSetTooltip(ThisFrame(), &m_tooltip, p1.As<const wchar>());
             break;
         default:
             break;

@@ -14,6 +14,7 @@ enum : uint32_t {
     EDIT_METER_MSG_FOCUS = 88,
     EDIT_METER_MSG_GET_VALUE = 89,
     EDIT_METER_MSG_SET_VALUE = 90,
+    EDIT_METER_MSG_SET_TOOLTIP = 91,
 };
 // Notifications to the parent: value changed (data: the value), tab out
 // (value non-zero: backwards).
@@ -27,11 +28,13 @@ constexpr uint32_t EDIT_METER_STYLE_AUTO_ADVANCE = 0x200000;
 enum : int32_t {
     ICON_EDIT_CHILD_EDIT = 0,
     ICON_EDIT_CHILD_ICON = 1,
+    ICON_EDIT_CHILD_TOOLTIP = 2,
 };
 enum : int32_t {
     MONEY_EDIT_CHILD_HIGH = 0,
     MONEY_EDIT_CHILD_MIDDLE = 1,
     MONEY_EDIT_CHILD_LOW = 2,
+    MONEY_EDIT_CHILD_TOOLTIP = 6,
 };
 
 namespace Ui {
@@ -57,6 +60,7 @@ private:
     uint32_t m_maximum = 0;
     bool m_setting = false;
     TFArray<wchar> m_text;
+    TFArray<wchar> m_tooltip;
 };
 
 class MoneyEditMeter final : public TCtlInstance<MoneyEditMeter> {
@@ -71,6 +75,7 @@ private:
     void ChildNotify(const FrameNotifyRec& rec);
 
     uint32_t m_value = 0;
+    TFArray<wchar> m_tooltip;
 };
 
 }  // namespace Ui

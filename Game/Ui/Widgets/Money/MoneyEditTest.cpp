@@ -4,8 +4,11 @@
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Text/Text.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Services/File3/FileArchive.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +131,73 @@ TEST_F(MoneyEditTest, TabsMoveBetweenFieldsAndLeaveAtTheEnds) {
                           s_notices.back().value == c.backwards;
         EXPECT_EQ(left, c.leaves) << c.field << " " << c.backwards;
     }
+}
+
+TEST_F(MoneyEditTest, ATooltipTextOpensOnHoverOnlyWhileSet) {
+    const FrameId money = Money();
+    const struct {
+        FrameId meter;
+        int32_t tooltipCode;
+    } cases[] = {{money, MONEY_EDIT_CHILD_TOOLTIP},
+                 {FrameGetChild(money, MONEY_EDIT_CHILD_MIDDLE), ICON_EDIT_CHILD_TOOLTIP}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tooltipCode);
+        EXPECT_EQ(FrameMouseGetEnable(c.meter), 0u);
+        Send(c.meter, FRAME_MSG_MOUSE_OVER, 1);
+        EXPECT_EQ(FrameGetChild(c.meter, c.tooltipCode), 0u);
+        FrameSendMsg(c.meter, EDIT_METER_MSG_SET_TOOLTIP, TextEncodeId(46797), nullptr);
+        EXPECT_EQ(FrameMouseGetEnable(c.meter), 0x10u);
+        Send(c.meter, FRAME_MSG_MOUSE_OVER, 0);
+        EXPECT_EQ(FrameGetChild(c.meter, c.tooltipCode), 0u);
+        Send(c.meter, FRAME_MSG_MOUSE_OVER, 1);
+        const FrameId tooltip = FrameGetChild(c.meter, c.tooltipCode);
+        ASSERT_NE(tooltip, 0u);
+        FrameDestroy(tooltip);
+        // An empty text lets the pointer through again and opens nothing.
+        FrameSendMsg(c.meter, EDIT_METER_MSG_SET_TOOLTIP, u"", nullptr);
+        EXPECT_EQ(FrameMouseGetEnable(c.meter), 0u);
+        Send(c.meter, FRAME_MSG_MOUSE_OVER, 1);
+        EXPECT_EQ(FrameGetChild(c.meter, c.tooltipCode), 0u);
+    }
+}
+
+TEST_F(MoneyEditTest, OnlyTheFieldsAndTheirEditBoxesAreHeard) {
+    // Notifications of a tooltip child are not the fields'.
+    const FrameId money = Money();
+    const FrameId middle = FrameGetChild(money, MONEY_EDIT_CHILD_MIDDLE);
+    const struct {
+        FrameId meter;
+        int32_t code;
+        uint32_t notifyId;
+    } cases[] = {{money, MONEY_EDIT_CHILD_TOOLTIP, EDIT_METER_NOTIFY_TAB},
+                 {money, MONEY_EDIT_CHILD_TOOLTIP, EDIT_METER_NOTIFY_CHANGED},
+                 {middle, ICON_EDIT_CHILD_TOOLTIP, CTL_EDIT_NOTIFY_TAB},
+                 {middle, ICON_EDIT_CHILD_ICON, CTL_EDIT_NOTIFY_CHANGED}};
+    for (const auto& c : cases) {
+        s_notices.clear();
+        FrameNotifyRec rec = {0, c.code, c.notifyId, 0, nullptr};
+        Send(c.meter, FRAME_MSG_CHILD_NOTIFY, &rec);
+        EXPECT_TRUE(s_notices.empty()) << c.code << " " << c.notifyId;
+    }
+}
+
+TEST_F(MoneyEditTest, AnEmptyOneDigitFieldDoesNotAdvance) {
+    wchar icon[FILE_ID_PATH_CHARS] = {};
+    ASSERT_TRUE(FileMakeIdPath(111569, icon));
+    const Ui::IconEditMeterParam param = {icon, 0, 9};
+    const FrameId field = FrameCreate(m_owner, 0x200030, 0, &Ui::IconEditMeter::Proc, &param);
+    const auto advanced = [] {
+        for (const Notice& n : s_notices)
+            if (n.id == EDIT_METER_NOTIFY_TAB)
+                return true;
+        return false;
+    };
+    s_notices.clear();
+    Type(field, u"");
+    EXPECT_FALSE(advanced());
+    Type(field, u"7");
+    EXPECT_TRUE(advanced());
+    EXPECT_EQ(Value(field), 7u);
 }
 
 // Rects of the children, in the parent's own coordinates.

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -433,12 +434,14 @@ TEST_F(PartyTest, RequestsPageThroughEveryPendingEntryAndAnswerEachByItsKind) {
     };
     EXPECT_EQ(number(1), counter());
     EXPECT_TRUE(FrameIsShown(FrameGetChild(requests, CRequestsFrame::CHILD_ACCEPT)));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(requests, CRequestsFrame::CHILD_DECLINE)));
     EXPECT_FALSE(FrameIsShown(FrameGetChild(requests, CRequestsFrame::CHILD_CANCEL)));
     press(CRequestsFrame::CHILD_PREVIOUS);
     EXPECT_EQ(number(3), counter()) << "back from the first is the last";
     // An invitation the local party sent: only cancel.
     EXPECT_TRUE(FrameIsShown(FrameGetChild(requests, CRequestsFrame::CHILD_CANCEL)));
     EXPECT_FALSE(FrameIsShown(FrameGetChild(requests, CRequestsFrame::CHILD_ACCEPT)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(requests, CRequestsFrame::CHILD_DECLINE)));
     press(CRequestsFrame::CHILD_NEXT);
     press(CRequestsFrame::CHILD_NEXT);
     EXPECT_EQ(number(2), counter());
@@ -454,6 +457,22 @@ TEST_F(PartyTest, RequestsPageThroughEveryPendingEntryAndAnswerEachByItsKind) {
     press(CRequestsFrame::CHILD_ACCEPT);
     ASSERT_EQ(1u, m_sent.lines.size());
     EXPECT_NE(std::string::npos, m_sent.lines[0].find("other")) << m_sent.lines[0];
+
+    // Declining the invitation leaves its channel; cancelling the party's
+    // invitation takes the invited user out again.
+    const struct {
+        int32_t index, button;
+        const char* line;
+    } answers[] = {{0, CRequestsFrame::CHILD_DECLINE, "[vlm:other /0] 1 0"},
+                   {2, CRequestsFrame::CHILD_CANCEL, "[vlm:party1 /0] 6 0"}};
+    for (const auto& a : answers) {
+        while (counter() != number(static_cast<uint32_t>(a.index) + 1))
+            press(CRequestsFrame::CHILD_NEXT);
+        m_sent.lines.clear();
+        press(a.button);
+        ASSERT_EQ(1u, m_sent.lines.size()) << a.button;
+        EXPECT_NE(std::string::npos, m_sent.lines[0].find(a.line)) << m_sent.lines[0];
+    }
 }
 
 TEST_F(PartyTest, ASingleRequestHidesThePagingAndTheFrameGoesWhenNothingIsLeft) {
@@ -472,6 +491,17 @@ TEST_F(PartyTest, ASingleRequestHidesThePagingAndTheFrameGoesWhenNothingIsLeft) 
         static_cast<CPortraitFrame*>(FrameGetObject(FrameGetChild(requests, CRequestsFrame::CHILD_PORTRAIT)));
     ASSERT_NE(nullptr, portrait);
     EXPECT_EQ(Find(9), portrait->GetUser());
+    EXPECT_EQ(Str(PartyUserName(Find(9))), Coded(FrameGetChild(requests, CRequestsFrame::CHILD_NAME)));
+    // The one entry is answered like any other.
+    m_sent.lines.clear();
+    FrameNotifyRec cancel = {FrameGetChild(requests, CRequestsFrame::CHILD_CANCEL), CRequestsFrame::CHILD_CANCEL, 3, 0,
+                             nullptr};
+    Send(requests, FRAME_MSG_CHILD_NOTIFY, &cancel);
+    EXPECT_EQ(1u, m_sent.lines.size());
+    // Only a click answers.
+    cancel.notifyId = 4;
+    Send(requests, FRAME_MSG_CHILD_NOTIFY, &cancel);
+    EXPECT_EQ(1u, m_sent.lines.size());
 
     User(1, "self", ChannelXml("vlm:other", 2, 0));
     EXPECT_FALSE(FrameIsValid(requests));
@@ -480,6 +510,41 @@ TEST_F(PartyTest, ASingleRequestHidesThePagingAndTheFrameGoesWhenNothingIsLeft) 
 //============================================================================
 // Small parts
 //============================================================================
+
+TEST_F(PartyTest, RequestButtonsAreSquaresOf32AndThePagingRowOf20SitsAtTheBottomLeft) {
+    User(1, "self", ChannelXml(PARTY, 2, 4));
+    User(5, "ann", ChannelXml(PARTY, 2, 1));
+    User(6, "bob", ChannelXml(PARTY, 2, 1));
+    const FrameId requests = FrameGetChild(Root(), CPartyRoot::CHILD_REQUESTS);
+    ASSERT_NE(0u, requests);
+    Frame();
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(requests, CRequestsFrame::CHILD_PREVIOUS))) << "two entries page";
+    const float ps = FrameGetPixelSize();
+    const auto rect = [&](int32_t code) { return FrameGetRect(FrameGetChild(requests, code)); };
+    const RectF own = FrameGetRect(requests), accept = rect(CRequestsFrame::CHILD_ACCEPT),
+                decline = rect(CRequestsFrame::CHILD_DECLINE);
+    for (const RectF& button : {accept, decline}) {
+        EXPECT_NEAR(32.0f * ps, button.x1 - button.x0, 0.01f);
+        EXPECT_NEAR(32.0f * ps, button.y1 - button.y0, 0.01f);
+    }
+    EXPECT_NEAR(accept.x1, decline.x0, 0.01f);
+    const RectF previous = rect(CRequestsFrame::CHILD_PREVIOUS), counter = rect(CRequestsFrame::CHILD_COUNTER),
+                next = rect(CRequestsFrame::CHILD_NEXT);
+    for (const RectF& button : {previous, next}) {
+        EXPECT_NEAR(20.0f * ps, button.x1 - button.x0, 0.01f);
+        EXPECT_NEAR(20.0f * ps, button.y1 - button.y0, 0.01f);
+        EXPECT_NEAR(own.y0, button.y0, 0.01f);
+    }
+    EXPECT_NEAR(own.x0 + 30.0f * ps, previous.x0, 0.01f);
+    EXPECT_NEAR(previous.x1, counter.x0, 0.01f);
+    EXPECT_NEAR(counter.x1, next.x0, 0.01f);
+    // The native width counts the two answer buttons at 32 each.
+    const Vec2 native = FrameGetNativeSize(requests);
+    const float portrait = FrameGetNativeSize(FrameGetChild(requests, CRequestsFrame::CHILD_PORTRAIT)).x;
+    const float name = FrameGetNativeSize(FrameGetChild(requests, CRequestsFrame::CHILD_NAME)).x;
+    const float message = FrameGetNativeSize(FrameGetChild(requests, CRequestsFrame::CHILD_MESSAGE)).x;
+    EXPECT_NEAR(std::max(20.0f + portrait + 5.0f + std::max({name, message, 64.0f}), 120.0f) + 4.0f, native.x, 0.01f);
+}
 
 TEST(PartyParts, ProfessionIconsDownedPulseAndFrameVariants) {
     const uint32_t icons[9] = {0, 6, 5, 12, 7, 8, 11, 10, 9};
@@ -545,6 +610,16 @@ TEST_F(PartyTest, PortraitVariantsFollowTheEntryCodeAndALevelOfZeroHidesTheLevel
     CProfessionLevelFrame::FromFrameId(level)->SetUser(Find(5));
     EXPECT_FALSE(FrameIsShown(FrameGetChild(level, CProfessionLevelFrame::CHILD_LEVEL)));
     EXPECT_NE(0u, FrameGetChild(level, CProfessionLevelFrame::CHILD_ICON));
+
+    // The icon at the top, centred, 20 square; the level at the bottom.
+    FrameSetPlacement(level, {0, 0}, {40, 40});
+    Frame();
+    const float ps = FrameGetPixelSize();
+    const RectF own = FrameGetRect(level), icon = FrameGetRect(FrameGetChild(level, CProfessionLevelFrame::CHILD_ICON));
+    EXPECT_NEAR(20.0f * ps, icon.x1 - icon.x0, 0.01f);
+    EXPECT_NEAR(20.0f * ps, icon.y1 - icon.y0, 0.01f);
+    EXPECT_NEAR(own.y1, icon.y1, 0.01f);
+    EXPECT_NEAR((own.x0 + own.x1) / 2, (icon.x0 + icon.x1) / 2, 0.01f);
 }
 
 // The portrait's frame art is drawn as it is while the member lives (its

@@ -45,6 +45,9 @@ constexpr uint32_t TEXT_ASKED_OTHER = 48079;
 constexpr uint32_t TEXT_EMPTY = 49789;
 const uint32_t ART_NEXT[4] = {111664, 111665, 111664, 111664};
 const uint32_t ART_PREVIOUS[4] = {111666, 111667, 111666, 111666};
+// Icon buttons are this square; the paging buttons are placed smaller.
+constexpr float BUTTON_SIZE = 32.0f;
+constexpr float PAGER_SIZE = 20.0f;
 
 PortalClient::IContext* Portal() {
     return PortalModelContext();
@@ -75,8 +78,7 @@ FrameId MakeText(FrameId parent, int32_t code, int32_t style, uint32_t colour, b
 FrameId PartyMakeIconButton(FrameId parent, int32_t code, const uint32_t art[4]) {
     const FrameId button = FrameCreate(parent, CHILD_STYLES, code, CtlBtnIconProc, nullptr);
     if (button) {
-        CtlBtnIconSetFiles(button, art);
-        FrameSetPlacement(button, {0.0f, 0.0f}, {32.0f, 32.0f});
+        CtlBtnIconSetFiles(button, art, BUTTON_SIZE);
     }
     return button;
 }
@@ -673,14 +675,11 @@ void CRequestsFrame::Layout(const FrameLayoutRec& rec) {
     RectF paging = rec.content;
     FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &paging, 30.0f);
     const uint32_t bottomLeft = FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CONSUME_WIDTH;
-    for (int32_t code : {CHILD_PREVIOUS, CHILD_COUNTER, CHILD_NEXT}) {
-        const FrameId child = FrameGetChild(self, code);
-        if (!child)
-            continue;
-        if (code != CHILD_COUNTER)
-            FrameSetPlacement(child, FrameGetPosition(child), {20.0f, 20.0f});
-        FramePlaceInMargins(child, bottomLeft, &paging, nullptr);
-    }
+    FrameMarginsParams pager = {FrameMarginsParams::INPUT_WIDTH | FrameMarginsParams::INPUT_HEIGHT, PAGER_SIZE, PAGER_SIZE,
+                                0.0f, 0.0f, 0.0f, 0.0f};
+    for (int32_t code : {CHILD_PREVIOUS, CHILD_COUNTER, CHILD_NEXT})
+        if (const FrameId child = FrameGetChild(self, code))
+            FramePlaceInMargins(child, bottomLeft, &paging, code == CHILD_COUNTER ? nullptr : &pager);
 }
 
 void CRequestsFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

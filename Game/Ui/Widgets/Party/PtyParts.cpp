@@ -417,9 +417,10 @@ void CProfessionLevelFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePar
         if (const FrameId level = FrameGetChild(self, CHILD_LEVEL))
             FramePlaceInMargins(level, FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_CENTER, &rect, nullptr);
         if (const FrameId icon = FrameGetChild(self, CHILD_ICON)) {
-            FrameSetPlacement(icon, {0.0f, 0.0f}, {20.0f, 20.0f});
             RectF top = rec->content;
-            FramePlaceInMargins(icon, FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_CENTER, &top, nullptr);
+            FrameMarginsParams size = {FrameMarginsParams::INPUT_WIDTH | FrameMarginsParams::INPUT_HEIGHT, 20.0f, 20.0f,
+                                       0.0f, 0.0f, 0.0f, 0.0f};
+            FramePlaceInMargins(icon, FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_CENTER, &top, &size);
         }
     } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
         if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
