@@ -47,6 +47,13 @@ protected:
         FrameSendMsg(id, msgId, &frame, &out);
         return out;
     }
+    // The bar's answer to a hit test at (x, y) of its 20 x 400.
+    static int32_t Hit(FrameId id, float x, float y) {
+        int32_t result = -1;
+        FrameHitTestRec rec = {x, y, 20, 400, &result};
+        Send(id, FRAME_MSG_HIT_TEST, &rec, 0);
+        return result;
+    }
     std::vector<uint32_t> Taken() {
         std::vector<uint32_t> ids = NoticeIds();
         notices.clear();
@@ -224,12 +231,7 @@ TEST_F(CtlScrollTest, ShowRangeMovesOnlyWhenTheTargetIsOutOfView) {
 TEST_F(CtlScrollTest, TheTrackAnswersOnlyOverItsMiddleHalf) {
     const FrameId id = Make();
     SetRange(id, 0, 1000, 100);
-    auto hit = [&](float x, float y) {
-        int32_t result = -1;
-        FrameHitTestRec rec = {x, y, 20, 400, &result};
-        Send(id, FRAME_MSG_HIT_TEST, &rec, 0);
-        return result;
-    };
+    auto hit = [id](float x, float y) { return Hit(id, x, y); };
     // The track {5, 15}, the thumb {316, 380} across the whole width.
     EXPECT_EQ(1, hit(10, 200));
     EXPECT_EQ(1, hit(5.1f, 200));
@@ -254,6 +256,114 @@ TEST_F(CtlScrollTest, TheThumbStaysOnTheTrackForARangeThatDoesNotStartAtZero) {
     EXPECT_FLOAT_NEAR(20, PartRect(id, CTL_SCROLL_MSG_THUMB_RECT).y0);
     FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION_NOW, 500, 0);
     EXPECT_FLOAT_NEAR(380, PartRect(id, CTL_SCROLL_MSG_THUMB_RECT).y1);
+}
+
+// The track on each side of the thumb's centre is its own action, and a
+// part's edges belong to it from its low side up to, not including, its
+// high one: the low arrow ends where the track begins.
+TEST_F(CtlScrollTest, EachSideOfTheThumbAndEachPartsEdgesActAsTheirOwn) {
+    const FrameId id = Make();
+    SetRange(id, 0, 1000, 100);
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION_NOW, 500, 0);  // the thumb about {152, 216}
+    const struct {
+        float x, y;
+        uint32_t notice;
+    } presses[] = {{10, 100, 5}, {10, 300, 6}, {10, 19.9f, 3}, {10, 20, 5}, {10, 380, 4}, {10, 379.9f, 6},
+                   {5, 100, 5},  {14.9f, 300, 6}};
+    for (const auto& press : presses) {
+        notices.clear();
+        Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, press.x, press.y);
+        EXPECT_EQ((std::vector<uint32_t>{press.notice}), Taken()) << press.x << ", " << press.y;
+        Mouse(id, FRAME_MSG_MOUSE_UP, 0, true, 0, press.x, press.y);
+    }
+    auto hit = [id](float x, float y) { return Hit(id, x, y); };
+    EXPECT_EQ(1, hit(5, 100));
+    EXPECT_EQ(0, hit(15, 100));
+    EXPECT_EQ(1, hit(0, 10));
+    EXPECT_EQ(0, hit(20, 10));
+    EXPECT_EQ(0, hit(10, 400));
+}
+
+// Only the left button presses and releases; a release updates the hover
+// and gives a dragged thumb its easing back; leaving the bar clears the
+// hover.
+TEST_F(CtlScrollTest, TheLeftButtonAloneActsAndAReleaseRestoresHoverAndEasing) {
+    const FrameId id = Make();
+    SetRange(id, 0, 1000, 100);
+    notices.clear();
+    Mouse(id, FRAME_MSG_MOUSE_DOWN, 1, true, 2, 10, 5);
+    EXPECT_EQ(CTL_SCROLL_ACTION_NONE, Get(id, CTL_SCROLL_MSG_GET_PRESSED));
+    EXPECT_TRUE(Taken().empty());
+    Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 10, 350);  // the thumb
+    Mouse(id, FRAME_MSG_MOUSE_UP, 1, true, 1, 10, 350);
+    EXPECT_EQ(CTL_SCROLL_ACTION_THUMB, Get(id, CTL_SCROLL_MSG_GET_PRESSED));
+    Mouse(id, FRAME_MSG_MOUSE_UP, 0, true, 0, 10, 100);  // released over the low track
+    EXPECT_EQ(CTL_SCROLL_ACTION_NONE, Get(id, CTL_SCROLL_MSG_GET_PRESSED));
+    EXPECT_EQ(CTL_SCROLL_ACTION_LOW_TRACK, Get(id, CTL_SCROLL_MSG_GET_HOVERED));
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION, 500, 0);
+    ui.Advance(0.02f);
+    const uint32_t shown = Get(id, CTL_SCROLL_MSG_GET_DISPLAYED_POSITION);
+    EXPECT_GT(shown, 0u);
+    EXPECT_LT(shown, 500u);
+    Send(id, FRAME_MSG_MOUSE_OVER, 0, 0);
+    EXPECT_EQ(CTL_SCROLL_ACTION_NONE, Get(id, CTL_SCROLL_MSG_GET_HOVERED));
+}
+
+// A press on the thumb shows the position at once though it was easing;
+// once the shown position has arrived, further frames tell nothing.
+TEST_F(CtlScrollTest, APressOnTheThumbStopsTheEasingAndAStillBarTellsNothing) {
+    const FrameId id = Make();
+    SetRange(id, 0, 1000, 100);
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION, 900, 0);
+    ui.Advance(0.01f);
+    ASSERT_LT(Get(id, CTL_SCROLL_MSG_GET_DISPLAYED_POSITION), 900u);
+    Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 10, 340);  // the thumb, drawn near the top still
+    EXPECT_EQ(CTL_SCROLL_ACTION_THUMB, Get(id, CTL_SCROLL_MSG_GET_PRESSED));
+    EXPECT_EQ(900u, Get(id, CTL_SCROLL_MSG_GET_DISPLAYED_POSITION));
+    Mouse(id, FRAME_MSG_MOUSE_UP, 0, true, 0, 10, 340);
+    for (int i = 0; i < 5; ++i)
+        ui.Advance(0.02f);
+    notices.clear();
+    for (int i = 0; i < 5; ++i)
+        ui.Advance(0.02f);
+    EXPECT_TRUE(Taken().empty());
+}
+
+// A wheel turned by nothing counts as turned down; a range already in view
+// edge to edge moves nothing, one just past either edge scrolls to it.
+TEST_F(CtlScrollTest, AStillWheelScrollsDownAndATargetOnTheViewsEdgesStays) {
+    const FrameId id = Make();
+    SetRange(id, 0, 1000, 100);
+    notices.clear();
+    FrameMouseMsg wheel = {0, 0, 10, 100, 1, 0, 0};
+    Send(id, FRAME_MSG_MOUSE_WHEEL, &wheel);
+    EXPECT_EQ((std::vector<uint32_t>{3}), Taken());
+    const struct {
+        int32_t a, b, position;
+    } targets[] = {{300, 400, 300}, {299, 399, 299}, {301, 401, 301}, {250, 400, 300}, {300, 450, 300}};
+    for (const auto& t : targets) {
+        FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION_NOW, 300, 0);
+        CtlScrollRange range = {t.a, t.b};
+        FrameSendMsg(id, CTL_SCROLL_MSG_SHOW_RANGE, &range, 0);
+        EXPECT_EQ(static_cast<uint32_t>(t.position), Get(id, CTL_SCROLL_MSG_GET_POSITION)) << t.a << "-" << t.b;
+        // The bar eases there: nothing is shown moved before the next frame.
+        EXPECT_EQ(300u, Get(id, CTL_SCROLL_MSG_GET_DISPLAYED_POSITION)) << t.a << "-" << t.b;
+    }
+}
+
+// The look draws again when the hover or the press changes.
+TEST_F(CtlScrollTest, TheLookDrawsAgainWhenTheHoverOrThePressChanges) {
+    const FrameId id = Make();
+    SetRange(id, 0, 1000, 100);
+    Frame();
+    const std::vector<uint32_t> still = DrawnColours();
+    Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, true, 0, 10, 395);  // over the high arrow
+    Frame();
+    EXPECT_NE(still, DrawnColours());
+    const std::vector<uint32_t> hovered = DrawnColours();
+    Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 10, 395);
+    Frame();
+    EXPECT_NE(hovered, DrawnColours());
 }
 
 TEST_F(CtlScrollTest, DefaultLookColoursThePressedArrowAndTurnsForHorizontalBars) {
