@@ -57,6 +57,20 @@ TEST(MapShape, EqualRadiiOrZeroFadesGiveNoNaN) {
     EXPECT_FALSE(std::isnan(WeightAt(soft, {1, 5, 0})));
 }
 
+// Fades narrower than one map unit fade as wide ones do; a zero fade
+// leaves full weight everywhere but on the outline itself.
+TEST(MapShape, FadesBelowOneUnitAndZeroVerticalFade) {
+    const CMapSphere small({0, 0, 0}, 0, 0.5f);
+    EXPECT_NEAR(WeightAt(small, {std::sqrt(0.125f), 0, 0}), 0.5f, 1e-4f);
+    const Vec2 square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const CMapPoly narrow(square, 4, 0.5f, 0.5f, {-5, 5});
+    EXPECT_NEAR(WeightAt(narrow, {0.25f, 5, 0}), 0.25f, 1e-4f);
+    EXPECT_NEAR(WeightAt(narrow, {5, 5, 4.75f}), 0.5f, 1e-4f);
+    const CMapPoly noVertical(square, 4, 2, 0, {-5, 5});
+    EXPECT_FLOAT_NEAR(WeightAt(noVertical, {5, 5, 4.5f}), 1);
+    EXPECT_FLOAT_NEAR(WeightAt(noVertical, {5, 5, 5}), 0);
+}
+
 TEST(MapShape, CylinderUsesHalfHeightAndOuterRadiusBounds) {
     const CMapCylinder cylinder({0, 0, 0}, 5, 10, 20);
     bool inside = true;
@@ -78,13 +92,19 @@ TEST(MapShape, PolygonFadesTowardsItsEdgesAndFaces) {
     EXPECT_FLOAT_NEAR(WeightAt(hard, {5, 5, 2}, &inside), 1);
     EXPECT_FLOAT_NEAR(WeightAt(hard, {5, 5, 5}, &inside), 0);
     EXPECT_TRUE(inside);
-    WeightAt(hard, {5, 5, 5.01f}, &inside);
+    EXPECT_FLOAT_NEAR(WeightAt(hard, {5, 5, -5}, &inside), 0);  // the bottom face counts as inside
+    EXPECT_TRUE(inside);
+    // Without a horizontal fade the vertical one does not fade the inside.
+    EXPECT_FLOAT_NEAR(WeightAt(hard, {5, 5, 4}, &inside), 1);
+    EXPECT_FLOAT_NEAR(WeightAt(hard, {5, 5, 5.01f}, &inside), 0);
     EXPECT_FALSE(inside);
-    WeightAt(hard, {11, 5, 0}, &inside);
+    EXPECT_FLOAT_NEAR(WeightAt(hard, {11, 5, 0}, &inside), 0);
     EXPECT_FALSE(inside);
     const CMapPoly soft(square, 4, 4, 2, {-5, 5});
     // One unit from the left edge: 1 / 16; the faces are far enough.
     EXPECT_NEAR(WeightAt(soft, {1, 5, 0}), 1.0f / 16, 1e-5f);
+    const CMapPoly unit(square, 4, 1, 2, {-5, 5});
+    EXPECT_NEAR(WeightAt(unit, {0.5f, 5, 0}), 0.25f, 1e-5f);
     // Half a unit below the top: 0.5 / 2.
     EXPECT_NEAR(WeightAt(soft, {5, 5, 4.5f}), 0.25f, 1e-5f);
     Vec3 centre;
@@ -119,6 +139,7 @@ TEST(MapShape, CompoundTakesTheLargestWeightAndKeepsItsBox) {
     EXPECT_EQ(compound.ChildCount(), 2u);
     // At x = 8: a gives 1 - 64/400, b 1 - 4/400.
     EXPECT_NEAR(WeightAt(compound, {8, 0, 0}), 1 - 4.0f / 400, 1e-5f);
+    EXPECT_NEAR(WeightAt(compound, {2, 0, 0}), 1 - 4.0f / 400, 1e-5f);  // the first child's is larger
     MapShapeBox box;
     compound.GetBounds(&box);
     EXPECT_FLOAT_NEAR(box.min[0], -20);

@@ -546,6 +546,18 @@ TEST_F(CollideFixed, BoxesUseTheCachedShapeWhenSmallAndAreClippedToTheInnerBound
     small->Destroy();
 }
 
+// Only a fixed model names its owner in a hit; a plain box, whatever prop
+// id it was made with, names none.
+TEST_F(CollideFixed, APlainBoxNamesNoOwnerInAHit) {
+    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, false, 0x33);
+    CollideHit hit;
+    ASSERT_EQ(scene->CastRayFirst(Point3f{1000, 1000, -1000, 0}, Point3f{1000, 1000, 1000, 0}, 0, &hit), 1u);
+    EXPECT_EQ(hit.kind, uint32_t(COLLIDE_LAYER_FIXED_BOX));
+    EXPECT_EQ(hit.collider, static_cast<ICollider*>(box));
+    EXPECT_EQ(hit.ownerId, 0u);
+    box->Destroy();
+}
+
 TEST_F(CollideFixed, BoxesTakeTheirSizeTurnAndSequenceFromTheirCreation) {
     struct Case {
         float width, height;

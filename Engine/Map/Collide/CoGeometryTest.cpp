@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <cstdio>
 
@@ -68,6 +70,54 @@ TEST_F(CollideChunk, InstancesOfTheChunkArePlacedAndHitWithTheirIds) {
     TFArray<CollideHit> hits;
     EXPECT_EQ(scene->CastRayAll(Point3f{510, 490, -1000, 0}, Point3f{510, 490, 1000, 0}, 0, &hits), 1u);
     EXPECT_EQ(hits.Count(), 2u);
+}
+
+// A prop of two parts: a wide one with a surface per triangle, a narrow
+// one above it without surfaces. Each hit names its triangle, and the ray
+// query hands the hit on whole.
+TEST_F(CollideChunk, HitsNameTheirTriangleAndSurfaceAndTheRayQueryKeepsThem) {
+    CChunkBuilder builder;
+    const uint32_t g = builder.AddGeometry(COLLIDE_TOKEN_DEFAULT, {{4.0f, 0.0f, {7, 8}}, {2.0f, 1.0f, {}}});
+    builder.AddProp(0x77, 0, 1.0f, Vec3{1500, 1500, -320}, g);
+    builder.AddObstacle(Vec3{500, 500, -320}, g);
+    ASSERT_EQ(Load(builder), 1u);
+    struct Case {
+        Vec3 at;  // of the model's centre
+        uint32_t kind;
+        uint16_t surface;
+        uint16_t part;
+        float z;
+    } cases[] = {
+        {{100, -100, 0}, 9, 7, 0, -320},   {{-100, 100, 0}, 9, 8, 1, -320},  {{40, -40, 0}, 9, 0xFFFF, 0, -352},
+        {{-40, 40, 0}, 9, 0xFFFF, 1, -352}, {{-100, 100, 0}, 12, 8, 1, -320},
+    };
+    for (const Case& c : cases) {
+        const Vec3 centre = c.kind == 9 ? Vec3{1500, 1500, 0} : Vec3{500, 500, 0};
+        const Vec3 from{centre.x + c.at.x, centre.y + c.at.y, -1000}, to{from.x, from.y, 1000};
+        CollideRayHit ray;
+        ASSERT_EQ(scene->RayCast(from, to, 0, &ray), 1u) << c.at.x << " " << c.kind;
+        EXPECT_EQ(ray.kind, c.kind) << c.at.x;
+        EXPECT_EQ(ray.ownerId, c.kind == 9 ? 0x77u : 0u) << c.at.x;
+        EXPECT_EQ(ray.surfaceId, c.surface) << c.at.x << " " << c.kind;
+        EXPECT_EQ(ray.partIndex, c.part) << c.at.x << " " << c.kind;
+        EXPECT_NEAR(ray.hitPosition.x, from.x, 0.05f);
+        EXPECT_NEAR(ray.hitPosition.z, c.z, 0.05f) << c.at.x;
+        EXPECT_NEAR(ray.secondPosition.z, c.z, 0.05f) << c.at.x;
+        EXPECT_NEAR(ray.normal.z, -1.0f, 1e-3f) << c.at.x;
+    }
+    // The ground names no surface and no triangle.
+    CollideHit hit;
+    ASSERT_EQ(scene->CastRayFirst(Point3f{3000, 3000, -1000, 0}, Point3f{3000, 3000, 1000, 0}, 0x400, &hit), 1u);
+    EXPECT_EQ(hit.kind, 10u);
+    EXPECT_EQ(hit.surfaceId, 0u);
+    EXPECT_EQ(hit.partIndex, 0u);
+    // A miss answers 0 with the record cleared.
+    CollideRayHit ray;
+    memset(&ray, 0x5A, sizeof(ray));
+    EXPECT_EQ(scene->RayCast(Vec3{3000, 3000, -1000}, Vec3{3000, 3000, -900}, 0, &ray), 0u);
+    EXPECT_EQ(ray.ownerId, 0u);
+    EXPECT_EQ(ray.kind, 0u);
+    EXPECT_FLOAT_NEAR(ray.hitPosition.z, 0.0f);
 }
 
 TEST_F(CollideChunk, DamagedChunkIsRefusedWithAnErrorAndTheSceneKeepsItsTerrain) {

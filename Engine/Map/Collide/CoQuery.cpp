@@ -362,11 +362,12 @@ bool CCollideScene::DescribeHit(Physics::CBody* body, int32_t part, int32_t tria
     out->surfaceId = 0;
     out->partIndex = 0;
     const uint16_t triangleIndex = triangle >= 0 ? uint16_t(triangle & 0xFFFF) : 0;
-    // A fixed collider answers for its owner; one that carries a prop model
-    // gives that prop's surfaces.
+    // A fixed model answers for its owner (a plain box for none); one that
+    // carries a prop model gives that prop's surfaces.
     CColliderBase* collider = entity->AsColliderBase();
     const bool fixed = collider && collider->GetType() == COLLIDER_TYPE_FIXED_BODY;
-    if (fixed)
+    const bool fixedModel = fixed && out->kind == COLLIDE_LAYER_FIXED_MODEL;
+    if (fixedModel)
         out->ownerId = collider->GetRegistryPropId();
     if (CModelProp* prop = entity->AsProp()) {
         if (!fixed)

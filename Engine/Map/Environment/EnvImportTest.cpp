@@ -84,15 +84,19 @@ TEST(EnvLayouts, RecordsHaveTheFileSizesOfTheFormat) {
 
 TEST_F(EnvImportTest, WindBytesAndLightDirectionsConvertToDegrees) {
     CEnvChunkBuilder b;
-    b.SetWind(b.Global(), {64, 32, 0, 128, 0, 0, 0});
+    // azimuth, elevation, noise, speed, gust, gust frequency, gust speed
+    b.SetWind(b.Global(), {64, 32, 128, 128, 4, 8, 16});
     b.SetLighting(b.Global(), {{{{0, 0, 255}, 2.0f, {0, 0, 1}}, {{10, 20, 30}, 1.0f, {0, 1, 0}}}, {}});
     ASSERT_TRUE(Import(b));
     MapEnvWind wind;
     m_context->Global()->GetWind(MAP_ENV_GROUP_NIGHT, &wind);
     EXPECT_FLOAT_NEAR(wind.azimuth, 90);
     EXPECT_FLOAT_NEAR(wind.elevation, 45);
-    EXPECT_FLOAT_NEAR(wind.noise, 0);
+    EXPECT_FLOAT_NEAR(wind.noise, 0.5f);
     EXPECT_FLOAT_NEAR(wind.speed, 1000);
+    EXPECT_FLOAT_NEAR(wind.gust, 31.25f);
+    EXPECT_FLOAT_NEAR(wind.gustFreq, 0.3125f);
+    EXPECT_FLOAT_NEAR(wind.gustSpeed, 0.125f);
     MapEnvLighting day, night;
     m_context->Global()->GetLighting(MAP_ENV_GROUP_DAY, &day);
     EXPECT_FLOAT_NEAR(day.azimuths[0], 0);

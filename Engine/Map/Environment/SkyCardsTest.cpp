@@ -133,6 +133,8 @@ protected:
         cards[1].night.hazeDensity = 0.2f;
         cards[1].day.density = 0.8f;
         cards[1].day.brightness = 3;
+        cards[1].day.azimuth = 1;
+        cards[1].night.azimuth = 0.2f;
         m_context->Global()->SetSkyCards(cards, 2);
     }
     void TearDown() override {
@@ -189,6 +191,7 @@ TEST_F(SkyCardsDrawTest, CardsAreBuiltOnTheirEnvironmentsWeightAndFedEachFrame) 
     EXPECT_FLOAT_NEAR(EnvTest::ModelWorld(plain).m[11], -10);
     // The latitude blends in radians.
     EXPECT_FLOAT_NEAR(cards->CardBlend(0).latitude, 0.5f * SKY_CARD_LATITUDE_UNIT);
+    EXPECT_FLOAT_NEAR(cards->CardBlend(1).azimuth, 0.8f);
 
     // The weight gone, the cards go and give the shared textures back (the
     // sky box keeps its own).
@@ -215,14 +218,19 @@ TEST_F(SkyCardsDrawTest, TheSunCardPlacesThePostProcessingSunWhenInView) {
     Frame();
     EXPECT_FLOAT_NEAR(Cards()->SunPosition()[0], -1);
     EXPECT_FLOAT_NEAR(Cards()->SunPosition()[1], -1);
+    ASSERT_EQ(FakePost::positions.size(), 3u);  // each frame starts from none
+    EXPECT_FLOAT_NEAR(FakePost::positions[2], (std::array<float, 2>{-1, -1}));
     // Without the post-processing's flag the sun is not placed.
     FakePost::sunShafts = false;
     m_context->SetTime(0);
     Frame();
     EXPECT_FLOAT_NEAR(Cards()->SunPosition()[0], -1);
-    // A sun object of the post-processing hides the sun card.
+    // A sun object of the post-processing hides the sun card, which then
+    // places no sun.
     FakePost::sunObject = true;
+    FakePost::sunShafts = true;
     Frame();
+    EXPECT_FLOAT_NEAR(Cards()->SunPosition()[0], -1);
     EXPECT_FALSE(EnvTest::ModelEnabled(Cards()->CardModel(0)));
     EXPECT_TRUE(EnvTest::ModelEnabled(Cards()->CardModel(1)));
 }
