@@ -180,6 +180,12 @@ TEST(BigIntTest, ArithmeticMatchesGmp) {
             mpz_mul(want.z, za.z, zc.z);
             mpz_fdiv_r(want.z, want.z, zb.z);
             ASSERT_EQ(r.Get(), want.Get()) << "mulmod " << at << " " << Text(c.b);
+
+            // One operand given twice squares it.
+            BigMulMod(&r.b, c.b, c.b, b.b);
+            mpz_mul(want.z, zc.z, zc.z);
+            mpz_fdiv_r(want.z, want.z, zb.z);
+            ASSERT_EQ(r.Get(), want.Get()) << "mulmod square " << at << " " << Text(c.b);
         }
     }
 }
