@@ -180,6 +180,12 @@ TEST(BigIntTest, ArithmeticMatchesGmp) {
             mpz_mul(want.z, za.z, zc.z);
             mpz_fdiv_r(want.z, want.z, zb.z);
             ASSERT_EQ(r.Get(), want.Get()) << "mulmod " << at << " " << Text(c.b);
+
+            // One operand given twice squares it.
+            BigMulMod(&r.b, c.b, c.b, b.b);
+            mpz_mul(want.z, zc.z, zc.z);
+            mpz_fdiv_r(want.z, want.z, zb.z);
+            ASSERT_EQ(r.Get(), want.Get()) << "mulmod square " << at << " " << Text(c.b);
         }
     }
 }
@@ -401,6 +407,47 @@ TEST(BigIntTest, RandomBits) {
     EXPECT_EQ(empty.b.count, 1u);
 }
 
+TEST(BigIntTest, RandomBitsDrawsTheSeedGenerators) {
+    // Values worked out by hand from the generator: two steps of
+    // s = (s * 48271 + s / 44488) mod 2^31 per word, the first pass over the
+    // seed words starting from the word XOR 0x3C6EF372.
+    struct Case {
+        uint32_t bits;
+        Words seed;
+        Words drawn;
+        Words seedAfter;
+    };
+    const Case cases[] = {
+        // Three words from two generators; the last masked to 16 bits; the
+        // seed rotated so that word 1 (after the last one used) leads.
+        {80, {0x11111111u, 0x22222222u}, {0xF31E6C53u, 0x8D69D852u, 0x6061u}, {0x46268D69u, 0x39043FE7u}},
+        // A seed without words works as one word of 0.
+        {64, {}, {0x310C0DB4u, 0x03B2DE51u}, {0x055603B2u}},
+        // Nothing drawn: the seed stays as it was.
+        {0, {0x11111111u, 0x22222222u}, {}, {0x11111111u, 0x22222222u}},
+    };
+    for (const Case& c : cases) {
+        Big seed(c.seed), r;
+        BigRandomBits(&r.b, c.bits, &seed.b);
+        EXPECT_EQ(r.Get(), c.drawn) << c.bits;
+        EXPECT_EQ(seed.Get(), c.seedAfter) << c.bits;
+    }
+
+    // A seed longer than the stack scratch: every generator starts from its
+    // own word and the rotation keeps all of them.
+    Words longSeed(300);
+    for (uint32_t i = 0; i < 300; ++i)
+        longSeed[i] = i * 0x9E3779B9u + 1;
+    Big seed(longSeed), r;
+    BigRandomBits(&r.b, 301 * 32, &seed.b);
+    ASSERT_EQ(r.b.count, 301u);
+    ASSERT_EQ(seed.b.count, 300u);
+    // Word 300 continued generator 0, which now sits last after the rotation
+    // by one; word 0 came from the same generator's first pass.
+    EXPECT_EQ(r.b.words[300] >> 16, seed.b.words[299] & 0xFFFFu);
+    EXPECT_NE(r.b.words[0], r.b.words[300]);
+}
+
 TEST(BigIntDeathTest, Preconditions) {
     Big zero, one(Words{1}), two(Words{2}), r;
     EXPECT_DEATH(BigDivMod(&r.b, one.b, zero.b, nullptr), "divisor != 0");
@@ -416,6 +463,7 @@ TEST(BigIntDeathTest, Preconditions) {
             BigSetBits(&a, 0, 40);
         },
         "external BigInt storage is too small");
+    EXPECT_DEATH(BigRandomBits(&r.b, 32, &r.b), "r != seed");
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ TEST_F(FileDepsTest, LegacyListsLoadUntilTheFirstError) {
         {"file id 0", Words({0, 5, 9, 0, 0, 7, 0}), FILEDEPS_ERROR_FILE_ID, 1},
         {"base id 0", Words({0, 5, 0, 0}), FILEDEPS_ERROR_BASE_ID, 0},
         {"unterminated", Words({0, 5, 9, 0, 6, 10, 9}), FILEDEPS_ERROR_UNTERMINATED, 1},
+        {"two words left, no end", Words({0, 5, 9}), FILEDEPS_ERROR_UNTERMINATED, 0},
     };
     for (const Case& c : cases) {
         uint32_t error = 99;
@@ -170,6 +171,16 @@ TEST_F(FileDepsTest, PackfileTablesOfAnotherVersionOrDamagedAreRefused) {
     EXPECT_EQ(error, FILEDEPS_ERROR_VERSION);
     EXPECT_EQ(table->GetGroupCount(), 0u);
 
+    // A table of the right layout in a packfile of another type.
+    Root current{0, {0, nullptr}};
+    NPackFile::CPackFile* other = PackFileCreate(PackChunkId("XDEP"));
+    other->WriteChunk(FILEDEPS_CHUNK_ARCH, 0, ROOT_V0, &current);
+    TFArray<uint8_t> otherBytes;
+    other->Write(&otherBytes);
+    other->Release();
+    std::unique_ptr<IFcDeps> packed(FcDeps2Create());
+    EXPECT_EQ(packed->Load(otherBytes.Count(), otherBytes.Ptr()), FILEDEPS_ERROR_VERSION);
+
     // A group count that runs past the data.
     std::unique_ptr<IFcDeps> good(FcDeps2Create());
     good->AddFile(good->AddGroup(u"g", 0), 1, 2, 0, nullptr);
@@ -181,6 +192,14 @@ TEST_F(FileDepsTest, PackfileTablesOfAnotherVersionOrDamagedAreRefused) {
     table = Load(bytes, &error);
     EXPECT_EQ(error, FILEDEPS_ERROR_VERSION);
     EXPECT_EQ(table->GetFileId(1), FILEDEPS_UNKNOWN_FILE);
+
+    // Cut short inside the packfile's own header and chunk list.
+    for (size_t keep : {size_t(12), size_t(16), size_t(24), size_t(saved.Count() - 1)}) {
+        const std::vector<uint8_t> cut(saved.Ptr(), saved.Ptr() + keep);
+        table = Load(cut, &error);
+        EXPECT_NE(error, FILEDEPS_OK) << keep;
+        EXPECT_EQ(table->GetFileId(1), FILEDEPS_UNKNOWN_FILE) << keep;
+    }
     EXPECT_FALSE(Errors().empty());
 }
 
@@ -244,6 +263,9 @@ TEST_F(FileDepsTest, MergeCombinesGroupsAndKeepsTheFirstOfADuplicate) {
     EXPECT_EQ(mine->GetFileIdAndGroup(20, &group), 200u);
     EXPECT_EQ(group, index);
     EXPECT_EQ(Errors().size(), 1u);
+    // A second entry for a base id is refused and changes nothing.
+    EXPECT_FALSE(mine->AddFile(0, 10, 555, 0, nullptr));
+    EXPECT_EQ(mine->GetFileId(10), 100u);
 
     // Into a legacy table everything goes into its one group.
     uint32_t error;

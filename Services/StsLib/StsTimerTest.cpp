@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -239,6 +240,131 @@ TEST_F(StsTimerTest, NegativeSleepIsLoggedOnceAndBecomesTwoMinutes) {
     StsTimerSet(&waker, 0);
     ASSERT_TRUE(WaitUntil([&] { return timer.Calls() == 2; }));
     EXPECT_EQ(1u, log.Count("StsTimer: negative sleep from"));
+}
+
+// Due order after re-arms, on a clock that only moves when told: fresh
+// timers queued one after another, a re-arm that moves the last of them
+// ahead of all, and one earlier by a single millisecond with onlyIfEarlier.
+TEST_F(StsTimerTest, RearmsKeepTheQueueInDueOrder) {
+    s_jumpClock = 1000;
+    TimeSetTestClock(JumpClock);
+    std::vector<std::unique_ptr<CScripted>> timers;
+    for (int32_t i = 0; i < 6; ++i) {
+        timers.push_back(std::make_unique<CScripted>(std::vector<int32_t>{STS_TIMER_DISARM}));
+        StsTimerSet(timers.back().get(), 100 * (i + 1));
+    }
+    StsTimerSet(timers[5].get(), 50);
+    StsTimerSet(timers[0].get(), 99, 1);
+    CScripted waker(std::vector<int32_t>(8, STS_TIMER_DISARM));
+    struct Step {
+        uint32_t clock;
+        std::vector<size_t> calls;
+    };
+    const Step steps[] = {
+        {1050, {0, 0, 0, 0, 0, 1}},
+        {1099, {1, 0, 0, 0, 0, 1}},
+        {1199, {1, 0, 0, 0, 0, 1}},
+        {1200, {1, 1, 0, 0, 0, 1}},
+        {1400, {1, 1, 1, 1, 0, 1}},
+        {1600, {1, 1, 1, 1, 1, 1}},
+    };
+    size_t wakes = 0;
+    auto calls = [&] {
+        std::vector<size_t> got;
+        for (auto& timer : timers)
+            got.push_back(timer->Calls());
+        return got;
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.clock);
+        s_jumpClock = step.clock;
+        StsTimerSet(&waker, 0);
+        ++wakes;
+        ASSERT_TRUE(WaitUntil([&] { return waker.Calls() == wakes; }));
+        EXPECT_TRUE(WaitUntil([&] {
+            const std::vector<size_t> got = calls();
+            for (size_t i = 0; i < got.size(); ++i) {
+                if (got[i] < step.calls[i])
+                    return false;
+            }
+            return true;
+        }));
+        std::this_thread::sleep_for(30ms);
+        EXPECT_EQ(step.calls, calls());
+    }
+}
+
+// A deleted record is queued as due now, so a pass frees it at once rather
+// than when its old due time comes; also when it was disarmed first.
+TEST_F(StsTimerTest, DeletedTimersAreFreedByTheNextPass) {
+    for (bool disarmFirst : {false, true}) {
+        SCOPED_TRACE(disarmFirst);
+        CScripted timer({STS_TIMER_DISARM});
+        StsTimerSet(&timer, 60000);
+        if (disarmFirst)
+            StsTimerSet(&timer, STS_TIMER_DISARM);
+        const uint32_t passes = StsTimerGetPassCountForTest();
+        StsTimerDelete(&timer);
+        EXPECT_TRUE(WaitUntil([&] { return StsTimerGetPassCountForTest() != passes; }));
+        EXPECT_EQ(0u, timer.Calls());
+    }
+}
+
+// A callback that moves the clock on, re-arms itself, then returns a sleep.
+class CRearming : public IStsTimerNotify {
+public:
+    CRearming(uint32_t advanceMs, int32_t rearmMs, int32_t returnMs)
+        : m_advanceMs(advanceMs), m_rearmMs(rearmMs), m_returnMs(returnMs) {}
+    ~CRearming() override { StsTimerDelete(this); }
+    int32_t OnTimer() override {
+        if (m_calls++)
+            return STS_TIMER_DISARM;
+        s_jumpClock += m_advanceMs;
+        if (m_rearmMs >= 0)
+            StsTimerSet(this, m_rearmMs);
+        return m_returnMs;
+    }
+    std::atomic<int> m_calls{0};
+
+private:
+    uint32_t m_advanceMs;
+    int32_t m_rearmMs;
+    int32_t m_returnMs;
+};
+
+// The returned sleep counts from the end of the callback, and a re-arm made
+// inside it that is due sooner wins over it.
+TEST_F(StsTimerTest, TheReturnedSleepCountsFromTheCallbacksEnd) {
+    struct Case {
+        const char* name;
+        uint32_t advanceMs;
+        int32_t rearmMs;
+        int32_t returnMs;
+        uint32_t dueAt;  // from the first call's clock
+    };
+    const Case cases[] = {
+        {"a slow callback", 500, -1, 100, 600},
+        {"a sooner re-arm", 0, 10, 1000, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_jumpClock = 1000;
+        TimeSetTestClock(JumpClock);
+        CRearming timer(c.advanceMs, c.rearmMs, c.returnMs);
+        CScripted waker({STS_TIMER_DISARM, STS_TIMER_DISARM});
+        StsTimerSet(&timer, 0);
+        ASSERT_TRUE(WaitUntil([&] { return timer.m_calls.load() == 1; }));
+        s_jumpClock = 1000 + c.dueAt - 1;
+        StsTimerSet(&waker, 0);
+        ASSERT_TRUE(WaitUntil([&] { return waker.Calls() == 1; }));
+        std::this_thread::sleep_for(30ms);
+        EXPECT_EQ(1, timer.m_calls.load());
+        s_jumpClock = 1000 + c.dueAt;
+        StsTimerSet(&waker, 0);
+        EXPECT_TRUE(WaitUntil([&] { return timer.m_calls.load() == 2; }));
+        StsTimerDelete(&timer);
+        TimeSetTestClock(nullptr);
+    }
 }
 
 TEST(StsTimerStopped, TimersAfterStopAreFreedAtOnceAndNeverRun) {
