@@ -34,13 +34,19 @@ public:
     void SetSoundGroupVolume(HSoundGroup group, float volume) override {
         m_lastGroup = group;
         m_lastVolume = volume;
+        ++m_volumeCalls;
     }
     void SetSoundGroupMaxAudible(HSoundGroup, int count) override { m_maxAudible = count; }
+    void SetSoundGroupMaxAudibleBehavior(HSoundGroup, int behavior) override { m_behavior = behavior; }
+    void SetSoundGroupMuteFadeSpeed(HSoundGroup, float speed) override { m_muteFade = speed; }
     void ReleaseSoundGroup(HSoundGroup) override { ++m_released; }
     int m_created = 0;
     int m_refuse = -1;
     int m_released = 0;
     int m_maxAudible = 0;
+    int m_behavior = -1;
+    float m_muteFade = -1.0f;
+    int m_volumeCalls = 0;
     HSoundGroup m_lastGroup = nullptr;
     float m_lastVolume = -1.0f;
 };
@@ -58,6 +64,8 @@ protected:
             m_records[i] = {};
             m_records[i].name = 0x1000 + i;
             m_records[i].maxAudible = 4 + i;
+            m_records[i].maxAudibleBehavior = uint8_t(1 + i);
+            m_records[i].muteFadeTime = 0.25f * float(i + 1);
         }
         m_settings = {};
         m_settings.category = {3, m_records};
@@ -136,6 +144,8 @@ TEST_F(CategoryTest, DeviceRefusingASoundGroupStopsTheCategories) {
     EXPECT_EQ(FindCategory(0x1001), nullptr);
     EXPECT_EQ(FindCategory(0x1002), nullptr);
     EXPECT_EQ(m_device.m_maxAudible, 4);
+    EXPECT_EQ(m_device.m_behavior, 1);
+    EXPECT_FLOAT_NEAR(m_device.m_muteFade, 0.25f);
     TStrArray16 log;
     AudioLogTakeText(&log);
     EXPECT_NE(std::u16string(log.Ptr(), log.Count()).find(u"Error: Error creating category in device"),
@@ -200,4 +210,60 @@ TEST_F(CategoryTest, ACategoryStartsWithValuesThatLeaveItsSoundsAlone) {
     EXPECT_FLOAT_NEAR(category->GetParam4(), 0.0f);
     EXPECT_FLOAT_NEAR(category->GetParam5(), 0.0f);
     DestroyCategories();
+}
+
+TEST_F(CategoryTest, ParamsNamesAndCountsKeepTheirPlaces) {
+    // Without settings the names are left as they are.
+    TStrArray16 names;
+    names.Add(u'z');
+    GetCategoryNames(&names);
+    ASSERT_EQ(names.Count(), 1u);
+    EXPECT_EQ(names[0], u'z');
+
+    const uint64_t longName = 0xFEDCBA9876543210ull;
+    const std::u16string longText = TokenText(longName);
+    m_records[1].name = longName;
+    CreateCategories(&m_settings);
+    GetCategoryNames(&names);
+    const std::u16string expected = std::u16string(TokenText(0x1000)) + u'\0' + longText + u'\0' +
+                                    std::u16string(TokenText(0x1002)) + u'\0' + u'\0';
+    EXPECT_EQ(std::u16string(names.Ptr(), names.Count()), expected);
+
+    ICategory* category = FindCategory(longName);
+    ASSERT_NE(category, nullptr);
+    const float params[6] = {0.4f, 0.9f, 0.2f, 0.3f, 0.5f, 0.6f};
+    SetCategoryParams(params, longName, 0.0f);
+    const float got[5] = {category->GetParam1(), category->GetParam2(), category->GetParam3(), category->GetParam4(),
+                          category->GetParam5()};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_NEAR(got[i], params[i + 1]) << i;
+
+    // A mute change reaches the sound group once; an unmute gives it the volume.
+    SetCategoryMute(1, longName);
+    Pass(33);
+    Pass(33);
+    EXPECT_EQ(m_device.m_volumeCalls, 1);
+    SetCategoryMute(0, longName);
+    Pass(33);
+    EXPECT_FLOAT_NEAR(m_device.m_lastVolume, 0.4f);
+
+    TFArray<int> values;
+    GetCategoryValues(&values);
+    EXPECT_EQ(values.Count(), 3u);  // one per record, however many passes
+}
+
+TEST_F(CategoryTest, TheMasterGroupIsComputedFirstAndWithoutOneAGroupStandsAlone) {
+    FreeVolumeGroups();
+    EXPECT_FLOAT_NEAR(GetGroupValue(nullptr), 1.0f);
+    const uint64_t music = 0x4D55;
+    IVolumeControl* musicControl = CreateVolumeControl(music, true);  // its group comes before the master's
+    CreateMasterGroup();
+    IVolumeControl* masterControl = CreateVolumeControl(MASTER_VOLUME_TOKEN, true);
+    musicControl->SetVolume(0.5f, 0.0f);
+    masterControl->SetVolume(0.5f, 0.0f);
+    Pass(33);
+    EXPECT_FLOAT_NEAR(GetGroupValue(GetGroup(music)), 0.25f);
+    EXPECT_FLOAT_NEAR(GetGroupValue(nullptr), 0.5f);
+    masterControl->Release();
+    musicControl->Release();
 }

@@ -133,6 +133,29 @@ TEST_F(EmitterTest, EightBlockedThenOneClearGiveSixEighths) {
     }
 }
 
+// Only a sub-mix with a channel group takes in ray results; its group's
+// creation starts its occlusion afresh and asks for a ray, and every result
+// moves the ray's jitter on.
+TEST_F(EmitterTest, AGroupStartsTheOcclusionAndEachResultMovesTheJitterOn) {
+    m_emitter->GetSubMixDistance(3, 0);
+    m_subMix = m_emitter->FindSubMix(3, 0);
+    ASSERT_NE(m_subMix, nullptr);
+    Result(true);
+    EXPECT_TRUE(m_subMix->occlusion.newResult);  // left waiting
+    EXPECT_EQ(m_subMix->occlusion.samples, 0u);
+    EXPECT_EQ(OcclusionQueueCount(), 0u);
+
+    m_emitter->GetSubMixGroup(3, 0);
+    EXPECT_EQ(OcclusionQueueCount(), 1u);
+    EXPECT_FALSE(m_subMix->occlusion.newResult);
+    EXPECT_TRUE(m_subMix->occlusion.firstResult);
+    EXPECT_FLOAT_NEAR(m_subMix->occlusion.requery.duration, 0.5f);
+    for (uint32_t i = 1; i <= 9; ++i) {
+        Result(i % 2 == 0);
+        EXPECT_EQ(m_subMix->occlusion.jitter, i % 8) << i;
+    }
+}
+
 TEST_F(EmitterTest, SilentGroupIsReleasedTenSecondsAfterItsLastSound) {
     const HChannelGroup group = m_emitter->GetSubMixGroup(1, 2);
     EXPECT_EQ(m_emitter->GetSubMixGroup(1, 2), group);
@@ -148,6 +171,7 @@ TEST_F(EmitterTest, SilentGroupIsReleasedTenSecondsAfterItsLastSound) {
     Pass(200);
     EXPECT_EQ(m_device.released, 1);
     EXPECT_EQ(m_emitter->FindSubMix(1, 2)->group, nullptr);
+    EXPECT_EQ(OcclusionQueueCount(), 0u);  // no rays for a sub-mix without a group
     EXPECT_NE(m_emitter->GetSubMixGroup(1, 2), nullptr);  // a new sound makes a new one
     EXPECT_EQ(m_device.created, 2);
 }

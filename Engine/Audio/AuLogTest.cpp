@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -68,6 +69,12 @@ TEST_F(AudioLogTest, FileGetsTheOpeningLineAndMarkersOnlyAfterMessages) {
     AudioLogFrameMarker();  // nothing since: none
     AudioLogFrameMarker();
     AudioLogPrint(AUDIO_LOG_WARNING, u"late");
+    {
+        std::ifstream early(folder + "/Audio.log");  // each line is on disk at once
+        std::stringstream sofar;
+        sofar << early.rdbuf();
+        EXPECT_NE(sofar.str().find("Warning: late\n"), std::string::npos);
+    }
     AudioLogFrameMarker();
     AudioLogClose();
     AudioLogPrint(AUDIO_LOG_INFO, u"memory only");
@@ -110,4 +117,39 @@ TEST(AudioTokenText, EachThreadHasItsOwnBuffer) {
     EXPECT_NE(mine, theirs);
     EXPECT_EQ(std::u16string(MusicPriorityName(4)), u"PRIORITY_HIGHEST");
     EXPECT_EQ(std::u16string(MusicPriorityName(5)), u"UNKNOWN_PRIORITY");
+}
+
+TEST_F(AudioLogTest, MemoryConsoleAndCallbackGetEachLineAsWritten) {
+    AudioLogSetLevel(1);
+    testing::internal::CaptureStdout();
+    AudioLogOpen(AUDIO_LOG_TO_MEMORY | AUDIO_LOG_TO_CONSOLE);
+    AudioLogPrint(AUDIO_LOG_INFO, u"a");
+    AudioLogPrint(AUDIO_LOG_WARNING, u"b");
+    AudioLogSetCallback(Capture);
+    AudioLogPrint(AUDIO_LOG_ERROR, u"c");  // to the callback instead of the console
+    AudioLogFrameMarker();                 // no file: no marker, and the text is kept
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Info: Initializing audio log.\nInfo: a\nWarning: b\n");
+    ASSERT_EQ(s_lines.size(), 1u);
+    EXPECT_EQ(s_lines[0].first, AUDIO_LOG_ERROR);
+    EXPECT_EQ(s_lines[0].second, u"Error: c");
+    TStrArray16 memory;
+    AudioLogTakeText(&memory);
+    const char16_t expected[] = u"Info: Initializing audio log.\0Info: a\0Warning: b\0Error: c";
+    EXPECT_EQ(std::u16string(memory.Ptr(), memory.Count()), std::u16string(expected, sizeof(expected) / 2));
+}
+
+TEST_F(AudioLogTest, MemoryTextOfExactlyTheLimitIsKept) {
+    AudioLogSetLevel(1);
+    AudioLogOpen(AUDIO_LOG_TO_MEMORY);
+    size_t left = AUDIO_LOG_MEMORY_CHARS - std::u16string(u"Info: Initializing audio log.").size() - 1;
+    while (left) {
+        const size_t chars = std::min<size_t>(left - 7, 505);  // "Info: ", the text, its terminator
+        AudioLogPrint(AUDIO_LOG_INFO, u"%s", std::u16string(chars, u'x').c_str());
+        left -= chars + 7;
+    }
+    AudioLogFrameMarker();
+    AudioLogPrint(AUDIO_LOG_INFO, u"over");
+    TStrArray16 memory;
+    AudioLogTakeText(&memory);
+    EXPECT_EQ(memory.Count(), AUDIO_LOG_MEMORY_CHARS + 11);
 }

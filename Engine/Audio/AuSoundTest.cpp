@@ -592,8 +592,20 @@ TEST_F(MetaSoundTest, RepeatsThreeTimesASecondApartThenFiresItsEndCue) {
     EXPECT_EQ(playedAt[2] - playedAt[1], 10);
     ASSERT_EQ(m_script.cues.size(), 1u);
     EXPECT_EQ(m_script.cues[0].first, 0xE4Du);
+    EXPECT_FLOAT_NEAR(m_script.cues[0].second, 0.0f);  // fired at once
+    EXPECT_NE(Log().find(u"setting end cue"), std::u16string::npos);
     EXPECT_FALSE(meta->IsPlaying());
     EXPECT_EQ(m_device.starts, 3);
+}
+
+TEST_F(MetaSoundTest, ARepeatWithoutARepeatTimeDoesNotPlayAgainEveryPass) {
+    UseFiles(1);
+    m_meta.flags = META_FLAG_REPEAT;
+    m_meta.repeatCount = {3.0f, 3.0f, 0};
+    m_device.playState = PLAY_STOPPED;
+    CMetaSound* meta = Play();
+    Run(meta, 10);
+    EXPECT_EQ(meta->PlayCount(), 1u);  // the interval never runs out
 }
 
 TEST_F(MetaSoundTest, DistantSubMixCullsAPlayUnlessTheSoundLoops) {
@@ -851,6 +863,64 @@ TEST_F(MetaSoundTest, AFadingStopSilencesItsSoundsWhenTheFadeEndsAndAStoppedOneR
     plain->Stop(true);
     EXPECT_TRUE(plain->IsStopped());
     EXPECT_FALSE(plain->HasAudibleSound());
+}
+
+TEST_F(MetaSoundTest, AResumeTakesBackAFadingStopAndStartsAnEndedOneAgain) {
+    UseFiles(1);
+    m_meta.fadeOutTime = 1.0f;
+    CMetaSound* meta = Play();
+    Run(meta, 1);
+    ASSERT_FLOAT_NEAR(meta->GetScriptVolume(0), 1.0f);
+    for (bool fade : {false, true}) {
+        SCOPED_TRACE(fade);
+        meta->Stop(true);
+        Run(meta, 5);
+        const float halfway = meta->GetScriptVolume(0);
+        EXPECT_GT(halfway, 0.3f);
+        EXPECT_LT(halfway, 0.7f);
+        meta->Resume(fade);
+        Run(meta, 1);
+        if (fade)
+            EXPECT_LT(meta->GetScriptVolume(0), 0.8f);  // rising over the fade-out time
+        else
+            EXPECT_FLOAT_NEAR(meta->GetScriptVolume(0), 1.0f);
+        Run(meta, 15);  // long past the stop's fade
+        EXPECT_FALSE(meta->IsStopped());
+        EXPECT_TRUE(meta->HasAudibleSound());
+        EXPECT_FLOAT_NEAR(meta->GetScriptVolume(0), 1.0f);
+    }
+
+    m_meta.fadeOutTime = 0.0f;
+    m_device.playState = PLAY_STOPPED;
+    CMetaSound* ended = Play();
+    Run(ended, 2);
+    ASSERT_FALSE(ended->IsPlaying());
+    ended->Resume(false);
+    EXPECT_TRUE(ended->IsPlaying());
+    Run(ended, 1);
+    EXPECT_EQ(ended->PlayCount(), 2u);
+}
+
+TEST_F(MetaSoundTest, AnEndSilencesAtOnceOrFadesOutAndAStopDoesNotRestartItsFade) {
+    UseFiles(1);
+    CMetaSound* now = Play();
+    Run(now, 1);
+    now->End();
+    EXPECT_FALSE(now->IsPlaying());
+    EXPECT_FLOAT_NEAR(now->GetScriptVolume(0), 0.0f);
+
+    m_meta.fadeOutTime = 1.0f;
+    CMetaSound* fading = Play();
+    Run(fading, 1);
+    fading->End();
+    Run(fading, 5);
+    EXPECT_TRUE(fading->IsPlaying());
+    const float halfway = fading->GetScriptVolume(0);
+    EXPECT_GT(halfway, 0.3f);
+    EXPECT_LT(halfway, 0.7f);
+    fading->Stop(true);
+    Run(fading, 7);
+    EXPECT_FALSE(fading->IsPlaying());
 }
 
 // ---------------------------------------------------------------------------
