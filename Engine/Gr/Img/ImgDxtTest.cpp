@@ -272,6 +272,10 @@ TEST(ImgDxt, SolidColourBandsAndWeights) {
         {0x1f0000, true, 0x2000, 0x1800, 2},
         {0x200000, false, 0x2001, 0x2000, 1},  // t 10
         {0x200000, true, 0x2000, 0x2000, 2},
+        // Weights 9, 5 and 2 at the index bounds.
+        {0x540000, false, 0x5800, 0x5000, 3},
+        {0x570000, false, 0x5800, 0x5000, 2},
+        {0x1f3d1a, false, 0x21e3, 0x1a04, 2},
         {0x545700, false, 0x5aa0, 0x52c0, 3},  // weights 3 and 6 round to 5
         {0x545700, true, 0x52c0, 0x5aa0, 2},
         {0x808080, false, 0x8410, 0x7bef, 3},
