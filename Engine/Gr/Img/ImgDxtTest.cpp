@@ -122,6 +122,89 @@ TEST(ImgDxt, InterpolatedAlphaEndPoints) {
     EXPECT_EQ(0u, ImgDxtAlphaIndexBits(block));
 }
 
+// Alphas in pairs on either side of each step of the encoder's positions:
+// the chosen mode, the end points and every index.
+TEST(ImgDxt, InterpolatedAlphaIndicesFollowTheSteps) {
+    struct Case {
+        uint8_t alphas[16];
+        uint32_t a0, a1;
+        uint8_t indices[16];
+    };
+    const Case cases[] = {
+        // Eight values over 0..255.
+        {{0, 255, 18, 19, 54, 55, 91, 92, 127, 128, 164, 165, 200, 201, 236, 237},
+         255, 0, {1, 0, 1, 7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 0}},
+        // Eight values between the extremes found.
+        {{40, 190, 51, 52, 72, 73, 94, 95, 115, 116, 137, 138, 158, 159, 179, 180},
+         190, 40, {1, 0, 1, 7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 0}},
+        // Six values: 0 and 255 kept exact, the rest between 100 and 150.
+        {{0, 255, 100, 150, 104, 105, 114, 115, 124, 125, 134, 135, 144, 145, 149, 100},
+         100, 150, {6, 7, 0, 1, 0, 2, 2, 3, 3, 4, 4, 5, 5, 1, 1, 0}},
+        // The mode's bound: a span of 70 over a middle of 50 still takes eight
+        // values, over 49 six.
+        {{0, 70, 20, 45, 44, 33, 32, 57, 58, 0, 70, 20, 20, 20, 20, 20},
+         70, 0, {1, 0, 6, 3, 4, 5, 5, 2, 2, 1, 0, 6, 6, 6, 6, 6}},
+        {{0, 70, 21, 45, 44, 33, 32, 57, 58, 0, 70, 21, 21, 21, 21, 21},
+         21, 70, {6, 1, 0, 3, 3, 2, 2, 5, 5, 6, 1, 0, 0, 0, 0, 0}},
+        // Only 254 besides the extremes.
+        {{254, 254, 254, 254, 0, 0, 0, 0, 255, 255, 255, 255, 254, 254, 254, 254},
+         254, 255, {0, 0, 0, 0, 6, 6, 6, 6, 7, 7, 7, 7, 0, 0, 0, 0}},
+        {{253, 253, 253, 253, 0, 0, 255, 255, 253, 253, 253, 253, 253, 253, 253, 253},
+         253, 254, {0, 0, 0, 0, 6, 6, 7, 7, 0, 0, 0, 0, 0, 0, 0, 0}},
+        // Six values over spans of 2 and 9.
+        {{0, 255, 100, 101, 102, 100, 101, 102, 100, 101, 102, 100, 101, 102, 0, 255},
+         100, 102, {6, 7, 0, 3, 1, 0, 3, 1, 0, 3, 1, 0, 3, 1, 6, 7}},
+        {{0, 255, 100, 109, 101, 102, 103, 104, 105, 106, 107, 108, 100, 109, 0, 255},
+         100, 109, {6, 7, 0, 1, 0, 2, 2, 3, 3, 4, 4, 5, 0, 1, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        uint32_t px[16];
+        for (uint32_t i = 0; i < 16; ++i)
+            px[i] = static_cast<uint32_t>(c.alphas[i]) << 24 | 0x123456;
+        DxtAlphaInterpBlock block;
+        ImgDxtEncodeAlphaInterp(&block, px);
+        EXPECT_EQ(c.a0, block.alpha0) << +c.alphas[2];
+        EXPECT_EQ(c.a1, block.alpha1) << +c.alphas[2];
+        const uint64_t bits = ImgDxtAlphaIndexBits(block);
+        for (uint32_t i = 0; i < 16; ++i)
+            EXPECT_EQ(c.indices[i], bits >> (3 * i) & 7) << +c.alphas[2] << " pixel " << i;
+    }
+}
+
+TEST(ImgDxt, InterpolatedAlphaPalettes) {
+    struct Case {
+        uint32_t a0, a1;
+        uint32_t v[8];
+    };
+    const Case cases[] = {
+        {200, 10, {200, 10, 173, 146, 119, 91, 64, 37}},
+        {10, 200, {10, 200, 48, 86, 124, 162, 0, 255}},
+        {7, 7, {7, 7, 7, 7, 7, 7, 0, 255}},
+        // Sums a unit either side of a multiple of the divisor.
+        {1, 0, {1, 0, 1, 1, 1, 0, 0, 0}},
+        {0, 1, {0, 1, 0, 0, 1, 1, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        uint32_t v[8];
+        ImgDxtAlphaPalette(v, c.a0, c.a1);
+        EXPECT_TRUE(std::equal(v, v + 8, c.v)) << c.a0 << " " << c.a1;
+        // Decoding puts v[index] in each pixel's alpha and keeps its colour.
+        DxtAlphaInterpBlock block;
+        block.alpha0 = static_cast<uint8_t>(c.a0);
+        block.alpha1 = static_cast<uint8_t>(c.a1);
+        uint64_t bits = 0;
+        for (uint32_t i = 0; i < 16; ++i)
+            bits |= static_cast<uint64_t>(i % 8) << (3 * i);
+        for (uint32_t i = 0; i < 6; ++i)
+            block.indices[i] = static_cast<uint8_t>(bits >> (8 * i));
+        uint32_t px[16];
+        Fill(px, 0xAB123456);
+        ImgDxtDecodeAlphaInterp(px, &block);
+        for (uint32_t i = 0; i < 16; ++i)
+            EXPECT_EQ(c.v[i % 8] << 24 | 0x123456, px[i]) << i;
+    }
+}
+
 TEST(ImgDxt, SolidColourBlocks) {
     DxtColorBlock block;
     ImgDxtEncodeSolidColor(&block, 0xFFFFFF, false);
@@ -158,6 +241,54 @@ TEST(ImgDxt, SolidColourBlocks) {
             for (uint32_t shift : {0u, 8u, 16u})
                 EXPECT_NEAR(static_cast<int>(Ch(rgb, shift)), static_cast<int>(Ch(got, shift)), 4) << std::hex << rgb;
         }
+    }
+}
+
+// A red channel whose two steps are 9 apart walks through every band of
+// the position t; a second channel shows the weight's rounding.
+TEST(ImgDxt, SolidColourBandsAndWeights) {
+    struct Case {
+        uint32_t rgb;
+        bool halfway;
+        uint16_t color0, color1;
+        uint32_t index;
+    };
+    const Case cases[] = {
+        {0x180000, false, 0x1801, 0x1800, 1},  // t 0
+        {0x180000, true, 0x1800, 0x1800, 2},
+        {0x190000, false, 0x1801, 0x1800, 1},  // t 1
+        {0x190000, true, 0x1800, 0x1800, 2},
+        {0x1a0000, false, 0x2000, 0x1800, 1},  // t 2
+        {0x1a0000, true, 0x2000, 0x1800, 1},
+        {0x1b0000, false, 0x2000, 0x1800, 3},  // t 4
+        {0x1b0000, true, 0x2000, 0x1800, 3},
+        {0x1c0000, false, 0x2000, 0x1800, 3},  // t 5
+        {0x1c0000, true, 0x1800, 0x2000, 2},
+        {0x1d0000, false, 0x2000, 0x1800, 3},  // t 6
+        {0x1d0000, true, 0x1800, 0x2000, 2},
+        {0x1e0000, false, 0x2000, 0x1800, 2},  // t 8
+        {0x1e0000, true, 0x2000, 0x1800, 2},
+        {0x1f0000, false, 0x2000, 0x1800, 2},  // t 9
+        {0x1f0000, true, 0x2000, 0x1800, 2},
+        {0x200000, false, 0x2001, 0x2000, 1},  // t 10
+        {0x200000, true, 0x2000, 0x2000, 2},
+        // Weights 9, 5 and 2 at the index bounds.
+        {0x540000, false, 0x5800, 0x5000, 3},
+        {0x570000, false, 0x5800, 0x5000, 2},
+        {0x1f3d1a, false, 0x21e3, 0x1a04, 2},
+        {0x545700, false, 0x5aa0, 0x52c0, 3},  // weights 3 and 6 round to 5
+        {0x545700, true, 0x52c0, 0x5aa0, 2},
+        {0x808080, false, 0x8410, 0x7bef, 3},
+        {0x808080, true, 0x7bef, 0x8410, 2},
+        {0xffffff, true, 0xffff, 0xffff, 2},
+        {0x000000, true, 0x0000, 0x0000, 2},
+    };
+    for (const Case& c : cases) {
+        DxtColorBlock block;
+        ImgDxtEncodeSolidColor(&block, c.rgb, c.halfway);
+        EXPECT_EQ(c.color0, block.color0) << std::hex << c.rgb << " " << c.halfway;
+        EXPECT_EQ(c.color1, block.color1) << std::hex << c.rgb << " " << c.halfway;
+        EXPECT_EQ(c.index * 0x55555555u, block.indices) << std::hex << c.rgb << " " << c.halfway;
     }
 }
 
