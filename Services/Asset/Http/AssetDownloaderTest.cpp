@@ -335,3 +335,26 @@ TEST_F(AssetDownloaderHeldTest, BatchesAreServedInTurnOneRequestEachPerRefill) {
     a->Release();
     b->Release();
 }
+
+TEST_F(AssetDownloaderTest, AFailedPatchFallsBackToItsWholeFileAheadOfWhatWaits) {
+    const Bytes content(500, 'w');
+    const Bytes other(300, 'v');
+    WriteStream(95001, Bytes(400, 'o'));
+    ASSERT_TRUE(AssetArchiveLinkBase(95000, 95001));
+    LoadManifest({{95000, 95002, 500}, {96000, 96001, 300}});
+    m_server.Set(DeltaPath(95001, 95002), {""});
+    ServeWhole(95002, content);
+    ServeWhole(96001, other);
+    AssetDownloadSetLimits(true);
+    IAssetDownloadBatch* batch = AssetDepsCreateBatch(nullptr, 0);
+    AssetDownloadQueue({95000, 95001, 95002, 500}, batch, false);
+    AssetDownloadQueue({96000, 0, 96001, 300}, batch, false);
+    ASSERT_TRUE(AdvanceUntilIdle());
+    const std::vector<std::string> heads = m_server.Heads();
+    ASSERT_EQ(heads.size(), 3u);
+    EXPECT_NE(heads[0].find(DeltaPath(95001, 95002) + " "), std::string::npos);
+    EXPECT_NE(heads[1].find(CompressedPath(95002) + " "), std::string::npos) << "the fallback leads";
+    EXPECT_NE(heads[2].find(CompressedPath(96001) + " "), std::string::npos);
+    EXPECT_EQ(ReadStream(95002), content);
+    batch->Release();
+}
