@@ -1,8 +1,10 @@
 #include "Services/Asset/Http/AssetDeps.h"
 #include "Services/Asset/Http/AssetDownloader.h"
 #include "Services/Asset/Http/AssetHttpTestSupport.h"
+#include "Services/FileDeps/FileDeps.h"
 
 #include <map>
+#include <memory>
 
 using namespace AssetTest;
 
@@ -357,4 +359,40 @@ TEST_F(AssetDownloaderTest, AFailedPatchFallsBackToItsWholeFileAheadOfWhatWaits)
     EXPECT_NE(heads[2].find(CompressedPath(96001) + " "), std::string::npos);
     EXPECT_EQ(ReadStream(95002), content);
     batch->Release();
+}
+
+TEST_F(AssetDownloaderTest, PruningDeletesOnlyStreamedFilesTheManifestAndTheKeepTableDoNotName) {
+    const auto stored = [&](uint32_t id) { return m_archive->StreamExists(id, 0) != 0; };
+    WriteStream(3000, Bytes(4, 'l'));  // below the minimum
+    for (const uint32_t base : {97000u, 98000u, 99000u, 99100u}) {
+        WriteStream(base + 1, Bytes(4, 'x'));
+        ASSERT_TRUE(AssetArchiveLinkBase(base, base + 1));
+    }
+    std::unique_ptr<IFcDeps> keep(FcDeps2Create());
+    const uint32_t group = keep->AddGroup(u"DEFAULT", 0);
+    ASSERT_TRUE(keep->AddFile(group, 99000, 99001, 0, nullptr));
+    ASSERT_TRUE(keep->AddFile(group, 99100, 99102, 0, nullptr));  // another version
+
+    // No manifest to trust: nothing goes.
+    AssetManifestReset();
+    AssetDownloadPrune(0x1000, keep.get());
+    EXPECT_TRUE(m_log.Has("Manifest is invalid (has 0 files)", LOG_ERROR));
+    EXPECT_TRUE(m_log.Has("Manifest is invalid.", LOG_ERROR));
+    for (const uint32_t id : {3000u, 97001u, 98001u, 99001u, 99101u})
+        EXPECT_TRUE(stored(id)) << id;
+
+    LoadManifest({{97000, 97001, 4}});
+    AssetDownloadPrune(0x1000, keep.get());
+    EXPECT_TRUE(stored(3000));
+    EXPECT_TRUE(stored(97001)) << "known to the manifest";
+    EXPECT_TRUE(stored(99001)) << "named by the keep table";
+    EXPECT_FALSE(stored(98001));
+    EXPECT_FALSE(stored(99101)) << "the keep table names another version";
+    uint32_t held = 0;
+    EXPECT_FALSE(AssetArchiveGetCurrentVersion(98000, &held));
+
+    AssetDownloadPrune(3000, nullptr);
+    EXPECT_FALSE(stored(99001)) << "no keep table";
+    EXPECT_FALSE(stored(3000)) << "the minimum itself is pruned";
+    EXPECT_TRUE(stored(97001));
 }
