@@ -11,6 +11,14 @@ namespace {
 // Below the streaming boundary: read from the archive.
 constexpr uint32_t TABLE_ID = 4000;
 
+std::vector<AssetDownloadRequest> Requests(IAssetDownloadBatch* batch) {
+    std::vector<AssetDownloadRequest> requests;
+    AssetDownloadRequest request;
+    while (batch->GetNextRequest(&request))
+        requests.push_back(request);
+    return requests;
+}
+
 class AssetDepsTest : public CStreamingFixture {
 protected:
     void TearDown() override {
@@ -45,14 +53,6 @@ protected:
     }
 
     Bytes m_marker;
-
-    static std::vector<AssetDownloadRequest> Requests(IAssetDownloadBatch* batch) {
-        std::vector<AssetDownloadRequest> requests;
-        AssetDownloadRequest request;
-        while (batch->GetNextRequest(&request))
-            requests.push_back(request);
-        return requests;
-    }
 };
 
 }  // namespace
@@ -147,4 +147,133 @@ TEST_F(AssetDepsTest, AnEmptyBatchIsDoneAtOnce) {
     AssetDownloadAddBatch(batch);
     EXPECT_EQ(AssetDownloadAdvance(), 1u);
     batch->Release();
+}
+
+TEST_F(AssetDepsTest, TheBatchCountsItsDownloadsAndFailsOnAFailedOrCancelledOne) {
+    const AssetDownloadRequest given[2] = {{10, 0, 11, 100}, {20, 19, 21, 200}};
+    enum { COMPLETE, FAILED, CANCELLED };
+    for (const int end : {COMPLETE, FAILED, CANCELLED}) {
+        SCOPED_TRACE(end);
+        IAssetDownloadBatch* batch = AssetDepsCreateBatch(given, 2);
+        AssetDownloadRequest request{};
+        ASSERT_TRUE(batch->GetNextRequest(&request));
+        EXPECT_EQ(request.targetId, 11u);
+        ASSERT_TRUE(batch->GetNextRequest(&request));
+        EXPECT_EQ(request.sourceId, 19u);
+        EXPECT_FALSE(batch->GetNextRequest(&request));
+        EXPECT_EQ(request.baseId | request.sourceId | request.targetId | request.size, 0u) << "zeroed at the end";
+
+        batch->OnDownloadProgress(11, 40);
+        batch->OnDownloadProgress(21, 2);
+        batch->OnDownloadComplete(11, 100);
+        EXPECT_FALSE(batch->IsDone());
+        if (end == COMPLETE)
+            batch->OnDownloadComplete(21, 200);
+        else if (end == FAILED)
+            batch->OnDownloadFailed(21, 200);
+        else
+            batch->OnDownloadCancelled(21, 200);
+        uint64_t bytes = 0;
+        uint32_t completed = 0;
+        uint32_t total = 0;
+        batch->GetProgress(&bytes, &completed, &total);
+        batch->GetProgress(nullptr, nullptr, nullptr);
+        EXPECT_EQ(bytes, 42u);
+        EXPECT_EQ(total, 2u);
+        EXPECT_EQ(completed, end == COMPLETE ? 2u : 1u);
+        EXPECT_EQ(batch->IsDone(), end == COMPLETE);
+        EXPECT_EQ(batch->HasFailed(), end != COMPLETE);
+        batch->Release();
+    }
+}
+
+TEST_F(AssetDepsTest, EachCallExaminesAThousandEntriesAndABatchTakesWhatWasCollectedSoFar) {
+    std::vector<std::pair<uint32_t, uint32_t>> files;
+    std::vector<AssetManifestRecord> records;
+    for (uint32_t i = 0; i < 1001; ++i) {
+        files.push_back({400000 + 2 * i, 400001 + 2 * i});
+        records.push_back({400000 + 2 * i, 400001 + 2 * i, 5});
+    }
+    StoreTable(files);
+    LoadManifest(records);
+
+    IDependencyLoader* loader = Open();
+    EXPECT_EQ(loader->Process(), 0u);
+    IAssetDownloadBatch* batch = loader->CreateBatch();
+    EXPECT_EQ(Requests(batch).size(), 1000u);
+    batch->Release();
+
+    EXPECT_EQ(loader->Process(), 1u);
+    EXPECT_EQ(loader->Process(), 1u) << "done stays done";
+    batch = loader->CreateBatch();
+    const std::vector<AssetDownloadRequest> rest = Requests(batch);
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_EQ(rest[0].targetId, 400001u + 2 * 1000);
+    batch->Release();
+    batch = loader->CreateBatch();
+    EXPECT_TRUE(Requests(batch).empty());
+    batch->Release();
+    loader->Release();
+}
+
+TEST_F(AssetDepsTest, AHeldVersionWithoutItsDataGivesAWholeFile) {
+    StoreTable({{500000, 500005}});
+    LoadManifest({{500000, 500005, 50}});
+    WriteStream(500003, Bytes(5, 's'), 1);  // a side stream only
+    ASSERT_TRUE(AssetArchiveLinkBase(500000, 500003));
+
+    IDependencyLoader* loader = Open();
+    EXPECT_EQ(loader->Process(), 1u);
+    IAssetDownloadBatch* batch = loader->CreateBatch();
+    const std::vector<AssetDownloadRequest> requests = Requests(batch);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].sourceId, 0u);
+    batch->Release();
+    loader->Release();
+}
+
+namespace {
+
+// The server answers nothing before two requests have arrived.
+class AssetDepsHeldTest : public CStreamingFixture {
+protected:
+    AssetDepsHeldTest() : CStreamingFixture(2) {}
+};
+
+}  // namespace
+
+TEST_F(AssetDepsHeldTest, AStreamedTableIsReadOnlyOnceLoadedAndOneThatFailsToLoadFailsTheBatch) {
+    TestSupport::CLogLines log;
+    std::unique_ptr<IFcDeps> table(FcDeps2Create());
+    ASSERT_TRUE(table->AddFile(table->AddGroup(u"DEFAULT", 0), 71000, 71001, 0, nullptr));
+    TFArray<uint8_t> bytes;
+    ASSERT_TRUE(table->Save(&bytes, 1));
+    const std::string body(reinterpret_cast<const char*>(bytes.Ptr()), bytes.Count());
+    LoadManifest({{70000, 70000, static_cast<uint32_t>(body.size())}, {70100, 70100, 40}, {71000, 71001, 9}});
+    m_server.Set(FilePath(70000), {body});  // 70100 is unknown to the server
+
+    IDependencyLoader* held = nullptr;
+    ASSERT_TRUE(AssetDepsOpen(70000, &held));
+    ASSERT_TRUE(m_server.Peer().WaitRequests(1, 5000));
+    EXPECT_EQ(held->Process(), 0u) << "the table has not arrived";
+    EXPECT_FALSE(held->HasFailed());
+
+    IDependencyLoader* missing = nullptr;
+    ASSERT_TRUE(AssetDepsOpen(70100, &missing));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return held->Process() && missing->Process(); }));
+    EXPECT_FALSE(held->HasFailed());
+    IAssetDownloadBatch* batch = held->CreateBatch();
+    const std::vector<AssetDownloadRequest> requests = Requests(batch);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].targetId, 71001u);
+    batch->Release();
+
+    EXPECT_TRUE(missing->HasFailed());
+    EXPECT_TRUE(log.Has("Failed to load dependency-table.", LOG_ERROR));
+    batch = missing->CreateBatch();
+    EXPECT_TRUE(batch->HasFailed());
+    EXPECT_TRUE(batch->IsDone());
+    batch->Release();
+    held->Release();
+    missing->Release();
 }

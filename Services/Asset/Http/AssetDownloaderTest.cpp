@@ -1,6 +1,10 @@
 #include "Services/Asset/Http/AssetDeps.h"
 #include "Services/Asset/Http/AssetDownloader.h"
 #include "Services/Asset/Http/AssetHttpTestSupport.h"
+#include "Services/FileDeps/FileDeps.h"
+
+#include <map>
+#include <memory>
 
 using namespace AssetTest;
 
@@ -84,6 +88,13 @@ TEST_F(AssetDownloaderTest, ABatchOfWholeFilesAndPatchesEndsDoneWithEveryFileCom
                                              {61000, 61001, 61002, 4000}};
     const uint64_t committed = AssetDownloadGetMetric(ASSET_METRIC_FILES_COMMITTED);
     const uint64_t patched = AssetDownloadGetMetric(ASSET_METRIC_PATCHES_DONE);
+    const uint32_t kinds[] = {ASSET_METRIC_STORED,    ASSET_METRIC_STORED_FILE,    ASSET_METRIC_STORED_PATCH,
+                              ASSET_METRIC_COMMITTED, ASSET_METRIC_COMMITTED_FILE, ASSET_METRIC_COMMITTED_PATCH,
+                              ASSET_METRIC_RECEIVED_FILE};
+    std::map<uint32_t, uint64_t> before;
+    for (const uint32_t kind : kinds)
+        before[kind] = AssetDownloadGetMetric(kind);
+    const auto added = [&](uint32_t kind) { return AssetDownloadGetMetric(kind) - before[kind]; };
     IAssetDownloadBatch* batch = AssetDepsCreateBatch(requests, 4);
     AssetDownloadAddBatch(batch);
     ASSERT_TRUE(AdvanceUntilIdle());
@@ -98,6 +109,16 @@ TEST_F(AssetDownloaderTest, ABatchOfWholeFilesAndPatchesEndsDoneWithEveryFileCom
     batch->Release();
     EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_FILES_COMMITTED) - committed, 4u);
     EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_PATCHES_DONE) - patched, 2u);
+    // Whole files store what they received; patches store the result, packed.
+    const uint64_t wholeBytes = Compressed(a).size() + Compressed(b).size();
+    EXPECT_EQ(added(ASSET_METRIC_RECEIVED_FILE), wholeBytes);
+    EXPECT_EQ(added(ASSET_METRIC_STORED_FILE), wholeBytes);
+    EXPECT_GT(added(ASSET_METRIC_STORED_PATCH), 0u);
+    EXPECT_LT(added(ASSET_METRIC_STORED_PATCH), c.size() + d.size());
+    EXPECT_EQ(added(ASSET_METRIC_STORED), added(ASSET_METRIC_STORED_FILE) + added(ASSET_METRIC_STORED_PATCH));
+    EXPECT_EQ(added(ASSET_METRIC_COMMITTED_FILE), 50000u);
+    EXPECT_EQ(added(ASSET_METRIC_COMMITTED_PATCH), c.size() + 4000u);
+    EXPECT_EQ(added(ASSET_METRIC_COMMITTED), 50000u + c.size() + 4000u);
     EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_MEMORY_RESERVED), 0u);
     EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_RUNNING), 0u);
 
@@ -267,4 +288,111 @@ TEST(AssetPatchVerifyTest, EitherCrcVariantVerifiesAndTheExtensionCoversTheTarge
         EXPECT_FALSE(AssetPatchVerify(data.data(), 1000, 0x12345679, int32_t(raw), int32_t(ext))) << castagnoli;
         EXPECT_FALSE(AssetPatchVerify(data.data(), 999, 0x12345678, int32_t(raw), int32_t(ext))) << castagnoli;
     }
+}
+
+TEST_F(AssetDownloaderHeldTest, TheBudgetTakesWhatFitsExactlyAndAnOversizedRequestWaitsWhileOthersRun) {
+    // The budget is not a multiple of three: a whole file of 11 bytes leaves
+    // room for a patch of exactly a third of the rest.
+    const uint32_t whole = 11;
+    const uint32_t patch = static_cast<uint32_t>((ASSET_DOWNLOAD_CAPACITY - whole) / 3);
+    ASSERT_EQ(whole + 3ull * patch, ASSET_DOWNLOAD_CAPACITY);
+    LoadManifest({{90000, 90001, whole}, {91000, 91002, patch}, {92000, 92001, 1}});
+    WriteStream(91001, Bytes(16, 's'));
+    ASSERT_TRUE(AssetArchiveLinkBase(91000, 91001));
+    IAssetDownloadBatch* batch = AssetDepsCreateBatch(nullptr, 0);
+    AssetDownloadQueue({90000, 0, 90001, whole}, batch, false);
+    AssetDownloadQueue({91000, 91001, 91002, patch}, batch, false);
+    AssetDownloadQueue({92000, 0, 92001, 1}, batch, false);
+    EXPECT_EQ(AssetDownloadAdvance(), 0u);
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_RUNNING), 2u);
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_MEMORY_RESERVED), ASSET_DOWNLOAD_CAPACITY);
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_QUEUED), 1u) << "one byte more does not fit";
+    AssetDownloadDrain(5000);
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_MEMORY_RESERVED), 0u);
+
+    // Over the whole budget: it waits while anything else runs.
+    AssetDownloadQueue({90000, 0, 90001, whole}, batch, false);
+    AssetDownloadQueue({91000, 91001, 91002, static_cast<uint32_t>(ASSET_DOWNLOAD_CAPACITY)}, batch, false);
+    AssetDownloadAdvance();
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_RUNNING), 1u);
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_QUEUED), 1u);
+    batch->Release();
+}
+
+TEST_F(AssetDownloaderHeldTest, BatchesAreServedInTurnOneRequestEachPerRefill) {
+    LoadManifest({{93000, 93001, 10}, {93100, 93101, 10}, {94000, 94001, 10}, {94100, 94101, 10}});
+    const AssetDownloadRequest first[] = {{93000, 0, 93001, 10}, {93100, 0, 93101, 10}};
+    const AssetDownloadRequest second[] = {{94000, 0, 94001, 10}, {94100, 0, 94101, 10}};
+    IAssetDownloadBatch* a = AssetDepsCreateBatch(first, 2);
+    IAssetDownloadBatch* b = AssetDepsCreateBatch(second, 2);
+    AssetDownloadAddBatch(a);
+    AssetDownloadAddBatch(b);
+    AssetDownloadSetLimits(true);
+    AssetDownloadAdvance();
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_RUNNING), 1u);
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_QUEUED), 1u) << "one from each batch";
+    ASSERT_TRUE(m_server.Peer().WaitRequests(1, 5000));
+    EXPECT_NE(m_server.Heads().at(0).find(CompressedPath(93001) + " "), std::string::npos)
+        << "the first batch's first request leads";
+    a->Release();
+    b->Release();
+}
+
+TEST_F(AssetDownloaderTest, AFailedPatchFallsBackToItsWholeFileAheadOfWhatWaits) {
+    const Bytes content(500, 'w');
+    const Bytes other(300, 'v');
+    WriteStream(95001, Bytes(400, 'o'));
+    ASSERT_TRUE(AssetArchiveLinkBase(95000, 95001));
+    LoadManifest({{95000, 95002, 500}, {96000, 96001, 300}});
+    m_server.Set(DeltaPath(95001, 95002), {""});
+    ServeWhole(95002, content);
+    ServeWhole(96001, other);
+    AssetDownloadSetLimits(true);
+    IAssetDownloadBatch* batch = AssetDepsCreateBatch(nullptr, 0);
+    AssetDownloadQueue({95000, 95001, 95002, 500}, batch, false);
+    AssetDownloadQueue({96000, 0, 96001, 300}, batch, false);
+    ASSERT_TRUE(AdvanceUntilIdle());
+    const std::vector<std::string> heads = m_server.Heads();
+    ASSERT_EQ(heads.size(), 3u);
+    EXPECT_NE(heads[0].find(DeltaPath(95001, 95002) + " "), std::string::npos);
+    EXPECT_NE(heads[1].find(CompressedPath(95002) + " "), std::string::npos) << "the fallback leads";
+    EXPECT_NE(heads[2].find(CompressedPath(96001) + " "), std::string::npos);
+    EXPECT_EQ(ReadStream(95002), content);
+    batch->Release();
+}
+
+TEST_F(AssetDownloaderTest, PruningDeletesOnlyStreamedFilesTheManifestAndTheKeepTableDoNotName) {
+    const auto stored = [&](uint32_t id) { return m_archive->StreamExists(id, 0) != 0; };
+    WriteStream(3000, Bytes(4, 'l'));  // below the minimum
+    for (const uint32_t base : {97000u, 98000u, 99000u, 99100u}) {
+        WriteStream(base + 1, Bytes(4, 'x'));
+        ASSERT_TRUE(AssetArchiveLinkBase(base, base + 1));
+    }
+    std::unique_ptr<IFcDeps> keep(FcDeps2Create());
+    const uint32_t group = keep->AddGroup(u"DEFAULT", 0);
+    ASSERT_TRUE(keep->AddFile(group, 99000, 99001, 0, nullptr));
+    ASSERT_TRUE(keep->AddFile(group, 99100, 99102, 0, nullptr));  // another version
+
+    // No manifest to trust: nothing goes.
+    AssetManifestReset();
+    AssetDownloadPrune(0x1000, keep.get());
+    EXPECT_TRUE(m_log.Has("Manifest is invalid (has 0 files)", LOG_ERROR));
+    EXPECT_TRUE(m_log.Has("Manifest is invalid.", LOG_ERROR));
+    for (const uint32_t id : {3000u, 97001u, 98001u, 99001u, 99101u})
+        EXPECT_TRUE(stored(id)) << id;
+
+    LoadManifest({{97000, 97001, 4}});
+    AssetDownloadPrune(0x1000, keep.get());
+    EXPECT_TRUE(stored(3000));
+    EXPECT_TRUE(stored(97001)) << "known to the manifest";
+    EXPECT_TRUE(stored(99001)) << "named by the keep table";
+    EXPECT_FALSE(stored(98001));
+    EXPECT_FALSE(stored(99101)) << "the keep table names another version";
+    uint32_t held = 0;
+    EXPECT_FALSE(AssetArchiveGetCurrentVersion(98000, &held));
+
+    AssetDownloadPrune(3000, nullptr);
+    EXPECT_FALSE(stored(99001)) << "no keep table";
+    EXPECT_FALSE(stored(3000)) << "the minimum itself is pruned";
+    EXPECT_TRUE(stored(97001));
 }
