@@ -69,6 +69,7 @@ public:
         return Fill(out, a, b, c, d);
     }
     float* GetColorParams(float out[4], uint32_t colour, float value) override {
+        colors.push_back(colour);
         return Fill(out, static_cast<float>(colour), value, 0, 0);
     }
     float* GetOffsetParams(float out[4], float a, float b, float c, float d) override { return Fill(out, a, b, c, d); }
@@ -110,6 +111,8 @@ public:
     std::vector<Request> requests;
     // The colours (0xAARRGGBB) of the solid materials asked for.
     std::vector<uint32_t> solids;
+    // The colours (0xAARRGGBB) handed to GetColorParams, in order.
+    std::vector<uint32_t> colors;
     // The values handed to GetClampedParams, in order.
     std::vector<float> clamped;
     // The values handed to GetScalarParams, in order.

@@ -25,6 +25,7 @@
 #include "Game/Tournament/TournamentClientContext.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Pvp/PvpTestSupport.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Hud/HudTestSupport.h"
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -199,8 +201,14 @@ TEST_F(PvpWidgetTest, ScoresStandBesideTheClock) {
     const RectF left = FrameGetRect(FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_SCORE_0));
     const RectF right = FrameGetRect(FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_SCORE_1));
     EXPECT_NEAR(400.0f, (clock.x0 + clock.x1) / 2.0f, 0.5f);
-    EXPECT_LE(left.x1, clock.x0 - 31.5f);
-    EXPECT_GE(right.x0, clock.x1 + 31.5f);
+    EXPECT_NEAR(clock.x0 - 32.0f, left.x1, 0.5f);
+    EXPECT_NEAR(clock.x1 + 32.0f, right.x0, 0.5f);
+    // Room for the wider score on both sides of the clock, as high as the
+    // highest part.
+    const float score = std::max(left.x1 - left.x0, right.x1 - right.x0);
+    const Vec2 native = FrameMeasureNativeSize(bar, {800.0f, 64.0f});
+    EXPECT_NEAR(2.0f * score + 64.0f + (clock.x1 - clock.x0), native.x, 0.5f);
+    EXPECT_NEAR(std::max({clock.y1 - clock.y0, left.y1 - left.y0, right.y1 - right.y0}), native.y, 0.5f);
 }
 
 TEST_F(PvpWidgetTest, HoveringAScoreNamesWhoseSideItIs) {
@@ -209,13 +217,17 @@ TEST_F(PvpWidgetTest, HoveringAScoreNamesWhoseSideItIs) {
     m_pvp.SetTeam(TEAM_BLUE);
     const FrameId bar = Create(&Pvp::CPvpGameStatusFrame::Proc);
     Run(0.05f);
+    const auto body = [bar](int32_t code) {
+        const FrameId tooltip = FrameGetChild(bar, code);
+        return tooltip ? Coded(CtlTooltipGetTextBody(tooltip)) : std::u16string();
+    };
     const FrameHoverMsg left = {FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_SCORE_0), 0};
     Send(bar, FRAME_MSG_HOVER_CHANGED, &left);
-    EXPECT_NE(0u, FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_TOOLTIP_0));
+    EXPECT_EQ(Str(TextEncodeId(Pvp::PVP_STATUS_TEXT_OTHER_TEAM)), body(Pvp::PVP_STATUS_CHILD_TOOLTIP_0));
     EXPECT_EQ(0u, FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_TOOLTIP_1));
     const FrameHoverMsg right = {FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_SCORE_1), 0};
     Send(bar, FRAME_MSG_HOVER_CHANGED, &right);
-    EXPECT_NE(0u, FrameGetChild(bar, Pvp::PVP_STATUS_CHILD_TOOLTIP_1));
+    EXPECT_EQ(Str(TextEncodeId(Pvp::PVP_STATUS_TEXT_OWN_TEAM)), body(Pvp::PVP_STATUS_CHILD_TOOLTIP_1));
     const FrameHoverMsg elsewhere = {parent, 0};
     Send(bar, FRAME_MSG_HOVER_CHANGED, &elsewhere);
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -314,6 +315,42 @@ TEST_F(WmProgressPlayerTest, TasksShowForTheCurrentMapAndSkillChallengesForAnyMa
     pois.counts = {{{0, nullptr}, {2, 4}}, {{1, nullptr}, {0, 1}}};
     Show(nullptr);
     EXPECT_FLOAT_NEAR(4.0f / 10.0f, CtlProgressGetRatio(Child(WORLD_MAP_PROGRESS_CHILD_BAR)));
+}
+
+// The world panel drawn: each row shows its kind's icon and "done of total",
+// and the bar fills in its own colour.
+TEST_F(WmProgressPlayerTest, RowsShowTheirIconAndCountAndTheBarItsColour) {
+    pois.counts = {{{0, nullptr}, {2, 4}}, {{1, nullptr}, {0, 1}}};
+    Show(nullptr);
+    FrameSetPlacement(panelId, {0.0f, 0.0f}, {400.0f, 400.0f});
+    materials.requests.clear();
+    materials.colors.clear();
+    for (int i = 0; i < 10; ++i)
+        ui.Frame(0.05f);
+    const struct {
+        int32_t child;
+        uint32_t icon, done, total;
+    } rows[] = {
+        {WORLD_MAP_PROGRESS_CHILD_POI_KIND0, 17135253, 2, 4},
+        {WORLD_MAP_PROGRESS_CHILD_SKILLS, 17135254, 1, 2},
+        {WORLD_MAP_PROGRESS_CHILD_TASKS, 17135255, 1, 3},
+        {WORLD_MAP_PROGRESS_CHILD_POI_KIND1, 17135256, 0, 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.child);
+        const FrameId row = Child(r.child);
+        ASSERT_NE(0u, row);
+        TFArray<wchar> coded;
+        FrameSendMsg(FrameGetChild(row, MAP_PROGRESS_CATEGORY_CHILD_TEXT), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr,
+                     &coded);
+        EXPECT_EQ(std::u16string(TextEncodeIdArgs(46678, {TextParamNumber(1, r.done), TextParamNumber(2, r.total)})),
+                  CtlTest::Str(coded));
+        size_t iconRequests = 0;
+        for (const auto& request : materials.requests)
+            iconRequests += !request.files.empty() && request.files[0] == materials.IdPath(r.icon);
+        EXPECT_GT(iconRequests, 0u);
+    }
+    EXPECT_NE(materials.colors.end(), std::find(materials.colors.begin(), materials.colors.end(), 0xffe58b03u));
 }
 
 TEST_F(WmProgressPlayerTest, AMapWithoutTasksOrChallengesHasNoContent) {
