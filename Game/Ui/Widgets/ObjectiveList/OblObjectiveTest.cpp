@@ -70,6 +70,14 @@ TEST_F(OblObjectiveTest, AProgressBarSoundsTheQuarterItCrosses) {
         EXPECT_FLOAT_NEAR(row.to, ratio);
         FrameDestroy(bar);
     }
+    // A ratio set directly counts as the bar's value.
+    const FrameId bar = FrameCreate(parent, 0x10, 5, OblProgressBarProc, nullptr);
+    const float direct = 0.1f;
+    FrameSendMsg(bar, OBL_MSG_71, &direct, nullptr);
+    ProgressBarParams params = {1.0f, 0, 0, 0, 0, nullptr};
+    FrameSendMsg(bar, OBL_MSG_72, &params, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>{134}, TakeCues());
+    FrameDestroy(bar);
 }
 
 TEST_F(OblObjectiveTest, AProgressTextColoursItsNumbersAndSoundsAChange) {
