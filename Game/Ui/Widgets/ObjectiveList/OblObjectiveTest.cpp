@@ -61,6 +61,7 @@ TEST_F(OblObjectiveTest, AProgressBarSoundsTheQuarterItCrosses) {
         {0.1f, 0.25f, {134}}, {0.25f, 0.5f, {135}}, {0.5f, 0.75f, {136}}, {0.75f, 1.0f, {137}},
         {0.75f, 0.5f, {134}}, {0.5f, 0.25f, {135}}, {0.25f, 0.0f, {136}}, {1.0f, 0.75f, {}},
         {0.24f, 0.0f, {137}}, {0.1f, 0.24f, {}},    {0.49f, 0.25f, {}},   {0.26f, 0.49f, {}},
+        {0.5f, 0.74f, {}},
     };
     for (const auto& row : rows) {
         const FrameId bar = FrameCreate(parent, 0x10, 5, OblProgressBarProc, nullptr);
