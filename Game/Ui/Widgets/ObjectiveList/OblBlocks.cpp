@@ -858,14 +858,13 @@ private:
         }
         const float p = std::isnan(params.progress) ? 0.0f : std::clamp(params.progress, 0.0f, 1.0f);
         const FrameId bar = FrameGetChild(self, 1);
-        if (m_hasValue && bar)
+        if (bar && CtlProgressHasValue(bar))
             PlayQuarterSound(CtlProgressGetRatio(bar), p);
         m_params = params;
         m_params.progress = p;
         m_params.label = nullptr;
         m_iconFile = params.iconFile ? params.iconFile : u"";
         m_params.iconFile = nullptr;
-        m_hasValue = true;
         if (bar) {
             CtlProgressColors colors;
             colors.Init();
@@ -939,7 +938,6 @@ private:
 
     ProgressBarParams m_params = {0.0f, 0, 0, 0, 0, nullptr};
     std::u16string m_iconFile;
-    bool m_hasValue = false;
 };
 
 //============================================================================

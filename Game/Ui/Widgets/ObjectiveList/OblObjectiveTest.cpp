@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ TEST_F(OblObjectiveTest, AProgressBarSoundsTheQuarterItCrosses) {
     } rows[] = {
         {0.1f, 1.0f, {134}}, {0.6f, 0.1f, {135}}, {0.3f, 0.6f, {135}}, {0.8f, 1.0f, {137}}, {0.8f, 0.95f, {}},
         {0.2f, 0.0f, {137}}, {0.2f, 0.1f, {}},    {0.9f, 0.7f, {134}}, {0.5f, 0.5f, {}},
+        // Each quarter's edges, rising and falling.
+        {0.1f, 0.25f, {134}}, {0.25f, 0.5f, {135}}, {0.5f, 0.75f, {136}}, {0.75f, 1.0f, {137}},
+        {0.75f, 0.5f, {134}}, {0.5f, 0.25f, {135}}, {0.25f, 0.0f, {136}}, {1.0f, 0.75f, {}},
+        {0.24f, 0.0f, {137}}, {0.1f, 0.24f, {}},    {0.49f, 0.25f, {}},   {0.26f, 0.49f, {}},
+        {0.5f, 0.74f, {}},
     };
     for (const auto& row : rows) {
         const FrameId bar = FrameCreate(parent, 0x10, 5, OblProgressBarProc, nullptr);
@@ -70,6 +76,31 @@ TEST_F(OblObjectiveTest, AProgressBarSoundsTheQuarterItCrosses) {
         EXPECT_FLOAT_NEAR(row.to, ratio);
         FrameDestroy(bar);
     }
+    // A ratio set directly counts as the bar's value.
+    const FrameId bar = FrameCreate(parent, 0x10, 5, OblProgressBarProc, nullptr);
+    const float direct = 0.1f;
+    FrameSendMsg(bar, OBL_MSG_71, &direct, nullptr);
+    ProgressBarParams params = {1.0f, 0, 0, 0, 0, nullptr};
+    FrameSendMsg(bar, OBL_MSG_72, &params, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>{134}, TakeCues());
+    FrameDestroy(bar);
+}
+
+TEST_F(OblObjectiveTest, AProgressOutsideZeroToOneIsClampedAndSilentOnItsFirstValue) {
+    const struct {
+        float given, kept;
+    } rows[] = {{1.5f, 1.0f}, {-0.5f, 0.0f}, {std::nanf(""), 0.0f}};
+    for (const auto& row : rows) {
+        const FrameId bar = FrameCreate(parent, 0x10, 5, OblProgressBarProc, nullptr);
+        ProgressBarParams params = {row.given, 0, 0, 0, 0, nullptr};
+        FrameSendMsg(bar, OBL_MSG_72, &params, nullptr);
+        float ratio = -1.0f;
+        ASSERT_TRUE(OblProgressBarGetParams(bar, &params, &ratio));
+        EXPECT_FLOAT_NEAR(row.kept, params.progress) << row.given;
+        EXPECT_FLOAT_NEAR(row.kept, ratio) << row.given;
+        FrameDestroy(bar);
+    }
+    TakeCues();
 }
 
 TEST_F(OblObjectiveTest, AProgressTextColoursItsNumbersAndSoundsAChange) {
