@@ -122,20 +122,36 @@ TEST(GamePortalEvent, TalkNeedsItsSenderAndKeepsTheChannelFromV) {
 }
 
 TEST(GamePortalEvent, ChannelInformationAndItsRoster) {
-    struct Case {
-        const char* appData;
-        uint32_t flags;
-        std::vector<std::u16string> names;
-        uint32_t lastByte;
+    struct Entry {
+        std::u16string name;
+        uint32_t first;
+        uint32_t second;
+        uint32_t last;
     };
+    struct Case {
+        std::string appData;
+        uint32_t flags;
+        std::vector<Entry> entries;
+    };
+    // More entries than a roster holds: the first 32 are kept.
+    std::string full = "<AppData><_W>V2";
+    std::vector<Entry> kept;
+    for (uint32_t i = 0; i < 33; ++i) {
+        const std::string name = "m" + std::to_string(i);
+        full += "," + name + ",1" + std::to_string(i % 10) + ",0,1";
+        if (i < 32)
+            kept.push_back({std::u16string(name.begin(), name.end()), 0x10 + i % 10, 0, 1});
+    }
+    full += "</_W></AppData>";
     const Case cases[] = {
-        {"", 0, {}, 0},
+        {"", 0, {}},
         // V2, one whole entry, then a name and a single number: one entry.
-        {"<AppData><_W>V2,ann,1A,ff,3,bob,2</_W></AppData>", 1, {u"ann"}, 3},
+        {"<AppData><_W>V2,ann,1A,ff,3,bob,2</_W></AppData>", 1, {{u"ann", 0x1A, 0xFF, 3}}},
+        {"<AppData><_W>V2,ann,1A,ff,3,bob,2,3,1f</_W></AppData>", 1, {{u"ann", 0x1A, 0xFF, 3}, {u"bob", 2, 3, 0x1F}}},
         {"<AppData><GroupId>04030201-0605-0807-090A-0B0C0D0E0F10</GroupId><_W>ann,1,2,cat,3,4</_W></AppData>",
          1,
-         {u"ann", u"cat"},
-         0},
+         {{u"ann", 1, 2, 0}, {u"cat", 3, 4, 0}}},
+        {full, 1, kept},
     };
     for (const Case& c : cases) {
         auto msg = Message("Channel", "ChannelInfo", "",
@@ -153,18 +169,15 @@ TEST(GamePortalEvent, ChannelInformationAndItsRoster) {
         const Bytes group = r.Id16();
         EXPECT_EQ(c.flags, r.U8()) << c.appData;
         const uint32_t count = r.U8();
-        ASSERT_EQ(c.names.size(), count) << c.appData;
+        ASSERT_EQ(c.entries.size(), count) << c.appData;
         CReader item(r.Ptr());
-        for (uint32_t i = 0; i < count; ++i) {
-            EXPECT_EQ(c.names[i], item.Str());
-            item.U32();
-            item.U32();
-            const uint32_t last = item.U8();
-            if (i == 0) {
-                EXPECT_EQ(c.lastByte, last);
-            }
+        for (const Entry& e : c.entries) {
+            EXPECT_EQ(e.name, item.Str()) << c.appData;
+            EXPECT_EQ(e.first, item.U32()) << c.appData;
+            EXPECT_EQ(e.second, item.U32()) << c.appData;
+            EXPECT_EQ(e.last, item.U8()) << c.appData;
         }
-        if (std::string(c.appData).find("GroupId") != std::string::npos) {
+        if (c.appData.find("GroupId") != std::string::npos) {
             EXPECT_EQ(1u, group[0]);
         } else {
             EXPECT_EQ(Bytes(16, 0), group);
@@ -259,10 +272,13 @@ TEST(GamePortalEvent, GroupEventsOfTheGuildTypeOnly) {
         "<Roles><Role><Name>leader</Name><Rank>1</Rank><Flags><Admin/><Talk/></Flags></Role></Roles></Rules>"
         "<Members><Member><UserId>04030201-0605-0807-090A-0B0C0D0E0F11</UserId><UserName>ann</UserName>"
         "<UserRole>leader</UserRole></Member></Members>";
-    auto other = Message("Group", "GroupInfo", "", "<Event><Type>vlm:Club</Type>" + group + "</Event>");
-    GamePortalEventPostGroup((*other)->GetXml());
-    events.Pump();
-    EXPECT_TRUE(GcTest::Posted().empty());
+    for (const char* type : {"vlm:Club", "vlm:Guilt", "vlm:Guil"}) {
+        auto other = Message("Group", "GroupInfo", "", std::string("<Event><Type>") + type + "</Type>" + group +
+                                                           "</Event>");
+        GamePortalEventPostGroup((*other)->GetXml());
+        events.Pump();
+        EXPECT_TRUE(GcTest::Posted().empty()) << type;
+    }
 
     auto guild = Message("Group", "GroupInfo", "", "<Event><Type>VLM:guild</Type>" + group + "</Event>");
     GamePortalEventPostGroup((*guild)->GetXml());
