@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -317,6 +318,100 @@ TEST(GamePortalEvent, GroupEventsOfTheGuildTypeOnly) {
     const GcTest::PostedEvent& done = GcTest::Posted()[1];
     EXPECT_EQ(static_cast<uint32_t>(GC_PORTAL_EVENT_GROUP_DONE), done.code);
     EXPECT_EQ(20u, done.data.size());
+    GcSetEventContext(nullptr);
+}
+
+// Packs a key as "name=value", and the change id it was given before it;
+// an empty value packs to no bytes (yet says it packed).
+class CKeyPacker final : public IGcGroupAppDataKeyPacker, public IGcGroupRoleAppDataKeyPacker,
+                         public IGcGroupEventListPacker {
+public:
+    bool Pack(uint32_t changeId, const RapidXml::IXElem* elem, TFArray<uint8_t>* buffer, const void** data,
+              uint32_t* bytes) override {
+        static const uint8_t s_none = 0;
+        const std::string value = elem->GetValue() ? elem->GetValue() : "";
+        if (value.empty()) {
+            *data = &s_none;
+            *bytes = 0;
+            return true;
+        }
+        const std::string text = std::to_string(changeId) + ":" + elem->GetName() + "=" + value;
+        buffer->SetCount(0);
+        for (char c : text)
+            buffer->Add(static_cast<uint8_t>(c));
+        *data = buffer->Ptr();
+        *bytes = buffer->Count();
+        return true;
+    }
+    bool Pack(const RapidXml::IXElem* events, TFArray<uint8_t>* buffer, const void** data,
+              uint32_t* bytes) override {
+        const RapidXml::IXElem* first = events->GetFirstChild();
+        return first && Pack(0, first, buffer, data, bytes);
+    }
+};
+
+// Role data go out with the role's name, group data with the change id of
+// any base, event lists one by one; what packs to nothing is not posted, and
+// event 108 closes the group's events.
+TEST(GamePortalEvent, GroupDataGoThroughTheRegisteredPackersInOrder) {
+    static CKeyPacker s_packer;
+    GamePortalEventSetGroupAppDataKeyPacker(0, &s_packer);
+    GamePortalEventSetGroupRoleAppDataKeyPacker(0, &s_packer);
+    GamePortalEventSetGroupEventListPacker(0, &s_packer);
+    GcTest::CEventScope events;
+    GcSetEventContext(events.Context());
+    auto msg = Message(
+        "Group", "GroupInfo", "",
+        "<Event><Type>vlm:Guild</Type><GroupId>04030201-0605-0807-090A-0B0C0D0E0F10</GroupId>"
+        "<GroupName>vlm:Knights</GroupName><ChangeId>0x1F</ChangeId>"
+        "<Rules><Name>std</Name><Roles>"
+        "<Role><Name>leader</Name><AppData><K1>a</K1><K2>b</K2></AppData></Role>"
+        "<Role><Name>member</Name><AppData><K3></K3></AppData></Role></Roles></Rules>"
+        "<AppData><G1>x</G1><G2></G2></AppData>"
+        "<Events><E1>y</E1></Events><Events><E2></E2></Events><Events><E3>z</E3></Events></Event>");
+    GamePortalEventPostGroup((*msg)->GetXml());
+    events.Pump();
+    struct Expected {
+        uint32_t code;
+        const char16_t* role;  // null: no role name in the head
+        std::string data;
+    };
+    const Expected expected[] = {
+        {GC_PORTAL_EVENT_GROUP_INFO, nullptr, ""},
+        {GC_PORTAL_EVENT_ROLE_APP_DATA, u"leader", "0:K1=a"},
+        {GC_PORTAL_EVENT_ROLE_APP_DATA, u"leader", "0:K2=b"},
+        {GC_PORTAL_EVENT_GROUP_APP_DATA, nullptr, "31:G1=x"},
+        {GC_PORTAL_EVENT_GROUP_EVENT_LIST, nullptr, "0:E1=y"},
+        {GC_PORTAL_EVENT_GROUP_EVENT_LIST, nullptr, "0:E3=z"},
+        {GC_PORTAL_EVENT_GROUP_DONE, nullptr, ""},
+    };
+    ASSERT_EQ(std::size(expected), GcTest::Posted().size());
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const Expected& e = expected[i];
+        const GcTest::PostedEvent& posted = GcTest::Posted()[i];
+        EXPECT_EQ(static_cast<uint32_t>(e.code), posted.code) << i;
+        ASSERT_GE(posted.data.size(), 20u) << i;
+        EXPECT_EQ(1u, posted.data[0]) << i;
+        size_t at = 16;
+        if (e.role) {
+            ASSERT_GE(posted.data.size(), at + 32 + 4) << i;
+            std::u16string role(16, u'\0');
+            memcpy(role.data(), posted.data.data() + at, 32);
+            role.resize(std::char_traits<char16_t>::length(role.c_str()));
+            EXPECT_EQ(std::u16string(e.role), role) << i;
+            at += 32;
+        }
+        uint32_t bytes = 0;
+        memcpy(&bytes, posted.data.data() + at, 4);
+        at += 4;
+        ASSERT_EQ(posted.data.size(), at + bytes) << i;
+        if (e.code == GC_PORTAL_EVENT_GROUP_INFO) {
+            EXPECT_GT(bytes, 0u);
+        } else {
+            EXPECT_EQ(e.data, std::string(posted.data.begin() + static_cast<std::ptrdiff_t>(at), posted.data.end()))
+                << i;
+        }
+    }
     GcSetEventContext(nullptr);
 }
 
