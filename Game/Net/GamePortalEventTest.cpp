@@ -122,6 +122,34 @@ TEST(GamePortalEvent, TalkNeedsItsSenderAndKeepsTheChannelFromV) {
     EXPECT_EQ(u"news", b.Str());
 }
 
+// The "f" header: "$", the sender's GUID, then ";" and the name; no name is
+// kept from a refused header.
+TEST(GamePortalEvent, SenderFromTheFromHeader) {
+    const struct {
+        const char* header;
+        bool accepted;
+        const char16_t* name;
+    } cases[] = {
+        {nullptr, false, u""},
+        {"04030201-0605-0807-090A-0B0C0D0E0F10;Sandra", false, u""},
+        {"$04030201-0605-0807-090A-0B0C0D0E0F1;Sandra", false, u""},
+        {"$04030201-0605-0807-090A-0B0C0D0E0FXY;Sandra", false, u""},
+        {"$04030201-0605-0807-090A-0B0C0D0E0F10", true, u""},
+        {SENDER, true, u"Sandra"},
+    };
+    for (const auto& c : cases) {
+        auto msg = Message("Channel", "Talk", c.header ? std::string("f:") + c.header + "\r\n" : std::string(),
+                           "<Event><Text>hi</Text></Event>");
+        uint8_t id[16];
+        memset(id, 0xEE, sizeof(id));
+        wchar name[65] = u"stale";
+        EXPECT_EQ(c.accepted, GamePortalEventSender(msg->get(), id, name, 65)) << (c.header ? c.header : "none");
+        EXPECT_EQ(std::u16string(c.name), std::u16string(name)) << (c.header ? c.header : "none");
+        for (uint32_t i = 0; i < 16; ++i)
+            EXPECT_EQ(c.accepted ? i + 1 : 0u, id[i]) << (c.header ? c.header : "none");
+    }
+}
+
 TEST(GamePortalEvent, ChannelInformationAndItsRoster) {
     struct Entry {
         std::u16string name;
