@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,21 +122,65 @@ TEST(GamePortalEvent, TalkNeedsItsSenderAndKeepsTheChannelFromV) {
     EXPECT_EQ(u"news", b.Str());
 }
 
-TEST(GamePortalEvent, ChannelInformationAndItsRoster) {
-    struct Case {
-        const char* appData;
-        uint32_t flags;
-        std::vector<std::u16string> names;
-        uint32_t lastByte;
+// The "f" header: "$", the sender's GUID, then ";" and the name; no name is
+// kept from a refused header.
+TEST(GamePortalEvent, SenderFromTheFromHeader) {
+    const struct {
+        const char* header;
+        bool accepted;
+        const char16_t* name;
+    } cases[] = {
+        {nullptr, false, u""},
+        {"04030201-0605-0807-090A-0B0C0D0E0F10;Sandra", false, u""},
+        {"$04030201-0605-0807-090A-0B0C0D0E0F1;Sandra", false, u""},
+        {"$04030201-0605-0807-090A-0B0C0D0E0FXY;Sandra", false, u""},
+        {"$04030201-0605-0807-090A-0B0C0D0E0F10", true, u""},
+        {SENDER, true, u"Sandra"},
     };
+    for (const auto& c : cases) {
+        auto msg = Message("Channel", "Talk", c.header ? std::string("f:") + c.header + "\r\n" : std::string(),
+                           "<Event><Text>hi</Text></Event>");
+        uint8_t id[16];
+        memset(id, 0xEE, sizeof(id));
+        wchar name[65] = u"stale";
+        EXPECT_EQ(c.accepted, GamePortalEventSender(msg->get(), id, name, 65)) << (c.header ? c.header : "none");
+        EXPECT_EQ(std::u16string(c.name), std::u16string(name)) << (c.header ? c.header : "none");
+        for (uint32_t i = 0; i < 16; ++i)
+            EXPECT_EQ(c.accepted ? i + 1 : 0u, id[i]) << (c.header ? c.header : "none");
+    }
+}
+
+TEST(GamePortalEvent, ChannelInformationAndItsRoster) {
+    struct Entry {
+        std::u16string name;
+        uint32_t first;
+        uint32_t second;
+        uint32_t last;
+    };
+    struct Case {
+        std::string appData;
+        uint32_t flags;
+        std::vector<Entry> entries;
+    };
+    // More entries than a roster holds: the first 32 are kept.
+    std::string full = "<AppData><_W>V2";
+    std::vector<Entry> kept;
+    for (uint32_t i = 0; i < 33; ++i) {
+        const std::string name = "m" + std::to_string(i);
+        full += "," + name + ",1" + std::to_string(i % 10) + ",0,1";
+        if (i < 32)
+            kept.push_back({std::u16string(name.begin(), name.end()), 0x10 + i % 10, 0, 1});
+    }
+    full += "</_W></AppData>";
     const Case cases[] = {
-        {"", 0, {}, 0},
+        {"", 0, {}},
         // V2, one whole entry, then a name and a single number: one entry.
-        {"<AppData><_W>V2,ann,1A,ff,3,bob,2</_W></AppData>", 1, {u"ann"}, 3},
+        {"<AppData><_W>V2,ann,1A,ff,3,bob,2</_W></AppData>", 1, {{u"ann", 0x1A, 0xFF, 3}}},
+        {"<AppData><_W>V2,ann,1A,ff,3,bob,2,3,1f</_W></AppData>", 1, {{u"ann", 0x1A, 0xFF, 3}, {u"bob", 2, 3, 0x1F}}},
         {"<AppData><GroupId>04030201-0605-0807-090A-0B0C0D0E0F10</GroupId><_W>ann,1,2,cat,3,4</_W></AppData>",
          1,
-         {u"ann", u"cat"},
-         0},
+         {{u"ann", 1, 2, 0}, {u"cat", 3, 4, 0}}},
+        {full, 1, kept},
     };
     for (const Case& c : cases) {
         auto msg = Message("Channel", "ChannelInfo", "",
@@ -153,18 +198,15 @@ TEST(GamePortalEvent, ChannelInformationAndItsRoster) {
         const Bytes group = r.Id16();
         EXPECT_EQ(c.flags, r.U8()) << c.appData;
         const uint32_t count = r.U8();
-        ASSERT_EQ(c.names.size(), count) << c.appData;
+        ASSERT_EQ(c.entries.size(), count) << c.appData;
         CReader item(r.Ptr());
-        for (uint32_t i = 0; i < count; ++i) {
-            EXPECT_EQ(c.names[i], item.Str());
-            item.U32();
-            item.U32();
-            const uint32_t last = item.U8();
-            if (i == 0) {
-                EXPECT_EQ(c.lastByte, last);
-            }
+        for (const Entry& e : c.entries) {
+            EXPECT_EQ(e.name, item.Str()) << c.appData;
+            EXPECT_EQ(e.first, item.U32()) << c.appData;
+            EXPECT_EQ(e.second, item.U32()) << c.appData;
+            EXPECT_EQ(e.last, item.U8()) << c.appData;
         }
-        if (std::string(c.appData).find("GroupId") != std::string::npos) {
+        if (c.appData.find("GroupId") != std::string::npos) {
             EXPECT_EQ(1u, group[0]);
         } else {
             EXPECT_EQ(Bytes(16, 0), group);
@@ -259,10 +301,13 @@ TEST(GamePortalEvent, GroupEventsOfTheGuildTypeOnly) {
         "<Roles><Role><Name>leader</Name><Rank>1</Rank><Flags><Admin/><Talk/></Flags></Role></Roles></Rules>"
         "<Members><Member><UserId>04030201-0605-0807-090A-0B0C0D0E0F11</UserId><UserName>ann</UserName>"
         "<UserRole>leader</UserRole></Member></Members>";
-    auto other = Message("Group", "GroupInfo", "", "<Event><Type>vlm:Club</Type>" + group + "</Event>");
-    GamePortalEventPostGroup((*other)->GetXml());
-    events.Pump();
-    EXPECT_TRUE(GcTest::Posted().empty());
+    for (const char* type : {"vlm:Club", "vlm:Guilt", "vlm:Guil"}) {
+        auto other = Message("Group", "GroupInfo", "", std::string("<Event><Type>") + type + "</Type>" + group +
+                                                           "</Event>");
+        GamePortalEventPostGroup((*other)->GetXml());
+        events.Pump();
+        EXPECT_TRUE(GcTest::Posted().empty()) << type;
+    }
 
     auto guild = Message("Group", "GroupInfo", "", "<Event><Type>VLM:guild</Type>" + group + "</Event>");
     GamePortalEventPostGroup((*guild)->GetXml());
@@ -301,6 +346,100 @@ TEST(GamePortalEvent, GroupEventsOfTheGuildTypeOnly) {
     const GcTest::PostedEvent& done = GcTest::Posted()[1];
     EXPECT_EQ(static_cast<uint32_t>(GC_PORTAL_EVENT_GROUP_DONE), done.code);
     EXPECT_EQ(20u, done.data.size());
+    GcSetEventContext(nullptr);
+}
+
+// Packs a key as "name=value", and the change id it was given before it;
+// an empty value packs to no bytes (yet says it packed).
+class CKeyPacker final : public IGcGroupAppDataKeyPacker, public IGcGroupRoleAppDataKeyPacker,
+                         public IGcGroupEventListPacker {
+public:
+    bool Pack(uint32_t changeId, const RapidXml::IXElem* elem, TFArray<uint8_t>* buffer, const void** data,
+              uint32_t* bytes) override {
+        static const uint8_t s_none = 0;
+        const std::string value = elem->GetValue() ? elem->GetValue() : "";
+        if (value.empty()) {
+            *data = &s_none;
+            *bytes = 0;
+            return true;
+        }
+        const std::string text = std::to_string(changeId) + ":" + elem->GetName() + "=" + value;
+        buffer->SetCount(0);
+        for (char c : text)
+            buffer->Add(static_cast<uint8_t>(c));
+        *data = buffer->Ptr();
+        *bytes = buffer->Count();
+        return true;
+    }
+    bool Pack(const RapidXml::IXElem* events, TFArray<uint8_t>* buffer, const void** data,
+              uint32_t* bytes) override {
+        const RapidXml::IXElem* first = events->GetFirstChild();
+        return first && Pack(0, first, buffer, data, bytes);
+    }
+};
+
+// Role data go out with the role's name, group data with the change id of
+// any base, event lists one by one; what packs to nothing is not posted, and
+// event 108 closes the group's events.
+TEST(GamePortalEvent, GroupDataGoThroughTheRegisteredPackersInOrder) {
+    static CKeyPacker s_packer;
+    GamePortalEventSetGroupAppDataKeyPacker(0, &s_packer);
+    GamePortalEventSetGroupRoleAppDataKeyPacker(0, &s_packer);
+    GamePortalEventSetGroupEventListPacker(0, &s_packer);
+    GcTest::CEventScope events;
+    GcSetEventContext(events.Context());
+    auto msg = Message(
+        "Group", "GroupInfo", "",
+        "<Event><Type>vlm:Guild</Type><GroupId>04030201-0605-0807-090A-0B0C0D0E0F10</GroupId>"
+        "<GroupName>vlm:Knights</GroupName><ChangeId>0x1F</ChangeId>"
+        "<Rules><Name>std</Name><Roles>"
+        "<Role><Name>leader</Name><AppData><K1>a</K1><K2>b</K2></AppData></Role>"
+        "<Role><Name>member</Name><AppData><K3></K3></AppData></Role></Roles></Rules>"
+        "<AppData><G1>x</G1><G2></G2></AppData>"
+        "<Events><E1>y</E1></Events><Events><E2></E2></Events><Events><E3>z</E3></Events></Event>");
+    GamePortalEventPostGroup((*msg)->GetXml());
+    events.Pump();
+    struct Expected {
+        uint32_t code;
+        const char16_t* role;  // null: no role name in the head
+        std::string data;
+    };
+    const Expected expected[] = {
+        {GC_PORTAL_EVENT_GROUP_INFO, nullptr, ""},
+        {GC_PORTAL_EVENT_ROLE_APP_DATA, u"leader", "0:K1=a"},
+        {GC_PORTAL_EVENT_ROLE_APP_DATA, u"leader", "0:K2=b"},
+        {GC_PORTAL_EVENT_GROUP_APP_DATA, nullptr, "31:G1=x"},
+        {GC_PORTAL_EVENT_GROUP_EVENT_LIST, nullptr, "0:E1=y"},
+        {GC_PORTAL_EVENT_GROUP_EVENT_LIST, nullptr, "0:E3=z"},
+        {GC_PORTAL_EVENT_GROUP_DONE, nullptr, ""},
+    };
+    ASSERT_EQ(std::size(expected), GcTest::Posted().size());
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const Expected& e = expected[i];
+        const GcTest::PostedEvent& posted = GcTest::Posted()[i];
+        EXPECT_EQ(static_cast<uint32_t>(e.code), posted.code) << i;
+        ASSERT_GE(posted.data.size(), 20u) << i;
+        EXPECT_EQ(1u, posted.data[0]) << i;
+        size_t at = 16;
+        if (e.role) {
+            ASSERT_GE(posted.data.size(), at + 32 + 4) << i;
+            std::u16string role(16, u'\0');
+            memcpy(role.data(), posted.data.data() + at, 32);
+            role.resize(std::char_traits<char16_t>::length(role.c_str()));
+            EXPECT_EQ(std::u16string(e.role), role) << i;
+            at += 32;
+        }
+        uint32_t bytes = 0;
+        memcpy(&bytes, posted.data.data() + at, 4);
+        at += 4;
+        ASSERT_EQ(posted.data.size(), at + bytes) << i;
+        if (e.code == GC_PORTAL_EVENT_GROUP_INFO) {
+            EXPECT_GT(bytes, 0u);
+        } else {
+            EXPECT_EQ(e.data, std::string(posted.data.begin() + static_cast<std::ptrdiff_t>(at), posted.data.end()))
+                << i;
+        }
+    }
     GcSetEventContext(nullptr);
 }
 

@@ -31,6 +31,9 @@ public:
 
     // One sample from the counters as they stand now.
     void Sample(const MsgPerfCount* current, uint32_t count, uint32_t nowMs);
+    // Back to a new canvas: no sample yet, scales of 1 (their ages do not
+    // matter then).
+    void Reset();
 
     std::recursive_mutex m_lock;
     IPanelCanvas* m_canvas = nullptr;
@@ -114,6 +117,17 @@ void CCanvas::Sample(const MsgPerfCount* current, uint32_t count, uint32_t nowMs
     UpdateScale(largestBytes, &m_byteScale, &m_byteScaleAge);
     m_elapsed = m_lastSampleMs ? static_cast<float>(nowMs - m_lastSampleMs) / 1000.0f : SAMPLE_MS / 1000.0f;
     m_lastSampleMs = nowMs;
+}
+
+void CCanvas::Reset() {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_msgScale = 1;
+    m_byteScale = 1;
+    m_counters.SetCount(0);
+    m_previous.SetCount(0);
+    m_lastSampleMs = 0;
+    m_totalMessages = 0;
+    m_totalBytes = 0;
 }
 
 void CCanvas::OnPaint() {
@@ -211,6 +225,7 @@ void NetMonClose() {
         s_panelCanvas->Release();
     s_panelCanvas = nullptr;
     s_canvas.m_canvas = nullptr;
+    s_canvas.Reset();
     if (s_panel)
         s_panel->Release();
     s_panel = nullptr;
