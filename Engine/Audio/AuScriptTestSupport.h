@@ -11,9 +11,9 @@
 
 namespace AuTest {
 
-// An emitter that counts its references and does nothing (its owner
-// deletes it).
-struct EmitterStub final : Audio::IEmitter {
+// An emitter that counts its references and keeps the last position set,
+// and does nothing else (its owner deletes it).
+struct EmitterStub : Audio::IEmitter {
     void Release() override { --refs; }
     void AddRef() override { ++refs; }
     uint32_t GetRefCount() const override { return static_cast<uint32_t>(refs); }
@@ -23,9 +23,10 @@ struct EmitterStub final : Audio::IEmitter {
     void GetPosition(float*) override {}
     void SetBlendFlag(int) override {}
     void SetForward(const float*) override {}
-    void SetPosition(const float*) override {}
+    void SetPosition(const float* p) override { at = {p[0], p[1], p[2]}; }
     void SetPoolType(uint64_t) override {}
     int refs = 0;
+    std::vector<float> at;
 };
 
 // An audio script that does nothing and deletes itself with its last

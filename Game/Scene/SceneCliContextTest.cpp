@@ -243,20 +243,9 @@ namespace {
 // which place, started and released.
 class CVoices final : public Audio::IContext {
 public:
-    struct Emitter final : Audio::IEmitter {
-        void Release() override { --refs; }
-        void AddRef() override { ++refs; }
-        uint32_t GetRefCount() const override { return static_cast<uint32_t>(refs); }
-        void ClearNotify() override {}
-        int GetBlendFlag() override { return 0; }
-        float* GetForward(float* out) override { return out; }
-        void GetPosition(float*) override {}
-        void SetBlendFlag(int) override {}
-        void SetForward(const float*) override {}
-        void SetPosition(const float* p) override { at = {p[0], p[1], p[2]}; }
-        void SetPoolType(uint64_t) override {}
-        int refs = 1;
-        std::vector<float> at;
+    // Made with the one reference its creator hands over.
+    struct Emitter final : AuTest::EmitterStub {
+        Emitter() { refs = 1; }
     };
     struct Voice final : AuTest::ScriptStub {
         explicit Voice(CVoices* owner) : owner(owner) {}
@@ -329,7 +318,7 @@ TEST_F(SceneChatter, LinesWithoutASpeakerSoundByKind) {
 TEST_F(SceneChatter, ASpeakersVoiceComesFromWhereItStands) {
     CharTest::CContextScope characters;
     CharTest::CFakeAgent agent{31, 0x20000000u};
-    agent.position = Point3f{4.0f, 5.0f, 6.0f};
+    agent.position = Point3f{4.0f, 5.0f, 6.0f, 0};
     CharClient::CCharacter* character = characters->CharacterCreate(&agent);
     ASSERT_TRUE(character->CreateCoreStats());
     ASSERT_TRUE(character->Finalize());
