@@ -406,6 +406,206 @@ TEST_F(LightContextTest, ALinkedGroupEditChangesBothGroups) {
     EXPECT_FLOAT_NEAR(night.innerAngle, 0.2f);
 }
 
+// The curve's wave and gust terms, worked out step by step: the wave is
+// 0.5 x noise x sin(2 pi d) x cos(pi d + 0.7); the gust state walks by its
+// frequency times the slope of the gust shape (a falling slope counts half,
+// never less than 0.01).
+TEST_F(LightContextTest, TheCurveAddsItsWaveAndGustTerms) {
+    struct Case {
+        float phase, offset;
+    };
+    const Case cases[] = {{4.0f, 0.5f}, {0.5f, 0.1f}};
+    CLightChunkBuilder b;
+    const MapLightData l = CLightChunkBuilder::Light({0, 0, 0}, 255, 2, 10, 100);
+    for (uint16_t i = 0; i < std::size(cases); ++i)
+        b.AddPoint(i + 1, i + 1, l, l, MapLightCurveData{0.5f, 2.0f, 0.8f, cases[i].phase, cases[i].offset, 3.0f, 1});
+    ASSERT_TRUE(Load(b));
+    ASSERT_EQ(graphics.points.size(), std::size(cases));
+    const auto shape = [](double x) { return (std::sin(1 - x) + std::cos(x) * std::cos(1.357 * x + 1.8) + 3) / 6; };
+    const auto slope = [](double x) {
+        return -(std::sin(x) * std::cos(1.357 * x + 1.8) +
+                 1.357 * (0.73692 * std::cos(x - 1) + std::cos(x) * std::sin(1.357 * x + 1.8))) /
+               6;
+    };
+    const double pi = 3.14159265358979;
+    double gust = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        Frame(1, {0, 0, 0}, 0.25f);
+        double g = slope(gust);
+        if (g < 0)
+            g = -0.5 * g;
+        gust += 2.0 * 0.25 * std::max(g, 0.01);
+        for (uint32_t i = 0; i < std::size(cases); ++i) {
+            const double d = std::fmod(cases[i].offset + LightClockGet(), cases[i].phase) / cases[i].phase;
+            const double wave = 0.5 * 0.8 * std::sin(2 * pi * d) * std::cos(pi * d + 0.7);
+            const double expected = (2 + MathCurve(0, static_cast<float>(d)) + wave + 0.5 * shape(gust)) * 3;
+            EXPECT_NEAR(graphics.points[i]->intensity, expected, 2e-3) << frame << " " << i;
+        }
+    }
+}
+
+// Each flag bit of the file on its own: bits 0 and 1 are kept, bit 4 is the
+// light's bit 3 and bit 5 its bit 2; the graphics light takes bits 1-3; the
+// export writes them back with the kind's bit.
+TEST_F(LightContextTest, EachFileFlagBitMapsOnItsOwn) {
+    struct Case {
+        uint32_t file, light, graphics, point, spot;
+    };
+    const Case cases[] = {
+        {0x00, 0x0, 0, 0x04, 0x08}, {0x01, 0x1, 0, 0x05, 0x09}, {0x02, 0x2, 1, 0x06, 0x0A},
+        {0x10, 0x8, 4, 0x14, 0x18}, {0x20, 0x4, 2, 0x24, 0x28},
+    };
+    CLightChunkBuilder b;
+    uint16_t id = 1;
+    for (const Case& c : cases) {
+        const MapLightData l = CLightChunkBuilder::Light({0, 0, 0}, 255, 1, 10, 100, c.file);
+        b.AddPoint(id, id, l, l);
+        b.AddSpot(id + 100, id + 100, MapSpotLightData{l, {1, 0, 0}, 0, 1, nullptr},
+                  MapSpotLightData{l, {1, 0, 0}, 0, 1, nullptr});
+        ++id;
+    }
+    ASSERT_TRUE(Load(b));
+    ASSERT_EQ(graphics.points.size(), std::size(cases));
+    for (uint32_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        CBaseLight* point = context->FindLight(i + 1);
+        CBaseLight* spot = context->FindLight(i + 101);
+        ASSERT_NE(point, nullptr);
+        ASSERT_NE(spot, nullptr);
+        EXPECT_EQ(point->GetFlags(), c.light) << i;
+        EXPECT_EQ(graphics.points[i]->flags, c.graphics) << i;
+        MapLightData out{};
+        ASSERT_TRUE(point->ExportGroup(&out, 0));
+        EXPECT_EQ(out.flags, c.point) << i;
+        MapSpotLightData spotOut{};
+        ASSERT_TRUE(spot->ExportSpotGroup(&spotOut, 1));
+        EXPECT_EQ(spotOut.light.flags, c.spot) << i;
+    }
+}
+
+// A light whose groups are not linked changes only the edited group; the
+// other takes its position and nothing else.
+TEST_F(LightContextTest, AnUnlinkedGroupEditLeavesTheOtherGroup) {
+    CLightChunkBuilder b;
+    b.AddPoint(1, 1, CLightChunkBuilder::Light({0, 0, 0}, 10, 1, 10, 100),
+               CLightChunkBuilder::Light({0, 0, 0}, 20, 2, 11, 110));
+    ASSERT_TRUE(Load(b));
+    CBaseLight* light = context->FindLight(1);
+    ASSERT_EQ(light->GetFlags(), 0u);
+    light->SetGroup(MapLightGroupRecord{0, {5, 6, 7}, {1, 2, 3, 0}, 4, 5, 60}, 1);
+    MapLightGroupRecord day, night;
+    light->GetGroup(&day, 0);
+    light->GetGroup(&night, 1);
+    EXPECT_FLOAT_NEAR(night.intensity, 4);
+    EXPECT_EQ(night.color[2], 3);
+    EXPECT_FLOAT_NEAR(day.intensity, 1);
+    EXPECT_EQ(day.color[2], 10);
+    EXPECT_FLOAT_NEAR(day.farDistance, 100);
+    EXPECT_FLOAT_NEAR(day.position.x, 5);
+    EXPECT_FLOAT_NEAR(day.position.z, 7);
+    // A linked edit fills both groups and nothing beyond them.
+    CBaseLight* linked = context->CreateLight(MAP_LIGHT_POINT, 2);
+    linked->SetGroup(MapLightGroupRecord{0, {2, 3, 4}, {1, 2, 3, 0}, 4, 5, 60}, 0);
+    MapLightCurveRecord record;
+    linked->GetCurve(&record);
+    EXPECT_FLOAT_NEAR(record.phase, 1);
+    EXPECT_FLOAT_NEAR(record.noise, 0);
+}
+
+// Switching at -1: only a change into or out of the 0.0001 band around -1
+// switches the graphics light; moves inside or outside the band do not.
+TEST_F(LightContextTest, OnlyCrossingTheBandAroundMinusOneSwitchesTheLight) {
+    CLightChunkBuilder b;
+    const MapLightData l = CLightChunkBuilder::Light({0, 0, 0}, 255, 1, 10, 100, STATIC);
+    b.AddPoint(0x10, 1, l, l);
+    ASSERT_TRUE(Load(b));
+    CBaseLight* light = context->FindLight(0x10);
+    FakePoint* gr = graphics.points[0];
+    struct Step {
+        float intensity;
+        std::vector<uint32_t> enabled;
+    };
+    const Step steps[] = {
+        {-0.5f, {}},         {-1.0f, {0}},        {-1.00005f, {0}}, {-1.0f, {0}},
+        {-0.5f, {0, 1}},     {0.0f, {0, 1}},      {-0.99995f, {0, 1, 0}},
+    };
+    for (const Step& s : steps) {
+        light->SetGroupIntensity(s.intensity, 0);
+        light->SetGroupIntensity(s.intensity, 1);
+        Frame(1);
+        EXPECT_EQ(gr->enabled, s.enabled) << s.intensity;
+    }
+    // A frame that takes no time changes nothing.
+    light->SetGroupIntensity(5, 0);
+    Frame(1, {0, 0, 0}, 0);
+    EXPECT_FLOAT_NEAR(gr->intensity, -0.99995f + 1);
+}
+
+// A spot light blends its direction (made unit length, or zero where the
+// two cancel), position and cone by the time of day.
+TEST_F(LightContextTest, ASpotLightBlendsItsDirectionAndCone) {
+    CLightChunkBuilder b;
+    const MapSpotLightData day{CLightChunkBuilder::Light({1, 2, 3}, 255, 1, 10, 100), {1, 0, 0}, 0.2f, 0.6f, nullptr};
+    const MapSpotLightData night{CLightChunkBuilder::Light({1, 2, 3}, 255, 1, 30, 300), {0, 1, 0}, 0.4f, 1.0f, nullptr};
+    const MapSpotLightData back{CLightChunkBuilder::Light({0, 0, 0}, 255, 1, 30, 300), {-1, 0, 0}, 0.4f, 1.0f, nullptr};
+    b.AddSpot(1, 1, day, night);
+    b.AddSpot(2, 2, day, back);
+    ASSERT_TRUE(Load(b));
+    ASSERT_EQ(graphics.spots.size(), 2u);
+    Frame(0.5f);
+    const FakeSpot* gr = graphics.spots[0];
+    EXPECT_NEAR(gr->direction.x, 0.70710678f, 1e-5f);
+    EXPECT_NEAR(gr->direction.y, 0.70710678f, 1e-5f);
+    EXPECT_NEAR(gr->direction.z, 0, 1e-6f);
+    EXPECT_FLOAT_NEAR(gr->inner, 0.3f);
+    EXPECT_FLOAT_NEAR(gr->outer, 0.8f);
+    EXPECT_FLOAT_NEAR(gr->nearDistance, 20);
+    EXPECT_FLOAT_NEAR(gr->farDistance, 200);
+    EXPECT_FLOAT_NEAR(gr->position.y, 2);
+    Frame(0);
+    EXPECT_FLOAT_NEAR(gr->direction.y, 1);
+    EXPECT_FLOAT_NEAR(gr->inner, 0.4f);
+    const FakeSpot* cancelled = graphics.spots[1];
+    Frame(0.5f);
+    EXPECT_FLOAT_NEAR(cancelled->direction.x, 0);
+    EXPECT_FLOAT_NEAR(cancelled->direction.y, 0);
+    EXPECT_FLOAT_NEAR(cancelled->direction.z, 0);
+}
+
+// A night without a texture of its own takes the day's texture away.
+TEST_F(LightContextTest, ASpotNightWithoutATextureClearsTheDayTexture) {
+    CLightChunkBuilder b;
+    MapSpotLightData day{CLightChunkBuilder::Light({0, 0, 0}, 255, 1, 10, 100), {1, 0, 0}, 0.1f, 0.5f, u"day.dds"};
+    MapSpotLightData night = day;
+    night.textureName = nullptr;
+    b.AddSpot(3, 1, day, night);
+    ASSERT_TRUE(Load(b));
+    FakeSpot* gr = graphics.spots[0];
+    EXPECT_EQ(gr->texture, "day.dds");
+    const uint32_t projections = gr->projections;
+    Frame(0);
+    EXPECT_EQ(gr->texture, "");
+    EXPECT_EQ(gr->projections, projections + 1);
+    Frame(1);
+    EXPECT_EQ(gr->texture, "day.dds");
+}
+
+// The random flicker's frequency is the phase held to 0.0001..1.
+TEST_F(LightContextTest, TheFlickerFrequencyIsThePhaseHeldToOne) {
+    CLightChunkBuilder b;
+    const MapLightData l = CLightChunkBuilder::Light({0, 0, 0}, 255, 2, 10, 100);
+    b.AddPoint(1, 1, l, l, MapLightCurveData{2.0f, 0, 0, 1.5f, 0, 1.0f, 0x40000});
+    ASSERT_TRUE(Load(b));
+    NoiseState noise;
+    NoiseInit(&noise);
+    for (int frame = 0; frame < 4; ++frame) {
+        Frame(1, {0, 0, 0}, 0.5f);
+        NoiseSetFrequency(&noise, 1.0f);
+        NoiseAdvance(&noise, 2.0f * 0.5f);
+        EXPECT_FLOAT_NEAR(graphics.points[0]->intensity, 2 + NoiseGetValue(&noise)) << frame;
+    }
+}
+
 //----------------------------------------------------------------------------
 // Portal lights.
 
