@@ -273,8 +273,12 @@ bool WriteArchive(const std::string& path, bool withMapFile, const std::u16strin
         names[i].resize(std::char_traits<char16_t>::length(names[i].c_str()));
         english[i].name = names[i].c_str();
     }
-    TextPackLanguage languages[] = {{{STRING_FILES, english.data()}}};
-    const TextPackManifest manifest = {STRINGS_PER_FILE, {1, languages}};
+    // The demo's words are English only; every text language the options
+    // offer reads them, so that choosing one leaves the screens readable.
+    TextPackLanguage languages[LANGUAGES];
+    for (TextPackLanguage& language : languages)
+        language = {{STRING_FILES, english.data()}};
+    const TextPackManifest manifest = {STRINGS_PER_FILE, {LANGUAGES, languages}};
     const TextPackVoices voices = {{0, nullptr}};
     const TextPackVariants variants = {{0, nullptr}};
     ok = ok && Store(archive, TEXT_MANIFEST_FILE, Pack("txtm", "txtm", TEXT_PACK_MANIFEST_V1, &manifest));

@@ -64,6 +64,7 @@
 #include "Services/Token/Token.h"
 #include "Game/Ui/UiInt.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Services/Language/Language.h"
 #include "Game/Ui/Services/CombatTracker/CombatTracker.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
@@ -1098,26 +1099,29 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
 // profession, the panel beside it the name, level and profession,
 // completion and place, and the grid's background frames the row of cards
 // without covering the scene above it.
+// The lines of the character list's info panel (name, level, exploration,
+// place); empty where a line is hidden.
+std::vector<std::u16string> CharacterInfoLines() {
+    std::vector<std::u16string> lines;
+    const FrameId info = FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_INFO);
+    for (int32_t child = 0; child < 4; ++child) {
+        const FrameId text = FrameGetChild(info, child);
+        TFArray<wchar> plain;
+        if (text && FrameIsShown(text))
+            CtlTextGetPlainText(text, &plain);
+        lines.emplace_back(plain.Ptr() ? plain.Ptr() : u"");
+    }
+    return lines;
+}
+
 TEST_F(CRoadTest, TheDemoCharacterListShowsTheHerosCardAndFramesItsRow) {
     if (m_parent)
         return;
     m_peers->ServeDemo(stderr);
     ASSERT_TRUE(StartAtTheCharacterList());
-    const auto infoLines = [] {
-        std::vector<std::u16string> lines;
-        const FrameId info = FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_INFO);
-        for (int32_t child = 0; child < 4; ++child) {
-            const FrameId text = FrameGetChild(info, child);
-            TFArray<wchar> plain;
-            if (text && FrameIsShown(text))
-                CtlTextGetPlainText(text, &plain);
-            lines.emplace_back(plain.Ptr() ? plain.Ptr() : u"");
-        }
-        return lines;
-    };
     std::vector<std::u16string> lines;
     EXPECT_TRUE(m_client.Until([&] {
-        lines = infoLines();
+        lines = CharacterInfoLines();
         return !lines[3].empty() && !lines[1].empty();
     })) << "the info panel shows no level or place";
     EXPECT_EQ(u"Hero", lines[0]);
@@ -1179,6 +1183,29 @@ TEST_F(CRoadTest, TheDemoCharacterListShowsTheHerosCardAndFramesItsRow) {
         hero = coat(picture);
     EXPECT_TRUE(Road::SaveScreen(picture, "demo-character-list-hero"));
     EXPECT_GE(hero, picture.height * picture.height / 100) << "the selected hero does not stand in the scene";
+}
+
+// Each text language the options offer finds the demo's words: the list's
+// level line reads the same in each, and no screen asks for a missing text.
+TEST_F(CRoadTest, EveryTextLanguageOfTheOptionsFindsTheDemosWords) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    std::u16string level;
+    ASSERT_TRUE(m_client.Until([&] { return !(level = CharacterInfoLines()[1]).empty(); }));
+    for (uint32_t language : {1u, 2u, 3u, 0u}) {
+        int set = 0;
+        ASSERT_TRUE(m_client.OnClient([&] { set = LanguageTrySet(language, LANGUAGE_USE_TEXT, nullptr); }));
+        ASSERT_EQ(set, 1) << language;
+        EXPECT_TRUE(m_client.Until([&] { return CharacterInfoLines()[1] == level; }))
+            << "language " << language << " does not show the level line";
+        ASSERT_NE(m_log, nullptr);
+        std::string listed;
+        for (const std::string& line : MissingDataLines(*m_log))
+            listed += "\n  " + line;
+        EXPECT_TRUE(listed.empty()) << "language " << language << " misses texts:" << listed;
+    }
 }
 
 TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
