@@ -114,6 +114,9 @@ bool CBaseLight::ExportGroup(MapLightData*, uint32_t) const {
 bool CBaseLight::ExportSpotGroup(MapSpotLightData*, uint32_t) const {
     return false;
 }
+bool CBaseLight::ExportPortal(MapPortalLightData*, TempHeap*) const {
+    return false;
+}
 
 //----------------------------------------------------------------------------
 // Curve lights.

@@ -4,6 +4,7 @@
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/Light/LightTestSupport.h"
 #include "Engine/Map/MapModuleInfos.h"
+#include "Services/TempHeap/TempHeap.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -418,7 +419,7 @@ TEST_F(LightContextTest, TheCurveAddsItsWaveAndGustTerms) {
     CLightChunkBuilder b;
     const MapLightData l = CLightChunkBuilder::Light({0, 0, 0}, 255, 2, 10, 100);
     for (uint16_t i = 0; i < std::size(cases); ++i)
-        b.AddPoint(i + 1, i + 1, l, l, MapLightCurveData{0.5f, 2.0f, 0.8f, cases[i].phase, cases[i].offset, 3.0f, 1});
+        b.AddPoint(i + 1, i + 1, l, l, MapLightCurveData{0.5f, 4.0f, 0.8f, cases[i].phase, cases[i].offset, 3.0f, 1});
     ASSERT_TRUE(Load(b));
     ASSERT_EQ(graphics.points.size(), std::size(cases));
     const auto shape = [](double x) { return (std::sin(1 - x) + std::cos(x) * std::cos(1.357 * x + 1.8) + 3) / 6; };
@@ -429,12 +430,13 @@ TEST_F(LightContextTest, TheCurveAddsItsWaveAndGustTerms) {
     };
     const double pi = 3.14159265358979;
     double gust = 0;
-    for (int frame = 0; frame < 40; ++frame) {
+    // Far enough for the slope to turn both ways.
+    for (int frame = 0; frame < 60; ++frame) {
         Frame(1, {0, 0, 0}, 0.25f);
         double g = slope(gust);
         if (g < 0)
             g = -0.5 * g;
-        gust += 2.0 * 0.25 * std::max(g, 0.01);
+        gust += 4.0 * 0.25 * std::max(g, 0.01);
         for (uint32_t i = 0; i < std::size(cases); ++i) {
             const double d = std::fmod(cases[i].offset + LightClockGet(), cases[i].phase) / cases[i].phase;
             const double wave = 0.5 * 0.8 * std::sin(2 * pi * d) * std::cos(pi * d + 0.7);
@@ -497,6 +499,8 @@ TEST_F(LightContextTest, AnUnlinkedGroupEditLeavesTheOtherGroup) {
     light->GetGroup(&day, 0);
     light->GetGroup(&night, 1);
     EXPECT_FLOAT_NEAR(night.intensity, 4);
+    EXPECT_FLOAT_NEAR(night.nearDistance, 5);
+    EXPECT_FLOAT_NEAR(night.farDistance, 60);
     EXPECT_EQ(night.color[2], 3);
     EXPECT_FLOAT_NEAR(day.intensity, 1);
     EXPECT_EQ(day.color[2], 10);
@@ -679,6 +683,32 @@ TEST_F(LightContextTest, APortalBuildsItsGeometryAtActivationAndHasWidenedBounds
     EXPECT_EQ(gr->enabled, (std::vector<uint32_t>{1}));
     Frame(1, {1e6f, 0, 0});
     EXPECT_EQ(gr->enabled, (std::vector<uint32_t>{1, 0}));
+}
+
+// A portal exports its four floats and a copy of its points from the heap it
+// is given; the other kinds export no portal.
+TEST_F(LightContextTest, APortalExportsItsFloatsAndACopyOfItsPoints) {
+    CLightChunkBuilder b;
+    b.AddPortal(5, 1, {{4, 0, 0}, {4, 10, 0}, {4, 10, 20}});
+    b.AddPoint(6, 2, CLightChunkBuilder::Light({0, 0, 0}, 255, 1, 10, 100),
+               CLightChunkBuilder::Light({0, 0, 0}, 255, 1, 10, 100));
+    ASSERT_TRUE(Load(b));
+    TempHeap heap;
+    TempHeapInit(&heap, 2, 1);
+    MapPortalLightData out{};
+    ASSERT_TRUE(context->FindLight(5)->ExportPortal(&out, &heap));
+    EXPECT_FLOAT_NEAR(out.fadeCamera, 1);
+    EXPECT_FLOAT_NEAR(out.fadeLight, 2);
+    EXPECT_FLOAT_NEAR(out.lighten, 3);
+    EXPECT_FLOAT_NEAR(out.darken, 4);
+    ASSERT_EQ(out.points.count, 3u);
+    MapLightPortalRecord record;
+    context->FindLight(5)->GetPortal(&record);
+    EXPECT_NE(static_cast<const void*>(out.points.data), static_cast<const void*>(record.points));
+    EXPECT_FLOAT_NEAR(out.points.data[2].z, 20);
+    EXPECT_FLOAT_NEAR(out.points.data[1].y, 10);
+    EXPECT_FALSE(context->FindLight(6)->ExportPortal(&out, &heap));
+    TempHeapReset(&heap);
 }
 
 //----------------------------------------------------------------------------

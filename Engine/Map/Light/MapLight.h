@@ -21,6 +21,7 @@ class CIGrGeoset;
 class IGrLightPoint;
 class IGrLightPortal;
 class IGrLightSpot;
+struct TempHeap;
 
 namespace NPackFile {
 class CPackFile;
@@ -178,6 +179,8 @@ public:
     virtual bool ExportCurve(MapLightCurveData* out) const;
     virtual bool ExportGroup(MapLightData* out, uint32_t index) const;
     virtual bool ExportSpotGroup(MapSpotLightData* out, uint32_t index) const;
+    // The portal's floats and a copy of its points, taken from heap.
+    virtual bool ExportPortal(MapPortalLightData* out, TempHeap* heap) const;
 
     // The light's place in its context's list (the context's own).
     size_t m_orderIndex = 0;
@@ -330,6 +333,7 @@ public:
     void SetPortal(const MapLightPortalRecord& record) override;
     void SetScene(CIGrScene* scene) override;
     void ApplyFlags() override {}
+    bool ExportPortal(MapPortalLightData* out, TempHeap* heap) const override;
     IGrLightPortal* GetGrLight() const { return m_grLight; }
 
     // The triangle list of a polygon: ear clipping, or the fixed fallback

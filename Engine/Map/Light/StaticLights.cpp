@@ -8,6 +8,7 @@
 #include "Engine/Map/Light/LightLayouts.h"
 #include "Engine/Map/Light/MapLight.h"
 #include "Engine/Map/Polygon.h"
+#include "Services/TempHeap/TempHeap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -187,6 +188,19 @@ void CPortalLight::SetPortal(const MapLightPortalRecord& record) {
         m_points.assign(record.points, record.points + (record.points ? record.pointCount : 0));
     m_context->Reregister(this);
     BuildGeometry();
+}
+
+bool CPortalLight::ExportPortal(MapPortalLightData* out, TempHeap* heap) const {
+    out->fadeCamera = m_fadeCamera;
+    out->fadeLight = m_fadeLight;
+    out->lighten = m_lighten;
+    out->darken = m_darken;
+    const uint32_t count = static_cast<uint32_t>(m_points.size());
+    Vec3* points = count ? static_cast<Vec3*>(TempHeapAlloc(heap, count * sizeof(Vec3))) : nullptr;
+    if (points)
+        memcpy(points, m_points.data(), count * sizeof(Vec3));
+    out->points = {points ? count : 0, points};
+    return true;
 }
 
 void CPortalLight::SetScene(CIGrScene* scene) {
