@@ -133,12 +133,14 @@ bool ModelVertexSwap(uint32_t fvf, uint32_t bytes, void* vertices, uint32_t targ
     return true;
 }
 
-uint32_t ModelVertexSwapRoutine(uint32_t count, void*, uint32_t target) {
-    if (count && PackFileTargetIsSwapped(target)) {
-        LogPrintf(LOG_ERROR, "Model vertex data cannot be written for big-endian target %u", target);
+uint32_t ModelVertexSwapRoutine(uint32_t bytes, void* vertices, uint32_t target, const void* record) {
+    if (!bytes || !PackFileTargetIsSwapped(target))
+        return 1;
+    if (!record || !vertices)
         return 0;
-    }
-    return 1;
+    uint32_t fvf;
+    std::memcpy(&fvf, record, sizeof(fvf));
+    return ModelVertexSwap(fvf, bytes, vertices, target) ? 1 : 0;
 }
 
 //============================================================================
