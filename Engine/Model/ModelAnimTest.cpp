@@ -1,6 +1,7 @@
 #include "Engine/Model/Model.h"
 
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelMirror.h"
@@ -518,6 +519,20 @@ std::vector<uint8_t> PartialBankFile(uint64_t nudge) {
     return Bytes(out);
 }
 
+// Plays hold on layer 0 at once, then added over it without replacing it;
+// the added play's control.
+IAnimationControl* PlayOverHold(CModel* model, uint64_t hold, uint64_t added) {
+    CModelAnimRequest base = Request(hold);
+    base.easeIn = 0.0f;
+    model->PlayAnimation(0, &base);
+    CModelAnimRequest over = Request(added);
+    over.easeIn = 0.0f;
+    over.replace = 0;
+    IAnimationControl* control = nullptr;
+    model->PlayAnimationGetControl(0, &over, &control);
+    return control;
+}
+
 }  // namespace
 
 TEST_F(ModelAnimTest, AdditivePlaysComposeOnThePoseInsteadOfReplacingIt) {
@@ -525,15 +540,7 @@ TEST_F(ModelAnimTest, AdditivePlaysComposeOnThePoseInsteadOfReplacingIt) {
     m_assets.Put(u"nudged.mdl", NudgedFile(m_walk, m_run, still));
     CModel* model = ModelCreate(u"nudged.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
     ASSERT_TRUE(model->IsReady());
-    CModelAnimRequest hold = Request(m_walk);
-    hold.easeIn = 0.0f;
-    model->PlayAnimation(0, &hold);
-    CModelAnimRequest nudge = Request(m_run);
-    nudge.easeIn = 0.0f;
-    nudge.replace = 0;
-    IAnimationControl* control = nullptr;
-    model->PlayAnimations(0, 1, &nudge, &control);
-    auto* additive = static_cast<CModelAnimControl*>(control);
+    auto* additive = static_cast<CModelAnimControl*>(PlayOverHold(model, m_walk, m_run));
     ASSERT_TRUE(additive && additive->IsAdditive());
     model->UpdateAnimation(0.25f);
 
@@ -585,15 +592,8 @@ TEST_F(ModelAnimTest, AnAdditivePlayLeavesTheBonesItsSourceModelLacks) {
     CModel* model = ModelCreate(u"nudged.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
     ASSERT_TRUE(model->IsReady());
     model->AddAnimationBank(u"partial.mdl");
-    CModelAnimRequest hold = Request(m_walk);
-    hold.easeIn = 0.0f;
-    model->PlayAnimation(0, &hold);
     // Made before the bank is read, the play becomes additive when it binds.
-    CModelAnimRequest nudge = Request(jump);
-    nudge.easeIn = 0.0f;
-    nudge.replace = 0;
-    IAnimationControl* control = nullptr;
-    model->PlayAnimationGetControl(0, &nudge, &control);
+    IAnimationControl* control = PlayOverHold(model, m_walk, jump);
     ASSERT_TRUE(control && control->IsDeferred());
     ModelUpdate(true, 0.016f, 1.0f);
     model->UpdateAnimation(0.016f);
@@ -605,6 +605,41 @@ TEST_F(ModelAnimTest, AnAdditivePlayLeavesTheBonesItsSourceModelLacks) {
     EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 1)->Position[0], 4.0f, 1e-5)
         << "the bank's model has no L:hand: the hand keeps the pose below";
     model->Release();
+}
+
+TEST_F(ModelAnimTest, AnAdditiveCompoundComposesEachPartOnThePose) {
+    const uint64_t nudge = TokenFromStringA("nudge");
+    const ModelCompoundAnimationData compound = {nudge, TokenFromStringA("start"), TokenFromStringA("loop"),
+                                                 TokenFromStringA("end")};
+    // The hand held at x 4; the compound's parts move it by 1, then 2, then 3.
+    const std::vector<uint8_t> file = HandHoldFile(
+        {{"hold", 4.0f}, {"start", 1.0f}, {"loop", 2.0f}, {"end", 3.0f}}, {},
+        [](size_t i, ModelAnimationData& record) { record.isAdditive = i > 0; }, {compound});
+    for (const bool waiting : {false, true}) {
+        SCOPED_TRACE(waiting ? "bound when the file is ready" : "played on a ready model");
+        m_assets.Put(u"nudges.mdl", file);
+        CModel* model = ModelCreate(u"nudges.mdl", (waiting ? 0 : MODEL_LOAD_NOW) | MODEL_LOAD_NO_AUTO_PLAY, 0,
+                                    nullptr, MODEL_MEM_CATEGORY, 2);
+        ASSERT_EQ(model->IsReady(), !waiting);
+        PlayOverHold(model, TokenFromStringA("hold"), nudge);
+        ModelUpdate(true, 0.0f, 1.0f);
+        ASSERT_TRUE(model->IsReady());
+        CModelAnimLayer* layer = model->m_animState->FindLayer(0);
+        ASSERT_EQ(layer->m_compounds.Count(), 1u);
+        EXPECT_TRUE(layer->m_compounds[0]->IsAdditive());
+        const Kit::KitTransform* hand = Kit::KitGetLocalPoseTransform(model->m_localPose, 1);
+        model->UpdateAnimation(0.25f);
+        ASSERT_TRUE(model->SampleAnimationLayers());
+        EXPECT_NEAR(hand->Position[0], 5.0f, 1e-5) << "the start adds to the hold";
+        model->UpdateAnimation(1.0f);
+        ASSERT_TRUE(model->SampleAnimationLayers());
+        EXPECT_NEAR(hand->Position[0], 6.0f, 1e-5) << "then the loop";
+        layer->m_compounds[0]->SetWeight(0.5f);
+        ASSERT_TRUE(model->SampleAnimationLayers());
+        EXPECT_NEAR(hand->Position[0], 5.0f, 1e-5) << "at half weight half the loop's move";
+        model->Release();
+        ModelUpdate(true, 0.0f, 1.0f);
+    }
 }
 
 namespace {
