@@ -169,6 +169,29 @@ TEST(ModelPackValues, WrittenVertexRecordsAreSwappedByTheirFormat) {
     record.bytes = 12;
     EXPECT_FALSE(written(PACKFILE_TARGET_SWAPPED_A, &four));
     EXPECT_TRUE(written(PACKFILE_TARGET_DEFAULT, &plain));
+
+    // The routine itself: other targets and empty data pass untouched; a
+    // swapped target needs the record and the data.
+    record.bytes = 16;
+    struct Case {
+        uint32_t bytes;
+        bool data;
+        bool withRecord;
+        uint32_t target;
+        uint32_t result;
+        bool swapped;
+    } cases[] = {
+        {16, true, true, 1, 1, false},  {16, true, false, 1, 1, false}, {0, false, false, 4, 1, false},
+        {16, true, false, 4, 0, false}, {16, false, true, 4, 0, false}, {16, true, true, 4, 1, true},
+    };
+    for (const Case& c : cases) {
+        uint8_t bytes[16];
+        std::memcpy(bytes, vertex, 16);
+        EXPECT_EQ(ModelVertexSwapRoutine(c.bytes, c.data ? bytes : nullptr, c.target, c.withRecord ? &record : nullptr),
+                  c.result)
+            << c.bytes << " bytes, target " << c.target << (c.withRecord ? "" : ", no record");
+        EXPECT_EQ(bytes[0], c.swapped ? 3 : 0) << c.bytes << " bytes, target " << c.target;
+    }
 }
 
 TEST(ModelPackValues, PackedNormalsUnpackPerAxisAndTangentFramesStayOrthonormal) {
