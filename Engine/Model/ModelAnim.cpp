@@ -160,12 +160,12 @@ void SampleAdditivePose(const std::vector<CModelAnimControl*>& controls,
         compound->AddEffectiveBones(&driven);
     Kit::KitPoseAccumulator* acc = Kit::KitBeginPoseAccumulation(boneCount);
     for (const CModelAnimControl* control : controls)
-        Kit::KitAccumulateControl(acc, control->GetKitControl(), skeleton, control->GetControlTrackMask());
+        Kit::KitAccumulateControl(acc, control->GetKitControl(), skeleton, control->GetControlTrackMask(), true);
     // A compound's start, loop and end; a waiting end is not.
     for (const CModelAnimCompound* compound : compounds)
         for (uint32_t part = 0; part < CModelAnimCompound::PART_PENDING_END; ++part)
             if (Kit::KitControl* kit = compound->GetKitControl(static_cast<CModelAnimCompound::EPart>(part)))
-                Kit::KitAccumulateControl(acc, kit, skeleton, compound->GetControlTrackMask());
+                Kit::KitAccumulateControl(acc, kit, skeleton, compound->GetControlTrackMask(), true);
     Kit::KitEndPoseAccumulation(acc, skeleton, pose, true);
     for (uint32_t b = 0; b < boneCount; ++b) {
         Kit::KitTransform* t = Kit::KitGetLocalPoseTransform(pose, b);

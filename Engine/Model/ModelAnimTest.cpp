@@ -607,6 +607,42 @@ TEST_F(ModelAnimTest, AnAdditivePlayLeavesTheBonesItsSourceModelLacks) {
     model->Release();
 }
 
+TEST_F(ModelAnimTest, AnAdditiveTrackWithoutTurnKeysLeavesTheTurnBelow) {
+    // The hand rests a quarter turn round z; both plays key only its position.
+    static float times[1] = {0.0f};
+    static float holdAt[3] = {4, 0, 0};
+    static float nudgeBy[3] = {1, 0, 0};
+    static Kit::KitTransformTrack holdTrack = {"L:hand", 1, times, 3, holdAt, 0, nullptr, 0, nullptr};
+    static Kit::KitTransformTrack nudgeTrack = {"L:hand", 1, times, 3, nudgeBy, 0, nullptr, 0, nullptr};
+    static Kit::KitTrackGroup holdGroup = {"g", 1, &holdTrack, 0, nullptr};
+    static Kit::KitTrackGroup nudgeGroup = {"g", 1, &nudgeTrack, 0, nullptr};
+    std::vector<Kit::KitBone> bones = TwoBones();
+    bones[1].LocalTransform.Orientation[2] = 0.70710678f;
+    bones[1].LocalTransform.Orientation[3] = 0.70710678f;
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("turned", "skeleton", bones);
+    writer.AddAnimation(m_walk, {"hold", 1.0f, 1.0f / 30, 1, &holdGroup});
+    writer.AnimationRecord(writer.AddAnimation(m_run, {"nudge", 1.0f, 1.0f / 30, 1, &nudgeGroup})).isAdditive = 1;
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    m_assets.Put(u"turned.mdl", Bytes(out));
+    CModel* model = ModelCreate(u"turned.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    ASSERT_TRUE(static_cast<CModelAnimControl*>(PlayOverHold(model, m_walk, m_run))->IsAdditive());
+    model->UpdateAnimation(0.25f);
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    const Kit::KitTransform* hand = Kit::KitGetLocalPoseTransform(model->m_localPose, 1);
+    // The nudge moves the hand along its own x, turned a quarter to y.
+    EXPECT_NEAR(hand->Position[0], 4.0f, 1e-5);
+    EXPECT_NEAR(hand->Position[1], 1.0f, 1e-5);
+    EXPECT_NEAR(2.0f * std::atan2(hand->Orientation[2], hand->Orientation[3]), 1.5707963f, 1e-4)
+        << "the nudge adds no turn to the rest's quarter turn";
+    model->Release();
+}
+
 TEST_F(ModelAnimTest, AnAdditiveCompoundComposesEachPartOnThePose) {
     const uint64_t nudge = TokenFromStringA("nudge");
     const ModelCompoundAnimationData compound = {nudge, TokenFromStringA("start"), TokenFromStringA("loop"),
