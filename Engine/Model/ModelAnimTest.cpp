@@ -499,8 +499,9 @@ std::vector<uint8_t> NudgedFile(uint64_t hold, uint64_t nudge, uint64_t still = 
 }
 
 // A bank whose skeleton has no "L:hand", with an additive "nudge" that
-// lifts the root by y 2 and moves "L:hand" by x 1.
-std::vector<uint8_t> PartialBankFile(uint64_t nudge) {
+// lifts the root by y 2 and moves "L:hand" by x 1; with a compound token,
+// also the compound of an additive "start" and "loop" that do the same.
+std::vector<uint8_t> PartialBankFile(uint64_t nudge, uint64_t compound = 0) {
     static float times[1] = {0.0f};
     static float identity[4] = {0, 0, 0, 1};
     static float lift[3] = {0, 2, 0};
@@ -514,6 +515,12 @@ std::vector<uint8_t> PartialBankFile(uint64_t nudge) {
     writer.AddMesh(quad.mesh, zero, zero);
     writer.SetSkeleton("partial", "skeleton", NamedBones({"root", "R:hand"}));
     writer.AnimationRecord(writer.AddAnimation(nudge, {"nudge", 1.0f, 1.0f / 30, 1, &group})).isAdditive = 1;
+    if (compound) {
+        for (const char* part : {"start", "loop"})
+            writer.AnimationRecord(writer.AddAnimation(TokenFromStringA(part), {part, 1.0f, 1.0f / 30, 1, &group}))
+                .isAdditive = 1;
+        writer.AddCompound({compound, TokenFromStringA("start"), TokenFromStringA("loop"), 0});
+    }
     TFArray<uint8_t> out;
     writer.Write(&out);
     return Bytes(out);
@@ -604,6 +611,64 @@ TEST_F(ModelAnimTest, AnAdditivePlayLeavesTheBonesItsSourceModelLacks) {
     EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 0)->Position[1], 2.0f, 1e-5);
     EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 1)->Position[0], 4.0f, 1e-5)
         << "the bank's model has no L:hand: the hand keeps the pose below";
+    model->Release();
+}
+
+// Any additive part makes the whole compound additive.
+TEST_F(ModelAnimTest, OneAdditivePartMakesTheCompoundAdditive) {
+    const uint64_t combo = TokenFromStringA("combo");
+    const ModelCompoundAnimationData compound = {combo, TokenFromStringA("start"), TokenFromStringA("loop"),
+                                                 TokenFromStringA("end")};
+    for (size_t additivePart = 0; additivePart < 4; ++additivePart) {
+        const std::u16string name = u"parts" + std::u16string(1, static_cast<char16_t>(u'0' + additivePart)) + u".mdl";
+        m_assets.Put(name.c_str(), HandHoldFile({{"start", 1.0f}, {"loop", 2.0f}, {"end", 3.0f}}, {},
+                                                [additivePart](size_t i, ModelAnimationData& record) {
+                                                    record.isAdditive = i + 1 == additivePart;
+                                                },
+                                                {compound}));
+        CModel* model = ModelCreate(name.c_str(), MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
+                                    MODEL_MEM_CATEGORY, 2);
+        ASSERT_TRUE(model->IsReady());
+        CModelAnimRequest play = Request(combo);
+        model->PlayAnimation(0, &play);
+        CModelAnimLayer* layer = model->m_animState->FindLayer(0);
+        ASSERT_EQ(layer->m_compounds.Count(), 1u);
+        EXPECT_EQ(layer->m_compounds[0]->IsAdditive(), additivePart != 0) << "additive part " << additivePart;
+        model->Release();
+        ModelUpdate(true, 0.0f, 1.0f);
+    }
+}
+
+// A bank whose skeleton has no "L:hand": its additive compound lifts the
+// root by y 2 and leaves the hand on the pose below, also after its bone
+// mask is set and cleared.
+TEST_F(ModelAnimTest, AnAdditiveCompoundLeavesTheBonesItsSourceLacks) {
+    const uint64_t combo = TokenFromStringA("combo");
+    m_assets.Put(u"partial.mdl", PartialBankFile(TokenFromStringA("jump"), combo));
+    m_assets.Put(u"nudged.mdl", NudgedFile(m_walk, m_run));
+    CModel* model = ModelCreate(u"nudged.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    model->AddAnimationBank(u"partial.mdl");
+    ASSERT_TRUE(PlayOverHold(model, m_walk, combo)->IsDeferred());
+    ModelUpdate(true, 0.016f, 1.0f);
+    model->UpdateAnimation(0.016f);
+    CModelAnimLayer* layer = model->m_animState->FindLayer(0);
+    ASSERT_EQ(layer->m_compounds.Count(), 1u);
+    CModelAnimCompound* compound = layer->m_compounds[0];
+    ASSERT_TRUE(compound->IsAdditive());
+    const Kit::KitTransform* root = Kit::KitGetLocalPoseTransform(model->m_localPose, 0);
+    const Kit::KitTransform* hand = Kit::KitGetLocalPoseTransform(model->m_localPose, 1);
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    EXPECT_NEAR(root->Position[1], 2.0f, 1e-5);
+    EXPECT_NEAR(hand->Position[0], 4.0f, 1e-5) << "the bank's model has no L:hand";
+    const uint64_t unknown = TokenFromStringA("no such mask");
+    compound->SetBoneMask(1, &unknown);
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    EXPECT_NEAR(root->Position[1], 0.0f, 1e-5) << "a mask of no bones";
+    compound->ClearBoneMask();
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    EXPECT_NEAR(root->Position[1], 2.0f, 1e-5);
+    EXPECT_NEAR(hand->Position[0], 4.0f, 1e-5) << "cleared, the mask still leaves the hand out";
     model->Release();
 }
 
