@@ -538,6 +538,28 @@ TEST_F(ModelMergeTest, BakedMorphsMoveTheirVertices) {
     EXPECT_EQ(ModelPtrAt(kept->meshes, 0)->morphTargets.data[1].positions.data[0].index, 4u);
 }
 
+// Names and offsets concatenate each in part order, also where a part holds
+// more of one than of the other.
+TEST_F(ModelMergeTest, ActionOffsetsConcatenateApartFromTheirNames) {
+    ModelFileData* a = Part({Mesh(FVF_SKINNED, 3, {"root"})}, {Material(u"a.dds")});
+    ModelFileData* b = Part({Mesh(FVF_SKINNED, 3, {"root"})}, {Material(u"a.dds")});
+    uint64_t names[2] = {11, 12};
+    float offsetsA[3] = {1, 2, 3}, offsetsB[3] = {4, 5, 6};
+    a->actionOffsetNames = {2, names};
+    a->actionOffsets = {1, offsetsA};
+    b->actionOffsets = {1, offsetsB};
+    const ModelFileData* merged = Merge({a, b});
+    ASSERT_TRUE(merged);
+    ASSERT_EQ(merged->actionOffsetNames.count, 2u);
+    EXPECT_EQ(merged->actionOffsetNames.data[1], 12u);
+    ASSERT_EQ(merged->actionOffsets.count, 2u);
+    EXPECT_EQ(std::vector<float>(merged->actionOffsets.data, merged->actionOffsets.data + 6),
+              std::vector<float>({1, 2, 3, 4, 5, 6}));
+    // Totals that differ fail the merge.
+    b->actionOffsets = {0, nullptr};
+    EXPECT_FALSE(Merge({a, b}));
+}
+
 TEST_F(ModelMergeTest, PropertiesAndToolRecordsConcatenate) {
     ModelPropertyData a[2] = {}, b[1] = {};
     a[0].id = 1;

@@ -89,6 +89,9 @@ TEST(ModelPackValues, SkeletonHashIgnoresBoneOrderButNotCase) {
         EXPECT_EQ(hash({p.a, p.b}), sequence(p.b, p.a)) << p.a << p.b;
         EXPECT_EQ(hash({p.b, p.a}), sequence(p.b, p.a)) << p.a << p.b;
     }
+    // Names that differ only in case keep one order whatever the bones' order.
+    EXPECT_EQ(hash({"hand", "Hand"}), sequence("Hand", "hand"));
+    EXPECT_EQ(hash({"Hand", "hand"}), sequence("Hand", "hand"));
 }
 
 TEST(ModelPackValues, VertexSwapTurnsEachComponentForBigEndianTargets) {
