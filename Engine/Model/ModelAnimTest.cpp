@@ -673,7 +673,8 @@ TEST_F(ModelAnimTest, AnAdditiveCompoundLeavesTheBonesItsSourceLacks) {
 }
 
 TEST_F(ModelAnimTest, AnAdditiveTrackWithoutTurnKeysLeavesTheTurnBelow) {
-    // The hand rests a quarter turn round z; both plays key only its position.
+    // Both bones rest a quarter turn round z; the plays key only the hand's
+    // position, the nudge also as the parts of a compound.
     static float times[1] = {0.0f};
     static float holdAt[3] = {4, 0, 0};
     static float nudgeBy[3] = {1, 0, 0};
@@ -681,9 +682,13 @@ TEST_F(ModelAnimTest, AnAdditiveTrackWithoutTurnKeysLeavesTheTurnBelow) {
     static Kit::KitTransformTrack nudgeTrack = {"L:hand", 1, times, 3, nudgeBy, 0, nullptr, 0, nullptr};
     static Kit::KitTrackGroup holdGroup = {"g", 1, &holdTrack, 0, nullptr};
     static Kit::KitTrackGroup nudgeGroup = {"g", 1, &nudgeTrack, 0, nullptr};
+    const uint64_t combo = TokenFromStringA("combo");
     std::vector<Kit::KitBone> bones = TwoBones();
-    bones[1].LocalTransform.Orientation[2] = 0.70710678f;
-    bones[1].LocalTransform.Orientation[3] = 0.70710678f;
+    for (Kit::KitBone& bone : bones) {
+        bone.LocalTransform.Flags = Kit::KIT_TRANSFORM_HAS_ORIENTATION;
+        bone.LocalTransform.Orientation[2] = 0.70710678f;
+        bone.LocalTransform.Orientation[3] = 0.70710678f;
+    }
     CQuadMesh quad;
     CModelFileWriter writer;
     const float zero[3] = {0, 0, 0};
@@ -691,20 +696,79 @@ TEST_F(ModelAnimTest, AnAdditiveTrackWithoutTurnKeysLeavesTheTurnBelow) {
     writer.SetSkeleton("turned", "skeleton", bones);
     writer.AddAnimation(m_walk, {"hold", 1.0f, 1.0f / 30, 1, &holdGroup});
     writer.AnimationRecord(writer.AddAnimation(m_run, {"nudge", 1.0f, 1.0f / 30, 1, &nudgeGroup})).isAdditive = 1;
+    writer.AddCompound({combo, m_run, m_run, 0});
     TFArray<uint8_t> out;
     writer.Write(&out);
     m_assets.Put(u"turned.mdl", Bytes(out));
-    CModel* model = ModelCreate(u"turned.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    for (const uint64_t added : {m_run, combo}) {
+        SCOPED_TRACE(added == combo ? "compound" : "single");
+        CModel* model = ModelCreate(u"turned.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+        ASSERT_TRUE(model->IsReady());
+        PlayOverHold(model, m_walk, added);
+        model->UpdateAnimation(0.25f);
+        ASSERT_TRUE(model->SampleAnimationLayers());
+        const Kit::KitTransform* root = Kit::KitGetLocalPoseTransform(model->m_localPose, 0);
+        const Kit::KitTransform* hand = Kit::KitGetLocalPoseTransform(model->m_localPose, 1);
+        // The nudge moves the hand along its own x, turned a quarter to y.
+        EXPECT_NEAR(hand->Position[0], 4.0f, 1e-5);
+        EXPECT_NEAR(hand->Position[1], 1.0f, 1e-5);
+        EXPECT_NEAR(2.0f * std::atan2(hand->Orientation[2], hand->Orientation[3]), 1.5707963f, 1e-4)
+            << "the nudge adds no turn to the rest's quarter turn";
+        EXPECT_NEAR(2.0f * std::atan2(root->Orientation[2], root->Orientation[3]), 1.5707963f, 1e-4)
+            << "a bone the nudge has no track for keeps its rest";
+        model->Release();
+        ModelUpdate(true, 0.0f, 1.0f);
+    }
+}
+
+// Skeletons of more than 32 bones keep their driven bones apart: the bank
+// has every bone of the model's 40 but "b32"; its additive play moves "b32"
+// and "b33", and only "b33" moves.
+TEST_F(ModelAnimTest, AnAdditivePlayOnALargeSkeletonMovesOnlyTheBonesItsSourceHas) {
+    static std::vector<std::string> names;
+    static std::vector<const char*> all, partial;
+    if (names.empty()) {
+        for (int i = 0; i < 40; ++i)
+            names.push_back("b" + std::to_string(i));
+        for (const std::string& name : names) {
+            all.push_back(name.c_str());
+            if (name != "b32")
+                partial.push_back(name.c_str());
+        }
+    }
+    static float times[1] = {0.0f};
+    static float identity[4] = {0, 0, 0, 1};
+    static float push[3] = {1, 0, 0};
+    static Kit::KitTransformTrack tracks[2] = {{"b32", 1, times, 3, push, 1, times, 4, identity},
+                                               {"b33", 1, times, 3, push, 1, times, 4, identity}};
+    static Kit::KitTrackGroup group = {"g", 2, tracks, 0, nullptr};
+    const uint64_t nudge = TokenFromStringA("nudge");
+    auto file = [&](const std::vector<const char*>& bones, bool withNudge) {
+        CQuadMesh quad;
+        CModelFileWriter writer;
+        const float zero[3] = {0, 0, 0};
+        writer.AddMesh(quad.mesh, zero, zero);
+        writer.SetSkeleton("large", "skeleton", NamedBones(bones));
+        if (withNudge)
+            writer.AnimationRecord(writer.AddAnimation(nudge, {"nudge", 1.0f, 1.0f / 30, 1, &group})).isAdditive = 1;
+        else
+            writer.AddAnimation(m_walk, {"rest", 1.0f, 1.0f / 30, 0, nullptr});
+        TFArray<uint8_t> out;
+        writer.Write(&out);
+        return Bytes(out);
+    };
+    m_assets.Put(u"large.mdl", file(all, false));
+    m_assets.Put(u"largebank.mdl", file(partial, true));
+    CModel* model = ModelCreate(u"large.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
     ASSERT_TRUE(model->IsReady());
-    ASSERT_TRUE(static_cast<CModelAnimControl*>(PlayOverHold(model, m_walk, m_run))->IsAdditive());
-    model->UpdateAnimation(0.25f);
+    model->AddAnimationBank(u"largebank.mdl");
+    PlayOverHold(model, m_walk, nudge);
+    ModelUpdate(true, 0.016f, 1.0f);
+    model->UpdateAnimation(0.016f);
     ASSERT_TRUE(model->SampleAnimationLayers());
-    const Kit::KitTransform* hand = Kit::KitGetLocalPoseTransform(model->m_localPose, 1);
-    // The nudge moves the hand along its own x, turned a quarter to y.
-    EXPECT_NEAR(hand->Position[0], 4.0f, 1e-5);
-    EXPECT_NEAR(hand->Position[1], 1.0f, 1e-5);
-    EXPECT_NEAR(2.0f * std::atan2(hand->Orientation[2], hand->Orientation[3]), 1.5707963f, 1e-4)
-        << "the nudge adds no turn to the rest's quarter turn";
+    EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 33)->Position[0], 1.0f, 1e-5);
+    EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 32)->Position[0], 0.0f, 1e-5)
+        << "the bank's model has no b32";
     model->Release();
 }
 
@@ -714,8 +778,8 @@ TEST_F(ModelAnimTest, AnAdditiveCompoundComposesEachPartOnThePose) {
                                                  TokenFromStringA("end")};
     // The hand held at x 4; the compound's parts move it by 1, then 2, then 3.
     const std::vector<uint8_t> file = HandHoldFile(
-        {{"hold", 4.0f}, {"start", 1.0f}, {"loop", 2.0f}, {"end", 3.0f}}, {},
-        [](size_t i, ModelAnimationData& record) { record.isAdditive = i > 0; }, {compound});
+        {{"hold", 4.0f}, {"start", 1.0f}, {"loop", 2.0f}, {"end", 3.0f}, {"zero", 0.0f}}, {},
+        [](size_t i, ModelAnimationData& record) { record.isAdditive = i > 0 && i < 4; }, {compound});
     for (const bool waiting : {false, true}) {
         SCOPED_TRACE(waiting ? "bound when the file is ready" : "played on a ready model");
         m_assets.Put(u"nudges.mdl", file);
@@ -738,6 +802,19 @@ TEST_F(ModelAnimTest, AnAdditiveCompoundComposesEachPartOnThePose) {
         layer->m_compounds[0]->SetWeight(0.5f);
         ASSERT_TRUE(model->SampleAnimationLayers());
         EXPECT_NEAR(hand->Position[0], 5.0f, 1e-5) << "at half weight half the loop's move";
+        // On an upper layer with a half-weight hold at 0 its weight counts in
+        // the layer's: the layer covers the one below fully.
+        layer->m_compounds[0]->SetWeight(1.0f);
+        CModelAnimRequest atZero = Request(TokenFromStringA("zero"));
+        atZero.easeIn = 0.0f;
+        model->PlayAnimation(2, &atZero);
+        CModelAnimRequest upper = Request(nudge);
+        upper.easeIn = 0.0f;
+        upper.replace = 0;
+        model->PlayAnimation(2, &upper);
+        model->m_animState->FindLayer(2)->m_controls[0]->SetWeight(0.5f);
+        ASSERT_TRUE(model->SampleAnimationLayers());
+        EXPECT_NEAR(hand->Position[0], 1.0f, 1e-5) << "the hold at 0 covers the layer below, the new start adds 1";
         model->Release();
         ModelUpdate(true, 0.0f, 1.0f);
     }
