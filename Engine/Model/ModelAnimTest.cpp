@@ -669,6 +669,9 @@ TEST_F(ModelAnimTest, AnAdditiveCompoundLeavesTheBonesItsSourceLacks) {
     ASSERT_TRUE(model->SampleAnimationLayers());
     EXPECT_NEAR(root->Position[1], 2.0f, 1e-5);
     EXPECT_NEAR(hand->Position[0], 4.0f, 1e-5) << "cleared, the mask still leaves the hand out";
+    compound->SetWeight(0.5f);
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    EXPECT_NEAR(root->Position[1], 1.0f, 1e-5) << "at half weight half the lift";
     model->Release();
 }
 
