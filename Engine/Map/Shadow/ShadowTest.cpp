@@ -531,6 +531,43 @@ TEST_F(ShadowModuleTest, ConvertingMovesTheShadowIntoItsOwnFile) {
         source->Release();
         out->Release();
     }
+    // The extension goes, but not a dot of a folder; a name too long for a
+    // path or no output map writes nothing.
+    ASSERT_EQ(PathCreateDirectoryTree(std::u16string(art.begin(), art.end()).append(u"/maps.old").c_str(), 0), 0u);
+    const struct {
+        std::string path;
+        const char16_t* name;
+    } names[] = {{art + "/maps/town", u"maps/town.amap2Shadow"}, {art + "/maps.old/town", u"maps.old/town.amap2Shadow"}};
+    for (const auto& n : names) {
+        source = MapTest::Parse(bytes);
+        out = PackFileCreate(MapTest::FileType("mapc"));
+        ASSERT_TRUE(ShadowConvert(source, out, std::u16string(n.path.begin(), n.path.end()).c_str(), MAP_TYPE_CLIENT));
+        TFArray<uint8_t> again;
+        ASSERT_TRUE(out->Write(&again));
+        NPackFile::CPackFile* parsed = MapTest::Parse(MapTest::Bytes(again.Ptr(), again.Ptr() + again.Count()));
+        const auto* named = static_cast<const MapShadowExtData*>(parsed->LockChunk(MAP_CHUNK_SHADOW_EXT, 1, nullptr));
+        ASSERT_NE(named, nullptr) << n.path;
+        EXPECT_EQ(NPackFile::PackReadString(named->filename), n.name);
+        parsed->UnlockChunk(MAP_CHUNK_SHADOW_EXT);
+        parsed->Release();
+        source->Release();
+        out->Release();
+    }
+    {
+        TestSupport::CLogLines log;
+        const std::u16string longPath = output16.substr(0, output16.size() - 10) + std::u16string(300, u'x');
+        source = MapTest::Parse(bytes);
+        out = PackFileCreate(MapTest::FileType("mapc"));
+        EXPECT_TRUE(ShadowConvert(source, out, longPath.c_str(), MAP_TYPE_CLIENT));
+        EXPECT_LT(out->GetChunkVersion(MAP_CHUNK_SHADOW_EXT), 0);
+        source->Release();
+        source = MapTest::Parse(bytes);
+        EXPECT_TRUE(ShadowConvert(source, nullptr, output16.c_str(), MAP_TYPE_CLIENT));
+        EXPECT_LT(source->GetChunkVersion(MAP_CHUNK_SHADOW), 0) << "without an output the source still loses it";
+        EXPECT_EQ(log.Count(LOG_ERROR), 2u);
+        source->Release();
+        out->Release();
+    }
     // A source without a shadow is left as it is.
     source = MapTest::Parse(MapTest::WriteMapFile(MapTest::FileType("mapc"), {}));
     out = PackFileCreate(MapTest::FileType("mapc"));
