@@ -190,6 +190,7 @@ TEST_F(ModelAnimCompound, LengthsAndOffsetsPlaceEachPart) {
         {"end exactly, no start", false, 1.0f, 0.0f, 0.0f, -1.0f, -1.0f, 1.0f, 0.5f, 0.5f},
         {"start and end exactly", true, 2.0f, 0.0f, 0.0f, 1.0f, -1.0f, 2.0f, 1.5f, 0.5f},
         {"a shortened loop before the whole end", true, 2.5f, 0.0f, 0.0f, 1.0f, 1.5f, 2.5f, 2.0f, 0.5f},
+        {"into the start", true, 0.0f, 0.5f, 0.0f, 0.5f, 2.5f, 3.5f, 3.0f, 0.5f},
         {"into the loop", true, 0.0f, 2.0f, 0.0f, -1.0f, 1.0f, 2.0f, 1.5f, 0.5f},
         {"into the end", true, 0.0f, 3.5f, 0.0f, -1.0f, -1.0f, 0.5f, 0.25f, 0.75f},
     };
@@ -219,6 +220,11 @@ TEST_F(ModelAnimCompound, LengthsAndOffsetsPlaceEachPart) {
     EXPECT_NEAR(Weight(c, LOOP), 1.0f, 1e-4);
     c.SetTime(3.1f);
     EXPECT_NEAR(Weight(c, END), 1.0f, 1e-4);
+    CModelAnimCompound noStart(1, 0, 0.0f, easing, nullptr, loop, end, nullptr);
+    noStart.SetTime(0.25f);
+    EXPECT_NEAR(Weight(noStart, LOOP), 0.5f, 1e-4);
+    noStart.SetTime(2.1f);
+    EXPECT_NEAR(Weight(noStart, END), 1.0f, 1e-4);
 }
 
 TEST_F(ModelAnimCompound, StopSpeedAndEaseIn) {
