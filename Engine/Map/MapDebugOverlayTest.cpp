@@ -3,6 +3,8 @@
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
+#include "Engine/Map/MapParams.h"
+#include "Engine/Map/MapTools.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/Prop/PropTestSupport.h"
 #include "Engine/Map/Zones/ZoneTestSupport.h"
@@ -300,6 +302,26 @@ TEST_F(MapDebugOverlayMapTest, ZoneModelsAddTheirCollisionMeshes) {
     // Upright walls stay steep whatever the placement's turn about z.
     EXPECT_EQ(Total(overlay.collected), 4u * 3u);
     EXPECT_EQ(overlay.GetModelFileLoads(), 1u);
+}
+
+// The map's switches: enabling twice answers 0 the second time; the module
+// eight switch only flips, as this client has no module 8.
+TEST_F(MapDebugOverlayMapTest, TheSwitchesAnswerWhatTheyDid) {
+    auto* params = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CMapParams)();
+    params->SetRect(m_rect);
+    m_map->SetModule(MAP_MODULE_PARAMS, params);
+    EXPECT_EQ(MapDebugSetEnabled(m_map, 1), 1u);
+    EXPECT_EQ(MapDebugSetEnabled(m_map, 1), 0u);
+    EXPECT_EQ(MapDebugIsEnabled(), 1u);
+    EXPECT_EQ(MapDebugSetEnabled(m_map, 0), 1u);
+    EXPECT_EQ(MapDebugIsEnabled(), 0u);
+    EXPECT_EQ(MapDebugSetEnabled(m_map, 1), 1u) << "on again after off";
+    EXPECT_EQ(MapDebugSetEnabled(m_map, 0), 1u);
+    const uint32_t first = MapDebugToggleModuleEight(m_map);
+    EXPECT_EQ(MapDebugToggleModuleEight(m_map), first ^ 1u);
+    EXPECT_EQ(MapDebugToggleModuleEight(nullptr), first);
+    m_map->SetModule(MAP_MODULE_PARAMS, nullptr);
+    MemDelete(params);
 }
 
 }  // namespace

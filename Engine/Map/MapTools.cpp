@@ -11,14 +11,23 @@ void MapDebugUpdate(NMap::CMap* map, const Vec3& position, const Vec3& focus, co
         collide->DebugUpdate(position, focus, up);
 }
 
-void MapDebugSetEnabled(NMap::CMap* map, uint32_t enabled) {
+uint32_t MapDebugSetEnabled(NMap::CMap* map, uint32_t enabled) {
     NMap::CMapDebugOverlay* overlay = NMap::MapDebugOverlay();
     if (!enabled) {
         overlay->Disable(map);
-        return;
+        return 1;
     }
     const NMap::MapParamsRecord* params = map ? map->GetParams() : nullptr;
-    overlay->Enable(map, params ? params->rect : RectF{0, 0, 0, 0});
+    return overlay->Enable(map, params ? params->rect : RectF{0, 0, 0, 0}) ? 1 : 0;
+}
+
+namespace {
+uint32_t s_moduleEightDebug = 0;
+}
+
+uint32_t MapDebugToggleModuleEight(NMap::CMap*) {
+    s_moduleEightDebug ^= 1;
+    return s_moduleEightDebug;
 }
 
 uint32_t MapDebugIsEnabled() {

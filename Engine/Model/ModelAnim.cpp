@@ -149,22 +149,33 @@ void AccumulateWithRootTransform(Kit::KitPoseAccumulator* acc, Kit::KitControl* 
 // The additive controls' deltas into the additive pose: a bone they drive
 // moves from the identity toward the sampled delta by the largest weight a
 // control gives it times the layer's weight; every other bone is left out.
-void SampleAdditivePose(const std::vector<CModelAnimControl*>& controls, float layerWeight,
+void SampleAdditivePose(const std::vector<CModelAnimControl*>& controls,
+                        const std::vector<CModelAnimCompound*>& compounds, float layerWeight,
                         const Kit::KitSkeleton& skeleton, Kit::KitLocalPose* pose) {
     const uint32_t boneCount = skeleton.BoneCount;
     CBitArray driven;
     for (const CModelAnimControl* control : controls)
         control->AddEffectiveBones(&driven);
+    for (const CModelAnimCompound* compound : compounds)
+        compound->AddEffectiveBones(&driven);
     Kit::KitPoseAccumulator* acc = Kit::KitBeginPoseAccumulation(boneCount);
     for (const CModelAnimControl* control : controls)
-        Kit::KitAccumulateControl(acc, control->GetKitControl(), skeleton, control->GetControlTrackMask());
+        Kit::KitAccumulateControl(acc, control->GetKitControl(), skeleton, control->GetControlTrackMask(), true);
+    // A compound's start, loop and end; a waiting end is not.
+    for (const CModelAnimCompound* compound : compounds)
+        for (uint32_t part = 0; part < CModelAnimCompound::PART_PENDING_END; ++part)
+            if (Kit::KitControl* kit = compound->GetKitControl(static_cast<CModelAnimCompound::EPart>(part)))
+                Kit::KitAccumulateControl(acc, kit, skeleton, compound->GetControlTrackMask(), true);
     Kit::KitEndPoseAccumulation(acc, skeleton, pose, true);
     for (uint32_t b = 0; b < boneCount; ++b) {
         Kit::KitTransform* t = Kit::KitGetLocalPoseTransform(pose, b);
         float highest = 0.0f;
-        if (b / 32 < driven.Count() && (driven[b / 32] >> (b % 32) & 1u))
+        if (b / 32 < driven.Count() && (driven[b / 32] >> (b % 32) & 1u)) {
             for (const CModelAnimControl* control : controls)
                 highest = std::fmax(highest, control->GetBoneEffectiveWeight(b));
+            for (const CModelAnimCompound* compound : compounds)
+                highest = std::fmax(highest, compound->GetBoneEffectiveWeight(b));
+        }
         const float m = std::fmin(std::fmax(highest * layerWeight, 0.0f), 1.0f);
         if (!(m > 0.0f)) {
             t->Flags = 0;
@@ -323,15 +334,23 @@ bool CModel::SampleAnimationLayers() {
             control->GetSubControl(this)->Sample(kit, mask, &state);
         }
         // Compounds sample their start, loop and end; a waiting end is not.
+        std::vector<CModelAnimCompound*> additiveCompounds;
         for (CModelAnimCompound* compound : layer->m_compounds) {
             const Kit::KitTrackMask* layerMaskForParts =
                 compound->GetControlTrackMask() ? compound->GetControlTrackMask() : layer->GetTrackMask();
+            if (compound->IsAdditive())
+                additiveCompounds.push_back(compound);
             for (uint32_t part = 0; part < CModelAnimCompound::PART_PENDING_END; ++part) {
                 Kit::KitControl* kit = compound->GetKitControl(static_cast<CModelAnimCompound::EPart>(part));
                 const float weight = kit ? Kit::KitGetControlEffectiveWeight(kit) : 0.0f;
                 if (!(weight > 0.0f))
                     continue;
-                accumulate(kit, layerMaskForParts, weight);
+                if (compound->IsAdditive()) {
+                    state.CountSampledControl();
+                    total += weight;
+                } else {
+                    accumulate(kit, layerMaskForParts, weight);
+                }
                 compound->GetSubControl(static_cast<CModelAnimCompound::EPart>(part), this)
                     ->Sample(kit, layerMaskForParts, &state);
             }
@@ -354,8 +373,9 @@ bool CModel::SampleAnimationLayers() {
             ModelGrannyMat34To44(m_transform, layerOffset);
             Kit::KitBuildWorldPose(*m_skeleton, 0, boneCount, state.GetResultPose(), layerOffset, capture);
         }
-        if (!additive.empty())
-            SampleAdditivePose(additive, layer->GetWeight(), *m_skeleton, state.GetAdditivePose());
+        const bool hasAdditive = !additive.empty() || !additiveCompounds.empty();
+        if (hasAdditive)
+            SampleAdditivePose(additive, additiveCompounds, layer->GetWeight(), *m_skeleton, state.GetAdditivePose());
         // Bones no control of the layer reaches keep the layers below.
         const Kit::KitTrackMask* layerMask = layer->GetTrackMask();
         Kit::KitTrackMask flattenMask = {0.0f, boneCount, touchedWeights.Ptr()};
@@ -363,7 +383,7 @@ bool CModel::SampleAnimationLayers() {
             for (uint32_t b = 0; b < boneCount; ++b)
                 touchedWeights[b] *= Kit::KitTrackMaskWeight(layerMask, b);
         state.Flatten(layer->GetWeight() * (total < 1.0f ? total : 1.0f), allTouched ? layerMask : &flattenMask,
-                      !additive.empty());
+                      hasAdditive);
     }
     // The whole pose, the other way round.
     if (m_mirrorPairs && (m_flags & MODEL_FLAG_MIRRORED))
@@ -639,7 +659,8 @@ void CModel::BindDeferredControls() {
                 const bool mirrored = m_mirrorPairs && (request.flags & REQUEST_FLAG_MIRRORED);
                 auto* compound =
                     new CModelAnimCompound(control->GetId(), layer->m_nextSerial++, now, request, parts[0], parts[1],
-                                           parts[2], layer->GetTrackMask(), mirrored ? &mirror : nullptr);
+                                           parts[2], layer->GetTrackMask(), mirrored ? &mirror : nullptr,
+                                           prepared.source, m_kitModel);
                 compound->SetName(control->GetName());
                 compound->SetSkeletonRef(AnimSkeletonRef());
                 layer->m_compounds.Add(compound);

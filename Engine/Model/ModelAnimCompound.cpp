@@ -6,6 +6,7 @@
 #include "Engine/Model/ModelAnimSubControl.h"
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelRetarget.h"
 
 #include <cmath>
 
@@ -36,7 +37,8 @@ void PlaceLocalClock(Kit::KitControl* kit, float local) {
 CModelAnimCompound::CModelAnimCompound(uint32_t id, uint32_t serial, float clock, const CModelAnimRequest& request,
                                        const ModelAnimationData* start, const ModelAnimationData* loop,
                                        const ModelAnimationData* end, const Kit::KitTrackMask* trackMask,
-                                       const Kit::KitMirrorMap* mirror)
+                                       const Kit::KitMirrorMap* mirror, const Kit::KitModel* source,
+                                       const Kit::KitModel* target)
     : m_id(id),
       m_serial(serial),
       m_name(request.token),
@@ -53,6 +55,9 @@ CModelAnimCompound::CModelAnimCompound(uint32_t id, uint32_t serial, float clock
     ASSERTMSG(loop && (start || end), "loop && (start || end)");
     if (request.flags & REQUEST_FLAG_HOLD)
         m_stateFlags |= ANIM_STATE_KEEP;
+    const bool additive = (start && start->isAdditive) || loop->isAdditive || (end && end->isAdditive);
+    if (additive && source && target)
+        AdditiveSetup(source, target);
 
     float duration = request.length;
     if (duration == 0.0f && (request.flags & REQUEST_FLAG_COMPOUND_FOREVER))
@@ -119,6 +124,21 @@ CModelAnimCompound::~CModelAnimCompound() {
             Kit::KitFreeControl(kit);
     for (CAnimSubControlData* sub : m_subControls)
         delete sub;
+    if (m_retargeter)
+        RetargeterRelease(m_retargeter);
+}
+
+void CModelAnimCompound::AdditiveSetup(const Kit::KitModel* source, const Kit::KitModel* target) {
+    ASSERTMSG(!m_retargeter, "!m_retargeter && \"AdditiveSetup called more than once\"");
+    m_retargeter = RetargeterGet(source, target);
+    if (const uint32_t boneCount = m_retargeter->GetTargetBoneCount())
+        m_boneMask.Ensure(boneCount);
+    ModelAnimMaskUnmappedBones(m_retargeter, &m_boneMask);
+}
+
+void CModelAnimCompound::AddEffectiveBones(CBitArray* bits) const {
+    ASSERTMSG(m_retargeter, "m_retargeter && \"AddEffectiveBones called on non-additive ready control\"");
+    ModelAnimAddMappedBones(m_retargeter, bits);
 }
 
 CAnimSubControlData* CModelAnimCompound::GetSubControl(EPart part, CModel* model) {
@@ -144,7 +164,7 @@ Kit::KitControl* CModelAnimCompound::CreatePart(EPart part, const ModelAnimation
         return nullptr;
     Kit::KitControl* kit =
         ModelGrannyCreateControl(nullptr, kitAnimation, nullptr, m_trackMask, m_mirrored ? &m_mirror : nullptr, 0,
-                                 m_created, delay, false, 1.0f, easeIn, easeOut, duration, offset);
+                                 m_created, delay, IsAdditive(), 1.0f, easeIn, easeOut, duration, offset);
     m_kit[part] = kit;
     m_parts[part] = animation;
     m_easeIn[part] = easeIn;
@@ -161,11 +181,13 @@ const ModelAnimationData* CModelAnimCompound::GetAnimationPart() const {
 
 void CModelAnimCompound::SetBoneMask(uint32_t count, const uint64_t* keys) {
     m_boneMask.Set(m_skeletonRef.data, m_skeletonRef.boneCount, count, keys);
+    ModelAnimMaskUnmappedBones(m_retargeter, &m_boneMask);
 }
 
 void CModelAnimCompound::ClearBoneMask() {
     if (m_boneMask.Has())
         m_boneMask.Set(m_skeletonRef.data, m_skeletonRef.boneCount, 0, nullptr);
+    ModelAnimMaskUnmappedBones(m_retargeter, &m_boneMask);
 }
 
 void CModelAnimCompound::SetWeight(float weight) {

@@ -15,11 +15,14 @@ class CModelAnimCompound final : public IAnimationControl {
 public:
     enum EPart : uint32_t { PART_START, PART_LOOP, PART_END, PART_PENDING_END, PART_COUNT };
 
-    // The loop part is required, and at least one of start and end.
+    // The loop part is required, and at least one of start and end. When a
+    // part is additive and both models are given, the compound plays
+    // additive over the target from the source (the bank's model).
     CModelAnimCompound(uint32_t id, uint32_t serial, float clock, const CModelAnimRequest& request,
                        const ModelAnimationData* start, const ModelAnimationData* loop,
                        const ModelAnimationData* end, const Kit::KitTrackMask* trackMask,
-                       const Kit::KitMirrorMap* mirror = nullptr);
+                       const Kit::KitMirrorMap* mirror = nullptr, const Kit::KitModel* source = nullptr,
+                       const Kit::KitModel* target = nullptr);
     ~CModelAnimCompound();
     CModelAnimCompound(const CModelAnimCompound&) = delete;
     CModelAnimCompound& operator=(const CModelAnimCompound&) = delete;
@@ -40,6 +43,13 @@ public:
     void SetSkeletonRef(const CModelAnimSkeletonRef& skeleton) { m_skeletonRef = skeleton; }
     // The compound's own bone mask; null without one.
     const Kit::KitTrackMask* GetControlTrackMask() const { return m_boneMask.Get(); }
+    // Makes the compound additive over the target model: bones the source
+    // model lacks get mask weight 0. Once only.
+    void AdditiveSetup(const Kit::KitModel* source, const Kit::KitModel* target);
+    bool IsAdditive() const { return m_retargeter != nullptr; }
+    // Sets the bit of every target bone the additive compound drives.
+    void AddEffectiveBones(CBitArray* bits) const;
+    float GetBoneEffectiveWeight(uint32_t bone) const { return GetEffectiveWeight() * m_boneMask.Weight(bone); }
 
     const char* GetTypeName() const { return "Compound"; }
     // The property tracks of a part, resolved against the model at the
@@ -112,6 +122,7 @@ private:
     Kit::KitMirrorMap m_mirror = {0, nullptr};
     CModelAnimBoneMask m_boneMask;
     CModelAnimSkeletonRef m_skeletonRef;
+    CModelRetargeter* m_retargeter = nullptr;
     Kit::KitControl* m_kit[PART_COUNT] = {};
     const ModelAnimationData* m_parts[PART_COUNT] = {};
     float m_easeIn[PART_COUNT] = {};

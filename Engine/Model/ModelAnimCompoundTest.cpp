@@ -173,6 +173,60 @@ TEST_F(ModelAnimCompound, ShortPlaysAndOffsetsPickTheParts) {
     EXPECT_GT(Weight(c, END), 0.0f) << "the end follows the shortened loop";
 }
 
+// Each part's end clock for lengths and offsets at the boundaries between
+// the parts (start 1 s, loop 2 s, end 1 s; -1: no such part), and where the
+// end's own pass starts.
+TEST_F(ModelAnimCompound, LengthsAndOffsetsPlaceEachPart) {
+    struct {
+        const char* name;
+        bool withStart;
+        float length, offset, delay;
+        float startEnd, loopEnd, endEnd;
+        float endProbe, endLocal;  // the end's local clock at a time
+    } const cases[] = {
+        {"whole", true, 0.0f, 0.0f, 0.0f, 1.0f, 3.0f, 4.0f, 3.5f, 0.5f},
+        {"delayed", true, 0.0f, 0.0f, 0.5f, 1.5f, 3.5f, 4.5f, 4.0f, 0.5f},
+        {"start exactly", true, 1.0f, 0.0f, 0.0f, 1.0f, -1.0f, -1.0f, 0.0f, 0.0f},
+        {"end exactly, no start", false, 1.0f, 0.0f, 0.0f, -1.0f, -1.0f, 1.0f, 0.5f, 0.5f},
+        {"start and end exactly", true, 2.0f, 0.0f, 0.0f, 1.0f, -1.0f, 2.0f, 1.5f, 0.5f},
+        {"a shortened loop before the whole end", true, 2.5f, 0.0f, 0.0f, 1.0f, 1.5f, 2.5f, 2.0f, 0.5f},
+        {"into the start", true, 0.0f, 0.5f, 0.0f, 0.5f, 2.5f, 3.5f, 3.0f, 0.5f},
+        {"into the loop", true, 0.0f, 2.0f, 0.0f, -1.0f, 1.0f, 2.0f, 1.5f, 0.5f},
+        {"into the end", true, 0.0f, 3.5f, 0.0f, -1.0f, -1.0f, 0.5f, 0.25f, 0.75f},
+    };
+    for (const auto& k : cases) {
+        CModelAnimRequest request = Request(k.length, k.offset);
+        request.delay = k.delay;
+        CModelAnimCompound c(1, 0, 0.0f, request, k.withStart ? start : nullptr, loop, end, nullptr);
+        const float ends[3] = {k.startEnd, k.loopEnd, k.endEnd};
+        for (const Part part : {START, LOOP, END}) {
+            Kit::KitControl* kit = c.GetKitControl(part);
+            ASSERT_EQ(kit != nullptr, ends[part] >= 0.0f) << k.name << " part " << part;
+            if (kit)
+                EXPECT_NEAR(Kit::KitGetControlCompletionClock(kit), ends[part], 1e-4) << k.name << " part " << part;
+        }
+        if (k.endEnd >= 0.0f) {
+            c.SetTime(k.endProbe);
+            EXPECT_NEAR(Kit::KitGetControlClampedLocalClock(c.GetKitControl(END)), k.endLocal, 1e-4) << k.name;
+        }
+    }
+    // Only the first part eases in; the others take over at full weight.
+    CModelAnimRequest easing = Request(0.0f);
+    easing.easeIn = 0.5f;
+    CModelAnimCompound c(1, 0, 0.0f, easing, start, loop, end, nullptr);
+    c.SetTime(0.25f);
+    EXPECT_NEAR(Weight(c, START), 0.5f, 1e-4);
+    c.SetTime(1.1f);
+    EXPECT_NEAR(Weight(c, LOOP), 1.0f, 1e-4);
+    c.SetTime(3.1f);
+    EXPECT_NEAR(Weight(c, END), 1.0f, 1e-4);
+    CModelAnimCompound noStart(1, 0, 0.0f, easing, nullptr, loop, end, nullptr);
+    noStart.SetTime(0.25f);
+    EXPECT_NEAR(Weight(noStart, LOOP), 0.5f, 1e-4);
+    noStart.SetTime(2.1f);
+    EXPECT_NEAR(Weight(noStart, END), 1.0f, 1e-4);
+}
+
 TEST_F(ModelAnimCompound, StopSpeedAndEaseIn) {
     {
         CModelAnimCompound c(1, 0, 0.0f, Request(-1.0f, 0.0f, REQUEST_FLAG_HOLD), start, loop, end, nullptr);

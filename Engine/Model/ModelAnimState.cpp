@@ -115,12 +115,22 @@ void CModelAnimControl::AdditiveSetup(const Kit::KitModel* source, const Kit::Ki
 }
 
 void CModelAnimControl::MaskUnmappedBones() {
-    if (!m_retargeter)
+    ModelAnimMaskUnmappedBones(m_retargeter, &m_boneMask);
+}
+
+void ModelAnimMaskUnmappedBones(const CModelRetargeter* retargeter, CModelAnimBoneMask* mask) {
+    if (!retargeter)
         return;
-    const uint32_t boneCount = m_retargeter->GetTargetBoneCount();
-    for (uint32_t i = 0; i < boneCount && i < m_boneMask.Count(); ++i)
-        if (m_retargeter->Map(static_cast<int32_t>(i)) == -1)
-            m_boneMask[i] = 0.0f;
+    const uint32_t boneCount = retargeter->GetTargetBoneCount();
+    for (uint32_t i = 0; i < boneCount && i < mask->Count(); ++i)
+        if (retargeter->Map(static_cast<int32_t>(i)) == -1)
+            (*mask)[i] = 0.0f;
+}
+
+void ModelAnimAddMappedBones(const CModelRetargeter* retargeter, CBitArray* bits) {
+    for (uint32_t i = 0; i < retargeter->GetTargetBoneCount(); ++i)
+        if (retargeter->Map(static_cast<int32_t>(i)) != -1)
+            BitArraySetBit(*bits, i);
 }
 
 void CModelAnimBoneMask::Ensure(uint32_t boneCount) {
@@ -212,9 +222,7 @@ void CModelAnimControl::FreeCommands() {
 
 void CModelAnimControl::AddEffectiveBones(CBitArray* bits) const {
     ASSERTMSG(m_retargeter, "m_retargeter && \"AddEffectiveBones called on non-additive ready control\"");
-    for (uint32_t i = 0; i < m_retargeter->GetTargetBoneCount(); ++i)
-        if (m_retargeter->Map(static_cast<int32_t>(i)) != -1)
-            BitArraySetBit(*bits, i);
+    ModelAnimAddMappedBones(m_retargeter, bits);
 }
 
 float CModelAnimControl::GetEffectiveWeight() const {
@@ -697,7 +705,8 @@ void CModelAnimLayer::CreateControls(float clock, uint32_t count, const CModelAn
         if (prepared[i].built && parts[1] && (parts[0] || parts[2])) {
             auto* compound =
                 new CModelAnimCompound(prepared[i].controlId, m_nextSerial++, clock, request, parts[0], parts[1],
-                                       parts[2], GetTrackMask(), (request.flags & REQUEST_FLAG_MIRRORED) ? mirror : nullptr);
+                                       parts[2], GetTrackMask(), (request.flags & REQUEST_FLAG_MIRRORED) ? mirror : nullptr,
+                                       prepared[i].source, target);
             m_compounds.Add(compound);
             if (out)
                 out[i] = compound;

@@ -137,6 +137,12 @@ private:
     Kit::KitTrackMask m_mask = {};
 };
 
+// Bones the retargeter leaves unmapped get weight 0 in the mask (nothing
+// without a retargeter).
+void ModelAnimMaskUnmappedBones(const CModelRetargeter* retargeter, CModelAnimBoneMask* mask);
+// Sets the bit of every target bone the retargeter maps.
+void ModelAnimAddMappedBones(const CModelRetargeter* retargeter, CBitArray* bits);
+
 // The skeleton a control's bone masks are named against.
 struct CModelAnimSkeletonRef {
     const ModelSkeletonData* data = nullptr;

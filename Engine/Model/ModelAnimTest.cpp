@@ -1,6 +1,7 @@
 #include "Engine/Model/Model.h"
 
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelMirror.h"
@@ -498,8 +499,9 @@ std::vector<uint8_t> NudgedFile(uint64_t hold, uint64_t nudge, uint64_t still = 
 }
 
 // A bank whose skeleton has no "L:hand", with an additive "nudge" that
-// lifts the root by y 2 and moves "L:hand" by x 1.
-std::vector<uint8_t> PartialBankFile(uint64_t nudge) {
+// lifts the root by y 2 and moves "L:hand" by x 1; with a compound token,
+// also the compound of an additive "start" and "loop" that do the same.
+std::vector<uint8_t> PartialBankFile(uint64_t nudge, uint64_t compound = 0) {
     static float times[1] = {0.0f};
     static float identity[4] = {0, 0, 0, 1};
     static float lift[3] = {0, 2, 0};
@@ -513,9 +515,29 @@ std::vector<uint8_t> PartialBankFile(uint64_t nudge) {
     writer.AddMesh(quad.mesh, zero, zero);
     writer.SetSkeleton("partial", "skeleton", NamedBones({"root", "R:hand"}));
     writer.AnimationRecord(writer.AddAnimation(nudge, {"nudge", 1.0f, 1.0f / 30, 1, &group})).isAdditive = 1;
+    if (compound) {
+        for (const char* part : {"start", "loop"})
+            writer.AnimationRecord(writer.AddAnimation(TokenFromStringA(part), {part, 1.0f, 1.0f / 30, 1, &group}))
+                .isAdditive = 1;
+        writer.AddCompound({compound, TokenFromStringA("start"), TokenFromStringA("loop"), 0});
+    }
     TFArray<uint8_t> out;
     writer.Write(&out);
     return Bytes(out);
+}
+
+// Plays hold on layer 0 at once, then added over it without replacing it;
+// the added play's control.
+IAnimationControl* PlayOverHold(CModel* model, uint64_t hold, uint64_t added) {
+    CModelAnimRequest base = Request(hold);
+    base.easeIn = 0.0f;
+    model->PlayAnimation(0, &base);
+    CModelAnimRequest over = Request(added);
+    over.easeIn = 0.0f;
+    over.replace = 0;
+    IAnimationControl* control = nullptr;
+    model->PlayAnimationGetControl(0, &over, &control);
+    return control;
 }
 
 }  // namespace
@@ -525,15 +547,7 @@ TEST_F(ModelAnimTest, AdditivePlaysComposeOnThePoseInsteadOfReplacingIt) {
     m_assets.Put(u"nudged.mdl", NudgedFile(m_walk, m_run, still));
     CModel* model = ModelCreate(u"nudged.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
     ASSERT_TRUE(model->IsReady());
-    CModelAnimRequest hold = Request(m_walk);
-    hold.easeIn = 0.0f;
-    model->PlayAnimation(0, &hold);
-    CModelAnimRequest nudge = Request(m_run);
-    nudge.easeIn = 0.0f;
-    nudge.replace = 0;
-    IAnimationControl* control = nullptr;
-    model->PlayAnimations(0, 1, &nudge, &control);
-    auto* additive = static_cast<CModelAnimControl*>(control);
+    auto* additive = static_cast<CModelAnimControl*>(PlayOverHold(model, m_walk, m_run));
     ASSERT_TRUE(additive && additive->IsAdditive());
     model->UpdateAnimation(0.25f);
 
@@ -585,15 +599,8 @@ TEST_F(ModelAnimTest, AnAdditivePlayLeavesTheBonesItsSourceModelLacks) {
     CModel* model = ModelCreate(u"nudged.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
     ASSERT_TRUE(model->IsReady());
     model->AddAnimationBank(u"partial.mdl");
-    CModelAnimRequest hold = Request(m_walk);
-    hold.easeIn = 0.0f;
-    model->PlayAnimation(0, &hold);
     // Made before the bank is read, the play becomes additive when it binds.
-    CModelAnimRequest nudge = Request(jump);
-    nudge.easeIn = 0.0f;
-    nudge.replace = 0;
-    IAnimationControl* control = nullptr;
-    model->PlayAnimationGetControl(0, &nudge, &control);
+    IAnimationControl* control = PlayOverHold(model, m_walk, jump);
     ASSERT_TRUE(control && control->IsDeferred());
     ModelUpdate(true, 0.016f, 1.0f);
     model->UpdateAnimation(0.016f);
@@ -605,6 +612,215 @@ TEST_F(ModelAnimTest, AnAdditivePlayLeavesTheBonesItsSourceModelLacks) {
     EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 1)->Position[0], 4.0f, 1e-5)
         << "the bank's model has no L:hand: the hand keeps the pose below";
     model->Release();
+}
+
+// Any additive part makes the whole compound additive.
+TEST_F(ModelAnimTest, OneAdditivePartMakesTheCompoundAdditive) {
+    const uint64_t combo = TokenFromStringA("combo");
+    const ModelCompoundAnimationData compound = {combo, TokenFromStringA("start"), TokenFromStringA("loop"),
+                                                 TokenFromStringA("end")};
+    for (size_t additivePart = 0; additivePart < 4; ++additivePart) {
+        const std::u16string name = u"parts" + std::u16string(1, static_cast<char16_t>(u'0' + additivePart)) + u".mdl";
+        m_assets.Put(name.c_str(), HandHoldFile({{"start", 1.0f}, {"loop", 2.0f}, {"end", 3.0f}}, {},
+                                                [additivePart](size_t i, ModelAnimationData& record) {
+                                                    record.isAdditive = i + 1 == additivePart;
+                                                },
+                                                {compound}));
+        CModel* model = ModelCreate(name.c_str(), MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
+                                    MODEL_MEM_CATEGORY, 2);
+        ASSERT_TRUE(model->IsReady());
+        CModelAnimRequest play = Request(combo);
+        model->PlayAnimation(0, &play);
+        CModelAnimLayer* layer = model->m_animState->FindLayer(0);
+        ASSERT_EQ(layer->m_compounds.Count(), 1u);
+        EXPECT_EQ(layer->m_compounds[0]->IsAdditive(), additivePart != 0) << "additive part " << additivePart;
+        model->Release();
+        ModelUpdate(true, 0.0f, 1.0f);
+    }
+}
+
+// A bank whose skeleton has no "L:hand": its additive compound lifts the
+// root by y 2 and leaves the hand on the pose below, also after its bone
+// mask is set and cleared.
+TEST_F(ModelAnimTest, AnAdditiveCompoundLeavesTheBonesItsSourceLacks) {
+    const uint64_t combo = TokenFromStringA("combo");
+    m_assets.Put(u"partial.mdl", PartialBankFile(TokenFromStringA("jump"), combo));
+    m_assets.Put(u"nudged.mdl", NudgedFile(m_walk, m_run));
+    CModel* model = ModelCreate(u"nudged.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    model->AddAnimationBank(u"partial.mdl");
+    ASSERT_TRUE(PlayOverHold(model, m_walk, combo)->IsDeferred());
+    ModelUpdate(true, 0.016f, 1.0f);
+    model->UpdateAnimation(0.016f);
+    CModelAnimLayer* layer = model->m_animState->FindLayer(0);
+    ASSERT_EQ(layer->m_compounds.Count(), 1u);
+    CModelAnimCompound* compound = layer->m_compounds[0];
+    ASSERT_TRUE(compound->IsAdditive());
+    const Kit::KitTransform* root = Kit::KitGetLocalPoseTransform(model->m_localPose, 0);
+    const Kit::KitTransform* hand = Kit::KitGetLocalPoseTransform(model->m_localPose, 1);
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    EXPECT_NEAR(root->Position[1], 2.0f, 1e-5);
+    EXPECT_NEAR(hand->Position[0], 4.0f, 1e-5) << "the bank's model has no L:hand";
+    const uint64_t unknown = TokenFromStringA("no such mask");
+    compound->SetBoneMask(1, &unknown);
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    EXPECT_NEAR(root->Position[1], 0.0f, 1e-5) << "a mask of no bones";
+    compound->ClearBoneMask();
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    EXPECT_NEAR(root->Position[1], 2.0f, 1e-5);
+    EXPECT_NEAR(hand->Position[0], 4.0f, 1e-5) << "cleared, the mask still leaves the hand out";
+    compound->SetWeight(0.5f);
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    EXPECT_NEAR(root->Position[1], 1.0f, 1e-5) << "at half weight half the lift";
+    model->Release();
+}
+
+TEST_F(ModelAnimTest, AnAdditiveTrackWithoutTurnKeysLeavesTheTurnBelow) {
+    // Both bones rest a quarter turn round z; the plays key only the hand's
+    // position, the nudge also as the parts of a compound.
+    static float times[1] = {0.0f};
+    static float holdAt[3] = {4, 0, 0};
+    static float nudgeBy[3] = {1, 0, 0};
+    static Kit::KitTransformTrack holdTrack = {"L:hand", 1, times, 3, holdAt, 0, nullptr, 0, nullptr};
+    static Kit::KitTransformTrack nudgeTrack = {"L:hand", 1, times, 3, nudgeBy, 0, nullptr, 0, nullptr};
+    static Kit::KitTrackGroup holdGroup = {"g", 1, &holdTrack, 0, nullptr};
+    static Kit::KitTrackGroup nudgeGroup = {"g", 1, &nudgeTrack, 0, nullptr};
+    const uint64_t combo = TokenFromStringA("combo");
+    std::vector<Kit::KitBone> bones = TwoBones();
+    for (Kit::KitBone& bone : bones) {
+        bone.LocalTransform.Flags = Kit::KIT_TRANSFORM_HAS_ORIENTATION;
+        bone.LocalTransform.Orientation[2] = 0.70710678f;
+        bone.LocalTransform.Orientation[3] = 0.70710678f;
+    }
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("turned", "skeleton", bones);
+    writer.AddAnimation(m_walk, {"hold", 1.0f, 1.0f / 30, 1, &holdGroup});
+    writer.AnimationRecord(writer.AddAnimation(m_run, {"nudge", 1.0f, 1.0f / 30, 1, &nudgeGroup})).isAdditive = 1;
+    writer.AddCompound({combo, m_run, m_run, 0});
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    m_assets.Put(u"turned.mdl", Bytes(out));
+    for (const uint64_t added : {m_run, combo}) {
+        SCOPED_TRACE(added == combo ? "compound" : "single");
+        CModel* model = ModelCreate(u"turned.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+        ASSERT_TRUE(model->IsReady());
+        PlayOverHold(model, m_walk, added);
+        model->UpdateAnimation(0.25f);
+        ASSERT_TRUE(model->SampleAnimationLayers());
+        const Kit::KitTransform* root = Kit::KitGetLocalPoseTransform(model->m_localPose, 0);
+        const Kit::KitTransform* hand = Kit::KitGetLocalPoseTransform(model->m_localPose, 1);
+        // The nudge moves the hand along its own x, turned a quarter to y.
+        EXPECT_NEAR(hand->Position[0], 4.0f, 1e-5);
+        EXPECT_NEAR(hand->Position[1], 1.0f, 1e-5);
+        EXPECT_NEAR(2.0f * std::atan2(hand->Orientation[2], hand->Orientation[3]), 1.5707963f, 1e-4)
+            << "the nudge adds no turn to the rest's quarter turn";
+        EXPECT_NEAR(2.0f * std::atan2(root->Orientation[2], root->Orientation[3]), 1.5707963f, 1e-4)
+            << "a bone the nudge has no track for keeps its rest";
+        model->Release();
+        ModelUpdate(true, 0.0f, 1.0f);
+    }
+}
+
+// Skeletons of more than 32 bones keep their driven bones apart: the bank
+// has every bone of the model's 40 but "b32"; its additive play moves "b32"
+// and "b33", and only "b33" moves.
+TEST_F(ModelAnimTest, AnAdditivePlayOnALargeSkeletonMovesOnlyTheBonesItsSourceHas) {
+    static std::vector<std::string> names;
+    static std::vector<const char*> all, partial;
+    if (names.empty()) {
+        for (int i = 0; i < 40; ++i)
+            names.push_back("b" + std::to_string(i));
+        for (const std::string& name : names) {
+            all.push_back(name.c_str());
+            if (name != "b32")
+                partial.push_back(name.c_str());
+        }
+    }
+    static float times[1] = {0.0f};
+    static float identity[4] = {0, 0, 0, 1};
+    static float push[3] = {1, 0, 0};
+    static Kit::KitTransformTrack tracks[2] = {{"b32", 1, times, 3, push, 1, times, 4, identity},
+                                               {"b33", 1, times, 3, push, 1, times, 4, identity}};
+    static Kit::KitTrackGroup group = {"g", 2, tracks, 0, nullptr};
+    const uint64_t nudge = TokenFromStringA("nudge");
+    auto file = [&](const std::vector<const char*>& bones, bool withNudge) {
+        CQuadMesh quad;
+        CModelFileWriter writer;
+        const float zero[3] = {0, 0, 0};
+        writer.AddMesh(quad.mesh, zero, zero);
+        writer.SetSkeleton("large", "skeleton", NamedBones(bones));
+        if (withNudge)
+            writer.AnimationRecord(writer.AddAnimation(nudge, {"nudge", 1.0f, 1.0f / 30, 1, &group})).isAdditive = 1;
+        else
+            writer.AddAnimation(m_walk, {"rest", 1.0f, 1.0f / 30, 0, nullptr});
+        TFArray<uint8_t> out;
+        writer.Write(&out);
+        return Bytes(out);
+    };
+    m_assets.Put(u"large.mdl", file(all, false));
+    m_assets.Put(u"largebank.mdl", file(partial, true));
+    CModel* model = ModelCreate(u"large.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    model->AddAnimationBank(u"largebank.mdl");
+    PlayOverHold(model, m_walk, nudge);
+    ModelUpdate(true, 0.016f, 1.0f);
+    model->UpdateAnimation(0.016f);
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 33)->Position[0], 1.0f, 1e-5);
+    EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 32)->Position[0], 0.0f, 1e-5)
+        << "the bank's model has no b32";
+    model->Release();
+}
+
+TEST_F(ModelAnimTest, AnAdditiveCompoundComposesEachPartOnThePose) {
+    const uint64_t nudge = TokenFromStringA("nudge");
+    const ModelCompoundAnimationData compound = {nudge, TokenFromStringA("start"), TokenFromStringA("loop"),
+                                                 TokenFromStringA("end")};
+    // The hand held at x 4; the compound's parts move it by 1, then 2, then 3.
+    const std::vector<uint8_t> file = HandHoldFile(
+        {{"hold", 4.0f}, {"start", 1.0f}, {"loop", 2.0f}, {"end", 3.0f}, {"zero", 0.0f}}, {},
+        [](size_t i, ModelAnimationData& record) { record.isAdditive = i > 0 && i < 4; }, {compound});
+    for (const bool waiting : {false, true}) {
+        SCOPED_TRACE(waiting ? "bound when the file is ready" : "played on a ready model");
+        m_assets.Put(u"nudges.mdl", file);
+        CModel* model = ModelCreate(u"nudges.mdl", (waiting ? 0 : MODEL_LOAD_NOW) | MODEL_LOAD_NO_AUTO_PLAY, 0,
+                                    nullptr, MODEL_MEM_CATEGORY, 2);
+        ASSERT_EQ(model->IsReady(), !waiting);
+        PlayOverHold(model, TokenFromStringA("hold"), nudge);
+        ModelUpdate(true, 0.0f, 1.0f);
+        ASSERT_TRUE(model->IsReady());
+        CModelAnimLayer* layer = model->m_animState->FindLayer(0);
+        ASSERT_EQ(layer->m_compounds.Count(), 1u);
+        EXPECT_TRUE(layer->m_compounds[0]->IsAdditive());
+        const Kit::KitTransform* hand = Kit::KitGetLocalPoseTransform(model->m_localPose, 1);
+        model->UpdateAnimation(0.25f);
+        ASSERT_TRUE(model->SampleAnimationLayers());
+        EXPECT_NEAR(hand->Position[0], 5.0f, 1e-5) << "the start adds to the hold";
+        model->UpdateAnimation(1.0f);
+        ASSERT_TRUE(model->SampleAnimationLayers());
+        EXPECT_NEAR(hand->Position[0], 6.0f, 1e-5) << "then the loop";
+        layer->m_compounds[0]->SetWeight(0.5f);
+        ASSERT_TRUE(model->SampleAnimationLayers());
+        EXPECT_NEAR(hand->Position[0], 5.0f, 1e-5) << "at half weight half the loop's move";
+        // On an upper layer with a half-weight hold at 0 its weight counts in
+        // the layer's: the layer covers the one below fully.
+        layer->m_compounds[0]->SetWeight(1.0f);
+        CModelAnimRequest atZero = Request(TokenFromStringA("zero"));
+        atZero.easeIn = 0.0f;
+        model->PlayAnimation(2, &atZero);
+        CModelAnimRequest upper = Request(nudge);
+        upper.easeIn = 0.0f;
+        upper.replace = 0;
+        model->PlayAnimation(2, &upper);
+        model->m_animState->FindLayer(2)->m_controls[0]->SetWeight(0.5f);
+        ASSERT_TRUE(model->SampleAnimationLayers());
+        EXPECT_NEAR(hand->Position[0], 1.0f, 1e-5) << "the hold at 0 covers the layer below, the new start adds 1";
+        model->Release();
+        ModelUpdate(true, 0.0f, 1.0f);
+    }
 }
 
 namespace {

@@ -571,7 +571,7 @@ ModelFileData* ModelFileMerge(TempHeap* heap, uint32_t partCount, const ModelFil
     ModelObstacleData* obstacleOut = c->New<ModelObstacleData>(obstacles);
     uint64_t* nameOut = c->New<uint64_t>(names);
     float* offsetOut = c->New<float>(3 * offsets);
-    uint32_t at = 0, nameAt = 0;
+    uint32_t at = 0, nameAt = 0, offsetAt = 0;
     for (uint32_t p = 0; p < partCount; ++p) {
         firstObstacle.Add(at);
         for (uint32_t i = 0; i < parts[p]->obstacles.count; ++i, ++at) {
@@ -582,11 +582,13 @@ ModelFileData* ModelFileMerge(TempHeap* heap, uint32_t partCount, const ModelFil
                 obstacleOut[at].transform = copy;
             }
         }
-        if (parts[p]->actionOffsetNames.count) {
+        // Names and offsets run on each in their own order; only their totals match.
+        if (parts[p]->actionOffsetNames.count)
             memcpy(nameOut + nameAt, parts[p]->actionOffsetNames.data, 8 * parts[p]->actionOffsetNames.count);
-            memcpy(offsetOut + 3 * nameAt, parts[p]->actionOffsets.data, 12 * parts[p]->actionOffsets.count);
-        }
+        if (parts[p]->actionOffsets.count)
+            memcpy(offsetOut + 3 * offsetAt, parts[p]->actionOffsets.data, 12 * parts[p]->actionOffsets.count);
         nameAt += parts[p]->actionOffsetNames.count;
+        offsetAt += parts[p]->actionOffsets.count;
     }
     result->obstacles = {obstacles, obstacles ? obstacleOut : nullptr};
     result->actionOffsetNames = {names, names ? nameOut : nullptr};

@@ -538,6 +538,67 @@ TEST_F(ModelMergeTest, BakedMorphsMoveTheirVertices) {
     EXPECT_EQ(ModelPtrAt(kept->meshes, 0)->morphTargets.data[1].positions.data[0].index, 4u);
 }
 
+// Names and offsets concatenate each in part order, also where a part holds
+// more of one than of the other.
+TEST_F(ModelMergeTest, ActionOffsetsConcatenateApartFromTheirNames) {
+    ModelFileData* a = Part({Mesh(FVF_SKINNED, 3, {"root"})}, {Material(u"a.dds")});
+    ModelFileData* b = Part({Mesh(FVF_SKINNED, 3, {"root"})}, {Material(u"a.dds")});
+    uint64_t names[2] = {0x1111111111111111ull, 0x2222222222222222ull}, namesB[1] = {0x3333333333333333ull};
+    float offsetsA[3] = {1, 2, 3}, offsetsB[6] = {4, 5, 6};
+    a->actionOffsetNames = {2, names};
+    a->actionOffsets = {1, offsetsA};
+    b->actionOffsetNames = {1, namesB};
+    b->actionOffsets = {2, offsetsB};
+    const ModelFileData* merged = Merge({a, b});
+    ASSERT_TRUE(merged);
+    ASSERT_EQ(merged->actionOffsetNames.count, 3u);
+    EXPECT_EQ(std::vector<uint64_t>(merged->actionOffsetNames.data, merged->actionOffsetNames.data + 3),
+              std::vector<uint64_t>({names[0], names[1], namesB[0]}));
+    ASSERT_EQ(merged->actionOffsets.count, 3u);
+    EXPECT_EQ(std::vector<float>(merged->actionOffsets.data, merged->actionOffsets.data + 9),
+              std::vector<float>({1, 2, 3, 4, 5, 6, 0, 0, 0}));
+    // Totals that differ fail the merge.
+    b->actionOffsets = {1, offsetsB};
+    EXPECT_FALSE(Merge({a, b}));
+}
+
+// Obstacles gather in part order, each transform copied; cloth that stays
+// cloth names its part's obstacles by their new indices and the material by
+// its cache index.
+TEST_F(ModelMergeTest, ObstaclesGatherInPartOrderAndClothFollowsThem) {
+    ModelFileData* a = Part({Mesh(FVF_SKINNED, 3, {"root"})}, {Material(u"a.dds")});
+    ModelFileData* b = Part({Mesh(FVF_SKINNED, 3, {"root"})}, {Material(u"b.dds"), Material(u"a.dds")});
+    ModelMatrix43 turn{};
+    turn.x[0] = 7.0f;
+    ModelObstacleData obstaclesA[1] = {}, obstaclesB[2] = {};
+    obstaclesA[0].bone = 1;
+    obstaclesB[0].bone = 2;
+    obstaclesB[1].bone = 3;
+    obstaclesB[1].transform = &turn;
+    a->obstacles = {1, obstaclesA};
+    b->obstacles = {2, obstaclesB};
+    uint32_t clothObstacles[2] = {1, 0};
+    ModelClothData cloth{};
+    cloth.materialIndex = 1;
+    cloth.obstacleIndices = {2, clothObstacles};
+    b->clothData = {1, &cloth};
+    const ModelFileData* merged = Merge({a, b});
+    ASSERT_TRUE(merged);
+    ASSERT_EQ(merged->obstacles.count, 3u);
+    EXPECT_EQ(merged->obstacles.data[0].bone, 1u);
+    EXPECT_EQ(merged->obstacles.data[2].bone, 3u);
+    EXPECT_EQ(merged->obstacles.data[0].transform, nullptr);
+    ASSERT_NE(merged->obstacles.data[2].transform, nullptr);
+    EXPECT_NE(merged->obstacles.data[2].transform, &turn) << "a copy";
+    EXPECT_FLOAT_EQ(merged->obstacles.data[2].transform->x[0], 7.0f);
+    ASSERT_EQ(merged->clothData.count, 1u);
+    EXPECT_EQ(merged->clothData.data[0].materialIndex, 0u) << "b's second material is the cache's first";
+    ASSERT_EQ(merged->clothData.data[0].obstacleIndices.count, 2u);
+    EXPECT_EQ(merged->clothData.data[0].obstacleIndices.data[0], 2u);
+    EXPECT_EQ(merged->clothData.data[0].obstacleIndices.data[1], 1u);
+    EXPECT_EQ(clothObstacles[0], 1u) << "the part's record is untouched";
+}
+
 TEST_F(ModelMergeTest, PropertiesAndToolRecordsConcatenate) {
     ModelPropertyData a[2] = {}, b[1] = {};
     a[0].id = 1;

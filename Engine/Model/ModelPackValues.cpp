@@ -133,12 +133,14 @@ bool ModelVertexSwap(uint32_t fvf, uint32_t bytes, void* vertices, uint32_t targ
     return true;
 }
 
-uint32_t ModelVertexSwapRoutine(uint32_t count, void*, uint32_t target) {
-    if (count && PackFileTargetIsSwapped(target)) {
-        LogPrintf(LOG_ERROR, "Model vertex data cannot be written for big-endian target %u", target);
+uint32_t ModelVertexSwapRoutine(uint32_t bytes, void* vertices, uint32_t target, const void* record) {
+    if (!bytes || !PackFileTargetIsSwapped(target))
+        return 1;
+    if (!record || !vertices)
         return 0;
-    }
-    return 1;
+    uint32_t fvf;
+    std::memcpy(&fvf, record, sizeof(fvf));
+    return ModelVertexSwap(fvf, bytes, vertices, target) ? 1 : 0;
 }
 
 //============================================================================
@@ -199,13 +201,18 @@ bool ModelMergeGetVertexInfo(const ModelMeshData* mesh, ModelMergeVertexInfo* in
 
 namespace {
 
+// Ascending with 'A' to 'Z' lowered; names equal so are ordered by their
+// stored bytes, so that the order of the bones never changes the hash.
 bool NameLess(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        const uint8_t ca = static_cast<uint8_t>(*a >= 'A' && *a <= 'Z' ? *a + 32 : *a);
-        const uint8_t cb = static_cast<uint8_t>(*b >= 'A' && *b <= 'Z' ? *b + 32 : *b);
-        if (ca != cb || !ca)
-            return ca < cb;
+    for (const char *x = a, *y = b;; ++x, ++y) {
+        const uint8_t cx = static_cast<uint8_t>(*x >= 'A' && *x <= 'Z' ? *x + 32 : *x);
+        const uint8_t cy = static_cast<uint8_t>(*y >= 'A' && *y <= 'Z' ? *y + 32 : *y);
+        if (cx != cy)
+            return cx < cy;
+        if (!cx)
+            break;
     }
+    return StrCmp(a, b) < 0;
 }
 
 }  // namespace

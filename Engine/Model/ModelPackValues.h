@@ -37,10 +37,9 @@ uint32_t ModelFileEmitterFlagsToEngine(uint32_t stored);
 // when the format holds both kinds of texture coordinates or the bytes are
 // no whole number of vertices.
 bool ModelVertexSwap(uint32_t fvf, uint32_t bytes, void* vertices, uint32_t target);
-// The byte-order routine of the vertex layout: it receives the vertex bytes
-// without their format, so it cannot swap them and refuses the big-endian
-// targets when there are vertices, rather than writing them unswapped.
-uint32_t ModelVertexSwapRoutine(uint32_t count, void* data, uint32_t target);
+// The byte-order routine of the vertex layout: swaps the written vertex
+// bytes by the format of their source record; 0 when they cannot be.
+uint32_t ModelVertexSwapRoutine(uint32_t bytes, void* vertices, uint32_t target, const void* record);
 
 // A packed unit vector unpacked and normalised (zero below length 1e-6).
 Vec3 ModelUnpackNormal(uint32_t word);

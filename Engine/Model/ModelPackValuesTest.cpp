@@ -4,6 +4,8 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Model/ModelFileFormat.h"
+#include "Engine/Model/ModelPackLayouts.h"
+#include "Services/Packfile/PackWriter.h"
 #include "Services/Token/Token.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
@@ -87,6 +89,9 @@ TEST(ModelPackValues, SkeletonHashIgnoresBoneOrderButNotCase) {
         EXPECT_EQ(hash({p.a, p.b}), sequence(p.b, p.a)) << p.a << p.b;
         EXPECT_EQ(hash({p.b, p.a}), sequence(p.b, p.a)) << p.a << p.b;
     }
+    // Names that differ only in case keep one order whatever the bones' order.
+    EXPECT_EQ(hash({"hand", "Hand"}), sequence("Hand", "hand"));
+    EXPECT_EQ(hash({"Hand", "hand"}), sequence("Hand", "hand"));
 }
 
 TEST(ModelPackValues, VertexSwapTurnsEachComponentForBigEndianTargets) {
@@ -128,6 +133,68 @@ TEST(ModelPackValues, VertexSwapTurnsEachComponentForBigEndianTargets) {
     std::vector<uint8_t> half = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
     EXPECT_TRUE(ModelVertexSwap(GR_FVF_POSITION_COMPRESSED | GR_FVF_TEXCOORD0_F16, 20, half.data(), 4));
     EXPECT_EQ(half, std::vector<uint8_t>({2, 1, 4, 3, 6, 5, 8, 7, 10, 9, 12, 11, 14, 13, 16, 15, 18, 17, 20, 19}));
+}
+
+TEST(ModelPackValues, WrittenVertexRecordsAreSwappedByTheirFormat) {
+    // One vertex: a position and a colour, each word 0..15 in order.
+    struct __attribute__((packed)) VertexRecord {
+        uint32_t fvf;
+        uint32_t bytes;
+        uint8_t* vertices;
+    };
+    uint8_t vertex[16];
+    for (uint32_t i = 0; i < 16; ++i)
+        vertex[i] = static_cast<uint8_t>(i);
+    VertexRecord record{GR_FVF_POSITION | GR_FVF_DIFFUSE, 16, vertex};
+    auto written = [&](uint32_t target, std::vector<uint8_t>* bytes) {
+        TFArray<uint8_t> out;
+        NPackFile::PackWriteOptions options;
+        options.target = target;
+        options.stripped = true;
+        uint32_t table = 0;
+        const bool ok = NPackFile::PackWriteRoot(&out, MODEL_PACK_VERTEX_TYPE_DEF, &record, MODEL_PACK_VERTEX_TYPE_DEF,
+                                                 options, &table);
+        if (ok && out.Count() >= 28)
+            bytes->assign(out.Ptr() + 12, out.Ptr() + 28);
+        return ok;
+    };
+    std::vector<uint8_t> plain, four, five;
+    ASSERT_TRUE(written(PACKFILE_TARGET_DEFAULT, &plain));
+    EXPECT_EQ(plain, std::vector<uint8_t>(vertex, vertex + 16));
+    ASSERT_TRUE(written(PACKFILE_TARGET_SWAPPED_A, &four));
+    EXPECT_EQ(four, std::vector<uint8_t>({3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12}));
+    ASSERT_TRUE(written(PACKFILE_TARGET_SWAPPED_B, &five));
+    EXPECT_EQ(five, std::vector<uint8_t>({3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 14, 13, 12, 15}));
+    EXPECT_EQ(vertex[0], 0) << "the record itself is untouched";
+
+    // Bytes that are no whole number of vertices fail the write.
+    TestSupport::CLogLines log;
+    record.bytes = 12;
+    EXPECT_FALSE(written(PACKFILE_TARGET_SWAPPED_A, &four));
+    EXPECT_TRUE(written(PACKFILE_TARGET_DEFAULT, &plain));
+
+    // The routine itself: other targets and empty data pass untouched; a
+    // swapped target needs the record and the data.
+    record.bytes = 16;
+    struct Case {
+        uint32_t bytes;
+        bool data;
+        bool withRecord;
+        uint32_t target;
+        uint32_t result;
+        bool swapped;
+    } cases[] = {
+        {16, true, true, 1, 1, false},  {16, true, false, 1, 1, false}, {0, false, false, 4, 1, false},
+        {16, true, false, 4, 0, false}, {16, false, true, 4, 0, false}, {16, true, true, 4, 1, true},
+    };
+    for (const Case& c : cases) {
+        uint8_t bytes[16];
+        std::memcpy(bytes, vertex, 16);
+        EXPECT_EQ(ModelVertexSwapRoutine(c.bytes, c.data ? bytes : nullptr, c.target, c.withRecord ? &record : nullptr),
+                  c.result)
+            << c.bytes << " bytes, target " << c.target << (c.withRecord ? "" : ", no record");
+        EXPECT_EQ(bytes[0], c.swapped ? 3 : 0) << c.bytes << " bytes, target " << c.target;
+    }
 }
 
 TEST(ModelPackValues, PackedNormalsUnpackPerAxisAndTangentFramesStayOrthonormal) {

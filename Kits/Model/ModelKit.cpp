@@ -800,7 +800,8 @@ void KitAccumulateTransform(KitPoseAccumulator* acc, uint32_t bone, const KitTra
 }
 
 uint32_t KitAccumulateControl(KitPoseAccumulator* acc, const KitControl* control, const KitSkeleton& skeleton,
-                              const KitTrackMask* mask) {
+                              const KitTrackMask* mask, bool additive) {
+    static const KitTransform IDENTITY = {0, {0, 0, 0}, {0, 0, 0, 1}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     const float weight = KitGetControlEffectiveWeight(control);
     const KitAnimation* animation = control->animation;
     if (!(weight > 0.0f) || !animation || control->trackGroup >= animation->TrackGroupCount || !animation->TrackGroups)
@@ -825,9 +826,10 @@ uint32_t KitAccumulateControl(KitPoseAccumulator* acc, const KitControl* control
             if (w == 0.0f)
                 break;
             float* sum = acc->sums + target * ACCUM_FLOATS;
+            const KitTransform& unkeyed = additive ? IDENTITY : skeleton.Bones[b].LocalTransform;
             float position[3], orientation[4];
-            memcpy(position, &skeleton.Bones[b].LocalTransform.Position, sizeof(position));
-            memcpy(orientation, &skeleton.Bones[b].LocalTransform.Orientation, sizeof(orientation));
+            memcpy(position, &unkeyed.Position, sizeof(position));
+            memcpy(orientation, &unkeyed.Orientation, sizeof(orientation));
             if (track.PositionKeyCount && track.PositionValueCount >= 3 * track.PositionKeyCount)
                 SampleKeys(track.PositionKeyCount, track.PositionTimes, track.Positions, 3, t, position, false);
             if (track.OrientationKeyCount && track.OrientationValueCount >= 4 * track.OrientationKeyCount)

@@ -400,8 +400,10 @@ void KitGetControlEaseCurve(const KitControl* control, bool out, float* start, f
 // bones it reached.
 struct KitPoseAccumulator;
 KitPoseAccumulator* KitBeginPoseAccumulation(uint32_t boneCount);
+// additive: the control's tracks are deltas, so a track without position
+// (or orientation) keys stands for no move, not for the rest value.
 uint32_t KitAccumulateControl(KitPoseAccumulator* acc, const KitControl* control, const KitSkeleton& skeleton,
-                              const KitTrackMask* mask);
+                              const KitTrackMask* mask, bool additive = false);
 // Adds one bone's position and orientation with a weight.
 void KitAccumulateTransform(KitPoseAccumulator* acc, uint32_t bone, const KitTransform& transform, float weight);
 // Additive: the bones reached take the sums as deltas, the others the

@@ -403,12 +403,16 @@ TEST(ModelKitPose, AnAdditiveAccumulationLeavesUnreachedBonesAtTheIdentity) {
     for (const bool additive : {false, true}) {
         KitLocalPose* pose = KitNewLocalPose(2);
         KitPoseAccumulator* acc = KitBeginPoseAccumulation(2);
-        KitAccumulateControl(acc, control, skeleton, nullptr);
+        KitAccumulateControl(acc, control, skeleton, nullptr, additive);
         KitEndPoseAccumulation(acc, skeleton, pose, additive);
         const KitTransform& root = *KitGetLocalPoseTransform(pose, 0);
         EXPECT_FLOAT_NEAR(root.Position[0], additive ? 0.0f : 3.0f) << additive;
         EXPECT_FLOAT_NEAR(root.Orientation[3], additive ? 1.0f : 0.0f) << additive;
-        EXPECT_FLOAT_NEAR(KitGetLocalPoseTransform(pose, 1)->Position[0], 1.0f) << additive;
+        const KitTransform& hand = *KitGetLocalPoseTransform(pose, 1);
+        EXPECT_FLOAT_NEAR(hand.Position[0], 1.0f) << additive;
+        // The hand's track has no orientation keys: no turn for a delta, the rest's half turn otherwise.
+        EXPECT_FLOAT_NEAR(std::fabs(hand.Orientation[3]), additive ? 1.0f : 0.0f) << additive;
+        EXPECT_FLOAT_NEAR(std::fabs(hand.Orientation[2]), additive ? 0.0f : 1.0f) << additive;
         KitFreeLocalPose(pose);
     }
     KitFreeControl(control);

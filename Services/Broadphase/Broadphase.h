@@ -110,7 +110,7 @@ IBroadphase* BroadphaseStaticCreate();
 IBroadphase* BroadphaseStaticCreateFromData(uint32_t bytes, const void* data);
 
 // The byte-order routine of "PackBroadphaseType".
-uint32_t BroadphaseSwapBytes(uint32_t bytes, void* data, uint32_t target);
+uint32_t BroadphaseSwapBytes(uint32_t bytes, void* data, uint32_t target, const void* record = nullptr);
 
 // "PackBroadphaseType": one byte array member "broadphaseData".
 extern const PackTypeDef BROADPHASE_PACK_TYPE[];

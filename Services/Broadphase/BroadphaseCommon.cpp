@@ -426,7 +426,7 @@ void BroadphaseWriteData(TFArray<uint8_t>* out, uint32_t boxCount, const Broadph
 // The packfile type
 //============================================================================
 
-uint32_t BroadphaseSwapBytes(uint32_t bytes, void* data, uint32_t target) {
+uint32_t BroadphaseSwapBytes(uint32_t bytes, void* data, uint32_t target, const void*) {
     if (!PackFileTargetIsSwapped(target) || !data || !bytes)
         return 1;
     if (bytes < 4)

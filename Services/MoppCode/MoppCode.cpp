@@ -16,7 +16,7 @@ uint32_t Reject(const char* check) {
 
 }  // namespace
 
-uint32_t MoppCodeSwapBytes(uint32_t moppCodeBytes, void* moppData, uint32_t target) {
+uint32_t MoppCodeSwapBytes(uint32_t moppCodeBytes, void* moppData, uint32_t target, const void*) {
     if (!PackFileTargetIsSwapped(target) || !moppData || !moppCodeBytes)
         return 1;
     if (moppCodeBytes < sizeof(MoppHeader) + 1)

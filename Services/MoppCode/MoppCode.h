@@ -24,7 +24,7 @@ constexpr float MOPP_MAX_OFFSET = 1e9f;
 // five words; the byte code and trailing byte stay. A block that fails a
 // check is left as it is, logged as an Error line, and gives 0. Other
 // targets and empty members give 1 untouched.
-uint32_t MoppCodeSwapBytes(uint32_t moppCodeBytes, void* moppData, uint32_t target);
+uint32_t MoppCodeSwapBytes(uint32_t moppCodeBytes, void* moppData, uint32_t target, const void* record = nullptr);
 
 // "PackMoppType": one byte array member "moppData".
 extern const PackTypeDef MOPP_CODE_PACK_TYPE[];

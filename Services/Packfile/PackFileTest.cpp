@@ -1556,7 +1556,8 @@ namespace {
 
 uint32_t s_byteOrderCalls;
 // Reverses the bytes of its array; refuses arrays that begin with 0xFF.
-uint32_t ReverseBlob(uint32_t count, void* data, uint32_t target) {
+uint32_t ReverseBlob(uint32_t count, void* data, uint32_t target, const void* record) {
+    EXPECT_NE(record, nullptr);
     ++s_byteOrderCalls;
     EXPECT_TRUE(PackFileTargetIsSwapped(target));
     uint8_t* bytes = static_cast<uint8_t*>(data);

@@ -76,11 +76,12 @@ constexpr bool PackFileTargetIsSwapped(uint32_t target) {
 }
 
 // A declared type's byte-order routine: receives the value's array member
-// (element count and data) and the target code and converts the value in
-// place for the targets it acts on. Returns 1 when the value is fine
+// (element count and data), the target code and the source record holding
+// the member (in memory, laid out by the source type), and converts the
+// value in place for the targets it acts on. Returns 1 when the value is fine
 // (converted, or nothing to do) and 0 when its content is malformed and was
 // left as it was; the writer then fails.
-using PackByteOrderFn = uint32_t (*)(uint32_t count, void* data, uint32_t target);
+using PackByteOrderFn = uint32_t (*)(uint32_t count, void* data, uint32_t target, const void* record);
 
 struct PackTypeDef {
     uint32_t type;                     // member kind (PACK_DEF_TYPE), PACK_DEF_END in the closing record

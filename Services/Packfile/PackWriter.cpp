@@ -52,6 +52,7 @@ struct PendingRef {
     const PackTypeDef* owner;  // the destination record holding the member
     const uint8_t* extra;      // code 4: the field list
     uint32_t use;              // codes 2, 16 and 28: the pointer field's entry in the use list
+    const uint8_t* record = nullptr;  // code 2: the source record holding the member
 };
 
 // The element layouts of a record or array on both sides.
@@ -214,7 +215,7 @@ private:
     void PutDefault(const PackTypeDef* member);
     void PutDefaultStruct(const PackTypeDef* def);
     void WriteMember(const PackTypeDef* dest, const PackTypeDef* owner, const PackTypeDef* sourceField,
-                     const uint8_t* data);
+                     const uint8_t* data, const uint8_t* record);
     void WriteFileRef(const PackTypeDef* dest, const uint8_t* data);
     bool m_fileRefFailed = false;  // a resolved reference had no file-id path
     bool WorkOff(const PendingRef& ref);
@@ -401,7 +402,7 @@ bool TDataWriter<SWAP>::WriteArray(const PendingRef& r, uint32_t use) {
         const PackTypeDef* firstArray = r.owner;
         while (PACK_DEF_TYPE(firstArray->type) != PACK_DEF_ARRAY)
             ++firstArray;
-        if (firstArray == r.destField && !closing->byteOrderFunc(r.count, m_out.data() + start, m_options.target))
+        if (firstArray == r.destField && !closing->byteOrderFunc(r.count, m_out.data() + start, m_options.target, r.record))
             return false;
     }
     return true;
@@ -471,7 +472,7 @@ void TDataWriter<SWAP>::WriteStruct(const PackTypeDef* dest, const PackTypeDef* 
             PutDefault(d);
             continue;
         }
-        WriteMember(d, dest, s, data + offset);
+        WriteMember(d, dest, s, data + offset, data);
     }
 }
 
@@ -517,7 +518,7 @@ void TDataWriter<SWAP>::PutDefault(const PackTypeDef* d) {
 
 template <bool SWAP>
 void TDataWriter<SWAP>::WriteMember(const PackTypeDef* d, const PackTypeDef* owner, const PackTypeDef* s,
-                                    const uint8_t* data) {
+                                    const uint8_t* data, const uint8_t* record) {
     const uint32_t code = PACK_DEF_TYPE(d->type);
     switch (code) {
         case PACK_DEF_FIXED_ARRAY: {
@@ -559,7 +560,7 @@ void TDataWriter<SWAP>::WriteMember(const PackTypeDef* d, const PackTypeDef* own
                 return;
             }
             const uint32_t use = PutUse(target, count, {s->referenceType, d->referenceType}, false);
-            m_queue.push_back({count, target, s, d, owner, nullptr, use});
+            m_queue.push_back({count, target, s, d, owner, nullptr, use, record});
             return;
         }
         case PACK_DEF_TABLE: {

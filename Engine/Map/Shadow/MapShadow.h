@@ -93,6 +93,16 @@ struct ShadowQuality {
     float nearTexelSize;
     uint32_t targetSize;
 };
+// Converts the shadow of a full map for an output map of mapType at
+// outputPath: a server map takes none; otherwise the "shad" chunk moves
+// into a file of its own (type "mpsd"), the output path with the extension
+// ".amap2Shadow" under the art root, and the output gets a "shex" chunk
+// naming it relative to the art root (none when the file cannot be
+// written). The source loses its "shad" chunk. False when the chunk
+// cannot be read.
+bool ShadowConvert(NPackFile::CPackFile* source, NPackFile::CPackFile* output, const wchar* outputPath,
+                   uint32_t mapType);
+
 // The near-shadow texel size and post-processing target of a quality 0 to
 // 4; false for any other.
 bool ShadowQualityOf(uint32_t quality, ShadowQuality* out);

@@ -11,8 +11,10 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/Shadow/MapShadow.h"
+#include "Engine/Map/ToolFs/MapToolFs.h"
 #include "Engine/PostProc/PostProcManager.h"
 #include "Engine/PostProc/PostProcTargets.h"
+#include "Services/Asset/Asset.h"
 #include "Services/Compress/CmpDecompress.h"
 #include "Services/Packfile/PackFile.h"
 
@@ -443,6 +445,49 @@ bool CShadow::PlaceWindow(const int32_t rect[4], int32_t eyeX, int32_t eyeY) {
     if (m_lockBits)
         FillTexturePages(pages, pagesX, pagesY);
     return true;
+}
+
+constexpr uint32_t SHADOW_FILE_TYPE = PackChunkId("mpsd");
+constexpr uint32_t SHADOW_PATH_CHARS = 260;
+
+bool ShadowConvert(NPackFile::CPackFile* source, NPackFile::CPackFile* output, const wchar* outputPath,
+                   uint32_t mapType) {
+    if (mapType == MAP_TYPE_SERVER || !source || source->GetChunkVersion(MAP_CHUNK_SHADOW) < 0)
+        return true;
+    ApplyChunkFilter(source, MAP_CHUNK_SHADOW);
+    uint32_t bytes = 0;
+    const auto* chunk =
+        static_cast<const MapShadowData*>(source->LockChunk(MAP_CHUNK_SHADOW, MAP_SHADOW_CHUNK_VERSION, &bytes));
+    const bool ok = chunk && bytes >= sizeof(MapShadowData);
+    if (ok) {
+        TFArray<uint8_t> file;
+        NPackFile::CPackFile* shadowFile = PackFileCreate(SHADOW_FILE_TYPE);
+        const bool written =
+            shadowFile->WriteChunk(MAP_CHUNK_SHADOW, MAP_SHADOW_CHUNK_VERSION, Layout::PackMapShadowV1, chunk) &&
+            shadowFile->Write(&file);
+        shadowFile->Release();
+        // The output's name under the art root, its extension replaced.
+        wchar relative[SHADOW_PATH_CHARS];
+        ArtRootStrip(outputPath ? outputPath : u"", SHADOW_PATH_CHARS, relative);
+        std::u16string name(relative);
+        const size_t dot = name.rfind(u'.');
+        const size_t slash = name.find_last_of(u"/\\");
+        if (dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash))
+            name.resize(dot);
+        name += u".amap2Shadow";
+        wchar path[SHADOW_PATH_CHARS];
+        ArtRootPath(name.c_str(), SHADOW_PATH_CHARS, path);
+        if (!written || name.size() >= SHADOW_PATH_CHARS || !output) {
+            LogPrintf(LOG_ERROR, u"Map shadow: the shadow file %s is not written", name.c_str());
+        } else if (MapToolWriteDisk(path, file.Ptr(), file.Count())) {
+            MapShadowExtData ext = {name.c_str(), {chunk->shadowDims[0], chunk->shadowDims[1]}};
+            output->WriteChunk(MAP_CHUNK_SHADOW_EXT, MAP_SHADOW_CHUNK_VERSION, Layout::PackMapShadowExtV1, &ext);
+        }
+    }
+    if (chunk)
+        source->UnlockChunk(MAP_CHUNK_SHADOW);
+    source->RemoveChunk(MAP_CHUNK_SHADOW);
+    return ok;
 }
 
 namespace {

@@ -339,7 +339,6 @@ void CShadow::RenderNear(CIGrCamera* camera) {
     const float k = fraction != 0 ? 2 * depthScale / fraction : 0.0f;
     const float nearDepth[4] = {k, k, k, k};
     GrSetShaderConstant(SHADOW_CONST_NEAR_DEPTH, nearDepth);
-    GrCameraSetPassFlags(m_camera, 4);
     PostProcResetTarget();
 }
 

@@ -197,8 +197,10 @@ TEST_F(ShadowGlTest, TheUpdatePlacesTheWindowAndDrawsTheNearShadow) {
     const Vec3 eye{1500, 1200, -100};
     GrTransLookAt(GR_TRANSFORM_VIEW, eye, {eye.x + 1, eye.y, eye.z}, {0, 0, -1});
     GrCameraSetCurrentFrustum(camera);
+    EXPECT_EQ(shadow->GetCamera()->m_passFlags, 4u);
 
     shadow->Update(camera);
+    EXPECT_EQ(shadow->GetCamera()->m_passFlags, 2u) << "the near pass leaves its pass flags on the shadow camera";
     // The eye's texel lies inside the window, which lies on whole tiles.
     const int32_t* rect = shadow->GetWindowRect();
     EXPECT_LE(rect[0], 1500);

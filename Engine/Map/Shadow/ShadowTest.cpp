@@ -5,11 +5,16 @@
 #include "Engine/PostProc/PostProcTargets.h"
 #include "Services/Compress/CmpCompress.h"
 #include "Tests/Support/FloatNear.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/TempDir.h"
+#include "Services/Asset/Asset.h"
+#include "Core/Platform/Common/FileSys.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -458,6 +463,120 @@ TEST_F(ShadowModuleTest, AnExportedShadowLoadsBackTheSame) {
     EXPECT_TRUE(none.Export(out));
     EXPECT_LT(out->GetChunkVersion(MAP_CHUNK_SHADOW), 0);
     out->Release();
+}
+
+// Converted for a client map, the shadow moves into a file of its own beside
+// the output map, which names it relative to the art root;
+// a server map takes no shadow, and a file that cannot be written leaves the
+// output without one.
+TEST_F(ShadowModuleTest, ConvertingMovesTheShadowIntoItsOwnFile) {
+    TestSupport::CTempDir dir;
+    unsetenv("ArtRoot2");
+    const std::string art = dir.Path() + "/art";
+    ArtRootSetDefault(std::u16string(art.begin(), art.end()).c_str());
+    ArtRootReset();
+    ASSERT_EQ(PathCreateDirectoryTree(std::u16string(art.begin(), art.end()).append(u"/maps").c_str(), 0), 0u);
+    const std::string outputPath = art + "/maps/town.amap2";
+    const std::u16string output16(outputPath.begin(), outputPath.end());
+    ShadFile file;
+    const MapTest::Bytes bytes = file.Write(100, 70, std::vector<ShadowTile>(4, ConstantTile(5)));
+
+    NPackFile::CPackFile* server = MapTest::Parse(bytes);
+    NPackFile::CPackFile* out = PackFileCreate(MapTest::FileType("maps"));
+    EXPECT_TRUE(ShadowConvert(server, out, output16.c_str(), MAP_TYPE_SERVER));
+    EXPECT_EQ(server->GetChunkVersion(MAP_CHUNK_SHADOW), 1) << "a server map leaves the source alone";
+    EXPECT_LT(out->GetChunkVersion(MAP_CHUNK_SHADOW_EXT), 0);
+    server->Release();
+    out->Release();
+
+    NPackFile::CPackFile* source = MapTest::Parse(bytes);
+    out = PackFileCreate(MapTest::FileType("mapc"));
+    ASSERT_TRUE(ShadowConvert(source, out, output16.c_str(), MAP_TYPE_CLIENT));
+    EXPECT_LT(source->GetChunkVersion(MAP_CHUNK_SHADOW), 0);
+    source->Release();
+    TFArray<uint8_t> written;
+    ASSERT_TRUE(out->Write(&written));
+    out->Release();
+    const MapTest::Bytes converted(written.Ptr(), written.Ptr() + written.Count());
+    NPackFile::CPackFile* map = MapTest::Parse(converted);
+    const auto* ext = static_cast<const MapShadowExtData*>(map->LockChunk(MAP_CHUNK_SHADOW_EXT, 1, nullptr));
+    ASSERT_NE(ext, nullptr);
+    EXPECT_EQ(NPackFile::PackReadString(ext->filename), u"maps/town.amap2Shadow");
+    EXPECT_EQ(ext->shadowDims[0], 100u);
+    EXPECT_EQ(ext->shadowDims[1], 70u);
+    map->UnlockChunk(MAP_CHUNK_SHADOW_EXT);
+    map->Release();
+    uint32_t type = 0;
+    NPackFile::CPackFile* own = PackFileLoadDefault((output16.substr(0, output16.size() - 6) + u".amap2Shadow").c_str(),
+                                                    0, &type);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(type, MapTest::FileType("mpsd"));
+    EXPECT_EQ(own->GetChunkVersion(MAP_CHUNK_SHADOW), 1);
+    const auto* moved = static_cast<const MapShadowData*>(own->LockChunk(MAP_CHUNK_SHADOW, 1, nullptr));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->tiles.count, 4u);
+    EXPECT_EQ(moved->shadowDims[0], 100u);
+    own->UnlockChunk(MAP_CHUNK_SHADOW);
+    own->Release();
+
+    // Beside a folder that does not exist nothing is written.
+    {
+        TestSupport::CLogLines log;
+        source = MapTest::Parse(bytes);
+        out = PackFileCreate(MapTest::FileType("mapc"));
+        EXPECT_TRUE(ShadowConvert(source, out, (output16.substr(0, output16.size() - 10) + u"gone/town.amap2").c_str(),
+                                  MAP_TYPE_CLIENT));
+        EXPECT_LT(source->GetChunkVersion(MAP_CHUNK_SHADOW), 0);
+        EXPECT_LT(out->GetChunkVersion(MAP_CHUNK_SHADOW_EXT), 0);
+        source->Release();
+        out->Release();
+    }
+    // The extension goes, but not a dot of a folder; a name too long for a
+    // path or no output map writes nothing.
+    ASSERT_EQ(PathCreateDirectoryTree(std::u16string(art.begin(), art.end()).append(u"/maps.old").c_str(), 0), 0u);
+    const struct {
+        std::string path;
+        const char16_t* name;
+    } names[] = {{art + "/maps/town", u"maps/town.amap2Shadow"}, {art + "/maps.old/town", u"maps.old/town.amap2Shadow"}};
+    for (const auto& n : names) {
+        source = MapTest::Parse(bytes);
+        out = PackFileCreate(MapTest::FileType("mapc"));
+        ASSERT_TRUE(ShadowConvert(source, out, std::u16string(n.path.begin(), n.path.end()).c_str(), MAP_TYPE_CLIENT));
+        TFArray<uint8_t> again;
+        ASSERT_TRUE(out->Write(&again));
+        NPackFile::CPackFile* parsed = MapTest::Parse(MapTest::Bytes(again.Ptr(), again.Ptr() + again.Count()));
+        const auto* named = static_cast<const MapShadowExtData*>(parsed->LockChunk(MAP_CHUNK_SHADOW_EXT, 1, nullptr));
+        ASSERT_NE(named, nullptr) << n.path;
+        EXPECT_EQ(NPackFile::PackReadString(named->filename), n.name);
+        parsed->UnlockChunk(MAP_CHUNK_SHADOW_EXT);
+        parsed->Release();
+        source->Release();
+        out->Release();
+    }
+    {
+        TestSupport::CLogLines log;
+        const std::u16string longPath = output16.substr(0, output16.size() - 10) + std::u16string(300, u'x');
+        source = MapTest::Parse(bytes);
+        out = PackFileCreate(MapTest::FileType("mapc"));
+        EXPECT_TRUE(ShadowConvert(source, out, longPath.c_str(), MAP_TYPE_CLIENT));
+        EXPECT_LT(out->GetChunkVersion(MAP_CHUNK_SHADOW_EXT), 0);
+        source->Release();
+        source = MapTest::Parse(bytes);
+        EXPECT_TRUE(ShadowConvert(source, nullptr, output16.c_str(), MAP_TYPE_CLIENT));
+        EXPECT_LT(source->GetChunkVersion(MAP_CHUNK_SHADOW), 0) << "without an output the source still loses it";
+        EXPECT_EQ(log.Count(LOG_ERROR), 2u);
+        source->Release();
+        out->Release();
+    }
+    // A source without a shadow is left as it is.
+    source = MapTest::Parse(MapTest::WriteMapFile(MapTest::FileType("mapc"), {}));
+    out = PackFileCreate(MapTest::FileType("mapc"));
+    EXPECT_TRUE(ShadowConvert(source, out, output16.c_str(), MAP_TYPE_CLIENT));
+    EXPECT_LT(out->GetChunkVersion(MAP_CHUNK_SHADOW_EXT), 0);
+    source->Release();
+    out->Release();
+    ArtRootSetDefault(nullptr);
+    ArtRootReset();
 }
 
 // Projection into shadow texels through every term of the matrix: each case

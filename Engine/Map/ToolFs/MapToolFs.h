@@ -37,6 +37,9 @@ const PackTypeDef* ToolFsChunkLayout();
 // absolute ('/', '\', a drive letter) and without a ".." component, with
 // '\' and '/' both separators.
 bool ToolFsNameIsSafe(const wchar* name);
+// Writes the bytes into the file at path, made or emptied; false when it
+// cannot be opened for writing.
+bool MapToolWriteDisk(const wchar* path, const void* data, uint32_t bytes);
 
 class CToolFsManager final : public IToolFsManager {
 public:

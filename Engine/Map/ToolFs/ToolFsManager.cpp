@@ -58,22 +58,22 @@ std::u16string ChunkName(const uint8_t* base, uint32_t size, const wchar* name) 
     }
 }
 
-void WriteDisk(const wchar* path, const std::vector<uint8_t>& data, bool* ok) {
+
+}  // namespace
+
+bool MapToolWriteDisk(const wchar* path, const void* data, uint32_t bytes) {
     IFile* file = nullptr;
     uint32_t error = 0;
-    if (!FileSyncOpen(path, FILE_OPEN_WRITE, FILE_MODE_CREATE_ALWAYS, &file, &error) || !file) {
-        *ok = false;
-        return;
-    }
-    file->WriteData(static_cast<uint32_t>(data.size()), data.data());
+    if (!FileSyncOpen(path, FILE_OPEN_WRITE, FILE_MODE_CREATE_ALWAYS, &file, &error) || !file)
+        return false;
+    file->WriteData(bytes, data);
     // The write runs in the background; a bounded wait lets the next disk
     // time read see it.
     for (uint32_t i = 0; i < 10000 && !file->IsReady(); ++i)
         ThreadSleep(1);
     file->Release();
+    return true;
 }
-
-}  // namespace
 
 const PackTypeDef* ToolFsChunkLayout() {
     return TOOL_FS;
@@ -259,9 +259,7 @@ bool CToolFsManager::Extract(uint32_t mapType) const {
                 return false;
             }
         }
-        bool ok = true;
-        WriteDisk(path, file.second.data, &ok);
-        if (!ok) {
+        if (!MapToolWriteDisk(path, file.second.data.data(), static_cast<uint32_t>(file.second.data.size()))) {
             LogPrintf(LOG_ERROR, u"ToolFs unable to open file for write: %s", path);
             return false;
         }
