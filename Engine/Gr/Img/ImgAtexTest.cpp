@@ -681,7 +681,7 @@ TEST_F(ImgAtex, ColourRunsTakeTheSmallestMostFrequentColour) {
     level.Color(5, 0x07E0, 0x001F, 0x55555555u);  // blue, index 1
     level.Color(7, 0xF800, 0x001F, 0xAAAAAAAAu);  // one purple
     for (uint32_t b = 9; b < 13; ++b)
-        level.Color(b, 0x0000, 0x0001, 0xFFFFFFFFu);  // index 3 of three colours
+        level.Color(b, 0xF800, 0xF800, 0xFFFFFFFFu);  // index 3 of three colours: no red
     const Bytes file = Write(level.bits, GR_FORMAT_DXT3, level.dims, 1);
     EXPECT_EQ(ATEX_LEVEL_COLOR_RUNS, Word(file, 16));
     EXPECT_EQ(0x0000FFu, Word(file, 20) >> 8);
@@ -696,15 +696,17 @@ TEST_F(ImgAtex, ColourRunsTakeTheSmallestMostFrequentColour) {
 
 // A pass is used only when its bits cost less than the 64 bits each
 // produced block saves: one transparent block after two kept ones and
-// before 290 (7 + 2 + 16 x 3 + 7 = 64 bits) is stored raw, before 289
-// (59 bits) it is a run.
+// before 290 (7 + 2 + 16 x 3 + 7 = 64 bits) is stored raw, before 324
+// (7 + 2 + 18 x 3 = 63) or 289 (59) it is a run. Equal end points with
+// every index 3 make a transparent block.
 TEST_F(ImgAtex, ARunPassThatCostsWhatItSavesIsNotUsed) {
     struct Case {
         uint32_t blocks, flags;
     };
-    for (const Case& c : {Case{293, 0}, Case{292, ATEX_LEVEL_TRANSPARENT_RUNS}}) {
+    for (const Case& c :
+         {Case{293, 0}, Case{327, ATEX_LEVEL_TRANSPARENT_RUNS}, Case{292, ATEX_LEVEL_TRANSPARENT_RUNS}}) {
         HalfLevel level(GR_FORMAT_DXT1, c.blocks);
-        level.Color(2, 0x0000, 0x0001, 0xFFFFFFFFu);
+        level.Color(2, 0x0001, 0x0001, 0xFFFFFFFFu);
         const Bytes file = Write(level.bits, GR_FORMAT_DXT1, level.dims, 1);
         EXPECT_EQ(c.flags, Word(file, 16)) << c.blocks;
         const uint32_t raw = c.flags ? c.blocks - 1 : c.blocks;
@@ -725,6 +727,76 @@ TEST_F(ImgAtex, TheWriterRefusesOversizedImagesAndNoLevels) {
     EXPECT_EQ(1u, ImgAtexEncode(TARGET_PLATFORM_WIN32, GR_FORMAT_L_8, bits, Coord2u(4, 4), 1, &out, 0));
     EXPECT_EQ(12u + 8u + 16u, out.Count());
     ImgMemFree(bits);
+}
+
+// The same rule for alpha runs, whose produced kinds take two bits: one
+// zero-alpha half after two kept ones and before 289 costs 4 + 7 + 3 + 50
+// = 64 bits and is stored raw; before 254 it costs 63 and is a run. The
+// common alpha written is 0 when no half has a non-zero uniform value, and
+// a value met once is common, zeros never are.
+TEST_F(ImgAtex, AnAlphaPassThatCostsWhatItSavesIsNotUsed) {
+    struct Case {
+        uint32_t blocks, flags;
+    };
+    for (const Case& c : {Case{292, 0}, Case{257, ATEX_LEVEL_ALPHA4_RUNS}}) {
+        HalfLevel level(GR_FORMAT_DXT3, c.blocks);
+        level.Alpha(2, 0);
+        const Bytes file = Write(level.bits, GR_FORMAT_DXT3, level.dims, 1);
+        EXPECT_EQ(c.flags, Word(file, 16)) << c.blocks;
+        const uint32_t rawAlpha = c.flags ? c.blocks - 1 : c.blocks;
+        EXPECT_EQ(8u + (c.flags ? 8u : 0u) + 8u * rawAlpha + 8u * c.blocks, Word(file, 12)) << c.blocks;
+        if (c.flags) {
+            EXPECT_EQ(0u, Word(file, 20) >> 28) << "no common alpha";
+        }
+        Decoded d = Decode(file);
+        ASSERT_EQ(1u, d.ok);
+        EXPECT_EQ(0, memcmp(level.bits[0], d.bits[0], 16 * c.blocks));
+        ImgMemFree(d.bits);
+    }
+    HalfLevel once(GR_FORMAT_DXT5, 4);
+    once.Interp(1, 200, 100, 0);
+    once.Interp(2, 0, 0, 0);
+    once.Interp(3, 255, 0, 1);
+    const Bytes file = Write(once.bits, GR_FORMAT_DXT5, once.dims, 1);
+    EXPECT_EQ(ATEX_LEVEL_ALPHA8_RUNS, Word(file, 16));
+    EXPECT_EQ(200u, Word(file, 20) >> 24);
+}
+
+// Index 2 of a uniform half counts too: here it gives red its fourth half,
+// which beats blue's three once the colours are sorted.
+TEST_F(ImgAtex, ColourRunsCountEveryUniformIndex) {
+    HalfLevel level(GR_FORMAT_DXT3, 8);
+    // Red, blue, blue, red, blue, red, red: counted in block order blue's
+    // run of two would come first.
+    level.Color(0, 0xF800, 0x0000, 0x00000000u);
+    level.Color(3, 0xF800, 0xF800, 0xAAAAAAAAu);  // red, index 2 of three colours
+    level.Color(5, 0xFFFF, 0xF800, 0x55555555u);
+    level.Color(6, 0xF800, 0x0000, 0x00000000u);
+    for (uint32_t b : {1u, 2u, 4u})
+        level.Color(b, 0x001F, 0x0000, 0x00000000u);
+    const Bytes file = Write(level.bits, GR_FORMAT_DXT3, level.dims, 1);
+    EXPECT_EQ(ATEX_LEVEL_COLOR_RUNS, Word(file, 16));
+    EXPECT_EQ(0xFF0000u, Word(file, 20) >> 8);
+    Decoded d = Decode(file);
+    ASSERT_EQ(1u, d.ok);
+    ExpectSamePixels(GR_FORMAT_DXT3, level.dims, 1, level.bits, d.bits);
+    ImgMemFree(d.bits);
+}
+
+// Index 3 of a four-colour half is opaque: blue 239, a third of the way
+// from blue 255 to blue 231, twice, beats one red half.
+TEST_F(ImgAtex, AnOpaqueIndexThreeIsUniform) {
+    HalfLevel level(GR_FORMAT_DXT3, 4);
+    level.Color(0, 0x001F, 0x001C, 0xFFFFFFFFu);
+    level.Color(1, 0x001F, 0x001C, 0xFFFFFFFFu);
+    level.Color(2, 0xF800, 0x0000, 0x00000000u);
+    const Bytes file = Write(level.bits, GR_FORMAT_DXT3, level.dims, 1);
+    EXPECT_EQ(ATEX_LEVEL_COLOR_RUNS, Word(file, 16));
+    EXPECT_EQ(0x0000EFu, Word(file, 20) >> 8);
+    Decoded d = Decode(file);
+    ASSERT_EQ(1u, d.ok);
+    ExpectSamePixels(GR_FORMAT_DXT3, level.dims, 1, level.bits, d.bits);
+    ImgMemFree(d.bits);
 }
 
 }  // namespace
