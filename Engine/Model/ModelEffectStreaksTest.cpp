@@ -243,3 +243,31 @@ TEST_F(ModelEffectStreaksTest, EachPassSwitchesTheStreakAndMovesItsAnchorsOnlyWh
         model->Release();
     }
 }
+
+// Effect time added to the model steps its streaks (and clouds) at the next
+// pass beside the pass's own time, once: the pass spends it. Lightning
+// steps with the pass's time alone.
+TEST_F(ModelEffectStreaksTest, AddedEffectTimeStepsTheNextPassOnce) {
+    StreakRecords records;
+    records.streak.bone = TokenFromStringA("L:hand");
+    CModel* model = Create(u"spent.mdl", records);
+    ASSERT_TRUE(model->m_streakc);
+    Pass(model, 0.05f);
+    ModelStreakEntry& entry = model->m_streakc->streaks[0];
+    IGrStreak* real = entry.streak;
+    CRecordingStreak recording;
+    entry.streak = &recording;
+    model->AddEffectTime(0.25f);
+    model->AddEffectTime(0.5f);
+    model->AnimateNow();
+    EXPECT_FLOAT_NEAR(recording.lastDt, 0.75f);
+    EXPECT_EQ(recording.placed.size(), entry.anchors.size()) << "time passed, so the anchors move";
+    recording.placed.clear();
+    Pass(model, 0.1f);
+    EXPECT_FLOAT_NEAR(recording.lastDt, 0.1f);
+    model->AnimateNow();
+    EXPECT_FLOAT_NEAR(recording.lastDt, 0.0f);
+    EXPECT_EQ(recording.advances, 3u);
+    entry.streak = real;
+    model->Release();
+}

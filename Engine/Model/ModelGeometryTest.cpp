@@ -830,3 +830,40 @@ TEST_F(ModelGeometryTest, AModelWaitingForItsFirstPlayIsHiddenWhenItsLoadFinishe
     EXPECT_FALSE(m_graphics.enabled[-1]);
     model->Release();
 }
+
+// Replaced geometry loads now or is requested by the model's flags or by
+// the global ones, which it does not copy.
+TEST_F(ModelGeometryTest, GlobalLoadNowLoadsReplacedGeometryAtOnce) {
+    int n = 0;
+    const std::u16string bank = LodFile(0, 0, &n);
+    const std::u16string geometry = LodFile(0, 0, &n);
+    const std::u16string later = LodFile(0, 0, &n);
+    CModel* model = Create(bank.c_str());
+    model->m_flags &= ~MODEL_FLAG_LOAD_NOW;
+    const wchar* paths[1] = {geometry.c_str()};
+    ModelSetGlobalFlags(MODEL_LOAD_NOW);
+    model->SetGeometry(1, paths);
+    ModelSetGlobalFlags(0);
+    EXPECT_TRUE(model->IsReady());
+    EXPECT_FALSE(model->m_flags & MODEL_FLAG_LOAD_NOW);
+    paths[0] = later.c_str();
+    model->SetGeometry(1, paths);
+    EXPECT_FALSE(model->IsLoadFinalized()) << "without either flag the model waits for the manager";
+    model->Release();
+}
+
+TEST_F(ModelGeometryTest, TextureQueriesWantAnEmptyArray) {
+    m_assets.Put(u"queried.mdl", PermutedFile(m_red, 1, {}));
+    CModel* model = Create(u"queried.mdl", m_red);
+    ASSERT_GE(model->m_submodelCount, 1u);
+    TFArray<const wchar*> names;
+    names.Add(nullptr);
+    TFArray<uint32_t> flags;
+    flags.Add(0);
+    TFArray<uint64_t> tokens;
+    tokens.Add(0);
+    EXPECT_DEATH(model->GetSubmodelTextureNames(0, &names), "outFilenames && !outFilenames->Count");
+    EXPECT_DEATH(model->GetSubmodelTextureFlags(0, &flags), "flags && !flags->Count");
+    EXPECT_DEATH(model->GetSubmodelTextureTokens(0, &tokens), "tokens && !tokens->Count");
+    model->Release();
+}
