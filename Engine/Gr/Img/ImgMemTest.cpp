@@ -224,8 +224,9 @@ TEST(ImgMem, TheBlockLimitRefusesEveryKindOfBlockBeyondIt) {
 // outside the block, or an array whose size is not whole 16-byte rows or
 // leaves no spare slot (a caller's error, stopped).
 TEST(ImgMem, ValidationRefusesBrokenPointerArrays) {
-    const Coord2u dims(64, 64);
-    const uint32_t levels = 7;
+    // Small enough that a layout total of 0 would pass the slack check.
+    const Coord2u dims(8, 8);
+    const uint32_t levels = 4;
     ImgBits block = ImgMemAlloc(GR_FORMAT_ARGB_8888, dims, levels, IMG_MEM_CATEGORY);
     ASSERT_EQ(1u, ImgMemValidate(block, GR_FORMAT_ARGB_8888, dims, levels));
     uint8_t* saved[levels];
@@ -261,6 +262,7 @@ TEST(ImgMem, AnImageWithoutPixelsHasNoLevelsToCount) {
 TEST(ImgMem, LevelCountChangesOfBrokenCallsStopAndZeroMeansTheFullChain) {
     ImgBits block = ImgMemAlloc(GR_FORMAT_L_8, Coord2u(16, 16), 0, IMG_MEM_CATEGORY);
     ASSERT_EQ(5u, ImgMemCountLevels(block));
+    EXPECT_EQ(block, ImgMemSetLevelCount(block, GR_FORMAT_L_8, Coord2u(16, 16), 5)) << "nothing to change";
     ImgBits grown = ImgMemSetLevelCount(block, GR_FORMAT_L_8, Coord2u(64, 64), 0);
     ASSERT_NE(nullptr, grown);
     EXPECT_EQ(7u, ImgMemCountLevels(grown));
@@ -309,6 +311,26 @@ TEST(ImgMem, CubeValidationChecksItsSizeAndEveryFace) {
     EXPECT_EQ(1u, ImgMemValidateCube(cube, GR_FORMAT_DXT5, dims, 3));
     EXPECT_DEATH(ImgMemValidateCube(cube, GR_FORMAT_P_8, dims, 3), "IMG_FMT_PALETTED");
     ImgMemFree(cube);
+    // Faces laid out right in a block 4097 bytes too large, then 4096.
+    uint32_t slots = 12;
+    uint64_t total = 0;
+    uint32_t arrayBytes = 0;
+    ImgMemCalcLayout(&slots, IMG_MEM_ALIGNMENT, 8, Coord2u(4, 4), dims, 3, &total, &arrayBytes);
+    const uint64_t face = (total + 15) / 16 * 16;
+    for (uint32_t slack : {4097u, 4096u}) {
+        const uint32_t bytes = static_cast<uint32_t>(IMG_MEM_CUBE_HEADER + 6 * face) + slack;
+        void* raw = MemAlloc(MEM_ARENA_DEFAULT, bytes, 16, 0, __FILE__, __LINE__, IMG_MEM_CATEGORY, 0);
+        ImgBits* faces = static_cast<ImgBits*>(raw);
+        for (uint32_t i = 0; i < IMG_MEM_CUBE_HEADER / PTR; ++i)
+            faces[i] = nullptr;
+        for (uint32_t i = 0; i < 6; ++i) {
+            faces[i] = reinterpret_cast<ImgBits>(static_cast<uint8_t*>(raw) + IMG_MEM_CUBE_HEADER + i * face);
+            ImgMemSetLevelPointers(faces[i], 8, Coord2u(4, 4), dims, 3, slots, arrayBytes);
+        }
+        const bool fits = MemSize(raw) - (bytes - slack) <= 4096;
+        EXPECT_EQ(fits ? 1u : 0u, ImgMemValidateCube(raw, GR_FORMAT_DXT5, dims, 3)) << slack;
+        MemFree(raw);
+    }
 }
 
 }  // namespace
