@@ -762,41 +762,49 @@ TEST_F(ImgAtex, AnAlphaPassThatCostsWhatItSavesIsNotUsed) {
     EXPECT_EQ(200u, Word(file, 20) >> 24);
 }
 
-// Index 2 of a uniform half counts too: here it gives red its fourth half,
-// which beats blue's three once the colours are sorted.
-TEST_F(ImgAtex, ColourRunsCountEveryUniformIndex) {
-    HalfLevel level(GR_FORMAT_DXT3, 8);
-    // Red, blue, blue, red, blue, red, red: counted in block order blue's
-    // run of two would come first.
-    level.Color(0, 0xF800, 0x0000, 0x00000000u);
-    level.Color(3, 0xF800, 0xF800, 0xAAAAAAAAu);  // red, index 2 of three colours
-    level.Color(5, 0xFFFF, 0xF800, 0x55555555u);
-    level.Color(6, 0xF800, 0x0000, 0x00000000u);
-    for (uint32_t b : {1u, 2u, 4u})
-        level.Color(b, 0x001F, 0x0000, 0x00000000u);
-    const Bytes file = Write(level.bits, GR_FORMAT_DXT3, level.dims, 1);
-    EXPECT_EQ(ATEX_LEVEL_COLOR_RUNS, Word(file, 16));
-    EXPECT_EQ(0xFF0000u, Word(file, 20) >> 8);
-    Decoded d = Decode(file);
-    ASSERT_EQ(1u, d.ok);
-    ExpectSamePixels(GR_FORMAT_DXT3, level.dims, 1, level.bits, d.bits);
-    ImgMemFree(d.bits);
-}
-
-// Index 3 of a four-colour half is opaque: blue 239, a third of the way
-// from blue 255 to blue 231, twice, beats one red half.
-TEST_F(ImgAtex, AnOpaqueIndexThreeIsUniform) {
-    HalfLevel level(GR_FORMAT_DXT3, 4);
-    level.Color(0, 0x001F, 0x001C, 0xFFFFFFFFu);
-    level.Color(1, 0x001F, 0x001C, 0xFFFFFFFFu);
-    level.Color(2, 0xF800, 0x0000, 0x00000000u);
-    const Bytes file = Write(level.bits, GR_FORMAT_DXT3, level.dims, 1);
-    EXPECT_EQ(ATEX_LEVEL_COLOR_RUNS, Word(file, 16));
-    EXPECT_EQ(0x0000EFu, Word(file, 20) >> 8);
-    Decoded d = Decode(file);
-    ASSERT_EQ(1u, d.ok);
-    ExpectSamePixels(GR_FORMAT_DXT3, level.dims, 1, level.bits, d.bits);
-    ImgMemFree(d.bits);
+// Every uniform index counts when its colour is opaque. Index 2 gives red
+// its fourth half, which beats blue's three once the colours are sorted
+// (red, blue, blue, red, blue, red, red: in block order blue's run of two
+// would come first). Index 3 of a four-colour half, blue 239 a third of the
+// way from 255 to 231, twice, beats one red half.
+TEST_F(ImgAtex, ColourRunsCountEveryOpaqueUniformIndex) {
+    struct Case {
+        const char* name;
+        uint32_t blocks;
+        void (*fill)(const HalfLevel&);
+        uint32_t common;
+    };
+    const Case cases[] = {
+        {"index 2", 8,
+         [](const HalfLevel& level) {
+             level.Color(0, 0xF800, 0x0000, 0x00000000u);
+             level.Color(3, 0xF800, 0xF800, 0xAAAAAAAAu);  // red, index 2 of three colours
+             level.Color(5, 0xFFFF, 0xF800, 0x55555555u);
+             level.Color(6, 0xF800, 0x0000, 0x00000000u);
+             for (uint32_t b : {1u, 2u, 4u})
+                 level.Color(b, 0x001F, 0x0000, 0x00000000u);
+         },
+         0xFF0000u},
+        {"index 3", 4,
+         [](const HalfLevel& level) {
+             level.Color(0, 0x001F, 0x001C, 0xFFFFFFFFu);
+             level.Color(1, 0x001F, 0x001C, 0xFFFFFFFFu);
+             level.Color(2, 0xF800, 0x0000, 0x00000000u);
+         },
+         0x0000EFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HalfLevel level(GR_FORMAT_DXT3, c.blocks);
+        c.fill(level);
+        const Bytes file = Write(level.bits, GR_FORMAT_DXT3, level.dims, 1);
+        EXPECT_EQ(ATEX_LEVEL_COLOR_RUNS, Word(file, 16));
+        EXPECT_EQ(c.common, Word(file, 20) >> 8);
+        Decoded d = Decode(file);
+        ASSERT_EQ(1u, d.ok);
+        ExpectSamePixels(GR_FORMAT_DXT3, level.dims, 1, level.bits, d.bits);
+        ImgMemFree(d.bits);
+    }
 }
 
 }  // namespace
