@@ -570,6 +570,10 @@ void ModelSetGlobalFlags(uint32_t flags) {
     s_modelFlags = flags;
 }
 
+uint32_t ModelGetGlobalFlags() {
+    return s_modelFlags;
+}
+
 void ModelInit() {
     s_shutDown = false;
     ModelEffectLightInit();

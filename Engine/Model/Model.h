@@ -393,6 +393,12 @@ public:
     void SetInstances(uint32_t count, const Mat34* transforms, const uint32_t* data);
     // Hands the instance list to the graphics model.
     void PushInstances();
+    // Called first by every PushTransforms, as fn(model, user, 0).
+    using PushTransformsFn = void (*)(CModel* model, void* user, uint32_t arg);
+    void SetPushTransformsCallback(PushTransformsFn fn, void* user) {
+        m_pushCallback = fn;
+        m_pushUser = user;
+    }
     // The world-space box of the drawn full-detail meshes over every
     // placement, in the bind pose; false without drawn geometry.
     bool GetBoundingBox(Vec3* min, Vec3* max) const;
@@ -550,6 +556,8 @@ public:
     Vec3 GetBoneWorldPosition(uint32_t index) const;
     void BindSkeleton();
     void PushTransforms();
+    // The composite bone matrices, checked, to the graphics model.
+    void PushBoneMatrices();
     // Properties of the chunk replace those of the same key; its attachment
     // points are added or, by name, re-hung from their parent bone.
     void ReadAttachments(const ModelFileProperties* chunk);
@@ -672,6 +680,8 @@ public:
     CIGrScene* GetSharedRenderObject() const { return m_scene; }
     // Hands the value to every cloth piece.
     void SetClothState(uint32_t value);
+    // Clouds and streaks step this much further at the next animate pass.
+    void AddEffectTime(float seconds);
     float StopEffects();
     void ResumeEffects();
     float GetEffectTimeLeft() const;
@@ -828,6 +838,8 @@ public:
     float m_animTime = 0.0f;
     float m_animPendingTime = 0.0f;
     int32_t m_fileTag = 0;          // a file id, -1 for untagged, 0 for a path tag
+    PushTransformsFn m_pushCallback = nullptr;
+    void* m_pushUser = nullptr;
     const wchar* m_fileTagPath = nullptr;  // the bank file's path when it is the tag
     uint32_t m_memArena = 2;
     uint32_t m_memCategory = 52;
@@ -877,6 +889,7 @@ NModel::CModel* ModelCreate(const wchar* path, uint32_t loadFlags, uint64_t perm
                             uint32_t blitCount, const uint64_t* blitIds, CIGrTexture* const* blitTextures,
                             uint32_t memCategory, uint32_t memArena);
 void ModelSetGlobalFlags(uint32_t flags);
+uint32_t ModelGetGlobalFlags();
 void ModelInit();
 void ModelShutdown();
 bool ModelIsShutDown();

@@ -11,6 +11,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelEffectComp.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimState.h"
@@ -589,13 +590,13 @@ void CModel::Animate() {
         float wind[3];
         ModelGetWindForce(wind);
         ModelClothUpdate(this, m_animPendingTime, {wind[0], wind[1], wind[2]});
-        ModelCloudsUpdate(this, m_animPendingTime, {wind[0], wind[1], wind[2]});
+        const float effectTime = m_animPendingTime + (m_effectc ? m_effectc->m_effectTime : 0.0f);
+        ModelCloudsUpdate(this, effectTime, {wind[0], wind[1], wind[2]});
         ModelLightningUpdate(this, m_animPendingTime);
-        ModelStreaksUpdate(this, m_animPendingTime, {wind[0], wind[1], wind[2]});
+        ModelStreaksUpdate(this, effectTime, {wind[0], wind[1], wind[2]});
     }
     UpdateTextureAnimations();
-    // Children follow their bones; the sound follows the model.
-    UpdateLinkedChildren();
+    // The sound follows the model (the children were placed with the bones).
     UpdateAudio();
 
     if (!IsLinked() && AnimateIsNeeded())
@@ -608,6 +609,8 @@ void CModel::Animate() {
         Kit::KitCopyLocalPose(m_localPose, kept);
         Kit::KitFreeLocalPose(kept);
     }
+    if (m_effectc)
+        m_effectc->m_effectTime = 0.0f;
     m_flags &= ~MODEL_FLAG_REANIMATE;
     m_animPendingTime = 0.0f;
 }

@@ -676,3 +676,24 @@ TEST_F(ModelAnimateTest, ChildrenThatUnlinkDuringTheirParentsUpdateAreUpdatedSaf
     first->Release();
     parent->Release();
 }
+
+TEST_F(ModelAnimateTest, PushTransformsCallsItsCallbackFirst) {
+    struct Calls {
+        std::vector<std::pair<CModel*, uint32_t>> seen;
+        static void Push(CModel* model, void* user, uint32_t arg) {
+            static_cast<Calls*>(user)->seen.push_back({model, arg});
+        }
+    } calls;
+    SlideOptions none;
+    none.slide = false;
+    CModel* model = Ready(u"pushed.mdl", none);
+    model->SetPushTransformsCallback(&Calls::Push, &calls);
+    model->PushTransforms();
+    ASSERT_EQ(calls.seen.size(), 1u);
+    EXPECT_EQ(calls.seen[0].first, model);
+    EXPECT_EQ(calls.seen[0].second, 0u);
+    model->SetPushTransformsCallback(nullptr, nullptr);
+    model->PushTransforms();
+    EXPECT_EQ(calls.seen.size(), 1u);
+    model->Release();
+}

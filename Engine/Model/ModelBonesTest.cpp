@@ -332,3 +332,40 @@ TEST_F(ModelBonesTest, AnAddedBankReplacesAttachmentsByNameAndAppliesItsProperti
     EXPECT_TRUE(model->GetPropertyBool(ANIM_PROP_AIM_ENABLE));
     model->Release();
 }
+
+// A bone offset is kept when it moves the bone by more than a thousandth
+// or turns it by more than a thousandth of a radian.
+TEST_F(ModelBonesTest, BoneOffsetsAreKeptOnlyBeyondAThousandth) {
+    struct Case {
+        float x, angle;
+        uint32_t bits;  // 0: not kept
+    };
+    const Case cases[] = {
+        {0.00099f, 0.0f, 0},
+        {0.00101f, 0.0f, BONE_ADJUST_POSITION},
+        {0.0f, 0.0007f, 0},
+        {0.0f, 0.0014f, BONE_ADJUST_ORIENTATION},
+        {0.0f, -0.0014f, BONE_ADJUST_ORIENTATION},
+        {0.002f, 0.5f, BONE_ADJUST_POSITION | BONE_ADJUST_ORIENTATION},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.angle);
+        ModelBoneOffsetData record = {};
+        record.bone = TokenFromStringA("arml");
+        record.translation[0] = c.x;
+        record.rotation[2] = std::sin(c.angle / 2);
+        record.rotation[3] = std::cos(c.angle / 2);
+        const std::u16string path = u"threshold" + std::u16string(1, char16_t(u'a' + n++)) + u".mdl";
+        m_assets.Put(path, ArmsFile([&](CModelFileWriter& w) { w.AddBoneOffset(record); }));
+        CModel* model = ModelCreate(path.c_str(), MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+        ASSERT_TRUE(model->IsReady());
+        if (c.bits) {
+            ASSERT_EQ(model->m_boneAdjusts.Count(), 1u);
+            EXPECT_EQ(model->m_boneAdjusts[0].word & ~BONE_ADJUST_BONE_MASK, c.bits);
+        } else {
+            EXPECT_EQ(model->m_boneAdjusts.Count(), 0u);
+        }
+        model->Release();
+    }
+}

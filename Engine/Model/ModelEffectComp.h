@@ -114,7 +114,7 @@ public:
 
     CModel* m_owner;
     uint32_t m_flags = 0;  // bit 0: pass the effect constant on to linked children
-    float m_frameAmount = 0.0f;
+    float m_effectTime = 0.0f;  // added by AddEffectTime, spent by the next animate pass
     int32_t m_reserved[3] = {-1, -1, -1};
     TFArray<ModelEffectLightning> m_lightning;
     TFArray<ModelEffectStreak> m_streaks;

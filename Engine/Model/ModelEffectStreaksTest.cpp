@@ -141,8 +141,9 @@ public:
         bool visible;
     };
     uint32_t AddAnchor(float, float, float, uint32_t, bool) override { return 0; }
-    void Advance(float dt, const Vec3&, float scale) override {
+    void Advance(float dt, const Vec3& wind, float scale) override {
         ++advances;
+        lastWind = wind;
         emittingAtAdvance = emitting;
         lastDt = dt;
         lastScale = scale;
@@ -165,6 +166,7 @@ public:
     uint32_t advances = 0;
     float lastDt = -1.0f;
     float lastScale = 0.0f;
+    Vec3 lastWind = {0, 0, 0};
 };
 
 }  // namespace
@@ -242,4 +244,39 @@ TEST_F(ModelEffectStreaksTest, EachPassSwitchesTheStreakAndMovesItsAnchorsOnlyWh
         EXPECT_FLOAT_NEAR(recording.lastScale, 2.0f);
         model->Release();
     }
+}
+
+// Effect time added to the model steps its streaks (and clouds) at the next
+// pass beside the pass's own time, once: the pass spends it. Lightning
+// steps with the pass's time alone. The step gets the wind force as set.
+TEST_F(ModelEffectStreaksTest, AddedEffectTimeStepsTheNextPassOnce) {
+    StreakRecords records;
+    records.streak.bone = TokenFromStringA("L:hand");
+    CModel* model = Create(u"spent.mdl", records);
+    ASSERT_TRUE(model->m_streakc);
+    Pass(model, 0.05f);
+    ModelStreakEntry& entry = model->m_streakc->streaks[0];
+    IGrStreak* real = entry.streak;
+    CRecordingStreak recording;
+    entry.streak = &recording;
+    model->AddEffectTime(0.25f);
+    model->AddEffectTime(0.5f);
+    const float wind[3] = {1.0f, 2.0f, 3.0f};
+    ModelSetWindForce(wind);
+    model->AnimateNow();
+    const float calm[3] = {0.0f, 0.0f, 0.0f};
+    ModelSetWindForce(calm);
+    EXPECT_FLOAT_NEAR(recording.lastDt, 0.75f);
+    EXPECT_FLOAT_NEAR(recording.lastWind.x, 1.0f);
+    EXPECT_FLOAT_NEAR(recording.lastWind.y, 2.0f);
+    EXPECT_FLOAT_NEAR(recording.lastWind.z, 3.0f);
+    EXPECT_EQ(recording.placed.size(), entry.anchors.size()) << "time passed, so the anchors move";
+    recording.placed.clear();
+    Pass(model, 0.1f);
+    EXPECT_FLOAT_NEAR(recording.lastDt, 0.1f);
+    model->AnimateNow();
+    EXPECT_FLOAT_NEAR(recording.lastDt, 0.0f);
+    EXPECT_EQ(recording.advances, 3u);
+    entry.streak = real;
+    model->Release();
 }

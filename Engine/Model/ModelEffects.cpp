@@ -3,6 +3,7 @@
 // clouds, streaks and lightning are the effects with time left).
 
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelEffectComp.h"
 #include "Engine/Model/ModelDebug.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Model/ModelCloth.h"
@@ -139,6 +140,10 @@ float CModel::StopEffects() {
         return 0.0f;
     m_flags |= MODEL_FLAG_EFFECTS_STOPPING;
     return GetEffectTimeLeft();
+}
+
+void CModel::AddEffectTime(float seconds) {
+    EnsureEffectComponent()->m_effectTime += seconds;
 }
 
 void CModel::ResumeEffects() {

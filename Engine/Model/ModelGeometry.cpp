@@ -132,9 +132,11 @@ void CModel::SetGeometry(uint32_t fileCount, const wchar* const* paths) {
     SetLoadFinalized(false);
     if (!manager->IsWaiting(this))
         manager->AddWaitingModel(this);
-    if (m_flags & MODEL_FLAG_LOAD_NOW)
+    // The global flags count as the model's own here, without changing them.
+    const uint32_t global = ModelGetGlobalFlags();
+    if ((m_flags & MODEL_FLAG_LOAD_NOW) || (global & MODEL_LOAD_NOW))
         LoadNow();
-    else if (m_flags & MODEL_FLAG_REQUEST_FILES)
+    else if ((m_flags & MODEL_FLAG_REQUEST_FILES) || (global & MODEL_LOAD_REQUEST))
         RequestFiles();
 }
 
@@ -599,9 +601,9 @@ namespace {
 
 // Appends a value of every texture reference of the submodel's material.
 template <typename T, typename F>
-bool TextureValues(const CModel* model, uint32_t submodel, TFArray<T>* out, F value) {
+bool TextureValues(const CModel* model, uint32_t submodel, TFArray<T>* out, const char* emptyCheck, F value) {
     ASSERTMSG(submodel < model->m_submodelCount, "submodel < m_submodelCount");
-    ASSERTMSG(out && !out->Count(), "outFilenames && !outFilenames->Count()");
+    ASSERTMSG(out && !out->Count(), emptyCheck);
     const ModelMaterialData* material = model->m_submodelData[submodel].material;
     for (uint32_t j = 0; material && j < material->textures.count; ++j) {
         ModelTextureData texture;
@@ -614,15 +616,18 @@ bool TextureValues(const CModel* model, uint32_t submodel, TFArray<T>* out, F va
 }  // namespace
 
 bool CModel::GetSubmodelTextureNames(uint32_t submodel, TFArray<const wchar*>* out) const {
-    return TextureValues(this, submodel, out, [](const ModelTextureData& t) { return t.filename; });
+    return TextureValues(this, submodel, out, "outFilenames && !outFilenames->Count()",
+                         [](const ModelTextureData& t) { return t.filename; });
 }
 
 bool CModel::GetSubmodelTextureFlags(uint32_t submodel, TFArray<uint32_t>* out) const {
-    return TextureValues(this, submodel, out, [](const ModelTextureData& t) { return t.textureFlags; });
+    return TextureValues(this, submodel, out, "flags && !flags->Count()",
+                         [](const ModelTextureData& t) { return t.textureFlags; });
 }
 
 bool CModel::GetSubmodelTextureTokens(uint32_t submodel, TFArray<uint64_t>* out) const {
-    return TextureValues(this, submodel, out, [](const ModelTextureData& t) { return t.token; });
+    return TextureValues(this, submodel, out, "tokens && !tokens->Count()",
+                         [](const ModelTextureData& t) { return t.token; });
 }
 
 }  // namespace NModel

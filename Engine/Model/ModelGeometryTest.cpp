@@ -830,3 +830,84 @@ TEST_F(ModelGeometryTest, AModelWaitingForItsFirstPlayIsHiddenWhenItsLoadFinishe
     EXPECT_FALSE(m_graphics.enabled[-1]);
     model->Release();
 }
+
+// Replaced geometry loads now or is requested by the model's flags or by
+// the global ones, which it does not copy.
+TEST_F(ModelGeometryTest, GlobalLoadNowLoadsReplacedGeometryAtOnce) {
+    int n = 0;
+    const std::u16string bank = LodFile(0, 0, &n);
+    const std::u16string geometry = LodFile(0, 0, &n);
+    const std::u16string later = LodFile(0, 0, &n);
+    CModel* model = Create(bank.c_str());
+    model->m_flags &= ~MODEL_FLAG_LOAD_NOW;
+    const wchar* paths[1] = {geometry.c_str()};
+    ModelSetGlobalFlags(MODEL_LOAD_NOW);
+    model->SetGeometry(1, paths);
+    ModelSetGlobalFlags(0);
+    EXPECT_TRUE(model->IsReady());
+    EXPECT_FALSE(model->m_flags & MODEL_FLAG_LOAD_NOW);
+    paths[0] = later.c_str();
+    model->SetGeometry(1, paths);
+    EXPECT_FALSE(model->IsLoadFinalized()) << "without either flag the model waits for the manager";
+    model->Release();
+}
+
+TEST_F(ModelGeometryTest, TextureQueriesWantAnEmptyArray) {
+    m_assets.Put(u"queried.mdl", PermutedFile(m_red, 1, {}));
+    CModel* model = Create(u"queried.mdl", m_red);
+    ASSERT_GE(model->m_submodelCount, 1u);
+    TFArray<const wchar*> names;
+    names.Add(nullptr);
+    TFArray<uint32_t> flags;
+    flags.Add(0);
+    TFArray<uint64_t> tokens;
+    tokens.Add(0);
+    EXPECT_DEATH(model->GetSubmodelTextureNames(0, &names), "outFilenames && !outFilenames->Count");
+    EXPECT_DEATH(model->GetSubmodelTextureFlags(0, &flags), "flags && !flags->Count");
+    EXPECT_DEATH(model->GetSubmodelTextureTokens(0, &tokens), "tokens && !tokens->Count");
+    model->Release();
+}
+
+// Permutations are found by token in the file's sorted list; all ones
+// means the first; a token that is not there gives the first with the log
+// line, whether it lies between the file's tokens or above them.
+TEST_F(ModelGeometryTest, PermutationsAreFoundByTokenInTheSortedList) {
+    const uint64_t first = 0x0000000100000000ull, second = 0x0000000100000005ull, third = 0x0000000200000000ull;
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("permuted", "skeleton", TwoBones());
+    // Each permutation's material marks its submodel by its flags.
+    CModelFileWriter::Material plain, snap, below;
+    snap.materialFlags = 1u << 10;
+    below.materialFlags = 1u << 2;
+    writer.AddPermutation(first, {plain});
+    writer.AddPermutation(second, {snap});
+    writer.AddPermutation(third, {below});
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    m_assets.Put(u"three.mdl", Bytes(out));
+    struct Case {
+        uint64_t token;
+        uint32_t flags;
+        bool logged;
+    };
+    const Case cases[] = {
+        {first, 0, false},
+        {second, SUBMODEL_FLAG_SNAP, false},
+        {third, SUBMODEL_FLAG_BELOW_LOD2, false},
+        {~0ull, 0, false},
+        {0x0000000100000003ull, 0, true},
+        {0x0000000300000000ull, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.token);
+        m_log.Clear();
+        CModel* model = Create(u"three.mdl", c.token);
+        ASSERT_EQ(model->GetSubmodelCount(), 1u);
+        EXPECT_EQ(model->m_submodelData[0].flags & (SUBMODEL_FLAG_SNAP | SUBMODEL_FLAG_BELOW_LOD2), c.flags);
+        EXPECT_EQ(m_log.Count("not found, auto selecting permutation"), c.logged ? 1u : 0u);
+        model->Release();
+    }
+}

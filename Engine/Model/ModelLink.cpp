@@ -561,7 +561,7 @@ void CModel::PropagateLinkSuppression(bool value) {
 }
 
 void CModel::UpdateLinkedChildren() {
-    if (!m_linkc)
+    if (!m_linkc || !(m_flags & MODEL_FLAG_POSES_READY))
         return;
     for (ModelLinkGroup* group = m_linkc->groups.Head(); group; group = m_linkc->groups.Next(group)) {
         const Mat34 bone = BoneWorld(this, group->bone);

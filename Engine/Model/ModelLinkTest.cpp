@@ -274,3 +274,14 @@ TEST_F(ModelLinkTest, CategoriesReachTheGraphicsModel) {
     }
     EXPECT_DEATH(m_parent->SetCategory(5), "No valid case for switch variable 'category'");
 }
+
+// Handing the bone matrices over places the linked children too, also
+// when no animate pass follows.
+TEST_F(ModelLinkTest, PushingTheBoneMatricesPlacesTheChildren) {
+    m_parent->LinkModel(Tok("hand"), m_child, 0, 0, nullptr);
+    ASSERT_FLOAT_NEAR(Origin(m_child).x, 3.0f);
+    m_child->m_transform.m[3] = 99.0f;
+    m_parent->PushTransforms();
+    EXPECT_NEAR(Origin(m_child).x, 3.0f, 1e-5f);
+    m_parent->UnlinkModel(m_child);
+}

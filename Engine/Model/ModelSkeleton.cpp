@@ -155,14 +155,20 @@ void CModel::ApplyBankProperties(const ModelFileProperties* chunk) {
 }
 
 void CModel::PushTransforms() {
+    if (m_pushCallback)
+        m_pushCallback(this, m_pushUser, 0);
     if (!m_skeleton || !m_worldPose)
         return;
     ApplyBoneTracking();
     if (m_model)
         m_flags |= MODEL_FLAG_BONES_PUSHED;
     ModelApplyBillboards(this);
-    if (!m_model)
-        return;
+    if (m_model)
+        PushBoneMatrices();
+    UpdateLinkedChildren();
+}
+
+void CModel::PushBoneMatrices() {
     const uint32_t boneCount = m_skeleton->BoneCount;
     float (*world)[4][4] = Kit::KitGetWorldPose4x4Array(m_worldPose);
     TFArray<Mat34> matrices;

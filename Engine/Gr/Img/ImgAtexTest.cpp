@@ -569,4 +569,242 @@ TEST_F(ImgAtex, TerrainBordersAreMirroredFromThreeBlocksIn) {
     ImgMemFree(d.bits);
 }
 
+// Writer passes on levels built half by half.
+struct HalfLevel {
+    uint32_t format;
+    Coord2u dims;
+    ImgBits bits;
+    uint32_t blockBytes;
+    HalfLevel(uint32_t f, uint32_t blocks) : format(f), dims(4 * blocks, 4) {
+        bits = ImgMemAlloc(format, dims, 1, IMG_MEM_CATEGORY);
+        blockBytes = f == GR_FORMAT_DXT1 || f == GR_FORMAT_DXTA ? 8 : 16;
+        // Every half starts as one no run can take: mixed nibbles, indices
+        // and end points.
+        for (uint32_t b = 0; b < blocks; ++b) {
+            if (blockBytes == 16 || f == GR_FORMAT_DXTA)
+                Alpha(b, 0xFEDCBA9876543210ull + b);
+            if (f != GR_FORMAT_DXTA)
+                Color(b, static_cast<uint16_t>(0x8000 + 37 * b), static_cast<uint16_t>(0x0100 + b), 0x1B1B1B1Bu ^ b);
+        }
+    }
+    ~HalfLevel() { ImgMemFree(bits); }
+    uint8_t* Block(uint32_t b) const { return bits[0] + static_cast<size_t>(b) * blockBytes; }
+    void Alpha(uint32_t b, uint64_t half) const {
+        ImgStoreU32(Block(b), static_cast<uint32_t>(half));
+        ImgStoreU32(Block(b) + 4, static_cast<uint32_t>(half >> 32));
+    }
+    // An interpolated-alpha half whose sixteen indices are all index.
+    void Interp(uint32_t b, uint8_t a0, uint8_t a1, uint32_t index) const {
+        uint64_t idx = 0;
+        for (uint32_t i = 0; i < 16; ++i)
+            idx |= static_cast<uint64_t>(index) << (3 * i);
+        Alpha(b, a0 | static_cast<uint64_t>(a1) << 8 | idx << 16);
+    }
+    void Color(uint32_t b, uint16_t c0, uint16_t c1, uint32_t indices) const {
+        uint8_t* p = Block(b) + (format == GR_FORMAT_DXT1 ? 0 : 8);
+        ImgStoreU32(p, c0 | static_cast<uint32_t>(c1) << 16);
+        ImgStoreU32(p + 4, indices);
+    }
+};
+
+// The common explicit alpha is the non-zero uniform value of most blocks,
+// the first to reach that count; only halves whose sixteen values are all
+// equal are produced.
+TEST_F(ImgAtex, ExplicitAlphaRunsTakeTheFirstMostFrequentValue) {
+    HalfLevel level(GR_FORMAT_DXT3, 16);
+    for (uint32_t b = 0; b < 6; ++b) {
+        level.Alpha(b, 0x7777777777777777ull);
+        level.Alpha(b + 6, 0x9999999999999999ull);
+    }
+    level.Alpha(12, 0);
+    level.Alpha(13, 0);
+    level.Alpha(14, 0x7777777777777776ull);
+    level.Alpha(15, 0xFFFFFFFFFFFFFFFFull);
+    const Bytes file = Write(level.bits, GR_FORMAT_DXT3, level.dims, 1);
+    EXPECT_EQ(ATEX_LEVEL_ALPHA4_RUNS, Word(file, 16));
+    // "0111", then runs 6 x common, 6 kept, 2 x zero, 2 kept: 34 bits.
+    EXPECT_EQ(0x72F2C7C7u, Word(file, 20));
+    EXPECT_EQ(0x80000000u, Word(file, 24));
+    // Eight raw alpha halves (blocks 6 to 11, 14, 15), every colour half.
+    EXPECT_EQ(8u + 8u + 8u * 8u + 16u * 8u, Word(file, 12));
+    EXPECT_EQ(0x99999999u, Word(file, 28));
+    Decoded d = Decode(file);
+    ASSERT_EQ(1u, d.ok);
+    EXPECT_EQ(0, memcmp(level.bits[0], d.bits[0], 16 * 16));
+    ImgMemFree(d.bits);
+    // For a big-endian target the run words stay, each 16-bit unit of the
+    // raw halves is swapped.
+    const Bytes swapped = Write(level.bits, GR_FORMAT_DXT3, level.dims, 1, 0, 4);
+    ASSERT_EQ(file.size(), swapped.size());
+    EXPECT_EQ(Word(file, 20), Word(swapped, 20));
+    EXPECT_EQ(Word(file, 24), Word(swapped, 24));
+    for (size_t i = 28; i + 1 < file.size(); i += 2) {
+        ASSERT_EQ(file[i], swapped[i + 1]) << i;
+        ASSERT_EQ(file[i + 1], swapped[i]) << i;
+    }
+}
+
+// An interpolated-alpha half is uniform by its indices and counts as its
+// palette value: 200 from index 0 or from index 1, 255 from index 7 of a
+// six-value block, 0 from either end.
+TEST_F(ImgAtex, InterpolatedAlphaRunsCountPaletteValues) {
+    HalfLevel level(GR_FORMAT_DXT5, 8);
+    level.Interp(0, 200, 100, 0);
+    level.Interp(1, 50, 200, 1);
+    level.Interp(2, 10, 20, 7);
+    level.Interp(3, 30, 255, 7);
+    level.Interp(4, 0, 0, 0);
+    level.Interp(5, 255, 0, 1);
+    level.Interp(7, 100, 0, 2);  // 86: uniform, neither 0 nor common
+    const Bytes file = Write(level.bits, GR_FORMAT_DXT5, level.dims, 1);
+    EXPECT_EQ(ATEX_LEVEL_ALPHA8_RUNS, Word(file, 16));
+    EXPECT_EQ(200u, Word(file, 20) >> 24);
+    // 38 bits of runs, four raw alpha halves, eight colour halves.
+    EXPECT_EQ(8u + 8u + 4u * 8u + 8u * 8u, Word(file, 12));
+    Decoded d = Decode(file);
+    ASSERT_EQ(1u, d.ok);
+    ExpectSamePixels(GR_FORMAT_DXT5, level.dims, 1, level.bits, d.bits);
+    for (uint32_t b : {2u, 3u, 6u, 7u})
+        EXPECT_EQ(0, memcmp(level.Block(b), d.bits[0] + 16 * b, 8)) << b;
+    ImgMemFree(d.bits);
+}
+
+// The common colour is the most frequent uniform opaque one, the smallest
+// on a tie; index 3 of a three-colour block is not opaque.
+TEST_F(ImgAtex, ColourRunsTakeTheSmallestMostFrequentColour) {
+    HalfLevel level(GR_FORMAT_DXT3, 13);
+    level.Color(0, 0xF800, 0x0000, 0x00000000u);  // red
+    level.Color(1, 0xF800, 0x0000, 0x00000000u);
+    level.Color(6, 0xFFFF, 0xF800, 0x55555555u);  // red, index 1
+    level.Color(2, 0x001F, 0x0000, 0x00000000u);  // blue
+    level.Color(3, 0x001F, 0x0000, 0x00000000u);
+    level.Color(5, 0x07E0, 0x001F, 0x55555555u);  // blue, index 1
+    level.Color(7, 0xF800, 0x001F, 0xAAAAAAAAu);  // one purple
+    for (uint32_t b = 9; b < 13; ++b)
+        level.Color(b, 0xF800, 0xF800, 0xFFFFFFFFu);  // index 3 of three colours: no red
+    const Bytes file = Write(level.bits, GR_FORMAT_DXT3, level.dims, 1);
+    EXPECT_EQ(ATEX_LEVEL_COLOR_RUNS, Word(file, 16));
+    EXPECT_EQ(0x0000FFu, Word(file, 20) >> 8);
+    // Three blue halves produced, ten raw.
+    const uint32_t stream = Word(file, 12) - 8 - 13 * 8 - 10 * 8;
+    EXPECT_EQ(8u, stream);
+    Decoded d = Decode(file);
+    ASSERT_EQ(1u, d.ok);
+    ExpectSamePixels(GR_FORMAT_DXT3, level.dims, 1, level.bits, d.bits);
+    ImgMemFree(d.bits);
+}
+
+// A pass is used only when its bits cost less than the 64 bits each
+// produced block saves: one transparent block after two kept ones and
+// before 290 (7 + 2 + 16 x 3 + 7 = 64 bits) is stored raw, before 324
+// (7 + 2 + 18 x 3 = 63) or 289 (59) it is a run. Equal end points with
+// every index 3 make a transparent block.
+TEST_F(ImgAtex, ARunPassThatCostsWhatItSavesIsNotUsed) {
+    struct Case {
+        uint32_t blocks, flags;
+    };
+    for (const Case& c :
+         {Case{293, 0}, Case{327, ATEX_LEVEL_TRANSPARENT_RUNS}, Case{292, ATEX_LEVEL_TRANSPARENT_RUNS}}) {
+        HalfLevel level(GR_FORMAT_DXT1, c.blocks);
+        level.Color(2, 0x0001, 0x0001, 0xFFFFFFFFu);
+        const Bytes file = Write(level.bits, GR_FORMAT_DXT1, level.dims, 1);
+        EXPECT_EQ(c.flags, Word(file, 16)) << c.blocks;
+        const uint32_t raw = c.flags ? c.blocks - 1 : c.blocks;
+        EXPECT_EQ(8u + (c.flags ? 8u : 0u) + 8u * raw, Word(file, 12)) << c.blocks;
+        Decoded d = Decode(file);
+        ASSERT_EQ(1u, d.ok);
+        ExpectSamePixels(GR_FORMAT_DXT1, level.dims, 1, level.bits, d.bits);
+        ImgMemFree(d.bits);
+    }
+}
+
+TEST_F(ImgAtex, TheWriterRefusesOversizedImagesAndNoLevels) {
+    ImgBits bits = ImgMemAlloc(GR_FORMAT_L_8, Coord2u(4, 4), 1, IMG_MEM_CATEGORY);
+    ImgByteArray out;
+    EXPECT_EQ(0u, ImgAtexEncode(TARGET_PLATFORM_WIN32, GR_FORMAT_L_8, bits, Coord2u(65536, 4), 1, &out, 0));
+    EXPECT_EQ(0u, ImgAtexEncode(TARGET_PLATFORM_WIN32, GR_FORMAT_L_8, bits, Coord2u(4, 65536), 1, &out, 0));
+    EXPECT_EQ(0u, ImgAtexEncode(TARGET_PLATFORM_WIN32, GR_FORMAT_L_8, bits, Coord2u(4, 4), 0, &out, 0));
+    EXPECT_EQ(1u, ImgAtexEncode(TARGET_PLATFORM_WIN32, GR_FORMAT_L_8, bits, Coord2u(4, 4), 1, &out, 0));
+    EXPECT_EQ(12u + 8u + 16u, out.Count());
+    ImgMemFree(bits);
+}
+
+// The same rule for alpha runs, whose produced kinds take two bits: one
+// zero-alpha half after two kept ones and before 289 costs 4 + 7 + 3 + 50
+// = 64 bits and is stored raw; before 254 it costs 63 and is a run. The
+// common alpha written is 0 when no half has a non-zero uniform value, and
+// a value met once is common, zeros never are.
+TEST_F(ImgAtex, AnAlphaPassThatCostsWhatItSavesIsNotUsed) {
+    struct Case {
+        uint32_t blocks, flags;
+    };
+    for (const Case& c : {Case{292, 0}, Case{257, ATEX_LEVEL_ALPHA4_RUNS}}) {
+        HalfLevel level(GR_FORMAT_DXT3, c.blocks);
+        level.Alpha(2, 0);
+        const Bytes file = Write(level.bits, GR_FORMAT_DXT3, level.dims, 1);
+        EXPECT_EQ(c.flags, Word(file, 16)) << c.blocks;
+        const uint32_t rawAlpha = c.flags ? c.blocks - 1 : c.blocks;
+        EXPECT_EQ(8u + (c.flags ? 8u : 0u) + 8u * rawAlpha + 8u * c.blocks, Word(file, 12)) << c.blocks;
+        if (c.flags) {
+            EXPECT_EQ(0u, Word(file, 20) >> 28) << "no common alpha";
+        }
+        Decoded d = Decode(file);
+        ASSERT_EQ(1u, d.ok);
+        EXPECT_EQ(0, memcmp(level.bits[0], d.bits[0], 16 * c.blocks));
+        ImgMemFree(d.bits);
+    }
+    HalfLevel once(GR_FORMAT_DXT5, 4);
+    once.Interp(1, 200, 100, 0);
+    once.Interp(2, 0, 0, 0);
+    once.Interp(3, 255, 0, 1);
+    const Bytes file = Write(once.bits, GR_FORMAT_DXT5, once.dims, 1);
+    EXPECT_EQ(ATEX_LEVEL_ALPHA8_RUNS, Word(file, 16));
+    EXPECT_EQ(200u, Word(file, 20) >> 24);
+}
+
+// Every uniform index counts when its colour is opaque. Index 2 gives red
+// its fourth half, which beats blue's three once the colours are sorted
+// (red, blue, blue, red, blue, red, red: in block order blue's run of two
+// would come first). Index 3 of a four-colour half, blue 239 a third of the
+// way from 255 to 231, twice, beats one red half.
+TEST_F(ImgAtex, ColourRunsCountEveryOpaqueUniformIndex) {
+    struct Case {
+        const char* name;
+        uint32_t blocks;
+        void (*fill)(const HalfLevel&);
+        uint32_t common;
+    };
+    const Case cases[] = {
+        {"index 2", 8,
+         [](const HalfLevel& level) {
+             level.Color(0, 0xF800, 0x0000, 0x00000000u);
+             level.Color(3, 0xF800, 0xF800, 0xAAAAAAAAu);  // red, index 2 of three colours
+             level.Color(5, 0xFFFF, 0xF800, 0x55555555u);
+             level.Color(6, 0xF800, 0x0000, 0x00000000u);
+             for (uint32_t b : {1u, 2u, 4u})
+                 level.Color(b, 0x001F, 0x0000, 0x00000000u);
+         },
+         0xFF0000u},
+        {"index 3", 4,
+         [](const HalfLevel& level) {
+             level.Color(0, 0x001F, 0x001C, 0xFFFFFFFFu);
+             level.Color(1, 0x001F, 0x001C, 0xFFFFFFFFu);
+             level.Color(2, 0xF800, 0x0000, 0x00000000u);
+         },
+         0x0000EFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HalfLevel level(GR_FORMAT_DXT3, c.blocks);
+        c.fill(level);
+        const Bytes file = Write(level.bits, GR_FORMAT_DXT3, level.dims, 1);
+        EXPECT_EQ(ATEX_LEVEL_COLOR_RUNS, Word(file, 16));
+        EXPECT_EQ(c.common, Word(file, 20) >> 8);
+        Decoded d = Decode(file);
+        ASSERT_EQ(1u, d.ok);
+        ExpectSamePixels(GR_FORMAT_DXT3, level.dims, 1, level.bits, d.bits);
+        ImgMemFree(d.bits);
+    }
+}
+
 }  // namespace

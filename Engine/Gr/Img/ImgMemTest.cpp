@@ -21,7 +21,8 @@ TEST(ImgMem, LevelCountsAndSizes) {
     const Case cases[] = {
         {GR_FORMAT_ARGB_8888, {1, 1}, 1},     {GR_FORMAT_DXT1, {4, 4}, 1},        {GR_FORMAT_DXT5, {256, 256}, 7},
         {GR_FORMAT_ARGB_8888, {256, 256}, 9}, {GR_FORMAT_ARGB_8888, {96, 96}, 8}, {GR_FORMAT_ARGB_8888, {80, 80}, 7},
-        {GR_FORMAT_DXT1, {2, 2}, 1},          {GR_FORMAT_L_8, {1, 64}, 7},
+        {GR_FORMAT_DXT1, {2, 2}, 1},          {GR_FORMAT_L_8, {1, 64}, 7},        {GR_FORMAT_ARGB_8888, {3, 3}, 3},
+        {GR_FORMAT_ARGB_8888, {2, 2}, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.levels, ImgCalcFmtLevels(c.format, c.dims)) << c.dims.x << "x" << c.dims.y;
@@ -217,6 +218,119 @@ TEST(ImgMem, TheBlockLimitRefusesEveryKindOfBlockBeyondIt) {
     EXPECT_NE(nullptr, large);
     ImgMemFree(small);
     ImgMemFree(large);
+}
+
+// Blocks handed in with a broken pointer array: none set, the last level
+// outside the block, or an array whose size is not whole 16-byte rows or
+// leaves no spare slot (a caller's error, stopped).
+TEST(ImgMem, ValidationRefusesBrokenPointerArrays) {
+    // Small enough that a layout total of 0 would pass the slack check.
+    const Coord2u dims(8, 8);
+    const uint32_t levels = 4;
+    ImgBits block = ImgMemAlloc(GR_FORMAT_ARGB_8888, dims, levels, IMG_MEM_CATEGORY);
+    ASSERT_EQ(1u, ImgMemValidate(block, GR_FORMAT_ARGB_8888, dims, levels));
+    uint8_t* saved[levels];
+    for (uint32_t n = 0; n < levels; ++n)
+        saved[n] = block[n];
+    auto restore = [&]() {
+        for (uint32_t n = 0; n < levels; ++n)
+            block[n] = saved[n];
+    };
+    for (uint32_t n = 0; n < levels; ++n)
+        block[n] = nullptr;
+    EXPECT_EQ(0u, ImgMemValidate(block, GR_FORMAT_ARGB_8888, dims, levels)) << "no level";
+    restore();
+    block[levels - 1] = reinterpret_cast<uint8_t*>(block) + MemSize(block) + 16;
+    EXPECT_EQ(0u, ImgMemValidate(block, GR_FORMAT_ARGB_8888, dims, levels)) << "past the block";
+    block[levels - 1] = reinterpret_cast<uint8_t*>(block) - 16;
+    EXPECT_EQ(0u, ImgMemValidate(block, GR_FORMAT_ARGB_8888, dims, levels)) << "before the block";
+    restore();
+    block[levels - 1] += 8;
+    EXPECT_DEATH(ImgMemValidate(block, GR_FORMAT_ARGB_8888, dims, levels), "levelsSlotsInOutParam == levelSlots");
+    block[levels - 1] = reinterpret_cast<uint8_t*>(block) + 16;
+    EXPECT_DEATH(ImgMemValidate(block, GR_FORMAT_ARGB_8888, dims, levels), "levelsSlotsInOutParam == levelSlots");
+    restore();
+    EXPECT_EQ(1u, ImgMemValidate(block, GR_FORMAT_ARGB_8888, dims, levels));
+    ImgMemFree(block);
+}
+
+TEST(ImgMem, AnImageWithoutPixelsHasNoLevelsToCount) {
+    EXPECT_DEATH(ImgCalcLevels(Coord2u(1, 1), Coord2u(0, 8)), "dims.x && dims.y");
+    EXPECT_DEATH(ImgCalcLevels(Coord2u(1, 1), Coord2u(8, 0)), "dims.x && dims.y");
+}
+
+TEST(ImgMem, LevelCountChangesOfBrokenCallsStopAndZeroMeansTheFullChain) {
+    ImgBits block = ImgMemAlloc(GR_FORMAT_L_8, Coord2u(16, 16), 0, IMG_MEM_CATEGORY);
+    ASSERT_EQ(5u, ImgMemCountLevels(block));
+    EXPECT_EQ(block, ImgMemSetLevelCount(block, GR_FORMAT_L_8, Coord2u(16, 16), 5)) << "nothing to change";
+    ImgBits grown = ImgMemSetLevelCount(block, GR_FORMAT_L_8, Coord2u(64, 64), 0);
+    ASSERT_NE(nullptr, grown);
+    EXPECT_EQ(7u, ImgMemCountLevels(grown));
+    EXPECT_DEATH(ImgMemSetLevelCount(grown, GR_FORMAT_P_8, Coord2u(64, 64), 3),
+                 "!\\(ImgFmtClassify\\(format\\) & IMG_FMT_PALETTED\\)");
+    EXPECT_DEATH(ImgMemSetLevelCount(nullptr, GR_FORMAT_L_8, Coord2u(64, 64), 3), "prevLevels");
+    uint32_t slots = 7;
+    uint64_t total = 0;
+    uint32_t arrayBytes = 0;
+    EXPECT_DEATH(ImgMemCalcLayout(&slots, IMG_MEM_ALIGNMENT, 8, Coord2u(1, 1), Coord2u(64, 64), 7, &total,
+                                  &arrayBytes),
+                 "\\*levelSlots > levels");
+    ImgMemFree(grown);
+}
+
+TEST(ImgMem, AGrownBlockThatCannotBeAllocatedIsNullAndTheOldOneStays) {
+    ImgBits block = ImgMemAlloc(GR_FORMAT_L_8, Coord2u(16, 16), 0, IMG_MEM_CATEGORY);
+    block[0][0] = 0x5A;
+    ImgMemSetBlockLimit(1024);
+    EXPECT_EQ(nullptr, ImgMemSetLevelCount(block, GR_FORMAT_L_8, Coord2u(256, 256), 0));
+    ImgMemSetBlockLimit(0);
+    EXPECT_EQ(5u, ImgMemCountLevels(block));
+    EXPECT_EQ(0x5A, block[0][0]);
+    ImgMemFree(block);
+}
+
+// A cube block is checked as a whole: its size against six faces, every
+// face pointer from the first, and 0 levels as the full chain.
+TEST(ImgMem, CubeValidationChecksItsSizeAndEveryFace) {
+    const Coord2u dims(16, 16);
+    ImgBits* cube = ImgMemAllocCube(GR_FORMAT_DXT5, dims, 0);
+    ASSERT_NE(nullptr, cube);
+    EXPECT_EQ(1u, ImgMemValidateCube(cube, GR_FORMAT_DXT5, dims, 0));
+    EXPECT_EQ(0u, ImgMemValidateCube(nullptr, GR_FORMAT_DXT5, dims, 3));
+    EXPECT_EQ(0u, ImgMemValidateCube(cube, GR_FORMAT_DXT5, Coord2u(32, 32), 4)) << "too small for 32 x 32 faces";
+    ImgBits plain = ImgMemAlloc(GR_FORMAT_DXT5, dims, 0, IMG_MEM_CATEGORY);
+    EXPECT_EQ(0u, ImgMemValidateCube(plain, GR_FORMAT_DXT5, dims, 3)) << "one face's size";
+    ImgMemFree(plain);
+    ImgBits first = cube[0];
+    cube[0] += 16;
+    EXPECT_EQ(0u, ImgMemValidateCube(cube, GR_FORMAT_DXT5, dims, 3));
+    cube[0] = first;
+    first[0] += 16;
+    EXPECT_EQ(0u, ImgMemValidateCube(cube, GR_FORMAT_DXT5, dims, 3)) << "a level of face 0 moved";
+    first[0] -= 16;
+    EXPECT_EQ(1u, ImgMemValidateCube(cube, GR_FORMAT_DXT5, dims, 3));
+    EXPECT_DEATH(ImgMemValidateCube(cube, GR_FORMAT_P_8, dims, 3), "IMG_FMT_PALETTED");
+    ImgMemFree(cube);
+    // Faces laid out right in a block 4097 bytes too large, then 4096.
+    uint32_t slots = 12;
+    uint64_t total = 0;
+    uint32_t arrayBytes = 0;
+    ImgMemCalcLayout(&slots, IMG_MEM_ALIGNMENT, 8, Coord2u(4, 4), dims, 3, &total, &arrayBytes);
+    const uint64_t face = (total + 15) / 16 * 16;
+    for (uint32_t slack : {4097u, 4096u}) {
+        const uint32_t bytes = static_cast<uint32_t>(IMG_MEM_CUBE_HEADER + 6 * face) + slack;
+        void* raw = MemAlloc(MEM_ARENA_DEFAULT, bytes, 16, 0, __FILE__, __LINE__, IMG_MEM_CATEGORY, 0);
+        ImgBits* faces = static_cast<ImgBits*>(raw);
+        for (uint32_t i = 0; i < IMG_MEM_CUBE_HEADER / PTR; ++i)
+            faces[i] = nullptr;
+        for (uint32_t i = 0; i < 6; ++i) {
+            faces[i] = reinterpret_cast<ImgBits>(static_cast<uint8_t*>(raw) + IMG_MEM_CUBE_HEADER + i * face);
+            ImgMemSetLevelPointers(faces[i], 8, Coord2u(4, 4), dims, 3, slots, arrayBytes);
+        }
+        const bool fits = MemSize(raw) - (bytes - slack) <= 4096;
+        EXPECT_EQ(fits ? 1u : 0u, ImgMemValidateCube(raw, GR_FORMAT_DXT5, dims, 3)) << slack;
+        MemFree(raw);
+    }
 }
 
 }  // namespace
