@@ -644,6 +644,10 @@ const ArtRow ART_ROWS[] = {
     {53674, 512, 128, ArtLook::PANEL, 0xC0A8503C, ' ', 0, "creation name plate"},
     {53676, 1024, 512, ArtLook::PANEL, 0x80406080, ' ', 0, "creation backdrop: race panel and wipe picture"},
     {53677, 64, 64, ArtLook::MASK, 0, ' ', 0, "creation wipe mask"},
+    // The name step's light field under the typed name and the see-through
+    // light page behind the story and the name's label, both written black.
+    {53678, 256, 32, ArtLook::PANEL_LIGHT, 0xFFE8E2D0, ' ', 0, "creation name field"},
+    {53679, 512, 512, ArtLook::PANEL_LIGHT, 0xC0E8E2D0, ' ', 0, "creation story page"},
     {53700, 512, 256, ArtLook::PROFESSION_ATLAS, 0, ' ', 128, "CcProfession art icons"},
     {53701, 512, 256, ArtLook::PROFESSION_ATLAS, 0, 'S', 128, "CcProfession art icons selected"},
     {53702, 128, 128, ArtLook::PANEL, 0, ' ', 0, "CcMadlib art button frame"},
