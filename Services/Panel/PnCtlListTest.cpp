@@ -89,9 +89,10 @@ TEST(PanelListTest, UnknownBoundIndexSelectsNothingUntilPageDown) {
     EXPECT_TRUE(root.OnKeyDown(PANEL_KEY_DOWN, 0, 0));
     EXPECT_TRUE(root.OnKeyDown(PANEL_KEY_UP, 0, 0));
     EXPECT_EQ(index, 42);
-    EXPECT_TRUE(root.OnKeyDown(PANEL_KEY_PAGE_DOWN, 0, 0));  // page = 3 rows
-    EXPECT_EQ(index, 3);
+    EXPECT_TRUE(root.OnKeyDown(PANEL_KEY_PAGE_DOWN, 0, 0));  // page = 3 rows, from row -1
+    EXPECT_EQ(index, 2);
     EXPECT_TRUE(root.OnKeyDown(PANEL_KEY_PAGE_DOWN, 0, 0));
+    EXPECT_EQ(index, 5);
     EXPECT_TRUE(root.OnKeyDown(PANEL_KEY_PAGE_DOWN, 0, 0));
     EXPECT_EQ(index, 7);
 

@@ -615,6 +615,7 @@ const ArtRow ART_ROWS[] = {
     // buttons cover the middle rows.
     {24986, 256, 128, ArtLook::ICON, 0xFF5A7A9A, 'B', 32, "appearance icon: body group"},
     {24987, 128, 128, ArtLook::ICON, 0xFF7A9A5A, 'H', 32, "appearance icon: height"},
+    {24988, 256, 128, ArtLook::ICON, 0xFF9A5A7A, 'D', 32, "appearance icon: the dyes"},
     {37561, 64, 64, ArtLook::ICON, 0, 'T', 0, "MailDialog mail icon template"},
     {37576, 64, 64, ArtLook::ICON, 0, 'E', 0, "OblEvent art event icon"},
     {37627, 64, 64, ArtLook::ICON, 0, 'R', 0, "OblTask art row icon"},

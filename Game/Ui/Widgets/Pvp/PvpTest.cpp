@@ -859,6 +859,11 @@ TEST_F(PvpWidgetTest, TheGameStateBannerTakesTheFirstRuleThatApplies) {
     m_pvp.SetTeam(TEAM_BLUE);
     EXPECT_NE(nullptr, PvpGameStateText()) << "a timer of 0 ms falls through to the next rule";
     EXPECT_EQ(0xFFFFFFFFu, PvpGameStateTint()) << "a team without colour leaves the art white";
+    PvpClientContextSet(nullptr);
+    EXPECT_EQ(nullptr, PvpGameStateText()) << "no PvP context, no rule";
+    EXPECT_EQ(0xFFFFFFFFu, PvpGameStateTint());
+    ui.Frame(0.05f);
+    EXPECT_EQ(StateSeconds(PVP_GAME_STATE_TEXT_TIMER_A, 2), Coded(text));
 }
 
 TEST(PvpArtCentred, StandsAtItsOwnWidthAndTheFrameHeight) {
