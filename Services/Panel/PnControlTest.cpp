@@ -75,6 +75,10 @@ TEST(PanelControlTest, PlacementResolvesEachRelationAgainstTheParent) {
     }
     const Rect reversed = Resolve(50, 0, 40, 0x10000, Size{200, 80});
     EXPECT_EQ(reversed.left | reversed.top | reversed.right | reversed.bottom, 0);
+    const Rect line = Resolve(50, 0, 50, 0x10000, Size{200, 80});  // no width, not reversed
+    EXPECT_EQ(line.left, 50);
+    EXPECT_EQ(line.right, 50);
+    EXPECT_EQ(line.bottom, 80);
 }
 
 TEST(PanelControlTest, ArrangeSizesChildrenAndAZeroRectIsNeverHit) {
@@ -113,6 +117,93 @@ TEST(PanelControlTest, PreferredWidthCountsNearOffsets) {
     second.AddChild(c);
     second.GetPreferredSize(&size);
     EXPECT_EQ(size.cx, 39);
+
+    // A leaf that fills its parent's width asks for 64; one placed at no
+    // width, for nothing.
+    CProbe filling, none;
+    none.SetPlacement(0, 0, 0, 0);
+    filling.GetPreferredSize(&size);
+    EXPECT_EQ(size.cx, 64);
+    EXPECT_EQ(size.cy, 0);
+    none.GetPreferredSize(&size);
+    EXPECT_EQ(size.cx, 0);
+    EXPECT_EQ(size.cy, 0);
+
+    // Asking lays a changed tree out first.
+    CRoot third;
+    third.SetSize(Size{120, 30});
+    CProbe* d = new CProbe;
+    third.AddChild(d);
+    third.GetPreferredSize(&size);
+    EXPECT_EQ(d->GetSize().cx, 120);
+    EXPECT_EQ(d->GetSize().cy, 30);
+}
+
+// A root that counts what is asked of it.
+class CCountingRoot final : public CRoot {
+public:
+    void InvalidateRect(Rect rect) override {
+        rects.push_back(rect);
+        CRoot::InvalidateRect(rect);
+    }
+    void Invalidate() override {
+        ++invalidates;
+        CRoot::Invalidate();
+    }
+    std::vector<Rect> rects;
+    int invalidates = 0;
+};
+
+// A change below reaches the root: a repaint of a rect, moved into the
+// root's coordinates, and a new placement, which the next paint lays out.
+TEST(PanelControlTest, RepaintsAndLayoutChangesReachTheRoot) {
+    CCountingRoot root;
+    root.SetSize(Size{100, 100});
+    CProbe* group = new CProbe;
+    CProbe* leaf = new CProbe;
+    root.AddChild(group);
+    group->AddChild(leaf);
+    group->SetPlacement(10, 20, 0x10000, 0x10000);
+    CPanelRecordingPainter painter;
+    root.Paint(&painter);  // laid out, nothing left to lay out
+    root.rects.clear();
+    leaf->InvalidateRect(Rect{1, 2, 3, 4});
+    ASSERT_EQ(root.rects.size(), 1u);
+    EXPECT_EQ(root.rects[0].left, 11);
+    EXPECT_EQ(root.rects[0].top, 22);
+    EXPECT_EQ(root.rects[0].right, 13);
+    EXPECT_EQ(root.rects[0].bottom, 24);
+
+    root.invalidates = 0;
+    leaf->SetPlacement(0, 0, 30, 40);
+    EXPECT_GT(root.invalidates, 0);
+    root.Paint(&painter);
+    EXPECT_EQ(leaf->GetSize().cx, 30);
+    EXPECT_EQ(leaf->GetSize().cy, 40);
+}
+
+// A plain container is open: Tab reaches the controls inside it.
+TEST(PanelControlTest, TabEntersAPlainContainer) {
+    CRoot root;
+    CProbe* a = new CProbe(nullptr, "a", true);
+    CControl* plain = new CControl(CONTROL_TYPE_GENERIC);
+    CProbe* b = new CProbe(nullptr, "b", true);
+    root.AddChild(a);
+    root.AddChild(plain);
+    plain->AddChild(b);
+    CControl::SetFocusControl(a);
+    EXPECT_TRUE(root.OnKeyDown(PANEL_KEY_TAB, 0, 0));
+    EXPECT_EQ(CControl::GetFocusControl(), b);
+    // From a focused container Tab starts with its own first leaf.
+    CControl::SetFocusControl(plain);
+    EXPECT_TRUE(root.OnKeyDown(PANEL_KEY_TAB, 0, 0));
+    EXPECT_EQ(CControl::GetFocusControl(), b);
+    CControl::SetFocusControl(nullptr);
+
+    int x = 7, y = 7;
+    EXPECT_FALSE(plain->GetOffset(&x, &y));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
 }
 
 TEST(PanelControlTest, OverlapsGoToTheFirstChildAndCaptureWins) {
@@ -243,6 +334,52 @@ TEST(PanelControlTest, KeysAndCharactersTranslate) {
     } chars[] = {{3, 256}, {24, 257}, {22, 258}, {8, 18}, {13, 20}, {1, 1}, {'a', 'a'}, {9, -1}, {27, -1}};
     for (const auto& c : chars)
         EXPECT_EQ(PanelTranslateChar(c.ch), c.out) << c.ch;
+}
+
+// A child owns its left and top edges, not its right and bottom ones; a
+// point over no child reaches nobody.
+TEST(PanelControlTest, HitsTakeTheNearEdgesAndNothingOutsideTheChildren) {
+    std::vector<std::string> log;
+    CRoot root;
+    root.SetSize(Size{100, 100});
+    const char* tags[] = {"a", "b", "c", "d"};
+    for (int i = 0; i < 4; ++i) {
+        CProbe* probe = new CProbe(&log, tags[i]);
+        root.AddChild(probe);
+        const uint32_t x = i % 2 ? 50 : 0, y = i / 2 ? 50 : 0;
+        probe->SetPlacement(x, y, x + 50, y + (i == 3 ? 40 : 50));
+    }
+    root.Layout();
+    const Point points[] = {{49, 49}, {50, 0}, {0, 50}, {50, 50}, {99, 89}, {99, 90}};
+    for (const Point& p : points)
+        root.OnMouseDown(PANEL_BUTTON_LEFT, 0, p);
+    EXPECT_EQ(log, (std::vector<std::string>{"a down 0 49,49", "b down 0 0,0", "c down 0 0,0", "d down 0 0,0",
+                                             "d down 0 49,39"}));
+    root.OnMouseDoubleClick(PANEL_BUTTON_LEFT, 0, Point{99, 95});
+    root.OnMouseMove(0, Point{99, 95});
+    EXPECT_EQ(log.size(), 5u);
+}
+
+// Key releases go to the focused control, and nowhere without one.
+TEST(PanelControlTest, KeyUpGoesToTheFocus) {
+    struct CKeys : CControl {
+        CKeys() : CControl(CONTROL_TYPE_GENERIC) {}
+        bool OnKeyUp(int key, int modifiers) override {
+            seen.push_back(key * 10 + modifiers);
+            return true;
+        }
+        std::vector<int> seen;
+    };
+    CRoot root;
+    CKeys* keys = new CKeys;
+    root.AddChild(keys);
+    EXPECT_FALSE(root.OnKeyUp(PANEL_KEY_ENTER, 0));
+    CControl::SetFocusControl(keys);
+    EXPECT_TRUE(root.OnKeyUp(PANEL_KEY_ENTER, 4));
+    EXPECT_EQ(keys->seen, std::vector<int>{PANEL_KEY_ENTER * 10 + 4});
+    CControl::SetFocusControl(&root);
+    EXPECT_FALSE(root.OnKeyUp(PANEL_KEY_ENTER, 0)) << "the focus itself passes nothing on";
+    CControl::SetFocusControl(nullptr);
 }
 
 TEST(PanelControlDeathTest, MisuseIsFatal) {

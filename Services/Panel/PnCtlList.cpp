@@ -155,8 +155,9 @@ bool CList::OnKeyDown(int key, int modifiers, int repeat) {
             SelectRow(0);
         return true;
     case PANEL_KEY_PAGE_DOWN:
+        // With no row selected the first selected row is -1.
         if (count)
-            SelectRow(std::min(std::max(first, 0) + page, count - 1));
+            SelectRow(std::max(std::min(first + page, count - 1), 0));
         return true;
     case PANEL_KEY_PAGE_UP:
         if (count)

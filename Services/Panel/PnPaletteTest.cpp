@@ -1,8 +1,14 @@
 #include "Services/Panel/PnPalette.h"
 
+#include "Services/Panel/PnTestSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 namespace {
+
+[[maybe_unused]] const int s_driver = setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
 TEST(PanelPaletteTest, SetStoresTheNumberAndShowsItModuloSix) {
     const uint32_t start = PanelGetPaletteNumber();
@@ -32,6 +38,28 @@ TEST(PanelPaletteTest, ScaleAndAddSaturate) {
     EXPECT_EQ(out, 0xFFFFFFFFu);
     PanelAddColors(&out, 0x01020304, 0x10F0FE01);
     EXPECT_EQ(out, 0x11F2FF05u);
+    PanelAddColors(&out, 0x80808080, 0x80808080);  // 0x100 in every channel stays in it
+    EXPECT_EQ(out, 0xFFFFFFFFu);
+    PanelAddColors(&out, 0, 2);
+    EXPECT_EQ(out, 2u);
+}
+
+// A palette switch reaches every control of every panel window.
+TEST(PanelPaletteTest, ASwitchTellsTheControlsOfEveryWindow) {
+    struct CProbe : NPanel::CControl {
+        CProbe() : CControl(NPanel::CONTROL_TYPE_GENERIC) {}
+        void OnPaletteChanged() override { ++changes; }
+        int changes = 0;
+    };
+    const uint32_t start = PanelGetPaletteNumber();
+    CPanelTestPanel panel(60, 40);
+    CProbe* probe = new CProbe;
+    PanelAddControl(panel.Handle(), "probe", nullptr, probe);
+    PanelSetPalette(4);
+    EXPECT_EQ(probe->changes, 1);
+    PanelCyclePalette();
+    EXPECT_EQ(probe->changes, 2);
+    PanelSetPalette(start);
 }
 
 }  // namespace

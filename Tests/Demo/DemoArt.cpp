@@ -615,6 +615,7 @@ const ArtRow ART_ROWS[] = {
     // buttons cover the middle rows.
     {24986, 256, 128, ArtLook::ICON, 0xFF5A7A9A, 'B', 32, "appearance icon: body group"},
     {24987, 128, 128, ArtLook::ICON, 0xFF7A9A5A, 'H', 32, "appearance icon: height"},
+    {24988, 256, 128, ArtLook::ICON, 0xFF9A5A7A, 'D', 32, "appearance icon: the dyes"},
     {37561, 64, 64, ArtLook::ICON, 0, 'T', 0, "MailDialog mail icon template"},
     {37576, 64, 64, ArtLook::ICON, 0, 'E', 0, "OblEvent art event icon"},
     {37627, 64, 64, ArtLook::ICON, 0, 'R', 0, "OblTask art row icon"},
@@ -644,6 +645,10 @@ const ArtRow ART_ROWS[] = {
     {53674, 512, 128, ArtLook::PANEL, 0xC0A8503C, ' ', 0, "creation name plate"},
     {53676, 1024, 512, ArtLook::PANEL, 0x80406080, ' ', 0, "creation backdrop: race panel and wipe picture"},
     {53677, 64, 64, ArtLook::MASK, 0, ' ', 0, "creation wipe mask"},
+    // The name step's light field under the typed name and the see-through
+    // light page behind the story and the name's label, both written black.
+    {53678, 256, 32, ArtLook::PANEL_LIGHT, 0xFFE8E2D0, ' ', 0, "creation name field"},
+    {53679, 512, 512, ArtLook::PANEL_LIGHT, 0xC0E8E2D0, ' ', 0, "creation story page"},
     {53700, 512, 256, ArtLook::PROFESSION_ATLAS, 0, ' ', 128, "CcProfession art icons"},
     {53701, 512, 256, ArtLook::PROFESSION_ATLAS, 0, 'S', 128, "CcProfession art icons selected"},
     {53702, 128, 128, ArtLook::PANEL, 0, ' ', 0, "CcMadlib art button frame"},

@@ -80,7 +80,7 @@ void CCharAppearanceDyeButton::SetSelected(bool selected) {
 void CCharAppearanceDyeButton::SetToken(uint64_t token) {
     m_token = token;
     m_labelText = 0;
-    m_iconArt = 0;
+    m_iconArt = token ? 0 : APPEARANCE_DYES_ICON;
     auto* notify = static_cast<ICharAppearanceDyeButtonNotify*>(GetNotify());
     AppearancePiece piece = {};
     if (token && notify && AppearanceFindPiece(notify->GetRaceToken(), token, &piece)) {

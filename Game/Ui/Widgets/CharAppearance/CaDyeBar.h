@@ -16,6 +16,8 @@ namespace Ui::CharAppearance {
 constexpr uint32_t APPEARANCE_DYE_CHANNELS = 4;
 // The label of the dyes button (no piece).
 constexpr uint32_t APPEARANCE_DYES_LABEL = 47673;
+// The dyes button's icon, a main button's 256 x 128.
+constexpr uint32_t APPEARANCE_DYES_ICON = 24988;
 
 // An armour piece by its composite type.
 struct AppearancePiece {

@@ -1,6 +1,8 @@
 #include "Game/Ui/Widgets/CharAppearance/CaEditor.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/CharAppearance/CaTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -99,7 +101,7 @@ TEST_F(CaEditorTest, AnotherMainGroupSwapsTheExpandedBarAndTakesItsViewFlag) {
 TEST_F(CaEditorTest, PieceButtonsShowTheirEquipmentSlotsPictureAndTheButtonsTheirRings) {
     Make();
     ASSERT_NE(nullptr, DyeButton(3));
-    EXPECT_EQ(0u, DyeButton(1)->GetIconArt()) << "the dyes button shows its label";
+    EXPECT_EQ(Ui::CharAppearance::APPEARANCE_DYES_ICON, DyeButton(1)->GetIconArt()) << "the dyes button's own icon";
     EXPECT_EQ(54233u, DyeButton(2)->GetIconArt()) << "type 8 dyes in equipment slot 3";
     EXPECT_EQ(54237u, DyeButton(3)->GetIconArt()) << "type 13 dyes in equipment slot 5";
     FrameSetRect(editor, {0.0f, 0.0f, 1024.0f, 768.0f});
@@ -107,6 +109,13 @@ TEST_F(CaEditorTest, PieceButtonsShowTheirEquipmentSlotsPictureAndTheButtonsThei
     Frame();
     EXPECT_LE(1u, materials.Count(ARC_ART_RING_ROUND[0], UI_SHADER_WIPE)) << "selection rings";
     EXPECT_LE(1u, materials.Count(ARC_ART_GLOW_WIDE[0], UI_SHADER_WIPE)) << "the main buttons' hover glows";
+    const FrameId label = FrameGetChild(FrameGetChild(FrameGetChild(editor, 1), 1), 0);
+    TFArray<wchar> coded;
+    FrameSendMsg(label, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    ASSERT_TRUE(coded.Count());
+    EXPECT_EQ(std::u16string(TextEncodeId(Ui::CharAppearance::APPEARANCE_DYES_LABEL)), std::u16string(coded.Ptr()))
+        << "and its label with the icon";
+    EXPECT_TRUE(FrameIsShown(label));
 }
 
 TEST_F(CaEditorTest, TheDyesButtonSwitchesToDyesOnceAndPieceButtonsNeverChangeTheMode) {

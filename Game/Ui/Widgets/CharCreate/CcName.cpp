@@ -18,6 +18,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/CharCreate/CcMadlib.h"
+#include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Services/GameLib/GmName.h"
 
 #include <algorithm>
@@ -56,6 +57,8 @@ constexpr float EDIT_INDENT = 20.0f;
 // The edit control's own look: black text and caret on the step's light art.
 constexpr uint32_t EDIT_TEXT_COLOR = 0xFF000000;
 constexpr uint32_t EDIT_TEXT_LAYER = 6;
+constexpr int32_t EDIT_PIECE_BACKGROUND = 0;
+constexpr Vec2 EDIT_ART_SIZE = {256.0f, 32.0f};
 constexpr int32_t EDIT_PIECE_CARET = 1;
 constexpr float EDIT_WIDTH_SCALE = 2.0f;
 
@@ -66,6 +69,9 @@ constexpr int32_t STORY_TEXT_STYLE = 12;
 constexpr uint32_t TEXT_STORY_START = 49789;
 constexpr uint32_t TEXT_STORY_SEPARATOR = 49785;
 constexpr float STORY_WIDTH = 400.0f;
+constexpr float STORY_ART_SIZE = 512.0f;
+constexpr float STORY_ART_SCALE = 1.5f;
+constexpr float STORY_ART_DROP = 128.0f;
 
 float Width(const RectF& r) {
     return r.x1 - r.x0;
@@ -110,6 +116,10 @@ int32_t NameEditLookProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
             if (const FrameContentPieceRec* piece = p1.As<const FrameContentPieceRec>();
                 piece && piece->piece == EDIT_PIECE_CARET) {
                 AddCaret(hdr.frameId, *piece);
+                return 0;
+            } else if (piece && piece->piece == EDIT_PIECE_BACKGROUND) {
+                WidgetDrawFilePicture(hdr.frameId, Ui::CharCreate::CC_NAME_EDIT_ART, UI_SHADER_TEXTURED, EDIT_ART_SIZE,
+                                      {piece->x0, piece->y0, piece->x1, piece->y1}, static_cast<uint32_t>(piece->layer));
                 return 0;
             }
             break;
@@ -274,12 +284,25 @@ void CStoryFrame::Refresh() {
         story = TextAppendId(story.c_str(), TEXT_STORY_SEPARATOR);
     }
     const FrameId id = ThisFrame();
-    CtlTextSetText(FrameGetChild(id, STORY_CHILD_TEXT), story.c_str());
+    const FrameId text = FrameGetChild(id, STORY_CHILD_TEXT);
+    CtlTextSetText(text, story.c_str());
     FrameInvalidateLayout(id);
+}
+
+RectF CStoryFrame::ArtRect(const RectF& rect) {
+    const float cx = (rect.x0 + rect.x1) * 0.5f, cy = (rect.y0 + rect.y1) * 0.5f;
+    const float hw = (rect.x1 - rect.x0) * 0.5f * STORY_ART_SCALE, hh = (rect.y1 - rect.y0) * 0.5f * STORY_ART_SCALE;
+    return {cx - hw, cy - hh - STORY_ART_DROP, cx + hw, cy + hh};  // y grows upward
 }
 
 void CStoryFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
+    if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            WidgetDrawFilePicture(ThisFrame(), CC_STORY_ART, UI_SHADER_TEXTURED, {STORY_ART_SIZE, STORY_ART_SIZE},
+                                  ArtRect(rec->content));
+        return;
+    }
     if (msgId != FRAME_MSG_LAYOUT)
         return;
     if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {

@@ -68,11 +68,18 @@ protected:
     ~IStoryFrame() = default;
 };
 
+// The name field's background and the story's backdrop.
+constexpr uint32_t CC_NAME_EDIT_ART = 53678;
+constexpr uint32_t CC_STORY_ART = 53679;
+
 // The character's story: one sentence per answered (or fallback) biography
 // question that applies to the character.
 class CStoryFrame final : public TFrame<CStoryFrame, IStoryFrame> {
 public:
     void Refresh() override;
+    // Where the story's art goes for the frame's rect: the rect grown about
+    // its centre by half, its bottom edge 128 lower still.
+    static RectF ArtRect(const RectF& rect);
 
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);

@@ -239,6 +239,58 @@ TEST_F(CcNameTest, TheStoryTellsEachApplyingAnswerOrItsFallback) {
     EXPECT_EQ(expected, std::u16string(coded.Ptr()));
 }
 
+// The name field and the story stand on art of their own, the story's
+// grown by half about its middle and reaching 128 lower still.
+TEST_F(CcNameTest, TheNameFieldAndTheStoryDrawTheirArt) {
+    const FrameId id = Make();
+    FrameSetRect(id, {0.0f, 0.0f, 1024.0f, 768.0f});
+    FrameShow(id, true);
+    const FrameId story = FrameCreate(parent, 0, 12, Ui::CharCreate::CStoryFrame::Proc, nullptr);
+    FrameSetPlacement(story, {100.0f, 200.0f}, {400.0f, 100.0f});
+    materials.requests.clear();
+    Frame();
+    EXPECT_GT(materials.Count(Ui::CharCreate::CC_NAME_EDIT_ART, UI_SHADER_TEXTURED), 0u);
+    EXPECT_EQ(1u, materials.Count(Ui::CharCreate::CC_STORY_ART, UI_SHADER_TEXTURED));
+
+    const RectF art = Ui::CharCreate::CStoryFrame::ArtRect({100.0f, 200.0f, 500.0f, 300.0f});
+    EXPECT_FLOAT_NEAR(0.0f, art.x0);
+    EXPECT_FLOAT_NEAR(600.0f, art.x1);
+    EXPECT_FLOAT_NEAR(325.0f, art.y1);  // y grows upward
+    EXPECT_FLOAT_NEAR(175.0f - 128.0f, art.y0);
+}
+
+// A longer story asks for more room: the step places it at its new size.
+class CcNameStoryTest : public CcNameTest {
+protected:
+    CcNameStoryTest()
+        : CcNameTest({u"", u"Born where the river bends, raised among the reeds by people of the water.",
+                      u"Taught to read the stars by a travelling scribe who never stayed a second winter."}) {}
+};
+
+TEST_F(CcNameStoryTest, ALongerStoryGrowsItsFrame) {
+    CcTest::CBiographyContent content;
+    content.answers[2].m_TextMadLib = 1;
+    content.answers[7].m_TextMadLib = 2;
+    module.answers[0] = &content.answers[2];
+    const FrameId id = Make();
+    FrameSetRect(id, {0.0f, 0.0f, 1024.0f, 768.0f});
+    FrameShow(id, true);
+    Frame();
+    Decode();
+    Frame();
+    const FrameId story = FrameGetChild(id, 3);
+    const float before = FrameGetRect(story).y1 - FrameGetRect(story).y0;
+    module.answers[2] = &content.answers[7];
+    Ui::CharCreate::CStoryFrame::FromFrameId(story)->Refresh();
+    Frame();
+    Decode();
+    Frame();
+    const float after = FrameGetRect(story).y1 - FrameGetRect(story).y0;
+    const Vec2 wanted = FrameMeasureNativeSize(FrameGetChild(story, 0), {400.0f, 0.0f});
+    EXPECT_GT(wanted.y, before + 0.5f);
+    EXPECT_FLOAT_NEAR(wanted.y, after);
+}
+
 // The step stands on the creation wipe, faded in with the step.
 TEST_F(CcNameTest, TheStepDrawsTheWipeBehindItself) {
     const FrameId id = Make();

@@ -26,4 +26,9 @@ void PvpDrawArt(FrameId frame, const PvpArt& art, uint32_t layer) {
     RefCountPtrRelease(material);
 }
 
+RectF PvpArtCentred(const RectF& content, float artWidth) {
+    const float middle = (content.x0 + content.x1) / 2.0f;
+    return {middle - artWidth / 2.0f, content.y0, middle + artWidth / 2.0f, content.y1};
+}
+
 }  // namespace Ui::Pvp

@@ -18,4 +18,8 @@ struct PvpArt {
 // Nothing when the id names no file or the file has no material.
 void PvpDrawArt(FrameId frame, const PvpArt& art, uint32_t layer);
 
+// Where art of its own width goes in a content rect: centred across it, at
+// its full height.
+RectF PvpArtCentred(const RectF& content, float artWidth);
+
 }  // namespace Ui::Pvp

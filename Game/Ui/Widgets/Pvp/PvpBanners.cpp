@@ -172,14 +172,9 @@ void CPvpGameStateBanner::Create(const FrameParam* createParam) {
 }
 
 void CPvpGameStateBanner::BuildContent(const FrameBuildContentRec& content) {
-    // The art is as wide as the frame is high, centred.
-    const float size = content.content.y1 - content.content.y0;
-    const float middle = (content.content.x0 + content.content.x1) / 2.0f;
+    const RectF rect = Pvp::PvpArtCentred(content.content, PVP_GAME_STATE_ART_WIDTH);
     Pvp::PvpDrawArt(ThisFrame(),
-                    {PVP_GAME_STATE_ART, {size, size},
-                     {middle - size / 2.0f, content.content.y0, middle + size / 2.0f, content.content.y1},
-                     PvpGameStateTint()},
-                    0);
+                    {PVP_GAME_STATE_ART, {PVP_GAME_STATE_ART_WIDTH, rect.y1 - rect.y0}, rect, PvpGameStateTint()}, 0);
 }
 
 void CPvpGameStateBanner::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

@@ -55,6 +55,8 @@ constexpr uint32_t PVP_GAME_STATE_TEXT_PHASE_4 = 47849;
 constexpr uint32_t PVP_GAME_STATE_TEXT_PHASE_2 = 46484;
 constexpr uint32_t PVP_GAME_STATE_TEXT_RESULT = 48560;
 constexpr uint32_t PVP_GAME_STATE_ART = 156436;
+// The state art's own width (the file is 64 x 64).
+constexpr float PVP_GAME_STATE_ART_WIDTH = 64.0f;
 
 // The game state's text now, or null when no rule applies.
 const wchar* PvpGameStateText();

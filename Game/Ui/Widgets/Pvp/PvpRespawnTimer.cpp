@@ -10,6 +10,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/Pvp/PvpArt.h"
 
 #include <algorithm>
 
@@ -181,11 +182,8 @@ void CPvpRespawnTimerFrame::Layout(const FrameLayoutRec& rec) {
 }
 
 void CPvpRespawnTimerFrame::BuildContent(const FrameBuildContentRec& content) {
-    // The art is as wide as it is high, drawn at the frame's full height.
-    const float size = content.content.y1 - content.content.y0;
-    const float middle = (content.content.x0 + content.content.x1) / 2.0f;
-    const RectF art = {middle - size / 2.0f, content.content.y0, middle + size / 2.0f, content.content.y1};
-    WidgetDrawFilePicture(ThisFrame(), PVP_RESPAWN_ART, UI_SHADER_TEXTURED, {size, size}, art);
+    const RectF art = Pvp::PvpArtCentred(content.content, PVP_RESPAWN_ART_WIDTH);
+    WidgetDrawFilePicture(ThisFrame(), PVP_RESPAWN_ART, UI_SHADER_TEXTURED, {PVP_RESPAWN_ART_WIDTH, art.y1 - art.y0}, art);
 }
 
 void CPvpRespawnTimerFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

@@ -33,6 +33,8 @@ constexpr uint32_t PVP_RESPAWN_TEXT_MESSAGE = 48513;
 constexpr uint32_t PVP_RESPAWN_TEXT_WAITING = 47033;
 constexpr uint32_t PVP_RESPAWN_TEXT_COUNTDOWN = 48356;
 constexpr uint32_t PVP_RESPAWN_ART = 156428;
+// The respawn art's own width (the file is 64 x 64).
+constexpr float PVP_RESPAWN_ART_WIDTH = 64.0f;
 
 // The whole seconds shown for a respawn time.
 inline uint32_t PvpRespawnSeconds(uint32_t ms) {

@@ -1,4 +1,5 @@
 #include "Game/Ui/Widgets/Pvp/CtlNumber.h"
+#include "Game/Ui/Widgets/Pvp/PvpArt.h"
 #include "Game/Ui/Widgets/Pvp/PvpBanners.h"
 #include "Game/Ui/Widgets/Pvp/PvpConquest.h"
 #include "Game/Ui/Widgets/Pvp/PvpDialogue.h"
@@ -858,6 +859,28 @@ TEST_F(PvpWidgetTest, TheGameStateBannerTakesTheFirstRuleThatApplies) {
     m_pvp.SetTeam(TEAM_BLUE);
     EXPECT_NE(nullptr, PvpGameStateText()) << "a timer of 0 ms falls through to the next rule";
     EXPECT_EQ(0xFFFFFFFFu, PvpGameStateTint()) << "a team without colour leaves the art white";
+    PvpClientContextSet(nullptr);
+    EXPECT_EQ(nullptr, PvpGameStateText()) << "no PvP context, no rule";
+    EXPECT_EQ(0xFFFFFFFFu, PvpGameStateTint());
+    ui.Frame(0.05f);
+    EXPECT_EQ(StateSeconds(PVP_GAME_STATE_TEXT_TIMER_A, 2), Coded(text));
+}
+
+TEST(PvpArtCentred, StandsAtItsOwnWidthAndTheFrameHeight) {
+    const struct {
+        RectF content;
+        float width, middle;
+    } cases[] = {
+        {{0.0f, 0.0f, 800.0f, 40.0f}, Ui::PvpGameState::PVP_GAME_STATE_ART_WIDTH, 400.0f},  // not a square of the height
+        {{10.0f, 5.0f, 50.0f, 205.0f}, Ui::PvpRespawnTimer::PVP_RESPAWN_ART_WIDTH, 30.0f},  // overhangs a narrow frame
+    };
+    for (const auto& c : cases) {
+        const RectF art = Pvp::PvpArtCentred(c.content, c.width);
+        EXPECT_FLOAT_NEAR(c.middle - 32.0f, art.x0);
+        EXPECT_FLOAT_NEAR(c.middle + 32.0f, art.x1);
+        EXPECT_FLOAT_NEAR(c.content.y0, art.y0);
+        EXPECT_FLOAT_NEAR(c.content.y1, art.y1);
+    }
 }
 
 TEST_F(PvpWidgetTest, TheDemoBlackScreenDrawsOneSolidRect) {

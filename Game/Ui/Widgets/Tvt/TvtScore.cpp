@@ -37,6 +37,7 @@ constexpr uint32_t DIM_ORANGE = TvtBgra(2, 42, 66, 255);
 constexpr uint32_t ICON_GREY = TvtBgra(55, 55, 55, 255);
 constexpr uint32_t PLAYER_MARKER = 17135944;
 constexpr float ROW_HEIGHT = 64.0f;
+constexpr float BONUS_BAR_SMOOTH_TIME = 0.5f;
 constexpr float TWO_PI = 6.28318530718f;
 // The objective type of each counter of an ownership row, by child code.
 constexpr uint32_t COUNTER_TYPES[4] = {1, 2, 4, 0};
@@ -1090,7 +1091,9 @@ void CGsBonusProgressBox::Create(const FrameParam* createParam) {
         colours.background = TvtBgra(0, 0, 0, 255);
         colours.bar = TvtBgra(214, 225, 232, 255);
         colours.extra = ORANGE;
+        colours.text = TvtBgra(214, 225, 232, 255);
         CtlProgressSetColors(bar, colours);
+        CtlProgressSetSmoothTime(bar, BONUS_BAR_SMOOTH_TIME);
         FrameSetZOrder(bar, CHILD_BAR);
     }
     m_team = TvtScoreModel::PlayerTeam();

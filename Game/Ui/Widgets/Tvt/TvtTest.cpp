@@ -15,6 +15,7 @@
 #include "Game/Content/ContentTypes.h"
 #include "Game/Hint/HintCliContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Widgets/Common/Meter.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
@@ -268,6 +269,30 @@ TEST_F(TvtWidgetTest, TheWindowBuildsItsSixBoxesAndTheCountdownFollowsThePulse) 
     EXPECT_EQ(Minutes(Tvt::TVT_TEXT_COUNTDOWN, u"61", u"00"), Coded(text));
 }
 
+// The boxes stack down from the top, 10 apart after the team scores; the
+// pie stands at the left under them, the holdings beside it 10 further on.
+TEST_F(TvtWidgetTest, TheWindowStacksItsBoxesDownFromTheTopWithTheirGaps) {
+    const FrameId window = Create<Tvt::CTvtGameScore>({650.0f, 650.0f});
+    ui.Frame(0.05f);
+    const auto rect = [window](int32_t code) { return FrameGetRect(FrameGetChild(window, code)); };
+    const RectF countdown = rect(Tvt::GS_CHILD_COUNTDOWN), points = rect(Tvt::GS_CHILD_POINTS);
+    const RectF bonus = rect(Tvt::GS_CHILD_BONUS), progress = rect(Tvt::GS_CHILD_BONUS_PROGRESS);
+    const RectF chart = rect(Tvt::GS_CHILD_CHART), ownership = rect(Tvt::GS_CHILD_OWNERSHIP);
+    EXPECT_FLOAT_NEAR(650.0f, countdown.y1);  // y grows upward
+    EXPECT_FLOAT_NEAR(35.0f, countdown.y1 - countdown.y0);
+    EXPECT_FLOAT_NEAR(0.0f, countdown.x0);
+    EXPECT_FLOAT_NEAR(650.0f, countdown.x1);
+    EXPECT_FLOAT_NEAR(countdown.y0, points.y1);
+    EXPECT_FLOAT_NEAR(points.y0 - 10.0f, bonus.y1);
+    EXPECT_FLOAT_NEAR(bonus.y0 - 10.0f, progress.y1);
+    EXPECT_FLOAT_NEAR(progress.y0 - 10.0f, chart.y1);
+    EXPECT_FLOAT_NEAR(0.0f, chart.x0);
+    EXPECT_GT(chart.x1, chart.x0);
+    EXPECT_FLOAT_NEAR(chart.x1 + 10.0f, ownership.x0);
+    EXPECT_FLOAT_NEAR(650.0f, ownership.x1);
+    EXPECT_LE(ownership.y1, progress.y0 - 10.0f + 1.0f);
+}
+
 //============================================================================
 // Team score row and ownership box
 //============================================================================
@@ -299,6 +324,35 @@ TEST_F(TvtWidgetTest, TeamBoxesStandInScoreOrderAndSlideWhenItChanges) {
     Run(5.0f);
     EXPECT_FLOAT_NEAR(0.0f, FrameGetPosition(red).x);
     EXPECT_FLOAT_NEAR(220.0f, FrameGetPosition(blue).x);
+}
+
+// Inside a team box: the score at the bottom left 10 in, the name at the
+// top 15 down; the own team's marker before the name, 5 from it.
+TEST_F(TvtWidgetTest, TheOwnTeamsBoxPutsItsMarkerBeforeTheName) {
+    Rank(2, 1, 3);
+    const FrameId row = Create<Tvt::CGsPointBox>({700, 80});
+    ui.Frame(0.05f);
+    using Box = Tvt::CGsTeamPointBox;
+    for (const uint32_t team : {2u, 1u}) {  // blue is the player's team
+        const FrameId box = FrameGetChild(row, static_cast<int32_t>(team));
+        const RectF at = FrameGetRect(box);
+        const auto inBox = [box, at](int32_t code) {
+            const RectF r = FrameGetRect(FrameGetChild(box, code));
+            return RectF{r.x0 - at.x0, r.y0 - at.y0, r.x1 - at.x0, r.y1 - at.y0};
+        };
+        const RectF score = inBox(Box::CHILD_SCORE), name = inBox(Box::CHILD_NAME), marker = inBox(Box::CHILD_ICON);
+        EXPECT_FLOAT_NEAR(10.0f, score.x0) << team;
+        EXPECT_FLOAT_NEAR(0.0f, score.y0) << team;  // y grows upward
+        EXPECT_FLOAT_NEAR(80.0f - 15.0f, name.y1) << team;
+        if (team == 2) {
+            EXPECT_FLOAT_NEAR(10.0f, marker.x0);
+            EXPECT_FLOAT_NEAR(16.0f, marker.x1 - marker.x0);
+            EXPECT_FLOAT_NEAR(80.0f - 15.0f, marker.y1);
+            EXPECT_FLOAT_NEAR(10.0f + 16.0f + 5.0f, name.x0);
+        } else {
+            EXPECT_FLOAT_NEAR(10.0f + 5.0f, name.x0) << "no marker, no room for it";
+        }
+    }
 }
 
 TEST_F(TvtWidgetTest, APositionWithoutATeamLeavesNoGap) {
@@ -442,6 +496,24 @@ TEST_F(TvtWidgetTest, BonusRangesAreHalfOpenAndThePastKeepsTheLastMatch) {
     m_tvt.OnTeamScore(2, 500);  // past the last bonus
     EXPECT_EQ(m_content.m_tvt.GetTvtBonus(1), progress->GetBonus());
     EXPECT_EQ(180u, progress->GetHi());
+}
+
+// The bonus bar eases over half a second: a second after a change it has
+// gone most of the way (the bars' usual two seconds would leave it at a
+// quarter).
+TEST_F(TvtWidgetTest, TheBonusBarCatchesUpWithinASecond) {
+    m_tvt.OnTeamScore(2, 120);  // 60 of bonus 1's 120
+    const FrameId box = Create<Tvt::CGsBonusProgressBox>({400, 60});
+    const FrameId bar = FrameGetChild(box, Tvt::CGsBonusProgressBox::CHILD_BAR);
+    ASSERT_NE(0u, bar);
+    Run(1.0f);
+    float end = 0.0f, extra = 0.0f, last = 0.0f;
+    CtlProgressGetEnds(bar, &end, &extra);
+    Run(10.0f);
+    CtlProgressGetEnds(bar, &last, &extra);
+    ASSERT_GT(last, 0.0f);
+    EXPECT_GT(end, 0.8f * last);
+    EXPECT_LE(end, last + 0.01f);
 }
 
 TEST_F(TvtWidgetTest, TheProgressTooltipOpensAndClosesWithTheFrameSystemsOverFlag) {
