@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Common/PropContext.h"
+#include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/ExeFolders.h"
 #include "Core/Platform/Common/Path.h"
 #include "Engine/Event/Event.h"
@@ -31,6 +32,8 @@
 #include <vector>
 
 namespace {
+
+constexpr uint32_t MAIN_INSTALL_TEST_CHARS = 260;
 
 std::u16string Wide(const std::string& text) {
     std::u16string wide(text.size() + 1, u'\0');
@@ -355,7 +358,11 @@ TEST(CMainInstallerTest, TheInstallerKeepsItsKeysUnderTheProgramNameAndGetsItsTe
     EXPECT_STREQ(IInStrGet(14), ConstGetTextEmb(41));
 }
 
-TEST_F(CMainLoginTest, InstallCheckWithoutADisplayGoesOnAndUninstallsNothing) {
+// Without a display nobody answers the install choice: this copy goes on
+// (and is no installed copy), an uninstall request is cancelled. The
+// program's own path (in any case) or an archive beside it make it the
+// installed copy without asking.
+TEST_F(CMainLoginTest, InstallCheckFindsTheInstalledCopyAndAsksOnlyElsewhere) {
     TestSupport::CTempDir dir;
     const char* config = getenv("XDG_CONFIG_HOME");
     const std::string savedConfig = config ? config : "";
@@ -368,14 +375,40 @@ TEST_F(CMainLoginTest, InstallCheckWithoutADisplayGoesOnAndUninstallsNothing) {
     const std::string savedDriver = driver ? driver : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     MainInitInstaller();
-    ASSERT_EQ(RegistryWriteString(REGISTRY_ROOT_USER, InstallGetRegistryFolder(), u"Path", u"/opt/elsewhere/VlmDemo"),
-              1u);
 
-    Start(u"vl");
-    EXPECT_EQ(MainInstCheck(), 1u);
-    EXPECT_EQ(MainIsInstalledCopy(), 0u);
-    Start(u"vl -uninstall");
-    EXPECT_EQ(MainInstCheck(), 0u);
+    wchar self[MAIN_INSTALL_TEST_CHARS];
+    ASSERT_NE(ExeGetModulePath(arrsize(self), self), 0u);
+    std::u16string upper(self);
+    for (char16_t& ch : upper)
+        ch = ch >= u'a' && ch <= u'z' ? static_cast<char16_t>(ch - u'a' + u'A') : ch;
+    wchar folder[MAIN_INSTALL_TEST_CHARS];
+    ExeGetFolder(folder, arrsize(folder));
+    const std::string beside = Narrow(folder) + "/VlmDemo.dat";
+
+    const struct {
+        const char16_t* registered;
+        const char16_t* line;
+        bool archiveBeside;
+        uint32_t result;
+        uint32_t installed;
+    } cases[] = {
+        {u"", u"vl", false, 1, 0},
+        {upper.c_str(), u"vl", false, 1, 1},
+        {u"/opt/elsewhere/VlmDemo", u"vl", false, 1, 0},
+        {u"/opt/elsewhere/VlmDemo", u"vl", true, 1, 1},
+        {upper.c_str(), u"vl -uninstall", false, 0, 1},
+        {u"/opt/elsewhere/VlmDemo", u"vl -uninstall", true, 0, 1},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(RegistryWriteString(REGISTRY_ROOT_USER, InstallGetRegistryFolder(), u"Path", c.registered), 1u);
+        if (c.archiveBeside)
+            TestSupport::WriteFileText(beside, "");
+        Start(c.line);
+        EXPECT_EQ(MainInstCheck(), c.result) << Narrow(c.registered) << " " << Narrow(c.line);
+        EXPECT_EQ(MainIsInstalledCopy(), c.installed) << Narrow(c.registered) << " " << Narrow(c.line);
+        unlink(beside.c_str());
+    }
+    // The cancelled uninstall removed nothing.
     wchar path[64];
     EXPECT_EQ(InstallGetPath(64, path), 1u);
     EXPECT_EQ(Narrow(path), "/opt/elsewhere/VlmDemo");
