@@ -356,7 +356,8 @@ TEST_F(CPrefStoreTest, ASecondInitKeepsTheStoreAndAnAccountResetRestoresOnlyTheA
 // 0) were put back, and saves nothing.
 TEST_F(CPrefStoreTest, DemoStartTurnsTheCollisionOverlayOffWithoutSaving) {
     StartParams(u"vl -demo");
-    PrefSetFlag(PREF_FLAG_COLLISION_GEOMETRY_OVERLAY_IS_SHOWN, 1);
+    // Turned on as a loaded file would, with no save pending.
+    PrefSetFlagInternal(PREF_FLAG_COLLISION_GEOMETRY_OVERLAY_IS_SHOWN, 1, false);
     Clear();
     PrefReinit();
     EXPECT_EQ(0u, PrefGetFlag(PREF_FLAG_COLLISION_GEOMETRY_OVERLAY_IS_SHOWN));
