@@ -273,4 +273,26 @@ TEST_F(RandomAccess, AShortDiskReadFailsTheRead) {
     EXPECT_EQ(reader->CloseAndWait(), 0u);
 }
 
+// Misuse by the caller is fatal: a read with neither a buffer nor a
+// callback (found as its chunk arrives), an empty read, a read after the
+// close, and a random-access open for writing.
+using RandomAccessDeathTest = RandomAccess;
+
+TEST_F(RandomAccessDeathTest, MisuseAsserts) {
+    EXPECT_DEATH(OpenReader()->ReadBufferAndWait(10, nullptr), "without a buffer or a decode function");
+    uint8_t byte = 0;
+    EXPECT_DEATH(OpenReader()->ReadBufferAndWait(0, &byte), "bytes");
+    EXPECT_DEATH(
+        {
+            IFileRandomAccess* reader = OpenReader();
+            reader->Close();
+            reader->ReadBuffer(1, &byte);
+        },
+        "!m_close");
+    uint32_t size = 0;
+    uint32_t error = 0;
+    EXPECT_DEATH(m_archive->OpenRandomAccess(1, 0, FILE_OPEN_READ | FILE_OPEN_WRITE, &size, &error),
+                 "!\\(flags & FILE_OPEN_WRITE\\)");
+}
+
 }  // namespace
