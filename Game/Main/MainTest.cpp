@@ -21,6 +21,8 @@
 #include "Services/Asset/Asset.h"
 #include "Game/Download/Download.h"
 #include "Services/File3/FileArchive.h"
+#include "Services/Sspi/Sspi.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +136,23 @@ TEST_F(CMainArchiveTest, TenFailedAttemptsPauseAfterEachThenShowTheMessage) {
     archive->Release();
 }
 
+// A folder that cannot be made (a file stands in its place) is logged at
+// severity 3 and the open is still tried; a folder that can be made is not
+// logged.
+TEST_F(CMainArchiveTest, AFolderThatCannotBeMadeIsLoggedAndTheOpenStillTried) {
+    TestSupport::CLogLines log;
+    TestSupport::WriteFileText(m_dir.File("file"), "");
+    EXPECT_EQ(MainArchiveOpen(0, Wide(m_dir.File("file/sub/client.dat")).c_str()), nullptr);
+    EXPECT_TRUE(log.Has("Unable to create directory " + m_dir.File("file/sub"), LOG_FATAL));
+    EXPECT_EQ(s_events.size(), MAIN_ARCHIVE_OPEN_ATTEMPTS + 1);
+
+    TestSupport::CLogLines made;
+    IArchive* archive = MainArchiveOpen(0, Wide(m_dir.File("new/client.dat")).c_str());
+    ASSERT_NE(archive, nullptr);
+    EXPECT_FALSE(made.Has("Unable to create directory", LOG_FATAL));
+    archive->Release();
+}
+
 TEST_F(CMainArchiveTest, ArchivePathFollowsTheFlags) {
     wchar exeFolder[PATH_MAX_CHARS];
     ExeGetFolder(exeFolder, PATH_MAX_CHARS);
@@ -230,6 +249,8 @@ TEST_F(CMainLoginTest, RecordTakesLaunchTextsAndPreferencesInItsOrder) {
     EXPECT_EQ(login.options[3], PrefGetEnum(PREF_ENUM_DECAL_QUALITY));
     EXPECT_EQ(login.safeMode, 0u);
 
+    // The copy never puts the password back into the process command line.
+    EXPECT_EQ(m_line.find(u"hunter2"), std::u16string::npos);
     // The launch password is protected again after the copy.
     EXPECT_NE(Narrow(ParamGetString(PARAM_STRING_PASSWORD)), "hunter2");
     ParamUnprotectPassword(0);
@@ -243,6 +264,18 @@ TEST_F(CMainLoginTest, AccountFallsBackToTheLastNameAndTextsAreCut) {
     MainGetLoginData(&login);
     EXPECT_EQ(Narrow(login.accountName), "last@example.org");
     EXPECT_EQ(login.password[0], 0);
+
+    // With domainlogin the signed-in user's domain-qualified name comes
+    // first, before the last name; a given email before both.
+    SspiSetDomain("EXAMPLE");
+    Start(u"vl -domainlogin");
+    PrefSetString(PREF_STRING_EMAIL, u"last@example.org");
+    MainGetLoginData(&login);
+    EXPECT_EQ(Narrow(login.accountName).rfind("EXAMPLE\\", 0), 0u) << Narrow(login.accountName);
+    Start(u"vl -domainlogin -email=player@example.org");
+    MainGetLoginData(&login);
+    EXPECT_EQ(Narrow(login.accountName), "player@example.org");
+    SspiSetDomain(nullptr);
 
     // Longer texts than the record holds are cut and terminated.
     const std::u16string longName(100, u'a');
@@ -348,6 +381,30 @@ TEST_F(CMainLoginTest, CreationTakesThePasswordOutOfTheQueuedDataAndRefusesAShor
     PropContextSet(previous);
 }
 
+// Each launch flag gives its own bit of the archive-open flags; streaming
+// is on unless the asset server is left empty (naming only a file server
+// does that).
+TEST_F(CMainLoginTest, ArchiveFlagsAndStreamingFollowTheLaunchLine) {
+    const struct {
+        const char16_t* line;
+        uint32_t flags;
+        uint32_t streaming;
+    } cases[] = {
+        {u"vl", 0, 1},
+        {u"vl -multi", 0x01, 1},
+        {u"vl -copydat", 0x02, 1},
+        {u"vl -localdat", 0x04, 1},
+        {u"vl -shareArchive", 0x20, 1},
+        {u"vl -multi -copydat -localdat -shareArchive -filesrv=files.example", 0x27, 0},
+        {u"vl -assetsrv=assets.example -filesrv=files.example", 0, 1},
+    };
+    for (const auto& c : cases) {
+        Start(c.line);
+        EXPECT_EQ(MainGetArchiveFlags(), c.flags) << Narrow(c.line);
+        EXPECT_EQ(MainIsStreaming(), c.streaming) << Narrow(c.line);
+    }
+}
+
 // A copy started away from the registered install, with no display to ask
 // on: it goes on as this copy; an uninstall request is not carried out
 // unasked.
@@ -394,6 +451,9 @@ TEST_F(CMainLoginTest, InstallCheckFindsTheInstalledCopyAndAsksOnlyElsewhere) {
     } cases[] = {
         {u"", u"vl", false, 1, 0},
         {upper.c_str(), u"vl", false, 1, 1},
+        // Nothing registered: nothing asked, the flag kept.
+        {u"", u"vl -uninstall", false, 1, 1},
+        {u"", u"vl", false, 1, 1},
         {u"/opt/elsewhere/VlmDemo", u"vl", false, 1, 0},
         {u"/opt/elsewhere/VlmDemo", u"vl", true, 1, 1},
         {upper.c_str(), u"vl -uninstall", false, 0, 1},
