@@ -146,10 +146,21 @@ TEST_F(CMainArchiveTest, AFolderThatCannotBeMadeIsLoggedAndTheOpenStillTried) {
     EXPECT_TRUE(log.Has("Unable to create directory " + m_dir.File("file/sub"), LOG_FATAL));
     EXPECT_EQ(s_events.size(), MAIN_ARCHIVE_OPEN_ATTEMPTS + 1);
 
+    // A folder already there is no failure.
+    ASSERT_EQ(mkdir(m_dir.File("existing").c_str(), 0700), 0);
     TestSupport::CLogLines made;
-    IArchive* archive = MainArchiveOpen(0, Wide(m_dir.File("new/client.dat")).c_str());
+    IArchive* archive = MainArchiveOpen(0, Wide(m_dir.File("existing/client.dat")).c_str());
     ASSERT_NE(archive, nullptr);
     EXPECT_FALSE(made.Has("Unable to create directory", LOG_FATAL));
+    archive->Release();
+}
+
+// With localdat the archive goes into the user-data folder, made on a first
+// start.
+TEST_F(CMainArchiveTest, LocalDataArchiveMakesTheUserDataFolder) {
+    IArchive* archive = MainArchiveOpen(MAIN_ARCHIVE_FLAG_LOCALDAT, nullptr);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(access(m_dir.File("data/VlmDemo/VlmDemoStream.dat").c_str(), F_OK), 0);
     archive->Release();
 }
 
