@@ -273,6 +273,21 @@ TEST_F(RandomAccess, AShortDiskReadFailsTheRead) {
     EXPECT_EQ(reader->CloseAndWait(), 0u);
 }
 
+// A read that runs past the stream's last stored chunk (the caller's
+// mistake) fails with 7 once the chunk that is there came back, instead of
+// waiting for a chunk that will never come.
+TEST_F(RandomAccess, AReadPastTheLastChunkFails) {
+    IFileRandomAccess* reader = OpenReader();
+    TestSupport::CLogLines log;
+    ASSERT_EQ(reader->Seek(static_cast<uint32_t>(m_data.size()) - 10), 0u);
+    Bytes out(CHUNK_PAYLOAD, 0xEE);
+    EXPECT_EQ(reader->ReadBufferAndWait(CHUNK_PAYLOAD, out.data()), FILE_RA_ERROR_READ);
+    EXPECT_TRUE(log.Has("no stored chunk", LOG_ERROR));
+    // The bytes that are there were delivered.
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + 10), Bytes(m_data.end() - 10, m_data.end()));
+    EXPECT_EQ(reader->CloseAndWait(), 0u);
+}
+
 // Misuse by the caller is fatal: a read with neither a buffer nor a
 // callback (found as its chunk arrives), an empty read, a read after the
 // close, and a random-access open for writing.
