@@ -285,6 +285,8 @@ TEST_F(RandomAccess, AReadPastTheLastChunkFails) {
     EXPECT_TRUE(log.Has("no stored chunk", LOG_ERROR));
     // The bytes that are there were delivered.
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 10), Bytes(m_data.end() - 10, m_data.end()));
+    // The position moved on past the end: a read there has no chunk at all.
+    EXPECT_EQ(reader->ReadBufferAndWait(10, out.data()), FILE_RA_ERROR_READ);
     EXPECT_EQ(reader->CloseAndWait(), 0u);
 }
 
