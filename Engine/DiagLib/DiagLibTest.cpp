@@ -201,8 +201,9 @@ TEST(DiagReport, LogBytesUseCrLfAndDropZeroAndCr) {
         {std::string("p\0q\n\0", 5), "pq\r\n"},
         {"\n\n", "\r\n\r\n"},
     };
+    // One output array for all: each conversion replaces what it held.
+    TStrArray8 out;
     for (const Case& c : cases) {
-        TStrArray8 out;
         ReportToLogBytes(c.in.data(), static_cast<uint32_t>(c.in.size()), &out);
         EXPECT_EQ(std::string(out.Ptr() ? out.Ptr() : "", out.Count()), c.out) << c.in;
     }
@@ -312,6 +313,21 @@ TEST(DiagCommand, MissingProgramIsReportedAsNotFound) {
     EXPECT_EQ(Text(empty), "*-->  <--*\n");
 }
 
+// Each complete line joins the report as it arrives, before what the other
+// stream sends later; a partial line waits for its end, and output that
+// trickles in byte by byte is all read.
+TEST(DiagCommand, LinesJoinAsTheyArriveAndPartialLinesWait) {
+    TestSupport::CTempDir dir;
+    const std::string script =
+        WriteScript(dir, "paced",
+                    "printf 'one\\ntw'\nsleep 0.3\necho E >&2\nsleep 0.3\nprintf 'o\\n'\n"
+                    "printf t; sleep 0.1; printf h; sleep 0.1; printf 'ree\\n'\n");
+    TStrArray8 report;
+    ReportInit(&report, 16);
+    CommandRun(script.c_str(), nullptr, &report, nullptr);
+    EXPECT_EQ(Text(report), "*--> " + script + " <--*\none\nE\ntwo\nthree\n");
+}
+
 TEST(DiagCommand, LongLinesArriveInReadSizedPieces) {
     // 20,000 bytes without a line feed, then a line on the error stream: the
     // two full buffers come before it, the rest at the end of the output.
@@ -414,6 +430,9 @@ TEST_F(DiagStepTest, UnresolvedHostGivesOneLineAndTheNextHostRuns) {
 
 TEST_F(DiagStepTest, LookupThatDoesNotAnswerIsCancelled) {
     m_config.stepWaitMs = 200;
+    // The cancelled lookup reports at once: the step never waits a whole
+    // cancel step more.
+    m_config.cancelWaitMs = 4000;
     AddressLookupHoldForTest(1);
     const auto start = std::chrono::steady_clock::now();
     StepRouteTrace(m_config, "localhost", &m_report);
@@ -421,7 +440,7 @@ TEST_F(DiagStepTest, LookupThatDoesNotAnswerIsCancelled) {
     AddressLookupHoldForTest(0);
     EXPECT_EQ(Text(m_report), "localhost - address lookup failed\n");
     EXPECT_GE(took, 200ms);
-    EXPECT_LT(took, 5s);
+    EXPECT_LT(took, 4000ms);
 }
 
 TEST_F(DiagStepTest, ExternalAddressReplies) {
@@ -590,8 +609,21 @@ TEST_F(DiagWorkerTest, FullRunWritesSixSectionsAndTheResult) {
     EXPECT_EQ(CountOf(text, "Completed in "), 6u);
     EXPECT_NE(text.find("*--> echo adapter-lines <--*\r\nadapter-lines\r\n"), std::string::npos);
     EXPECT_NE(text.find("Exec() failed 2\r\n'vl-no-such-diagnostic-tool' not found\r\n"), std::string::npos);
-    EXPECT_NE(text.find("203.0.113.50\r\n\r\n"), std::string::npos);
-    EXPECT_NE(text.find(" - connect succeeded\r\n"), std::string::npos);
+    // Each configured host once: the empty server slots are skipped, not
+    // run with another host's name.
+    EXPECT_EQ(CountOf(text, "203.0.113.50\r\n\r\n"), 1u) << text;
+    EXPECT_EQ(CountOf(text, " - connect succeeded\r\n"), 1u) << text;
+    EXPECT_EQ(CountOf(text, "*--> echo trace"), 1u) << text;
+    // Every section's time in seconds with two decimals.
+    for (size_t at = text.find("Completed in "); at != std::string::npos; at = text.find("Completed in ", at + 1)) {
+        const std::string line = text.substr(at, text.find("\r\n", at) - at);
+        const size_t dot = line.find('.');
+        ASSERT_NE(dot, std::string::npos) << line;
+        EXPECT_EQ(line.substr(dot + 3), " seconds") << line;
+        EXPECT_TRUE(isdigit(static_cast<unsigned char>(line[dot - 1])) && isdigit(static_cast<unsigned char>(line[dot + 1])) &&
+                    isdigit(static_cast<unsigned char>(line[dot + 2])))
+            << line;
+    }
     EXPECT_NE(text.find("*--> echo trace 127.0.0.1 <--*\r\ntrace 127.0.0.1\r\n"), std::string::npos);
     EXPECT_NE(text.find("*--> echo gl <--*\r\ngl\r\n"), std::string::npos);
     // Only pairs: no bare line feed, no carriage return alone, no zero byte.
@@ -638,8 +670,10 @@ TEST_F(DiagWorkerTest, CancelDuringACommandEndsTheReportAsCanceled) {
 TEST_F(DiagWorkerTest, UnwritableLogStillEndsTheRun) {
     DiagSetConfig(QuietConfig());
     m_log = m_dir.File("no/such/folder/NetworkDiag.log");
+    TestSupport::CLogLines logLines;
     PostLog log;
     EXPECT_EQ(RunAndRead(log), "");
+    EXPECT_TRUE(logLines.Has("Diag: cannot write", LOG_ERROR));
     std::lock_guard<std::mutex> lock(log.mutex);
     ASSERT_FALSE(log.posts.empty());
     EXPECT_EQ(log.posts.back(), "2:2:0");

@@ -27,6 +27,7 @@
 #include "Engine/TovekWeb/WebBrowserContext.h"
 #include "Kits/Web/WebEngineWpe.h"
 #include "Game/Content/Const.h"
+#include "Game/Content/ConstLang.h"
 #include "Game/Content/ConstProgram.h"
 #include "Game/Main/MainInternal.h"
 #include "Game/Net/GcApi.h"
@@ -58,6 +59,7 @@
 #include "Services/Ring/Ring.h"
 #include "Services/SingleInstance/SingleInstance.h"
 #include "Services/TlsResource/TlsResource.h"
+#include "Services/Url/Url.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -265,7 +267,11 @@ void MainInit() {
     if (folder[0])
         EnvSetCurrentDirectory(folder);
 
-    // 2, 3: the crash dialog's texts (the UI chooses the languages).
+    // 2: the locale's language until the interface chooses one, so that a
+    // web page opened from an early error box has its language.
+    UrlSetLanguage(static_cast<int32_t>(ConstGetDefaultLanguage()));
+
+    // 3: the crash dialog's texts.
     const char* crashTexts[TEXTEMB_CRASH_DIALOG_COUNT];
     for (uint32_t i = 0; i < TEXTEMB_CRASH_DIALOG_COUNT; ++i)
         crashTexts[i] = ConstGetTextEmb(TEXTEMB_CRASH_DIALOG_FIRST + i);

@@ -15,6 +15,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Services/File3/FileArchive.h"
+#include "Services/Url/Url.h"
 #include "Tests/Support/LoopbackListener.h"
 #include "Tests/Support/TempDir.h"
 
@@ -57,6 +58,14 @@ private:
 };
 
 using CListener = TestSupport::CLoopbackListener;
+
+// Home, data and configuration folders inside the test's own folder.
+void SetUserFolders(CEnvScope& env, const TestSupport::CTempDir& dir) {
+    env.Set("HOME", dir.Path().c_str());
+    env.Set("XDG_DATA_HOME", dir.File("data").c_str());
+    env.Set("XDG_CONFIG_HOME", dir.File("config").c_str());
+    env.Set("XDG_CONFIG_DIRS", dir.File("system").c_str());
+}
 
 // The diagnostic takes its hosts and ports from the user's settings file.
 TEST(CMainStartTest, DiagRunsTheDiagnosticIntoTheUserDataFolderAndStops) {
@@ -125,10 +134,7 @@ TEST(CMainStartTest, DiagRunsTheDiagnosticIntoTheUserDataFolderAndStops) {
 TEST(CMainStartTest, TheStartArmsTheThreadReportChordAndTheWindowRaise) {
     TestSupport::CTempDir dir;
     CEnvScope env;
-    env.Set("HOME", dir.Path().c_str());
-    env.Set("XDG_DATA_HOME", dir.File("data").c_str());
-    env.Set("XDG_CONFIG_HOME", dir.File("config").c_str());
-    env.Set("XDG_CONFIG_DIRS", dir.File("system").c_str());
+    SetUserFolders(env, dir);
     const ThreadKeyChordFn saved = ThreadGetMonitorKeyChord();
     ThreadSetMonitorKeyChord(nullptr);
     const InstanceGuardRaiseFn savedRaise = InstanceGuardGetRaiseHandler();
@@ -148,6 +154,37 @@ TEST(CMainStartTest, TheStartArmsTheThreadReportChordAndTheWindowRaise) {
     EXPECT_EQ(armed, &EventThreadReportChordHeld);
     EXPECT_NE(0u, flags & THREAD_MONITOR_REPORT_KEYS);
     EXPECT_EQ(raise, &InputRaiseClientWindow);
+}
+
+// The start makes the locale's language the web pages' language before
+// anything can open one (an error box of the renderer's start has a support
+// link), whatever was set before.
+TEST(CMainStartTest, TheStartGivesTheWebPagesTheLocalesLanguage) {
+    static const struct {
+        const char* locale;
+        int32_t before;
+        int32_t language;
+    } cases[] = {{"de_DE.UTF-8", 0, 3}, {"fr_FR", 0, 2}, {"C", 1, 0}};
+    for (const auto& c : cases) {
+        TestSupport::CTempDir dir;
+        CEnvScope env;
+        SetUserFolders(env, dir);
+        env.Set("LC_ALL", nullptr);
+        env.Set("LC_MESSAGES", nullptr);
+        env.Set("LANG", c.locale);
+        const int32_t saved = UrlGetLanguage();
+        UrlSetLanguage(c.before);
+
+        std::u16string line = u"vl -exit";
+        ParamResetForTest(line.data(), 0, nullptr);
+        MainInit();
+        const int32_t language = UrlGetLanguage();
+        MainShutdown();
+        ParamResetForTest(nullptr, 0, nullptr);
+        UrlSetLanguage(saved);
+
+        EXPECT_EQ(language, c.language) << c.locale;
+    }
 }
 
 }  // namespace

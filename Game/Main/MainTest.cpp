@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Common/PropContext.h"
+#include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/ExeFolders.h"
 #include "Core/Platform/Common/Path.h"
 #include "Engine/Event/Event.h"
@@ -20,6 +21,8 @@
 #include "Services/Asset/Asset.h"
 #include "Game/Download/Download.h"
 #include "Services/File3/FileArchive.h"
+#include "Services/Sspi/Sspi.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +34,8 @@
 #include <vector>
 
 namespace {
+
+constexpr uint32_t MAIN_INSTALL_TEST_CHARS = 260;
 
 std::u16string Wide(const std::string& text) {
     std::u16string wide(text.size() + 1, u'\0');
@@ -131,6 +136,34 @@ TEST_F(CMainArchiveTest, TenFailedAttemptsPauseAfterEachThenShowTheMessage) {
     archive->Release();
 }
 
+// A folder that cannot be made (a file stands in its place) is logged at
+// severity 3 and the open is still tried; a folder that can be made is not
+// logged.
+TEST_F(CMainArchiveTest, AFolderThatCannotBeMadeIsLoggedAndTheOpenStillTried) {
+    TestSupport::CLogLines log;
+    TestSupport::WriteFileText(m_dir.File("file"), "");
+    EXPECT_EQ(MainArchiveOpen(0, Wide(m_dir.File("file/sub/client.dat")).c_str()), nullptr);
+    EXPECT_TRUE(log.Has("Unable to create directory " + m_dir.File("file/sub"), LOG_FATAL));
+    EXPECT_EQ(s_events.size(), MAIN_ARCHIVE_OPEN_ATTEMPTS + 1);
+
+    // A folder already there is no failure.
+    ASSERT_EQ(mkdir(m_dir.File("existing").c_str(), 0700), 0);
+    TestSupport::CLogLines made;
+    IArchive* archive = MainArchiveOpen(0, Wide(m_dir.File("existing/client.dat")).c_str());
+    ASSERT_NE(archive, nullptr);
+    EXPECT_FALSE(made.Has("Unable to create directory", LOG_FATAL));
+    archive->Release();
+}
+
+// With localdat the archive goes into the user-data folder, made on a first
+// start.
+TEST_F(CMainArchiveTest, LocalDataArchiveMakesTheUserDataFolder) {
+    IArchive* archive = MainArchiveOpen(MAIN_ARCHIVE_FLAG_LOCALDAT, nullptr);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(access(m_dir.File("data/VlmDemo/VlmDemoStream.dat").c_str(), F_OK), 0);
+    archive->Release();
+}
+
 TEST_F(CMainArchiveTest, ArchivePathFollowsTheFlags) {
     wchar exeFolder[PATH_MAX_CHARS];
     ExeGetFolder(exeFolder, PATH_MAX_CHARS);
@@ -227,6 +260,8 @@ TEST_F(CMainLoginTest, RecordTakesLaunchTextsAndPreferencesInItsOrder) {
     EXPECT_EQ(login.options[3], PrefGetEnum(PREF_ENUM_DECAL_QUALITY));
     EXPECT_EQ(login.safeMode, 0u);
 
+    // The copy never puts the password back into the process command line.
+    EXPECT_EQ(m_line.find(u"hunter2"), std::u16string::npos);
     // The launch password is protected again after the copy.
     EXPECT_NE(Narrow(ParamGetString(PARAM_STRING_PASSWORD)), "hunter2");
     ParamUnprotectPassword(0);
@@ -240,6 +275,18 @@ TEST_F(CMainLoginTest, AccountFallsBackToTheLastNameAndTextsAreCut) {
     MainGetLoginData(&login);
     EXPECT_EQ(Narrow(login.accountName), "last@example.org");
     EXPECT_EQ(login.password[0], 0);
+
+    // With domainlogin the signed-in user's domain-qualified name comes
+    // first, before the last name; a given email before both.
+    SspiSetDomain("EXAMPLE");
+    Start(u"vl -domainlogin");
+    PrefSetString(PREF_STRING_EMAIL, u"last@example.org");
+    MainGetLoginData(&login);
+    EXPECT_EQ(Narrow(login.accountName).rfind("EXAMPLE\\", 0), 0u) << Narrow(login.accountName);
+    Start(u"vl -domainlogin -email=player@example.org");
+    MainGetLoginData(&login);
+    EXPECT_EQ(Narrow(login.accountName), "player@example.org");
+    SspiSetDomain(nullptr);
 
     // Longer texts than the record holds are cut and terminated.
     const std::u16string longName(100, u'a');
@@ -345,6 +392,30 @@ TEST_F(CMainLoginTest, CreationTakesThePasswordOutOfTheQueuedDataAndRefusesAShor
     PropContextSet(previous);
 }
 
+// Each launch flag gives its own bit of the archive-open flags; streaming
+// is on unless the asset server is left empty (naming only a file server
+// does that).
+TEST_F(CMainLoginTest, ArchiveFlagsAndStreamingFollowTheLaunchLine) {
+    const struct {
+        const char16_t* line;
+        uint32_t flags;
+        uint32_t streaming;
+    } cases[] = {
+        {u"vl", 0, 1},
+        {u"vl -multi", 0x01, 1},
+        {u"vl -copydat", 0x02, 1},
+        {u"vl -localdat", 0x04, 1},
+        {u"vl -shareArchive", 0x20, 1},
+        {u"vl -multi -copydat -localdat -shareArchive -filesrv=files.example", 0x27, 0},
+        {u"vl -assetsrv=assets.example -filesrv=files.example", 0, 1},
+    };
+    for (const auto& c : cases) {
+        Start(c.line);
+        EXPECT_EQ(MainGetArchiveFlags(), c.flags) << Narrow(c.line);
+        EXPECT_EQ(MainIsStreaming(), c.streaming) << Narrow(c.line);
+    }
+}
+
 // A copy started away from the registered install, with no display to ask
 // on: it goes on as this copy; an uninstall request is not carried out
 // unasked.
@@ -355,7 +426,11 @@ TEST(CMainInstallerTest, TheInstallerKeepsItsKeysUnderTheProgramNameAndGetsItsTe
     EXPECT_STREQ(IInStrGet(14), ConstGetTextEmb(41));
 }
 
-TEST_F(CMainLoginTest, InstallCheckWithoutADisplayGoesOnAndUninstallsNothing) {
+// Without a display nobody answers the install choice: this copy goes on
+// (and is no installed copy), an uninstall request is cancelled. The
+// program's own path (in any case) or an archive beside it make it the
+// installed copy without asking.
+TEST_F(CMainLoginTest, InstallCheckFindsTheInstalledCopyAndAsksOnlyElsewhere) {
     TestSupport::CTempDir dir;
     const char* config = getenv("XDG_CONFIG_HOME");
     const std::string savedConfig = config ? config : "";
@@ -368,14 +443,43 @@ TEST_F(CMainLoginTest, InstallCheckWithoutADisplayGoesOnAndUninstallsNothing) {
     const std::string savedDriver = driver ? driver : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     MainInitInstaller();
-    ASSERT_EQ(RegistryWriteString(REGISTRY_ROOT_USER, InstallGetRegistryFolder(), u"Path", u"/opt/elsewhere/VlmDemo"),
-              1u);
 
-    Start(u"vl");
-    EXPECT_EQ(MainInstCheck(), 1u);
-    EXPECT_EQ(MainIsInstalledCopy(), 0u);
-    Start(u"vl -uninstall");
-    EXPECT_EQ(MainInstCheck(), 0u);
+    wchar self[MAIN_INSTALL_TEST_CHARS];
+    ASSERT_NE(ExeGetModulePath(arrsize(self), self), 0u);
+    std::u16string upper(self);
+    for (char16_t& ch : upper)
+        ch = ch >= u'a' && ch <= u'z' ? static_cast<char16_t>(ch - u'a' + u'A') : ch;
+    wchar folder[MAIN_INSTALL_TEST_CHARS];
+    ExeGetFolder(folder, arrsize(folder));
+    const std::string beside = Narrow(folder) + "/VlmDemo.dat";
+
+    const struct {
+        const char16_t* registered;
+        const char16_t* line;
+        bool archiveBeside;
+        uint32_t result;
+        uint32_t installed;
+    } cases[] = {
+        {u"", u"vl", false, 1, 0},
+        {upper.c_str(), u"vl", false, 1, 1},
+        // Nothing registered: nothing asked, the flag kept.
+        {u"", u"vl -uninstall", false, 1, 1},
+        {u"", u"vl", false, 1, 1},
+        {u"/opt/elsewhere/VlmDemo", u"vl", false, 1, 0},
+        {u"/opt/elsewhere/VlmDemo", u"vl", true, 1, 1},
+        {upper.c_str(), u"vl -uninstall", false, 0, 1},
+        {u"/opt/elsewhere/VlmDemo", u"vl -uninstall", true, 0, 1},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(RegistryWriteString(REGISTRY_ROOT_USER, InstallGetRegistryFolder(), u"Path", c.registered), 1u);
+        if (c.archiveBeside)
+            TestSupport::WriteFileText(beside, "");
+        Start(c.line);
+        EXPECT_EQ(MainInstCheck(), c.result) << Narrow(c.registered) << " " << Narrow(c.line);
+        EXPECT_EQ(MainIsInstalledCopy(), c.installed) << Narrow(c.registered) << " " << Narrow(c.line);
+        unlink(beside.c_str());
+    }
+    // The cancelled uninstall removed nothing.
     wchar path[64];
     EXPECT_EQ(InstallGetPath(64, path), 1u);
     EXPECT_EQ(Narrow(path), "/opt/elsewhere/VlmDemo");

@@ -110,6 +110,7 @@ TEST_F(CPrefStoreDeathTest, UninitialisedStoreAsserts) {
     PrefResetForTest();
     EXPECT_DEATH(PrefGetValue(0), "s_initialized");
     EXPECT_DEATH(PrefSetFlag(0, 1), "s_initialized");
+    EXPECT_DEATH(PrefResetAccount(), "s_initialized");
 }
 
 TEST_F(CPrefStoreTest, OptionsStoreTheIndexOfTheirValue) {
@@ -224,31 +225,41 @@ TEST_F(CPrefStoreTest, HardwareDefaultsFollowTheVideoMemory) {
 }
 
 TEST_F(CPrefStoreTest, RecommendationFromDeviceMetrics) {
+    constexpr uint32_t MB = 1u << 20;
     struct Case {
-        uint32_t levelA, levelB, memoryMb;
+        uint32_t levelA, levelB, memoryBytes;
         PrefGraphicsSettings expected;  // words 3 and 4 stay as filled (7)
     } cases[] = {
-        {1, 1, 512, {0, 0, 7, 7, 2, 0, 2, 1, 1, 0}},
-        {1, 1, 300, {0, 0, 7, 7, 2, 0, 2, 1, 1, 1}},
-        {1, 1, 200, {0, 0, 7, 7, 2, 0, 2, 0, 0, 2}},
-        {0, 0, 512, {0, 0, 7, 7, 0, 0, 1, 0, 0, 1}},
-        {2, 2, 1024, {1, 1, 7, 7, 2, 2, 3, 4, 2, 0}},
-        {2, 2, 1023, {1, 0, 7, 7, 2, 2, 3, 4, 2, 0}},  // composites need 1,024 MB
-        {3, 0, 2048, {1, 1, 7, 7, 2, 0, 3, 0, 0, 0}},
-        {2, 1, 100, {1, 0, 7, 7, 2, 1, 3, 0, 0, 2}},
+        {1, 1, 512 * MB, {0, 0, 7, 7, 2, 0, 2, 1, 1, 0}},
+        {1, 1, 511 * MB, {0, 0, 7, 7, 2, 0, 2, 1, 1, 1}},
+        {1, 1, 300 * MB, {0, 0, 7, 7, 2, 0, 2, 1, 1, 1}},
+        // Memory counts in whole megabytes, rounded to the nearest.
+        {1, 1, 256 * MB - 0x80000, {0, 0, 7, 7, 2, 0, 2, 1, 1, 1}},
+        {1, 1, 256 * MB - 0x80001, {0, 0, 7, 7, 2, 0, 2, 0, 0, 2}},
+        {1, 1, 200 * MB, {0, 0, 7, 7, 2, 0, 2, 0, 0, 2}},
+        {0, 0, 512 * MB, {0, 0, 7, 7, 0, 0, 1, 0, 0, 1}},
+        {0, 1, 100 * MB, {0, 0, 7, 7, 0, 0, 1, 0, 0, 2}},  // texture 3 held at 2
+        {0, 2, 512 * MB, {0, 0, 7, 7, 0, 0, 1, 2, 2, 1}},
+        {1, 2, 100 * MB, {0, 0, 7, 7, 2, 1, 2, 0, 1, 2}},
+        {2, 2, 1024 * MB, {1, 1, 7, 7, 2, 2, 3, 4, 2, 0}},
+        {2, 2, 1023 * MB, {1, 0, 7, 7, 2, 2, 3, 4, 2, 0}},  // composites need 1,024 MB
+        {2, 2, 100 * MB, {1, 0, 7, 7, 2, 2, 3, 0, 1, 2}},
+        {3, 0, 2048 * MB, {1, 1, 7, 7, 2, 0, 3, 0, 0, 0}},
+        {2, 1, 100 * MB, {1, 0, 7, 7, 2, 1, 3, 0, 0, 2}},
     };
     CGrTestDevice device;
     for (const Case& c : cases) {
         GrSetModeMetricEx(GR_MODE_WINDOWED, GR_METRIC_FAMILY_LEVEL_A, c.levelA, 0);
         GrSetModeMetricEx(GR_MODE_WINDOWED, GR_METRIC_FAMILY_LEVEL_B, c.levelB, 0);
-        GrSetModeMetricEx(GR_MODE_WINDOWED, GR_METRIC_VIDEO_MEMORY, c.memoryMb << 20, 0);
+        GrSetModeMetricEx(GR_MODE_WINDOWED, GR_METRIC_VIDEO_MEMORY, c.memoryBytes, 0);
         PrefGraphicsSettings settings;
         memset(&settings, 0, sizeof(settings));
         settings.presetSwitch3 = settings.presetSwitch4 = 7;
         PrefRecommendGraphics(1, &settings);
         EXPECT_EQ(0, memcmp(&c.expected, &settings, sizeof(settings)))
-            << c.levelA << "/" << c.levelB << "/" << c.memoryMb << ": shadow " << settings.shadowQuality
-            << " texture " << settings.textureLod << " composites " << settings.compositeHighRes;
+            << c.levelA << "/" << c.levelB << "/" << c.memoryBytes << ": reflections " << settings.reflections
+            << " shadow " << settings.shadowQuality << " terrain " << settings.terrainQuality << " texture "
+            << settings.textureLod << " composites " << settings.compositeHighRes;
     }
 }
 
@@ -302,4 +313,54 @@ TEST_F(CPrefStoreTest, ObserversRegisterOnceAndMayLeaveDuringACall) {
     PrefSetFlag(PREF_FLAG_SHOW_FPS, 0);
     EXPECT_EQ(1, leaver.calls);
     EXPECT_EQ((std::vector<std::string>{"flag 28=1", "flag 28=0"}), s_calls);
+}
+
+// The store starts once: a second PrefInit keeps what was set since.
+// PrefResetAccount puts back every placement and the account defaults and
+// bag states, and leaves the local preferences; neither marks anything for
+// saving.
+TEST_F(CPrefStoreTest, ASecondInitKeepsTheStoreAndAnAccountResetRestoresOnlyTheAccount) {
+    PrefSetFlag(PREF_FLAG_SHOW_FPS, 1);
+    PrefInit();
+    EXPECT_EQ(1u, PrefGetFlag(PREF_FLAG_SHOW_FPS));
+
+    const PrefWindow moved = {0x02, 5.0f, 6.0f, 7.0f, 8.0f};
+    for (uint32_t pref = 0; pref < PREF_WINDOWS; ++pref)
+        PrefSetWindow(pref, moved);
+    PrefSetFlag(PREF_FLAG_COMPASS_ROTATION, 0);
+    PrefSetValue(PREF_VALUE_BAG_STATE, 3);
+    PrefSetValue(PREF_VALUE_VOL_UI, 40);
+    Clear();
+    PrefResetAccount();
+    PrefWindow window;
+    PrefGetWindow(0, &window);
+    EXPECT_EQ(0x13u, window.flags);
+    EXPECT_FLOAT_NEAR(190.0f, window.top);
+    PrefGetWindow(3, &window);
+    EXPECT_EQ(0x12u, window.flags);
+    EXPECT_FLOAT_NEAR(375.0f, window.right);
+    for (uint32_t pref : {1u, 2u}) {
+        PrefGetWindow(pref, &window);
+        EXPECT_EQ(0u, window.flags) << pref;
+        EXPECT_FLOAT_NEAR(0.0f, window.left);
+    }
+    EXPECT_EQ(1u, PrefGetFlag(PREF_FLAG_COMPASS_ROTATION));
+    EXPECT_EQ(0xFFFFFFFFu, PrefGetValue(PREF_VALUE_BAG_STATE));
+    EXPECT_EQ(40u, PrefGetValue(PREF_VALUE_VOL_UI));
+    EXPECT_EQ(1u, PrefGetFlag(PREF_FLAG_SHOW_FPS));
+    EXPECT_TRUE(s_timers.empty());
+}
+
+// Without the local defaults (demo mode) the start still turns the
+// collision overlay off and tells it, after the account placements (3, then
+// 0) were put back, and saves nothing.
+TEST_F(CPrefStoreTest, DemoStartTurnsTheCollisionOverlayOffWithoutSaving) {
+    StartParams(u"vl -demo");
+    // Turned on as a loaded file would, with no save pending.
+    PrefSetFlagInternal(PREF_FLAG_COLLISION_GEOMETRY_OVERLAY_IS_SHOWN, 1, false);
+    Clear();
+    PrefReinit();
+    EXPECT_EQ(0u, PrefGetFlag(PREF_FLAG_COLLISION_GEOMETRY_OVERLAY_IS_SHOWN));
+    EXPECT_EQ((std::vector<std::string>{"window 3", "window 0", "flag 11=0"}), s_calls);
+    EXPECT_TRUE(s_timers.empty());
 }

@@ -273,4 +273,43 @@ TEST_F(RandomAccess, AShortDiskReadFailsTheRead) {
     EXPECT_EQ(reader->CloseAndWait(), 0u);
 }
 
+// A read that runs past the stream's last stored chunk (the caller's
+// mistake) fails with 7 once the chunk that is there came back, instead of
+// waiting for a chunk that will never come.
+TEST_F(RandomAccess, AReadPastTheLastChunkFails) {
+    IFileRandomAccess* reader = OpenReader();
+    TestSupport::CLogLines log;
+    ASSERT_EQ(reader->Seek(static_cast<uint32_t>(m_data.size()) - 10), 0u);
+    Bytes out(CHUNK_PAYLOAD, 0xEE);
+    EXPECT_EQ(reader->ReadBufferAndWait(CHUNK_PAYLOAD, out.data()), FILE_RA_ERROR_READ);
+    EXPECT_TRUE(log.Has("no stored chunk", LOG_ERROR));
+    // The bytes that are there were delivered.
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + 10), Bytes(m_data.end() - 10, m_data.end()));
+    // The position moved on past the end: a read there has no chunk at all.
+    EXPECT_EQ(reader->ReadBufferAndWait(10, out.data()), FILE_RA_ERROR_READ);
+    EXPECT_EQ(reader->CloseAndWait(), 0u);
+}
+
+// Misuse by the caller is fatal: a read with neither a buffer nor a
+// callback (found as its chunk arrives), an empty read, a read after the
+// close, and a random-access open for writing.
+using RandomAccessDeathTest = RandomAccess;
+
+TEST_F(RandomAccessDeathTest, MisuseAsserts) {
+    EXPECT_DEATH(OpenReader()->ReadBufferAndWait(10, nullptr), "without a buffer or a decode function");
+    uint8_t byte = 0;
+    EXPECT_DEATH(OpenReader()->ReadBufferAndWait(0, &byte), "bytes");
+    EXPECT_DEATH(
+        {
+            IFileRandomAccess* reader = OpenReader();
+            reader->Close();
+            reader->ReadBuffer(1, &byte);
+        },
+        "!m_close");
+    uint32_t size = 0;
+    uint32_t error = 0;
+    EXPECT_DEATH(m_archive->OpenRandomAccess(1, 0, FILE_OPEN_READ | FILE_OPEN_WRITE, &size, &error),
+                 "!\\(flags & FILE_OPEN_WRITE\\)");
+}
+
 }  // namespace

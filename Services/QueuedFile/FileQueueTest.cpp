@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <thread>
 
@@ -187,6 +188,40 @@ TEST_F(FileQueue, DestroyingTheQueueFailsWhatIsStillQueued) {
         release.join();
     }
     for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(m_recorders[i].events, std::vector<std::string>{"error 7"}) << i;
+}
+
+// An empty disk file is delivered as no bytes; one above 0x80000000 bytes
+// (sparse here) fails with 1 without being read.
+TEST_F(FileQueue, EmptyAndOversizedDiskFiles) {
+    const std::string empty = m_dir.File("empty.bin");
+    WriteDisk(empty, {});
+    const std::string huge = m_dir.File("huge.bin");
+    WriteDisk(huge, {});
+    std::filesystem::resize_file(huge, static_cast<std::uintmax_t>(QUEUED_FILE_MAX_BYTES) + 1);
+    CFileQueue queue;
+    ASSERT_NE(queue.QueueReadPath(Widen(empty).c_str(), &m_recorders[0]), nullptr);
+    ASSERT_NE(queue.QueueReadPath(Widen(huge).c_str(), &m_recorders[1]), nullptr);
+    DeliverAll(queue, {0, 1});
+    EXPECT_EQ(m_recorders[0].events, std::vector<std::string>{"data"});
+    EXPECT_TRUE(m_recorders[0].data.empty());
+    EXPECT_EQ(m_recorders[1].events, std::vector<std::string>{"error 1"});
+}
+
+// A file read but not yet delivered when the queue goes gets OnError(7),
+// and its data is freed (the leak check would see it otherwise).
+TEST_F(FileQueue, DestroyingTheQueueFailsAndFreesFilesReadButNotDelivered) {
+    const std::u16string disk = Widen(m_dir.File("disk.bin"));
+    {
+        CFileQueue queue;
+        ASSERT_NE(queue.QueueReadPath(disk.c_str(), &m_recorders[0]), nullptr);
+        ASSERT_NE(queue.QueueReadId(1, 0, FILE_OPEN_READ, &m_recorders[1]), nullptr);
+        for (int i = 0; i < 2000 && !queue.GetFirstCompleted(); ++i)
+            ThreadSleep(1);
+        ASSERT_NE(queue.GetFirstCompleted(), nullptr);
+        queue.Shutdown();
+    }
+    for (int i = 0; i < 2; ++i)
         EXPECT_EQ(m_recorders[i].events, std::vector<std::string>{"error 7"}) << i;
 }
 
