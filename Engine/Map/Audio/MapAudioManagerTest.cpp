@@ -38,6 +38,15 @@ MapAudioRegionRecord Sphere(uint32_t type, Vec3 position, float radius, float fa
     return r;
 }
 
+// A sphere override that sets its own volumes (no weighing against the
+// others), with one ambient sound.
+MapAudioRegionRecord OwnVolumeSphere(Vec3 position, const char16_t* sound) {
+    MapAudioRegionRecord r = Sphere(MAP_AUDIO_SPHERE_OVERRIDE, position, 100, 4000);
+    r.overrideMode = 0;
+    r.filenameAmbientDay = sound;
+    return r;
+}
+
 class MapAudioManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -88,6 +97,9 @@ TEST_F(MapAudioManagerTest, MovingWithinOneCellNeverQueriesAgain) {
     EXPECT_EQ(manager->GetQueryCount(), 1u);
     Run({4000, 0, 0}, 1, 500);
     EXPECT_EQ(manager->GetQueryCount(), 2u);
+    // The new cell is kept: a move within it does not query again.
+    Run({4100, 100, 0}, 1, 500);
+    EXPECT_EQ(manager->GetQueryCount(), 2u);
     // A new region makes the next update query again.
     manager->AddRegion(Sphere(MAP_AUDIO_SPHERE_SOURCE, {4000, 0, 0}, 10), 1);
     Run({4000, 0, 0}, 1, 500);
@@ -95,9 +107,7 @@ TEST_F(MapAudioManagerTest, MovingWithinOneCellNeverQueriesAgain) {
 }
 
 TEST_F(MapAudioManagerTest, ARegionLeavingTheQueryPlaysOnUntilItFallsSilent) {
-    MapAudioRegionRecord r = Sphere(MAP_AUDIO_SPHERE_OVERRIDE, {6144, 0, 0}, 100, 4000);
-    r.overrideMode = 0;
-    r.filenameAmbientDay = u"cave";
+    MapAudioRegionRecord r = OwnVolumeSphere({6144, 0, 0}, u"cave");
     manager->AddRegion(r, 3);
     Run({6144, 0, 0}, 40, 500);
     EXPECT_TRUE(backend.IsPlaying(u"cave"));
@@ -109,6 +119,59 @@ TEST_F(MapAudioManagerTest, ARegionLeavingTheQueryPlaysOnUntilItFallsSilent) {
     Run({6144 + 2 * 3072, 0, 0}, 200, 500);
     EXPECT_FALSE(backend.IsPlaying(u"cave"));
     EXPECT_EQ(manager->GetFadingCount(), 0u);
+}
+
+// A region back in the query before it fell silent leaves the fading list
+// (it is updated once a frame again), and fades out anew when it leaves.
+TEST_F(MapAudioManagerTest, ARegionBackInTheQueryLeavesTheFadingListAndFadesAgainWhenItLeaves) {
+    MapAudioRegionRecord r = OwnVolumeSphere({6144, 0, 0}, u"cave");
+    manager->AddRegion(r, 3);
+    Run({6144, 0, 0}, 40, 500);
+    // Into the next cells with the region still in the query: it stays
+    // active and does not fade.
+    Run({6144 + 1536, 0, 0}, 1, 2000);
+    EXPECT_EQ(manager->GetActiveCount(), 1u);
+    EXPECT_EQ(manager->GetFadingCount(), 0u);
+    const Vec3 away{6144 + 2 * 3072, 0, 0};
+    Run(away, 1, 500);
+    ASSERT_EQ(manager->GetFadingCount(), 1u);
+    Run({6144, 0, 0}, 1, 500);
+    EXPECT_EQ(manager->GetFadingCount(), 0u);
+    EXPECT_EQ(manager->GetActiveCount(), 1u);
+    EXPECT_TRUE(backend.IsPlaying(u"cave"));
+    Run(away, 1, 500);
+    EXPECT_EQ(manager->GetFadingCount(), 1u);
+    Run(away, 200, 500);
+    EXPECT_FALSE(backend.IsPlaying(u"cave"));
+    EXPECT_EQ(manager->GetFadingCount(), 0u);
+}
+
+// Two regions fading together, the quieter one first in the fading list:
+// it leaves the list first, and the other keeps fading until it is silent
+// too.
+TEST_F(MapAudioManagerTest, TwoFadingRegionsFallSilentEachInItsTime) {
+    MapAudioRegionRecord loud = OwnVolumeSphere({0, 0, 0}, u"cave");
+    MapAudioRegionRecord quiet = OwnVolumeSphere({1500, 0, 0}, u"creek");
+    manager->AddRegion(loud, 3);
+    manager->AddRegion(quiet, 4);
+    Run({0, 0, 0}, 40, 2000);
+    ASSERT_TRUE(backend.IsPlaying(u"cave"));
+    ASSERT_TRUE(backend.IsPlaying(u"creek"));
+    // The quiet region leaves the query first, the loud one a frame later.
+    Run({-1000, 0, 0}, 1, 2000);
+    ASSERT_EQ(manager->GetFadingCount(), 1u);
+    const Vec3 away{-20000, 0, 0};
+    Run(away, 1, 2000);
+    ASSERT_EQ(manager->GetFadingCount(), 2u);
+    bool oneLeft = false;
+    for (int i = 0; i < 300 && manager->GetFadingCount(); ++i) {
+        Run(away, 1, 2000);
+        oneLeft = oneLeft || manager->GetFadingCount() == 1;
+    }
+    EXPECT_TRUE(oneLeft) << "the two regions fell silent in the same frame";
+    EXPECT_EQ(manager->GetFadingCount(), 0u);
+    EXPECT_FALSE(backend.IsPlaying(u"cave"));
+    EXPECT_FALSE(backend.IsPlaying(u"creek"));
 }
 
 TEST_F(MapAudioManagerTest, OneWeightedOverrideAtHalfWeightTakesAQuarterAndLeavesHalfTheBed) {
@@ -186,7 +249,8 @@ TEST_F(MapAudioManagerTest, UnderTheSeaPlaneTheUnderwaterBedPlays) {
     Run({0, 0, 0});
     EXPECT_TRUE(backend.IsPlaying(u"sea_day"));
     EXPECT_FALSE(backend.IsPlaying(u"deep_day"));
-    Run({0, 0, 10});
+    // Anything below the plane is underwater.
+    Run({0, 0, 0.5f});
     EXPECT_TRUE(backend.IsPlaying(u"deep_day"));
     EXPECT_FALSE(backend.IsPlaying(u"sea_day"));
     // At night the pair with only a day sound keeps it.

@@ -419,7 +419,7 @@ TEST_F(LightContextTest, TheCurveAddsItsWaveAndGustTerms) {
     CLightChunkBuilder b;
     const MapLightData l = CLightChunkBuilder::Light({0, 0, 0}, 255, 2, 10, 100);
     for (uint16_t i = 0; i < std::size(cases); ++i)
-        b.AddPoint(i + 1, i + 1, l, l, MapLightCurveData{0.5f, 4.0f, 0.8f, cases[i].phase, cases[i].offset, 3.0f, 1});
+        b.AddPoint(i + 1, i + 1, l, l, MapLightCurveData{0.5f, 10.0f, 0.8f, cases[i].phase, cases[i].offset, 3.0f, 1});
     ASSERT_TRUE(Load(b));
     ASSERT_EQ(graphics.points.size(), std::size(cases));
     const auto shape = [](double x) { return (std::sin(1 - x) + std::cos(x) * std::cos(1.357 * x + 1.8) + 3) / 6; };
@@ -436,7 +436,7 @@ TEST_F(LightContextTest, TheCurveAddsItsWaveAndGustTerms) {
         double g = slope(gust);
         if (g < 0)
             g = -0.5 * g;
-        gust += 4.0 * 0.25 * std::max(g, 0.01);
+        gust += 10.0 * 0.25 * std::max(g, 0.01);
         for (uint32_t i = 0; i < std::size(cases); ++i) {
             const double d = std::fmod(cases[i].offset + LightClockGet(), cases[i].phase) / cases[i].phase;
             const double wave = 0.5 * 0.8 * std::sin(2 * pi * d) * std::cos(pi * d + 0.7);

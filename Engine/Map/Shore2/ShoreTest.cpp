@@ -538,3 +538,59 @@ TEST(ShoreModule, ExportCopiesTheChainsAtTheNewestVersion) {
     empty->Release();
     MapFileTableRelease();
 }
+
+// The window's edges: its first row and column hold chunks, the squares just
+// past its upper bounds none; each chunk knows its square. A move of a few
+// squares keeps the chunks still inside as they were and drops the others.
+TEST(ShoreModule, TheWindowsEdgesAndAMoveKeepTheChunksInside) {
+    CGrTestDevice device;
+    CCounter counter;
+    CShoreChunkManager module(nullptr);
+    const Vec2 left[] = {{-10000, 100}, {-9300, 100}};     // square (-10, 0)
+    const Vec2 right[] = {{9300, 100}, {10000, 100}};      // square (9, 0)
+    const Vec2 past[] = {{10300, 100}, {11000, 100}};      // square (10, 0)
+    const Vec2 bottom[] = {{100, -10000}, {100, -9300}};   // square (0, -10)
+    const Vec2 above[] = {{100, 10300}, {100, 11000}};     // square (0, 10)
+    for (const Vec2* chain : {left, right, past, bottom, above})
+        module.AddChain(chain, 2, false, {}, ~0u);
+    module.Update({0, 0, 0}, 0.1f);
+    ASSERT_EQ(module.Window(), (ShoreWindow{-10, -10, 10, 10}));
+    for (const auto& [x, y] : {std::pair{-10, 0}, std::pair{9, 0}, std::pair{0, -10}}) {
+        const ShoreChunk* chunk = module.FindChunk(x, y);
+        ASSERT_TRUE(chunk) << x << "," << y;
+        EXPECT_EQ(chunk->x, x);
+        EXPECT_EQ(chunk->y, y);
+    }
+    EXPECT_FALSE(module.FindChunk(10, 0));
+    EXPECT_FALSE(module.FindChunk(0, 10));
+    const CIGrModel* kept = module.FindChunk(9, 0)->models[0];
+    const uint32_t models = counter.models;
+    // Three squares to the right: (-10, 0) leaves, (10, 0) comes in.
+    module.Update({3 * 1024 + 10, 0, 0}, 0.1f);
+    EXPECT_FALSE(module.FindChunk(-10, 0));
+    ASSERT_TRUE(module.FindChunk(10, 0));
+    ASSERT_TRUE(module.FindChunk(9, 0));
+    EXPECT_EQ(module.FindChunk(9, 0)->models[0], kept);
+    EXPECT_EQ(counter.models, models + 2) << "only the new square's two layers are built";
+}
+
+// A chain added while the window is up rebuilds every chunk of the window
+// at once, those of the other chains too; a disabled module keeps none.
+TEST(ShoreModule, AChainAddedLaterRebuildsTheWindowAndADisabledModuleKeepsNoChunks) {
+    CGrTestDevice device;
+    CCounter counter;
+    CShoreChunkManager module(nullptr);
+    const Vec2 first[] = {{100, 100}, {900, 100}};
+    module.AddChain(first, 2, false, {}, ~0u);
+    module.Update({0, 0, 0}, 0.1f);
+    ASSERT_EQ(module.ChunkCount(), 1u);
+    const uint32_t models = counter.models;
+    const Vec2 second[] = {{2148, 100}, {2948, 100}};  // square (2, 0)
+    module.AddChain(second, 2, false, {}, ~0u);
+    EXPECT_EQ(module.ChunkCount(), 2u);
+    ASSERT_TRUE(module.FindChunk(2, 0));
+    EXPECT_EQ(counter.models, models + 4) << "both chunks' layers are built again";
+    module.SetEnabled(false);
+    module.Update({5000, 0, 0}, 0.1f);
+    EXPECT_EQ(module.ChunkCount(), 0u);
+}
