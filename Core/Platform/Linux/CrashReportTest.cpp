@@ -443,6 +443,37 @@ TEST_F(CrashReportTest, ThreadOfTheCallerHasTraceRegistersAndDumps) {
     EXPECT_TRUE(LineEndsAreCrLf(text));
 }
 
+// The unwinder's path and, on the next line, its version from the numbers
+// of its file name, with what it can walk.
+TEST_F(CrashReportTest, UnwinderLinesNameItsPathAndVersion) {
+    ErrorCpuContext context;
+    uintptr_t pc = 0;
+    CErrorReport* report = ReportOnThisThread(&context, &pc);
+    ASSERT_TRUE(report);
+    const std::string text = ReportText(report);
+    ErrorReportFree(report);
+    const size_t is = text.find("[DbgHelp.dll is ");
+    ASSERT_NE(is, std::string::npos) << text;
+    const size_t pathEnd = text.find("]\r\n", is);
+    ASSERT_NE(pathEnd, std::string::npos);
+    const std::string path = text.substr(is + 16, pathEnd - is - 16);
+    const std::string rest = text.substr(pathEnd + 3);
+    unsigned v[4] = {9, 9, 9, 9};
+    char kind[64] = {};
+    ASSERT_EQ(sscanf(rest.c_str(), "[DbgHelp.dll version %u.%u.%u.%u (%63[^)])]", &v[0], &v[1], &v[2], &v[3], kind),
+              5)
+        << rest.substr(0, 80);
+    EXPECT_TRUE(rest.starts_with("[DbgHelp.dll version ") && rest.find(")]\r\n\r\n") < rest.find("*--> "));
+    EXPECT_STREQ(kind, "64/32-bit compatible");
+    // The numbers after ".so." in the file's name, zero where it has none.
+    const size_t so = path.rfind(".so.");
+    unsigned expected[4] = {0, 0, 0, 0};
+    if (so != std::string::npos)
+        sscanf(path.c_str() + so, ".so.%u.%u.%u.%u", &expected[0], &expected[1], &expected[2], &expected[3]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(v[i], expected[i]) << i << " " << path;
+}
+
 // Two pages, the second unreadable; data ends at the edge.
 class CEdgePages {
 public:
