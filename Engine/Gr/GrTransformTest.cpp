@@ -218,6 +218,9 @@ TEST(GrTransStartup, EveryStackStartsAtOneIdentityMatrix) {
         ExpectRows(&state->matrix[0], {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}});
     }
     ExpectRows(GrTransGetMatrix(GR_TRANSFORM_WORLD), {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}});
+    // The first slot is the base: the next identity takes the one after it.
+    GrTransIdentity(GR_TRANSFORM_WORLD);
+    EXPECT_EQ(1u, GrTransGetState(GR_TRANSFORM_WORLD)->matrixIndex);
     GrTransRelease();
 }
 
