@@ -505,6 +505,10 @@ _Unwind_Reason_Code UnwindStep(_Unwind_Context* context, void* arg) {
     return _URC_NO_REASON;
 }
 
+}  // namespace
+
+namespace Error::Linux::Report {
+
 void ReadUnwinderVersion(const char* path, uint32_t* version) {
     for (uint32_t i = 0; i < 4; ++i)
         version[i] = 0;
@@ -515,6 +519,10 @@ void ReadUnwinderVersion(const char* path, uint32_t* version) {
     for (uint32_t i = 0; i < 4 && *p == '.' && p[1] >= '0' && p[1] <= '9'; ++i)
         version[i] = static_cast<uint32_t>(ParseUnsigned(p + 1, &p));
 }
+
+}  // namespace Error::Linux::Report
+
+namespace {
 
 // The unwinder walks the frames of any code of the process; without it
 // only the frame-pointer chain is left.
