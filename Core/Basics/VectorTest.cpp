@@ -151,6 +151,16 @@ TEST(Vector, NormalizeForms) {
     EXPECT_VEC_NEAR(v, 0.0f, 0.0f, 0.0f, 0.0f);
 }
 
+// A vector exactly as long as the minimum is still normalised.
+TEST(Vector, NormalizeKeepsAVectorAtTheMinimumLength) {
+    Vec3 v = {0.5f, 0.0f, 0.0f};
+    EXPECT_TRUE(MathNormalize(&v, 0.5f));
+    EXPECT_VEC_NEAR(v, 1.0f, 0.0f, 0.0f, 2e-6f);
+    v = {0.25f, 0.0f, 0.0f};
+    EXPECT_FALSE(MathNormalize(&v, 0.5f));
+    EXPECT_VEC_NEAR(v, 0.0f, 0.0f, 0.0f, 0.0f);
+}
+
 TEST(Vector, Normalize2dForms) {
     const Vec2 c = {-6.0f, 8.0f};
     Vec2 out;
@@ -417,6 +427,13 @@ TEST_F(VectorLogTest, Mat34InverseAndValidity) {
     ExpectMat34Near(singular, expected, 0.0f);
     EXPECT_EQ(Errors(), std::vector<std::u16string>{u"Matrix is not invertible."});
 
+    // A determinant of exactly 1e-16 is still inverted.
+    Mat34 thin;
+    MathMat34FromScale(&thin, Vec3{1e-16f, 1.0f, 1.0f});
+    MathMat34Inverse(&thin);
+    EXPECT_NEAR(thin.m[0] * 1e-16f, 1.0f, 1e-6f);
+    EXPECT_EQ(Errors().size(), 1u);
+
     Mat34 far;
     MathMat34FromTranslation(&far, Vec3{1e10f, 0.0f, 0.0f});
     EXPECT_FALSE(MathMat34IsValid(far));
@@ -655,6 +672,11 @@ TEST(VectorQuat, NlerpAndSlerp) {
     MathQuatSlerp(&out, c, d, 0.5f);
     EXPECT_FLOAT_NEAR(out.z, 0.01f);
     EXPECT_FLOAT_NEAR(out.w, 0.9999f);
+    // A dot of exactly 0.9995 already blends linearly: the arc's weights
+    // would give a w about 1.2e-4 larger.
+    const Quat e = {0.0f, 0.0f, 0.0f, 0.9995f};
+    MathQuatSlerp(&out, c, e, 0.5f);
+    EXPECT_NEAR(out.w, 0.99975f, 2e-5f);
 }
 
 TEST(VectorQuat, RotationBetween) {
@@ -664,11 +686,32 @@ TEST(VectorQuat, RotationBetween) {
     EXPECT_FLOAT_NEAR(angle, PI);
     EXPECT_VEC_NEAR(axis, 0.0f, 0.0f, 1.0f, 0.0f);
 
-    // Opposite vectors off the x axis: a unit axis perpendicular to both.
+    // Opposite vectors off the x axis: the unit axis from x over from.
     MathRotationBetween(Vec3{0.0f, 1.0f, 0.0f}, Vec3{0.0f, -3.0f, 0.0f}, &axis, &angle);
     EXPECT_FLOAT_NEAR(angle, PI);
+    EXPECT_VEC_NEAR(axis, 0.0f, 0.0f, -1.0f, 1e-6f);
+    MathRotationBetween(Vec3{0.6f, 0.8f, 0.0f}, Vec3{-0.6f, -0.8f, 0.0f}, &axis, &angle);
+    EXPECT_FLOAT_NEAR(angle, PI);
+    EXPECT_VEC_NEAR(axis, 0.0f, 0.0f, -1.0f, 1e-6f);
+    MathRotationBetween(Vec3{0.0f, 0.6f, 0.8f}, Vec3{0.0f, -0.6f, -0.8f}, &axis, &angle);
+    EXPECT_FLOAT_NEAR(angle, PI);
+    EXPECT_VEC_NEAR(axis, 0.0f, 0.8f, -0.6f, 1e-6f);
+
+    // Below a right angle the angle is the arc sine itself.
+    MathRotationBetween(Vec3{1.0f, 0.0f, 0.0f}, Vec3{1.0f, 1.0f, 0.0f}, &axis, &angle);
+    EXPECT_NEAR(angle, PI / 4.0f, 1e-6f);
+    EXPECT_VEC_NEAR(axis, 0.0f, 0.0f, 1.0f, 1e-6f);
+
+    // Two unit vectors at a right angle whose cross product rounds to just
+    // over 1: held at 1, so the angle is a right angle, not NaN.
+    MathRotationBetween(Vec3{-922.0f, 340.0f, 508.0f}, Vec3{-340.0f, -920.0f, -1.0f}, &axis, &angle);
+    EXPECT_NEAR(angle, PI / 2.0f, 1e-3f);
     EXPECT_NEAR(MathMagnitude(axis), 1.0f, 1e-6f);
-    EXPECT_NEAR(axis.y, 0.0f, 1e-7f);
+
+    // Parallel vectors whose unit forms' dot rounds below 1 keep the defaults.
+    MathRotationBetween(Vec3{1.0f, 2.0f, 3.0f}, Vec3{3.0f, 6.0f, 9.0f}, &axis, &angle);
+    EXPECT_FLOAT_NEAR(angle, 0.0f);
+    EXPECT_VEC_NEAR(axis, 1.0f, 0.0f, 0.0f, 0.0f);
 
     // Parallel and zero vectors keep the defaults.
     MathRotationBetween(Vec3{0.0f, 1.0f, 0.0f}, Vec3{0.0f, 5.0f, 0.0f}, &axis, &angle);
@@ -734,6 +777,7 @@ TEST(VectorPack, Packed32) {
     EXPECT_EQ(MathVec3ToPacked32(Vec3{0.0f, 0.0f, 1.0f}), 511u << 22);
     EXPECT_EQ(MathVec3ToPacked32(Vec3{0.0f, 0.0f, -1.0f}), 0x201u << 22);
     EXPECT_EQ(MathVec3ToPacked32(Vec3{0.0f, 0.0f, 0.0f}), 0u);
+    EXPECT_EQ(MathVec3ToPacked32(Vec3{NAN, 0.0f, 0.0f}), 0u);
 
     const Vec3 dirs[] = {{0.6f, -0.8f, 0.0f}, {-0.48f, 0.6f, -0.64f}, {0.0f, -1.0f, 0.0f}};
     for (const Vec3& d : dirs) {

@@ -1,6 +1,7 @@
 #include "Engine/Gr/GrTransform.h"
 
 #include "Core/Collections/Array.h"
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/GrDevice.h"
@@ -97,6 +98,19 @@ void CheckScale(uint32_t transform, const Vec3& scale) {
     ASSERTMSG(scale.z > 0, "scale.z > 0");
     ASSERTMSG(transform != GR_TRANSFORM_VIEW, "transform != GR_TRANSFORM_VIEW");
 }
+
+// Every stack, the inverse projection's too, starts with nothing pushed and
+// an identity matrix in its first slot.
+StartupExitFn GrTransStartup() {
+    for (GrTransState& state : s_states) {
+        state.pushIndex = 0;
+        state.pushStack[0] = 0;
+        state.matrixIndex = 0;
+        GrMatrixSetIdentity(&state.matrix[0]);
+    }
+    return nullptr;
+}
+STARTUP_INIT(STARTUP_ENGINE_GR, "Engine.GrTransforms", GrTransStartup);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "Engine/Gr/GrTransform.h"
 
+#include "Core/Common/Startup.h"
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
@@ -193,6 +194,34 @@ TEST_F(GrTrans, UnprojectAtFarGivesThePointOnTheAxis) {
     EXPECT_FLOAT_NEAR(-40.0f, p.y);
     GrTransUnproject(&p, 0, 0, 0);
     EXPECT_FLOAT_NEAR(0.1f, p.z);
+}
+
+// Start-up leaves every stack, the inverse projection's too, at one identity
+// matrix with nothing pushed, whatever the stacks held before.
+TEST(GrTransStartup, EveryStackStartsAtOneIdentityMatrix) {
+    const CStartupEntry* entry = StartupTable()->Find("Engine.GrTransforms");
+    ASSERT_TRUE(entry);
+    GrTransAddRef();
+    GrTransResetForTest();
+    GrTransPush(GR_TRANSFORM_PROJECTION);
+    GrTransTranslate(GR_TRANSFORM_PROJECTION, {0, 0, 1});
+    GrTransTranslate(GR_TRANSFORM_VIEW, {4, 5, 6});
+    GrTransPush(GR_TRANSFORM_WORLD);
+    GrTransTranslate(GR_TRANSFORM_WORLD, {1, 2, 3});
+    GrTransPop(GR_TRANSFORM_PROJECTION, 1);
+    entry->Init()();
+    for (uint32_t t = 0; t <= GR_TRANSFORMS; ++t) {
+        const GrTransState* state = GrTransGetState(t);
+        EXPECT_EQ(0u, state->pushIndex) << t;
+        EXPECT_EQ(0u, state->matrixIndex) << t;
+        EXPECT_EQ(0u, state->matrix[0].flags) << t;
+        ExpectRows(&state->matrix[0], {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}});
+    }
+    ExpectRows(GrTransGetMatrix(GR_TRANSFORM_WORLD), {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}});
+    // The first slot is the base: the next identity takes the one after it.
+    GrTransIdentity(GR_TRANSFORM_WORLD);
+    EXPECT_EQ(1u, GrTransGetState(GR_TRANSFORM_WORLD)->matrixIndex);
+    GrTransRelease();
 }
 
 TEST(GrMatrix, SetRowsFlagsAndInverses) {

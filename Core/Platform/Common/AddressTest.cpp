@@ -131,6 +131,8 @@ TEST(AddressParse, TableOfTexts) {
         {u"1.2.3.4.5", 0, nullptr},
         {u"256.1.1.1", 0, nullptr},
         {u"1.2.3.4x", 0, nullptr},
+        {u"1x2", 0, nullptr},
+        {u"10.0.0.255", 1, "10.0.0.255:99"},
         {u"1..2", 0, nullptr},
         {u"1.2.3.4.", 0, nullptr},
         {u"08.1.1.1", 0, nullptr},
@@ -287,6 +289,7 @@ TEST(AddressGetType, ClassesAndPreferences) {
         {"fe7f::1", ADDRESS_TYPE_GLOBAL, ADDRESS_TYPE_GLOBAL},
         {"::1", ADDRESS_TYPE_LOOPBACK, ADDRESS_TYPE_LOOPBACK},
         {"::2", ADDRESS_TYPE_GLOBAL, ADDRESS_TYPE_GLOBAL},
+        {"::101", ADDRESS_TYPE_GLOBAL, ADDRESS_TYPE_GLOBAL},
         {"2001:db8::1", ADDRESS_TYPE_GLOBAL, ADDRESS_TYPE_GLOBAL},
     };
     for (const Case6& c : v6Cases) {
@@ -300,6 +303,8 @@ TEST(AddressGetType, ClassesAndPreferences) {
     EXPECT_EQ(0u, AddressGetType(&other));
     EXPECT_TRUE(log.Has(u"Unrecognized NetAddress in AddressGetType", LOG_ERROR));
     EXPECT_EQ(0u, AddressGetPreference(&other));
+    const NetAddress v4 = V4(1, 1);
+    EXPECT_DEATH(AddressClassifyV6(&v4), "IsSockAddrV6\\(addr\\)");
 }
 
 TEST(AddressArithmetic, AddSubAndNetwork) {

@@ -342,6 +342,28 @@ TEST(MemAllocTlsf, AlignedRequests) {
     }
 }
 
+// An aligned request asks the pool for its alignment, its bytes and 22 more,
+// so that the block can start anywhere: the smallest free block that serves
+// it has that room, and one 16 bytes smaller leaves the request unserved.
+TEST(MemAllocTlsf, AlignedRequestsTakeRoomForAnyStart) {
+    struct Case {
+        uint32_t bytes, align, smallest;
+    } cases[] = {{9, 32, 64}, {10, 32, 80}, {100, 64, 192}, {1, 256, 288}};
+    for (const Case& c : cases) {
+        for (const uint32_t hole : {c.smallest, c.smallest - 16}) {
+            CTlsfProbe tlsf(1 << 16);
+            tlsf.LayOutHoles({{tlsf.StartOffset() + 16 + 1024, hole}});
+            void* p = tlsf.Take(c.bytes, c.align, MEM_FLAG_MAY_FAIL);
+            EXPECT_EQ(p != nullptr, hole == c.smallest) << c.bytes << " " << c.align << " " << hole;
+            if (p) {
+                EXPECT_EQ(reinterpret_cast<unsigned_ptr>(p) % c.align, 0u);
+                tlsf.Free(p);
+            }
+            EXPECT_TRUE(tlsf.Check());
+        }
+    }
+}
+
 // A run of a given size at a given alignment is cut from the smallest free
 // block that holds one, however little room that block has around it.
 TEST(MemAllocTlsf, AlignedRunsFromFreeBlocksNoLargerThanTheRun) {
@@ -585,6 +607,7 @@ TEST(MemAllocTlsfDeathTest, MisuseIsFatal) {
             tlsf.Take(64, 48);
         },
         "MathHighBitPos\\(align\\) == MathLowBitPos\\(align\\)");
+    EXPECT_DEATH(TlsfMapping(0), "value");
 }
 
 TEST(MemAllocTlsfDeathTest, FullPoolWithoutMayFailIsOutOfMemory) {

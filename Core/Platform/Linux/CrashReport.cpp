@@ -71,6 +71,8 @@ struct ErrorReportFacts {
     uint64_t startBootSeconds;
     bool startKnown;
     char unwinderPath[PATH_MAX];
+    // Major, minor, build, revision: the numbers after ".so." in its name.
+    uint32_t unwinderVersion[4];
 };
 
 ErrorReportFacts s_facts;
@@ -503,6 +505,31 @@ _Unwind_Reason_Code UnwindStep(_Unwind_Context* context, void* arg) {
     return _URC_NO_REASON;
 }
 
+}  // namespace
+
+namespace Error::Linux::Report {
+
+void ReadUnwinderVersion(const char* path, uint32_t* version) {
+    for (uint32_t i = 0; i < 4; ++i)
+        version[i] = 0;
+    const char* p = strstr(FileNamePart(path), ".so.");
+    if (!p)
+        return;
+    p += 3;
+    for (uint32_t i = 0; i < 4 && *p == '.' && p[1] >= '0' && p[1] <= '9'; ++i)
+        version[i] = static_cast<uint32_t>(ParseUnsigned(p + 1, &p));
+}
+
+}  // namespace Error::Linux::Report
+
+namespace {
+
+// The unwinder walks the frames of any code of the process; without it
+// only the frame-pointer chain is left.
+const char* UnwinderKind() {
+    return __atomic_load_n(&s_unwinderReady, __ATOMIC_ACQUIRE) ? "64/32-bit compatible" : "32-bit compatible";
+}
+
 void DebugHelpLoad() {
     // Both load what they need now, so that they are usable in a signal
     // handler later.
@@ -514,12 +541,16 @@ void DebugHelpLoad() {
     Dl_info info;
     if (dladdr(reinterpret_cast<void*>(&_Unwind_Backtrace), &info) && info.dli_fname)
         CopyText(s_facts.unwinderPath, sizeof(s_facts.unwinderPath), info.dli_fname);
+    ReadUnwinderVersion(s_facts.unwinderPath, s_facts.unwinderVersion);
     if (!frames.count) {
         LogPrintf(LOG_ERROR, "Unable to load dbghelp.dll");
         return;
     }
     __atomic_store_n(&s_unwinderReady, 1, __ATOMIC_RELEASE);
+    const uint32_t* v = s_facts.unwinderVersion;
     LogPrintf(LOG_PERF, "[DbgHelp.dll is %s]", s_facts.unwinderPath);
+    LogPrintf(LOG_PERF, "[DbgHelp.dll version %d.%d.%d.%d (%s)]", static_cast<int>(v[0]), static_cast<int>(v[1]),
+              static_cast<int>(v[2]), static_cast<int>(v[3]), UnwinderKind());
 }
 
 int FindMainProgram(dl_phdr_info* info, size_t, void* arg) {
@@ -1128,8 +1159,11 @@ CErrorReport* ErrorReportCreate(IErrorReportInfo* info, const char* recentLog, c
             custom(report);
         report->ErrorReportPrintf("\r\n");
     }
-    if (s_facts.unwinderPath[0])
-        report->ErrorReportPrintf("[DbgHelp.dll is %s]\r\n\r\n", s_facts.unwinderPath);
+    const uint32_t* version = s_facts.unwinderVersion;
+    report->ErrorReportPrintf("[DbgHelp.dll is %s]\r\n", s_facts.unwinderPath);
+    report->ErrorReportPrintf("[DbgHelp.dll version %d.%d.%d.%d (%s)]\r\n\r\n", static_cast<int>(version[0]),
+                              static_cast<int>(version[1]), static_cast<int>(version[2]),
+                              static_cast<int>(version[3]), UnwinderKind());
 
     const bool stackOverflow = info->GetType() == ERROR_TYPE_EXCEPTION && ErrorIsStackOverflow(pointers);
     for (uint32_t i = 0; i < threads; ++i)

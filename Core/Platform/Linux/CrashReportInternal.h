@@ -19,5 +19,8 @@ void ContextSetPointers(ErrorCpuContext* context, uintptr_t pc, uintptr_t sp, ui
 // The Windows exception code that matches a signal, so that reports of both
 // read alike.
 uint32_t ExceptionCode(const ErrorExceptionPointers* pointers);
+// Major, minor, build and revision of a library from the numbers after
+// ".so." in its file name; zero where it has none.
+void ReadUnwinderVersion(const char* path, uint32_t* version);
 
 }  // namespace Error::Linux::Report

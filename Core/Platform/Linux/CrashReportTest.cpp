@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/ErrorReport.h"
 #include "Core/Platform/Common/ExeFolders.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Linux/CrashReportInternal.h"
 
 #include "Tests/Support/TempDir.h"
 
@@ -351,6 +352,39 @@ TEST_F(CrashReportTest, CrashLineByErrorType) {
     }
 }
 
+// Only an access violation the kernel raised has a faulting address; other
+// exceptions end with their code and signal.
+TEST_F(CrashReportTest, ExceptionLineByCodeAndOrigin) {
+    const struct {
+        int signal;
+        int code;
+        uintptr_t address;
+        const char* lines;
+    } cases[] = {
+        {SIGSEGV, SEGV_MAPERR, 16,
+         "Exception: c0000005 SIGSEGV\r\nMemory at address 0000000000000010 could not be read\r\n"},
+        {SIGSEGV, SI_USER, 16, "Exception: c0000005 SIGSEGV\r\n"},
+        {SIGFPE, FPE_INTDIV, 16, "Exception: c0000094 SIGFPE\r\n"},
+        {SIGBUS, BUS_ADRALN, 16, "Exception: 80000002 SIGBUS\r\n"},
+    };
+    for (const auto& c : cases) {
+        siginfo_t info;
+        memset(&info, 0, sizeof(info));
+        info.si_signo = c.signal;
+        info.si_code = c.code;
+        info.si_addr = reinterpret_cast<void*>(c.address);
+        ErrorExceptionPointers pointers{&info, nullptr};
+        Platform::CErrorReportInfo record = MakeRecord(ERROR_TYPE_EXCEPTION, "Exception");
+        record.m_exceptionPointers = &pointers;
+        CErrorReport* report = ErrorReportCreate(&record, nullptr, nullptr);
+        ASSERT_TRUE(report);
+        const std::string expected = std::string("*--> Crash <--*\r\n") + c.lines + "App: ";
+        EXPECT_EQ(ReportText(report).compare(0, expected.size(), expected), 0)
+            << c.signal << " " << c.code << "\n" << ReportText(report).substr(0, 200);
+        ErrorReportFree(report);
+    }
+}
+
 TEST_F(CrashReportTest, PrintfKeepsCrLfLineEndsAndStopsAtTheCapacity) {
     Platform::CErrorReportInfo record = MakeRecord(ERROR_TYPE_FATAL, "t");
     CErrorReport* report = ErrorReportCreate(&record, nullptr, u"dump.dmp");
@@ -443,6 +477,61 @@ TEST_F(CrashReportTest, ThreadOfTheCallerHasTraceRegistersAndDumps) {
     EXPECT_TRUE(LineEndsAreCrLf(text));
 }
 
+// The unwinder's path and, on the next line, its version from the numbers
+// of its file name, with what it can walk.
+TEST_F(CrashReportTest, UnwinderLinesNameItsPathAndVersion) {
+    ErrorCpuContext context;
+    uintptr_t pc = 0;
+    CErrorReport* report = ReportOnThisThread(&context, &pc);
+    ASSERT_TRUE(report);
+    const std::string text = ReportText(report);
+    ErrorReportFree(report);
+    const size_t is = text.find("[DbgHelp.dll is ");
+    ASSERT_NE(is, std::string::npos) << text;
+    const size_t pathEnd = text.find("]\r\n", is);
+    ASSERT_NE(pathEnd, std::string::npos);
+    const std::string path = text.substr(is + 16, pathEnd - is - 16);
+    const std::string rest = text.substr(pathEnd + 3);
+    unsigned v[4] = {9, 9, 9, 9};
+    char kind[64] = {};
+    ASSERT_EQ(sscanf(rest.c_str(), "[DbgHelp.dll version %u.%u.%u.%u (%63[^)])]", &v[0], &v[1], &v[2], &v[3], kind),
+              5)
+        << rest.substr(0, 80);
+    EXPECT_TRUE(rest.starts_with("[DbgHelp.dll version ") && rest.find(")]\r\n\r\n") < rest.find("*--> "));
+    EXPECT_STREQ(kind, "64/32-bit compatible");
+    // The numbers after ".so." in the file's name, zero where it has none.
+    const size_t so = path.rfind(".so.");
+    unsigned expected[4] = {0, 0, 0, 0};
+    if (so != std::string::npos)
+        sscanf(path.c_str() + so, ".so.%u.%u.%u.%u", &expected[0], &expected[1], &expected[2], &expected[3]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(v[i], expected[i]) << i << " " << path;
+}
+
+TEST(CrashReportUnwinderTest, VersionIsTheNumbersAfterSoInTheFileName) {
+    const struct {
+        const char* path;
+        uint32_t version[4];
+    } cases[] = {
+        {"/lib/x86_64-linux-gnu/libgcc_s.so.1", {1, 0, 0, 0}},
+        {"libunwind.so.8.0.1", {8, 0, 1, 0}},
+        {"/opt/libu.so.2.5.1.7.9", {2, 5, 1, 7}},
+        {"/opt/lib.so.9/libu.so.3", {3, 0, 0, 0}},
+        {"/opt/lib.so.9/libu.so", {0, 0, 0, 0}},
+        {"libu.so.4x.5", {4, 0, 0, 0}},
+        {"libu.so.9.19", {9, 19, 0, 0}},
+        {"libu.so..5", {0, 0, 0, 0}},
+        {"/usr/bin/program", {0, 0, 0, 0}},
+        {"", {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        uint32_t version[4] = {7, 7, 7, 7};
+        Error::Linux::Report::ReadUnwinderVersion(c.path, version);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(version[i], c.version[i]) << c.path << " " << i;
+    }
+}
+
 // Two pages, the second unreadable; data ends at the edge.
 class CEdgePages {
 public:
@@ -504,6 +593,25 @@ TEST_F(CrashReportTest, DumpsSkipOrStopAtUnreadableMemory) {
               "rax-34 " + Hex(edge - 48) + "  13121110 17161514 1b1a1918 1f1e1d1c \r\n" + "rax-18 " + Hex(edge - 32) +
                   "  23222120 27262524 2b2a2928 2f2e2d2c \r\n" + "rax -2 " + Hex(edge - 16) +
                   "  33323130 37363534 3b3a3938 3f3e3d3c \r\n");
+    // In readable memory: lines from the word below 32 under the value while
+    // they start below 64 over it.
+    const struct {
+        uintptr_t value;
+        const char* first;
+        const char* last;
+        uint32_t lines;
+    } around[] = {{edge - 1024, "rbx-32 ", "rbx+48 ", 6}, {edge - 1023, "rbx-33 ", "rbx+63 ", 7}};
+    for (const auto& a : around) {
+        start = report->GetLength();
+        ErrorReportDumpAround(report, "rbx", a.value);
+        const std::string text = ReportText(report).substr(start);
+        uint32_t lines = 0;
+        for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2)
+            ++lines;
+        EXPECT_EQ(lines, a.lines) << text;
+        EXPECT_TRUE(text.starts_with(a.first)) << text;
+        EXPECT_NE(text.rfind(std::string("\r\n") + a.last), std::string::npos) << text;
+    }
     ErrorReportFree(report);
 
     uint8_t bytes[32];
@@ -574,6 +682,9 @@ TEST(CrashReportRecentLogTest, KeepsTheNewestCharacters) {
     const std::string after = ErrorReportGetRecentLog(&length);
     EXPECT_TRUE(after.ends_with(std::string(1019, 'y') + "\r\n")) << after.substr(after.size() - 8);
     EXPECT_EQ(after.size(), length);
+    // No text adds nothing, not even a line end.
+    ErrorReportRecentLog(nullptr);
+    EXPECT_EQ(after, ErrorReportGetRecentLog(&length));
 }
 
 TEST(CrashReportSettingsTest, ReplyAddressIsAsciiAndCut) {
@@ -713,7 +824,8 @@ TEST_F(CrashReportDeathTest, WhenLineShowsTheLocalTimeWithItsBias) {
         const char* tz;
         const char* suffix;
         int offsetMinutes;
-    } cases[] = {{"XYZ-2", "+02:00", 120}, {"XYZ+5:30", "-05:30", -330}};
+    } cases[] = {{"XYZ-2", "+02:00", 120}, {"XYZ+5:30", "-05:30", -330}, {"XYZ+0:01", "-00:01", -1},
+                 {"XYZ-0:59", "+00:59", 59}};
     for (const auto& c : cases) {
         RemoveFiles();
         EXPECT_EXIT(

@@ -118,6 +118,7 @@ TEST_F(ErrorDeathTest, ReportHandlerIsInstalledOnce) {
                 "assertBehavior < ERROR_ASSERT_BEHAVIORS");
     EXPECT_EXIT(ErrorSetReportHandler(PrintHandler, nullptr, 0, 2), ExitedWithCode(1),
                 "exceptBehavior < ERROR_EXCEPT_BEHAVIORS");
+    EXPECT_EXIT(ErrorSetReportHandler(nullptr, nullptr, 0, 0), ExitedWithCode(1), "Fatal error \\(0\\): handler\r");
 }
 
 // Until the handler is installed a notify goes nowhere (nor is it kept for
@@ -163,6 +164,15 @@ TEST_F(ErrorDeathTest, AssertBehaviours) {
             AssertFail("b2", "f.cpp", 3);
         },
         ExitedWithCode(1), "handler type=0 text=b2 line=3 threads=1");
+    // 2 with a nonzero result: the report asked for the break, which goes on
+    // to the system.
+    EXPECT_EXIT(
+        {
+            s_handlerResult = 1;
+            ErrorSetReportHandler(PrintHandler, nullptr, 2, 0);
+            AssertFail("b2r", "f.cpp", 3);
+        },
+        KilledBySignal(SIGTRAP), "handler type=0 text=b2r");
     // Out of memory with 2 is reported at once and ends the process.
     EXPECT_EXIT(
         {
@@ -229,9 +239,11 @@ TEST_F(ErrorDeathTest, OutOfMemoryOnTwoThreadsReportsOnce) {
             second.join();
         },
         ExitedWithCode(1), "reports=1");
-    // The thread that set the guard ends at once when it fails again.
+    // The thread that set the guard ends at once when it fails again: it does
+    // not wait for itself.
     EXPECT_EXIT(
         {
+            ErrorSetOutOfMemoryWaitMs(0xFFFFFFFFu);
             ErrorSetReportHandler(
                 [](IErrorReportInfo*) -> uint32_t {
                     fprintf(stderr, "report\n");
@@ -365,6 +377,18 @@ TEST_F(ErrorDeathTest, ExceptBehaviourOnePassesToThePreviousHandler) {
             raise(SIGBUS);
         },
         ExitedWithCode(6), "handler type=2");
+    // A previous handler that returns has dealt with the signal: the program
+    // goes on after it.
+    EXPECT_EXIT(
+        {
+            signal(SIGBUS, [](int) { fprintf(stderr, "previous handler\n"); });
+            ErrorInstallExceptionFilter();
+            ErrorSetReportHandler(PrintHandler, nullptr, 0, 1);
+            raise(SIGBUS);
+            fprintf(stderr, "went on\n");
+            _exit(7);
+        },
+        ExitedWithCode(7), "previous handler\nwent on");
 }
 
 TEST_F(ErrorDeathTest, FilterIsReassertedAndRestored) {

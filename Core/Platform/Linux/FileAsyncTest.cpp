@@ -554,6 +554,7 @@ TEST_F(FileAsyncDeathTest, MisuseAndFilesLeftOpenStopTheProgram) {
         testing::ExitedWithCode(1), "Disk read failed 9: file '" + m_path + "'");
     EXPECT_EXIT(FileOpenAsync(W(m_path).c_str(), FILE_OPEN_READ, FILE_OPEN_MODES, nullptr, nullptr),
                 testing::ExitedWithCode(1), "No valid case for switch variable 'mode'");
+    EXPECT_EXIT(OpenSelf()->WaitIo(0, 0), testing::ExitedWithCode(1), "ioId");
 }
 
 // Whether a second open may join a first one.

@@ -302,9 +302,57 @@ TEST_F(IoConnTest, AttachingBelongsToOneObjectAndWaitRegistrationCannotAttach) {
     conn->ReleaseIoRef();
 }
 
+// A piece inserted before its request is listed ahead of it, holds a
+// reference of its own and retires first; with no operation named it goes
+// to the end.
+TEST_F(IoConnTest, InsertedOperationsTakeTheirPlaceAndAReference) {
+    CFakeConn* conn = NewConn();
+    FakeOp* request = conn->Issue('R');
+    auto* piece = static_cast<FakeOp*>(MEM_ALLOC(MEM_ARENA_DEFAULT, sizeof(FakeOp), MEM_CATEGORY_IO));
+    IoOpInit(&piece->op, 0, 0, 1, Signal{});
+    piece->name = 'P';
+    piece->finishes = 1;
+    auto* tail = static_cast<FakeOp*>(MEM_ALLOC(MEM_ARENA_DEFAULT, sizeof(FakeOp), MEM_CATEGORY_IO));
+    IoOpInit(&tail->op, 0, 0, 1, Signal{});
+    tail->name = 'T';
+    tail->finishes = 1;
+    conn->Lock();
+    conn->InsertOpBefore(&piece->op, &request->op);
+    conn->InsertOpBefore(&tail->op, nullptr);
+    conn->Unlock();
+    EXPECT_EQ(conn->GetIoCount(), 4);
+    EXPECT_EQ(conn->FirstOp(), &piece->op);
+    EXPECT_EQ(conn->NextOp(&piece->op), &request->op);
+    EXPECT_EQ(conn->LastOp(), &tail->op);
+
+    // The request waits behind its piece; the piece retires both.
+    conn->DispatchCompletion(&request->op, 0);
+    EXPECT_EQ(conn->FirstOp(), &piece->op);
+    EXPECT_EQ(conn->GetIoCount(), 4);
+    conn->DispatchCompletion(&piece->op, 0);
+    EXPECT_EQ(conn->FirstOp(), &tail->op);
+    EXPECT_EQ(conn->GetIoCount(), 2);
+    EXPECT_TRUE(conn->IsIoIdRetired(1));
+    conn->DispatchCompletion(&tail->op, 0);
+    EXPECT_EQ(m_log, "RPT");
+    EXPECT_EQ(conn->GetIoCount(), 1);
+    conn->ReleaseIoRef();
+    EXPECT_TRUE(m_idle);
+}
+
 TEST_F(IoConnTest, MisuseStopsWithItsAssertion) {
     CFakeConn* conn = NewConn();
     EXPECT_DEATH(conn->NextIoId(), "m_lockCount");
+    FakeOp op{};
+    IoOpInit(&op.op, 0, 0, 1, Signal{});
+    EXPECT_DEATH(conn->AddOp(&op.op), "m_lockCount");
+    EXPECT_DEATH(conn->InsertOpBefore(&op.op, nullptr), "m_lockCount");
+    EXPECT_DEATH(
+        {
+            conn->Lock();
+            conn->InsertOpBefore(&op.op, &op.op);
+        },
+        "node != existingNode");
     EXPECT_DEATH(
         {
             conn->m_deleteOnIdle = false;
