@@ -9,6 +9,7 @@
 #include "Game/AgentView/AuContext.h"
 #include "Game/AgentView/CinLimited.h"
 #include "Game/AgentView/CinLimitedCinematic.h"
+#include "Game/Char/CharCreateContext.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Tests/Support/FloatNear.h"
@@ -291,6 +292,71 @@ TEST_F(CinematicClientTest, ThePlayersSlotsGetACopyOfTheControlledCharactersMode
     EXPECT_EQ(key, 5u);
     EXPECT_EQ(model, nullptr);
     m_context.Clear();
+    CinematicClientSetHost(&m_host);
+}
+
+// A character being made: race 4, sex 1, with a preview model.
+class CCreation final : public CharCreate::IContext {
+public:
+    bool IsActive() override { return active; }
+    uint32_t GetRace() override { return 4; }
+    uint32_t GetSex() override { return 1; }
+    IRefCount* MakePreview(NModel::CModel** model, uint32_t, uint32_t, uint32_t) override {
+        ++previews;
+        wchar path[FILE_ID_PATH_CHARS];
+        *model = FileMakeIdPath(LC_DEFAULT_ACTOR_MODEL_FILE, path) ? ModelCreate(path, 0, 0, nullptr, 141, 2) : nullptr;
+        return nullptr;
+    }
+    bool active = false;
+    int previews = 0;
+};
+
+// The race and sex a scene asks for are those of the character being made,
+// else of the cinematic's character, else of the controlled character.
+TEST_F(CinematicClientTest, ThePlayersRaceAndSexComeFromCreationTheCinematicsCharacterOrTheControlledOne) {
+    CPlayerModelHost host;  // agent 9: race 3, sex 1
+    CinematicClientSetHost(&host);
+    CCreation creation;
+    CharCreateContextSet(&creation);
+    constexpr uint64_t UNSET = 0x77, SEX_1 = 0x000000000AC0B4A6ull, SEX_OTHER = 0x000000000002B02Dull;
+    constexpr uint64_t RACE_3 = 0x00000000000749EEull, RACE_4 = 0x00000000241B3333ull;
+    struct Case {
+        bool creating;
+        uint32_t controlled, data;
+        uint64_t sex, race;
+    } cases[] = {
+        {false, 0, 9, SEX_1, RACE_3},        // the cinematic's character
+        {false, 9, 5, SEX_1, RACE_3},        // none of agent 5: the controlled one
+        {false, 9, 0, SEX_1, RACE_3},
+        {false, 0, 5, SEX_OTHER, UNSET},     // nobody at all
+        {true, 9, 9, SEX_1, RACE_4},         // being made
+    };
+    for (const Case& c : cases) {
+        creation.active = c.creating;
+        host.controlled = c.controlled;
+        uint64_t sex = UNSET, race = UNSET;
+        CinematicPlayerToken(c.data, CINEMATIC_KEY_SEX, &sex);
+        CinematicPlayerToken(c.data, CINEMATIC_KEY_RACE, &race);
+        EXPECT_EQ(sex, c.sex) << c.creating << " " << c.controlled << " " << c.data;
+        EXPECT_EQ(race, c.race) << c.creating << " " << c.controlled << " " << c.data;
+    }
+    // The player's slots show the character being made, not a copy.
+    creation.active = true;
+    host.controlled = 9;
+    uint64_t key = 0;
+    NModel::CModel* model = nullptr;
+    EXPECT_TRUE(CinematicPlayerActor(CINEMATIC_KEY_PLAYER_ANIMATION_SET, &model, &key));
+    EXPECT_EQ(key, 0x02B02D29A41B3333ull);  // race 4, sex 1
+    EXPECT_EQ(model, nullptr);
+    EXPECT_EQ(creation.previews, 0);
+    key = 0;
+    EXPECT_TRUE(CinematicPlayerActor(CINEMATIC_KEY_PLAYER_MODEL, &model, &key));
+    EXPECT_EQ(key, 0x02B02D29A41B3333ull);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(creation.previews, 1);
+    EXPECT_TRUE(host.copied.empty());
+    model->Release();
+    CharCreateContextSet(nullptr);
     CinematicClientSetHost(&m_host);
 }
 
