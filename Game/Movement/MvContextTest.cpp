@@ -167,14 +167,17 @@ TEST_F(ContextFixture, SelectingAnotherTargetLetsGoOfTheChaseButKeepsItsAction) 
     EXPECT_EQ(std::vector<bool>{false}, host.releases) << "the chased action stays on the skill bar";
 }
 
-TEST_F(ContextFixture, DeactivateKeepsTheFacingAndDropsInput) {
+TEST_F(ContextFixture, DeactivateKeepsTheFacingAndDropsInputAndTheChase) {
     bool consumed = false;
     context.ControlDown(CONTROL_WALK_FORWARD, &consumed);
     context.Update(0.016f);
     context.OnAgentFacingSet(Vec3{0, 0, 0});  // ignored
     context.OnAgentFacingSet(Vec3{-2, 0, 0});
+    host.chasing = true;
     context.Deactivate();
     EXPECT_EQ(1u, host.Count("Detach"));
+    EXPECT_FALSE(host.chasing) << "the chase goes with the character";
+    EXPECT_EQ(std::vector<bool>{false}, host.releases);
     EXPECT_FLOAT_NEAR(-1.0f, context.GetFacing().x);
     EXPECT_FLOAT_NEAR(0.0f, context.GetInputVector().y);
     context.Update(0.016f);
