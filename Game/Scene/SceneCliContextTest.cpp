@@ -9,12 +9,17 @@
 #include "Game/Chat/ChatNullContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Engine/Text/Text.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -233,6 +238,91 @@ TEST_F(SceneChatter, TheSpeakersCharacterSaysItsLine) {
     EXPECT_FLOAT_EQ(2.5f, heard.durations[0]);
     EXPECT_EQ(std::vector<uint32_t>{0}, heard.kinds);
     character->RemoveNotify(&heard);
+}
+
+// Player chatter definitions by name; each line a text of a line type.
+class CChatterContent final : public Content::IContext {
+public:
+    CChatterContent() { ContentContextSet(this); }
+    ~CChatterContent() override { ContentContextSet(nullptr); }
+    void Add(const wchar* name, std::vector<std::pair<uint32_t, uint32_t>> textAndType) {
+        Def& def = defs.emplace_back();
+        def.name = name;
+        for (const auto& [text, type] : textAndType)
+            def.lines.push_back(Content::CChatterLine{nullptr, text, type});
+    }
+    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
+        for (Def& def : defs) {
+            if (type != Content::CChatterDef::TYPE || !name.str || def.name != name.str)
+                continue;
+            def.pointers.clear();
+            for (const Content::CChatterLine& line : def.lines)
+                def.pointers.push_back(&line);
+            def.def.m_header.m_contentType = Content::CChatterDef::TYPE;
+            def.def.m_Line = {def.pointers.data(), static_cast<uint32_t>(def.pointers.size())};
+            return &def.def.m_header;
+        }
+        return nullptr;
+    }
+    struct Def {
+        std::u16string name;
+        std::vector<Content::CChatterLine> lines;
+        std::vector<const Content::CChatterLine*> pointers;
+        Content::CChatterDef def{};
+    };
+    std::deque<Def> defs;
+};
+
+// A character's own remarks come from the definition of its race and sex:
+// one of the lines of the asked type, at random, said for two seconds as
+// chatter (kind 4) once its voice has cooled down.
+TEST_F(SceneChatter, PlayerChatterSaysALineOfItsTypeFromTheRaceAndSexDefinition) {
+    CChatterContent content;
+    content.Add(u"Vlm.Common.Chatter.Player Chatter - Human Male", {{601, 134}});
+    content.Add(u"Vlm.Common.Chatter.Player Chatter - Human Female", {{501, 134}, {502, 135}, {503, 134}});
+    CharTest::CContextScope characters;
+    CharTest::CFakeAgent agent{31, 0x20000000u};
+    CharClient::CCharacter* character = characters->CharacterCreate(&agent);
+    ASSERT_TRUE(character->CreateCoreStats());
+    uint8_t appearance[CharClient::CHAR_APPEARANCES] = {};
+    appearance[CharClient::CHAR_APPEARANCE_RACE] = 2;
+    appearance[CharClient::CHAR_APPEARANCE_SEX] = 1;
+    ASSERT_TRUE(character->GetCoreStats()->SetAppearance(appearance));
+    ASSERT_TRUE(character->Finalize());
+    characters->SetControlledCharacter(character);  // type 134 always plays for it
+    CSpeechHeard heard;
+    character->AddNotify(&heard);
+
+    std::set<std::u16string> said;
+    for (int i = 0; i < 40; ++i) {
+        s_now += 60001;
+        m_context.PlayerChatter(character, 134);
+        ASSERT_EQ(heard.lines.size(), size_t(i + 1));
+        said.insert(heard.lines.back());
+        EXPECT_FLOAT_EQ(heard.durations.back(), 2.0f);
+        EXPECT_EQ(heard.kinds.back(), 4u);
+    }
+    const std::u16string first = TextEncodeId(501), third = TextEncodeId(503);
+    EXPECT_EQ(said, (std::set<std::u16string>{first, third}));
+    // The voice just played cools down: no line of the type is left.
+    m_context.PlayerChatter(character, 134);
+    EXPECT_EQ(heard.lines.size(), 40u);
+    s_now += 60001;
+    m_context.PlayerChatter(character, 136);  // no line of that type
+    EXPECT_EQ(heard.lines.size(), 40u);
+
+    appearance[CharClient::CHAR_APPEARANCE_SEX] = 0;
+    ASSERT_TRUE(character->GetCoreStats()->SetAppearance(appearance));
+    m_context.PlayerChatter(character, 134);
+    ASSERT_EQ(heard.lines.size(), 41u);
+    EXPECT_EQ(heard.lines.back(), std::u16string(TextEncodeId(601)));
+    s_now += 60001;
+    appearance[CharClient::CHAR_APPEARANCE_RACE] = 5;  // past the ten definitions
+    ASSERT_TRUE(character->GetCoreStats()->SetAppearance(appearance));
+    m_context.PlayerChatter(character, 134);
+    EXPECT_EQ(heard.lines.size(), 41u);
+    character->RemoveNotify(&heard);
+    characters->SetControlledCharacter(nullptr);
 }
 
 }  // namespace
