@@ -451,6 +451,87 @@ TEST_F(CinematicClientTest, DuringAGameLoadPlaybackWaitsWithTheWorldHidden) {
     EXPECT_EQ(m_host.worldDisabled, 0);
 }
 
+// A holder whose scene failed to load ends as soon as it is started again,
+// reporting that it ran only when asked to.
+TEST_F(CinematicClientTest, AFailedHolderEndsAtOnceWhenStarted) {
+    for (const bool reportEnd : {true, false}) {
+        m_host.sent.clear();
+        m_context.PlayFile(u"broken.cin", 0, 0.0f, 7, false, false);
+        CCinemaScene* holder = m_context.GetPlaying();
+        ASSERT_NE(holder, nullptr);
+        holder->CinemaLoadFailed();
+        EXPECT_EQ(m_context.GetPlaying(), holder) << "a failure only marks the holder";
+        const size_t scenes = m_cinema.scenes.size();
+        holder->Start(1.0f, 7, reportEnd, 0);
+        EXPECT_EQ(m_context.GetPlaying(), nullptr) << reportEnd;
+        EXPECT_EQ(m_cinema.scenes.size(), scenes) << "no scene is made for it";
+        EXPECT_EQ(m_host.sent, reportEnd ? std::vector<std::vector<uint8_t>>{END_RAN}
+                                         : std::vector<std::vector<uint8_t>>{})
+            << reportEnd;
+    }
+}
+
+// The definition's flags decide the control hints and the audio snapshot;
+// the scene plays from the start time given.
+TEST_F(CinematicClientTest, DefinitionFlagsChooseHintsAndSnapshotAndTheScenePlaysFromItsStartTime) {
+    const struct {
+        uint32_t defFlags;
+        bool hidesHints, alternateHint, snapshot;
+    } cases[] = {
+        {0, false, false, true}, {1, false, false, false}, {2, true, false, false},
+        {8, false, true, true},  {11, true, true, false},
+    };
+    for (const auto& c : cases) {
+        m_audio.snapshots.clear();
+        m_context.PlayFile(u"flags.cin", c.defFlags, 2.5f, 7, false, false);
+        CCinemaScene* holder = m_context.GetPlaying();
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(holder->HidesControlHints(), c.hidesHints) << c.defFlags;
+        EXPECT_EQ(holder->UsesAlternateHint(), c.alternateHint) << c.defFlags;
+        EXPECT_EQ(holder->GetFlags() & (FLAG_FAILED | FLAG_LOADED | FLAG_REPORT_END), 0u) << c.defFlags;
+        EXPECT_TRUE(holder->GetFlags() & FLAG_PLAY) << c.defFlags;
+        const CinTest::CRecordingScene* scene = LastScene();
+        ASSERT_FALSE(scene->log.empty());
+        EXPECT_EQ(scene->log.back().kind, 'p');
+        EXPECT_FLOAT_NEAR(scene->log.back().value, 2.5f);
+        LastScene()->notify->CinemaReady();
+        EXPECT_EQ(m_audio.snapshots, c.snapshot ? std::vector<std::string>{"push 1"} : std::vector<std::string>{})
+            << c.defFlags;
+        // Nothing waits: resuming changes nothing, and the end shows the
+        // world it never hid.
+        const size_t views = m_host.views.size(), played = scene->log.size();
+        m_context.ResumePending();
+        EXPECT_EQ(m_host.views.size(), views);
+        EXPECT_EQ(scene->log.size(), played);
+        holder->Stop();
+        EXPECT_EQ(m_host.worldDisabled, 0);
+    }
+}
+
+// A scene that loads while its start waits for the game load plays at
+// once on resuming: the playing view and the snapshot come with it.
+TEST_F(CinematicClientTest, ASceneLoadedDuringTheGameLoadPlaysAtOnceOnResuming) {
+    const struct {
+        uint32_t id;
+        std::vector<std::string> snapshots;
+    } cases[] = {{10, {"push 1"}}, {11, {}}};  // cinematic 11 keeps the audio
+    for (const auto& c : cases) {
+        m_host.views.clear();
+        m_audio.snapshots.clear();
+        m_host.loading = true;
+        m_context.OnPlayMessage(7, c.id);
+        LastScene()->notify->CinemaReady();
+        EXPECT_TRUE(m_host.views.empty()) << c.id;
+        EXPECT_TRUE(m_audio.snapshots.empty()) << c.id;
+        m_host.loading = false;
+        m_context.ResumePending();
+        EXPECT_EQ(m_host.views, (std::vector<std::string>{"enter", "playing"})) << c.id;
+        EXPECT_EQ(m_audio.snapshots, c.snapshots) << c.id;
+        EXPECT_FALSE(m_context.GetPlaying()->GetFlags() & FLAG_PENDING);
+        m_context.Clear();
+    }
+}
+
 TEST_F(CinematicClientTest, PreloadKeepsOneHolderPerFileAndPlayTakesIt) {
     struct Case {
         uint32_t id;
