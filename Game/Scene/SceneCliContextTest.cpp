@@ -252,6 +252,7 @@ public:
             def.lines.push_back(Content::CChatterLine{nullptr, text, type});
     }
     const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
+        ++lookups;
         for (Def& def : defs) {
             if (type != Content::CChatterDef::TYPE || !name.str || def.name != name.str)
                 continue;
@@ -271,6 +272,7 @@ public:
         Content::CChatterDef def{};
     };
     std::deque<Def> defs;
+    uint32_t lookups = 0;
 };
 
 // A character's own remarks come from the definition of its race and sex:
@@ -323,6 +325,39 @@ TEST_F(SceneChatter, PlayerChatterSaysALineOfItsTypeFromTheRaceAndSexDefinition)
     EXPECT_EQ(heard.lines.size(), 41u);
     character->RemoveNotify(&heard);
     characters->SetControlledCharacter(nullptr);
+    EXPECT_EQ(content.lookups, 10u) << "the ten definitions are looked up once";
+}
+
+// Say: the character says the content text for two seconds as a plain
+// line (kind 0). Player chatter needs a character with core stats.
+TEST_F(SceneChatter, SayAndThePlayerChattersGuards) {
+    CChatterContent content;
+    content.Add(u"Vlm.Common.Chatter.Player Chatter - Zorod Male", {{701, 134}});
+    CharTest::CContextScope characters;
+    CharTest::CFakeAgent agent{31, 0x20000000u};
+    CharClient::CCharacter* character = characters->CharacterCreate(&agent);
+    ASSERT_TRUE(character->Finalize());
+    characters->SetControlledCharacter(character);
+    CSpeechHeard heard;
+    character->AddNotify(&heard);
+    m_context.Say(character, 700);
+    m_context.Say(nullptr, 700);
+    ASSERT_EQ(heard.lines.size(), 1u);
+    EXPECT_EQ(heard.lines[0], std::u16string(TextEncodeId(700)));
+    EXPECT_FLOAT_EQ(heard.durations[0], 2.0f);
+    EXPECT_EQ(heard.kinds[0], 0u);
+
+    TestSupport::CLogLines log;
+    m_context.PlayerChatter(character, 134);  // no core stats
+    m_context.PlayerChatter(nullptr, 134);
+    EXPECT_EQ(log.Count("coreStats", LOG_ERROR), 1u);
+    EXPECT_EQ(heard.lines.size(), 1u);
+    ASSERT_TRUE(character->CreateCoreStats());  // race 0, sex 0: the first definition
+    m_context.PlayerChatter(character, 134);
+    ASSERT_EQ(heard.lines.size(), 2u);
+    EXPECT_EQ(heard.lines[1], std::u16string(TextEncodeId(701)));
+    character->RemoveNotify(&heard);
+    characters->SetControlledCharacter(nullptr);
 }
 
 }  // namespace
@@ -340,6 +375,7 @@ public:
     struct Voice final : AuTest::ScriptStub {
         explicit Voice(CVoices* owner) : owner(owner) {}
         void Start() override { ++owner->started; }
+        void Stop() override { ++owner->stopped; }
         void Release() override {
             ++owner->released;
             AuTest::ScriptStub::Release();
@@ -365,6 +401,7 @@ public:
     std::vector<bool> onEmitter;
     std::vector<Emitter*> emitters;
     int started = 0;
+    int stopped = 0;
     int released = 0;
 };
 
@@ -464,6 +501,31 @@ TEST_F(SceneChatter, LinesMarkedForChatGoToTheSpeechChannel) {
     EXPECT_TRUE(Plays(unmarked));
     ChatClientContextSet(nullptr);
     EXPECT_EQ(chat.lines, std::vector<std::string>{"0 Hello / Mara"});
+}
+
+// The one-shot voice: a new one stops the one before, an empty entry only
+// stops, and releasing lets it go without stopping it.
+TEST_F(SceneChatter, TheOneShotVoiceReplacesTheOneBefore) {
+    CVoices audio;
+    m_context.PlayVoice(5);
+    EXPECT_EQ(audio.voices, std::vector<int>{5});
+    EXPECT_EQ(audio.onEmitter, std::vector<bool>{false});
+    EXPECT_EQ(audio.started, 1);
+    m_context.PlayVoice(6);
+    EXPECT_EQ(audio.voices, (std::vector<int>{5, 6}));
+    EXPECT_EQ(audio.stopped, 1);
+    EXPECT_EQ(audio.released, 1);
+    m_context.PlayVoice(0);
+    EXPECT_EQ(audio.voices.size(), 2u);
+    EXPECT_EQ(audio.stopped, 2);
+    EXPECT_EQ(audio.released, 2);
+    m_context.PlayVoice(7);
+    m_context.ReleaseVoice();
+    EXPECT_EQ(audio.stopped, 2);
+    EXPECT_EQ(audio.released, 3);
+    m_context.StopVoice();  // nothing left
+    EXPECT_EQ(audio.stopped, 2);
+    EXPECT_EQ(audio.started, 3);
 }
 
 }  // namespace
