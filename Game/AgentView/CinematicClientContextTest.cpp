@@ -262,9 +262,36 @@ public:
                    ? ModelCreate(path, 0, 0, nullptr, 141, 2)
                    : nullptr;
     }
+    const wchar* GetPlayerName(uint32_t agentId) override { return agentId == 9 ? u"Mara" : nullptr; }
+    const wchar* GetBiographyAnswer(uint32_t agentId, uint64_t question) override {
+        return agentId == 9 && question == 0x0039E93959290503ull ? u"Vlm.Common.MadLib.MadLib Object:Cohort:Ember"
+                                                                 : nullptr;
+    }
     uint32_t controlled = 9;
     std::vector<uint32_t> copied;
 };
+
+// The holder answers the scene's token and text questions for its
+// character: a biography answer by question key, the player's name.
+TEST_F(CinematicClientTest, TheHolderAnswersBiographyTokensAndThePlayersName) {
+    CPlayerModelHost host;
+    CinematicClientSetHost(&host);
+    m_context.OnPlayMessage(9, 10);
+    CCinemaScene* holder = m_context.GetPlaying();
+    ASSERT_NE(holder, nullptr);
+    uint64_t value = 5;
+    holder->CinemaGetToken(0x0039E93959290503ull, &value);
+    EXPECT_EQ(value, 0x000008985CF49CACull);
+    value = 5;
+    holder->CinemaGetToken(0x0011C54C8D290503ull, &value);  // no answer
+    EXPECT_EQ(value, 5u);
+    const wchar* text = nullptr;
+    holder->CinemaGetText(0x1234, &text);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::u16string(text), u"Mara");
+    m_context.Clear();
+    CinematicClientSetHost(&m_host);
+}
 
 TEST_F(CinematicClientTest, ThePlayersSlotsGetACopyOfTheControlledCharactersModelAndItsAnimationSet) {
     CPlayerModelHost host;
@@ -299,8 +326,8 @@ TEST_F(CinematicClientTest, ThePlayersSlotsGetACopyOfTheControlledCharactersMode
 class CCreation final : public CharCreate::IContext {
 public:
     bool IsActive() override { return active; }
-    uint32_t GetRace() override { return 4; }
-    uint32_t GetSex() override { return 1; }
+    uint32_t GetRace() override { return race; }
+    uint32_t GetSex() override { return sex; }
     IRefCount* MakePreview(NModel::CModel** model, uint32_t, uint32_t, uint32_t) override {
         ++previews;
         wchar path[FILE_ID_PATH_CHARS];
@@ -309,6 +336,7 @@ public:
     }
     bool active = false;
     int previews = 0;
+    uint32_t race = 4, sex = 1;
 };
 
 // The race and sex a scene asks for are those of the character being made,
@@ -340,8 +368,18 @@ TEST_F(CinematicClientTest, ThePlayersRaceAndSexComeFromCreationTheCinematicsCha
         EXPECT_EQ(sex, c.sex) << c.creating << " " << c.controlled << " " << c.data;
         EXPECT_EQ(race, c.race) << c.creating << " " << c.controlled << " " << c.data;
     }
-    // The player's slots show the character being made, not a copy.
+    // A known sex 0 is the other sex; a race past the table is unanswered.
     creation.active = true;
+    creation.sex = 0;
+    creation.race = 5;
+    uint64_t sex = UNSET, race = UNSET;
+    CinematicPlayerToken(9, CINEMATIC_KEY_SEX, &sex);
+    CinematicPlayerToken(9, CINEMATIC_KEY_RACE, &race);
+    EXPECT_EQ(sex, SEX_OTHER);
+    EXPECT_EQ(race, UNSET);
+    creation.sex = 1;
+    creation.race = 4;
+    // The player's slots show the character being made, not a copy.
     host.controlled = 9;
     uint64_t key = 0;
     NModel::CModel* model = nullptr;
