@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelIk.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/Packfile/PackFile.h"
@@ -237,6 +238,24 @@ const CharCommon::AbilityAnimationRecord* CContext::FindAbilityAnimation(uint64_
         found.valid = CharCommon::AbilityAnimationCheckSteps(found.record);
     }
     return found.valid ? &found.record : nullptr;
+}
+
+const Content::CLurkDef* CContext::FindLurkDef(uint32_t fileId, uint32_t keyLow, uint32_t keyHigh) {
+    const uint64_t key = Key(keyLow, keyHigh);
+    if (!key) {
+        LogPrintf(LOG_ERROR, "Animation: a lurk asked by no key: sequence");
+        return nullptr;
+    }
+    Content::IContext* content = ContentContext();
+    if (!content)
+        return nullptr;
+    uint32_t iterator = 0;
+    while (const Content::IContentDef* def = content->Iterate(Content::CLurkDef::TYPE, &iterator)) {
+        const auto* lurk = Content::ContentDefCast<Content::CLurkDef>(def);
+        if (lurk && lurk->GetToken() == key && AnimFindLurkTiming(fileId, lurk))
+            return lurk;
+    }
+    return nullptr;
 }
 
 }  // namespace Animation

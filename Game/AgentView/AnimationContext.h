@@ -43,6 +43,13 @@ public:
         (void)token, (void)variantToken;
         return nullptr;
     }
+    // The first lurk definition of the content, in content order, with the
+    // 64-bit key that also times its animation for the model file; null when
+    // none (or the key is 0, logged).
+    virtual const Content::CLurkDef* FindLurkDef(uint32_t fileId, uint32_t keyLow, uint32_t keyHigh) {
+        (void)fileId, (void)keyLow, (void)keyHigh;
+        return nullptr;
+    }
 };
 
 class CContext final : public IContext {
@@ -53,6 +60,7 @@ public:
     const PackAnimSequence* FindSequence(uint32_t groupLow, uint32_t groupHigh, uint32_t keyLow,
                                          uint32_t keyHigh) override;
     const CharCommon::AbilityAnimationRecord* FindAbilityAnimation(uint64_t token, uint64_t variantToken) override;
+    const Content::CLurkDef* FindLurkDef(uint32_t fileId, uint32_t keyLow, uint32_t keyHigh) override;
     // Takes the tables from a packfile (a reference is added); once only.
     bool LoadPackFile(NPackFile::CPackFile* packfile, bool interactive);
 

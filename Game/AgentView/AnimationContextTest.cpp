@@ -3,6 +3,7 @@
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelIk.h"
 #include "Game/AgentView/AnimTestSupport.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Services/File3/FileArchive.h"
 #include "Tests/Support/FloatNear.h"
@@ -414,6 +415,54 @@ TEST(AnimationLurkTimingTest, TheFirstTimingOfTheModelsFile) {
     TestSupport::CLogLines log;
     EXPECT_EQ(nullptr, AnimFindLurkTiming(fileId, nullptr));
     EXPECT_EQ(1u, log.Count("no lurk", LOG_ERROR));
+}
+
+// Lurk definitions in content order; the lookup takes the first with the
+// key that also times the model's file.
+class CLurkList final : public Content::IContext {
+public:
+    CLurkList() { ContentContextSet(this); }
+    ~CLurkList() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+        if (type != Content::CLurkDef::TYPE || *iterator >= lurks.size()) {
+            *iterator = 0;
+            return nullptr;
+        }
+        return &lurks[(*iterator)++]->m_header;
+    }
+    std::vector<Content::CLurkDef*> lurks;
+};
+
+TEST(AnimationLurkTimingTest, ALurkByKeyIsTheFirstThatTimesTheFile) {
+    Content::CLurkTiming dog{}, cat{};
+    dog.m_FileModel = {u"\u2721\u0101", 0};
+    cat.m_FileModel = {u"\u2720\u0101", 0};
+    const Content::CLurkTiming* dogTimings[] = {&dog};
+    const Content::CLurkTiming* catTimings[] = {&cat};
+    const uint64_t key = 0x0000000700000005ull;
+    Content::CLurkDef lurks[5] = {};
+    const uint64_t keys[5] = {0x0000000500000007ull, key, key, key, key};  // words swapped, then the key
+    const Content::CLurkTiming** timings[5] = {dogTimings, catTimings, dogTimings, dogTimings, dogTimings};
+    CLurkList content;
+    for (int i = 0; i < 5; ++i) {
+        lurks[i].m_header.m_contentType = Content::CLurkDef::TYPE;
+        lurks[i].m_Token = keys[i];
+        lurks[i].m_Timing = {timings[i], 1};
+        content.lurks.push_back(&lurks[i]);
+    }
+    lurks[3].m_header.m_contentType = Content::CLurkDef::TYPE + 1;  // not a lurk after all
+    const uint32_t dogFile = FileConvertPathToId(u"\u2721\u0101", nullptr);
+    const uint32_t catFile = FileConvertPathToId(u"\u2720\u0101", nullptr);
+    CContext context;
+    EXPECT_EQ(&lurks[2], context.FindLurkDef(dogFile, 5, 7));
+    EXPECT_EQ(&lurks[1], context.FindLurkDef(catFile, 5, 7));
+    EXPECT_EQ(&lurks[0], context.FindLurkDef(dogFile, 7, 5));
+    EXPECT_EQ(nullptr, context.FindLurkDef(dogFile, 5, 8));
+    EXPECT_EQ(nullptr, context.FindLurkDef(dogFile + 1, 5, 7)) << "no timing of that file";
+    lurks[0].m_Token = 0;
+    TestSupport::CLogLines log;
+    EXPECT_EQ(nullptr, context.FindLurkDef(dogFile, 0, 0));
+    EXPECT_EQ(1u, log.Count("sequence", LOG_ERROR));
 }
 
 // A variant cares only about the key fields its conditions touch: A in bits

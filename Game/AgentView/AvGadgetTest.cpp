@@ -609,6 +609,10 @@ TEST_F(AvGadgetViewTest, AResourceNodeSparklesOnlyWhileItCanBeGathered) {
     ASSERT_EQ(1u, sparkles.size());  // made once
     EXPECT_EQ(sparkles[0], view->GetSparkle());
     EXPECT_FLOAT_NEAR(100.0f, sparkles[0]->Position().x);
+    EXPECT_FLOAT_NEAR(1.0f, std::sqrt(sparkles[0]->transform.m[0] * sparkles[0]->transform.m[0] +
+                                      sparkles[0]->transform.m[4] * sparkles[0]->transform.m[4] +
+                                      sparkles[0]->transform.m[8] * sparkles[0]->transform.m[8]))
+        << "scale 1";
     gadget.usable = false;  // gathered
     view->Advance(0.016f, Vec3{});
     EXPECT_TRUE(sparkles[0]->stopped);
@@ -642,6 +646,12 @@ TEST_F(AvGadgetViewTest, APropBossPlaysItsAnimationOnceFiresItsTimedEffectsAndRe
         EXPECT_EQ(step.effects, m_effects.effects.size()) << step.elapsed;
     }
     EXPECT_EQ(1u, log.Count("which the content does not have"));  // once, then skipped
+    for (const auto& effect : m_effects.effects) {
+        EXPECT_EQ(effect->host, static_cast<EffectClient::IEffectHost*>(view)) << "hosted by the view";
+        EXPECT_EQ(effect->model, m_host.model.GetEngineModel());
+        EXPECT_TRUE(effect->flag1 && effect->flag2);
+        EXPECT_EQ(effect->attachToken, 0u);
+    }
     m_host.model.heldRemaining = 0.0f;
     view->Advance(0.1f, Vec3{});
     EXPECT_EQ(CAvGadgetPropBoss::ANIM_IDLE[0], view->GetCurrentAnimation());
@@ -769,6 +779,110 @@ TEST_F(AvGadgetViewTest, AContainerSparklesWhileItHoldsLootAndLosesItWhenEmptied
     EXPECT_EQ(nullptr, view->GetSparkle());
     delete view;
     EXPECT_TRUE(loot.notifies.empty());
+}
+
+// A container counts as lootable only while it is active and the loot
+// context has loot for it that reports loot; the gadget's update looks
+// again, and the sparkle goes with the view.
+TEST_F(AvGadgetViewTest, AContainerIsLootableOnlyWhileActiveWithLootAndItsSparkleGoesWithIt) {
+    FakeLoot loot;
+    loot.agentId = 55;
+    FakeGadget chest(55, GadgetClient::GADGET_TYPE_CONTAINER);
+    chest.active = false;
+    m_host.model.loaded = true;
+    auto* view = dynamic_cast<CAvGadgetContainer*>(Make(&chest));
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->IsLootable()) << "inactive";
+    EXPECT_EQ(1u, chest.notifies.count(view)) << "the base view observes the gadget";
+    const struct {
+        bool active, exists, state, lootable;
+    } cases[] = {{true, true, true, true},
+                 {true, true, false, false},
+                 {true, false, true, false},
+                 {false, true, true, false},
+                 {true, true, true, true}};
+    for (const auto& c : cases) {
+        chest.active = c.active;
+        loot.exists = c.exists;
+        loot.state = c.state;
+        view->OnGadgetUpdated(&chest);
+        EXPECT_EQ(view->IsLootable(), c.lootable) << c.active << c.exists << c.state;
+    }
+    // Another gadget's update is not this one's.
+    FakeGadget other(56, GadgetClient::GADGET_TYPE_CONTAINER);
+    loot.state = false;
+    view->OnGadgetUpdated(&other);
+    EXPECT_TRUE(view->IsLootable());
+    loot.state = true;
+    // Lootable: the gadget's update replays its state animation, and
+    // animations and fades reach the model.
+    size_t plays = m_host.model.plays.size();
+    const size_t fades = m_host.model.fades.size();
+    view->OnGadgetUpdated(&chest);
+    EXPECT_EQ(m_host.model.plays.size(), plays + 1);
+    view->PlayAnimation(0x77, 0.0f);
+    view->SetFade(0.5f);
+    EXPECT_EQ(m_host.model.plays.size(), plays + 2);
+    EXPECT_EQ(m_host.model.fades.size(), fades + 1);
+    // Not lootable but usable: animations play, fades do not.
+    chest.active = false;
+    chest.usable = true;
+    view->OnGadgetUpdated(&chest);
+    ASSERT_FALSE(view->IsLootable());
+    plays = m_host.model.plays.size();
+    view->PlayAnimation(0x78, 0.0f);
+    view->SetFade(0.25f);
+    EXPECT_EQ(m_host.model.plays.size(), plays + 1);
+    EXPECT_EQ(m_host.model.fades.size(), fades + 1);
+    chest.active = true;
+    view->OnGadgetUpdated(&chest);
+    ASSERT_TRUE(view->GetSparkle());
+    loot.agentId = 99;  // another agent's lootable went away
+    view->OnLootableDestroyed(&loot);
+    EXPECT_TRUE(view->GetSparkle());
+    loot.agentId = 55;
+    auto sparkles = m_effects.Of(AV_GADGET_SPARKLE_EFFECT);
+    ASSERT_FALSE(sparkles.empty());
+    delete view;
+    EXPECT_TRUE(sparkles.back()->stopped) << "the sparkle goes with the view";
+    EXPECT_FALSE(sparkles.back()->stoppedAtOnce);
+}
+
+// Any of the three idle tokens returns a prop boss to idle; without a model
+// it plays nothing.
+TEST_F(AvGadgetViewTest, EachIdleTokenReturnsAPropBossToIdleAndNoModelPlaysNothing) {
+    FakeGadget boss(57, GadgetClient::GADGET_TYPE_PROP_BOSS);
+    auto* view = dynamic_cast<CAvGadgetPropBoss*>(Make(&boss));
+    ASSERT_TRUE(view);
+    for (const uint64_t idle : CAvGadgetPropBoss::ANIM_IDLE) {
+        view->PlayAnimation(0xABC, 0.0f);
+        ASSERT_TRUE(m_host.model.held);
+        view->PlayAnimation(idle, 0.5f);
+        EXPECT_EQ(CAvGadgetPropBoss::ANIM_IDLE[0], view->GetCurrentAnimation()) << idle;
+        EXPECT_FALSE(m_host.model.held) << idle;
+        ASSERT_FALSE(m_host.model.plays.empty());
+        EXPECT_EQ(CAvGadgetPropBoss::ANIM_IDLE[0], m_host.model.plays.back().token) << idle;
+        EXPECT_FLOAT_NEAR(0.0f, m_host.model.plays.back().time) << "idle starts from its beginning";
+    }
+    // Each new animation fires its timed effects from the first again.
+    boss.substate.effects.Add({100, 1, 0, 0});
+    for (size_t round = 1; round <= 2; ++round) {
+        view->PlayAnimation(0xABC, 0.0f);
+        m_host.model.heldRemaining = 1.0f;
+        m_host.model.heldElapsed = 0.2f;
+        view->Advance(0.1f, Vec3{});
+        EXPECT_EQ(round, m_effects.effects.size()) << round;
+    }
+    delete view;
+    m_host.hasModel = false;
+    FakeGadget bare(58, GadgetClient::GADGET_TYPE_PROP_BOSS);
+    auto* empty = dynamic_cast<CAvGadgetPropBoss*>(Make(&bare));
+    ASSERT_TRUE(empty);
+    const size_t plays = m_host.model.plays.size();
+    empty->PlayAnimation(0xABC, 0.0f);
+    EXPECT_EQ(plays, m_host.model.plays.size());
+    EXPECT_NE(0xABCu, empty->GetCurrentAnimation());
+    delete empty;
 }
 
 TEST_F(AvGadgetViewTest, ServerEffectsPlayOnTheGadgetOrFromItOnAnotherGadget) {

@@ -18,6 +18,7 @@
 #include "Game/AgentView/CinLimitedCinematic.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharCreateContext.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharTransformation.h"
 #include "Game/Content/ContentContext.h"
@@ -109,6 +110,12 @@ bool EndsWithXml(const std::u16string& name) {
 
 const wchar* DefFileName(const Content::NameKey& key) {
     return key.str && *key.str ? key.str : nullptr;
+}
+
+// The character-creation context while a character is being made.
+CharCreate::IContext* ActiveCreation() {
+    CharCreate::IContext* creation = CharCreateContext();
+    return creation && creation->IsActive() ? creation : nullptr;
 }
 
 }  // namespace
@@ -414,6 +421,19 @@ void CCinemaScene::CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_
 bool CinematicPlayerActor(uint64_t actor, NModel::CModel** model, uint64_t* actorKey) {
     if (actor != CINEMATIC_KEY_PLAYER_MODEL && actor != CINEMATIC_KEY_PLAYER_ANIMATION_SET)
         return false;
+    // While a character is being made, the scene shows that one.
+    if (CharCreate::IContext* creation = ActiveCreation()) {
+        if (actorKey)
+            *actorKey = LcRaceSexKey(static_cast<int32_t>(creation->GetRace()), static_cast<int32_t>(creation->GetSex()));
+        if (model && actor == CINEMATIC_KEY_PLAYER_MODEL) {
+            NModel::CModel* preview = nullptr;
+            if (IRefCount* composite = creation->MakePreview(&preview, 0, 0, 0))
+                composite->Release();
+            if (preview)
+                *model = preview;
+        }
+        return true;
+    }
     const uint32_t agentId = s_host->GetControlledAgentId();
     uint32_t race = 0, sex = 0;
     if (!agentId || !s_host->GetPlayerRaceSex(agentId, &race, &sex))
@@ -439,7 +459,16 @@ void CCinemaScene::CinemaGetToken(uint64_t name, uint64_t* value) {
 
 void CinematicPlayerToken(uint32_t agentId, uint64_t name, uint64_t* value) {
     uint32_t race = 0, sex = 0;
-    const bool known = s_host->GetPlayerRaceSex(agentId, &race, &sex);
+    bool known = false;
+    if (CharCreate::IContext* creation = ActiveCreation()) {
+        race = creation->GetRace();
+        sex = creation->GetSex();
+        known = true;
+    } else if (!(known = s_host->GetPlayerRaceSex(agentId, &race, &sex))) {
+        // No character of that agent id: the controlled one.
+        const uint32_t controlled = s_host->GetControlledAgentId();
+        known = controlled && controlled != agentId && s_host->GetPlayerRaceSex(controlled, &race, &sex);
+    }
     if (name == CINEMATIC_KEY_SEX) {
         *value = known && sex == 1 ? SEX_TOKEN_1 : SEX_TOKEN_OTHER;
     } else if (name == CINEMATIC_KEY_RACE) {

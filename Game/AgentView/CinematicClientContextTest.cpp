@@ -9,6 +9,7 @@
 #include "Game/AgentView/AuContext.h"
 #include "Game/AgentView/CinLimited.h"
 #include "Game/AgentView/CinLimitedCinematic.h"
+#include "Game/Char/CharCreateContext.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Tests/Support/FloatNear.h"
@@ -261,9 +262,36 @@ public:
                    ? ModelCreate(path, 0, 0, nullptr, 141, 2)
                    : nullptr;
     }
+    const wchar* GetPlayerName(uint32_t agentId) override { return agentId == 9 ? u"Mara" : nullptr; }
+    const wchar* GetBiographyAnswer(uint32_t agentId, uint64_t question) override {
+        return agentId == 9 && question == 0x0039E93959290503ull ? u"Vlm.Common.MadLib.MadLib Object:Cohort:Ember"
+                                                                 : nullptr;
+    }
     uint32_t controlled = 9;
     std::vector<uint32_t> copied;
 };
+
+// The holder answers the scene's token and text questions for its
+// character: a biography answer by question key, the player's name.
+TEST_F(CinematicClientTest, TheHolderAnswersBiographyTokensAndThePlayersName) {
+    CPlayerModelHost host;
+    CinematicClientSetHost(&host);
+    m_context.OnPlayMessage(9, 10);
+    CCinemaScene* holder = m_context.GetPlaying();
+    ASSERT_NE(holder, nullptr);
+    uint64_t value = 5;
+    holder->CinemaGetToken(0x0039E93959290503ull, &value);
+    EXPECT_EQ(value, 0x000008985CF49CACull);
+    value = 5;
+    holder->CinemaGetToken(0x0011C54C8D290503ull, &value);  // no answer
+    EXPECT_EQ(value, 5u);
+    const wchar* text = nullptr;
+    holder->CinemaGetText(0x1234, &text);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::u16string(text), u"Mara");
+    m_context.Clear();
+    CinematicClientSetHost(&m_host);
+}
 
 TEST_F(CinematicClientTest, ThePlayersSlotsGetACopyOfTheControlledCharactersModelAndItsAnimationSet) {
     CPlayerModelHost host;
@@ -291,6 +319,82 @@ TEST_F(CinematicClientTest, ThePlayersSlotsGetACopyOfTheControlledCharactersMode
     EXPECT_EQ(key, 5u);
     EXPECT_EQ(model, nullptr);
     m_context.Clear();
+    CinematicClientSetHost(&m_host);
+}
+
+// A character being made: race 4, sex 1, with a preview model.
+class CCreation final : public CharCreate::IContext {
+public:
+    bool IsActive() override { return active; }
+    uint32_t GetRace() override { return race; }
+    uint32_t GetSex() override { return sex; }
+    IRefCount* MakePreview(NModel::CModel** model, uint32_t, uint32_t, uint32_t) override {
+        ++previews;
+        wchar path[FILE_ID_PATH_CHARS];
+        *model = FileMakeIdPath(LC_DEFAULT_ACTOR_MODEL_FILE, path) ? ModelCreate(path, 0, 0, nullptr, 141, 2) : nullptr;
+        return nullptr;
+    }
+    bool active = false;
+    int previews = 0;
+    uint32_t race = 4, sex = 1;
+};
+
+// The race and sex a scene asks for are those of the character being made,
+// else of the cinematic's character, else of the controlled character.
+TEST_F(CinematicClientTest, ThePlayersRaceAndSexComeFromCreationTheCinematicsCharacterOrTheControlledOne) {
+    CPlayerModelHost host;  // agent 9: race 3, sex 1
+    CinematicClientSetHost(&host);
+    CCreation creation;
+    CharCreateContextSet(&creation);
+    constexpr uint64_t UNSET = 0x77, SEX_1 = 0x000000000AC0B4A6ull, SEX_OTHER = 0x000000000002B02Dull;
+    constexpr uint64_t RACE_3 = 0x00000000000749EEull, RACE_4 = 0x00000000241B3333ull;
+    struct Case {
+        bool creating;
+        uint32_t controlled, data;
+        uint64_t sex, race;
+    } cases[] = {
+        {false, 0, 9, SEX_1, RACE_3},        // the cinematic's character
+        {false, 9, 5, SEX_1, RACE_3},        // none of agent 5: the controlled one
+        {false, 9, 0, SEX_1, RACE_3},
+        {false, 0, 5, SEX_OTHER, UNSET},     // nobody at all
+        {true, 9, 9, SEX_1, RACE_4},         // being made
+    };
+    for (const Case& c : cases) {
+        creation.active = c.creating;
+        host.controlled = c.controlled;
+        uint64_t sex = UNSET, race = UNSET;
+        CinematicPlayerToken(c.data, CINEMATIC_KEY_SEX, &sex);
+        CinematicPlayerToken(c.data, CINEMATIC_KEY_RACE, &race);
+        EXPECT_EQ(sex, c.sex) << c.creating << " " << c.controlled << " " << c.data;
+        EXPECT_EQ(race, c.race) << c.creating << " " << c.controlled << " " << c.data;
+    }
+    // A known sex 0 is the other sex; a race past the table is unanswered.
+    creation.active = true;
+    creation.sex = 0;
+    creation.race = 5;
+    uint64_t sex = UNSET, race = UNSET;
+    CinematicPlayerToken(9, CINEMATIC_KEY_SEX, &sex);
+    CinematicPlayerToken(9, CINEMATIC_KEY_RACE, &race);
+    EXPECT_EQ(sex, SEX_OTHER);
+    EXPECT_EQ(race, UNSET);
+    creation.sex = 1;
+    creation.race = 4;
+    // The player's slots show the character being made, not a copy.
+    host.controlled = 9;
+    uint64_t key = 0;
+    NModel::CModel* model = nullptr;
+    EXPECT_TRUE(CinematicPlayerActor(CINEMATIC_KEY_PLAYER_ANIMATION_SET, &model, &key));
+    EXPECT_EQ(key, 0x02B02D29A41B3333ull);  // race 4, sex 1
+    EXPECT_EQ(model, nullptr);
+    EXPECT_EQ(creation.previews, 0);
+    key = 0;
+    EXPECT_TRUE(CinematicPlayerActor(CINEMATIC_KEY_PLAYER_MODEL, &model, &key));
+    EXPECT_EQ(key, 0x02B02D29A41B3333ull);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(creation.previews, 1);
+    EXPECT_TRUE(host.copied.empty());
+    model->Release();
+    CharCreateContextSet(nullptr);
     CinematicClientSetHost(&m_host);
 }
 
@@ -383,6 +487,87 @@ TEST_F(CinematicClientTest, DuringAGameLoadPlaybackWaitsWithTheWorldHidden) {
     EXPECT_EQ(m_host.worldDisabled, 1);
     m_context.GetPlaying()->Stop();
     EXPECT_EQ(m_host.worldDisabled, 0);
+}
+
+// A holder whose scene failed to load ends as soon as it is started again,
+// reporting that it ran only when asked to.
+TEST_F(CinematicClientTest, AFailedHolderEndsAtOnceWhenStarted) {
+    for (const bool reportEnd : {true, false}) {
+        m_host.sent.clear();
+        m_context.PlayFile(u"broken.cin", 0, 0.0f, 7, false, false);
+        CCinemaScene* holder = m_context.GetPlaying();
+        ASSERT_NE(holder, nullptr);
+        holder->CinemaLoadFailed();
+        EXPECT_EQ(m_context.GetPlaying(), holder) << "a failure only marks the holder";
+        const size_t scenes = m_cinema.scenes.size();
+        holder->Start(1.0f, 7, reportEnd, 0);
+        EXPECT_EQ(m_context.GetPlaying(), nullptr) << reportEnd;
+        EXPECT_EQ(m_cinema.scenes.size(), scenes) << "no scene is made for it";
+        EXPECT_EQ(m_host.sent, reportEnd ? std::vector<std::vector<uint8_t>>{END_RAN}
+                                         : std::vector<std::vector<uint8_t>>{})
+            << reportEnd;
+    }
+}
+
+// The definition's flags decide the control hints and the audio snapshot;
+// the scene plays from the start time given.
+TEST_F(CinematicClientTest, DefinitionFlagsChooseHintsAndSnapshotAndTheScenePlaysFromItsStartTime) {
+    const struct {
+        uint32_t defFlags;
+        bool hidesHints, alternateHint, snapshot;
+    } cases[] = {
+        {0, false, false, true}, {1, false, false, false}, {2, true, false, false},
+        {8, false, true, true},  {11, true, true, false},
+    };
+    for (const auto& c : cases) {
+        m_audio.snapshots.clear();
+        m_context.PlayFile(u"flags.cin", c.defFlags, 2.5f, 7, false, false);
+        CCinemaScene* holder = m_context.GetPlaying();
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(holder->HidesControlHints(), c.hidesHints) << c.defFlags;
+        EXPECT_EQ(holder->UsesAlternateHint(), c.alternateHint) << c.defFlags;
+        EXPECT_EQ(holder->GetFlags() & (FLAG_FAILED | FLAG_LOADED | FLAG_REPORT_END), 0u) << c.defFlags;
+        EXPECT_TRUE(holder->GetFlags() & FLAG_PLAY) << c.defFlags;
+        const CinTest::CRecordingScene* scene = LastScene();
+        ASSERT_FALSE(scene->log.empty());
+        EXPECT_EQ(scene->log.back().kind, 'p');
+        EXPECT_FLOAT_NEAR(scene->log.back().value, 2.5f);
+        LastScene()->notify->CinemaReady();
+        EXPECT_EQ(m_audio.snapshots, c.snapshot ? std::vector<std::string>{"push 1"} : std::vector<std::string>{})
+            << c.defFlags;
+        // Nothing waits: resuming changes nothing, and the end shows the
+        // world it never hid.
+        const size_t views = m_host.views.size(), played = scene->log.size();
+        m_context.ResumePending();
+        EXPECT_EQ(m_host.views.size(), views);
+        EXPECT_EQ(scene->log.size(), played);
+        holder->Stop();
+        EXPECT_EQ(m_host.worldDisabled, 0);
+    }
+}
+
+// A scene that loads while its start waits for the game load plays at
+// once on resuming: the playing view and the snapshot come with it.
+TEST_F(CinematicClientTest, ASceneLoadedDuringTheGameLoadPlaysAtOnceOnResuming) {
+    const struct {
+        uint32_t id;
+        std::vector<std::string> snapshots;
+    } cases[] = {{10, {"push 1"}}, {11, {}}};  // cinematic 11 keeps the audio
+    for (const auto& c : cases) {
+        m_host.views.clear();
+        m_audio.snapshots.clear();
+        m_host.loading = true;
+        m_context.OnPlayMessage(7, c.id);
+        LastScene()->notify->CinemaReady();
+        EXPECT_TRUE(m_host.views.empty()) << c.id;
+        EXPECT_TRUE(m_audio.snapshots.empty()) << c.id;
+        m_host.loading = false;
+        m_context.ResumePending();
+        EXPECT_EQ(m_host.views, (std::vector<std::string>{"enter", "playing"})) << c.id;
+        EXPECT_EQ(m_audio.snapshots, c.snapshots) << c.id;
+        EXPECT_FALSE(m_context.GetPlaying()->GetFlags() & FLAG_PENDING);
+        m_context.Clear();
+    }
 }
 
 TEST_F(CinematicClientTest, PreloadKeepsOneHolderPerFileAndPlayTakesIt) {

@@ -3,12 +3,15 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include "Game/Content/ContentMaterialTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -214,6 +217,124 @@ TEST_F(EmblemContextTest, ForegroundOnlyTexturesComposeAtOnce) {
     EXPECT_EQ(m_context.CreateBackgroundTexture(&m_background.image, colors, 0), nullptr);
 }
 
+// The cache finds every description again whatever the order they came
+// in: keys order word by word, background first, and differ in any word.
+TEST_F(EmblemContextTest, EveryDescriptionFindsItsOwnTextureInAnyOrder) {
+    Image otherBackground{5, {u"bg2.dds"}};
+    Image otherForeground{4, {u"fg2.dds"}};
+    struct Description {
+        const CEmblemImage* background;
+        const CEmblemImage* foreground;
+        const Color* colors[3];
+        uint32_t flags;
+    };
+    const Description descriptions[] = {
+        {&m_background.image, &m_foreground.image, {&m_red, &m_green, &m_blue}, 1},
+        {&otherBackground.image, &m_foreground.image, {&m_red, &m_green, &m_blue}, 1},
+        {&m_background.image, &otherForeground.image, {&m_red, &m_green, &m_blue}, 1},
+        {&m_background.image, &m_foreground.image, {&m_green, &m_green, &m_blue}, 1},
+        {&m_background.image, &m_foreground.image, {&m_red, &m_red, &m_blue}, 1},
+        {&m_background.image, &m_foreground.image, {&m_red, &m_green, &m_red}, 1},
+        {&m_background.image, &m_foreground.image, {&m_red, &m_green, &m_blue}, 0},
+        {&m_background.image, &m_foreground.image, {&m_red, &m_green, &m_blue}, 0xFFFF},
+    };
+    const auto acquire = [&](const Description& d) {
+        const CColorDef* colors[3] = {&d.colors[0]->def, &d.colors[1]->def, &d.colors[2]->def};
+        CIGrTexture* texture = m_context.AcquireTexture(d.background, d.foreground, colors, d.flags);
+        m_held.push_back(texture);
+        return texture;
+    };
+    const size_t count = std::size(descriptions);
+    std::vector<CIGrTexture*> first(count);
+    for (size_t i = count; i-- > 0;)  // from the last
+        first[i] = acquire(descriptions[i]);
+    EXPECT_EQ(m_context.GetCacheCount(), count);
+    for (size_t i = 0; i < count; ++i) {
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(first[i], first[j]) << i << " " << j;
+        EXPECT_EQ(acquire(descriptions[(i * 3) % count]), first[(i * 3) % count]) << i;
+    }
+    EXPECT_EQ(m_context.GetCacheCount(), count);
+    // Each job takes one step a frame, and all of them do.
+    Step();
+    EXPECT_EQ(m_context.GetJobCount(), count);
+    Step();
+    Step();
+    EXPECT_EQ(m_context.GetJobCount(), 0u);
+}
+
+// An emblem needs its background, its foreground and all three colours;
+// without any of them nothing is built or cached.
+TEST_F(EmblemContextTest, AnEmblemMissingAPartGetsNoTexture) {
+    for (int missing = 0; missing < 5; ++missing) {
+        const CColorDef* colors[3] = {&m_red.def, &m_green.def, &m_blue.def};
+        if (missing < 3)
+            colors[missing] = nullptr;
+        const CEmblemImage* background = missing == 3 ? nullptr : &m_background.image;
+        const CEmblemImage* foreground = missing == 4 ? nullptr : &m_foreground.image;
+        TestSupport::CLogLines log;
+        EXPECT_EQ(m_context.AcquireTexture(background, foreground, colors, 0), nullptr) << missing;
+        EXPECT_EQ(log.Count("an emblem needs", LOG_ERROR), 1u) << missing;
+    }
+    EXPECT_EQ(m_context.GetCacheCount(), 0u);
+    EXPECT_EQ(m_context.GetJobCount(), 0u);
+    EXPECT_TRUE(m_ops.log.empty());
+}
+
+// The purge runs on the very millisecond its countdown ends, frees every
+// texture only the cache holds, the first record's too, and then counts
+// five minutes again.
+TEST_F(EmblemContextTest, APurgeRunsWhenItsCountdownEndsAndThenWaitsAgain) {
+    CIGrTexture* first = Acquire(0, m_green, m_blue);  // the smallest key
+    CIGrTexture* kept = Acquire(1, m_green, m_blue);
+    CIGrTexture* last = Acquire(2, m_green, m_blue);
+    for (int frame = 0; frame < 3; ++frame)
+        Step();  // 48 ms: the jobs are done
+    m_held = {kept};
+    first->Release();
+    last->Release();
+    m_context.Update(EMBLEM_PURGE_MS - 48 - 1);
+    EXPECT_EQ(m_context.GetCacheCount(), 3u);
+    m_context.Update(1);
+    EXPECT_EQ(m_context.GetCacheCount(), 1u);
+    EXPECT_EQ(Acquire(1, m_green, m_blue), kept);
+    Acquire(3, m_green, m_blue)->Release();
+    m_held.pop_back();
+    for (int frame = 0; frame < 3; ++frame)
+        Step();
+    m_context.Update(1000);
+    EXPECT_EQ(m_context.GetCacheCount(), 2u) << "a new countdown";
+}
+
+// A background texture of the guild editor: the background is built at
+// once and tinted, then mirrored, mipped and copied over three frames with
+// no foreground step; a foreground takes at most four pictures.
+TEST_F(EmblemContextTest, BackgroundTexturesBuildWithoutAForegroundAndForegroundsTakeFourPictures) {
+    const CColorDef* colors[3] = {&m_red.def, &m_green.def, &m_blue.def};
+    m_held.push_back(m_context.CreateBackgroundTexture(&m_background.image, colors, 0x2));
+    ASSERT_NE(m_held.back(), nullptr);
+    EXPECT_EQ(m_context.GetCacheCount(), 0u);
+    for (int frame = 0; frame < 3; ++frame)
+        Step();
+    EXPECT_EQ(m_ops.log, (Lines{"blit bg.dds > scratch", "composite bg.dds > scratch [- 200 b50]",
+                                "flip scratch 2", "mips scratch", "copy scratch > output", "ready output"}));
+    EXPECT_EQ(m_context.GetJobCount(), 0u);
+
+    m_ops.log.clear();
+    Image five{11, {u"f0.dds", u"f1.dds", u"f2.dds", u"f3.dds", u"f4.dds"}};
+    const CColorDef* tints[3] = {nullptr, &m_green.def, &m_red.def};
+    m_held.push_back(m_context.CreateForegroundTexture(&five.image, tints, 0));
+    EXPECT_EQ(m_ops.log, (Lines{"blit f0.dds > scratch",
+                                "composite f0.dds > scratch [f1.dds 130 b-25] [f2.dds 130 b50] [f3.dds 4]"}));
+    for (CIGrTexture* picture : m_ops.pictures)
+        EXPECT_NE(m_ops.Name(picture), "f4.dds");
+    TestSupport::CLogLines log;
+    EXPECT_EQ(m_context.CreateForegroundTexture(nullptr, tints, 0), nullptr);
+    EXPECT_EQ(m_context.CreateBackgroundTexture(&m_background.image, tints, 0), nullptr) << "no colour 0";
+    EXPECT_EQ(log.Count("foreground", LOG_ERROR), 1u);
+    EXPECT_EQ(log.Count("background && colors", LOG_ERROR), 1u);
+}
+
 class CLists final : public Content::IContext {
 public:
     const IContentDef* FindByName(uint32_t type, const NameKey& name) override {
@@ -226,10 +347,10 @@ public:
 
 TEST(EmblemIndexTest, ImagesById) {
     Image a(30, {u"a.dds"}), b(10, {u"b.dds"}), c(20, {u"c.dds"});
-    const CEmblemImage* images[] = {&a.image, &b.image, &c.image};
+    const CEmblemImage* images[] = {&a.image, &b.image, nullptr, &c.image};  // an empty entry is passed over
     CLists lists;
     lists.list.m_header.m_contentType = CEmblemImageListDef::TYPE;
-    lists.list.m_ImageList = {images, 3};
+    lists.list.m_ImageList = {images, 4};
     ContentContextSet(&lists);
     Emblem::CContext context;
     EXPECT_EQ(context.GetBackgroundById(20), &c.image);

@@ -81,6 +81,8 @@ void CContext::Activate() {
 void CContext::Deactivate() {
     if (!Active())
         return;
+    // A chase left set would run the next character at the old agent.
+    Host()->ReleaseChase(false);
     m_tweaker.Close();
     Host()->DetachCharacter();
     const Vec3 facing = m_update.Facing();

@@ -3,6 +3,7 @@
 #include "Services/Panel/PnForm.h"
 #include "Services/Panel/PnFormTestSupport.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,149 @@ TEST_F(ContextFixture, OneImmediateUpdateBetweenUpdates) {
     EXPECT_EQ(3u, host.Count("MoveDir"));
 }
 
+// Losing control while any input is held waits for its release; getting
+// it back ends the wait and forces the move order out: with the next update
+// when an order is queued, at once (and once) otherwise. Kind 1 is not
+// the movement control.
+TEST_F(ContextFixture, ControlChangesWaitForReleaseAndForceTheNextMove) {
+    const struct {
+        uint32_t control;
+        uint32_t group;
+        bool waits, moves;
+    } holds[] = {
+        {0, STATE_GROUP_LAND, false, false},
+        {CONTROL_WALK_FORWARD, STATE_GROUP_LAND, true, true},
+        {CONTROL_STRAFE_RIGHT, STATE_GROUP_LAND, true, true},
+        {CONTROL_MOVE_UP, STATE_GROUP_UNDER_WATER, true, true},
+        {CONTROL_TURN_LEFT, STATE_GROUP_LAND, true, false},
+    };
+    for (const auto& h : holds) {
+        CFakeHost fresh;
+        CContext ctx;
+        fresh.group = h.group;
+        ctx.SetHost(&fresh);
+        ctx.Activate();
+        bool consumed = false;
+        if (h.control)
+            ctx.ControlDown(h.control, &consumed);
+        ctx.Update(0.016f);
+        ctx.OnAgentControlChanged(1, false);
+        EXPECT_FALSE(ctx.Flags() & FLAG_WAIT_RELEASE) << h.control;
+        ctx.OnAgentControlChanged(0, false);
+        EXPECT_EQ((ctx.Flags() & FLAG_WAIT_RELEASE) != 0, h.waits) << h.control;
+
+        fresh.queued = true;
+        const size_t moves = fresh.orders.size();
+        ctx.OnAgentControlChanged(1, true);
+        EXPECT_EQ((ctx.Flags() & FLAG_WAIT_RELEASE) != 0, h.waits) << h.control;
+        ctx.OnAgentControlChanged(0, true);
+        EXPECT_FALSE(ctx.Flags() & FLAG_WAIT_RELEASE) << h.control;
+        EXPECT_TRUE(ctx.Flags() & FLAG_FORCE_SEND) << h.control;
+        EXPECT_EQ(fresh.orders.size(), moves) << "the queued order goes first";
+        const size_t beforeForced = fresh.Count("MoveDir");
+        ctx.Update(0.016f);
+        EXPECT_FALSE(ctx.Flags() & FLAG_FORCE_SEND) << h.control;
+        EXPECT_EQ(fresh.Count("MoveDir"), beforeForced + (h.moves ? 1 : 0)) << "forced: " << h.control;
+
+        fresh.queued = false;
+        const size_t sent = fresh.Count("MoveDir");
+        ctx.OnAgentControlChanged(0, true);
+        EXPECT_TRUE(ctx.Flags() & FLAG_IMMEDIATE_RAN) << h.control;
+        // Forced: the unchanged move goes out again.
+        EXPECT_EQ(fresh.Count("MoveDir"), sent + (h.moves ? 1 : 0)) << h.control;
+        ctx.OnAgentControlChanged(0, true);
+        EXPECT_EQ(fresh.Count("MoveDir"), sent + (h.moves ? 1 : 0)) << "once: " << h.control;
+    }
+}
+
+// A removed main order runs one immediate, forced update while the
+// character can move; a secondary order or a character that cannot move
+// runs none, and a force left from before is spent by it.
+TEST_F(ContextFixture, ARemovedMainOrderRunsOneForcedUpdate) {
+    bool consumed = false;
+    context.ControlDown(CONTROL_WALK_FORWARD, &consumed);
+    context.Update(0.016f);
+    const size_t before = host.orders.size();
+    context.OnOrderRemoved(true);
+    host.canMove = false;
+    context.OnOrderRemoved(false);
+    EXPECT_EQ(host.orders.size(), before);
+    EXPECT_FALSE(context.Flags() & FLAG_IMMEDIATE_RAN);
+    host.canMove = true;
+    host.queued = true;
+    context.OnAgentControlChanged(0, true);  // asks to force the next update
+    ASSERT_TRUE(context.Flags() & FLAG_FORCE_SEND);
+    context.OnOrderRemoved(false);
+    EXPECT_EQ(host.Count("MoveDir"), 2u) << "forced: the unchanged move goes out again";
+    EXPECT_FALSE(context.Flags() & FLAG_FORCE_SEND);
+}
+
+// The flag entry points act only while a character can move; activating
+// twice attaches once and starts from nothing held, with the camera's
+// gamepad and key-walk modes off; deactivating or shutting down an inactive
+// context does nothing, and an inactive one sends no orders.
+TEST_F(ContextFixture, ActivationStartsCleanAndAnInactiveContextSendsNothing) {
+    host.canMove = false;
+    EXPECT_FALSE(context.RequestEvade());
+    EXPECT_FALSE(context.Flags() & FLAG_EVADE);
+    host.canMove = true;
+    EXPECT_TRUE(context.RequestEvade());
+    EXPECT_TRUE(context.Flags() & FLAG_EVADE);
+
+    CFakeHost fresh;
+    CContext ctx;
+    ctx.SetHost(&fresh);
+    bool consumed = false;
+    ctx.ControlDown(CONTROL_WALK_FORWARD, &consumed);
+    ctx.Update(0.016f);
+    EXPECT_TRUE(fresh.orders.empty()) << "inactive";
+    ctx.Deactivate();
+    ctx.Shutdown();
+    EXPECT_EQ(fresh.Count("Detach"), 0u);
+    fresh.modes.clear();
+    ctx.Activate();
+    ctx.Activate();
+    EXPECT_EQ(fresh.Count("Attach"), 1u);
+    EXPECT_EQ(fresh.modes, (std::vector<std::pair<uint32_t, bool>>{{CAMERA_MODE_GAMEPAD, false},
+                                                                  {CAMERA_MODE_KEY_WALK, false}}));
+    ctx.Update(0.016f);
+    EXPECT_EQ(fresh.Count("MoveDir"), 0u) << "the control held before starts nothing";
+    ctx.Shutdown();
+    EXPECT_EQ(fresh.Count("Detach"), 1u);
+    EXPECT_FALSE(ctx.Flags() & FLAG_ACTIVE);
+}
+
+// Death stops the auto-run and the chase; being downed does so only out of
+// the water; a pet change stops the character too.
+TEST_F(ContextFixture, DeathAndBeingDownedOnLandStopTheAutoRun) {
+    const struct {
+        int event;  // 0 death, 1 downed, 2 pet changed
+        uint32_t group;
+        bool stops;
+    } cases[] = {{0, STATE_GROUP_LAND, true},        {0, STATE_GROUP_UNDER_WATER, true},
+                 {1, STATE_GROUP_LAND, true},        {1, STATE_GROUP_UNDER_WATER, false},
+                 {2, STATE_GROUP_LAND, true}};
+    for (const auto& c : cases) {
+        host.group = c.group;
+        bool consumed = false;
+        if (!context.IsAutoRunning())
+            context.ControlDown(CONTROL_AUTO_RUN, &consumed);
+        context.ControlUp(CONTROL_AUTO_RUN);
+        ASSERT_TRUE(context.IsAutoRunning());
+        host.chasing = true;
+        const size_t stops = host.Count("MoveStop");
+        if (c.event == 0)
+            context.OnDeath();
+        else if (c.event == 1)
+            context.OnDowned();
+        else
+            context.OnPetChanged();
+        EXPECT_EQ(context.IsAutoRunning(), !c.stops) << c.event << " " << c.group;
+        EXPECT_EQ(host.chasing, !c.stops) << c.event << " " << c.group;
+        EXPECT_EQ(host.Count("MoveStop"), stops + (c.event == 2 ? 1 : 0)) << c.event;
+    }
+}
+
 TEST_F(ContextFixture, DuelingCameraFollowsTargetAndPreference) {
     host.hasTarget = true;
     host.toTarget = Vec3{100, 0, 0};
@@ -167,14 +311,17 @@ TEST_F(ContextFixture, SelectingAnotherTargetLetsGoOfTheChaseButKeepsItsAction) 
     EXPECT_EQ(std::vector<bool>{false}, host.releases) << "the chased action stays on the skill bar";
 }
 
-TEST_F(ContextFixture, DeactivateKeepsTheFacingAndDropsInput) {
+TEST_F(ContextFixture, DeactivateKeepsTheFacingAndDropsInputAndTheChase) {
     bool consumed = false;
     context.ControlDown(CONTROL_WALK_FORWARD, &consumed);
     context.Update(0.016f);
     context.OnAgentFacingSet(Vec3{0, 0, 0});  // ignored
     context.OnAgentFacingSet(Vec3{-2, 0, 0});
+    host.chasing = true;
     context.Deactivate();
     EXPECT_EQ(1u, host.Count("Detach"));
+    EXPECT_FALSE(host.chasing) << "the chase goes with the character";
+    EXPECT_EQ(std::vector<bool>{false}, host.releases);
     EXPECT_FLOAT_NEAR(-1.0f, context.GetFacing().x);
     EXPECT_FLOAT_NEAR(0.0f, context.GetInputVector().y);
     context.Update(0.016f);
@@ -306,6 +453,13 @@ TEST_F(ContextFixture, TeleportsGoToThePickedMappedOrHitPoint) {
     EXPECT_TRUE(context.TeleportToScreenPoint(Vec2{0.5f, 0.5f}));
     ASSERT_EQ(2u, host.teleports.size());
     EXPECT_FLOAT_NEAR(9.0f, host.teleports[1].z);
+    // A ray with no direction casts nothing.
+    host.rayDirection = Vec3{0, 0, 0};
+    host.castMask = 0;
+    EXPECT_FALSE(context.TeleportToScreenPoint(Vec2{0.5f, 0.5f}));
+    EXPECT_EQ(0u, host.castMask);
+    EXPECT_EQ(2u, host.teleports.size());
+    host.rayDirection = Vec3{0, 0, 2};
 
     // A refused teleport is reported; no character asks nothing.
     host.teleportAllowed = false;
@@ -323,20 +477,36 @@ TEST_F(ContextFixture, SkillStepTakesTheAgentFacingUnlessTheStepKeepsIt) {
     context.OnAgentFacingSet(Vec3{1, 0, 0});
     context.OnSkillStep(steps, 2, 1);
     EXPECT_FLOAT_NEAR(1.0f, context.GetFacing().x);
-    context.OnSkillStep(steps, 2, 2);  // beyond the steps: logged, ignored
-    context.OnSkillStep(nullptr, 0, 0);
+    {
+        TestSupport::CLogLines log;
+        context.OnSkillStep(steps, 2, 2);  // beyond the steps: logged, ignored
+        context.OnSkillStep(nullptr, 0, 0);
+        EXPECT_EQ(1u, log.Count("beyond the animation", LOG_ERROR));
+        EXPECT_EQ(1u, log.Count("without its animation", LOG_ERROR));
+    }
     EXPECT_FLOAT_NEAR(1.0f, context.GetFacing().x);
 
-    // Input in hand: the player's facing stays.
-    bool consumed = false;
-    context.ControlDown(CONTROL_TURN_LEFT, &consumed);
-    context.Update(0.016f);
-    const Vec3 turned = context.GetFacing();
-    context.OnSkillStep(steps, 2, 0);
-    EXPECT_FLOAT_NEAR(turned.x, context.GetFacing().x);
-    EXPECT_FLOAT_NEAR(turned.y, context.GetFacing().y);
-    context.ControlUp(CONTROL_TURN_LEFT);
-    context.Update(0.016f);
+    // Any one input in hand: the player's facing stays.
+    const struct {
+        uint32_t control, group;
+    } inputs[] = {{CONTROL_TURN_LEFT, STATE_GROUP_LAND},
+                  {CONTROL_WALK_FORWARD, STATE_GROUP_LAND},
+                  {CONTROL_STRAFE_LEFT, STATE_GROUP_LAND},
+                  {CONTROL_MOVE_UP, STATE_GROUP_UNDER_WATER}};
+    for (const auto& input : inputs) {
+        host.group = input.group;
+        bool consumed = false;
+        context.ControlDown(input.control, &consumed);
+        context.Update(0.016f);
+        const Vec3 held = context.GetFacing();
+        context.OnSkillStep(steps, 2, 0);
+        EXPECT_FLOAT_NEAR(held.x, context.GetFacing().x) << input.control;
+        EXPECT_FLOAT_NEAR(held.y, context.GetFacing().y) << input.control;
+        context.ControlUp(input.control);
+        context.Update(0.016f);
+    }
+    host.group = STATE_GROUP_LAND;
+    context.OnAgentFacingSet(Vec3{1, 0, 0});
 
     context.OnSkillStep(steps, 2, 0);
     EXPECT_FLOAT_NEAR(1.0f, context.GetFacing().y) << "the agent's facing";

@@ -9,12 +9,17 @@
 #include "Game/Chat/ChatNullContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Engine/Text/Text.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -235,6 +240,126 @@ TEST_F(SceneChatter, TheSpeakersCharacterSaysItsLine) {
     character->RemoveNotify(&heard);
 }
 
+// Player chatter definitions by name; each line a text of a line type.
+class CChatterContent final : public Content::IContext {
+public:
+    CChatterContent() { ContentContextSet(this); }
+    ~CChatterContent() override { ContentContextSet(nullptr); }
+    void Add(const wchar* name, std::vector<std::pair<uint32_t, uint32_t>> textAndType) {
+        Def& def = defs.emplace_back();
+        def.name = name;
+        for (const auto& [text, type] : textAndType)
+            def.lines.push_back(Content::CChatterLine{nullptr, text, type});
+    }
+    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
+        ++lookups;
+        for (Def& def : defs) {
+            if (type != Content::CChatterDef::TYPE || !name.str || def.name != name.str)
+                continue;
+            def.pointers.clear();
+            for (const Content::CChatterLine& line : def.lines)
+                def.pointers.push_back(&line);
+            def.def.m_header.m_contentType = Content::CChatterDef::TYPE;
+            def.def.m_Line = {def.pointers.data(), static_cast<uint32_t>(def.pointers.size())};
+            return &def.def.m_header;
+        }
+        return nullptr;
+    }
+    struct Def {
+        std::u16string name;
+        std::vector<Content::CChatterLine> lines;
+        std::vector<const Content::CChatterLine*> pointers;
+        Content::CChatterDef def{};
+    };
+    std::deque<Def> defs;
+    uint32_t lookups = 0;
+};
+
+// A character's own remarks come from the definition of its race and sex:
+// one of the lines of the asked type, at random, said for two seconds as
+// chatter (kind 4) once its voice has cooled down.
+TEST_F(SceneChatter, PlayerChatterSaysALineOfItsTypeFromTheRaceAndSexDefinition) {
+    CChatterContent content;
+    content.Add(u"Vlm.Common.Chatter.Player Chatter - Human Male", {{601, 134}});
+    content.Add(u"Vlm.Common.Chatter.Player Chatter - Human Female", {{501, 134}, {502, 135}, {503, 134}});
+    CharTest::CContextScope characters;
+    CharTest::CFakeAgent agent{31, 0x20000000u};
+    CharClient::CCharacter* character = characters->CharacterCreate(&agent);
+    ASSERT_TRUE(character->CreateCoreStats());
+    uint8_t appearance[CharClient::CHAR_APPEARANCES] = {};
+    appearance[CharClient::CHAR_APPEARANCE_RACE] = 2;
+    appearance[CharClient::CHAR_APPEARANCE_SEX] = 1;
+    ASSERT_TRUE(character->GetCoreStats()->SetAppearance(appearance));
+    ASSERT_TRUE(character->Finalize());
+    characters->SetControlledCharacter(character);  // type 134 always plays for it
+    CSpeechHeard heard;
+    character->AddNotify(&heard);
+
+    std::set<std::u16string> said;
+    for (int i = 0; i < 40; ++i) {
+        s_now += 60001;
+        m_context.PlayerChatter(character, 134);
+        ASSERT_EQ(heard.lines.size(), size_t(i + 1));
+        said.insert(heard.lines.back());
+        EXPECT_FLOAT_EQ(heard.durations.back(), 2.0f);
+        EXPECT_EQ(heard.kinds.back(), 4u);
+    }
+    const std::u16string first = TextEncodeId(501), third = TextEncodeId(503);
+    EXPECT_EQ(said, (std::set<std::u16string>{first, third}));
+    // The voice just played cools down: no line of the type is left.
+    m_context.PlayerChatter(character, 134);
+    EXPECT_EQ(heard.lines.size(), 40u);
+    s_now += 60001;
+    m_context.PlayerChatter(character, 136);  // no line of that type
+    EXPECT_EQ(heard.lines.size(), 40u);
+
+    appearance[CharClient::CHAR_APPEARANCE_SEX] = 0;
+    ASSERT_TRUE(character->GetCoreStats()->SetAppearance(appearance));
+    m_context.PlayerChatter(character, 134);
+    ASSERT_EQ(heard.lines.size(), 41u);
+    EXPECT_EQ(heard.lines.back(), std::u16string(TextEncodeId(601)));
+    s_now += 60001;
+    appearance[CharClient::CHAR_APPEARANCE_RACE] = 5;  // past the ten definitions
+    ASSERT_TRUE(character->GetCoreStats()->SetAppearance(appearance));
+    m_context.PlayerChatter(character, 134);
+    EXPECT_EQ(heard.lines.size(), 41u);
+    character->RemoveNotify(&heard);
+    characters->SetControlledCharacter(nullptr);
+    EXPECT_EQ(content.lookups, 10u) << "the ten definitions are looked up once";
+}
+
+// Say: the character says the content text for two seconds as a plain
+// line (kind 0). Player chatter needs a character with core stats.
+TEST_F(SceneChatter, SayAndThePlayerChattersGuards) {
+    CChatterContent content;
+    content.Add(u"Vlm.Common.Chatter.Player Chatter - Zorod Male", {{701, 134}});
+    CharTest::CContextScope characters;
+    CharTest::CFakeAgent agent{31, 0x20000000u};
+    CharClient::CCharacter* character = characters->CharacterCreate(&agent);
+    ASSERT_TRUE(character->Finalize());
+    characters->SetControlledCharacter(character);
+    CSpeechHeard heard;
+    character->AddNotify(&heard);
+    m_context.Say(character, 700);
+    m_context.Say(nullptr, 700);
+    ASSERT_EQ(heard.lines.size(), 1u);
+    EXPECT_EQ(heard.lines[0], std::u16string(TextEncodeId(700)));
+    EXPECT_FLOAT_EQ(heard.durations[0], 2.0f);
+    EXPECT_EQ(heard.kinds[0], 0u);
+
+    TestSupport::CLogLines log;
+    m_context.PlayerChatter(character, 134);  // no core stats
+    m_context.PlayerChatter(nullptr, 134);
+    EXPECT_EQ(log.Count("coreStats", LOG_ERROR), 1u);
+    EXPECT_EQ(heard.lines.size(), 1u);
+    ASSERT_TRUE(character->CreateCoreStats());  // race 0, sex 0: the first definition
+    m_context.PlayerChatter(character, 134);
+    ASSERT_EQ(heard.lines.size(), 2u);
+    EXPECT_EQ(heard.lines[1], std::u16string(TextEncodeId(701)));
+    character->RemoveNotify(&heard);
+    characters->SetControlledCharacter(nullptr);
+}
+
 }  // namespace
 
 namespace {
@@ -250,6 +375,7 @@ public:
     struct Voice final : AuTest::ScriptStub {
         explicit Voice(CVoices* owner) : owner(owner) {}
         void Start() override { ++owner->started; }
+        void Stop() override { ++owner->stopped; }
         void Release() override {
             ++owner->released;
             AuTest::ScriptStub::Release();
@@ -275,6 +401,7 @@ public:
     std::vector<bool> onEmitter;
     std::vector<Emitter*> emitters;
     int started = 0;
+    int stopped = 0;
     int released = 0;
 };
 
@@ -374,6 +501,31 @@ TEST_F(SceneChatter, LinesMarkedForChatGoToTheSpeechChannel) {
     EXPECT_TRUE(Plays(unmarked));
     ChatClientContextSet(nullptr);
     EXPECT_EQ(chat.lines, std::vector<std::string>{"0 Hello / Mara"});
+}
+
+// The one-shot voice: a new one stops the one before, an empty entry only
+// stops, and releasing lets it go without stopping it.
+TEST_F(SceneChatter, TheOneShotVoiceReplacesTheOneBefore) {
+    CVoices audio;
+    m_context.PlayVoice(5);
+    EXPECT_EQ(audio.voices, std::vector<int>{5});
+    EXPECT_EQ(audio.onEmitter, std::vector<bool>{false});
+    EXPECT_EQ(audio.started, 1);
+    m_context.PlayVoice(6);
+    EXPECT_EQ(audio.voices, (std::vector<int>{5, 6}));
+    EXPECT_EQ(audio.stopped, 1);
+    EXPECT_EQ(audio.released, 1);
+    m_context.PlayVoice(0);
+    EXPECT_EQ(audio.voices.size(), 2u);
+    EXPECT_EQ(audio.stopped, 2);
+    EXPECT_EQ(audio.released, 2);
+    m_context.PlayVoice(7);
+    m_context.ReleaseVoice();
+    EXPECT_EQ(audio.stopped, 2);
+    EXPECT_EQ(audio.released, 3);
+    m_context.StopVoice();  // nothing left
+    EXPECT_EQ(audio.stopped, 2);
+    EXPECT_EQ(audio.started, 3);
 }
 
 }  // namespace
