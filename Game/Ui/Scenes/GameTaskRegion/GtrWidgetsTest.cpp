@@ -1,11 +1,14 @@
 #include "Game/Ui/Scenes/GameTaskRegion/GtrWidgets.h"
 
+#include "Engine/Audio/AudioDevice.h"
+#include "Engine/Audio/AuScriptTestSupport.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Game/AgentView/AuContext.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
@@ -180,6 +183,80 @@ TEST_F(GtrWidgetsTest, APortraitIsSquareAndDrawsNothingForAnUnknownAgent) {
     m_ui.Frame();
     EXPECT_TRUE(m_materials.requests.empty());
     FrameDestroy(portrait);
+}
+
+// The voice-overs the dialog asks for and what it tells the game's audio.
+class CVoiceAudio final : public Audio::IContext {
+public:
+    CVoiceAudio() { AudioContextSet(this); }
+    ~CVoiceAudio() override { AudioContextSet(nullptr); }
+    Audio::IScript* CreateVoiceScript(int voiceId, Audio::IEmitter* emitter, uint64_t category) override {
+        (void)emitter;
+        voices.push_back(voiceId);
+        categories.push_back(category);
+        last = new AuTest::RecordingScript(&calls, true);
+        return last;
+    }
+    std::vector<int> voices;
+    std::vector<uint64_t> categories;
+    std::vector<std::string> calls;
+    AuTest::RecordingScript* last = nullptr;
+};
+
+class CSpeechAudio final : public Au::IAuContext {
+public:
+    CSpeechAudio() { AuContextSet(this); }
+    ~CSpeechAudio() { AuContextSet(nullptr); }
+    void PushSnapshot(uint32_t number) override { snapshots.push_back(number); }
+    std::vector<uint32_t> snapshots;
+};
+
+// A text with a voice-over is done when the voice-over ends, once; a new
+// text or the dialog's end stops the voice that still speaks.
+TEST_F(GtrWidgetsTest, AVoiceOverEndsItsTextOnceAndGivesWayToTheNext) {
+    CVoiceAudio audio;
+    CSpeechAudio speech;
+    const GtrDialogParams params = {u"first", 77, 555};
+    const FrameId dialog = FrameCreate(m_parent, FRAME_STYLE_PARENT_LAYOUT, 3, GtrDialogProc, &params);
+    EXPECT_TRUE(notices.empty());
+    ASSERT_EQ(std::vector<int>{555}, audio.voices);
+    EXPECT_EQ((uint64_t{0x0005A572} << 32) | 0x4651A5F6, audio.categories[0]);
+    EXPECT_EQ(std::vector<std::string>{"start"}, audio.calls);
+    EXPECT_EQ(std::vector<uint32_t>{1}, speech.snapshots);
+
+    m_ui.Frame(0.1f);
+    EXPECT_TRUE(notices.empty());
+    audio.last->started = false;
+    m_ui.Frame(0.1f);
+    m_ui.Frame(0.1f);
+    EXPECT_EQ(std::vector<uint32_t>{GTR_DIALOG_NOTIFY_DONE}, notices);
+
+    // The next text's voice replaces the one before; the speech ends and
+    // starts again around it.
+    audio.calls.clear();
+    const GtrDialogText next = {u"second", 556};
+    FrameSendMsg(dialog, GTR_DIALOG_MSG_SHOW_TEXT, &next, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"stop", "release", "start"}), audio.calls);
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 1}), speech.snapshots);
+    EXPECT_EQ(1u, notices.size());
+
+    // A text without a voice stops the one speaking and is done at once.
+    audio.calls.clear();
+    const GtrDialogText silent = {u"third", 0};
+    FrameSendMsg(dialog, GTR_DIALOG_MSG_SHOW_TEXT, &silent, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"stop", "release"}), audio.calls);
+    EXPECT_EQ(2u, notices.size());
+
+    // The dialog going stops a voice that still speaks.
+    const GtrDialogText last = {u"fourth", 557};
+    FrameSendMsg(dialog, GTR_DIALOG_MSG_SHOW_TEXT, &last, nullptr);
+    audio.calls.clear();
+    speech.snapshots.clear();
+    FrameDestroy(dialog);
+    EXPECT_EQ((std::vector<std::string>{"stop", "release"}), audio.calls);
+    EXPECT_EQ(std::vector<uint32_t>{2}, speech.snapshots);
+    // The parent hears only that the frame went.
+    EXPECT_EQ((std::vector<uint32_t>{GTR_DIALOG_NOTIFY_DONE, GTR_DIALOG_NOTIFY_DONE, FRAME_NOTIFY_DESTROYED}), notices);
 }
 
 }  // namespace
