@@ -256,12 +256,19 @@ TEST_F(ChatContext, HistoryBrowsesFromTheLastUsedEntry) {
     EXPECT_EQ(u"one", Str(Chat()->HistoryOlder()));
     EXPECT_EQ(u"one", Str(Chat()->HistoryOlder()));
     EXPECT_EQ(u"two", Str(Chat()->HistoryNewer()));
-    // Sending the same text again adds nothing.
-    Chat()->HistoryAdd(u"three");
-    EXPECT_EQ(u"three", Str(Chat()->HistoryOlder()));
+    // The entry browsed to and sent unchanged is not stored again, and the
+    // next browse starts from it.
+    Chat()->HistoryAdd(u"two");
     EXPECT_EQ(u"two", Str(Chat()->HistoryOlder()));
     EXPECT_EQ(u"one", Str(Chat()->HistoryOlder()));
     EXPECT_EQ(u"one", Str(Chat()->HistoryOlder()));
+    EXPECT_EQ(u"two", Str(Chat()->HistoryNewer()));
+    EXPECT_EQ(u"three", Str(Chat()->HistoryNewer()));
+    EXPECT_EQ(u"three", Str(Chat()->HistoryNewer()));
+    // A new text is the newest, and browsing starts from it again.
+    Chat()->HistoryAdd(u"four");
+    EXPECT_EQ(u"four", Str(Chat()->HistoryOlder()));
+    EXPECT_EQ(u"three", Str(Chat()->HistoryOlder()));
 
     for (int i = 0; i < 60; ++i)
         Chat()->HistoryAdd(Num("", i).c_str());
@@ -269,6 +276,65 @@ TEST_F(ChatContext, HistoryBrowsesFromTheLastUsedEntry) {
     for (int i = 0; i < 60; ++i)
         oldest = Chat()->HistoryOlder();
     EXPECT_EQ(u"10", Str(oldest));
+}
+
+// Each channel's kind: static or dynamic, switchable in a tab, sendable,
+// backed by a portal channel, and its lines' default type.
+TEST(ChatConst, ChannelsByKind) {
+    const struct {
+        uint32_t channel;
+        bool isStatic, filter, send, portal;
+        uint32_t msgType;
+    } CHANNELS[] = {
+        {0, true, true, false, false, 0},    {1, true, true, false, false, 2},
+        {2, true, false, false, false, 4},   {3, true, true, false, false, 5},
+        {4, true, false, false, false, 7},   {5, true, false, false, false, 8},
+        {6, true, true, true, true, 9},      {7, true, true, false, false, 10},
+        {8, true, true, true, false, 11},    {9, true, false, true, false, 12},
+        {10, true, true, true, true, 13},    {11, true, true, true, true, 14},
+        {12, true, true, true, true, 15},    {13, false, false, true, false, 3},
+        {14, false, true, true, false, 16},
+    };
+    for (const auto& c : CHANNELS) {
+        SCOPED_TRACE(c.channel);
+        EXPECT_EQ(c.isStatic, ConstChatChannelIsStatic(c.channel));
+        EXPECT_EQ(!c.isStatic, ConstChatChannelIsDynamic(c.channel));
+        EXPECT_EQ(c.filter, ConstChatChannelIsFilter(c.channel));
+        EXPECT_EQ(c.send, ConstChatChannelCanClientSend(c.channel));
+        EXPECT_EQ(c.portal, ConstChatChannelIsPortal(c.channel));
+        EXPECT_EQ(c.msgType, ConstChatChannelGetMsgType(c.channel));
+        if (c.send) {
+            EXPECT_EQ(ConstChatMsgTypeGetColor(c.msgType), ConstChatChannelGetColor(c.channel));
+        }
+    }
+    for (uint32_t channel : {15u, 31u, 32u, 0xFFFFFFFFu}) {
+        EXPECT_FALSE(ConstChatChannelIsStatic(channel));
+        EXPECT_FALSE(ConstChatChannelIsDynamic(channel));
+        EXPECT_FALSE(ConstChatChannelIsFilter(channel));
+        EXPECT_FALSE(ConstChatChannelCanClientSend(channel));
+    }
+}
+
+// Which line types alert, and both colours of each.
+TEST(ChatConst, MessageTypesAlertAndColour) {
+    const struct {
+        bool alert;
+        uint32_t first, second;
+    } TYPES[] = {
+        {false, 0xFF88FF88, 0xFFFFFFFF}, {false, 0xFFEF8CFF, 0xFFFFFFFF}, {false, 0xFFAAAAAA, 0xFFAAAAAA},
+        {true, 0xFFE055E0, 0xFFFFFFFF},  {false, 0xFFFF6400, 0xFFFF6400}, {false, 0xFFAAAAAA, 0xFFAAAAAA},
+        {false, 0xFFFF0000, 0xFFFF0000}, {false, 0xFFD8FE72, 0xFFD8FE72}, {true, 0xFFFFFF00, 0xFFFFFF00},
+        {true, 0xFFFFBB66, 0xFFFFBA65},  {false, 0xFF88FF88, 0xFF88FF88}, {true, 0xFF88FF88, 0xFFFFFFFF},
+        {true, 0xFF007F46, 0xFFA0A0A0},  {true, 0xFF00DEFF, 0xFF00DEFF},  {true, 0xFFFFFF00, 0xFFFFFF66},
+        {true, 0xFFDA1212, 0xFFFFFFFF},  {true, 0xFFFF61F1, 0xFFFD6EF0},
+    };
+    for (uint32_t type = 0; type < std::size(TYPES); ++type) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(TYPES[type].alert, ConstChatMsgTypeIsAlert(type));
+        EXPECT_EQ(TYPES[type].first, ConstChatMsgTypeGetColor(type));
+        EXPECT_EQ(TYPES[type].second, ConstChatMsgTypeGetColor2(type));
+    }
+    EXPECT_FALSE(ConstChatMsgTypeIsAlert(17));
 }
 
 }  // namespace
