@@ -4,6 +4,7 @@
 #include "Game/Chat/ChatTestSupport.h"
 
 #include "Engine/Text/Text.h"
+#include "Game/Guild/GuildClientContext.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,76 @@ TEST_F(ChatPortal, BroadcastsGoToShoutAndLookUpsOpenWhispersOnlyForOnlineUsers) 
     Chat()->OnRequestResult(12345, ClientErrInfo{0, 0, 0, 0});
     EXPECT_EQ(nullptr, Chat()->GetLastWhisperChannel());
     EXPECT_EQ(0, m_scope.recorder.focusRequests);
+}
+
+class CFakeGuild final : public GuildClient::IGuild {
+public:
+    const Guid& GetGroupId() const override { return id; }
+    Guid id = {0x61, 0, 0, {1}};
+};
+
+class CFakeGuilds final : public GuildClient::IContext {
+public:
+    const GuildClient::IGuild* GetPlayerGuild() const override { return guild; }
+    GuildClient::IGuild* GetPlayerGuild() override { return guild; }
+    GuildClient::IGuild* guild = nullptr;
+};
+
+// The guild channel is the chat of the player's own guild's portal channel:
+// made once when that channel joins the guild's group, fed only by it and
+// gone when it leaves or the player has no guild any more.
+TEST_F(ChatPortal, TheGuildChannelFollowsThePlayersOwnGuild) {
+    CFakeGuilds guilds;
+    CFakeGuild guild;
+    GuildClientContextSet(&guilds);
+    CFakeChannel own(PortalClient::PORTAL_CHANNEL_TYPE_GUILD);
+    own.groupId = guild.id;
+    CFakeChannel other(PortalClient::PORTAL_CHANNEL_TYPE_GUILD);
+    other.groupId = Guid{0x62, 0, 0, {2}};
+    const auto guildChat = [this] { return Chat()->GetStaticChannel(CHAT_CHANNEL_GUILD); };
+
+    // Without a guild, and for another guild's group, there is none.
+    Chat()->OnChannelGroupChange(&own, own.groupId);
+    EXPECT_EQ(nullptr, guildChat());
+    guilds.guild = &guild;
+    Chat()->OnChannelGroupChange(&other, other.groupId);
+    EXPECT_EQ(nullptr, guildChat());
+    Chat()->OnChannelGroupChange(&own, own.groupId);
+    ChatClient::IChannel* chat = guildChat();
+    ASSERT_NE(nullptr, chat);
+    EXPECT_EQ(CHAT_CHANNEL_GUILD, chat->GetType());
+    const uint32_t channels = Chat()->GetChannelCount();
+    // A second notice, a join or another guild channel keeps the one there.
+    Chat()->OnChannelGroupChange(&own, own.groupId);
+    Chat()->OnClientChannelJoin(&own, &m_user, 4);
+    Chat()->OnClientChannelJoin(&other, &m_user, 4);
+    EXPECT_EQ(chat, guildChat());
+    EXPECT_EQ(channels, Chat()->GetChannelCount());
+
+    // Only its own portal channel's lines and failures reach it.
+    Chat()->OnChannelTalk(&other, &m_user, u"not ours");
+    Chat()->OnChannelTalk(&own, &m_user, u"ours");
+    ASSERT_EQ(1u, chat->GetLineCount());
+    EXPECT_NE(std::u16string::npos, Str(chat->GetLine(0).text).find(u"ours"));
+    Chat()->OnChannelTalkFailed(&own, ClientErrInfo{3021, 0, 0, 0});
+    EXPECT_EQ(1u, chat->GetLineCount());
+    Chat()->OnChannelTalkFailed(&own, ClientErrInfo{3020, 0, 0, 0});
+    ASSERT_EQ(2u, chat->GetLineCount());
+    EXPECT_EQ(CHAT_MSG_TYPE_ERROR, chat->GetLine(1).type);
+
+    // Another guild channel leaving takes nothing; its own leaving takes it.
+    Chat()->OnClientChannelLeave(&other);
+    EXPECT_EQ(chat, guildChat());
+    Chat()->OnClientChannelLeave(&own);
+    EXPECT_EQ(nullptr, guildChat());
+    EXPECT_EQ(channels - 1, Chat()->GetChannelCount());
+
+    // Leaving the guild takes it too.
+    Chat()->OnChannelGroupChange(&own, own.groupId);
+    ASSERT_NE(nullptr, guildChat());
+    Chat()->OnClientGuildChange(nullptr);
+    EXPECT_EQ(nullptr, guildChat());
+    GuildClientContextSet(nullptr);
 }
 
 }  // namespace
