@@ -5,6 +5,8 @@
 
 #include "Engine/Text/Text.h"
 #include "Game/Guild/GuildClientContext.h"
+#include "Game/Portal/PortalUtil.h"
+#include "Game/Ui/Widgets/ContextMenu/CmTestPortal.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +252,50 @@ TEST_F(ChatPortal, TheGuildChannelFollowsThePlayersOwnGuild) {
     Chat()->OnClientGuildChange(nullptr);
     EXPECT_EQ(nullptr, guildChat());
     GuildClientContextSet(nullptr);
+}
+
+// A portal client in its module slot that answers look-ups with handles.
+class CLookUpPortal final : public CmTest::CFakePortal {
+public:
+    CLookUpPortal() { PropContextGet()->slot[PROP_SLOT_PORTAL_CLIENT] = static_cast<PortalClient::IContext*>(this); }
+    ~CLookUpPortal() { PropContextGet()->slot[PROP_SLOT_PORTAL_CLIENT] = nullptr; }
+    uint32_t RequestUserInfoByName(const wchar* name, uint32_t parts) override {
+        requests.push_back(Str(name) + u"/" + std::u16string(1, static_cast<char16_t>(u'0' + parts)));
+        return m_next++;
+    }
+    std::vector<std::u16string> requests;
+
+private:
+    uint32_t m_next = 41;
+};
+
+// A whisper asked for by name opens when the portal finds the user online,
+// once per look-up; an offline user or a failed look-up opens nothing and
+// uses its handle up.
+TEST_F(ChatPortal, AWhisperLookUpOpensOnlyForAnOnlineUserAndOnlyOnce) {
+    CLookUpPortal portal;
+    Chat()->RequestWhisper(u"Ally");
+    Chat()->RequestWhisper(u"Ally");
+    Chat()->RequestWhisper(u"Gone");
+    EXPECT_EQ((std::vector<std::u16string>{u"Ally/2", u"Ally/2", u"Gone/2"}), portal.requests);
+
+    m_user.status = PORTAL_STATUS_OFFLINE;
+    Chat()->OnUserInfoReply(41, &m_user);
+    m_user.status = 2;
+    Chat()->OnUserInfoReply(41, &m_user);
+    EXPECT_EQ(nullptr, Chat()->GetLastWhisperChannel());
+    EXPECT_EQ(0, m_scope.recorder.focusRequests);
+
+    Chat()->OnRequestResult(43, ClientErrInfo{5, 0, 0, 0});
+    Chat()->OnUserInfoReply(43, &m_user);
+    EXPECT_EQ(nullptr, Chat()->GetLastWhisperChannel());
+
+    Chat()->OnUserInfoReply(42, &m_user);
+    ChatClient::IChannel* whisper = Chat()->GetLastWhisperChannel();
+    ASSERT_NE(nullptr, whisper);
+    EXPECT_EQ(CHAT_CHANNEL_WHISPER, whisper->GetType());
+    EXPECT_EQ(whisper, Chat()->GetSelectedTarget());
+    EXPECT_EQ(1, m_scope.recorder.focusRequests);
 }
 
 }  // namespace
