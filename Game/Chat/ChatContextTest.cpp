@@ -70,6 +70,18 @@ TEST_F(ChatContext, ALocalLineWithASpeakerTakesOnlyCodedTexts) {
     }
 }
 
+// A speaker with a user id is a link to that user before the text.
+TEST_F(ChatContext, ALocalLineWithAUserTakesTheUsersLink) {
+    const Guid user = {9, 8, 7, {6}};
+    const std::u16string text(Coded(u"hello"));
+    const std::u16string linked(Str(ChatClient::EncodeLinkedName(u"Ann", user, text.c_str(), 0)));
+    ASSERT_FALSE(linked.empty());
+    Chat()->AddChannelLine(CHAT_CHANNEL_SAY, CHAT_MSG_TYPE_SAY, text.c_str(), u"Ann", user);
+    IChannel* say = Channel(CHAT_CHANNEL_SAY);
+    ASSERT_EQ(1u, say->GetLineCount());
+    EXPECT_EQ(linked, Str(say->GetLine(0).text));
+}
+
 TEST_F(ChatContext, AlertsFollowTheSelectedTab) {
     Chat()->PrefLoad(PREF_LOCATION_ACCOUNT, nullptr);
     ITab* first = Chat()->GetTab(0);
@@ -268,6 +280,15 @@ TEST_F(ChatContext, HistoryBrowsesFromTheLastUsedEntry) {
     // A new text is the newest, and browsing starts from it again.
     Chat()->HistoryAdd(u"four");
     EXPECT_EQ(u"four", Str(Chat()->HistoryOlder()));
+    EXPECT_EQ(u"three", Str(Chat()->HistoryOlder()));
+    // Browsed back only, and sent unchanged: the same.
+    Chat()->HistoryAdd(u"three");
+    EXPECT_EQ(u"three", Str(Chat()->HistoryNewer()));
+    EXPECT_EQ(u"four", Str(Chat()->HistoryNewer()));
+    EXPECT_EQ(u"four", Str(Chat()->HistoryNewer()));
+    EXPECT_EQ(u"three", Str(Chat()->HistoryOlder()));
+    // No text is no entry.
+    Chat()->HistoryAdd(nullptr);
     EXPECT_EQ(u"three", Str(Chat()->HistoryOlder()));
 
     for (int i = 0; i < 60; ++i)

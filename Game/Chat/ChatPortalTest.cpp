@@ -4,6 +4,7 @@
 #include "Game/Chat/ChatTestSupport.h"
 
 #include "Engine/Text/Text.h"
+#include "Tests/Support/LogLines.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Portal/PortalUtil.h"
 #include "Game/Ui/Widgets/ContextMenu/CmTestPortal.h"
@@ -210,12 +211,22 @@ TEST_F(ChatPortal, TheGuildChannelFollowsThePlayersOwnGuild) {
     other.groupId = Guid{0x62, 0, 0, {2}};
     const auto guildChat = [this] { return Chat()->GetStaticChannel(CHAT_CHANNEL_GUILD); };
 
-    // Without a guild, and for another guild's group, there is none.
+    // Without a guild, for another guild's group, and for a channel of the
+    // guild's group that is no guild channel, there is none.
     Chat()->OnChannelGroupChange(&own, own.groupId);
     EXPECT_EQ(nullptr, guildChat());
     guilds.guild = &guild;
     Chat()->OnChannelGroupChange(&other, other.groupId);
     EXPECT_EQ(nullptr, guildChat());
+    CFakeChannel party(PortalClient::PORTAL_CHANNEL_TYPE_PARTY);
+    party.groupId = guild.id;
+    {
+        TestSupport::CLogLines log;
+        Chat()->OnChannelGroupChange(&party, party.groupId);
+        EXPECT_EQ(nullptr, guildChat());
+        EXPECT_EQ(nullptr, Chat()->GetStaticChannel(CHAT_CHANNEL_PARTY));
+        EXPECT_TRUE(log.Has("PORTAL_CHANNEL_TYPE_GUILD", LOG_ERROR));
+    }
     Chat()->OnChannelGroupChange(&own, own.groupId);
     ChatClient::IChannel* chat = guildChat();
     ASSERT_NE(nullptr, chat);
@@ -228,11 +239,24 @@ TEST_F(ChatPortal, TheGuildChannelFollowsThePlayersOwnGuild) {
     EXPECT_EQ(chat, guildChat());
     EXPECT_EQ(channels, Chat()->GetChannelCount());
 
-    // Only its own portal channel's lines and failures reach it.
-    Chat()->OnChannelTalk(&other, &m_user, u"not ours");
+    // It sends to its portal channel.
+    EXPECT_EQ(0, chat->Send(u"hi all"));
+    EXPECT_EQ(std::vector<std::u16string>{u"hi all"}, own.talked);
+
+    // Only its own portal channel's lines and failures reach it, each line
+    // after its sender's link; a line without sender or text is none.
+    {
+        TestSupport::CLogLines log;
+        Chat()->OnChannelTalk(&other, &m_user, u"not ours");
+        Chat()->OnChannelTalkFailed(&other, ClientErrInfo{3020, 0, 0, 0});
+        EXPECT_TRUE(log.Has("talk failure", LOG_ERROR));
+    }
+    Chat()->OnChannelTalk(&own, nullptr, u"nobody");
+    Chat()->OnChannelTalk(&own, &m_user, nullptr);
     Chat()->OnChannelTalk(&own, &m_user, u"ours");
     ASSERT_EQ(1u, chat->GetLineCount());
-    EXPECT_NE(std::u16string::npos, Str(chat->GetLine(0).text).find(u"ours"));
+    EXPECT_EQ(Str(ChatClient::EncodeLinkedName(m_user.name, m_user.GetUserId(), ConstChatQuoted(u"ours"), 0)),
+              Str(chat->GetLine(0).text));
     Chat()->OnChannelTalkFailed(&own, ClientErrInfo{3021, 0, 0, 0});
     EXPECT_EQ(1u, chat->GetLineCount());
     Chat()->OnChannelTalkFailed(&own, ClientErrInfo{3020, 0, 0, 0});
@@ -286,8 +310,23 @@ TEST_F(ChatPortal, AWhisperLookUpOpensOnlyForAnOnlineUserAndOnlyOnce) {
     EXPECT_EQ(nullptr, Chat()->GetLastWhisperChannel());
     EXPECT_EQ(0, m_scope.recorder.focusRequests);
 
-    Chat()->OnRequestResult(43, ClientErrInfo{5, 0, 0, 0});
+    {
+        // A failure is no error of the chat's; one that says success is.
+        TestSupport::CLogLines log;
+        Chat()->OnRequestResult(43, ClientErrInfo{5, 0, 0, 0});
+        Chat()->OnRequestResult(43, ClientErrInfo{0, 0, 0, 0});
+        EXPECT_EQ(0u, log.Count(LOG_ERROR));
+        Chat()->RequestWhisper(u"Odd");
+        Chat()->OnRequestResult(44, ClientErrInfo{0, 0, 0, 0});
+        EXPECT_TRUE(log.Has("NET_SUCCESS", LOG_ERROR));
+    }
     Chat()->OnUserInfoReply(43, &m_user);
+    EXPECT_EQ(nullptr, Chat()->GetLastWhisperChannel());
+    // A user without a name opens nothing.
+    Chat()->RequestWhisper(u"Nameless");
+    m_user.name = u"";
+    Chat()->OnUserInfoReply(45, &m_user);
+    m_user.name = u"Ally";
     EXPECT_EQ(nullptr, Chat()->GetLastWhisperChannel());
 
     Chat()->OnUserInfoReply(42, &m_user);
