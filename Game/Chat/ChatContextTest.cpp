@@ -100,13 +100,17 @@ TEST_F(ChatContext, AlertsFollowTheSelectedTab) {
     EXPECT_TRUE(m_scope.audio.cues.empty());
     EXPECT_FALSE(Channel(CHAT_CHANNEL_SAY)->HasAlert());
 
-    // Shown only by the other tab: that tab is alerted.
+    // Shown only by the other tab: that tab is alerted, once however many
+    // lines come.
     second->AddChannelType(CHAT_CHANNEL_SAY);
     Channel(CHAT_CHANNEL_SAY)->AddText(Coded(u"hello"), CHAT_MSG_TYPE_SAY);
     EXPECT_EQ(std::vector<uint32_t>{23}, m_scope.audio.cues);
+    Channel(CHAT_CHANNEL_SAY)->AddText(Coded(u"again"), CHAT_MSG_TYPE_SAY);
     EXPECT_TRUE(Channel(CHAT_CHANNEL_SAY)->HasAlert());
     EXPECT_TRUE(second->HasAlert());
     EXPECT_FALSE(first->HasAlert());
+    using Alerts = std::vector<std::pair<bool, bool>>;
+    EXPECT_EQ((Alerts{{false, true}}), m_scope.recorder.channelAlerts);
 
     // Switching the channel off takes the tab's count with the edge.
     second->RemoveChannelType(CHAT_CHANNEL_SAY);
@@ -119,6 +123,7 @@ TEST_F(ChatContext, AlertsFollowTheSelectedTab) {
     second->Select();
     EXPECT_FALSE(Channel(CHAT_CHANNEL_SAY)->HasAlert());
     EXPECT_FALSE(second->HasAlert());
+    EXPECT_EQ((Alerts{{false, true}, {true, false}}), m_scope.recorder.channelAlerts);
 }
 
 TEST_F(ChatContext, LineTypesSettleByChannelKind) {
@@ -130,6 +135,7 @@ TEST_F(ChatContext, LineTypesSettleByChannelKind) {
     Channel(CHAT_CHANNEL_COMBAT)->AddText(Coded(u"x"), 17);
     Channel(CHAT_CHANNEL_SYSTEM)->AddText(Coded(u"x"), CHAT_MSG_TYPE_ERROR);
     EXPECT_EQ(CHAT_MSG_TYPE_WHISPER, whisper->GetLine(0).type);
+    EXPECT_NE(std::u16string::npos, Str(whisper->GetName()).find(u"Bob"));
     EXPECT_EQ(CHAT_MSG_TYPE_COMBAT, Channel(CHAT_CHANNEL_COMBAT)->GetLine(0).type);
     EXPECT_EQ(CHAT_MSG_TYPE_ERROR, Channel(CHAT_CHANNEL_SYSTEM)->GetLine(0).type);
     // The whisper is the selected tab's target, and that tab shows it: its

@@ -168,6 +168,9 @@ TEST_F(ChatPortal, PartySquadAndTeamChannelsFollowTheMembersOwnChannels) {
     EXPECT_EQ(CHAT_MSG_TYPE_ERROR, squadChat->GetLine(0).type);
     EXPECT_EQ(0, Chat()->GetStaticChannel(CHAT_CHANNEL_PARTY)->Send(u"hi party"));
     EXPECT_EQ(std::vector<std::u16string>{u"hi party"}, party.talked);
+    // A command is no line of the channel's.
+    EXPECT_NE(0, Chat()->GetStaticChannel(CHAT_CHANNEL_PARTY)->Send(u"/wave"));
+    EXPECT_EQ(std::vector<std::u16string>{u"hi party"}, party.talked);
 
     Chat()->OnClientChannelLeave(&party);
     EXPECT_EQ(nullptr, Chat()->GetStaticChannel(CHAT_CHANNEL_PARTY));

@@ -34,6 +34,9 @@ public:
         lines.push_back({channel->GetType(), line.type, Str(line.text)});
     }
     void TabAlertChanged(ChatClient::ITab*, bool, bool newAlert) override { tabAlerts.push_back(newAlert); }
+    void ChannelAlertChanged(ChatClient::IChannel*, bool oldAlert, bool newAlert) override {
+        channelAlerts.push_back({oldAlert, newAlert});
+    }
     void InputFocusRequested() override { ++focusRequests; }
 
     struct Added {
@@ -43,6 +46,7 @@ public:
     };
     std::vector<Added> lines;
     std::vector<bool> tabAlerts;
+    std::vector<std::pair<bool, bool>> channelAlerts;
     int focusRequests = 0;
 };
 
