@@ -124,6 +124,17 @@ TEST_F(ChatContext, AlertsFollowTheSelectedTab) {
     EXPECT_FALSE(Channel(CHAT_CHANNEL_SAY)->HasAlert());
     EXPECT_FALSE(second->HasAlert());
     EXPECT_EQ((Alerts{{false, true}, {true, false}}), m_scope.recorder.channelAlerts);
+    EXPECT_EQ((Alerts{{false, true}, {true, false}, {false, true}, {true, false}}), m_scope.recorder.tabAlertPairs);
+
+    // The selected tab taking up an alerted channel clears its alert, and
+    // with it the other tab's.
+    second->RemoveChannelType(CHAT_CHANNEL_SAY);
+    first->AddChannelType(CHAT_CHANNEL_SAY);
+    Channel(CHAT_CHANNEL_SAY)->AddText(Coded(u"hello"), CHAT_MSG_TYPE_SAY);
+    ASSERT_TRUE(first->HasAlert());
+    second->AddChannelType(CHAT_CHANNEL_SAY);
+    EXPECT_FALSE(Channel(CHAT_CHANNEL_SAY)->HasAlert());
+    EXPECT_FALSE(first->HasAlert());
 }
 
 TEST_F(ChatContext, LineTypesSettleByChannelKind) {
@@ -241,6 +252,21 @@ TEST_F(ChatContext, AddingAChannelTypeTargetsItOnlyWhenNoOtherFilterIsShown) {
     EXPECT_EQ(CHAT_CHANNEL_PARTY, other->GetTargetType());
     tab->AddChannelType(CHAT_CHANNEL_GUILD);
     EXPECT_EQ(CHAT_CHANNEL_SAY, tab->GetTargetType());
+    // Speech is a filter channel too.
+    ITab* speech = Chat()->CreateTab();
+    speech->AddChannelType(CHAT_CHANNEL_SPEECH);
+    speech->AddChannelType(CHAT_CHANNEL_PARTY);
+    EXPECT_EQ(CHAT_CHANNEL_SAY, speech->GetTargetType());
+    // Every change of the mask is told with the masks before and after.
+    m_scope.recorder.maskChanges.clear();
+    speech->RemoveChannelType(CHAT_CHANNEL_PARTY);
+    speech->AddChannelType(CHAT_CHANNEL_COMBAT);
+    using Masks = std::vector<std::pair<uint32_t, uint32_t>>;
+    EXPECT_EQ((Masks{{0x635, 0x235}, {0x235, 0x237}}), m_scope.recorder.maskChanges);
+    // A new name is told.
+    speech->SetName(u"Talk");
+    EXPECT_EQ(u"Talk", Str(speech->GetNameRaw()));
+    EXPECT_EQ(1, m_scope.recorder.renames);
 }
 
 TEST_F(ChatContext, ResetKeepsSimpleChannelsAndEmptiesThem) {
