@@ -81,6 +81,7 @@ TEST_F(Comm, ChatAndChannelSwitchesStayChatAndOtherCommandsGoToTheServer) {
         {u"hello", 0, false},   {u"/g hi", 0, false},       {u"/G hi", 0, false},
         {u"/party", 0, false},  {u"/foo bar", 1, true},     {u"/", 1, true},
         {u"/\"g x\" y", 1, true}, {u"/.shout", 1, false},     {u"/.SH   ", 1, false},
+        {u"/\"g\" hi", 0, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.result, CommProcessText(c.text, 0x01020304)) << Str16(c.text);
