@@ -242,6 +242,9 @@ TEST(CommChatDump, NumbersFollowTheLargestThenFillTheFirstGap) {
         {{u"vl999.txt", u"vl001.txt"}, 2},
         {{u"vl01.txt"}, 1},
         {{u"vlab1.txt", u"vl004.txt"}, 5},
+        // Two characters before the extension are no number; three are.
+        {{u"12.txt"}, 1},
+        {{u"007.txt"}, 8},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.next, CommChatDumpNextNumber(c.names.data(), static_cast<uint32_t>(c.names.size())));
