@@ -81,6 +81,7 @@ TEST_F(Comm, ChatAndChannelSwitchesStayChatAndOtherCommandsGoToTheServer) {
         {u"hello", 0, false},   {u"/g hi", 0, false},       {u"/G hi", 0, false},
         {u"/party", 0, false},  {u"/foo bar", 1, true},     {u"/", 1, true},
         {u"/\"g x\" y", 1, true}, {u"/.shout", 1, false},     {u"/.SH   ", 1, false},
+        {u"/\"g\" hi", 0, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.result, CommProcessText(c.text, 0x01020304)) << Str16(c.text);
@@ -241,6 +242,9 @@ TEST(CommChatDump, NumbersFollowTheLargestThenFillTheFirstGap) {
         {{u"vl999.txt", u"vl001.txt"}, 2},
         {{u"vl01.txt"}, 1},
         {{u"vlab1.txt", u"vl004.txt"}, 5},
+        // Two characters before the extension are no number; three are.
+        {{u"12.txt"}, 1},
+        {{u"007.txt"}, 8},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.next, CommChatDumpNextNumber(c.names.data(), static_cast<uint32_t>(c.names.size())));

@@ -70,6 +70,18 @@ TEST_F(ChatContext, ALocalLineWithASpeakerTakesOnlyCodedTexts) {
     }
 }
 
+// A speaker with a user id is a link to that user before the text.
+TEST_F(ChatContext, ALocalLineWithAUserTakesTheUsersLink) {
+    const Guid user = {9, 8, 7, {6}};
+    const std::u16string text(Coded(u"hello"));
+    const std::u16string linked(Str(ChatClient::EncodeLinkedName(u"Ann", user, text.c_str(), 0)));
+    ASSERT_FALSE(linked.empty());
+    Chat()->AddChannelLine(CHAT_CHANNEL_SAY, CHAT_MSG_TYPE_SAY, text.c_str(), u"Ann", user);
+    IChannel* say = Channel(CHAT_CHANNEL_SAY);
+    ASSERT_EQ(1u, say->GetLineCount());
+    EXPECT_EQ(linked, Str(say->GetLine(0).text));
+}
+
 TEST_F(ChatContext, AlertsFollowTheSelectedTab) {
     Chat()->PrefLoad(PREF_LOCATION_ACCOUNT, nullptr);
     ITab* first = Chat()->GetTab(0);
@@ -88,13 +100,17 @@ TEST_F(ChatContext, AlertsFollowTheSelectedTab) {
     EXPECT_TRUE(m_scope.audio.cues.empty());
     EXPECT_FALSE(Channel(CHAT_CHANNEL_SAY)->HasAlert());
 
-    // Shown only by the other tab: that tab is alerted.
+    // Shown only by the other tab: that tab is alerted, once however many
+    // lines come.
     second->AddChannelType(CHAT_CHANNEL_SAY);
     Channel(CHAT_CHANNEL_SAY)->AddText(Coded(u"hello"), CHAT_MSG_TYPE_SAY);
     EXPECT_EQ(std::vector<uint32_t>{23}, m_scope.audio.cues);
+    Channel(CHAT_CHANNEL_SAY)->AddText(Coded(u"again"), CHAT_MSG_TYPE_SAY);
     EXPECT_TRUE(Channel(CHAT_CHANNEL_SAY)->HasAlert());
     EXPECT_TRUE(second->HasAlert());
     EXPECT_FALSE(first->HasAlert());
+    using Alerts = std::vector<std::pair<bool, bool>>;
+    EXPECT_EQ((Alerts{{false, true}}), m_scope.recorder.channelAlerts);
 
     // Switching the channel off takes the tab's count with the edge.
     second->RemoveChannelType(CHAT_CHANNEL_SAY);
@@ -107,6 +123,18 @@ TEST_F(ChatContext, AlertsFollowTheSelectedTab) {
     second->Select();
     EXPECT_FALSE(Channel(CHAT_CHANNEL_SAY)->HasAlert());
     EXPECT_FALSE(second->HasAlert());
+    EXPECT_EQ((Alerts{{false, true}, {true, false}}), m_scope.recorder.channelAlerts);
+    EXPECT_EQ((Alerts{{false, true}, {true, false}, {false, true}, {true, false}}), m_scope.recorder.tabAlertPairs);
+
+    // The selected tab taking up an alerted channel clears its alert, and
+    // with it the other tab's.
+    second->RemoveChannelType(CHAT_CHANNEL_SAY);
+    first->AddChannelType(CHAT_CHANNEL_SAY);
+    Channel(CHAT_CHANNEL_SAY)->AddText(Coded(u"hello"), CHAT_MSG_TYPE_SAY);
+    ASSERT_TRUE(first->HasAlert());
+    second->AddChannelType(CHAT_CHANNEL_SAY);
+    EXPECT_FALSE(Channel(CHAT_CHANNEL_SAY)->HasAlert());
+    EXPECT_FALSE(first->HasAlert());
 }
 
 TEST_F(ChatContext, LineTypesSettleByChannelKind) {
@@ -118,6 +146,7 @@ TEST_F(ChatContext, LineTypesSettleByChannelKind) {
     Channel(CHAT_CHANNEL_COMBAT)->AddText(Coded(u"x"), 17);
     Channel(CHAT_CHANNEL_SYSTEM)->AddText(Coded(u"x"), CHAT_MSG_TYPE_ERROR);
     EXPECT_EQ(CHAT_MSG_TYPE_WHISPER, whisper->GetLine(0).type);
+    EXPECT_NE(std::u16string::npos, Str(whisper->GetName()).find(u"Bob"));
     EXPECT_EQ(CHAT_MSG_TYPE_COMBAT, Channel(CHAT_CHANNEL_COMBAT)->GetLine(0).type);
     EXPECT_EQ(CHAT_MSG_TYPE_ERROR, Channel(CHAT_CHANNEL_SYSTEM)->GetLine(0).type);
     // The whisper is the selected tab's target, and that tab shows it: its
@@ -223,6 +252,21 @@ TEST_F(ChatContext, AddingAChannelTypeTargetsItOnlyWhenNoOtherFilterIsShown) {
     EXPECT_EQ(CHAT_CHANNEL_PARTY, other->GetTargetType());
     tab->AddChannelType(CHAT_CHANNEL_GUILD);
     EXPECT_EQ(CHAT_CHANNEL_SAY, tab->GetTargetType());
+    // Speech is a filter channel too.
+    ITab* speech = Chat()->CreateTab();
+    speech->AddChannelType(CHAT_CHANNEL_SPEECH);
+    speech->AddChannelType(CHAT_CHANNEL_PARTY);
+    EXPECT_EQ(CHAT_CHANNEL_SAY, speech->GetTargetType());
+    // Every change of the mask is told with the masks before and after.
+    m_scope.recorder.maskChanges.clear();
+    speech->RemoveChannelType(CHAT_CHANNEL_PARTY);
+    speech->AddChannelType(CHAT_CHANNEL_COMBAT);
+    using Masks = std::vector<std::pair<uint32_t, uint32_t>>;
+    EXPECT_EQ((Masks{{0x635, 0x235}, {0x235, 0x237}}), m_scope.recorder.maskChanges);
+    // A new name is told.
+    speech->SetName(u"Talk");
+    EXPECT_EQ(u"Talk", Str(speech->GetNameRaw()));
+    EXPECT_EQ(1, m_scope.recorder.renames);
 }
 
 TEST_F(ChatContext, ResetKeepsSimpleChannelsAndEmptiesThem) {
@@ -256,12 +300,28 @@ TEST_F(ChatContext, HistoryBrowsesFromTheLastUsedEntry) {
     EXPECT_EQ(u"one", Str(Chat()->HistoryOlder()));
     EXPECT_EQ(u"one", Str(Chat()->HistoryOlder()));
     EXPECT_EQ(u"two", Str(Chat()->HistoryNewer()));
-    // Sending the same text again adds nothing.
-    Chat()->HistoryAdd(u"three");
-    EXPECT_EQ(u"three", Str(Chat()->HistoryOlder()));
+    // The entry browsed to and sent unchanged is not stored again, and the
+    // next browse starts from it.
+    Chat()->HistoryAdd(u"two");
     EXPECT_EQ(u"two", Str(Chat()->HistoryOlder()));
     EXPECT_EQ(u"one", Str(Chat()->HistoryOlder()));
     EXPECT_EQ(u"one", Str(Chat()->HistoryOlder()));
+    EXPECT_EQ(u"two", Str(Chat()->HistoryNewer()));
+    EXPECT_EQ(u"three", Str(Chat()->HistoryNewer()));
+    EXPECT_EQ(u"three", Str(Chat()->HistoryNewer()));
+    // A new text is the newest, and browsing starts from it again.
+    Chat()->HistoryAdd(u"four");
+    EXPECT_EQ(u"four", Str(Chat()->HistoryOlder()));
+    EXPECT_EQ(u"three", Str(Chat()->HistoryOlder()));
+    // Browsed back only, and sent unchanged: the same.
+    Chat()->HistoryAdd(u"three");
+    EXPECT_EQ(u"three", Str(Chat()->HistoryNewer()));
+    EXPECT_EQ(u"four", Str(Chat()->HistoryNewer()));
+    EXPECT_EQ(u"four", Str(Chat()->HistoryNewer()));
+    EXPECT_EQ(u"three", Str(Chat()->HistoryOlder()));
+    // No text is no entry.
+    Chat()->HistoryAdd(nullptr);
+    EXPECT_EQ(u"three", Str(Chat()->HistoryOlder()));
 
     for (int i = 0; i < 60; ++i)
         Chat()->HistoryAdd(Num("", i).c_str());
@@ -269,6 +329,65 @@ TEST_F(ChatContext, HistoryBrowsesFromTheLastUsedEntry) {
     for (int i = 0; i < 60; ++i)
         oldest = Chat()->HistoryOlder();
     EXPECT_EQ(u"10", Str(oldest));
+}
+
+// Each channel's kind: static or dynamic, switchable in a tab, sendable,
+// backed by a portal channel, and its lines' default type.
+TEST(ChatConst, ChannelsByKind) {
+    const struct {
+        uint32_t channel;
+        bool isStatic, filter, send, portal;
+        uint32_t msgType;
+    } CHANNELS[] = {
+        {0, true, true, false, false, 0},    {1, true, true, false, false, 2},
+        {2, true, false, false, false, 4},   {3, true, true, false, false, 5},
+        {4, true, false, false, false, 7},   {5, true, false, false, false, 8},
+        {6, true, true, true, true, 9},      {7, true, true, false, false, 10},
+        {8, true, true, true, false, 11},    {9, true, false, true, false, 12},
+        {10, true, true, true, true, 13},    {11, true, true, true, true, 14},
+        {12, true, true, true, true, 15},    {13, false, false, true, false, 3},
+        {14, false, true, true, false, 16},
+    };
+    for (const auto& c : CHANNELS) {
+        SCOPED_TRACE(c.channel);
+        EXPECT_EQ(c.isStatic, ConstChatChannelIsStatic(c.channel));
+        EXPECT_EQ(!c.isStatic, ConstChatChannelIsDynamic(c.channel));
+        EXPECT_EQ(c.filter, ConstChatChannelIsFilter(c.channel));
+        EXPECT_EQ(c.send, ConstChatChannelCanClientSend(c.channel));
+        EXPECT_EQ(c.portal, ConstChatChannelIsPortal(c.channel));
+        EXPECT_EQ(c.msgType, ConstChatChannelGetMsgType(c.channel));
+        if (c.send) {
+            EXPECT_EQ(ConstChatMsgTypeGetColor(c.msgType), ConstChatChannelGetColor(c.channel));
+        }
+    }
+    for (uint32_t channel : {15u, 31u, 32u, 0xFFFFFFFFu}) {
+        EXPECT_FALSE(ConstChatChannelIsStatic(channel));
+        EXPECT_FALSE(ConstChatChannelIsDynamic(channel));
+        EXPECT_FALSE(ConstChatChannelIsFilter(channel));
+        EXPECT_FALSE(ConstChatChannelCanClientSend(channel));
+    }
+}
+
+// Which line types alert, and both colours of each.
+TEST(ChatConst, MessageTypesAlertAndColour) {
+    const struct {
+        bool alert;
+        uint32_t first, second;
+    } TYPES[] = {
+        {false, 0xFF88FF88, 0xFFFFFFFF}, {false, 0xFFEF8CFF, 0xFFFFFFFF}, {false, 0xFFAAAAAA, 0xFFAAAAAA},
+        {true, 0xFFE055E0, 0xFFFFFFFF},  {false, 0xFFFF6400, 0xFFFF6400}, {false, 0xFFAAAAAA, 0xFFAAAAAA},
+        {false, 0xFFFF0000, 0xFFFF0000}, {false, 0xFFD8FE72, 0xFFD8FE72}, {true, 0xFFFFFF00, 0xFFFFFF00},
+        {true, 0xFFFFBB66, 0xFFFFBA65},  {false, 0xFF88FF88, 0xFF88FF88}, {true, 0xFF88FF88, 0xFFFFFFFF},
+        {true, 0xFF007F46, 0xFFA0A0A0},  {true, 0xFF00DEFF, 0xFF00DEFF},  {true, 0xFFFFFF00, 0xFFFFFF66},
+        {true, 0xFFDA1212, 0xFFFFFFFF},  {true, 0xFFFF61F1, 0xFFFD6EF0},
+    };
+    for (uint32_t type = 0; type < std::size(TYPES); ++type) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(TYPES[type].alert, ConstChatMsgTypeIsAlert(type));
+        EXPECT_EQ(TYPES[type].first, ConstChatMsgTypeGetColor(type));
+        EXPECT_EQ(TYPES[type].second, ConstChatMsgTypeGetColor2(type));
+    }
+    EXPECT_FALSE(ConstChatMsgTypeIsAlert(17));
 }
 
 }  // namespace

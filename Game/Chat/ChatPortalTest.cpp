@@ -4,6 +4,10 @@
 #include "Game/Chat/ChatTestSupport.h"
 
 #include "Engine/Text/Text.h"
+#include "Tests/Support/LogLines.h"
+#include "Game/Guild/GuildClientContext.h"
+#include "Game/Portal/PortalUtil.h"
+#include "Game/Ui/Widgets/ContextMenu/CmTestPortal.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +168,9 @@ TEST_F(ChatPortal, PartySquadAndTeamChannelsFollowTheMembersOwnChannels) {
     EXPECT_EQ(CHAT_MSG_TYPE_ERROR, squadChat->GetLine(0).type);
     EXPECT_EQ(0, Chat()->GetStaticChannel(CHAT_CHANNEL_PARTY)->Send(u"hi party"));
     EXPECT_EQ(std::vector<std::u16string>{u"hi party"}, party.talked);
+    // A command is no line of the channel's.
+    EXPECT_NE(0, Chat()->GetStaticChannel(CHAT_CHANNEL_PARTY)->Send(u"/wave"));
+    EXPECT_EQ(std::vector<std::u16string>{u"hi party"}, party.talked);
 
     Chat()->OnClientChannelLeave(&party);
     EXPECT_EQ(nullptr, Chat()->GetStaticChannel(CHAT_CHANNEL_PARTY));
@@ -179,6 +186,158 @@ TEST_F(ChatPortal, BroadcastsGoToShoutAndLookUpsOpenWhispersOnlyForOnlineUsers) 
     Chat()->OnRequestResult(12345, ClientErrInfo{0, 0, 0, 0});
     EXPECT_EQ(nullptr, Chat()->GetLastWhisperChannel());
     EXPECT_EQ(0, m_scope.recorder.focusRequests);
+}
+
+class CFakeGuild final : public GuildClient::IGuild {
+public:
+    const Guid& GetGroupId() const override { return id; }
+    Guid id = {0x61, 0, 0, {1}};
+};
+
+class CFakeGuilds final : public GuildClient::IContext {
+public:
+    const GuildClient::IGuild* GetPlayerGuild() const override { return guild; }
+    GuildClient::IGuild* GetPlayerGuild() override { return guild; }
+    GuildClient::IGuild* guild = nullptr;
+};
+
+// The guild channel is the chat of the player's own guild's portal channel:
+// made once when that channel joins the guild's group, fed only by it and
+// gone when it leaves or the player has no guild any more.
+TEST_F(ChatPortal, TheGuildChannelFollowsThePlayersOwnGuild) {
+    CFakeGuilds guilds;
+    CFakeGuild guild;
+    GuildClientContextSet(&guilds);
+    CFakeChannel own(PortalClient::PORTAL_CHANNEL_TYPE_GUILD);
+    own.groupId = guild.id;
+    CFakeChannel other(PortalClient::PORTAL_CHANNEL_TYPE_GUILD);
+    other.groupId = Guid{0x62, 0, 0, {2}};
+    const auto guildChat = [this] { return Chat()->GetStaticChannel(CHAT_CHANNEL_GUILD); };
+
+    // Without a guild, for another guild's group, and for a channel of the
+    // guild's group that is no guild channel, there is none.
+    Chat()->OnChannelGroupChange(&own, own.groupId);
+    EXPECT_EQ(nullptr, guildChat());
+    guilds.guild = &guild;
+    Chat()->OnChannelGroupChange(&other, other.groupId);
+    EXPECT_EQ(nullptr, guildChat());
+    CFakeChannel party(PortalClient::PORTAL_CHANNEL_TYPE_PARTY);
+    party.groupId = guild.id;
+    {
+        TestSupport::CLogLines log;
+        Chat()->OnChannelGroupChange(&party, party.groupId);
+        EXPECT_EQ(nullptr, guildChat());
+        EXPECT_EQ(nullptr, Chat()->GetStaticChannel(CHAT_CHANNEL_PARTY));
+        EXPECT_TRUE(log.Has("PORTAL_CHANNEL_TYPE_GUILD", LOG_ERROR));
+    }
+    Chat()->OnChannelGroupChange(&own, own.groupId);
+    ChatClient::IChannel* chat = guildChat();
+    ASSERT_NE(nullptr, chat);
+    EXPECT_EQ(CHAT_CHANNEL_GUILD, chat->GetType());
+    const uint32_t channels = Chat()->GetChannelCount();
+    // A second notice, a join or another guild channel keeps the one there.
+    Chat()->OnChannelGroupChange(&own, own.groupId);
+    Chat()->OnClientChannelJoin(&own, &m_user, 4);
+    Chat()->OnClientChannelJoin(&other, &m_user, 4);
+    EXPECT_EQ(chat, guildChat());
+    EXPECT_EQ(channels, Chat()->GetChannelCount());
+
+    // It sends to its portal channel.
+    EXPECT_EQ(0, chat->Send(u"hi all"));
+    EXPECT_EQ(std::vector<std::u16string>{u"hi all"}, own.talked);
+
+    // Only its own portal channel's lines and failures reach it, each line
+    // after its sender's link; a line without sender or text is none.
+    {
+        TestSupport::CLogLines log;
+        Chat()->OnChannelTalk(&other, &m_user, u"not ours");
+        Chat()->OnChannelTalkFailed(&other, ClientErrInfo{3020, 0, 0, 0});
+        EXPECT_TRUE(log.Has("talk failure", LOG_ERROR));
+    }
+    Chat()->OnChannelTalk(&own, nullptr, u"nobody");
+    Chat()->OnChannelTalk(&own, &m_user, nullptr);
+    Chat()->OnChannelTalk(&own, &m_user, u"ours");
+    ASSERT_EQ(1u, chat->GetLineCount());
+    EXPECT_EQ(Str(ChatClient::EncodeLinkedName(m_user.name, m_user.GetUserId(), ConstChatQuoted(u"ours"), 0)),
+              Str(chat->GetLine(0).text));
+    Chat()->OnChannelTalkFailed(&own, ClientErrInfo{3021, 0, 0, 0});
+    EXPECT_EQ(1u, chat->GetLineCount());
+    Chat()->OnChannelTalkFailed(&own, ClientErrInfo{3020, 0, 0, 0});
+    ASSERT_EQ(2u, chat->GetLineCount());
+    EXPECT_EQ(CHAT_MSG_TYPE_ERROR, chat->GetLine(1).type);
+
+    // Another guild channel leaving takes nothing; its own leaving takes it.
+    Chat()->OnClientChannelLeave(&other);
+    EXPECT_EQ(chat, guildChat());
+    Chat()->OnClientChannelLeave(&own);
+    EXPECT_EQ(nullptr, guildChat());
+    EXPECT_EQ(channels - 1, Chat()->GetChannelCount());
+
+    // Leaving the guild takes it too.
+    Chat()->OnChannelGroupChange(&own, own.groupId);
+    ASSERT_NE(nullptr, guildChat());
+    Chat()->OnClientGuildChange(nullptr);
+    EXPECT_EQ(nullptr, guildChat());
+    GuildClientContextSet(nullptr);
+}
+
+// A portal client in its module slot that answers look-ups with handles.
+class CLookUpPortal final : public CmTest::CFakePortal {
+public:
+    CLookUpPortal() { PropContextGet()->slot[PROP_SLOT_PORTAL_CLIENT] = static_cast<PortalClient::IContext*>(this); }
+    ~CLookUpPortal() { PropContextGet()->slot[PROP_SLOT_PORTAL_CLIENT] = nullptr; }
+    uint32_t RequestUserInfoByName(const wchar* name, uint32_t parts) override {
+        requests.push_back(Str(name) + u"/" + std::u16string(1, static_cast<char16_t>(u'0' + parts)));
+        return m_next++;
+    }
+    std::vector<std::u16string> requests;
+
+private:
+    uint32_t m_next = 41;
+};
+
+// A whisper asked for by name opens when the portal finds the user online,
+// once per look-up; an offline user or a failed look-up opens nothing and
+// uses its handle up.
+TEST_F(ChatPortal, AWhisperLookUpOpensOnlyForAnOnlineUserAndOnlyOnce) {
+    CLookUpPortal portal;
+    Chat()->RequestWhisper(u"Ally");
+    Chat()->RequestWhisper(u"Ally");
+    Chat()->RequestWhisper(u"Gone");
+    EXPECT_EQ((std::vector<std::u16string>{u"Ally/2", u"Ally/2", u"Gone/2"}), portal.requests);
+
+    m_user.status = PORTAL_STATUS_OFFLINE;
+    Chat()->OnUserInfoReply(41, &m_user);
+    m_user.status = 2;
+    Chat()->OnUserInfoReply(41, &m_user);
+    EXPECT_EQ(nullptr, Chat()->GetLastWhisperChannel());
+    EXPECT_EQ(0, m_scope.recorder.focusRequests);
+
+    {
+        // A failure is no error of the chat's; one that says success is.
+        TestSupport::CLogLines log;
+        Chat()->OnRequestResult(43, ClientErrInfo{5, 0, 0, 0});
+        Chat()->OnRequestResult(43, ClientErrInfo{0, 0, 0, 0});
+        EXPECT_EQ(0u, log.Count(LOG_ERROR));
+        Chat()->RequestWhisper(u"Odd");
+        Chat()->OnRequestResult(44, ClientErrInfo{0, 0, 0, 0});
+        EXPECT_TRUE(log.Has("NET_SUCCESS", LOG_ERROR));
+    }
+    Chat()->OnUserInfoReply(43, &m_user);
+    EXPECT_EQ(nullptr, Chat()->GetLastWhisperChannel());
+    // A user without a name opens nothing.
+    Chat()->RequestWhisper(u"Nameless");
+    m_user.name = u"";
+    Chat()->OnUserInfoReply(45, &m_user);
+    m_user.name = u"Ally";
+    EXPECT_EQ(nullptr, Chat()->GetLastWhisperChannel());
+
+    Chat()->OnUserInfoReply(42, &m_user);
+    ChatClient::IChannel* whisper = Chat()->GetLastWhisperChannel();
+    ASSERT_NE(nullptr, whisper);
+    EXPECT_EQ(CHAT_CHANNEL_WHISPER, whisper->GetType());
+    EXPECT_EQ(whisper, Chat()->GetSelectedTarget());
+    EXPECT_EQ(1, m_scope.recorder.focusRequests);
 }
 
 }  // namespace

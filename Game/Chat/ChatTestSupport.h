@@ -33,7 +33,17 @@ public:
     void ChannelLineAdded(ChatClient::IChannel* channel, ChatClient::Line line) override {
         lines.push_back({channel->GetType(), line.type, Str(line.text)});
     }
-    void TabAlertChanged(ChatClient::ITab*, bool, bool newAlert) override { tabAlerts.push_back(newAlert); }
+    void TabAlertChanged(ChatClient::ITab*, bool oldAlert, bool newAlert) override {
+        tabAlerts.push_back(newAlert);
+        tabAlertPairs.push_back({oldAlert, newAlert});
+    }
+    void TabChannelMaskChanged(ChatClient::ITab*, uint32_t oldMask, uint32_t newMask) override {
+        maskChanges.push_back({oldMask, newMask});
+    }
+    void TabRenamed(ChatClient::ITab*) override { ++renames; }
+    void ChannelAlertChanged(ChatClient::IChannel*, bool oldAlert, bool newAlert) override {
+        channelAlerts.push_back({oldAlert, newAlert});
+    }
     void InputFocusRequested() override { ++focusRequests; }
 
     struct Added {
@@ -43,6 +53,10 @@ public:
     };
     std::vector<Added> lines;
     std::vector<bool> tabAlerts;
+    std::vector<std::pair<bool, bool>> channelAlerts;
+    std::vector<std::pair<bool, bool>> tabAlertPairs;
+    std::vector<std::pair<uint32_t, uint32_t>> maskChanges;
+    int renames = 0;
     int focusRequests = 0;
 };
 

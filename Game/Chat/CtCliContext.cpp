@@ -175,6 +175,9 @@ const wchar* CContext::HistoryNewer() {
         m_historyCursor = m_historyLastUsed < 0 ? 0 : m_historyLastUsed;
     else if (m_historyCursor > 0)
         --m_historyCursor;
+    // The entry shown is the one a send compares with and the next browse
+    // starts from.
+    m_historyLastUsed = m_historyCursor;
     return HistoryAt(static_cast<uint32_t>(m_historyCursor));
 }
 
@@ -186,6 +189,7 @@ const wchar* CContext::HistoryOlder() {
         m_historyCursor = m_historyLastUsed < 0 ? 0 : m_historyLastUsed;
     else if (static_cast<uint32_t>(m_historyCursor) + 1 < count)
         ++m_historyCursor;
+    m_historyLastUsed = m_historyCursor;
     return HistoryAt(static_cast<uint32_t>(m_historyCursor));
 }
 

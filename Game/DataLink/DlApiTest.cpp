@@ -25,7 +25,7 @@ using DataLinkClient::IData;
 constexpr Content::TypeRecord WEAPON_RECORD = {0, u"Weapon", 0, 0, nullptr, 0, nullptr};
 
 bool CanSend(uint32_t channel) {
-    return channel == 6 || channel == 9;
+    return channel == 6 || channel == 9 || channel == 14;
 }
 uint32_t Color(uint32_t channel) {
     return 0xFF000000u | channel;
@@ -139,6 +139,10 @@ TEST_F(DataLink, MalformedRecordsAreNoLink) {
     IData* item = Decode({2, 5, 0, 0, 0});
     ASSERT_NE(nullptr, item);
     item->Release();
+    // The last channel number is a link when it can be sent to.
+    IData* whisper = Decode({0, 14});
+    ASSERT_NE(nullptr, whisper);
+    whisper->Release();
 }
 
 TEST_F(DataLink, TextThatIsNotPlainBase64IsNoLink) {
@@ -258,6 +262,54 @@ TEST_F(DataLink, FormatBracketsTheLinkAndReportsWhatDoesNotFit) {
     EXPECT_EQ(u"[ARAnAAA=]", Str(out));
     EXPECT_FALSE(DataLinkFormat(u"ARAnAAA=", out, 10));
     EXPECT_EQ(9u, std::u16string(out).size());
+}
+
+// Points of interest, skills and traits found in the content are links in
+// the content colour, shown as their name in brackets; their ids take
+// exactly four bytes.
+TEST_F(DataLink, ContentLinksTakeTheirDefinitionsAndTheContentColour) {
+    Content::CPointOfInterestDef poi = {};
+    poi.m_header.m_contentType = Content::CPointOfInterestDef::TYPE;
+    poi.m_DataId = 21;
+    Content::CSkillDef skill = {};
+    skill.m_header.m_contentType = Content::CSkillDef::TYPE;
+    skill.m_DataId = 22;
+    Content::CTraitDef trait = {};
+    trait.m_header.m_contentType = Content::CTraitDef::TYPE;
+    trait.m_DataId = 23;
+    m_defs.defs[{Content::CPointOfInterestDef::TYPE, 21}] = &poi.m_header;
+    m_defs.defs[{Content::CSkillDef::TYPE, 22}] = &skill.m_header;
+    m_defs.defs[{Content::CTraitDef::TYPE, 23}] = &trait.m_header;
+    const struct {
+        uint8_t kind;
+        uint32_t id;
+    } CASES[] = {{DATA_LINK_POI, 21}, {DATA_LINK_SKILL, 22}, {DATA_LINK_TRAIT, 23}};
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.kind);
+        const std::vector<uint8_t> record = {c.kind, static_cast<uint8_t>(c.id), 0, 0, 0};
+        IData* link = Decode(record);
+        ASSERT_NE(nullptr, link);
+        EXPECT_EQ(uint32_t{c.kind}, link->GetType());
+        EXPECT_EQ(0xFFF8C56Eu, DataLinkClient::DataLinkGetColor(link));
+        EXPECT_TRUE(TextValidateCoded(link->GetText()));
+        if (c.kind == DATA_LINK_POI)
+            EXPECT_EQ(&poi, link->AsPoi()->GetPoiDef());
+        else if (c.kind == DATA_LINK_SKILL)
+            EXPECT_EQ(&skill, link->AsSkill()->GetSkillDef());
+        else
+            EXPECT_EQ(&trait, link->AsTrait()->GetTraitDef());
+        link->Release();
+        std::vector<uint8_t> longer = record;
+        longer.push_back(0);
+        EXPECT_EQ(nullptr, Decode(longer));
+        EXPECT_EQ(nullptr, Decode({c.kind, static_cast<uint8_t>(c.id), 0, 0}));
+    }
+    // Encoded by their kind.
+    TStrBuf<wchar> poiText, skillText;
+    ASSERT_EQ(1, DataLinkEncodePoi(&poiText, 21));
+    ASSERT_EQ(1, DataLinkEncodeSkill(&skillText, 22));
+    EXPECT_EQ(Encode({DATA_LINK_POI, 21, 0, 0, 0}), Str(poiText.Str()));
+    EXPECT_EQ(Encode({DATA_LINK_SKILL, 22, 0, 0, 0}), Str(skillText.Str()));
 }
 
 }  // namespace

@@ -25,16 +25,20 @@
 #include "Game/Ui/Services/DyeManager/DmManager.h"
 #include "Game/Ui/Services/ItemText/IsMaterials.h"
 #include "Game/Ui/Services/Portraits/PortraitManager.h"
+#include "Game/Ui/Services/Language/Language.h"
+#include "Game/Ui/Services/Screenshot/Screenshot.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Widgets/Reconnect/Reconnect.h"
 #include "Game/View/ViewFakeContext.h"
+#include "Engine/Input/InputApi.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Common/Startup.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -270,6 +274,15 @@ TEST_F(UiContextTest, DemoLanguageWords) {
     EXPECT_EQ(0u, UiDemoLanguageFromWord(nullptr));
 }
 
+// The view context the option pages ask, for one test.
+struct CViewSeam {
+    explicit CViewSeam(View::IContext* view) : previous(ViewSetContextForTest(view)) {}
+    ~CViewSeam() { ViewSetContextForTest(previous); }
+    CViewSeam(const CViewSeam&) = delete;
+    CViewSeam& operator=(const CViewSeam&) = delete;
+    View::IContext* previous;
+};
+
 class UiRootTest : public UiContextTest {
 protected:
     void SetUp() override {
@@ -300,10 +313,13 @@ TEST_F(UiRootTest, EachViewGetsItsSceneAsChildEight) {
         {VIEW_LOADING_VARIANT, UiSceneGameLoadProc}, {VIEW_POINT_OF_INTEREST, UiSceneTaskRegionProc},
         {7, UiSceneEmptyProc},                 {9, UiSceneCinemaProc},
     };
+    // A frame that waits for a join stays through view changes.
+    const FrameId waiting = FrameCreate(Root(), 0, UI_ROOT_CHILD_JOIN_FRAME, FrameDefProc, nullptr);
     for (const Case& c : cases) {
         ViewChanged(c.view);
         EXPECT_TRUE(FrameHasClass(Scene(), c.proc)) << c.view;
     }
+    EXPECT_TRUE(FrameIsValid(waiting));
     // The same view again builds the scene anew.
     const FrameId before = Scene();
     ViewChanged(9);
@@ -329,10 +345,12 @@ TEST_F(UiRootTest, LeavingTheGameKeepsOnlyTheLoadingScene) {
 
 TEST_F(UiRootTest, TheGraphKeyMakesTheGraphsOnceAndSwitchesTheDebugMode) {
     CGrTestDevice device;
+    const bool input = FrameIsInputEnabled();
     Key(41, KEY_MODIFIER_SHIFT | KEY_MODIFIER_CTRL);
     EXPECT_FALSE(UiRootNetGraphsShown());
     Key(41, KEY_MODIFIER_SHIFT);
     EXPECT_TRUE(UiRootNetGraphsShown());
+    EXPECT_EQ(input, FrameIsInputEnabled());
     EXPECT_TRUE(UiRootNetGraphsExist());
     EXPECT_EQ(1u, GrGetDebugMode());
     Key(41, KEY_MODIFIER_SHIFT);
@@ -387,11 +405,7 @@ TEST_F(UiRootTest, TheLogOutBoxAsksTheViewOnlyOnItsFirstButton) {
 TEST_F(UiRootTest, TheOptionsDialogOpensCentredOnceAndToggles) {
     // In play it opens on the general page, which needs no device.
     m_view.view = VIEW_GAMEPLAY;
-    struct CViewSeam {
-        explicit CViewSeam(View::IContext* view) : previous(ViewSetContextForTest(view)) {}
-        ~CViewSeam() { ViewSetContextForTest(previous); }
-        View::IContext* previous;
-    } seam(&m_view);
+    CViewSeam seam(&m_view);
     FrameBroadcastMsg(UI_MSG_OPTIONS_OPEN, nullptr, nullptr);
     const FrameId options = FrameGetChild(Root(), UI_ROOT_CHILD_OPTIONS);
     ASSERT_NE(0u, options);
@@ -506,6 +520,143 @@ TEST_F(UiRootTest, OnlyTheLogOutBoxsAnswerLogsOut) {
     FrameNotifyParent(other, 5, 0, nullptr);
     EXPECT_TRUE(FrameIsValid(other));
     EXPECT_TRUE(m_view.calls.empty());
+}
+
+// The launch line of one test (the fixture's is plain).
+class CLaunchLine {
+public:
+    explicit CLaunchLine(std::u16string line) : m_line(std::move(line)) { Reset(m_line); }
+    ~CLaunchLine() { Reset(m_plain); }
+
+private:
+    static void Reset(std::u16string& line) {
+        ParamResetForTest(line.data(), 0, nullptr);
+        ParamInit();
+    }
+    std::u16string m_line;
+    std::u16string m_plain = u"vl";
+};
+
+std::vector<uint32_t>& Captures() {
+    static std::vector<uint32_t> s_captures;
+    return s_captures;
+}
+
+// The view's capture, recorded; it never renders, so each capture is
+// forgotten before the next key.
+void RecordCapture(ScreenshotRenderCallback callback, uint32_t flags) {
+    (void)callback;
+    Captures().push_back(flags);
+}
+
+TEST_F(UiRootTest, EachScreenshotKeyAsksForItsCapture) {
+    ScreenshotSetCapture(RecordCapture);
+    ScreenshotSetReadBackForTest(nullptr, 8, 8);
+    const struct {
+        uint32_t key;
+        uint32_t modifiers;
+        uint32_t flags;
+    } CASES[] = {
+        {168, 0, 0},
+        {168, KEY_MODIFIER_SHIFT, 1},
+        {168, KEY_MODIFIER_CTRL | KEY_MODIFIER_ALT, 0},
+        {169, 0, SCREENSHOT_FLAG_STEREOSCOPIC},
+        {169, KEY_MODIFIER_SHIFT | KEY_MODIFIER_CTRL, SCREENSHOT_FLAG_STEREOSCOPIC | 1},
+        {167, 0, SCREENSHOT_FLAG_HIGH_RES | 1},
+    };
+    for (const auto& c : CASES) {
+        Captures().clear();
+        ScreenshotResetForTest();
+        Key(c.key, c.modifiers);
+        EXPECT_EQ(std::vector<uint32_t>{c.flags}, Captures()) << c.key << " " << c.modifiers;
+    }
+    ScreenshotResetForTest();
+    ScreenshotSetReadBackForTest(nullptr, 0, 0);
+}
+
+// In the demo the options key only works in play.
+TEST_F(UiRootTest, TheDemosOptionsKeyOnlyOpensTheOptionsInPlay) {
+    CViewSeam seam(&m_view);
+    CLaunchLine demo(u"vl -demo");
+    m_view.view = VIEW_CHARACTER_SELECT;
+    Key(159, 0);
+    EXPECT_EQ(0u, FrameGetChild(Root(), UI_ROOT_CHILD_OPTIONS));
+    m_view.view = VIEW_GAMEPLAY;
+    Key(159, 0);
+    EXPECT_NE(0u, FrameGetChild(Root(), UI_ROOT_CHILD_OPTIONS));
+}
+
+// The demo hands the next player the mouse buttons as the machine had them
+// each time it comes back to the login screen; nothing else restores them.
+TEST_F(UiRootTest, TheDemosLoginScreenRestoresTheMouseButtons) {
+    CGrTestDevice device;
+    const bool atStart = InputIsMouseSwapped();
+    const struct {
+        const char16_t* line;
+        uint32_t view;
+        bool restored;
+    } CASES[] = {
+        {u"vl -demo", VIEW_LOGIN, true},
+        {u"vl -demo", 7, false},
+        {u"vl", VIEW_LOGIN, false},
+    };
+    for (const auto& c : CASES) {
+        CLaunchLine line(c.line);
+        InputSetMouseSwapped(!atStart);
+        ViewChanged(c.view);
+        EXPECT_EQ(c.restored ? atStart : !atStart, InputIsMouseSwapped()) << c.view;
+    }
+    InputSetMouseSwapped(atStart);
+}
+
+int32_t s_textReloads = 0;
+int32_t CountReloads(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId == FRAME_MSG_TEXT_RELOAD)
+        ++s_textReloads;
+    return FrameDefProc(hdr, p1, p2);
+}
+
+// The language key shows the other language, but not in a demo that is not
+// a press demo.
+TEST_F(UiRootTest, TheLanguageKeyTogglesTheShownLanguageOutsideThePlainDemo) {
+    const char* locale = getenv("LC_ALL");
+    const std::string saved = locale ? locale : "";
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    const FrameId listener = FrameCreate(Root(), 0, 40, CountReloads, nullptr);
+    FrameRegisterMsg(listener, FRAME_MSG_TEXT_RELOAD);
+    const struct {
+        const char16_t* line;
+        bool toggles;
+    } CASES[] = {
+        {u"vl", true},
+        {u"vl -demo", false},
+        {u"vl -demo -pressdemo", true},
+        {u"vl -pressdemo", true},
+    };
+    for (const auto& c : CASES) {
+        CLaunchLine line(c.line);
+        s_textReloads = 0;
+        Key(182, 0);
+        EXPECT_EQ(c.toggles, s_textReloads > 0) << std::string(c.line, c.line + std::char_traits<char16_t>::length(c.line));
+    }
+    FrameDestroy(listener);
+    if (locale)
+        setenv("LC_ALL", saved.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+}
+
+// At login the text language is checked: one that is no longer valid gives
+// way to the defaults, a valid one stays.
+TEST_F(UiRootTest, LoginCompleteReplacesOnlyAnInvalidTextLanguage) {
+    const uint32_t zero = 0;
+    ASSERT_TRUE(LanguageTrySet(2, LANGUAGE_USE_TEXT, nullptr));
+    FrameBroadcastMsg(VIEW_MSG_LOGIN_READY, &zero, nullptr);
+    EXPECT_EQ(2u, LanguageGet(LANGUAGE_USE_TEXT));
+    LanguageResetForTest();
+    ASSERT_EQ(LANGUAGE_NONE, LanguageGet(LANGUAGE_USE_TEXT));
+    FrameBroadcastMsg(VIEW_MSG_LOGIN_READY, &zero, nullptr);
+    EXPECT_GT(LANGUAGE_TEXT_LANGUAGES, LanguageGet(LANGUAGE_USE_TEXT));
 }
 
 }  // namespace

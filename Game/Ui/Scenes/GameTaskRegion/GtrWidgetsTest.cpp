@@ -1,11 +1,17 @@
 #include "Game/Ui/Scenes/GameTaskRegion/GtrWidgets.h"
 
+#include "Engine/Audio/AudioDevice.h"
+#include "Engine/Audio/AuScriptTestSupport.h"
+#include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
+#include "Engine/Text/TextCache.h"
+#include "Engine/Text/TextTestSupport.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Game/AgentView/AuContext.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
@@ -180,6 +186,181 @@ TEST_F(GtrWidgetsTest, APortraitIsSquareAndDrawsNothingForAnUnknownAgent) {
     m_ui.Frame();
     EXPECT_TRUE(m_materials.requests.empty());
     FrameDestroy(portrait);
+}
+
+// The voice-overs the dialog asks for and what it tells the game's audio.
+class CVoiceAudio final : public Audio::IContext {
+public:
+    CVoiceAudio() { AudioContextSet(this); }
+    ~CVoiceAudio() override { AudioContextSet(nullptr); }
+    Audio::IScript* CreateVoiceScript(int voiceId, Audio::IEmitter* emitter, uint64_t category) override {
+        (void)emitter;
+        voices.push_back(voiceId);
+        categories.push_back(category);
+        last = refuse ? nullptr : new AuTest::RecordingScript(&calls, true);
+        return last;
+    }
+    bool refuse = false;
+    std::vector<int> voices;
+    std::vector<uint64_t> categories;
+    std::vector<std::string> calls;
+    AuTest::RecordingScript* last = nullptr;
+};
+
+class CSpeechAudio final : public Au::IAuContext {
+public:
+    CSpeechAudio() { AuContextSet(this); }
+    ~CSpeechAudio() { AuContextSet(nullptr); }
+    void PushSnapshot(uint32_t number) override { snapshots.push_back(number); }
+    std::vector<uint32_t> snapshots;
+};
+
+// A text with a voice-over is done when the voice-over ends, once; a new
+// text or the dialog's end stops the voice that still speaks.
+TEST_F(GtrWidgetsTest, AVoiceOverEndsItsTextOnceAndGivesWayToTheNext) {
+    CVoiceAudio audio;
+    CSpeechAudio speech;
+    const GtrDialogParams params = {u"first", 77, 555};
+    const FrameId dialog = FrameCreate(m_parent, FRAME_STYLE_PARENT_LAYOUT, 3, GtrDialogProc, &params);
+    EXPECT_TRUE(notices.empty());
+    ASSERT_EQ(std::vector<int>{555}, audio.voices);
+    EXPECT_EQ((uint64_t{0x0005A572} << 32) | 0x4651A5F6, audio.categories[0]);
+    EXPECT_EQ(std::vector<std::string>{"start"}, audio.calls);
+    EXPECT_EQ(std::vector<uint32_t>{1}, speech.snapshots);
+
+    m_ui.Frame(0.1f);
+    EXPECT_TRUE(notices.empty());
+    audio.last->started = false;
+    m_ui.Frame(0.1f);
+    m_ui.Frame(0.1f);
+    EXPECT_EQ(std::vector<uint32_t>{GTR_DIALOG_NOTIFY_DONE}, notices);
+
+    // The next text's voice replaces the one before; the speech ends and
+    // starts again around it.
+    audio.calls.clear();
+    const GtrDialogText next = {u"second", 556};
+    FrameSendMsg(dialog, GTR_DIALOG_MSG_SHOW_TEXT, &next, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"stop", "release", "start"}), audio.calls);
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 1}), speech.snapshots);
+    EXPECT_EQ(1u, notices.size());
+
+    // A text without a voice stops the one speaking and is done at once.
+    audio.calls.clear();
+    const GtrDialogText silent = {u"third", 0};
+    FrameSendMsg(dialog, GTR_DIALOG_MSG_SHOW_TEXT, &silent, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"stop", "release"}), audio.calls);
+    EXPECT_EQ(2u, notices.size());
+
+    // The dialog going stops a voice that still speaks.
+    const GtrDialogText last = {u"fourth", 557};
+    FrameSendMsg(dialog, GTR_DIALOG_MSG_SHOW_TEXT, &last, nullptr);
+    audio.calls.clear();
+    speech.snapshots.clear();
+    FrameDestroy(dialog);
+    EXPECT_EQ((std::vector<std::string>{"stop", "release"}), audio.calls);
+    EXPECT_EQ(std::vector<uint32_t>{2}, speech.snapshots);
+    // The parent hears only that the frame went.
+    EXPECT_EQ((std::vector<uint32_t>{GTR_DIALOG_NOTIFY_DONE, GTR_DIALOG_NOTIFY_DONE, FRAME_NOTIFY_DESTROYED}), notices);
+}
+
+// A new text fades in over a second; the one it replaces fades out from
+// where it stood over as many seconds as its opacity.
+TEST_F(GtrWidgetsTest, TextsFadeInOverASecondAndOutOverTheirOpacity) {
+    const GtrDialogParams params = {u"first", 77, 0};
+    const FrameId dialog = FrameCreate(m_parent, FRAME_STYLE_PARENT_LAYOUT, 3, GtrDialogProc, &params);
+    const FrameId first = FrameGetChild(dialog, 2);
+    ASSERT_NE(0u, first);
+    // The text shows in its style above the portrait.
+    int32_t style = -1;
+    FrameSendMsg(first, CTL_TEXT_MSG_GET_TEXT_STYLE, nullptr, &style);
+    EXPECT_EQ(4, style);
+    TFArray<wchar> coded;
+    FrameSendMsg(first, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    EXPECT_EQ(u"first", coded.Count() ? std::u16string(coded.Ptr()) : std::u16string());
+    EXPECT_EQ(1, FrameGetZOrder(first));
+    EXPECT_EQ(0, FrameGetZOrder(FrameGetChild(dialog, 0)));
+    EXPECT_NEAR(0.0f, FrameGetOpacity(first), 0.05f);
+    m_ui.Frame(0.25f);
+    m_ui.Frame(0.25f);
+    EXPECT_NEAR(0.5f, FrameGetOpacity(first), 0.2f);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        m_ui.Frame(0.1f);
+        return FrameGetOpacity(first) > 0.99f;
+    }));
+    const GtrDialogText next = {u"second", 0};
+    FrameSendMsg(dialog, GTR_DIALOG_MSG_SHOW_TEXT, &next, nullptr);
+    m_ui.Frame(0.25f);
+    m_ui.Frame(0.25f);
+    EXPECT_NEAR(0.5f, FrameGetOpacity(first), 0.2f);
+    EXPECT_NEAR(0.5f, FrameGetOpacity(FrameGetChild(dialog, 3)), 0.2f);
+    FrameDestroy(dialog);
+}
+
+// The dialog is the portrait's column beside its widest text, that text
+// measured in what the column leaves (never more than 300 wide), the two
+// overlapping by 18; it is as tall as the column or the text and 40 more.
+TEST_F(GtrWidgetsTest, TheDialogIsThePortraitColumnBesideItsWidestText) {
+    // Text 0 is a long line, in a string file of the test's own.
+    TextTest::CMemorySource source;
+    source.files[u"s"].bytes = TextTest::StringFile(
+        {{u"a text long enough to be wrapped at the width the dialog allows it, and then some more", 0, false},
+         {u"a next text that is wider than the first one was at the widest the dialog allows its texts", 0, false}});
+    TextCacheSetFileSource(&source);
+    ASSERT_TRUE(TextCacheAddLanguage(0, 2, {u"s"}));
+    const std::u16string long_(TextEncodeId(0));
+    // Fixed-size glyphs give the text a size.
+    CtlTest::CFixedFonts fonts;
+    FrameTextSetFontManager(&fonts);
+    FrameTextStyleSet(4, 0, 0, {1, 0}, 0xFFFFFFFF);
+    const GtrDialogParams params = {long_.c_str(), 77, 0};
+    const FrameId dialog = FrameCreate(m_parent, FRAME_STYLE_PARENT_LAYOUT, 3, GtrDialogProc, &params);
+    const FrameId text = FrameGetChild(dialog, 2);
+    ASSERT_NE(0u, text);
+    // The text is decoded before it has a size.
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        TextAdvance(40);
+        m_ui.Frame(0.1f);
+        return FrameMeasureNativeSize(text, {300.0f, 600.0f}).x > 0.0f;
+    }));
+    // The text's measures only grow: they start where the layout left them
+    // (the text at its widest) and a narrow offer makes it only taller.
+    m_ui.Frame();
+    Vec2 widest = FrameMeasureNativeSize(text, {300.0f, 600.0f});
+    for (float offered : {1000.0f, 300.0f, 400.0f}) {
+        SCOPED_TRACE(offered);
+        const Vec2 size = FrameMeasureNativeSize(dialog, {offered, 600.0f});
+        const Vec2 shown = FrameMeasureNativeSize(text, {std::min(offered + 18.0f - 256.0f, 300.0f), 600.0f});
+        ASSERT_GT(shown.x, 0.0f);
+        widest = {std::max(widest.x, shown.x), std::max(widest.y, shown.y)};
+        EXPECT_NEAR(widest.x - 18.0f + 256.0f, size.x, 0.5f);
+        EXPECT_NEAR(std::max(256.0f, widest.y + 40.0f), size.y, 0.5f);
+    }
+    // A wider next text widens the dialog.
+    const Vec2 before = FrameGetNativeSize(dialog);
+    const GtrDialogText next = {TextEncodeId(1), 0};
+    FrameSendMsg(dialog, GTR_DIALOG_MSG_SHOW_TEXT, &next, nullptr);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        TextAdvance(40);
+        m_ui.Frame(0.1f);
+        return FrameGetNativeSize(dialog).x > before.x + 1.0f;
+    }));
+    FrameDestroy(dialog);
+    FrameTextSetFontManager(nullptr);
+    TextCacheReset();
+    TextCacheSetFileSource(nullptr);
+}
+
+// A voice-over the audio cannot make is done at once, so the tour goes on.
+TEST_F(GtrWidgetsTest, AVoiceOverThatCannotPlayIsDoneAtOnce) {
+    CVoiceAudio audio;
+    audio.refuse = true;
+    CSpeechAudio speech;
+    const GtrDialogParams params = {u"first", 77, 555};
+    const FrameId dialog = FrameCreate(m_parent, FRAME_STYLE_PARENT_LAYOUT, 3, GtrDialogProc, &params);
+    EXPECT_EQ(std::vector<int>{555}, audio.voices);
+    EXPECT_EQ(std::vector<uint32_t>{GTR_DIALOG_NOTIFY_DONE}, notices);
+    EXPECT_TRUE(speech.snapshots.empty());
+    FrameDestroy(dialog);
 }
 
 }  // namespace
