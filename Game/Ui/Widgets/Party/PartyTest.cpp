@@ -824,21 +824,36 @@ TEST_F(PartyTest, ADownedMembersPortraitPulsesUntilItsLifeStateChanges) {
     EXPECT_EQ(0u, materials.Count(111659, UI_SHADER_TEXTURED)) << "no placeholder while in the game";
     ui.Frame(3.0f);
     EXPECT_NEAR(0.5f, object->GetPhase(), 1e-3f) << "three whole pulses";
+    FrameSendMsg(portrait, PORTRAIT_MSG_SET_USER, Find(5), nullptr);
+    EXPECT_NEAR(0.0f, object->GetPhase(), 1e-4f) << "a user set again starts the pulse over";
+    ui.Frame(0.25f);
+
+    // Another character's life events change nothing here.
+    m_context->PlayerCreate(6, u"Cid", Id(6));
+    CharTest::CFakeAgent otherAgent{8, CharTest::PlayerWord(6)};
+    CharClient::CCharacter* other = m_context->CharacterCreate(&otherAgent);
+    ASSERT_TRUE(other && other->Finalize());
+    object->OnDeath(other, nullptr);
+    ui.Frame(0.25f);
+    EXPECT_NEAR(1.0f, object->GetPhase(), 1e-3f) << "still pulsing";
 
     character->SetInitialLifeState(0);
     object->OnRevive(character, 2, 0);
-    ui.Frame(0.25f);
-    EXPECT_NEAR(0.5f, object->GetPhase(), 1e-3f) << "no advance once revived";
     materials.requests.clear();
-    FrameInvalidateContent(portrait);
-    Frame();
-    EXPECT_EQ(0u, materials.Count(111656, UI_SHADER_TEXTURED));
+    ui.Frame(0.25f);
+    EXPECT_NEAR(1.0f, object->GetPhase(), 1e-3f) << "no advance once revived";
+    EXPECT_NE(0u, materials.Count(111654, 13)) << "redrawn";
+    EXPECT_EQ(0u, materials.Count(111656, UI_SHADER_TEXTURED)) << "without the overlay";
+    object->OnDowned(other, nullptr);
+    ui.Frame(0.25f);
+    EXPECT_NEAR(1.0f, object->GetPhase(), 1e-3f) << "another's downing starts no pulse";
 
     character->SetInitialLifeState(2);
     object->OnDowned(character, nullptr);
     ui.Frame(0.25f);
-    EXPECT_NEAR(1.0f, object->GetPhase(), 1e-3f);
+    EXPECT_NEAR(1.5f, object->GetPhase(), 1e-3f);
     FrameDestroy(portrait);
+    m_context->CharacterDestroy(other);
 }
 
 // The requests panel's portrait takes the single frame art; a user out of
@@ -874,8 +889,10 @@ TEST_F(PartyTest, TheLevelAndProfessionIconFollowTheUsersSummary) {
     EXPECT_EQ(Str(TextEncodeIdArgs(49780, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 80)})), Coded(level));
     EXPECT_EQ(7u, icon->GetIcon());
 
-    User(5, "ann", summary("1,81,2,0,8,0,8,0"));
+    // Each change alone reaches the frame.
+    User(5, "ann", summary("1,81,4,0,8,0,8,0"));
     EXPECT_EQ(Str(TextEncodeIdArgs(49780, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 81)})), Coded(level));
+    User(5, "ann", summary("1,81,2,0,8,0,8,0"));
     EXPECT_EQ(5u, icon->GetIcon());
     User(5, "ann", summary("1,0,8,0,8,0,8,0"));
     EXPECT_FALSE(FrameIsShown(level));
