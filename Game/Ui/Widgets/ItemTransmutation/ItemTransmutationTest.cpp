@@ -305,6 +305,9 @@ TEST_F(ItemTransmutationTest, UpgradePanelShowsTheBonusBeforeAnySet) {
         EXPECT_EQ(c.text, UpgradeTextOfA());
         FrameDestroy(m_dialog);
     }
+    // A suffix that is no upgrade component gives the empty text alone.
+    m_a->suffix = m_defs.Material();
+    EXPECT_EQ(std::u16string(TextEncodeId(49789)), UpgradeTextOfA());
 }
 
 TEST_F(ItemTransmutationTest, TargetsShowTheirBorderOnlyWhileEmptyAndPanelsAlways) {

@@ -332,6 +332,8 @@ TEST_F(PartyTest, VoteButtonsFollowTheViewerAndThePanelOutlivesItsChannel) {
             EXPECT_EQ(button == c.button, FrameGetChild(panel, button) != 0) << button;
         if (c.button >= 0) {
             m_sent.lines.clear();
+            FrameNotifyParent(FrameGetChild(panel, c.button), 4, 0, nullptr);
+            EXPECT_TRUE(m_sent.lines.empty()) << "only a click votes";
             FrameNotifyParent(FrameGetChild(panel, c.button), 3, 0, nullptr);
             ASSERT_EQ(1u, m_sent.lines.size());
             const std::string& line = m_sent.lines[0];
@@ -352,6 +354,34 @@ TEST_F(PartyTest, VoteButtonsFollowTheViewerAndThePanelOutlivesItsChannel) {
     EXPECT_NEAR(5.0f, native.x, 0.01f);
     EXPECT_NEAR(5.0f, native.y, 0.01f);
     FrameDestroy(panel);
+}
+
+// A vote shows on its subject's frame when it starts; the same caller's
+// vote about another member moves the panel there.
+TEST_F(PartyTest, VoteEventsShowThePanelOnTheSubjectAndMoveItWithTheCallersNextVote) {
+    User(1, "self", ChannelXml(PARTY, 2, 4));
+    User(5, "ann", ChannelXml(PARTY, 2, 3));
+    User(6, "bob", ChannelXml(PARTY, 2, 3));
+    User(7, "cid", ChannelXml(PARTY, 2, 3));
+    const FrameId root = Root();
+    const auto vote = [&](uint8_t member) -> FrameId {
+        for (int32_t code : Codes(root))
+            if (MemberUser(root, code) == Find(member))
+                return FrameGetChild(CtlFrameListGetItemFrameId(List(root), code), CMemberFrame::CHILD_VOTE);
+        ADD_FAILURE() << "no frame for " << int(member);
+        return 0;
+    };
+    EXPECT_EQ(0u, vote(5));
+    User(5, "ann", ChannelXml(PARTY, 2, 3, 6, 3));  // Bob calls a vote on Ann
+    const FrameId onAnn = vote(5);
+    ASSERT_NE(0u, onAnn);
+    EXPECT_EQ(Find(5), CVote::FromFrameId(onAnn)->GetVote().subject);
+    EXPECT_EQ(0u, vote(6));
+    EXPECT_EQ(0u, vote(7));
+    User(7, "cid", ChannelXml(PARTY, 2, 3, 6, 3));  // and then on Cid
+    EXPECT_EQ(0u, vote(5)) << "the caller's earlier vote is over";
+    ASSERT_NE(0u, vote(7));
+    EXPECT_EQ(Find(6), CVote::FromFrameId(vote(7))->GetVote().first);
 }
 
 // A member out of the game has no buffs and, in the simple layout, shows
