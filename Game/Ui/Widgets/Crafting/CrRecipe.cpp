@@ -47,6 +47,17 @@ constexpr uint32_t BUTTON_MSG_IS_DOWN = CTL_BTN_MSG_GET_PUSHED;
 constexpr uint32_t BUTTON_MSG_CLICK = CTL_BTN_MSG_CLICK;
 constexpr uint32_t MAX_RATING = 400;
 constexpr float BAR_MAX_WIDTH = 250.0f;
+constexpr float ARROW_ART = 32.0f;
+
+// A quantity arrow: the region of its 32-unit art, which is also its size.
+void SetArrowArt(FrameId button, const uint32_t files[4], const RectF& region) {
+    wchar paths[4][FILE_ID_PATH_CHARS] = {};
+    CtlBtnIconParams params = {ARROW_ART, ARROW_ART, region, {}};
+    for (uint32_t i = 0; i < 4; ++i)
+        if (files[i] && FileMakeIdPath(files[i], paths[i]))
+            params.icons[i] = paths[i];
+    FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_ART, &params, nullptr);
+}
 
 void SetLabel(FrameId button, const wchar* coded) {
     FrameSendMsg(button, CTL_BTN_MSG_SET_LABEL, coded, nullptr);
@@ -97,10 +108,10 @@ void CButtonGroup::Init(CharClient::CCraftingMgr* mgr, const Content::CCraftingR
     const uint32_t decrease[4] = {110748, 110747, 110749, 110748};
     const uint32_t increase[4] = {110751, 110750, 110752, 110751};
     FrameId button = FrameCreate(self, 0x830, GROUP_CHILD_DECREASE, CtlBtnIconProc, nullptr);
-    CtlBtnIconSetFiles(button, decrease);
+    SetArrowArt(button, decrease, {16.0f, 0.0f, 32.0f, 32.0f});
     FrameSetZOrder(button, 3);
     button = FrameCreate(self, 0x830, GROUP_CHILD_INCREASE, CtlBtnIconProc, nullptr);
-    CtlBtnIconSetFiles(button, increase);
+    SetArrowArt(button, increase, {0.0f, 0.0f, 16.0f, 32.0f});
     FrameSetZOrder(button, 3);
     FrameSetZOrder(FrameCreate(self, 0x30, GROUP_CHILD_DISMISS, CtlBtnStandardProc, TextEncodeId(47251)), 0);
     FrameSetZOrder(FrameCreate(self, 0x30, GROUP_CHILD_CRAFT, CtlBtnStandardProc, TextEncodeId(49482)), 2);

@@ -596,6 +596,33 @@ TEST_F(RecipePageTest, HoveringAnIngredientOrTheOutputOpensTheItemsTooltip) {
     FrameDestroy(m_pageFrame);
 }
 
+// The quantity's arrows show their half of a 32-unit art, 16 wide and 32
+// high; the group is as wide as its parts, the two wide buttons at 125 and
+// the box at least 33, laid out from the right edge leftwards.
+TEST_F(RecipePageTest, TheArrowsAreHalfTheirArtAndTheGroupAsWideAsItsParts) {
+    ShowPage();
+    const Vec2 decrease = FrameGetNativeSize(FrameGetChild(m_group, GROUP_CHILD_DECREASE));
+    const Vec2 increase = FrameGetNativeSize(FrameGetChild(m_group, GROUP_CHILD_INCREASE));
+    for (const Vec2 arrow : {decrease, increase}) {
+        EXPECT_NEAR(16.0f, arrow.x, 0.01f);
+        EXPECT_NEAR(32.0f, arrow.y, 0.01f);
+    }
+    const Vec2 dismiss = FrameGetNativeSize(FrameGetChild(m_group, GROUP_CHILD_DISMISS));
+    const float box = std::max(33.0f, FrameGetNativeSize(FrameGetChild(m_group, GROUP_CHILD_QUANTITY)).x);
+    EXPECT_NEAR(dismiss.x + 125.0f + 125.0f + 16.0f + box + 16.0f, FrameGetNativeSize(m_group).x, 0.01f);
+
+    FrameSetPlacement(m_pageFrame, {0.0f, 0.0f}, {485.0f, 560.0f});
+    Frame();
+    const RectF group = FrameGetRect(m_group);
+    const float ps = FrameGetPixelSize();
+    const RectF left = FrameGetRect(FrameGetChild(m_group, GROUP_CHILD_DECREASE));
+    const RectF right = FrameGetRect(FrameGetChild(m_group, GROUP_CHILD_DISMISS));
+    EXPECT_NEAR(group.x1, right.x1, 0.01f);
+    EXPECT_NEAR(16.0f * ps, left.x1 - left.x0, 0.01f);
+    EXPECT_NEAR(FrameGetRect(FrameGetChild(m_group, GROUP_CHILD_QUANTITY)).x0, left.x1, 0.01f);
+    FrameDestroy(m_pageFrame);
+}
+
 TEST_F(RecipePageTest, NothingCraftableShowsZeroAndSendsNothing) {
     CButtonGroup* group = ShowPage();
     ASSERT_NE(nullptr, group);
@@ -704,6 +731,58 @@ TEST_F(CraftingDialogTest, ClosingTheDialogWhileCraftingCancelsTheCraft) {
     ASSERT_EQ(1u, m_host.sent.size());
     ASSERT_EQ(2u, m_host.sent[0].size());
     EXPECT_EQ(CharClient::CHAR_CMSG_CRAFT_STOP, m_host.sent[0][0] | (m_host.sent[0][1] << 8));
+}
+
+// While crafting the other tab cannot be chosen; once crafting stops it
+// can. A recipe learned on the recipe list's page opens nothing; on the
+// discovery page it opens the recipe page once, and a second one learned
+// while that page is open leaves it as it is.
+TEST_F(CraftingDialogTest, CraftingLocksTheOtherTabAndALearnedRecipeOpensOnlyOnDiscovery) {
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    CharTest::CFakeItem* b = Held(2, m_b, 1);
+    const auto* other = m_content.Add(12, {m_c}, m_out);
+    const auto* third = m_content.Add(13, {m_b}, m_out);
+    Open();
+    const FrameId tabs = FrameGetChild(m_dialog, CTL_DIALOG_CHILD_TABS);
+    ASSERT_NE(0u, tabs);
+    const auto clickTab = [&](int32_t tab) {
+        FrameMouseMsg click = {0, 0, 1.0f, 1.0f, 1, 1, 0};
+        Send(FrameGetChild(tabs, tab), FRAME_MSG_MOUSE_DOWN, &click);
+        return CtlDialogGetSelectedTab(m_dialog);
+    };
+    m_window->PlaceIngredient(a);
+    m_window->PlaceIngredient(b);
+    ASSERT_TRUE(m_mgr->Craft(m_recipe, 1));
+    EXPECT_EQ(0, clickTab(1)) << "locked while crafting";
+    m_mgr->StopCrafting();
+    EXPECT_EQ(1, clickTab(1));
+    EXPECT_NE(0u, FrameGetChild(m_page, DIALOG_CHILD_RECIPES));
+
+    m_mgr->LearnRecipe(other->GetDataId());
+    EXPECT_EQ(0u, FrameGetChild(m_page, DIALOG_CHILD_RECIPE_PAGE));
+    EXPECT_EQ(0u, FrameGetChild(m_page, DIALOG_CHILD_ATTENTION));
+    EXPECT_EQ(0u, FrameGetChild(m_page, DIALOG_CHILD_TAB_ATTENTION));
+
+    EXPECT_EQ(0, clickTab(0));
+    m_mgr->LearnRecipe(m_recipe->GetDataId());
+    const CRecipePage* page = CRecipePage::FromFrameId(FrameGetChild(m_page, DIALOG_CHILD_RECIPE_PAGE));
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(m_recipe, page->GetRecipe());
+    m_mgr->LearnRecipe(third->GetDataId());
+    EXPECT_EQ(m_recipe, CRecipePage::FromFrameId(FrameGetChild(m_page, DIALOG_CHILD_RECIPE_PAGE))->GetRecipe());
+}
+
+// The tab chosen last opens again; the selection made at opening is not
+// written back.
+TEST_F(CraftingDialogTest, TheLastChosenTabOpensAgain) {
+    PrefSetValue(7, 1);
+    m_dialog = CtlDialogCreate(parent, 0x904, 7, 0, &CCraftingDialogFrame::Proc, nullptr);
+    EXPECT_EQ(1, CtlDialogGetSelectedTab(m_dialog));
+    EXPECT_EQ(1u, PrefGetValue(7));
+    FrameDestroy(m_dialog);
+    PrefSetValue(7, 5);  // out of range: the dialog's own choice stands
+    m_dialog = CtlDialogCreate(parent, 0x904, 7, 0, &CCraftingDialogFrame::Proc, nullptr);
+    EXPECT_EQ(5u, PrefGetValue(7));
 }
 
 TEST_F(CraftingDialogTest, WithoutAStationNothingIsFollowed) {

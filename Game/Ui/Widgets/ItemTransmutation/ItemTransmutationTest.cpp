@@ -6,12 +6,15 @@
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Services/ItemText/IsTextEncode.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/Inventory/InvDrag.h"
 #include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
+
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +71,16 @@ protected:
         Send(FrameGetChild(m_page, target), FRAME_MSG_DROP, &msg);
     }
     bool ButtonEnabled() const { return FrameIsEnabled(FrameGetChild(m_page, CHILD_TRANSMUTE)); }
+    // The dialog opened with item A dropped: the coded text of A's upgrade
+    // panel (empty without one).
+    std::u16string UpgradeTextOfA() {
+        Open();
+        Drop(CHILD_DRAG_TARGET_A, m_a);
+        TFArray<wchar> coded;
+        if (const FrameId text = FrameGetChild(FrameGetChild(m_page, CHILD_ITEM_A_UPGRADE), 0))
+            FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+    }
 
     McTest::CRecordingMaterialCache m_cache;
     Content::CItemConsumableTransmutation m_transmutation = {};
@@ -179,6 +192,41 @@ TEST_F(ItemTransmutationTest, PanelsAreGreyAndTheArtPanelStacksPictureOverName) 
     EXPECT_NEAR(std::max(32.0f, textSize.y), statsSize.y, 0.01f);
 }
 
+// Under the real mouse a panel redraws lit while the pointer is over it and
+// grey once it has left.
+TEST_F(ItemTransmutationTest, HoveringAPanelLightsItsBackground) {
+    constexpr uint32_t EVENT_MOUSE_MOVE = 26;
+    Open();
+    Drop(CHILD_DRAG_TARGET_A, m_a);
+    FrameSetPlacement(m_dialog, {0, 0}, {900, 700});
+    // The window takes the pointer once its wipe is done.
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        ui.Frame(0.05f);
+        return CtlDialogGetWipeState(m_dialog) == WIPE_STATE_SHOWN;
+    }));
+    const FrameId art = FrameGetChild(m_page, CHILD_ITEM_A_ART);
+    ASSERT_NE(0u, art);
+    const Vec2 root = FrameGetRootSize();
+    const auto moveTo = [&](Vec2 point) {
+        m_cache.solids.clear();
+        ui.PostMouse(EVENT_MOUSE_MOVE, 5, point.x / root.x, point.y / root.y);
+        ui.Frame(0.05f);
+        return m_cache.solids;
+    };
+    const auto has = [](const std::vector<uint32_t>& solids, uint32_t colour) {
+        return std::find(solids.begin(), solids.end(), colour) != solids.end();
+    };
+    const RectF rect = FrameGetRect(art);
+    const std::vector<uint32_t> over = moveTo({rect.x0 + 2.0f, rect.y0 + 2.0f});
+    ASSERT_TRUE(FrameIsMouseOver(art));
+    EXPECT_TRUE(has(over, 0xFF576657u));
+    EXPECT_FALSE(has(over, 0xFF666666u) && !has(over, 0xFF576657u));
+    const std::vector<uint32_t> away = moveTo({root.x - 1.0f, root.y - 1.0f});
+    ASSERT_FALSE(FrameIsMouseOver(art));
+    EXPECT_TRUE(has(away, 0xFF666666u));
+    EXPECT_FALSE(has(away, 0xFF576657u));
+}
+
 TEST_F(ItemTransmutationTest, ConsumableWithItsOwnLookChoosesByItselfAfterHalfASecond) {
     m_transmutation.m_ItemSkin.ptr = &m_coat->m_header;
     Open();
@@ -218,12 +266,7 @@ TEST_F(ItemTransmutationTest, UpgradePanelShowsTheSetAndItsTiers) {
     Content::CItemDef* rune = m_defs.Component(0);
     const_cast<Content::CItemUpgradeComponent*>(rune->GetItemUpgradeComponent())->m_Crest.ptr = &crest.m_header;
     m_a->suffix = rune;
-    Open();
-    Drop(CHILD_DRAG_TARGET_A, m_a);
-    const FrameId text = FrameGetChild(FrameGetChild(m_page, CHILD_ITEM_A_UPGRADE), 0);
-    ASSERT_NE(0u, text);
-    TFArray<wchar> coded;
-    FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    const std::u16string coded = UpgradeTextOfA();
     const wchar* expected = TextEncodeId(49789);
     expected = TextAppendLiteral(expected, Ui::ToolTip::ItemToolTipCrestRowText(rune, &crest));
     expected = TextAppendId(expected, 49801);
@@ -231,9 +274,40 @@ TEST_F(ItemTransmutationTest, UpgradePanelShowsTheSetAndItsTiers) {
         expected = TextAppendLiteral(expected, Ui::ToolTip::ItemToolTipCrestTierText(&crest, i));
         expected = TextAppendId(expected, 49801);
     }
-    ASSERT_GT(coded.Count(), 0u);
-    EXPECT_EQ(std::u16string(expected), std::u16string(coded.Ptr()));
+    EXPECT_EQ(std::u16string(expected), coded);
     EXPECT_NE(std::u16string(expected).find(TextEncodeId(5002)), std::u16string::npos) << "the last tier is there";
+}
+
+// A rune's bonus comes first, in the enabled colour; a rune with only a
+// bonus has no set lines.
+TEST_F(ItemTransmutationTest, UpgradePanelShowsTheBonusBeforeAnySet) {
+    Content::CItemCrestDef crest = {};
+    crest.m_header.m_contentType = Content::CItemCrestDef::TYPE;
+    Content::CItemDef bonus = {};
+    Content::CItemDef* rune = m_defs.Component(0);
+    auto* component = const_cast<Content::CItemUpgradeComponent*>(rune->GetItemUpgradeComponent());
+    component->m_Upgrade.ptr = &bonus.m_header;
+    m_a->suffix = rune;
+    const wchar* bonusText = TextAppendIdArgs(
+        TextEncodeId(49789), 47773,
+        {TextParamString(TEXT_PARAM_LITERAL_FIRST, Ui::IsTextEncodeEnabledColor()),
+         TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1, Ui::IsTextEncodeItemName(rune, nullptr, 1))});
+    const std::u16string onlyBonus(bonusText);
+    const std::u16string withSet = std::u16string(
+        TextAppendId(TextAppendLiteral(bonusText, Ui::ToolTip::ItemToolTipCrestRowText(rune, &crest)), 49801));
+    const struct {
+        bool set;
+        std::u16string text;
+    } cases[] = {{false, onlyBonus}, {true, withSet}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        component->m_Crest.ptr = c.set ? &crest.m_header : nullptr;
+        EXPECT_EQ(c.text, UpgradeTextOfA());
+        FrameDestroy(m_dialog);
+    }
+    // A suffix that is no upgrade component gives the empty text alone.
+    m_a->suffix = m_defs.Material();
+    EXPECT_EQ(std::u16string(TextEncodeId(49789)), UpgradeTextOfA());
 }
 
 TEST_F(ItemTransmutationTest, TargetsShowTheirBorderOnlyWhileEmptyAndPanelsAlways) {

@@ -76,6 +76,11 @@ RectF PartyFrameQuadrant(uint32_t variant);
 // The texture rectangle (0 to 1, v growing upwards) of a region of the art
 // given in texels from its top left.
 RectF PartyArtUv(Vec2 art, const RectF& texels);
+// Where a party icon's 32 x 32 art is drawn so that its 24 x 24 centre fills
+// the content rect.
+RectF PartyIconRect(const RectF& content);
+// The pulse phase after dt seconds at two phase units a second, in [0, 2).
+float PartyAdvancePhase(float phase, float dt);
 // Other players' words shown as their own characters, one line: the quoted
 // text for a literal parameter, and the coded text of a template that shows
 // it unchanged. Text holding the coded text's control words is logged as an
@@ -254,7 +259,8 @@ public:
 private:
     void Layout(const FrameLayoutRec& rec);
     PartyVote m_vote;
-    PortalClient::IChannel* m_channel = nullptr;
+    // Empties itself when the channel goes.
+    TRef<PortalClient::IChannel> m_channel;
 };
 
 class CMemberFrame final : public TCtlInstance<CMemberFrame>, public PortalClient::IContextNotify {

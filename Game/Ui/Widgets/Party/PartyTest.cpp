@@ -294,6 +294,124 @@ TEST_F(PartyTest, AVoteNamesItsCallerAsTextAndPartyTalkWithControlWordsShowsNoBu
     EXPECT_NE(0u, FrameGetChild(ann, CMemberFrame::CHILD_BUBBLE));
 }
 
+// The vote panel on its subject's frame: the member who called the vote
+// sees "keep", every other member "remove", the subject neither unless it
+// called the vote itself. A click asks the channel for the subject's role;
+// once the channel has gone the panel places nothing and asks nothing.
+TEST_F(PartyTest, VoteButtonsFollowTheViewerAndThePanelOutlivesItsChannel) {
+    User(1, "self", ChannelXml(PARTY, 2, 4));
+    User(5, "ann", ChannelXml(PARTY, 2, 3));
+    User(6, "bob", ChannelXml(PARTY, 2, 3));
+    PortalClient::IChannel* party = Channel(u"vlm:party1");
+    ASSERT_NE(nullptr, party);
+    const struct {
+        uint8_t first, subject;
+        uint32_t title, text;
+        int32_t button;
+        std::string sent;  // the subject and the role asked for
+    } cases[] = {
+        {6, 5, 47929, 47333, CVote::CHILD_REMOVE, " 5 0"},
+        {1, 5, 49440, 49516, CVote::CHILD_KEEP, " 5 3"},
+        {6, 1, 46641, 48772, -1, ""},
+        {1, 1, 46641, 48772, CVote::CHILD_KEEP, " 1 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " on " + std::to_string(c.subject));
+        const FrameId panel = CVote::CreateChild<CVote>(parent, 0x10, 9, nullptr, nullptr);
+        CVote* vote = CVote::FromFrameId(panel);
+        ASSERT_NE(nullptr, vote);
+        vote->Setup(party, {Find(c.first), Find(c.subject), false});
+        const auto name = [&](uint32_t id) {
+            TFArray<wchar> quoted;
+            PartyQuoted(Find(c.first)->GetDisplayName(), &quoted);
+            return Str(TextEncodeIdArgs(id, {TextParamString(TEXT_PARAM_LITERAL_FIRST, quoted.Ptr())}));
+        };
+        EXPECT_EQ(name(c.title), Coded(FrameGetChild(panel, CVote::CHILD_TITLE)));
+        EXPECT_EQ(name(c.text), Coded(FrameGetChild(panel, CVote::CHILD_TEXT)));
+        for (const int32_t button : {CVote::CHILD_REMOVE, CVote::CHILD_KEEP})
+            EXPECT_EQ(button == c.button, FrameGetChild(panel, button) != 0) << button;
+        if (c.button >= 0) {
+            m_sent.lines.clear();
+            FrameNotifyParent(FrameGetChild(panel, c.button), 4, 0, nullptr);
+            EXPECT_TRUE(m_sent.lines.empty()) << "only a click votes";
+            FrameNotifyParent(FrameGetChild(panel, c.button), 3, 0, nullptr);
+            ASSERT_EQ(1u, m_sent.lines.size());
+            const std::string& line = m_sent.lines[0];
+            EXPECT_EQ(0u, line.rfind("SetRole", 0)) << line;
+            EXPECT_EQ(c.sent, line.substr(line.size() - c.sent.size())) << line;
+        }
+        FrameDestroy(panel);
+    }
+
+    const FrameId panel = CVote::CreateChild<CVote>(parent, 0x10, 9, nullptr, nullptr);
+    CVote::FromFrameId(panel)->Setup(party, {Find(6), Find(5), false});
+    EXPECT_GT(FrameGetNativeSize(panel).x, 5.0f);
+    m_portal->Reset();  // the channel goes
+    m_sent.lines.clear();
+    FrameNotifyParent(FrameGetChild(panel, CVote::CHILD_REMOVE), 3, 0, nullptr);
+    EXPECT_TRUE(m_sent.lines.empty());
+    const Vec2 native = FrameMeasureNativeSize(panel, {400.0f, 400.0f});
+    EXPECT_NEAR(5.0f, native.x, 0.01f);
+    EXPECT_NEAR(5.0f, native.y, 0.01f);
+    FrameDestroy(panel);
+}
+
+// A vote shows on its subject's frame when it starts; the same caller's
+// vote about another member moves the panel there.
+TEST_F(PartyTest, VoteEventsShowThePanelOnTheSubjectAndMoveItWithTheCallersNextVote) {
+    User(1, "self", ChannelXml(PARTY, 2, 4));
+    User(5, "ann", ChannelXml(PARTY, 2, 3));
+    User(6, "bob", ChannelXml(PARTY, 2, 3));
+    User(7, "cid", ChannelXml(PARTY, 2, 3));
+    const FrameId root = Root();
+    const auto vote = [&](uint8_t member) -> FrameId {
+        for (int32_t code : Codes(root))
+            if (MemberUser(root, code) == Find(member))
+                return FrameGetChild(CtlFrameListGetItemFrameId(List(root), code), CMemberFrame::CHILD_VOTE);
+        ADD_FAILURE() << "no frame for " << int(member);
+        return 0;
+    };
+    EXPECT_EQ(0u, vote(5));
+    User(5, "ann", ChannelXml(PARTY, 2, 3, 6, 3));  // Bob calls a vote on Ann
+    const FrameId onAnn = vote(5);
+    ASSERT_NE(0u, onAnn);
+    EXPECT_EQ(Find(5), CVote::FromFrameId(onAnn)->GetVote().subject);
+    EXPECT_EQ(0u, vote(6));
+    EXPECT_EQ(0u, vote(7));
+    User(7, "cid", ChannelXml(PARTY, 2, 3, 6, 3));  // and then on Cid
+    EXPECT_EQ(0u, vote(5)) << "the caller's earlier vote is over";
+    ASSERT_NE(0u, vote(7));
+    EXPECT_EQ(Find(6), CVote::FromFrameId(vote(7))->GetVote().first);
+}
+
+// A member out of the game has no buffs and, in the simple layout, shows
+// its account name; each party line replaces the last bubble at once.
+TEST_F(PartyTest, AMemberOutOfTheGameShowsItsAccountNameAndEachLineItsOwnBubble) {
+    PrefSetFlag(PARTY_PREF_SIMPLE_UI, 1);
+    User(1, "self", ChannelXml(PARTY, 2, 4));
+    User(5, "ann", ChannelXml(PARTY, 2, 3));
+    const FrameId root = Root();
+    ASSERT_EQ(1u, Codes(root).size());
+    const FrameId ann = CtlFrameListGetItemFrameId(List(root), Codes(root)[0]);
+    ASSERT_NE(0u, ann);
+    EXPECT_EQ(0u, FrameGetChild(ann, CMemberFrame::CHILD_BUFFS));
+    EXPECT_EQ(0u, FrameGetChild(ann, CMemberFrame::CHILD_PORTRAIT));
+    EXPECT_EQ(Str(PartyQuotedCoded(u"ann")), Coded(FrameGetChild(ann, CMemberFrame::CHILD_NAME)));
+
+    const auto talk = [&](const std::string& text) {
+        const PortalTest::Bytes body = PortalTest::Talk(PARTY, 5, text);
+        m_portal->OnAppEvent(GC_PORTAL_EVENT_CHANNEL_TALK, body.data(), static_cast<uint32_t>(body.size()));
+        return FrameGetChild(ann, CMemberFrame::CHILD_BUBBLE);
+    };
+    const FrameId first = talk("one");
+    ASSERT_NE(0u, first);
+    const FrameId second = talk("two");
+    ASSERT_NE(0u, second);
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(FrameIsValid(first)) << "the first bubble is gone";
+    PrefSetFlag(PARTY_PREF_SIMPLE_UI, 0);
+}
+
 // The call of a target, through the character module's notification, the
 // agent world and the agent's view, to the party's chat line.
 class PartyCallOut : public PartyTest {
@@ -664,7 +782,7 @@ TEST_F(PartyTest, AHealthBarFollowsTheMembersCharacterAndKeepsItsLastFraction) {
     User(5, "ann", ChannelXml(PARTY, 2, 3));
     ASSERT_EQ(player, Find(5)->GetPlayer());
 
-    const FrameId health = FrameCreate(parent, 0x30, 4, &CHealthFrame::Proc, Find(5));
+    const FrameId health = FrameCreate(parent, 0x30, 4, WidgetObjectProc<CHealthFrame>, Find(5));
     ASSERT_NE(0u, health);
     Frame();
     ASSERT_FALSE(materials.scalars.empty());
@@ -672,6 +790,12 @@ TEST_F(PartyTest, AHealthBarFollowsTheMembersCharacterAndKeepsItsLastFraction) {
     tracker.health = 0.6f;
     Frame();
     EXPECT_FLOAT_NEAR(0.6f, materials.scalars.back());
+    auto* bar = static_cast<CHealthFrame*>(FrameGetObject(health));
+    ASSERT_NE(nullptr, bar);
+    EXPECT_FALSE(bar->IsDowned());
+    character->SetInitialLifeState(2);
+    Frame();
+    EXPECT_TRUE(bar->IsDowned()) << "the downed colours";
 
     m_context->CharacterDestroy(character);
     ASSERT_EQ(nullptr, Find(5)->GetPlayer());
@@ -680,7 +804,134 @@ TEST_F(PartyTest, AHealthBarFollowsTheMembersCharacterAndKeepsItsLastFraction) {
     Frame();
     ASSERT_FALSE(materials.scalars.empty());
     EXPECT_FLOAT_NEAR(0.6f, materials.scalars.back());
+    EXPECT_FALSE(bar->IsDowned()) << "cleared without a character";
     FrameDestroy(health);
+}
+
+// The pulse runs at two phase units a second and stays in [0, 2) however
+// long a frame is; the icon art's 24-unit centre covers its rect.
+TEST(PartyParts, ThePulsePhaseWrapsAndTheIconsCentreFillsItsRect) {
+    const struct {
+        float phase, dt, next;
+    } steps[] = {{0.0f, 0.25f, 0.5f}, {1.9f, 0.1f, 0.1f}, {0.5f, 0.75f, 0.0f}, {0.5f, 3.0f, 0.5f}, {1.0f, 10.25f, 1.5f}};
+    for (const auto& c : steps) {
+        const float next = PartyAdvancePhase(c.phase, c.dt);
+        EXPECT_NEAR(c.next, next, 1e-4f) << c.phase << " + " << c.dt;
+        EXPECT_LE(PartyDownedGrey(next), 255.0f);
+    }
+    const struct {
+        RectF content, art;
+    } icons[] = {{{10, 20, 34, 44}, {6, 16, 38, 48}}, {{0, 0, 48, 24}, {-8, -4, 56, 28}}};
+    for (const auto& c : icons) {
+        const RectF r = PartyIconRect(c.content);
+        EXPECT_NEAR(c.art.x0, r.x0, 1e-4f);
+        EXPECT_NEAR(c.art.y0, r.y0, 1e-4f);
+        EXPECT_NEAR(c.art.x1, r.x1, 1e-4f);
+        EXPECT_NEAR(c.art.y1, r.y1, 1e-4f);
+    }
+}
+
+// A downed member's overlay pulses from the portrait's per-frame advance,
+// which a long frame cannot push out of range; its end stops the pulse and
+// the next downing starts it again.
+TEST_F(PartyTest, ADownedMembersPortraitPulsesUntilItsLifeStateChanges) {
+    CharClient::CPlayer* player = m_context->PlayerCreate(5, u"Bob", Id(5));
+    CharTest::CFakeAgent agent{7, CharTest::PlayerWord(5)};
+    CharClient::CCharacter* character = m_context->CharacterCreate(&agent);
+    ASSERT_TRUE(character && character->Finalize());
+    ASSERT_TRUE(player->SetOwnedCharacter(7));
+    character->SetInitialLifeState(2);
+    User(5, "ann", ChannelXml(PARTY, 2, 3));
+    const FrameId portrait = FrameCreate(parent, 0x130, 2, WidgetObjectProc<CPortraitFrame>, nullptr);
+    auto* object = static_cast<CPortraitFrame*>(FrameGetObject(portrait));
+    ASSERT_NE(nullptr, object);
+    FrameSetPlacement(portrait, {0, 0}, {64, 64});
+    FrameSendMsg(portrait, PORTRAIT_MSG_SET_USER, Find(5), nullptr);
+    materials.requests.clear();
+    ui.Frame(0.25f);
+    EXPECT_NEAR(0.5f, object->GetPhase(), 1e-4f);
+    EXPECT_NE(0u, materials.Count(111656, UI_SHADER_TEXTURED)) << "the overlay";
+    EXPECT_EQ(0u, materials.Count(111659, UI_SHADER_TEXTURED)) << "no placeholder while in the game";
+    ui.Frame(3.0f);
+    EXPECT_NEAR(0.5f, object->GetPhase(), 1e-3f) << "three whole pulses";
+    FrameSendMsg(portrait, PORTRAIT_MSG_SET_USER, Find(5), nullptr);
+    EXPECT_NEAR(0.0f, object->GetPhase(), 1e-4f) << "a user set again starts the pulse over";
+    ui.Frame(0.25f);
+
+    // Another character's life events change nothing here.
+    m_context->PlayerCreate(6, u"Cid", Id(6));
+    CharTest::CFakeAgent otherAgent{8, CharTest::PlayerWord(6)};
+    CharClient::CCharacter* other = m_context->CharacterCreate(&otherAgent);
+    ASSERT_TRUE(other && other->Finalize());
+    object->OnDeath(other, nullptr);
+    ui.Frame(0.25f);
+    EXPECT_NEAR(1.0f, object->GetPhase(), 1e-3f) << "still pulsing";
+
+    character->SetInitialLifeState(0);
+    object->OnRevive(character, 2, 0);
+    materials.requests.clear();
+    ui.Frame(0.25f);
+    EXPECT_NEAR(1.0f, object->GetPhase(), 1e-3f) << "no advance once revived";
+    EXPECT_NE(0u, materials.Count(111654, 13)) << "redrawn";
+    EXPECT_EQ(0u, materials.Count(111656, UI_SHADER_TEXTURED)) << "without the overlay";
+    object->OnDowned(other, nullptr);
+    ui.Frame(0.25f);
+    EXPECT_NEAR(1.0f, object->GetPhase(), 1e-3f) << "another's downing starts no pulse";
+
+    character->SetInitialLifeState(2);
+    object->OnDowned(character, nullptr);
+    ui.Frame(0.25f);
+    EXPECT_NEAR(1.5f, object->GetPhase(), 1e-3f);
+    FrameDestroy(portrait);
+    m_context->CharacterDestroy(other);
+}
+
+// The requests panel's portrait takes the single frame art; a user out of
+// the game shows the placeholder.
+TEST_F(PartyTest, TheSingleFrameStyleAndThePlaceholder) {
+    User(5, "ann", ChannelXml(PARTY, 2, 3));
+    const struct {
+        uint32_t styles, art;
+    } cases[] = {{0x130, 111654}, {0x230, 111657}};
+    for (const auto& c : cases) {
+        const FrameId portrait = FrameCreate(parent, c.styles, 2, WidgetObjectProc<CPortraitFrame>, nullptr);
+        FrameSetPlacement(portrait, {0, 0}, {64, 64});
+        FrameSendMsg(portrait, PORTRAIT_MSG_SET_USER, Find(5), nullptr);
+        materials.requests.clear();
+        Frame();
+        EXPECT_EQ(1u, materials.Count(111654, 13) + materials.Count(111657, UI_SHADER_TEXTURED)) << c.styles;
+        EXPECT_NE(0u, materials.Count(c.art, c.art == 111654 ? 13 : UI_SHADER_TEXTURED)) << c.styles;
+        EXPECT_NE(0u, materials.Count(111659, UI_SHADER_TEXTURED)) << c.styles;
+        FrameDestroy(portrait);
+    }
+}
+
+// The level and the profession's icon follow the user's summary.
+TEST_F(PartyTest, TheLevelAndProfessionIconFollowTheUsersSummary) {
+    const auto summary = [](const std::string& cs) { return "<AppData><CS>" + cs + "</CS></AppData>" + ChannelXml(PARTY, 2, 3); };
+    User(5, "ann", summary("1,80,4,0,8,0,8,0"));
+    const FrameId frame = FrameCreate(parent, 0x10, 3, &CProfessionLevelFrame::Proc, nullptr);
+    CProfessionLevelFrame::FromFrameId(frame)->SetUser(Find(5));
+    const FrameId level = FrameGetChild(frame, CProfessionLevelFrame::CHILD_LEVEL);
+    auto* icon = static_cast<CPartyIcon*>(FrameGetObject(FrameGetChild(frame, CProfessionLevelFrame::CHILD_ICON)));
+    ASSERT_NE(nullptr, icon);
+    EXPECT_TRUE(FrameIsShown(level));
+    EXPECT_EQ(Str(TextEncodeIdArgs(49780, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 80)})), Coded(level));
+    EXPECT_EQ(7u, icon->GetIcon());
+
+    // Each change alone reaches the frame.
+    User(5, "ann", summary("1,81,4,0,8,0,8,0"));
+    EXPECT_EQ(Str(TextEncodeIdArgs(49780, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 81)})), Coded(level));
+    User(5, "ann", summary("1,81,2,0,8,0,8,0"));
+    EXPECT_EQ(5u, icon->GetIcon());
+    User(5, "ann", summary("1,0,8,0,8,0,8,0"));
+    EXPECT_FALSE(FrameIsShown(level));
+    EXPECT_EQ(9u, icon->GetIcon()) << "the icon stays with a level of 0";
+
+    // Another user's change leaves it as it is.
+    User(6, "bob", summary("1,40,1,0,8,0,8,0"));
+    EXPECT_EQ(9u, icon->GetIcon());
+    FrameDestroy(frame);
 }
 
 TEST_F(PartyTest, AHealthBarOutlivesItsUser) {

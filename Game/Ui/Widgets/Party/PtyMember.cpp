@@ -64,7 +64,7 @@ PartyVote PartyVoteOf(const PortalClient::ChannelVote& vote) {
 
 void CVote::Setup(PortalClient::IChannel* channel, const PartyVote& vote) {
     m_vote = vote;
-    m_channel = channel;
+    m_channel.Set(channel);
     const FrameId self = ThisFrame();
     PortalClient::IContext* portal = PortalModelContext();
     const PortalClient::IUser* local = portal ? portal->GetClientUser() : nullptr;
@@ -121,7 +121,7 @@ void CVote::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
             if (rec->childCode == CHILD_REMOVE)
                 m_channel->SetMemberRole(m_vote.subject, PortalClient::PORTAL_CHANNEL_ROLE_NONE);
             else if (rec->childCode == CHILD_KEEP)
-                m_channel->SetMemberRole(m_vote.subject, m_vote.subject->GetChannelRole(m_channel));
+                m_channel->SetMemberRole(m_vote.subject, m_vote.subject->GetChannelRole(m_channel.Get()));
             break;
         }
         case FRAME_MSG_BUILD_CONTENT:

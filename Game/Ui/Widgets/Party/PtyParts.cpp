@@ -104,6 +104,16 @@ uint32_t PartyIconArt(uint32_t icon) {
     return ART[icon];
 }
 
+RectF PartyIconRect(const RectF& content) {
+    const float sx = (content.x1 - content.x0) / 24.0f, sy = (content.y1 - content.y0) / 24.0f;
+    return {content.x0 - 4.0f * sx, content.y0 - 4.0f * sy, content.x0 + 28.0f * sx, content.y0 + 28.0f * sy};
+}
+
+float PartyAdvancePhase(float phase, float dt) {
+    // A long frame may step past several whole pulses.
+    return std::fmod(phase + 2.0f * dt, 2.0f);
+}
+
 float PartyDownedGrey(float phase) {
     const float n = std::floor(phase);
     const float f = phase - n;
@@ -233,9 +243,7 @@ void CPortraitFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
             break;
         case FRAME_MSG_ADVANCE:
             if (const float* dt = p1.As<const float>()) {
-                m_phase += 2.0f * dt[0];
-                if (m_phase > 2.0f)
-                    m_phase -= 2.0f;
+                m_phase = PartyAdvancePhase(m_phase, dt[0]);
                 FrameInvalidateContent(ThisFrame());
             }
             break;
@@ -368,7 +376,7 @@ CProfessionLevelFrame::~CProfessionLevelFrame() {
 
 void CProfessionLevelFrame::Create(const FrameParam* createParam) {
     (void)createParam;
-    FrameCreate(ThisFrame(), 0x10, CHILD_ICON, &CPartyIcon::Proc, nullptr);
+    FrameCreate(ThisFrame(), 0x10, CHILD_ICON, WidgetObjectProc<CPartyIcon>, nullptr);
     const FrameId level = FrameCreate(ThisFrame(), 0x10, CHILD_LEVEL, CtlTextProc, nullptr);
     CtlTextSetStyle(level, 6);
     FrameSendMsg(level, CTL_TEXT_MSG_SET_TEXT_FORMAT, 0x10, nullptr);
@@ -460,11 +468,8 @@ void CPartyIcon::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     const uint32_t art = rec && m_icon ? PartyIconArt(m_icon) : 0;
     if (!art)
         return;
-    // The art's 24 x 24 centre fills the rect.
-    const float sx = rec->width / 24.0f, sy = rec->height / 24.0f;
-    const RectF rect = {rec->content.x0 - 4.0f * sx, rec->content.y0 - 4.0f * sy, rec->content.x0 + 28.0f * sx,
-                        rec->content.y0 + 28.0f * sy};
-    Draw(ThisFrame(), Material(art, 0, UI_SHADER_TEXTURED), {32.0f, 32.0f}, {0, 0, 32, 32}, rect, 0);
+    Draw(ThisFrame(), Material(art, 0, UI_SHADER_TEXTURED), {32.0f, 32.0f}, {0, 0, 32, 32}, PartyIconRect(rec->content),
+         0);
 }
 
 }  // namespace Ui::Party

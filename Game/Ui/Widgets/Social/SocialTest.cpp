@@ -393,6 +393,54 @@ TEST_F(SocialFixture, TheRankMenuOffersTheRanksFromOnesOwnDownAndSendsTheChoice)
     EXPECT_TRUE(UserGridCompareRank(bobCell->ThisFrame(), carolCell->ThisFrame()));
 }
 
+// Craft cells order by discipline, and within one discipline by rating.
+// The profession cell follows its user, tells its row and names a known
+// profession on hover.
+TEST_F(SocialFixture, CraftCellsSortByDisciplineThenRatingAndTheProfessionCellNamesItsProfession) {
+    struct Craft {
+        uint32_t discipline, rating;
+    };
+    const auto cell = [&](int32_t code, Craft c) {
+        CUser* user = portal.AddUser(static_cast<uint8_t>(code), u"u");
+        user->discipline[0] = c.discipline;
+        user->rating[0] = c.rating;
+        CCraftGridCell* craft = Cell<CCraftGridCell>(code);
+        craft->SetUser(user, 0);
+        return craft->ThisFrame();
+    };
+    const struct {
+        Craft first, second;
+        bool after;
+    } crafts[] = {
+        {{2, 100}, {2, 300}, true},  {{2, 300}, {2, 100}, false}, {{2, 100}, {2, 100}, false},
+        {{5, 10}, {2, 300}, true},   {{2, 300}, {5, 10}, false},  {{8, 0}, {2, 1}, true},
+    };
+    int32_t code = 60;
+    for (const auto& c : crafts) {
+        const FrameId first = cell(code++, c.first), second = cell(code++, c.second);
+        EXPECT_EQ(c.after, UserGridCompareCraft(first, second))
+            << c.first.discipline << "/" << c.first.rating << " " << c.second.discipline << "/" << c.second.rating;
+    }
+
+    CRow row;
+    auto* profession = Cell<Ui::GuildRoster::CRosterProfession>(90, &row);
+    bob->profession = 0;
+    profession->SetUser(bob);
+    EXPECT_EQ(1u, row.changes);
+    Mouse(profession->ThisFrame(), FRAME_MSG_MOUSE_OVER, 0, true);
+    EXPECT_FALSE(FrameGetChild(profession->ThisFrame(), 0)) << "no name for no profession";
+    bob->profession = 3;
+    portal.Tell(&PortalClient::IContextNotify::OnUserProfessionChange, self);
+    EXPECT_EQ(0u, profession->GetSortValue()) << "another user's change";
+    portal.Tell(&PortalClient::IContextNotify::OnUserProfessionChange, bob);
+    EXPECT_EQ(3u, profession->GetSortValue());
+    EXPECT_EQ(2u, row.changes);
+    Mouse(profession->ThisFrame(), FRAME_MSG_MOUSE_OVER, 0, true);
+    const FrameId tooltip = FrameGetChild(profession->ThisFrame(), 0);
+    ASSERT_TRUE(tooltip);
+    EXPECT_EQ(Encoded(ConstCharProfessionGetText(3)), Coded(FrameGetChild(CtlDialogGetPageFrame(tooltip), 0)));
+}
+
 TEST(UserGridColumns, TheRosterWalksItsTenColumnsInOrder) {
     const uint32_t ids[] = {1, 2, 6, 5, 0, 7, 8, 3, 9, 4};
     const uint32_t flags[] = {2, 1, 2, 2, 2, 2, 2, 1, 4, 1};

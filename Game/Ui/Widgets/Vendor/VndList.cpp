@@ -575,16 +575,25 @@ void CVndItemListFrame::OnEffectiveLevelChanged(CharClient::ICharacter*, uint32_
     UsabilityPass();
 }
 
+bool CVndItemListFrame::WaresNow() const {
+    VendorClient::IVendorInstance* vendor = VndActiveVendor();
+    return vendor && vendor->GetCurrentServiceType() == 0;
+}
+
 void CVndItemListFrame::OnItemAdded(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t location,
                                     uint32_t slot, uint32_t source) {
-    CVndPurseWatch::OnItemAdded(character, item, location, slot, source);
+    // Only the wares follow an item currency: the other buy services take
+    // no affordability from items.
+    if (WaresNow())
+        CVndPurseWatch::OnItemAdded(character, item, location, slot, source);
     if (SellSideNow())
         Rebuild();
 }
 
 void CVndItemListFrame::OnItemRemoved(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t location,
                                       uint32_t slot) {
-    CVndPurseWatch::OnItemRemoved(character, item, location, slot);
+    if (WaresNow())
+        CVndPurseWatch::OnItemRemoved(character, item, location, slot);
     if (SellSideNow() && item)
         SendToRows(VENDOR_ROW_MSG_ITEM_GONE, item->GetId());
 }
@@ -694,6 +703,9 @@ void CVndItemListFrame::ChildNotify(const FrameNotifyRec& rec) {
                     break;
                 case VENDOR_ROW_NOTIFY_REMOVE_ME:
                     FrameSendMsg(GetPage(), CTL_FRAME_LIST_MSG_REMOVE_ITEM, inner->childCode, nullptr);
+                    break;
+                case VENDOR_ROW_NOTIFY_NAME_LINK:
+                    FrameSendMsg(GetPage(), CTL_FRAME_LIST_MSG_RESORT_ITEM, inner->childCode, nullptr);
                     break;
                 case VENDOR_GROUP_NOTIFY_SELECTION:
                     GroupSelection(inner->childCode, static_cast<const int32_t*>(inner->data));

@@ -148,6 +148,7 @@ private:
     void BuildBuyList(FrameId page);
     void BuildSellList(FrameId page);
     bool SellSideNow() const;
+    bool WaresNow() const;
     void GroupSelection(int32_t group, const int32_t* key);
     void MakeVisible(FrameId pageItem, RectF rect);
     void MoveSelectionOn(int32_t group, const struct VndSelectionLost& lost);

@@ -674,6 +674,44 @@ TEST_F(VndTabsTest, ListRebuildsByServiceAndReportsOnlyWithAVendor) {
     FrameDestroy(holder);
 }
 
+// Only the wares follow an item currency as items come and go; the other
+// buy services take no affordability from items.
+TEST_F(VndTabsTest, OnlyTheWaresFollowAnItemCurrency) {
+    GiveBags({20});
+    CEntry ware(m_defs.Item(ConstItem::ITEM_TYPE_CONSUMABLE, nullptr), 1, VENDOR_CURRENCY_ITEM);
+    m_instance.entries = {&ware};
+    CService upgrades;
+    upgrades.type = 3;
+    upgrades.tabs = {&m_itemTab};
+    m_instance.services.push_back(&upgrades);
+    const struct {
+        uint32_t service, tab;
+        bool follows;
+    } cases[] = {{0, 1, true}, {3, 0, false}};
+    uint32_t id = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.service);
+        m_instance.serviceType = c.service;
+        m_instance.tabIndex = c.tab;
+        const FrameId listFrame = FrameCreate(parent, 0x30, 5, &VndItemListProc, nullptr);
+        CVndItemListFrame* list = CVndItemListFrame::FromFrameId(listFrame);
+        ASSERT_NE(nullptr, list);
+        FrameSendMsg(listFrame, VENDOR_LIST_MSG_REBUILD, nullptr, nullptr);
+        const auto affordable = [&list] {
+            const auto* row = CVndItemListEntryFrame::FromFrameId(CtlFrameListGetItemFrameId(list->GetPage(), 0));
+            EXPECT_NE(nullptr, row);
+            return row && (row->GetFlags() & VENDOR_ROW_AFFORDABLE) != 0;
+        };
+        EXPECT_FALSE(affordable());
+        CharTest::CFakeItem* token = NewItem(id++, m_itemTab.item);
+        ASSERT_TRUE(m_inventory->AddInventoryItem(token, 3, 0));
+        EXPECT_EQ(c.follows, affordable());
+        ASSERT_TRUE(m_inventory->RemoveItem(token));
+        EXPECT_FALSE(affordable());
+        FrameDestroy(listFrame);
+    }
+}
+
 // Items gained and lost while the vendor is open reach the list: an
 // item-currency ware follows the player's count, and a sell list shows
 // the new item.
