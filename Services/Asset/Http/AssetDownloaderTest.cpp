@@ -147,7 +147,6 @@ TEST_F(AssetDownloaderTest, AFailedPatchIsNotStoredAndTheWholeFileComesInstead) 
     const Case cases[] = {
         {"zero-length", 70001, 70002, "Received zero-length patch for 0x00011171->0x00011172"},
         {"bad checksum", 71001, 71002, "Patch result for 0x0001155a fails its checksums"},
-        {"no checksums", 72001, 72002, "came without checksums"},
         {"undecodable", 73001, 73002, "Patch failed for"},
     };
     for (const Case& c : cases) {
@@ -159,8 +158,6 @@ TEST_F(AssetDownloaderTest, AFailedPatchIsNotStoredAndTheWholeFileComesInstead) 
             m_server.Set(DeltaPath(c.source, c.target), {""});
         else if (!strcmp(c.name, "bad checksum"))
             ServePatch(c.source, c.target, old, content, false);
-        else if (!strcmp(c.name, "no checksums"))
-            m_server.Set(DeltaPath(c.source, c.target), {Str(Compressed(content, &old))});
         else
             m_server.Set(DeltaPath(c.source, c.target),
                          {std::string(50, '\xff'), 200, CFakeAssetServer::Checksums(content, c.target)});
@@ -177,6 +174,44 @@ TEST_F(AssetDownloaderTest, AFailedPatchIsNotStoredAndTheWholeFileComesInstead) 
         EXPECT_EQ(completed, 1u) << "the whole file completed: " << c.name;
         batch->Release();
         EXPECT_EQ(m_server.Count(CompressedPath(c.target)), 1u) << c.name;
+        EXPECT_EQ(ReadStream(c.target), content) << c.name;
+    }
+}
+
+TEST_F(AssetDownloaderTest, APatchResultIsStoredUnpackedWhenPackingDoesNotPayOrNothingWasVerified) {
+    struct Case {
+        const char* name;
+        uint32_t source, target;
+        bool checksums;
+        uint32_t seed;  // 0: a run of one byte, else a noise pattern
+    };
+    const Case cases[] = {
+        {"no checksums", 72001, 72002, false, 0},
+        {"incompressible result", 74001, 74002, true, 7},
+    };
+    for (const Case& c : cases) {
+        const Bytes old = c.seed ? FileTest::Pattern(6000, c.seed) : Bytes(6000, 'o');
+        Bytes content = old;
+        content[10] ^= 0x21;
+        WriteStream(c.source, old);
+        ASSERT_TRUE(AssetArchiveLinkBase(c.source - 1, c.source));
+        LoadManifest({{c.source - 1, c.target, 6000}});
+        if (c.checksums)
+            ServePatch(c.source, c.target, old, content);
+        else
+            m_server.Set(DeltaPath(c.source, c.target), {Str(Compressed(content, &old))});
+        const uint64_t stored = AssetDownloadGetMetric(ASSET_METRIC_STORED_PATCH);
+        const uint64_t done = AssetDownloadGetMetric(ASSET_METRIC_PATCHES_DONE);
+        const uint64_t failed = AssetDownloadGetMetric(ASSET_METRIC_PATCHES_FAILED);
+        IAssetDownloadBatch* batch = AssetDepsCreateBatch(nullptr, 0);
+        AssetDownloadQueue({c.source - 1, c.source, c.target, 6000}, batch, false);
+        ASSERT_TRUE(AdvanceUntilIdle()) << c.name;
+        EXPECT_FALSE(batch->HasFailed()) << c.name;
+        batch->Release();
+        EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_STORED_PATCH) - stored, 6000u) << c.name;
+        EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_PATCHES_DONE) - done, 1u) << c.name;
+        EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_PATCHES_FAILED), failed) << c.name;
+        EXPECT_EQ(m_server.Count(CompressedPath(c.target)), 0u) << "no whole file: " << c.name;
         EXPECT_EQ(ReadStream(c.target), content) << c.name;
     }
 }
@@ -251,19 +286,22 @@ protected:
     AssetDownloaderHeldTest() : AssetDownloaderTest(1000) {}
 };
 
+// Counts a download's outcomes and the references it holds.
+struct CountingNotify final : IAssetDownloadNotify {
+    uint32_t refs = 1, complete = 0, failed = 0, cancelled = 0;
+    void Release() override { --refs; }
+    void AddRef() override { ++refs; }
+    uint32_t GetRefCount() const override { return refs; }
+    void OnDownloadProgress(uint32_t, uint32_t) override {}
+    void OnDownloadComplete(uint32_t, uint32_t) override { ++complete; }
+    void OnDownloadFailed(uint32_t, uint32_t) override { ++failed; }
+    void OnDownloadCancelled(uint32_t, uint32_t) override { ++cancelled; }
+};
+
 }  // namespace
 
 TEST_F(AssetDownloaderHeldTest, CancelledDownloadsReportOnceAsCancelled) {
-    struct Counts final : IAssetDownloadNotify {
-        uint32_t refs = 1, complete = 0, failed = 0, cancelled = 0;
-        void Release() override { --refs; }
-        void AddRef() override { ++refs; }
-        uint32_t GetRefCount() const override { return refs; }
-        void OnDownloadProgress(uint32_t, uint32_t) override {}
-        void OnDownloadComplete(uint32_t, uint32_t) override { ++complete; }
-        void OnDownloadFailed(uint32_t, uint32_t) override { ++failed; }
-        void OnDownloadCancelled(uint32_t, uint32_t) override { ++cancelled; }
-    } counts;
+    CountingNotify counts;
     LoadManifest({{85000, 85001, 100}, {86000, 86001, 100}, {87000, 87001, 100}});
     AssetDownloadQueue({85000, 0, 85001, 100}, &counts, false);
     AssetDownloadQueue({86000, 0, 86001, 100}, &counts, false);
@@ -274,6 +312,31 @@ TEST_F(AssetDownloaderHeldTest, CancelledDownloadsReportOnceAsCancelled) {
     EXPECT_EQ(counts.cancelled, 2u) << "the running two; the waiting one is dropped unreported";
     EXPECT_EQ(counts.complete + counts.failed, 0u);
     EXPECT_EQ(counts.refs, 1u) << "every reference given back";
+    EXPECT_EQ(AssetDownloadAdvance(), 1u);
+}
+
+TEST_F(AssetDownloaderHeldTest, APatchCancelledWhileItsDeltaIsFetchedEndsCancelledWithoutItsWholeFile) {
+    CountingNotify counts;
+    const Bytes old(3000, 'q');
+    WriteStream(88001, old);
+    ASSERT_TRUE(AssetArchiveLinkBase(88000, 88001));
+    LoadManifest({{88000, 88002, 3000}});
+    const uint64_t done = AssetDownloadGetMetric(ASSET_METRIC_PATCHES_DONE);
+    const uint64_t failed = AssetDownloadGetMetric(ASSET_METRIC_PATCHES_FAILED);
+    AssetDownloadQueue({88000, 88001, 88002, 3000}, &counts, false);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_server.Peer().WaitRequests(1, 1) && std::chrono::steady_clock::now() < end)
+        AssetDownloadAdvance();
+    ASSERT_EQ(m_server.Count(DeltaPath(88001, 88002)), 1u);
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_MEMORY_RESERVED), 9000u);
+    AssetDownloadDrain(5000);
+    EXPECT_EQ(counts.cancelled, 1u);
+    EXPECT_EQ(counts.complete + counts.failed, 0u);
+    EXPECT_EQ(counts.refs, 1u);
+    EXPECT_EQ(m_server.Count(CompressedPath(88002)), 0u) << "a cancelled patch does not fall back";
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_PATCHES_DONE), done);
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_PATCHES_FAILED), failed);
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_MEMORY_RESERVED), 0u);
     EXPECT_EQ(AssetDownloadAdvance(), 1u);
 }
 
