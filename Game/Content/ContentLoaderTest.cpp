@@ -751,6 +751,34 @@ TEST_F(ContentLoader, ColourMaterialsFallBackAndConvertTheirStoredValues) {
     EXPECT_EQ(nullptr, ContentColorMaterial(nullptr, 0));
 }
 
+// Collectibles are found by slot index (negative slots never) and by item,
+// the first match winning.
+TEST(ContentCollection, CollectiblesAreFoundBySlotAndByItem) {
+    CCollectionDef sword{}, shield{}, collection{};
+    const IContentDef* swordItem = &sword.m_header;
+    const IContentDef* shieldItem = &shield.m_header;
+    CCollectible entries[] = {
+        {nullptr, {shieldItem, 0}, -1}, {nullptr, {swordItem, 0}, 3}, {nullptr, {shieldItem, 0}, 3},
+        {nullptr, {shieldItem, 0}, 0},
+    };
+    const CCollectible* slots[] = {&entries[0], nullptr, &entries[1], &entries[2], &entries[3]};
+    collection.m_Collectible = {slots, 5};
+
+    const struct {
+        uint32_t slot;
+        const CCollectible* entry;
+    } bySlot[] = {{3, &entries[1]}, {0, &entries[3]}, {0xFFFFFFFFu, nullptr}, {1, nullptr}};
+    for (const auto& c : bySlot) {
+        EXPECT_EQ(c.entry, ContentCollectibleAt(&collection, c.slot)) << c.slot;
+        EXPECT_EQ(c.entry ? c.entry->GetItem() : nullptr, ContentCollectibleItem(&collection, c.slot)) << c.slot;
+    }
+    EXPECT_EQ(&entries[1], ContentCollectibleOf(&collection, swordItem));
+    EXPECT_EQ(&entries[0], ContentCollectibleOf(&collection, shieldItem));
+    EXPECT_EQ(nullptr, ContentCollectibleOf(&collection, &collection.m_header));
+    EXPECT_EQ(nullptr, ContentCollectibleOf(&collection, nullptr));
+    EXPECT_EQ(nullptr, ContentCollectibleAt(nullptr, 0));
+}
+
 TEST_F(ContentLoader, ConditionListsNestInOrAndNot) {
     CFileWriter file(u"Vlm.Common.Vendor");
     file.Def(u"ConditionDef", {{u"Name", u"IsDay"}});

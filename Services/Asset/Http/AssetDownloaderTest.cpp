@@ -148,19 +148,24 @@ TEST_F(AssetDownloaderTest, AFailedPatchIsNotStoredAndTheWholeFileComesInstead) 
         {"zero-length", 70001, 70002, "Received zero-length patch for 0x00011171->0x00011172"},
         {"bad checksum", 71001, 71002, "Patch result for 0x0001155a fails its checksums"},
         {"undecodable", 73001, 73002, "Patch failed for"},
+        {"source missing", 75001, 75002, "Failed to retrieve size of file 0x000124f9[0]"},
     };
     for (const Case& c : cases) {
         m_log.Clear();
-        WriteStream(c.source, old);
-        ASSERT_TRUE(AssetArchiveLinkBase(c.source - 1, c.source));
+        if (strcmp(c.name, "source missing")) {
+            WriteStream(c.source, old);
+            ASSERT_TRUE(AssetArchiveLinkBase(c.source - 1, c.source));
+        }
         LoadManifest({{c.source - 1, c.target, 8000}});
         if (!strcmp(c.name, "zero-length"))
             m_server.Set(DeltaPath(c.source, c.target), {""});
         else if (!strcmp(c.name, "bad checksum"))
             ServePatch(c.source, c.target, old, content, false);
-        else
+        else if (!strcmp(c.name, "undecodable"))
             m_server.Set(DeltaPath(c.source, c.target),
                          {std::string(50, '\xff'), 200, CFakeAssetServer::Checksums(content, c.target)});
+        else
+            ServePatch(c.source, c.target, old, content);
         ServeWhole(c.target, content);
         const uint64_t failed = AssetDownloadGetMetric(ASSET_METRIC_PATCHES_FAILED);
         IAssetDownloadBatch* batch = AssetDepsCreateBatch(nullptr, 0);
@@ -175,6 +180,8 @@ TEST_F(AssetDownloaderTest, AFailedPatchIsNotStoredAndTheWholeFileComesInstead) 
         batch->Release();
         EXPECT_EQ(m_server.Count(CompressedPath(c.target)), 1u) << c.name;
         EXPECT_EQ(ReadStream(c.target), content) << c.name;
+        if (!strcmp(c.name, "source missing"))
+            EXPECT_EQ(m_server.Count(DeltaPath(c.source, c.target)), 0u) << "no patch asked for";
     }
 }
 
