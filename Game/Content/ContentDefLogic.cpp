@@ -99,3 +99,15 @@ const IContentDef* ContentCollectibleItem(const CCollectionDef* collection, uint
     const CCollectible* entry = ContentCollectibleAt(collection, slotIndex);
     return entry ? entry->GetItem() : nullptr;
 }
+
+bool ContentMapContinentRect(const CMapLayoutMap* map, int32_t rect[4]) {
+    const float* corners = map->GetContinentRectColor();
+    for (int i = 0; i < 4; ++i) {
+        // Written to fail on NaN as well.
+        if (!(corners[i] >= 0.0f && corners[i] < 2147483648.0f))
+            return false;
+    }
+    for (int i = 0; i < 4; ++i)
+        rect[i] = static_cast<int32_t>(corners[i]);
+    return true;
+}

@@ -33,3 +33,7 @@ const Content::CCollectible* ContentCollectibleAt(const Content::CCollectionDef*
 const Content::CCollectible* ContentCollectibleOf(const Content::CCollectionDef* collection,
                                                   const Content::IContentDef* item);
 const Content::IContentDef* ContentCollectibleItem(const Content::CCollectionDef* collection, uint32_t slotIndex);
+
+// A layout map's continent rectangle as integers; false (rect untouched) when
+// a corner is negative or too large for an int.
+bool ContentMapContinentRect(const Content::CMapLayoutMap* map, int32_t rect[4]);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -777,6 +779,29 @@ TEST(ContentCollection, CollectiblesAreFoundBySlotAndByItem) {
     EXPECT_EQ(nullptr, ContentCollectibleOf(&collection, &collection.m_header));
     EXPECT_EQ(nullptr, ContentCollectibleOf(&collection, nullptr));
     EXPECT_EQ(nullptr, ContentCollectibleAt(nullptr, 0));
+}
+
+TEST(ContentMapLayout, TheContinentRectangleTakesOnlyCornersAnIntHolds) {
+    const struct {
+        float corners[4];
+        bool taken;
+        int32_t rect[4];
+    } cases[] = {
+        {{0, 0, 1024, 512}, true, {0, 0, 1024, 512}},
+        {{1.9f, 2.5f, 2147483520.0f, 3}, true, {1, 2, 2147483520, 3}},
+        {{0, -1, 1024, 512}, false, {7, 7, 7, 7}},
+        {{0, 0, -0.25f, 512}, false, {7, 7, 7, 7}},
+        {{0, 0, 1024, 2147483648.0f}, false, {7, 7, 7, 7}},
+        {{std::nanf(""), 0, 1024, 512}, false, {7, 7, 7, 7}},
+    };
+    for (const auto& c : cases) {
+        CMapLayoutMap map{};
+        memcpy(map.m_ContinentRectColor, c.corners, sizeof(c.corners));
+        int32_t rect[4] = {7, 7, 7, 7};
+        EXPECT_EQ(c.taken, ContentMapContinentRect(&map, rect)) << c.corners[0] << " " << c.corners[2];
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(c.rect[i], rect[i]) << i;
+    }
 }
 
 TEST_F(ContentLoader, ConditionListsNestInOrAndNot) {

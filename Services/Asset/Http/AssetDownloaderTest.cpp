@@ -90,7 +90,8 @@ TEST_F(AssetDownloaderTest, ABatchOfWholeFilesAndPatchesEndsDoneWithEveryFileCom
     const uint64_t patched = AssetDownloadGetMetric(ASSET_METRIC_PATCHES_DONE);
     const uint32_t kinds[] = {ASSET_METRIC_STORED,    ASSET_METRIC_STORED_FILE,    ASSET_METRIC_STORED_PATCH,
                               ASSET_METRIC_COMMITTED, ASSET_METRIC_COMMITTED_FILE, ASSET_METRIC_COMMITTED_PATCH,
-                              ASSET_METRIC_RECEIVED_FILE};
+                              ASSET_METRIC_RECEIVED_FILE, ASSET_METRIC_RECEIVED_PATCH, ASSET_METRIC_RECEIVED,
+                              ASSET_METRIC_PATCH_SOURCE_READ};
     std::map<uint32_t, uint64_t> before;
     for (const uint32_t kind : kinds)
         before[kind] = AssetDownloadGetMetric(kind);
@@ -113,6 +114,9 @@ TEST_F(AssetDownloaderTest, ABatchOfWholeFilesAndPatchesEndsDoneWithEveryFileCom
     const uint64_t wholeBytes = Compressed(a).size() + Compressed(b).size();
     EXPECT_EQ(added(ASSET_METRIC_RECEIVED_FILE), wholeBytes);
     EXPECT_EQ(added(ASSET_METRIC_STORED_FILE), wholeBytes);
+    EXPECT_EQ(added(ASSET_METRIC_RECEIVED_PATCH), Compressed(c, &oldC).size() + Compressed(d, &oldD).size());
+    EXPECT_EQ(added(ASSET_METRIC_RECEIVED), added(ASSET_METRIC_RECEIVED_FILE) + added(ASSET_METRIC_RECEIVED_PATCH));
+    EXPECT_EQ(added(ASSET_METRIC_PATCH_SOURCE_READ), oldC.size() + oldD.size());
     EXPECT_GT(added(ASSET_METRIC_STORED_PATCH), 0u);
     EXPECT_LT(added(ASSET_METRIC_STORED_PATCH), c.size() + d.size());
     EXPECT_EQ(added(ASSET_METRIC_STORED), added(ASSET_METRIC_STORED_FILE) + added(ASSET_METRIC_STORED_PATCH));
@@ -143,12 +147,13 @@ TEST_F(AssetDownloaderTest, AFailedPatchIsNotStoredAndTheWholeFileComesInstead) 
         const char* name;
         uint32_t source, target;
         const char* line;
+        const char* failedAt;  // the state the failure line names
     };
     const Case cases[] = {
-        {"zero-length", 70001, 70002, "Received zero-length patch for 0x00011171->0x00011172"},
-        {"bad checksum", 71001, 71002, "Patch result for 0x0001155a fails its checksums"},
-        {"undecodable", 73001, 73002, "Patch failed for"},
-        {"source missing", 75001, 75002, "Failed to retrieve size of file 0x000124f9[0]"},
+        {"zero-length", 70001, 70002, "Received zero-length patch for 0x00011171->0x00011172", "state: 2]"},
+        {"bad checksum", 71001, 71002, "Patch result for 0x0001155a fails its checksums", "state: 4]"},
+        {"undecodable", 73001, 73002, "Patch failed for", "state: 3]"},
+        {"source missing", 75001, 75002, "Failed to retrieve size of file 0x000124f9[0]", "state: 0]"},
     };
     for (const Case& c : cases) {
         m_log.Clear();
@@ -172,6 +177,8 @@ TEST_F(AssetDownloaderTest, AFailedPatchIsNotStoredAndTheWholeFileComesInstead) 
         AssetDownloadQueue({c.source - 1, c.source, c.target, 8000}, batch, false);
         ASSERT_TRUE(AdvanceUntilIdle()) << c.name;
         EXPECT_TRUE(m_log.Has(c.line, LOG_ERROR)) << c.name;
+        EXPECT_EQ(m_log.Count("Patch failed for", LOG_ERROR), 1u) << c.name;
+        EXPECT_TRUE(m_log.Has(c.failedAt, LOG_ERROR)) << c.name;
         EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_PATCHES_FAILED) - failed, 1u) << c.name;
         EXPECT_TRUE(batch->HasFailed()) << c.name;
         uint32_t completed = 0;
@@ -335,6 +342,8 @@ TEST_F(AssetDownloaderHeldTest, APatchCancelledWhileItsDeltaIsFetchedEndsCancell
     while (!m_server.Peer().WaitRequests(1, 1) && std::chrono::steady_clock::now() < end)
         AssetDownloadAdvance();
     ASSERT_EQ(m_server.Count(DeltaPath(88001, 88002)), 1u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(AssetDownloadAdvance(), 0u) << "the delta is still on its way";
     EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_MEMORY_RESERVED), 9000u);
     AssetDownloadDrain(5000);
     EXPECT_EQ(counts.cancelled, 1u);
