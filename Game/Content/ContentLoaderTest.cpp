@@ -760,8 +760,8 @@ TEST(ContentCollection, CollectiblesAreFoundBySlotAndByItem) {
     const IContentDef* swordItem = &sword.m_header;
     const IContentDef* shieldItem = &shield.m_header;
     CCollectible entries[] = {
-        {nullptr, {shieldItem, 0}, -1}, {nullptr, {swordItem, 0}, 3}, {nullptr, {shieldItem, 0}, 3},
-        {nullptr, {shieldItem, 0}, 0},
+        {nullptr, {shieldItem, 0}, 0}, {nullptr, {swordItem, 0}, 3}, {nullptr, {shieldItem, 0}, 3},
+        {nullptr, {swordItem, 0}, -1},
     };
     const CCollectible* slots[] = {&entries[0], nullptr, &entries[1], &entries[2], &entries[3]};
     collection.m_Collectible = {slots, 5};
@@ -769,7 +769,7 @@ TEST(ContentCollection, CollectiblesAreFoundBySlotAndByItem) {
     const struct {
         uint32_t slot;
         const CCollectible* entry;
-    } bySlot[] = {{3, &entries[1]}, {0, &entries[3]}, {0xFFFFFFFFu, nullptr}, {1, nullptr}};
+    } bySlot[] = {{3, &entries[1]}, {0, &entries[0]}, {0xFFFFFFFFu, nullptr}, {1, nullptr}};
     for (const auto& c : bySlot) {
         EXPECT_EQ(c.entry, ContentCollectibleAt(&collection, c.slot)) << c.slot;
         EXPECT_EQ(c.entry ? c.entry->GetItem() : nullptr, ContentCollectibleItem(&collection, c.slot)) << c.slot;
