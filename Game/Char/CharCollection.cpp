@@ -7,6 +7,7 @@
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefLogic.h"
 #include "Game/Content/ContentDefs.h"
 
 #include <bit>
@@ -37,14 +38,7 @@ CCollectionMgr::~CCollectionMgr() {
 }
 
 const IContentDef* CCollectionMgr::CollectibleItem(const IContentDef* collection, uint32_t collectibleId) {
-    const CCollectionDef* def = ContentDefCast<CCollectionDef>(collection);
-    for (uint32_t i = 0; def && i < def->GetCollectibleCount(); ++i) {
-        const CCollectible* collectible = def->GetCollectible(i);
-        if (collectible && collectible->GetSlotIndex() >= 0 &&
-            static_cast<uint32_t>(collectible->GetSlotIndex()) == collectibleId)
-            return collectible->GetItem();
-    }
-    return nullptr;
+    return ContentCollectibleItem(ContentDefCast<CCollectionDef>(collection), collectibleId);
 }
 
 const CCollectionMgr::Quantities* CCollectionMgr::Find(const IContentDef* collection) const {

@@ -76,3 +76,38 @@ ContentMaterialAdjustment ContentMaterialAdjust(const MaterialRecord* material) 
             material->GetHue() * std::numbers::pi_v<float> / 180.0f, material->GetSaturation() / 128.0f,
             material->GetLightness() / 128.0f};
 }
+
+const CCollectible* ContentCollectibleAt(const CCollectionDef* collection, uint32_t slotIndex) {
+    for (uint32_t i = 0; collection && i < collection->GetCollectibleCount(); ++i) {
+        const CCollectible* entry = collection->GetCollectible(i);
+        if (entry && entry->GetSlotIndex() >= 0 && static_cast<uint32_t>(entry->GetSlotIndex()) == slotIndex)
+            return entry;
+    }
+    return nullptr;
+}
+
+const CCollectible* ContentCollectibleOf(const CCollectionDef* collection, const IContentDef* item) {
+    for (uint32_t i = 0; collection && item && i < collection->GetCollectibleCount(); ++i) {
+        const CCollectible* entry = collection->GetCollectible(i);
+        if (entry && entry->GetItem() == item)
+            return entry;
+    }
+    return nullptr;
+}
+
+const IContentDef* ContentCollectibleItem(const CCollectionDef* collection, uint32_t slotIndex) {
+    const CCollectible* entry = ContentCollectibleAt(collection, slotIndex);
+    return entry ? entry->GetItem() : nullptr;
+}
+
+bool ContentMapContinentRect(const CMapLayoutMap* map, int32_t rect[4]) {
+    const float* corners = map->GetContinentRectColor();
+    for (int i = 0; i < 4; ++i) {
+        // Written to fail on NaN as well.
+        if (!(corners[i] >= 0.0f && corners[i] < 2147483648.0f))
+            return false;
+    }
+    for (int i = 0; i < 4; ++i)
+        rect[i] = static_cast<int32_t>(corners[i]);
+    return true;
+}

@@ -25,3 +25,15 @@ struct ContentMaterialAdjustment {
     float lightness;
 };
 ContentMaterialAdjustment ContentMaterialAdjust(const Content::MaterialRecord* material);
+
+// A collection's first collectible at the slot index (entries with a negative
+// slot index are never found), its first collectible of the item, and the
+// item at a slot index; null when there is none.
+const Content::CCollectible* ContentCollectibleAt(const Content::CCollectionDef* collection, uint32_t slotIndex);
+const Content::CCollectible* ContentCollectibleOf(const Content::CCollectionDef* collection,
+                                                  const Content::IContentDef* item);
+const Content::IContentDef* ContentCollectibleItem(const Content::CCollectionDef* collection, uint32_t slotIndex);
+
+// A layout map's continent rectangle as integers; false (rect untouched) when
+// a corner is negative or too large for an int.
+bool ContentMapContinentRect(const Content::CMapLayoutMap* map, int32_t rect[4]);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -749,6 +751,57 @@ TEST_F(ContentLoader, ColourMaterialsFallBackAndConvertTheirStoredValues) {
             EXPECT_FLOAT_NEAR(c.values[i], got[i]) << c.type << " " << i;
     }
     EXPECT_EQ(nullptr, ContentColorMaterial(nullptr, 0));
+}
+
+// Collectibles are found by slot index (negative slots never) and by item,
+// the first match winning.
+TEST(ContentCollection, CollectiblesAreFoundBySlotAndByItem) {
+    CCollectionDef sword{}, shield{}, collection{};
+    const IContentDef* swordItem = &sword.m_header;
+    const IContentDef* shieldItem = &shield.m_header;
+    CCollectible entries[] = {
+        {nullptr, {shieldItem, 0}, 0}, {nullptr, {swordItem, 0}, 3}, {nullptr, {shieldItem, 0}, 3},
+        {nullptr, {swordItem, 0}, -1},
+    };
+    const CCollectible* slots[] = {&entries[0], nullptr, &entries[1], &entries[2], &entries[3]};
+    collection.m_Collectible = {slots, 5};
+
+    const struct {
+        uint32_t slot;
+        const CCollectible* entry;
+    } bySlot[] = {{3, &entries[1]}, {0, &entries[0]}, {0xFFFFFFFFu, nullptr}, {1, nullptr}};
+    for (const auto& c : bySlot) {
+        EXPECT_EQ(c.entry, ContentCollectibleAt(&collection, c.slot)) << c.slot;
+        EXPECT_EQ(c.entry ? c.entry->GetItem() : nullptr, ContentCollectibleItem(&collection, c.slot)) << c.slot;
+    }
+    EXPECT_EQ(&entries[1], ContentCollectibleOf(&collection, swordItem));
+    EXPECT_EQ(&entries[0], ContentCollectibleOf(&collection, shieldItem));
+    EXPECT_EQ(nullptr, ContentCollectibleOf(&collection, &collection.m_header));
+    EXPECT_EQ(nullptr, ContentCollectibleOf(&collection, nullptr));
+    EXPECT_EQ(nullptr, ContentCollectibleAt(nullptr, 0));
+}
+
+TEST(ContentMapLayout, TheContinentRectangleTakesOnlyCornersAnIntHolds) {
+    const struct {
+        float corners[4];
+        bool taken;
+        int32_t rect[4];
+    } cases[] = {
+        {{0, 0, 1024, 512}, true, {0, 0, 1024, 512}},
+        {{1.9f, 2.5f, 2147483520.0f, 3}, true, {1, 2, 2147483520, 3}},
+        {{0, -1, 1024, 512}, false, {7, 7, 7, 7}},
+        {{0, 0, -0.25f, 512}, false, {7, 7, 7, 7}},
+        {{0, 0, 1024, 2147483648.0f}, false, {7, 7, 7, 7}},
+        {{std::nanf(""), 0, 1024, 512}, false, {7, 7, 7, 7}},
+    };
+    for (const auto& c : cases) {
+        CMapLayoutMap map{};
+        memcpy(map.m_ContinentRectColor, c.corners, sizeof(c.corners));
+        int32_t rect[4] = {7, 7, 7, 7};
+        EXPECT_EQ(c.taken, ContentMapContinentRect(&map, rect)) << c.corners[0] << " " << c.corners[2];
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(c.rect[i], rect[i]) << i;
+    }
 }
 
 TEST_F(ContentLoader, ConditionListsNestInOrAndNot) {

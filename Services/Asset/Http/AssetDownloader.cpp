@@ -358,13 +358,11 @@ public:
                     break;
                 }
                 m_state = PATCH_VERIFY;
-                if (!m_request->GetChecksums(&m_crcRaw, &m_crcExt)) {
-                    // Nothing vouches for the result: fetch the whole file.
-                    LogPrintf(LOG_ERROR, "Patch 0x%08x->0x%08x came without checksums", m_sourceId, m_targetId);
-                    Fail();
-                    break;
-                }
-                AssetWorkQueueCpu(&m_verifyWork);
+                ASSERTMSG(m_dst, "m_dst.data");
+                if (m_request->GetChecksums(&m_crcRaw, &m_crcExt))
+                    AssetWorkQueueCpu(&m_verifyWork);
+                else
+                    BeginCommit();  // nothing to verify: the result is stored as it is
                 break;
             }
             case PATCH_VERIFY: {
@@ -386,16 +384,7 @@ public:
                     break;
                 if (!StepStart())
                     break;
-                ASSERTMSG(m_dst, "m_dst.data");
-                m_state = PATCH_COMMIT;
-                const uint32_t stored = m_compressed ? m_compressedSize : m_size;
-                Downloader& d = D();
-                d[ASSET_METRIC_STORED] += stored;
-                d[ASSET_METRIC_STORED_PATCH] += stored;
-                d[ASSET_METRIC_COMMITTED] += m_size;
-                d[ASSET_METRIC_COMMITTED_PATCH] += m_size;
-                d[ASSET_METRIC_FILES_COMMITTED] += 1;
-                AssetWorkQueueDisk(&m_commitWork);
+                BeginCommit();
                 break;
             }
             default:
@@ -496,6 +485,20 @@ private:
             return true;
         m_state = PATCH_CANCELLED;
         return false;
+    }
+
+    // Stores the compressed output when there is one, else the result.
+    void BeginCommit() {
+        ASSERTMSG(m_dst, "m_dst.data");
+        m_state = PATCH_COMMIT;
+        const uint32_t stored = m_compressed ? m_compressedSize : m_size;
+        Downloader& d = D();
+        d[ASSET_METRIC_STORED] += stored;
+        d[ASSET_METRIC_STORED_PATCH] += stored;
+        d[ASSET_METRIC_COMMITTED] += m_size;
+        d[ASSET_METRIC_COMMITTED_PATCH] += m_size;
+        d[ASSET_METRIC_FILES_COMMITTED] += 1;
+        AssetWorkQueueDisk(&m_commitWork);
     }
 
     void Fail() {

@@ -90,7 +90,8 @@ TEST_F(AssetDownloaderTest, ABatchOfWholeFilesAndPatchesEndsDoneWithEveryFileCom
     const uint64_t patched = AssetDownloadGetMetric(ASSET_METRIC_PATCHES_DONE);
     const uint32_t kinds[] = {ASSET_METRIC_STORED,    ASSET_METRIC_STORED_FILE,    ASSET_METRIC_STORED_PATCH,
                               ASSET_METRIC_COMMITTED, ASSET_METRIC_COMMITTED_FILE, ASSET_METRIC_COMMITTED_PATCH,
-                              ASSET_METRIC_RECEIVED_FILE};
+                              ASSET_METRIC_RECEIVED_FILE, ASSET_METRIC_RECEIVED_PATCH, ASSET_METRIC_RECEIVED,
+                              ASSET_METRIC_PATCH_SOURCE_READ};
     std::map<uint32_t, uint64_t> before;
     for (const uint32_t kind : kinds)
         before[kind] = AssetDownloadGetMetric(kind);
@@ -113,6 +114,9 @@ TEST_F(AssetDownloaderTest, ABatchOfWholeFilesAndPatchesEndsDoneWithEveryFileCom
     const uint64_t wholeBytes = Compressed(a).size() + Compressed(b).size();
     EXPECT_EQ(added(ASSET_METRIC_RECEIVED_FILE), wholeBytes);
     EXPECT_EQ(added(ASSET_METRIC_STORED_FILE), wholeBytes);
+    EXPECT_EQ(added(ASSET_METRIC_RECEIVED_PATCH), Compressed(c, &oldC).size() + Compressed(d, &oldD).size());
+    EXPECT_EQ(added(ASSET_METRIC_RECEIVED), added(ASSET_METRIC_RECEIVED_FILE) + added(ASSET_METRIC_RECEIVED_PATCH));
+    EXPECT_EQ(added(ASSET_METRIC_PATCH_SOURCE_READ), oldC.size() + oldD.size());
     EXPECT_GT(added(ASSET_METRIC_STORED_PATCH), 0u);
     EXPECT_LT(added(ASSET_METRIC_STORED_PATCH), c.size() + d.size());
     EXPECT_EQ(added(ASSET_METRIC_STORED), added(ASSET_METRIC_STORED_FILE) + added(ASSET_METRIC_STORED_PATCH));
@@ -143,33 +147,38 @@ TEST_F(AssetDownloaderTest, AFailedPatchIsNotStoredAndTheWholeFileComesInstead) 
         const char* name;
         uint32_t source, target;
         const char* line;
+        const char* failedAt;  // the state the failure line names
     };
     const Case cases[] = {
-        {"zero-length", 70001, 70002, "Received zero-length patch for 0x00011171->0x00011172"},
-        {"bad checksum", 71001, 71002, "Patch result for 0x0001155a fails its checksums"},
-        {"no checksums", 72001, 72002, "came without checksums"},
-        {"undecodable", 73001, 73002, "Patch failed for"},
+        {"zero-length", 70001, 70002, "Received zero-length patch for 0x00011171->0x00011172", "state: 2]"},
+        {"bad checksum", 71001, 71002, "Patch result for 0x0001155a fails its checksums", "state: 4]"},
+        {"undecodable", 73001, 73002, "Patch failed for", "state: 3]"},
+        {"source missing", 75001, 75002, "Failed to retrieve size of file 0x000124f9[0]", "state: 0]"},
     };
     for (const Case& c : cases) {
         m_log.Clear();
-        WriteStream(c.source, old);
-        ASSERT_TRUE(AssetArchiveLinkBase(c.source - 1, c.source));
+        if (strcmp(c.name, "source missing")) {
+            WriteStream(c.source, old);
+            ASSERT_TRUE(AssetArchiveLinkBase(c.source - 1, c.source));
+        }
         LoadManifest({{c.source - 1, c.target, 8000}});
         if (!strcmp(c.name, "zero-length"))
             m_server.Set(DeltaPath(c.source, c.target), {""});
         else if (!strcmp(c.name, "bad checksum"))
             ServePatch(c.source, c.target, old, content, false);
-        else if (!strcmp(c.name, "no checksums"))
-            m_server.Set(DeltaPath(c.source, c.target), {Str(Compressed(content, &old))});
-        else
+        else if (!strcmp(c.name, "undecodable"))
             m_server.Set(DeltaPath(c.source, c.target),
                          {std::string(50, '\xff'), 200, CFakeAssetServer::Checksums(content, c.target)});
+        else
+            ServePatch(c.source, c.target, old, content);
         ServeWhole(c.target, content);
         const uint64_t failed = AssetDownloadGetMetric(ASSET_METRIC_PATCHES_FAILED);
         IAssetDownloadBatch* batch = AssetDepsCreateBatch(nullptr, 0);
         AssetDownloadQueue({c.source - 1, c.source, c.target, 8000}, batch, false);
         ASSERT_TRUE(AdvanceUntilIdle()) << c.name;
         EXPECT_TRUE(m_log.Has(c.line, LOG_ERROR)) << c.name;
+        EXPECT_EQ(m_log.Count("Patch failed for", LOG_ERROR), 1u) << c.name;
+        EXPECT_TRUE(m_log.Has(c.failedAt, LOG_ERROR)) << c.name;
         EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_PATCHES_FAILED) - failed, 1u) << c.name;
         EXPECT_TRUE(batch->HasFailed()) << c.name;
         uint32_t completed = 0;
@@ -177,6 +186,46 @@ TEST_F(AssetDownloaderTest, AFailedPatchIsNotStoredAndTheWholeFileComesInstead) 
         EXPECT_EQ(completed, 1u) << "the whole file completed: " << c.name;
         batch->Release();
         EXPECT_EQ(m_server.Count(CompressedPath(c.target)), 1u) << c.name;
+        EXPECT_EQ(ReadStream(c.target), content) << c.name;
+        if (!strcmp(c.name, "source missing"))
+            EXPECT_EQ(m_server.Count(DeltaPath(c.source, c.target)), 0u) << "no patch asked for";
+    }
+}
+
+TEST_F(AssetDownloaderTest, APatchResultIsStoredUnpackedWhenPackingDoesNotPayOrNothingWasVerified) {
+    struct Case {
+        const char* name;
+        uint32_t source, target;
+        bool checksums;
+        uint32_t seed;  // 0: a run of one byte, else a noise pattern
+    };
+    const Case cases[] = {
+        {"no checksums", 72001, 72002, false, 0},
+        {"incompressible result", 74001, 74002, true, 7},
+    };
+    for (const Case& c : cases) {
+        const Bytes old = c.seed ? FileTest::Pattern(6000, c.seed) : Bytes(6000, 'o');
+        Bytes content = old;
+        content[10] ^= 0x21;
+        WriteStream(c.source, old);
+        ASSERT_TRUE(AssetArchiveLinkBase(c.source - 1, c.source));
+        LoadManifest({{c.source - 1, c.target, 6000}});
+        if (c.checksums)
+            ServePatch(c.source, c.target, old, content);
+        else
+            m_server.Set(DeltaPath(c.source, c.target), {Str(Compressed(content, &old))});
+        const uint64_t stored = AssetDownloadGetMetric(ASSET_METRIC_STORED_PATCH);
+        const uint64_t done = AssetDownloadGetMetric(ASSET_METRIC_PATCHES_DONE);
+        const uint64_t failed = AssetDownloadGetMetric(ASSET_METRIC_PATCHES_FAILED);
+        IAssetDownloadBatch* batch = AssetDepsCreateBatch(nullptr, 0);
+        AssetDownloadQueue({c.source - 1, c.source, c.target, 6000}, batch, false);
+        ASSERT_TRUE(AdvanceUntilIdle()) << c.name;
+        EXPECT_FALSE(batch->HasFailed()) << c.name;
+        batch->Release();
+        EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_STORED_PATCH) - stored, 6000u) << c.name;
+        EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_PATCHES_DONE) - done, 1u) << c.name;
+        EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_PATCHES_FAILED), failed) << c.name;
+        EXPECT_EQ(m_server.Count(CompressedPath(c.target)), 0u) << "no whole file: " << c.name;
         EXPECT_EQ(ReadStream(c.target), content) << c.name;
     }
 }
@@ -251,19 +300,22 @@ protected:
     AssetDownloaderHeldTest() : AssetDownloaderTest(1000) {}
 };
 
+// Counts a download's outcomes and the references it holds.
+struct CountingNotify final : IAssetDownloadNotify {
+    uint32_t refs = 1, complete = 0, failed = 0, cancelled = 0;
+    void Release() override { --refs; }
+    void AddRef() override { ++refs; }
+    uint32_t GetRefCount() const override { return refs; }
+    void OnDownloadProgress(uint32_t, uint32_t) override {}
+    void OnDownloadComplete(uint32_t, uint32_t) override { ++complete; }
+    void OnDownloadFailed(uint32_t, uint32_t) override { ++failed; }
+    void OnDownloadCancelled(uint32_t, uint32_t) override { ++cancelled; }
+};
+
 }  // namespace
 
 TEST_F(AssetDownloaderHeldTest, CancelledDownloadsReportOnceAsCancelled) {
-    struct Counts final : IAssetDownloadNotify {
-        uint32_t refs = 1, complete = 0, failed = 0, cancelled = 0;
-        void Release() override { --refs; }
-        void AddRef() override { ++refs; }
-        uint32_t GetRefCount() const override { return refs; }
-        void OnDownloadProgress(uint32_t, uint32_t) override {}
-        void OnDownloadComplete(uint32_t, uint32_t) override { ++complete; }
-        void OnDownloadFailed(uint32_t, uint32_t) override { ++failed; }
-        void OnDownloadCancelled(uint32_t, uint32_t) override { ++cancelled; }
-    } counts;
+    CountingNotify counts;
     LoadManifest({{85000, 85001, 100}, {86000, 86001, 100}, {87000, 87001, 100}});
     AssetDownloadQueue({85000, 0, 85001, 100}, &counts, false);
     AssetDownloadQueue({86000, 0, 86001, 100}, &counts, false);
@@ -274,6 +326,33 @@ TEST_F(AssetDownloaderHeldTest, CancelledDownloadsReportOnceAsCancelled) {
     EXPECT_EQ(counts.cancelled, 2u) << "the running two; the waiting one is dropped unreported";
     EXPECT_EQ(counts.complete + counts.failed, 0u);
     EXPECT_EQ(counts.refs, 1u) << "every reference given back";
+    EXPECT_EQ(AssetDownloadAdvance(), 1u);
+}
+
+TEST_F(AssetDownloaderHeldTest, APatchCancelledWhileItsDeltaIsFetchedEndsCancelledWithoutItsWholeFile) {
+    CountingNotify counts;
+    const Bytes old(3000, 'q');
+    WriteStream(88001, old);
+    ASSERT_TRUE(AssetArchiveLinkBase(88000, 88001));
+    LoadManifest({{88000, 88002, 3000}});
+    const uint64_t done = AssetDownloadGetMetric(ASSET_METRIC_PATCHES_DONE);
+    const uint64_t failed = AssetDownloadGetMetric(ASSET_METRIC_PATCHES_FAILED);
+    AssetDownloadQueue({88000, 88001, 88002, 3000}, &counts, false);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_server.Peer().WaitRequests(1, 1) && std::chrono::steady_clock::now() < end)
+        AssetDownloadAdvance();
+    ASSERT_EQ(m_server.Count(DeltaPath(88001, 88002)), 1u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(AssetDownloadAdvance(), 0u) << "the delta is still on its way";
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_MEMORY_RESERVED), 9000u);
+    AssetDownloadDrain(5000);
+    EXPECT_EQ(counts.cancelled, 1u);
+    EXPECT_EQ(counts.complete + counts.failed, 0u);
+    EXPECT_EQ(counts.refs, 1u);
+    EXPECT_EQ(m_server.Count(CompressedPath(88002)), 0u) << "a cancelled patch does not fall back";
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_PATCHES_DONE), done);
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_PATCHES_FAILED), failed);
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_MEMORY_RESERVED), 0u);
     EXPECT_EQ(AssetDownloadAdvance(), 1u);
 }
 

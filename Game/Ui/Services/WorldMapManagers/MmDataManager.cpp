@@ -3,6 +3,7 @@
 #include "Core/Basics/Vector.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Game/Content/ContentDefLogic.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/MapLayout/MlConst.h"
 #include "Game/Mission/MissionContext.h"
@@ -156,15 +157,18 @@ bool CWorldMapDataManager::BuildFloor(const CMapLayoutContinentFloor& def, DataF
 bool CWorldMapDataManager::BuildMap(const CMapLayoutMap& def, DataMap* map, std::vector<DataInterior>* interiors) {
     map->mapId = MapIdOf(def);
     const float* world = def.GetMapRect();
-    const float* continent = def.GetContinentRectColor();
     if (!(world[2] > world[0]) || !(world[3] > world[1])) {
         LogPrintf(LOG_ERROR, "WorldMap: map %u has an empty world rectangle (mapSize.x > 0, mapSize.y > 0); left out",
                   map->mapId);
         return false;
     }
+    if (!ContentMapContinentRect(&def, map->continentRect)) {
+        LogPrintf(LOG_ERROR,
+                  "WorldMap: map %u has a continent rectangle corner out of range (m_continentRect.x0 >= 0); left out",
+                  map->mapId);
+        return false;
+    }
     map->worldRect = {world[0], world[1], world[2], world[3]};
-    for (int i = 0; i < 4; ++i)
-        map->continentRect[i] = static_cast<int32_t>(continent[i]);
     map->sectors = Allocate<DataSector>(def.GetSectorCount());
     for (uint32_t s = 0; s < def.GetSectorCount(); ++s) {
         const CMapLayoutSector* sector = def.GetSector(s);

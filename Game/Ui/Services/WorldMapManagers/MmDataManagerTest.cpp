@@ -186,6 +186,7 @@ TEST(WorldMapDataManager, BrokenLayoutDataIsLoggedAndLeftOut) {
     layout.AddFloor(3, 1024, 1024);
     layout.AddMap(30, {0, 0, 0, 100});  // no width
     layout.AddMap(31, {0, 0, 100, 100});
+    layout.AddMap(32, {0, 0, 100, 100})->m_ContinentRectColor[1] = -1;
     CFakeSectors sectors;
     CTestManager manager(sectors);
     manager.continent = layout.Continent();
@@ -198,6 +199,7 @@ TEST(WorldMapDataManager, BrokenLayoutDataIsLoggedAndLeftOut) {
     EXPECT_EQ(log.Count("empty view rectangle", LOG_ERROR), 1u);
     EXPECT_EQ(log.Count("image of 0 x 2048", LOG_ERROR), 1u);
     EXPECT_EQ(log.Count("empty world rectangle", LOG_ERROR), 1u);
+    EXPECT_EQ(log.Count("map 32 has a continent rectangle corner out of range", LOG_ERROR), 1u);
 }
 
 TEST(WorldMapDataManager, MissingMapsFallBackToTheFirstMapForGood) {

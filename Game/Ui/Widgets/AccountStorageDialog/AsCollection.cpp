@@ -13,6 +13,7 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefLogic.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
 #include "Game/Item/ItemConst.h"
@@ -51,15 +52,6 @@ constexpr float HEADER_GAP = 10.0f;
 const Content::CCollectionDef* CollectionDef(uint32_t collectionId) {
     Content::IContext* content = ContentContext();
     return content ? Content::ContentDefCast<Content::CCollectionDef>(content->GetCollectionDef(collectionId)) : nullptr;
-}
-
-const Content::CCollectible* Entry(const Content::CCollectionDef* def, uint32_t collectibleId) {
-    for (uint32_t i = 0; def && i < def->GetCollectibleCount(); ++i) {
-        const Content::CCollectible* entry = def->GetCollectible(i);
-        if (entry && entry->GetSlotIndex() >= 0 && static_cast<uint32_t>(entry->GetSlotIndex()) == collectibleId)
-            return entry;
-    }
-    return nullptr;
 }
 
 constexpr uint32_t ART_HIGHLIGHT = 157296;
@@ -139,12 +131,8 @@ CharClient::CCollectionMgr* CollectionMgr() {
 }
 
 int32_t CollectionEntryForItem(const Content::CCollectionDef* collection, const Content::IContentDef* item) {
-    for (uint32_t i = 0; collection && item && i < collection->GetCollectibleCount(); ++i) {
-        const Content::CCollectible* entry = collection->GetCollectible(i);
-        if (entry && entry->GetSlotIndex() >= 0 && entry->GetItem() == item)
-            return entry->GetSlotIndex();
-    }
-    return -1;
+    const Content::CCollectible* entry = ContentCollectibleOf(collection, item);
+    return entry && entry->GetSlotIndex() >= 0 ? entry->GetSlotIndex() : -1;
 }
 
 int32_t CollectionEntryFor(const Content::CCollectionDef* collection, const Content::CItemDef* itemDef) {
@@ -195,7 +183,7 @@ void CCollectionSlotFrame::Create(const FrameParam* createParam) {
     m_collectionId = mgr ? mgr->GetCurrentCollection() : 0;
     m_collectionDef = CollectionDef(m_collectionId);
     const uint32_t code = static_cast<uint32_t>(FrameGetChildCode(self));
-    const Content::CCollectible* entry = Entry(m_collectionDef, code);
+    const Content::CCollectible* entry = ContentCollectibleAt(m_collectionDef, code);
     m_itemDef = entry ? Content::ContentDefCast<Content::CItemDef>(entry->GetItem()) : nullptr;
     const FrameId icon = FrameCreate(self, 0x30, COLLECTION_SLOT_CHILD_ICON, &SimpleImage::CSimpleImageFrame::Proc, nullptr);
     SetIcon(icon, m_itemDef);
@@ -237,7 +225,7 @@ void CCollectionSlotFrame::Refresh() {
 }
 
 void CCollectionSlotFrame::StartDrag() {
-    const Content::CCollectible* entry = Entry(m_collectionDef, static_cast<uint32_t>(FrameGetChildCode(ThisFrame())));
+    const Content::CCollectible* entry = ContentCollectibleAt(m_collectionDef, static_cast<uint32_t>(FrameGetChildCode(ThisFrame())));
     if (!entry || !m_quantity)
         return;
     const FrameId frame = FrameDragFrameCreate(0, &SimpleImage::CSimpleImageFrame::Proc, nullptr,
@@ -256,7 +244,7 @@ void CCollectionSlotFrame::OnQuantityChanged(const Content::IContentDef* collect
                                              const Content::IContentDef* collectible, uint32_t previousQuantity,
                                              uint32_t newQuantity) {
     (void)previousQuantity;
-    const Content::CCollectible* entry = Entry(m_collectionDef, static_cast<uint32_t>(FrameGetChildCode(ThisFrame())));
+    const Content::CCollectible* entry = ContentCollectibleAt(m_collectionDef, static_cast<uint32_t>(FrameGetChildCode(ThisFrame())));
     if (!m_collectionDef || collection != &m_collectionDef->m_header || !entry || entry->GetItem() != collectible)
         return;
     m_quantity = newQuantity;
