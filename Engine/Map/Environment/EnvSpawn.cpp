@@ -29,7 +29,11 @@ constexpr float DEGREES = 3.14159265358979f / 180.0f;
 class CRuntimeSpawnModel final : public IEnvSpawnModel {
 public:
     explicit CRuntimeSpawnModel(NModel::CModel* model) : m_model(model) {}
-    ~CRuntimeSpawnModel() override { m_model->Release(); }
+    ~CRuntimeSpawnModel() override {
+        m_model->SetSharedRenderObject(nullptr);
+        m_model->Release();
+    }
+    void SetScene(CIGrScene* scene) override { m_model->SetSharedRenderObject(scene); }
     void SetTransform(const Mat34& transform) override {
         Mat34 copy = transform;
         m_model->SetTransform(&copy);
@@ -46,7 +50,7 @@ public:
     void MovePoint(uint64_t, const Vec3&) override {}
     float LongestAnimation() override { return 0; }
     float RemainingAnimationTime() override { return 0; }
-    bool IsAnimationPlaying() override { return false; }
+    bool IsAnimationPlaying() override { return m_model->IsAnimating(); }
     void SetLooping(bool) override {}
     void Restart() override {}
 
@@ -341,6 +345,7 @@ void CEnvModelList::Update(const Vec3& camera, float time) {
             Mark(&live, position, ENV_SPAWN_DEBUG_RADIUS, colour);
         }
         SetUp(record, position, &live);
+        live.model->SetScene(m_host ? m_host->Scene() : nullptr);
         m_live.push_back(std::move(live));
         // The debug view places one model per record a frame; otherwise
         // one model a frame in all.
@@ -431,6 +436,10 @@ public:
     float GroundHeight(float x, float y) override {
         CMap* map = m_context ? m_context->GetMap() : nullptr;
         return map ? map->GetTerrainHeight(Vec2{x, y}, 0) : 0.0f;
+    }
+    CIGrScene* Scene() override {
+        CMap* map = m_context ? m_context->GetMap() : nullptr;
+        return map ? map->GetScene() : nullptr;
     }
     void FindTarget(uint64_t id, EnvSpawnTarget* out) override {
         *out = EnvSpawnTarget{};

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class CIGrScene;
+
 namespace NMap::IEnv {
 
 class CEnvContext;
@@ -81,6 +83,8 @@ public:
     virtual bool IsAnimationPlaying() = 0;
     virtual void SetLooping(bool on) = 0;
     virtual void Restart() = 0;
+    // Draws the model with the scene (null: drawn nowhere).
+    virtual void SetScene(CIGrScene* scene) { (void)scene; }
 };
 
 class IEnvSpawnModels {
@@ -120,6 +124,8 @@ public:
     virtual ~IEnvSpawnHost() = default;
     virtual float GroundHeight(float x, float y) = 0;
     virtual void FindTarget(uint64_t id, EnvSpawnTarget* out) = 0;
+    // The scene that draws the spawned models; null where none does.
+    virtual CIGrScene* Scene() { return nullptr; }
     // A debug sphere of the radius at the position with the render-data
     // colour (bytes in memory order); null where nothing can show it.
     virtual std::unique_ptr<IEnvSpawnMarker> CreateMarker(const Vec3& position, float radius,

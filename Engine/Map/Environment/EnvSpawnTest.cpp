@@ -54,8 +54,10 @@ public:
     bool IsAnimationPlaying() override { return playing; }
     void SetLooping(bool on) override { looping = on; }
     void Restart() override { ++restarts; }
+    void SetScene(CIGrScene* s) override { scene = s; }
 
     Mat34 transform{};
+    CIGrScene* scene = nullptr;
     float remaining = 0;
     bool playing = false;
     bool looping = true;
@@ -82,6 +84,7 @@ public:
 class CHost final : public IEnvSpawnHost {
 public:
     float GroundHeight(float, float) override { return ground; }
+    CIGrScene* Scene() override { return scene; }
     void FindTarget(uint64_t id, EnvSpawnTarget* out) override {
         auto it = targets.find(id);
         if (it != targets.end())
@@ -100,6 +103,7 @@ public:
         return std::make_unique<Marker>(&liveMarkers);
     }
     float ground = -3;
+    CIGrScene* scene = nullptr;
     std::map<uint64_t, EnvSpawnTarget> targets;
     struct Made {
         Vec3 position;
@@ -167,6 +171,27 @@ TEST_F(EnvSpawn, ANewRecordSpawnsAtOnceWithinItsRangeAndWaitsItsDelay) {
     ASSERT_TRUE(list.GetSpawn(0, &stored));
     EXPECT_EQ(stored.liveCount, 1u);
     EXPECT_FALSE(list.GetSpawn(1, &stored));
+}
+
+// A spawned model is drawn with the host's scene, a reused one too.
+TEST_F(EnvSpawn, SpawnedModelsJoinTheHostsScene) {
+    alignas(8) uint8_t sceneStandIn[8] = {};
+    host.scene = reinterpret_cast<CIGrScene*>(sceneStandIn);
+    CEnvModelList list(&host, 0, &models);
+    EnvSpawnRecord r = Record();
+    r.lifeSpan[0] = r.lifeSpan[1] = 1;
+    r.delay = 0;
+    ASSERT_EQ(list.AddSpawn(r), 0);
+    list.SetEnabled(true);
+    list.Update({0, 0, -10}, 0.7f);
+    ASSERT_EQ(list.Live().size(), 1u);
+    EXPECT_EQ(static_cast<CFakeModel*>(list.Live()[0].model.get())->scene, host.scene);
+    list.Advance(2);
+    ASSERT_TRUE(list.Live().empty());
+    list.Update({0, 0, -10}, 0.7f);
+    ASSERT_EQ(list.Live().size(), 1u);
+    EXPECT_EQ(models.log.created, 1u) << "the pooled model is reused";
+    EXPECT_EQ(static_cast<CFakeModel*>(list.Live()[0].model.get())->scene, host.scene);
 }
 
 TEST_F(EnvSpawn, DayNightAndWaterFlagsDecide) {
