@@ -282,6 +282,32 @@ TEST_F(OblCatalogTest, CollapsingAnEventDropsItsRowsAndExpandingMakesThemAnew) {
     EXPECT_TRUE(objectives.objectives[0].second->listeners.empty());
 }
 
+// An event entry's and the dungeon panel's attention rings sit on their
+// first objective row's left edge from the first layout on.
+TEST_F(OblCatalogTest, TheAttentionRingsSitOnTheFirstRowsLeftEdge) {
+    OblTest::CObjectives objectives;
+    objectives.Add(40, 4).target = 3;
+    objectives.Add(41, 18);
+    events.Add(5).objectives = {40, 41};
+    CreateCatalog();
+    ui.Frame(0.05f);
+    const FrameId entry = FrameGetChild(catalog, OblCatalogEventCode(catalog, 5));
+    ASSERT_NE(0u, entry);
+    OblTest::ExpectRingOnLeftEdge(FrameGetChild(entry, 3), FrameGetChild(entry, OBL_OBJECTIVE_ROW_FIRST));
+    FrameDestroy(catalog);
+
+    EventTest::CEvent& dungeon = events.Add(6);
+    dungeon.dungeon = true;
+    dungeon.flag3 = true;
+    dungeon.objectives = {40};
+    const FrameId panel = FrameCreate(parent, 0x10, 1, OblDungeonProc, nullptr);
+    FrameSetPlacement(panel, {0, 0}, {300, 400});
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnDungeonTextChanged(); });  // starts the ring
+    ui.Frame(0.05f);
+    OblTest::ExpectRingOnLeftEdge(FrameGetChild(panel, 2), FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST));
+    FrameDestroy(panel);
+}
+
 TEST_F(OblCatalogTest, TheDungeonPanelListsTheDungeonsEventsAndHidesThoseNotShown) {
     OblTest::CObjectives objectives;
     objectives.Add(40, 4).target = 3;

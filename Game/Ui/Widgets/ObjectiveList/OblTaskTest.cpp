@@ -94,6 +94,18 @@ TEST_F(OblTaskTest, TheFourthProgressIsNotAnnouncedButKeepsTheRowOpen) {
     EXPECT_EQ(0u, AnchorPointGetFlags(10));
 }
 
+// The row's attention ring sits on its title's left edge from the first
+// layout on.
+TEST_F(OblTaskTest, TheRowsAttentionRingSitsOnItsTitlesLeftEdge) {
+    catalog = FrameCreate(parent, 0x10, 18, OblCatalogProc, nullptr);
+    FrameSetPlacement(catalog, {0, 0}, {300, 600});
+    ui.Frame(0.05f);
+    const FrameId row = Row();
+    ASSERT_NE(0u, row);
+    OblTest::ExpectRingOnLeftEdge(FrameGetChild(row, 0), FrameGetChild(row, 1));
+    FrameDestroy(catalog);
+}
+
 TEST_F(OblTaskTest, TasksCompletedTogetherAreAnnouncedNewestFirst) {
     catalog = FrameCreate(parent, 0x10, 18, OblCatalogProc, nullptr);
     ASSERT_TRUE(tasks->CompleteSubRegion(50, 1, 1, 2, 3));
