@@ -308,6 +308,53 @@ TEST_F(OblCatalogTest, TheAttentionRingsSitOnTheFirstRowsLeftEdge) {
     FrameDestroy(panel);
 }
 
+// An event entry's layout: the title in from the left (by 24 more with an
+// icon), the level line at the right; 10 below, the description and the
+// rows, 25 further in without a first-list banner.
+TEST_F(OblCatalogTest, AnEventEntryLaysOutItsHeaderDescriptionAndRows) {
+    OblTest::CObjectives objectives;
+    objectives.Add(40, 4).target = 3;
+    objectives.Add(41, 18);
+    const struct {
+        bool tracked;
+        float titleInset, rowInset;
+    } cases[] = {{false, 34.0f, 59.0f}, {true, 10.0f, 10.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tracked ? "first-list event" : "event");
+        events.events.clear();
+        EventTest::CEvent& event = events.Add(5);
+        event.tracked = c.tracked;
+        event.objectives = {40, 41};
+        event.text3 = u"Hold the bridge.";
+        CreateCatalog();
+        Run(0.5f);
+        const FrameId entry = FrameGetChild(catalog, OblCatalogEventCode(catalog, 5));
+        ASSERT_NE(0u, entry);
+        const RectF self = FrameGetRect(entry);
+        const FrameId title = FrameGetChild(entry, 1), description = FrameGetChild(entry, 4);
+        const FrameId first = FrameGetChild(entry, OBL_OBJECTIVE_ROW_FIRST);
+        const FrameId second = FrameGetChild(entry, OBL_OBJECTIVE_ROW_FIRST + 1);
+        ASSERT_TRUE(title && description && first && second);
+        EXPECT_NEAR(c.titleInset, FrameGetRect(title).x0 - self.x0, 0.01f);
+        EXPECT_NEAR(self.y1, FrameGetRect(title).y1, 0.01f) << "the title at the top";
+        if (const FrameId level = FrameGetChild(entry, 2)) {
+            EXPECT_FALSE(c.tracked);
+            EXPECT_NEAR(self.x1, FrameGetRect(level).x1, 0.01f);
+        } else {
+            EXPECT_TRUE(c.tracked);
+        }
+        const float header = std::max(FrameGetRect(title).y1 - FrameGetRect(title).y0,
+                                      FrameGetChild(entry, 2) ? FrameGetRect(FrameGetChild(entry, 2)).y1 -
+                                                                    FrameGetRect(FrameGetChild(entry, 2)).y0
+                                                              : 0.0f);
+        EXPECT_NEAR(self.y1 - header - 10.0f, FrameGetRect(description).y1, 0.01f);
+        EXPECT_NEAR(c.rowInset, FrameGetRect(description).x0 - self.x0, 0.01f);
+        EXPECT_NEAR(c.rowInset, FrameGetRect(first).x0 - self.x0, 0.01f);
+        EXPECT_NEAR(c.rowInset, FrameGetRect(second).x0 - self.x0, 0.01f);
+        FrameDestroy(catalog);
+    }
+}
+
 TEST_F(OblCatalogTest, TheDungeonPanelListsTheDungeonsEventsAndHidesThoseNotShown) {
     OblTest::CObjectives objectives;
     objectives.Add(40, 4).target = 3;
