@@ -111,6 +111,10 @@ void OblAnswerSize(FrameParam p1, Vec2 size) {
         *query->nativeSize = size;
 }
 
+void OblCentreAttentionOn(FrameId self, int32_t animationCode, const FrameMarginsParams& placed) {
+    AttentionAnimationSetCenter(self, animationCode, {placed.placedX, placed.placedY + placed.placedHeight * 0.5f});
+}
+
 void OblDrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rect, Vec2 size, uint32_t color,
                 const float* uvMatrix, const RectF* textureRect) {
     wchar path[FILE_ID_PATH_CHARS] = {};

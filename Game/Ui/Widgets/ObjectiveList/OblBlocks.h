@@ -4,6 +4,7 @@
 // and the progress text with two numbers.
 
 #include "Core/Basics/Vector.h"
+#include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/Frame.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
@@ -104,6 +105,10 @@ int32_t OblProgressTextProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2
 
 // Drawing and sizing shared by the tracker's widgets.
 void OblAnswerSize(FrameParam p1, Vec2 size);
+// Centres the attention animation child of `self` on the left edge, vertical
+// middle, of a child just placed (the record FramePlaceInMargins filled: the
+// child's rect is only laid out after the layout message).
+void OblCentreAttentionOn(FrameId self, int32_t animationCode, const FrameMarginsParams& placed);
 // textureRect: the part of the art shown, in its pixels (y up; beyond the
 // art it repeats).
 void OblDrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rect, Vec2 size, uint32_t color,

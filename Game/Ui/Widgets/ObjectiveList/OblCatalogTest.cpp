@@ -282,6 +282,79 @@ TEST_F(OblCatalogTest, CollapsingAnEventDropsItsRowsAndExpandingMakesThemAnew) {
     EXPECT_TRUE(objectives.objectives[0].second->listeners.empty());
 }
 
+// An event entry's and the dungeon panel's attention rings sit on their
+// first objective row's left edge from the first layout on.
+TEST_F(OblCatalogTest, TheAttentionRingsSitOnTheFirstRowsLeftEdge) {
+    OblTest::CObjectives objectives;
+    objectives.Add(40, 4).target = 3;
+    objectives.Add(41, 18);
+    events.Add(5).objectives = {40, 41};
+    CreateCatalog();
+    ui.Frame(0.05f);
+    const FrameId entry = FrameGetChild(catalog, OblCatalogEventCode(catalog, 5));
+    ASSERT_NE(0u, entry);
+    OblTest::ExpectRingOnLeftEdge(FrameGetChild(entry, 3), FrameGetChild(entry, OBL_OBJECTIVE_ROW_FIRST));
+    FrameDestroy(catalog);
+
+    EventTest::CEvent& dungeon = events.Add(6);
+    dungeon.dungeon = true;
+    dungeon.flag3 = true;
+    dungeon.objectives = {40};
+    const FrameId panel = FrameCreate(parent, 0x10, 1, OblDungeonProc, nullptr);
+    FrameSetPlacement(panel, {0, 0}, {300, 400});
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnDungeonTextChanged(); });  // starts the ring
+    ui.Frame(0.05f);
+    OblTest::ExpectRingOnLeftEdge(FrameGetChild(panel, 2), FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST));
+    FrameDestroy(panel);
+}
+
+// An event entry's layout: the title in from the left (by 24 more with an
+// icon), the level line at the right; 10 below, the description and the
+// rows, 25 further in without a first-list banner.
+TEST_F(OblCatalogTest, AnEventEntryLaysOutItsHeaderDescriptionAndRows) {
+    OblTest::CObjectives objectives;
+    objectives.Add(40, 4).target = 3;
+    objectives.Add(41, 18);
+    const struct {
+        bool tracked;
+        float titleInset, rowInset;
+    } cases[] = {{false, 34.0f, 59.0f}, {true, 10.0f, 10.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tracked ? "first-list event" : "event");
+        events.events.clear();
+        EventTest::CEvent& event = events.Add(5);
+        event.tracked = c.tracked;
+        event.objectives = {40, 41};
+        event.text3 = u"Hold the bridge.";
+        CreateCatalog();
+        Run(0.5f);
+        const FrameId entry = FrameGetChild(catalog, OblCatalogEventCode(catalog, 5));
+        ASSERT_NE(0u, entry);
+        const RectF self = FrameGetRect(entry);
+        const FrameId title = FrameGetChild(entry, 1), description = FrameGetChild(entry, 4);
+        const FrameId first = FrameGetChild(entry, OBL_OBJECTIVE_ROW_FIRST);
+        const FrameId second = FrameGetChild(entry, OBL_OBJECTIVE_ROW_FIRST + 1);
+        ASSERT_TRUE(title && description && first && second);
+        EXPECT_NEAR(c.titleInset, FrameGetRect(title).x0 - self.x0, 0.01f);
+        EXPECT_NEAR(self.y1, FrameGetRect(title).y1, 0.01f) << "the title at the top";
+        if (const FrameId level = FrameGetChild(entry, 2)) {
+            EXPECT_FALSE(c.tracked);
+            EXPECT_NEAR(self.x1, FrameGetRect(level).x1, 0.01f);
+        } else {
+            EXPECT_TRUE(c.tracked);
+        }
+        const float header = std::max(FrameGetRect(title).y1 - FrameGetRect(title).y0,
+                                      FrameGetChild(entry, 2) ? FrameGetRect(FrameGetChild(entry, 2)).y1 -
+                                                                    FrameGetRect(FrameGetChild(entry, 2)).y0
+                                                              : 0.0f);
+        EXPECT_NEAR(self.y1 - header - 10.0f, FrameGetRect(description).y1, 0.01f);
+        EXPECT_NEAR(c.rowInset, FrameGetRect(description).x0 - self.x0, 0.01f);
+        EXPECT_NEAR(c.rowInset, FrameGetRect(first).x0 - self.x0, 0.01f);
+        EXPECT_NEAR(c.rowInset, FrameGetRect(second).x0 - self.x0, 0.01f);
+        FrameDestroy(catalog);
+    }
+}
+
 TEST_F(OblCatalogTest, TheDungeonPanelListsTheDungeonsEventsAndHidesThoseNotShown) {
     OblTest::CObjectives objectives;
     objectives.Add(40, 4).target = 3;

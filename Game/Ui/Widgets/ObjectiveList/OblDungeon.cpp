@@ -286,14 +286,12 @@ private:
         FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 10.0f);
         for (int32_t code = OBL_DUNGEON_ROW_FIRST; code < m_nextCode; ++code)
             if (const FrameId row = FrameGetChild(self, code); row && FrameIsShown(row)) {
-                FramePlaceInMargins(row, 0x114, &margins, nullptr);
+                FrameMarginsParams placed = {};
+                FramePlaceInMargins(row, 0x114, &margins, &placed);
                 FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 4.0f);
+                if (code == OBL_DUNGEON_ROW_FIRST)
+                    OblCentreAttentionOn(self, CHILD_ATTENTION, placed);
             }
-        if (const FrameId first = FrameGetChild(self, OBL_DUNGEON_ROW_FIRST)) {
-            const RectF r = FrameGetRect(first);
-            const RectF s = FrameGetRect(self);
-            AttentionAnimationSetCenter(self, CHILD_ATTENTION, {r.x0 - s.x0, (r.y0 + r.y1) * 0.5f - s.y0});
-        }
     }
 
     EventClient::IContext* m_module = nullptr;

@@ -467,8 +467,12 @@ private:
             const FrameId frame = FrameGetChild(self, row.code);
             if (!frame || !FrameIsShown(frame))
                 continue;
-            FramePlaceInMargins(frame, 0x114, &margins, nullptr);
+            FrameMarginsParams placed = {};
+            FramePlaceInMargins(frame, 0x114, &margins, &placed);
             FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 4.0f);
+            // The attention ring sits on the first row's left edge.
+            if (row.code == OBL_OBJECTIVE_ROW_FIRST)
+                OblCentreAttentionOn(self, 3, placed);
         }
     }
 

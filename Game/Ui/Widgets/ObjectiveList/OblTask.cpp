@@ -301,11 +301,10 @@ private:
             height = FrameMeasureNativeSize(level, {0.0f, 0.0f}).y;
         }
         if (const FrameId title = FrameGetChild(self, 1)) {
-            FramePlaceInMargins(title, 0x30, &header, nullptr);
+            FrameMarginsParams placed = {};
+            FramePlaceInMargins(title, 0x30, &header, &placed);
             height = std::max(height, FrameMeasureNativeSize(title, {header.x1 - header.x0, 0.0f}).y);
-            const RectF r = FrameGetRect(title);
-            const RectF s = FrameGetRect(self);
-            AttentionAnimationSetCenter(self, 0, {r.x0 - s.x0, (r.y0 + r.y1) * 0.5f - s.y0});
+            OblCentreAttentionOn(self, 0, placed);
         }
         FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, height);
         if (m_collapsed)

@@ -48,6 +48,8 @@ protected:
         static_cast<OblTaskTest*>(user)->announced.push_back(
             static_cast<const Ui::AnnouncementRequestRec*>(param)->bannerAnchor);
         static_cast<OblTaskTest*>(user)->colours.push_back(OblTest::AnnouncedRgba(param));
+        const auto* rec = static_cast<const Ui::AnnouncementRequestRec*>(param);
+        static_cast<OblTaskTest*>(user)->placing.push_back({rec->bannerFlags, rec->queueAnchor, rec->queueFlags});
     }
     void Run(float seconds) {
         for (; seconds > 1e-6f; seconds -= 0.5f)
@@ -65,6 +67,7 @@ protected:
     FrameId catalog = 0;
     std::vector<uint32_t> announced;
     std::vector<std::array<uint8_t, 4>> colours;
+    std::vector<std::array<uint32_t, 3>> placing;  // banner flags, queue anchor and flags
 };
 
 TEST_F(OblTaskTest, TheFourthProgressIsNotAnnouncedButKeepsTheRowOpen) {
@@ -81,6 +84,7 @@ TEST_F(OblTaskTest, TheFourthProgressIsNotAnnouncedButKeepsTheRowOpen) {
     }
     EXPECT_EQ((std::vector<uint32_t>{10, 10, 10}), announced);
     EXPECT_EQ((std::vector<std::array<uint8_t, 4>>(3, OblTest::ANNOUNCED_GOLD)), colours);
+    EXPECT_EQ((std::vector<std::array<uint32_t, 3>>(3, {120u, 55u, 24u})), placing);
     Run(50.0f);
     EXPECT_FALSE(OblTaskRowIsCollapsed(Row()));  // 50 s after the fourth progress
     Run(11.0f);
@@ -92,6 +96,18 @@ TEST_F(OblTaskTest, TheFourthProgressIsNotAnnouncedButKeepsTheRowOpen) {
     EXPECT_EQ(ANCHOR_POINT_FLAG_SHOWN, AnchorPointGetFlags(10));
     FrameDestroy(catalog);
     EXPECT_EQ(0u, AnchorPointGetFlags(10));
+}
+
+// The row's attention ring sits on its title's left edge from the first
+// layout on.
+TEST_F(OblTaskTest, TheRowsAttentionRingSitsOnItsTitlesLeftEdge) {
+    catalog = FrameCreate(parent, 0x10, 18, OblCatalogProc, nullptr);
+    FrameSetPlacement(catalog, {0, 0}, {300, 600});
+    ui.Frame(0.05f);
+    const FrameId row = Row();
+    ASSERT_NE(0u, row);
+    OblTest::ExpectRingOnLeftEdge(FrameGetChild(row, 0), FrameGetChild(row, 1));
+    FrameDestroy(catalog);
 }
 
 TEST_F(OblTaskTest, TasksCompletedTogetherAreAnnouncedNewestFirst) {

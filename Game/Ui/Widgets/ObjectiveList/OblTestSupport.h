@@ -3,7 +3,10 @@
 
 #include "Game/Objective/ObjectiveClient.h"
 #include "Game/Objective/ObjectiveKinds.h"
+#include "Engine/Frame/FrRect.h"
 #include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
@@ -92,5 +95,18 @@ public:
 
     std::vector<std::pair<uint32_t, std::unique_ptr<CFakeObjective>>> objectives;
 };
+
+// An attention ring (a 1 x 1 frame) sits on the left edge, vertical middle,
+// of the frame it marks, which the layout has moved in from its parent's
+// corner.
+inline void ExpectRingOnLeftEdge(FrameId ring, FrameId target) {
+    ASSERT_TRUE(ring && target);
+    const RectF marked = FrameGetRect(target);
+    const RectF parent = FrameGetRect(FrameGetParent(target));
+    ASSERT_LT(parent.x0 + 1.0f, marked.x0) << "the marked frame is inset";
+    const RectF at = FrameGetRect(ring);
+    EXPECT_NEAR(marked.x0, at.x0, 0.01f);
+    EXPECT_NEAR((marked.y0 + marked.y1) * 0.5f, at.y0, 0.01f);
+}
 
 }  // namespace OblTest
