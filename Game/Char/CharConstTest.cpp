@@ -256,30 +256,32 @@ TEST(CharConst, MadlibMaskLeavesOutRaceOrProfession) {
 class CItems {
 public:
     CItemDef Armor(uint32_t type, uint32_t weight) {
-        m_armor.push_back(std::make_unique<CItemArmor>());
-        m_armor.back()->m_record = &ARMOR_RECORD;
-        m_armor.back()->m_Type = type;
+        const CItemDef item = Typed(m_armor, &ARMOR_RECORD, CHAR_ITEM_TYPE_ARMOR, type);
         m_armor.back()->m_WeightClass = weight;
-        CItemDef item{};
-        item.m_Type = CHAR_ITEM_TYPE_ARMOR;
-        item.m_TypePart = m_armor.back().get();
         return item;
     }
-    CItemDef Weapon(uint32_t type) {
-        m_weapons.push_back(std::make_unique<CItemWeapon>());
-        m_weapons.back()->m_record = &WEAPON_RECORD;
-        m_weapons.back()->m_Type = type;
-        CItemDef item{};
-        item.m_Type = CHAR_ITEM_TYPE_WEAPON;
-        item.m_TypePart = m_weapons.back().get();
-        return item;
-    }
+    CItemDef Weapon(uint32_t type) { return Typed(m_weapons, &WEAPON_RECORD, CHAR_ITEM_TYPE_WEAPON, type); }
+    CItemDef Trinket(uint32_t type) { return Typed(m_trinkets, &TRINKET_RECORD, CHAR_ITEM_TYPE_TRINKET, type); }
     static constexpr TypeRecord ARMOR_RECORD = {0, u"Armor", 0, 0, nullptr, 0, nullptr};
     static constexpr TypeRecord WEAPON_RECORD = {0, u"Weapon", 0, 0, nullptr, 0, nullptr};
+    static constexpr TypeRecord TRINKET_RECORD = {0, u"Trinket", 0, 0, nullptr, 0, nullptr};
 
 private:
+    template <typename T>
+    static CItemDef Typed(std::vector<std::unique_ptr<T>>& parts, const TypeRecord* record, uint32_t itemType,
+                          uint32_t type) {
+        parts.push_back(std::make_unique<T>());
+        parts.back()->m_record = record;
+        parts.back()->m_Type = type;
+        CItemDef item{};
+        item.m_Type = itemType;
+        item.m_TypePart = parts.back().get();
+        return item;
+    }
+
     std::vector<std::unique_ptr<CItemArmor>> m_armor;
     std::vector<std::unique_ptr<CItemWeapon>> m_weapons;
+    std::vector<std::unique_ptr<CItemTrinket>> m_trinkets;
 };
 
 std::vector<uint32_t> SlotsAccepting(const CItemDef& item) {
@@ -325,6 +327,62 @@ TEST(CharConstEquipment, EachKindFitsItsSlots) {
     EXPECT_TRUE(ConstCharGatherToolFitsEquipSlot(38, 1));
     EXPECT_FALSE(ConstCharGatherToolFitsEquipSlot(36, 1));
     EXPECT_FALSE(ConstCharGatherToolFitsEquipSlot(34, 3));  // no such type: no fit, no stop
+}
+
+// Every armour piece in town clothing and in armour, every trinket and the
+// weapons of the water, the bundles and the hand-less types: the slots each
+// fits, all others refused.
+TEST(CharConstEquipment, EveryPieceFitsOnlyItsOwnSlots) {
+    CItems items;
+    using V = std::vector<uint32_t>;
+    const struct {
+        const char* name;
+        CItemDef item;
+        V slots;
+    } cases[] = {
+        {"clothing coat", items.Armor(0, 0), {14}},
+        {"clothing leggings", items.Armor(1, 0), {18}},
+        {"clothing gloves", items.Armor(2, 0), {16}},
+        {"clothing helm", items.Armor(3, 0), {17}},
+        {"clothing aquatic helm", items.Armor(4, 0), {}},
+        {"clothing boots", items.Armor(5, 0), {15}},
+        {"clothing shoulders", items.Armor(6, 0), {}},
+        {"light leggings", items.Armor(1, 1), {6, 12, 46}},
+        {"medium gloves", items.Armor(2, 2), {4, 10, 44}},
+        {"heavy boots", items.Armor(5, 3), {3, 9, 43}},
+        {"light shoulders", items.Armor(6, 1), {7, 13, 47}},
+        {"accessory", items.Trinket(0), {19, 20, 54, 55}},
+        {"amulet", items.Trinket(1), {23, 58}},
+        {"ring", items.Trinket(2), {21, 22, 56, 57}},
+        {"no such trinket", items.Trinket(3), {}},
+        {"harpoon", items.Weapon(19), {24, 25, 48, 49}},
+        {"speargun", items.Weapon(20), {24, 25, 48, 49}},
+        {"small bundle", items.Weapon(17), {26}},
+        {"sword", items.Weapon(0), {27, 28, 29, 30, 31, 32, 50, 51, 52, 53}},
+        {"no item in the hand", items.Weapon(23), {27, 28, 29, 30, 31, 32, 50, 51, 52, 53}},
+        {"type 31", items.Weapon(31), {27, 28, 29, 30, 31, 32, 50, 51, 52, 53}},
+        {"type 35, as a short bow", items.Weapon(35), {27, 28, 29, 30, 31, 32, 50, 51, 52, 53}},
+        {"type 54, as the toy", items.Weapon(54), {33}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.slots, SlotsAccepting(c.item)) << c.name;
+    V backs;
+    for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot)
+        if (ConstCharBackFitsEquipSlot(slot, true))
+            backs.push_back(slot);
+    EXPECT_EQ((V{1, 41}), backs);
+    V mainHands, offHands;
+    for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot) {
+        if (ConstCharIsMainHandEquipSlot(slot))
+            mainHands.push_back(slot);
+        if (ConstCharIsOffHandEquipSlot(slot))
+            offHands.push_back(slot);
+    }
+    EXPECT_EQ((V{24, 25, 26, 27, 28, 29, 31, 33, 48, 49, 50, 52}), mainHands);
+    EXPECT_EQ((V{30, 32, 51, 53}), offHands);
+    EXPECT_FALSE(ConstCharTrinketFitsEquipSlot(19, nullptr));
+    EXPECT_FALSE(ConstCharArmorFitsEquipSlot(2, nullptr));
+    EXPECT_FALSE(ConstCharWeaponFitsEquipSlot(29, nullptr));
 }
 
 TEST(CharConstEquipment, WeightClassesAndHandsFollowTheProfession) {

@@ -85,6 +85,16 @@ protected:
         }
         recorder.events.clear();
     }
+    // A finalized monster (agent 8) with one bag of the given size: its
+    // equipment answers to the slot fit alone.
+    CCharacter* NewMonster(uint32_t bagId, int32_t bagSize) {
+        CCharacter* monster = context->CharacterCreate(&m_beast);
+        const bool made = monster->CreateInventory() &&
+                          monster->GetInventory()->SetInventorySlotCount(CHAR_INVENTORY_BAG_MAX_SIZE) &&
+                          monster->GetInventory()->SetBag(0, NewItem(bagId, defs.Bag(bagSize))) && monster->Finalize();
+        EXPECT_TRUE(made);
+        return monster;
+    }
     CFakeItem* NewItem(uint32_t id, const Content::CItemDef* def) {
         m_items.push_back(std::make_unique<CFakeItem>(id, def));
         return m_items.back().get();
@@ -103,6 +113,7 @@ protected:
     CharTest::CItemDefs defs;
     // Items outlive the character, whose inventory lets them go.
     std::vector<std::unique_ptr<CFakeItem>> m_items;
+    CharTest::CFakeAgent m_beast{8, CharTest::MonsterWord(7)};
     CharTest::CContextScope context;
     CharTest::CFakeAgent agent{3, CharTest::PlayerWord(4)};
     CPlayer* player = nullptr;
@@ -490,16 +501,11 @@ TEST_F(InventoryTest, OutfitThreeSlotsAreNeverOfferedAndALockedMatchKeepsTheEqui
     }
 }
 
-// A monster's equipment answers to the slot fit alone, so the never-offered
-// weapon and default tool slots show against the slots its items fit.
+// The never-offered weapon and default tool slots show against the slots a
+// monster's items fit.
 TEST_F(InventoryTest, TheSpareWeaponAndDefaultToolSlotsAreNeverOffered) {
-    CharTest::CFakeAgent beast{8, CharTest::MonsterWord(7)};
-    CCharacter* monster = context->CharacterCreate(&beast);
-    ASSERT_TRUE(monster->CreateInventory());
+    CCharacter* monster = NewMonster(150, 20);
     CInventory* held = monster->GetInventory();
-    ASSERT_TRUE(held->SetInventorySlotCount(CHAR_INVENTORY_BAG_MAX_SIZE));
-    ASSERT_TRUE(held->SetBag(0, NewItem(150, defs.Bag(20))));
-    ASSERT_TRUE(monster->Finalize());
     static constexpr Content::TypeRecord GATHERING = {0, u"Gathering", 0, 0, nullptr, 0, nullptr};
     Content::CItemGathering tools[3]{};
     struct Case {
@@ -527,6 +533,55 @@ TEST_F(InventoryTest, TheSpareWeaponAndDefaultToolSlotsAreNeverOffered) {
     CFakeItem* elsewhere = NewItem(160, defs.Weapon(0));
     uint32_t bits = 0xFF;
     EXPECT_FALSE(held->CanEquipItem(elsewhere, 29, &bits));
+    EXPECT_EQ(0u, bits);
+    context->CharacterDestroy(monster);
+}
+
+// Moving an equipped item onto an occupied slot sends the other item back
+// to the first one's slot, or into the inventory when it cannot go there.
+TEST_F(InventoryTest, AMoveBetweenEquipmentSlotsNeedsAPlaceForTheItemItDisplaces) {
+    CCharacter* monster = NewMonster(170, 1);
+    CInventory* held = monster->GetInventory();
+    CFakeItem* sword = NewItem(171, defs.Weapon(0));
+    ASSERT_TRUE(held->EquipItem(sword, 29));
+    Content::CItemDef* secondLoadout = defs.Weapon(19);
+    secondLoadout->m_Flags = 1u << 7;
+    struct Case {
+        const char* name;
+        const Content::CItemDef* other;
+        uint32_t slot;
+        bool room, equips;
+        uint32_t bits;
+    };
+    const Case cases[] = {
+        {"the other fits the sword's slot", defs.Weapon(0), 30, false, true, 0},
+        {"the other goes to the inventory", defs.Weapon(19), 30, true, true, 0},
+        {"the other has nowhere to go", defs.Weapon(19), 30, false, false, CHAR_EQUIP_REASON_SLOT},
+        {"the sword does not fit either", secondLoadout, 24, true, false, CHAR_EQUIP_REASON_SLOT},
+        {"neither has a place", secondLoadout, 24, false, false,
+         CHAR_EQUIP_REASON_SLOT | CHAR_EQUIP_REASON_PLACEMENT},
+    };
+    CFakeItem* filler = NewItem(172, defs.Material());
+    uint32_t id = 173;
+    for (const Case& c : cases) {
+        if (!c.room)
+            ASSERT_TRUE(held->AddInventoryItem(filler, 0, ConstItem::LOCATION_INVENTORY)) << c.name;
+        CFakeItem* other = NewItem(id++, c.other);
+        ASSERT_TRUE(held->EquipItem(other, c.slot)) << c.name;
+        uint32_t bits = 0xFF;
+        EXPECT_EQ(c.equips, held->CanEquipItem(sword, c.slot, &bits)) << c.name;
+        EXPECT_EQ(c.bits, bits) << c.name;
+        ASSERT_TRUE(held->UnequipItem(other)) << c.name;
+        if (!c.room)
+            ASSERT_TRUE(held->RemoveItem(filler)) << c.name;
+    }
+    // An item from the inventory changes places with the one it meets, even
+    // with no slot free.
+    CFakeItem* spare = NewItem(180, defs.Weapon(0));
+    ASSERT_TRUE(held->AddInventoryItem(spare, 0, ConstItem::LOCATION_INVENTORY));
+    ASSERT_TRUE(held->EquipItem(NewItem(181, defs.Weapon(19)), 30));
+    uint32_t bits = 0xFF;
+    EXPECT_TRUE(held->CanEquipItem(spare, 30, &bits));
     EXPECT_EQ(0u, bits);
     context->CharacterDestroy(monster);
 }

@@ -218,6 +218,43 @@ TEST_F(ProfessionTest, AStateChangeIsToldEvenWhenItStaysTheSame) {
     character->RemoveNotify(&characterState);
 }
 
+// Only the controlled character's skill bar follows its profession: a state
+// change or a new thief bar leaves any other character's bar as it was.
+TEST_F(ProfessionTest, TheControlledCharactersBarIsRebuiltOnEachChange) {
+    CharTest::CSkills skills;
+    const Content::CSkillDef* slotTwelve = skills.Ability(7);
+    const Content::CSkillDef* lifeForce = skills.Ability(9);
+    const Content::CSkillDef* replaced = skills.Ability(11);
+    Content::CSkillPaletteDef* first =
+        skills.Palette({skills.Entry(ConstCharSkillbarSlotKey(12), {skills.Candidate(slotTwelve)}),
+                        skills.Entry(ConstCharSkillbarSlotKey(0), {skills.Candidate(lifeForce)})});
+    Content::CSkillPaletteDef* second =
+        skills.Palette({skills.Entry(ConstCharSkillbarSlotKey(12), {skills.Candidate(replaced)})});
+    ASSERT_TRUE(character->CreateSkillbar());
+    auto* thief = new CProfessionThief(character);
+    ASSERT_TRUE(character->CreateProfession(thief));
+    ASSERT_TRUE(character->Finalize());
+    const CSkillbar* bar = character->GetSkillbar();
+
+    thief->SetProfessionBarOverride(&first->m_header);
+    thief->SetState(CHAR_PROFESSION_STATE_LIFE_FORCE);
+    EXPECT_EQ(nullptr, bar->GetSlotSkillDef(12));
+    EXPECT_EQ(nullptr, bar->GetSlotSkillDef(0));
+    thief->SetState(0);
+
+    context->SetControlledCharacter(character);
+    // In the life-force state the profession bar gives every slot it names.
+    thief->SetState(CHAR_PROFESSION_STATE_LIFE_FORCE);
+    EXPECT_EQ(slotTwelve, bar->GetSlotSkillDef(12));
+    EXPECT_EQ(lifeForce, bar->GetSlotSkillDef(0));
+    thief->SetState(0);
+    EXPECT_EQ(nullptr, bar->GetSlotSkillDef(0));
+    thief->SetProfessionBarOverride(&second->m_header);
+    EXPECT_EQ(replaced, bar->GetSlotSkillDef(12));
+    context->SetControlledCharacter(nullptr);
+    ASSERT_TRUE(character->DestroyProfession());
+}
+
 TEST_F(ProfessionTest, WarriorStagesReadTheirThresholds) {
     ContentTest::CPoolContext content{LoadWarriorRules()};
     ContentContextSet(&content);
