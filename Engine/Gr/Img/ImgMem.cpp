@@ -311,7 +311,9 @@ ImgBits ImgMemSetLevelCount(ImgBits block, uint32_t format, Coord2u dims, uint32
         const uint32_t oldSize = MemSize(block);
         // An allocator that keeps the old size after shrinking would leave
         // a block that no longer validates: copy such a block instead.
-        if (total < MAX_ALLOC && arrayBytes == oldArray && MemResizeInPlace(block, static_cast<uint32_t>(total))) {
+        // The block limit holds for growing in place too.
+        if (total < MAX_ALLOC && total <= s_blockLimit && arrayBytes == oldArray &&
+            MemResizeInPlace(block, static_cast<uint32_t>(total))) {
             if (MemSize(block) <= total + IMG_MEM_VALIDATE_SLACK) {
                 AddTotal(static_cast<int64_t>(MemSize(block)) - oldSize);
                 ImgMemSetLevelPointers(block, bitCount, blockSize, dims, levels, slots, arrayBytes);
