@@ -834,3 +834,144 @@ TEST(PortalCliNames, TypesWithoutANameAreInvalid) {
 }
 
 }  // namespace
+
+namespace {
+
+const Guid GROUP_ID = {0x01020304, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, 16}};
+
+// Every request the game sends: its service, name, addressing and the
+// elements it carries; and how a success without a body ends it: the
+// requests that read a reply fail with {63}, those whose reply carries
+// nothing report a result without a body, and a group invite reports the
+// all-zero record.
+TEST_F(PortalCliTest, EachRequestGoesToItsServiceAndEndsAsItsKindDoes) {
+    LogIn();
+    const PortalCliUser bob = {GROUP_ID, u"bob"};
+    const PortalCliChannel room = {{{}, nullptr}, u"room"};
+    enum Ending { READS_BODY, NO_BODY, ZERO_RECORD };
+    struct Case {
+        const char* service;
+        const char* request;
+        std::function<void(CRecorder*)> send;
+        std::vector<std::string> body;  // in this order
+        const char* to;                 // header "t" starts so; null: none
+        bool from;                      // header "f" present
+        Ending ending;
+    };
+    const std::string group = "$01020304-0506-0708-090A-0B0C0D0E0F10";
+    const Case cases[] = {
+        {"Auth", "ListMyGameAccounts", [](CRecorder* r) { PortalCliListMyGameAccounts(u"", r); }, {"<Request"},
+         nullptr, false, READS_BODY},
+        {"Auth", "RequestGameToken", [](CRecorder* r) { PortalCliRequestGameToken(u"vlm", u"First", r); },
+         {"<GameCode>vlm</GameCode>", "<AccountAlias>First</AccountAlias>"}, nullptr, false, READS_BODY},
+        {"Presence", "GetUserInfo", [&](CRecorder* r) { PortalCliPresGetUserInfo(bob, 4 | 32, r); },
+         {"<Parts>", "<AppData", "<Groups"}, "$01020304-", false, READS_BODY},
+        {"Presence", "SetStatus", [](CRecorder* r) { PortalCliPresSetStatus(0, u"away", r); },
+         {"<Status>", "<Text>away</Text>"}, "$44332211-", false, NO_BODY},
+        {"Presence", "Whisper", [&](CRecorder* r) { PortalCliPresWhisper(bob, u"psst", r); },
+         {"<Text>psst</Text>"}, "$01020304-", false, READS_BODY},
+        {"Presence", "SetContactData", [&](CRecorder* r) { PortalCliPresSetContactData(bob, 7, u"Bobby", r); },
+         {"<UserId>01020304-", "<UserName>bob</UserName>", "<DataCenter>7</DataCenter>", "<Alias>Bobby</Alias>"},
+         "$44332211-", false, NO_BODY},
+        {"Presence", "SetContactRelation",
+         [&](CRecorder* r) { PortalCliPresSetContactRelation(bob, 0, 2 | 64, u"no", r); },
+         {"<UserId>01020304-", "<Relation>", "<Ignore", "<Inviter", "</Relation>", "<Text>no</Text>"},
+         "$44332211-", false, READS_BODY},
+        {"Channel", "Invite",
+         [&](CRecorder* r) { PortalCliChannelInvite(room, bob, 0, nullptr, u"come", r); },
+         {"<UserId>01020304-", "<UserName>bob</UserName>", "<Text>come</Text>"}, "$room", true, READS_BODY},
+        {"Channel", "JoinExisting",
+         [&](CRecorder* r) { PortalCliChannelJoin(room, 0, 0, nullptr, nullptr, nullptr, true, r); },
+         {"<UserId>44332211-"}, "$room", false, READS_BODY},
+        {"Channel", "Talk", [&](CRecorder* r) { PortalCliChannelTalk(room, u"hello", r); },
+         {"<Text>hello</Text>"}, "$room", true, NO_BODY},
+        {"Group", "GetGroupInfo", [](CRecorder* r) { PortalCliGroupGetInfo(GROUP_ID, 2, r); }, {"<Members"},
+         group.c_str(), false, READS_BODY},
+        {"Group", "SetRoleData",
+         [](CRecorder* r) { PortalCliGroupSetRoleData(GROUP_ID, u"officer", nullptr, 3, 0x100, nullptr, r); },
+         {"<Name>officer</Name>", "<Rank>3</Rank>"}, group.c_str(), false, NO_BODY},
+        {"Group", "Invite",
+         [](CRecorder* r) { PortalCliGroupInvite(GROUP_ID, PortalCliUser{{}, u"bob"}, 0, u"", u"", r); },
+         {"<UserName>bob</UserName>", "<Type>vlm:Guild</Type>"}, group.c_str(), false, ZERO_RECORD},
+    };
+    for (const Case& c : cases) {
+        m_server.SetReply(c.request, "");
+        const size_t before = m_server.Requests().size();
+        CRecorder result;
+        c.send(&result);
+        ASSERT_TRUE(result.Wait("ended")) << c.request;
+        const std::vector<Peers::PortalRequest> sent = m_server.Requests();
+        ASSERT_EQ(before + 1, sent.size()) << c.request;
+        const Peers::PortalRequest& request = sent.back();
+        EXPECT_EQ(c.service, request.service) << c.request;
+        EXPECT_EQ(c.request, request.name);
+        size_t at = 0;
+        for (const std::string& element : c.body) {
+            at = request.body.find(element, at);
+            ASSERT_NE(std::string::npos, at) << c.request << ": " << element << " in " << request.body;
+        }
+        if (c.to)
+            EXPECT_EQ(0u, request.to.find(c.to)) << c.request << ": " << request.to;
+        else
+            EXPECT_EQ("", request.to) << c.request;
+        EXPECT_EQ(c.from, !request.from.empty()) << c.request;
+        const std::vector<std::string> lines = result.Lines();
+        ASSERT_EQ(2u, lines.size()) << c.request;
+        if (c.ending == READS_BODY)
+            EXPECT_EQ(0u, lines[0].find("error 63/1000/")) << c.request << ": " << lines[0];
+        else if (c.ending == NO_BODY)
+            EXPECT_EQ("result none", lines[0]) << c.request;
+        else
+            EXPECT_EQ("error 0/0/0/0", lines[0]) << c.request;
+        m_server.ClearReply(c.request);
+    }
+    // Empty texts are left out of a group invite, and so is an empty game
+    // code.
+    for (const Peers::PortalRequest& request : m_server.Requests()) {
+        if (request.service == "Group" && request.name == "Invite") {
+            EXPECT_EQ(std::string::npos, request.body.find("<UserId>")) << request.body;
+            EXPECT_EQ(std::string::npos, request.body.find("<Password")) << request.body;
+            EXPECT_EQ(std::string::npos, request.body.find("<Text")) << request.body;
+        }
+        if (request.name == "ListMyGameAccounts") {
+            EXPECT_EQ(std::string::npos, request.body.find("GameCode")) << request.body;
+        }
+    }
+}
+
+// The typed results: the account list keeps its non-empty aliases, each
+// cut to 64 characters, in one buffer with an extra terminator; a token is
+// a GUID, and a malformed one fails the request with {63}.
+TEST_F(PortalCliTest, AccountAliasesAndTheGameToken) {
+    LogIn();
+    const std::string longAlias(70, 'x');
+    m_server.SetReply("ListMyGameAccounts", "<Reply><Account><Alias>A</Alias></Account><Account><Alias/></Account>"
+                                            "<Account><Alias>" + longAlias + "</Alias></Account></Reply>");
+    CRecorder accounts;
+    PortalCliListMyGameAccounts(u"vlm", &accounts);
+    ASSERT_TRUE(accounts.Wait("ended"));
+    EXPECT_EQ((std::vector<std::string>{"accounts A " + std::string(64, 'x'), "ended"}), accounts.Lines());
+    m_server.ClearReply("ListMyGameAccounts");
+
+    struct Case {
+        const char* reply;
+        const char* told;  // prefix
+    };
+    const Case cases[] = {
+        {"<Reply><Token>01020304-0506-0708-090A-0B0C0D0E0F10</Token></Reply>",
+         "token 01020304-0506-0708-090A-0B0C0D0E0F10"},
+        {"<Reply><Token>01020304-0506-0708</Token></Reply>", "error 63/1000/"},
+        {"<Reply><Other/></Reply>", "error 63/1000/"},
+    };
+    for (const Case& c : cases) {
+        m_server.SetReply("RequestGameToken", c.reply);
+        CRecorder token;
+        PortalCliRequestGameToken(u"vlm", u"First", &token);
+        ASSERT_TRUE(token.Wait("ended")) << c.reply;
+        ASSERT_EQ(2u, token.Lines().size()) << c.reply;
+        EXPECT_EQ(0u, token.Lines()[0].find(c.told)) << c.reply << ": " << token.Lines()[0];
+    }
+    m_server.ClearReply("RequestGameToken");
+}
+
+}  // namespace
