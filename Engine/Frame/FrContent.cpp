@@ -60,6 +60,7 @@ uint32_t s_overlayCount;
 float s_near = 1.0f;
 float s_far = 2.0f;
 bool s_debugOutline;
+bool s_debugText;
 
 uint32_t OpacityByte(float opacity, uint32_t alpha) {
     return MathRoundToUnsigned(MathClamp(opacity, 0.0f, 1.0f) * static_cast<float>(alpha));
@@ -364,7 +365,7 @@ void FrContentStateChanged(CFrame* frame, uint32_t newState, uint32_t changed) {
     const uint32_t old = newState ^ changed;
     if (((old & FRAME_STATE_HIDE_MASK) != 0) != ((newState & FRAME_STATE_HIDE_MASK) != 0))
         QueueSubtree(frame);
-    else if (s_debugOutline && (changed & FRAME_STATE_MOUSE_OVER))
+    else if ((s_debugOutline && (changed & FRAME_STATE_MOUSE_OVER)) || (s_debugText && (changed & FRAME_STATE_TEXT)))
         FrContentQueue(frame);
 }
 
@@ -448,6 +449,14 @@ void FrameSetDebugFlag(bool on) {
 
 bool FrameGetDebugFlag() {
     return s_debugOutline;
+}
+
+void FrameSetTextDebugFlag(bool on) {
+    s_debugText = on;
+}
+
+bool FrameGetTextDebugFlag() {
+    return s_debugText;
 }
 
 //============================================================================

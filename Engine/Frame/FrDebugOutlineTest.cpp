@@ -1,4 +1,5 @@
 #include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
 #include "Tests/Support/FloatNear.h"
@@ -225,4 +226,28 @@ TEST_F(FrameDebugOutlineTest, HeldKeyOverTheFrameLogsItsPlacement) {
                                         "ScreenPos:(400.50, 100.00)   Size:(200.00, 50.00)   DescendantCount:(0)",
                                         "ScreenPos:(700.00, 100.00)   Size:(200.00, 50.25)   DescendantCount:(0)"}),
               log.NarrowTexts(LOG_DEBUG));
+}
+
+// While the text switch is on, a change of the text state rebuilds the
+// frame's content; other state changes and the switch off rebuild nothing.
+TEST_F(FrameDebugOutlineTest, TextSwitchRebuildsOnATextStateChange) {
+    const FrameId frame = Place(container, 100, 100, 200, 50);
+    ui.Frame();
+    const int built = builds[frame];
+    Frame::CFrame* record = Frame::FrFromId(frame);
+    Frame::FrSetState(record, 0, 0, FRAME_STATE_TEXT);
+    ui.Frame();
+    EXPECT_EQ(built, builds[frame]) << "switch off";
+    FrameSetTextDebugFlag(true);
+    EXPECT_TRUE(FrameGetTextDebugFlag());
+    Frame::FrSetState(record, FRAME_STATE_TEXT, 0, 0);
+    ui.Frame();
+    EXPECT_EQ(built + 1, builds[frame]);
+    Frame::FrSetState(record, FRAME_STATE_TEXT, 0, 0);  // no change
+    ui.Frame();
+    EXPECT_EQ(built + 1, builds[frame]);
+    FrameSetTextDebugFlag(false);
+    Frame::FrSetState(record, 0, FRAME_STATE_TEXT, 0);
+    ui.Frame();
+    EXPECT_EQ(built + 1, builds[frame]);
 }

@@ -379,7 +379,12 @@ void FrameAddText(uint32_t frameId, const wchar* text, uint32_t length, const Re
     if (!font)
         return;
     const float h = font->Height();
-    ASSERTMSG(h != 0, "fontHeight");
+    // A font without height (bad font data) draws nothing.
+    if (!(h > 0)) {
+        LogPrintf(LOG_ERROR, "Frame: no text drawn: fontHeight %g", static_cast<double>(h));
+        s_fonts->Release(font);
+        return;
+    }
     const uint32_t flags = FrameTextCombineStyleFlags(entry.styleFlags | fontFlags | extraStyleFlags);
     const uint32_t colour = (argb >> 24) ? argb : entry.color;
     const uint32_t mask = params ? params->mask : 0;
@@ -396,7 +401,7 @@ void FrameAddText(uint32_t frameId, const wchar* text, uint32_t length, const Re
     FrameTextLayout(*font, text, length, rect, layoutFlags, &copy, &lines);
     const float pixel = Frame::FrPixelSize();
     for (const FrameTextLine& line : lines) {
-        if (h <= 0 || !line.visible)
+        if (!line.visible)
             continue;
         const float x = pixel > 0 ? std::round(line.box.x0 / pixel - 0.01f) * pixel : line.box.x0;
         const float y = pixel > 0 ? std::round(line.box.y0 / pixel - 0.01f) * pixel : line.box.y0;

@@ -35,6 +35,16 @@ std::vector<std::u16string> Lines(const wchar* text, const RectF& rect, uint32_t
 
 using Strings = std::vector<std::u16string>;
 
+// A font without height: every character fits, 10 wide.
+class CFlatFont : public Frame::ITextFont {
+public:
+    float Height() const override { return 0; }
+    uint32_t Fit(const wchar*, uint32_t count, float, float* used) const override {
+        *used = count * 10.0f;
+        return count;
+    }
+};
+
 TEST(FrameTextLayoutTest, BreaksAtWordsAndCutsLongWords) {
     EXPECT_EQ((Strings{u"hello", u"world"}), Lines(u"hello world", {0, 0, 80, 100}));
     EXPECT_EQ((Strings{u"abcdefgh", u"ij"}), Lines(u"abcdefghij", {0, 0, 80, 100}));
@@ -140,14 +150,6 @@ TEST(FrameTextLayoutTest, AlignmentBoxesAndBounds) {
 }
 
 TEST(FrameTextLayoutTest, AFontWithoutHeightLaysOutNothing) {
-    class CFlatFont final : public Frame::ITextFont {
-    public:
-        float Height() const override { return 0; }
-        uint32_t Fit(const wchar*, uint32_t count, float, float* used) const override {
-            *used = count * 10.0f;
-            return count;
-        }
-    };
     RectF bounds = {0, 0, 5, 5};
     uint32_t chars = 9;
     TFArray<FrameTextLine> lineData;
@@ -392,6 +394,41 @@ TEST(FrameAddTextTest, EachLineBecomesAModelInTheStylesColourAndCombinedFlags) {
                  nullptr, 2);
     ASSERT_EQ(fonts.font.calls.size(), 1u);
     EXPECT_EQ(fonts.font.calls[0].argb, 0x80FFFFFFu);
+    FrameDestroy(frame);
+    FrameTextSetFontManager(nullptr);
+}
+
+// A font without height draws nothing, and says so in the log.
+TEST(FrameAddTextTest, AFontWithoutHeightAddsNoText) {
+    class CCountingFlatFont final : public CFlatFont {
+    public:
+        CIGrModel* BuildModel(const wchar*, uint32_t, float, Vec2, const RectF&, uint32_t, uint32_t, uint32_t,
+                              const void*) const override {
+            ++built;
+            return nullptr;
+        }
+        mutable int built = 0;
+    };
+    class CFlatFonts final : public Frame::ITextFontManager {
+    public:
+        const Frame::ITextFont* Acquire(const FrameFontKey&, uint32_t* fontFlags) override {
+            *fontFlags = 0;
+            ++acquired;
+            return &font;
+        }
+        void Release(const Frame::ITextFont*) override { --acquired; }
+        CCountingFlatFont font;
+        int acquired = 0;
+    };
+    FrTest::CHarness ui;
+    CFlatFonts fonts;
+    FrameTextSetFontManager(&fonts);
+    const FrameId frame = FrameCreate(0, 0, 1, nullptr, 0);
+    TestSupport::CLogLines log;
+    FrameAddText(frame, u"abc", 3, {0, 0, 60, 40}, 0, -1, 0, 0, nullptr, 2);
+    EXPECT_EQ(0, fonts.font.built);
+    EXPECT_EQ(0, fonts.acquired);
+    EXPECT_TRUE(log.Has("fontHeight", LOG_ERROR));
     FrameDestroy(frame);
     FrameTextSetFontManager(nullptr);
 }

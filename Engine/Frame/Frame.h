@@ -339,6 +339,10 @@ void FrameSetOwnBatch(FrameId frameId, bool own);
 // its top content layer, brighter while the mouse is over the frame.
 void FrameSetDebugFlag(bool on);
 bool FrameGetDebugFlag();
+// Developer switch for text: while it is on, a change of a frame's text
+// state rebuilds the frame's content.
+void FrameSetTextDebugFlag(bool on);
+bool FrameGetTextDebugFlag();
 
 // Frees a widget object's memory; nothing when either argument is 0.
 void FrameFreeObject(void* objectData, uint32_t objectByteCount);

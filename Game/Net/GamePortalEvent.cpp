@@ -470,7 +470,10 @@ const uint8_t* GamePortalEventPackWhisperResult(const IXElem* xbody, const Clien
     if (targetId)
         memcpy(userId, targetId, 16);
     if (xbody) {
-        ChildGuid(xbody, "UserId", userId);
+        // A reply that names no user keeps the held target's id.
+        uint8_t replied[16];
+        if (ChildGuid(xbody, "UserId", replied))
+            memcpy(userId, replied, 16);
         ChildGuid(xbody, "UserCenter", center);
     }
     const ClientErrInfo none = {};

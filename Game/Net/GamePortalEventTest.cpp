@@ -87,6 +87,16 @@ const uint8_t* Unpack(TFArray<uint8_t>* out, uint32_t event, const uint8_t* pack
     return static_cast<const uint8_t*>(MsgUnpackFromBuffer(out, GamePortalEventSchema(event), packed, bytes));
 }
 
+// The user information packed from a reply body, read back into out; null
+// when nothing was packed.
+const uint8_t* PackUserInfo(const std::string& body, uint32_t tag, TFArray<uint8_t>* out) {
+    auto msg = Message("Presence", "GetUserInfo", "", body);
+    TFArray<uint8_t> buffer;
+    uint32_t bytes = 0;
+    const uint8_t* packed = GamePortalEventPackUserInfo((*msg)->GetXml(), tag, &buffer, &bytes);
+    return packed ? Unpack(out, GC_PORTAL_EVENT_USER_INFO, packed, bytes) : nullptr;
+}
+
 const char* const SENDER = "$04030201-0605-0807-090A-0B0C0D0E0F10;Sandra";
 
 TEST(GamePortalEvent, TalkNeedsItsSenderAndKeepsTheChannelFromV) {
@@ -224,13 +234,10 @@ TEST(GamePortalEvent, UserInformationKeepsKnownChannelsAndGuildGroups) {
         "<Group><Type>vlm:Guild</Type><Name>vlm:$04030201-0605-0807-090A-0B0C0D0E0F12;Knights</Name>"
         "<Role>officer</Role></Group>"
         "<Group><Type>vlm:Club</Type><Name>c</Name></Group></Reply>";
-    auto msg = Message("Presence", "GetUserInfo", "", body);
-    TFArray<uint8_t> buffer;
-    uint32_t bytes = 0;
-    const uint8_t* packed = GamePortalEventPackUserInfo((*msg)->GetXml(), 77, &buffer, &bytes);
-    ASSERT_NE(nullptr, packed);
     TFArray<uint8_t> out;
-    CReader r(Unpack(&out, GC_PORTAL_EVENT_USER_INFO, packed, bytes));
+    const uint8_t* record = PackUserInfo(body, 77, &out);
+    ASSERT_NE(nullptr, record);
+    CReader r(record);
     r.U16();
     r.Id16();
     EXPECT_EQ(u"Sandra", r.Str());
@@ -441,6 +448,137 @@ TEST(GamePortalEvent, GroupDataGoThroughTheRegisteredPackersInOrder) {
         }
     }
     GcSetEventContext(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A contact's record: both ids, the datacenter in decimal, the relation
+// bits, the alias cut to 64 characters and the text.
+TEST(GamePortalEvent, ContactInformation) {
+    const std::string alias(70, 'a');
+    auto msg = Message("Presence", "ContactInfo", "",
+                       "<Event><OwnerId>04030201-0605-0807-090A-0B0C0D0E0F10</OwnerId>"
+                       "<UserId>04030201-0605-0807-090A-0B0C0D0E0F11</UserId><DataCenter>0012</DataCenter>"
+                       "<Relation><Keep/><Block/></Relation><Alias>" + alias + "</Alias><Text>hi</Text></Event>");
+    TFArray<uint8_t> buffer;
+    uint32_t bytes = 0;
+    const uint8_t* packed = GamePortalEventPackContactInfo((*msg)->GetXml(), &buffer, &bytes);
+    ASSERT_NE(nullptr, packed);
+    TFArray<uint8_t> out;
+    CReader r(Unpack(&out, GC_PORTAL_EVENT_CONTACT_INFO, packed, bytes));
+    EXPECT_EQ(0xFFFFu, r.U16());
+    EXPECT_EQ(0x10u, r.Id16()[15]);
+    EXPECT_EQ(0x11u, r.Id16()[15]);
+    EXPECT_EQ(12u, r.U32());
+    EXPECT_EQ(1u | 4u, r.U32());
+    EXPECT_EQ(std::u16string(64, u'a'), r.Str());
+    EXPECT_EQ(u"hi", r.Str());
+}
+
+// A whisper's result: the held target and text; a reply adds the user and
+// centre ids, the away text and the channel, an error its record. A reply
+// that names no user keeps the held target's id.
+TEST(GamePortalEvent, WhisperResultKeepsTheHeldTarget) {
+    const uint8_t target[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0x33};
+    struct Case {
+        const char* reply;  // null: an error
+        uint8_t userLast;
+        uint8_t centerLast;
+        const char16_t* away;
+        const char16_t* channel;
+    };
+    const Case cases[] = {
+        {"<Reply><UserId>04030201-0605-0807-090A-0B0C0D0E0F44</UserId>"
+         "<UserCenter>04030201-0605-0807-090A-0B0C0D0E0F55</UserCenter><Away>brb</Away><Channel>c1</Channel></Reply>",
+         0x44, 0x55, u"brb", u"c1"},
+        {"<Reply><Away>out</Away></Reply>", 0x33, 0, u"out", u""},
+        {nullptr, 0x33, 0, u"", u""},
+    };
+    const ClientErrInfo refused = ClientErr(50, 1000, 7, 9);
+    for (const Case& c : cases) {
+        std::unique_ptr<CMessage> msg;
+        if (c.reply)
+            msg = Message("Presence", "Whisper", "", c.reply);
+        TFArray<uint8_t> buffer;
+        uint32_t bytes = 0;
+        const uint8_t* packed = GamePortalEventPackWhisperResult(msg ? (*msg)->GetXml() : nullptr,
+                                                                 msg ? nullptr : &refused, target, u"Bob", u"psst",
+                                                                 &buffer, &bytes);
+        ASSERT_NE(nullptr, packed);
+        TFArray<uint8_t> out;
+        CReader r(Unpack(&out, GC_PORTAL_EVENT_WHISPER_RESULT, packed, bytes));
+        r.U16();
+        EXPECT_EQ(0u, r.U32());
+        ClientErrInfo error;
+        const uint64_t word = r.U64();
+        memcpy(&error, &word, sizeof(error));
+        EXPECT_EQ(c.reply ? 0u : 50u, error.error);
+        EXPECT_EQ(c.reply ? 0u : 9u, error.line);
+        EXPECT_EQ(c.userLast, r.Id16()[15]) << (c.reply ? c.reply : "error");
+        EXPECT_EQ(c.centerLast, r.Id16()[15]);
+        EXPECT_EQ(u"Bob", r.Str());
+        EXPECT_EQ(u"psst", r.Str());
+        EXPECT_EQ(c.away, r.Str());
+        EXPECT_EQ(c.channel, r.Str());
+    }
+}
+
+// A whisper event needs its sender; a talk failure carries the channel and
+// the error.
+TEST(GamePortalEvent, WhisperEventAndTalkFailure) {
+    auto anonymous = Message("Presence", "Whisper", "", "<Event><Text>x</Text></Event>");
+    TFArray<uint8_t> buffer;
+    uint32_t bytes = 0;
+    EXPECT_EQ(nullptr, GamePortalEventPackMessage(anonymous->get(), (*anonymous)->GetXml(), true, &buffer, &bytes));
+    auto whisper = Message("Presence", "Whisper", std::string("f:") + SENDER + "\r\n", "<Event><Text>x</Text></Event>");
+    const uint8_t* packed = GamePortalEventPackMessage(whisper->get(), (*whisper)->GetXml(), true, &buffer, &bytes);
+    ASSERT_NE(nullptr, packed);
+    TFArray<uint8_t> out;
+    CReader w(Unpack(&out, GC_PORTAL_EVENT_WHISPER, packed, bytes));
+    w.U16();
+    EXPECT_EQ(0x10u, w.Id16()[15]);
+    EXPECT_EQ(u"Sandra", w.Str());
+    EXPECT_EQ(u"x", w.Str());
+
+    const ClientErrInfo error = ClientErr(12, 1000, 3, 4);
+    packed = GamePortalEventPackTalkFailure(u"party-7", error, &buffer, &bytes);
+    ASSERT_NE(nullptr, packed);
+    CReader f(Unpack(&out, GC_PORTAL_EVENT_TALK_FAILURE, packed, bytes));
+    f.U16();
+    EXPECT_EQ(u"party-7", f.Str());
+    const uint64_t word = f.U64();
+    EXPECT_EQ(0, memcmp(&word, &error, sizeof(error)));
+}
+
+// User information without a known status is offline (3); a channel role
+// that is not known is 0 and a channel without a vote has a zero voter; a
+// guild whose name holds no "$" has a zero id.
+TEST(GamePortalEvent, UserInformationDefaults) {
+    TFArray<uint8_t> out;
+    const uint8_t* record =
+        PackUserInfo("<Reply><UserName>" + std::string(70, 'n') + "</UserName><Status>sleeping</Status>"
+                     "<Channel><Name>p1</Name><Type>vlm:Party.Ui?</Type><Role>king</Role></Channel>"
+                     "<Group><Type>VLM:GUILD</Type><Name>vlm:Knights</Name></Group></Reply>",
+                     0, &out);
+    ASSERT_NE(nullptr, record);
+    CReader r(record);
+    r.U16();
+    EXPECT_EQ(Bytes(16, 0), r.Id16());
+    EXPECT_EQ(std::u16string(64, u'n'), r.Str());
+    EXPECT_EQ(3u, r.U8());
+    ASSERT_EQ(1u, r.U8());
+    CReader channel(r.Ptr());
+    channel.Str();
+    channel.U8();
+    EXPECT_EQ(0u, channel.U8());
+    EXPECT_EQ(Bytes(16, 0), channel.Id16());
+    EXPECT_EQ(0u, channel.U8());
+    ASSERT_EQ(1u, r.U8());
+    CReader group(r.Ptr());
+    EXPECT_EQ(Bytes(16, 0), group.Id16());
+    EXPECT_EQ(u"Knights", group.Str());
 }
 
 }  // namespace
