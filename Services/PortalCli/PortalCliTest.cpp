@@ -839,6 +839,21 @@ namespace {
 
 const Guid GROUP_ID = {0x01020304, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, 16}};
 
+// History lists named "list<bit>", scoped by their key.
+class CHistoryLists final : public IPhGroupHistoryListConverter {
+public:
+    bool Convert(uint32_t listIndex, uint32_t key, const char** type, char* scope, uint32_t scopeChars,
+                 uint32_t* limit) override {
+        static const char* const NAMES[] = {"list0", "list1"};
+        if (listIndex >= 2)
+            return false;
+        *type = NAMES[listIndex];
+        StrPrintf(scope, scopeChars, "%u", key);
+        *limit = 0;
+        return true;
+    }
+};
+
 // Every request the game sends: its service, name, addressing and the
 // elements it carries; and how a success without a body ends it: the
 // requests that read a reply fail with {63}, those whose reply carries
@@ -893,7 +908,25 @@ TEST_F(PortalCliTest, EachRequestGoesToItsServiceAndEndsAsItsKindDoes) {
         {"Group", "Invite",
          [](CRecorder* r) { PortalCliGroupInvite(GROUP_ID, PortalCliUser{{}, u"bob"}, 0, u"", u"", r); },
          {"<UserName>bob</UserName>", "<Type>vlm:Guild</Type>"}, group.c_str(), false, ZERO_RECORD},
+        {"Group", "Invite",
+         [&](CRecorder* r) { PortalCliGroupInvite(GROUP_ID, PortalCliUser{GROUP_ID, nullptr}, 0, u"pw", u"join", r); },
+         {"<UserId>01020304-", "<Type>vlm:Guild</Type>", "<Password>pw</Password>", "<Text>join</Text>"},
+         group.c_str(), false, ZERO_RECORD},
+        {"Channel", "SetRole", [&](CRecorder* r) { PortalCliChannelSetRole(room, GROUP_ID, 1, u"up", r); },
+         {"<UserId>01020304-", "<UserRole>", "<Text>up</Text>"}, "$room", false, READS_BODY},
+        {"Group", "SetWatch",
+         [](CRecorder* r) {
+             const PortalCliEventList lists[] = {{5, 0x2}, {6, 0x1}};
+             PortalCliGroupSetWatch(GROUP_ID, 0, 4, lists, 2, r);
+         },
+         {"<Parts>", "<Rules", "type=\"list1\"", "scope=\"5\"", "type=\"list0\"", "scope=\"6\"", "</Parts>"},
+         group.c_str(), false, NO_BODY},
+        {"Group", "SetRole", [](CRecorder* r) { PortalCliGroupSetRole(GROUP_ID, GROUP_ID, u"officer", r); },
+         {"<UserId>01020304-", "<UserRole>officer</UserRole>"}, group.c_str(), false, NO_BODY},
     };
+    static CHistoryLists s_lists;
+    if (!PhGetGroupHistoryListConverter(0))
+        PhRegisterGroupHistoryListConverter(0, &s_lists);
     for (const Case& c : cases) {
         m_server.SetReply(c.request, "");
         const size_t before = m_server.Requests().size();
@@ -915,6 +948,7 @@ TEST_F(PortalCliTest, EachRequestGoesToItsServiceAndEndsAsItsKindDoes) {
         else
             EXPECT_EQ("", request.to) << c.request;
         EXPECT_EQ(c.from, !request.from.empty()) << c.request;
+        EXPECT_EQ("", request.seq) << c.request;
         const std::vector<std::string> lines = result.Lines();
         ASSERT_EQ(2u, lines.size()) << c.request;
         if (c.ending == READS_BODY)
@@ -928,7 +962,8 @@ TEST_F(PortalCliTest, EachRequestGoesToItsServiceAndEndsAsItsKindDoes) {
     // Empty texts are left out of a group invite, and so is an empty game
     // code.
     for (const Peers::PortalRequest& request : m_server.Requests()) {
-        if (request.service == "Group" && request.name == "Invite") {
+        if (request.service == "Group" && request.name == "Invite" &&
+            request.body.find("<UserName>bob") != std::string::npos) {
             EXPECT_EQ(std::string::npos, request.body.find("<UserId>")) << request.body;
             EXPECT_EQ(std::string::npos, request.body.find("<Password")) << request.body;
             EXPECT_EQ(std::string::npos, request.body.find("<Text")) << request.body;
@@ -972,6 +1007,51 @@ TEST_F(PortalCliTest, AccountAliasesAndTheGameToken) {
         EXPECT_EQ(0u, token.Lines()[0].find(c.told)) << c.reply << ": " << token.Lines()[0];
     }
     m_server.ClearReply("RequestGameToken");
+
+    // The game code goes with both requests when it is not empty; the
+    // alias always goes, empty when there is none.
+    PortalCliListMyGameAccounts(u"vlm", &accounts);
+    CRecorder noCode;
+    PortalCliRequestGameToken(u"", nullptr, &noCode);
+    ASSERT_TRUE(noCode.Wait("ended"));
+    ASSERT_TRUE(WaitUntil([&] { return m_server.CountRequests("ListMyGameAccounts") == 2; }));
+    for (const Peers::PortalRequest& request : m_server.Requests()) {
+        if (request.name == "ListMyGameAccounts") {
+            EXPECT_NE(std::string::npos, request.body.find("<GameCode>vlm</GameCode>")) << request.body;
+        }
+    }
+    const Peers::PortalRequest last = m_server.Requests().back();
+    ASSERT_EQ("RequestGameToken", last.name);
+    EXPECT_EQ(std::string::npos, last.body.find("GameCode")) << last.body;
+    EXPECT_NE(std::string::npos, last.body.find("<AccountAlias")) << last.body;
+}
+
+// A reply whose body is no XML fails a request that reads one; a request
+// whose reply carries nothing succeeds even when a body comes.
+TEST_F(PortalCliTest, RepliesThatCarryNoResultToRead) {
+    LogIn();
+    m_server.SetReply("ListMyGameAccounts", "not xml");
+    CRecorder accounts;
+    PortalCliListMyGameAccounts(u"vlm", &accounts);
+    ASSERT_TRUE(accounts.Wait("ended"));
+    EXPECT_EQ(0u, accounts.Lines()[0].find("error 63/1000/")) << accounts.Lines()[0];
+    m_server.ClearReply("ListMyGameAccounts");
+    m_server.SetReply("SetStatus", "<Reply><Status>online</Status></Reply>");
+    CRecorder status;
+    PortalCliPresSetStatus(0, u"", &status);
+    ASSERT_TRUE(status.Wait("ended"));
+    EXPECT_EQ((std::vector<std::string>{"result none", "ended"}), status.Lines());
+    m_server.ClearReply("SetStatus");
+}
+
+// A group request needs a group, and a role change a user too.
+TEST(PortalCliDeathTest, GroupRequestsNeedTheirIds) {
+    const Guid zero = {};
+    const Guid some = {1, 0, 0, {}};
+    EXPECT_DEATH(PortalCliGroupInvite(zero, PortalCliUser{some, nullptr}, 0, nullptr, nullptr, nullptr),
+                 "m_groupId.IsZero");
+    EXPECT_DEATH(PortalCliGroupSetRole(zero, some, u"r", nullptr), "m_groupId.IsZero");
+    EXPECT_DEATH(PortalCliGroupSetRole(some, zero, u"r", nullptr), "m_portalUserId.IsZero");
 }
 
 }  // namespace

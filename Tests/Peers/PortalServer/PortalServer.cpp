@@ -142,7 +142,8 @@ public:
         {
             std::lock_guard<std::mutex> hold(m_impl->mutex);
             m_impl->requests.push_back(
-                PortalRequest{msg->GetService(), name, bodyText, HeaderText(msg, 't'), HeaderText(msg, 'f')});
+                PortalRequest{msg->GetService(), name, bodyText, HeaderText(msg, 't'), HeaderText(msg, 'f'),
+                              HeaderText(msg, 'm')});
         }
         const uint32_t id = msg->GetTxnId();
         bool canned = false;

@@ -24,6 +24,7 @@ struct PortalRequest {
     std::string body;
     std::string to;    // header "t"
     std::string from;  // header "f"
+    std::string seq;   // header "m"
 };
 
 struct PortalAccount {
