@@ -5,6 +5,7 @@
 #include "Engine/Controls/CtlTextBtn.h"
 #include "Engine/Frame/FrRect.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -314,17 +315,22 @@ TEST_F(CtlTextTest, ImagesInLinksActivateTheLinkAndOutOfRangeIndexGivesAnEmptyFr
         if (n.notifyId != CTL_TEXT_NOTIFY_FILTER_TEXT)
             return;
         TFArray<wchar>* text = static_cast<TFArray<wchar>*>(n.data);
-        const std::u16string markup = u"<a=4><img=0 size=(16,16)></a><img=2 size=(32,32)>";
+        const std::u16string markup = u"<a=4><img=0 size=(16,16)></a><img=2 size=(32,32)><img=1 size=(8,8)>";
         text->SetCount(0);
         text->AddArray(markup.c_str(), static_cast<uint32_t>(markup.size() + 1));
     };
     CtlTextRedecode(id);
     Decode();
+    TestSupport::CLogLines log;
     Frame();
     const std::vector<FrameId> linked = Children(id, CTL_TEXT_CHILD_LINK_IMAGE);
     const std::vector<FrameId> plain = Children(id, CTL_TEXT_CHILD_IMAGE);
     ASSERT_EQ(1u, linked.size());
-    ASSERT_EQ(1u, plain.size());
+    ASSERT_EQ(2u, plain.size());
+    // Each index past the last image is logged once, with the count.
+    EXPECT_EQ(1u, log.Count("uses image index 2, but only 1 image filenames have been specified (max image index = 0)",
+                            LOG_ERROR));
+    EXPECT_EQ(1u, log.Count("uses image index 1, but only 1", LOG_ERROR));
     EXPECT_EQ(0x17u, FrameMouseGetEnable(linked[0]));
     EXPECT_EQ(0u, FrameMouseGetEnable(plain[0]));
     EXPECT_FLOAT_NEAR(32, FrameGetSize(plain[0]).x);
@@ -390,6 +396,44 @@ TEST_F(CtlTextTest, CreateParameterIsTheInitialCodedText) {
     const FrameId id = Make(0, TextEncodeId(1));
     Decode();
     EXPECT_EQ(u"Second", Shown(id));
+}
+
+}  // namespace
+
+namespace {
+
+// A link's text is drawn once, by its pieces, in the link colour and the
+// control's style; the control itself draws the text around it.
+TEST_F(CtlTextTest, LinkTextIsDrawnOnlyByItsPiecesInTheControlsStyle) {
+    const FrameId id = Make();
+    FrameTextStyleSet(5, 0, 0x08, {1, 0}, 0xFF00FF00);
+    CtlTextSetStyle(id, 5);
+    CtlTextSetRawText(id, u"ab<a=1>cd</a>");
+    TakeDrawnTexts();
+    Frame();
+    size_t links = 0;
+    uint32_t flags = 0;
+    for (size_t i = 0; i < m_fonts.font.drawn.size(); ++i) {
+        if (m_fonts.font.drawn[i] != u"cd")
+            continue;
+        ++links;
+        flags = m_fonts.font.styleFlags[i];
+    }
+    EXPECT_EQ(1u, links);
+    EXPECT_EQ(0xFF64BEEBu, DrawnTextColour(u"cd"));
+    EXPECT_EQ(0x08u, flags & 0x08u) << "the piece has the control's style";
+    EXPECT_EQ(0xFF00FF00u, DrawnTextColour(u"ab"));
+    FrameTextStyleSet(5, 0, 0, {1, 0}, 0xFF00FF00);
+}
+
+// Style 0x400 lays the text out on one line, which the native size shows.
+TEST_F(CtlTextTest, SingleLineStyleKeepsTheTextOnOneLine) {
+    for (const bool single : {false, true}) {
+        const FrameId id = Make(single ? static_cast<uint32_t>(CTL_TEXT_STYLE_SINGLE_LINE) : 0u);
+        CtlTextSetRawText(id, u"abcd efgh");
+        EXPECT_FLOAT_NEAR(single ? 20 : 40, FrameMeasureNativeSize(id, {50, 500}).y) << single;
+        FrameDestroy(id);
+    }
 }
 
 }  // namespace

@@ -311,6 +311,46 @@ TEST(FrameTextStyleDeathTest, TransparentStyleIsRefused) {
     EXPECT_DEATH(FrameTextStyleSet(1, 0, 0, {0, 0}, 0x00FFFFFF), "color.a != 0");
 }
 
+// The default style stands for style -1; a style past the table takes its
+// last entry, also when that entry was the last one set; an alpha of 1 is a
+// colour.
+TEST(FrameTextStyleTest, DefaultStyleAndTheLastEntry) {
+    CFixedFonts fonts;
+    FrameTextSetFontManager(&fonts);
+    FrameTextStyleSet(0, 0, 0, {1, 0}, 0xFFFFFFFF);
+    FrameTextStyleSet(7, 0, 0, {0, 0}, 0x01FFFFFF);
+    FrameTextStyleSet(8, 0, 0, {1, 0}, 0xFFFFFFFF);
+    EXPECT_FLOAT_NEAR(20, FrameTextStyleLineHeight(99));
+    EXPECT_FLOAT_NEAR(20, FrameTextStyleLineHeight(-1));
+    FrameTextSetDefaultStyle(7);
+    EXPECT_FLOAT_NEAR(0, FrameTextStyleLineHeight(-1));
+    FrameTextSetDefaultStyle(0);
+    EXPECT_FLOAT_NEAR(20, FrameTextStyleLineHeight(-1));
+    // A style without a font measures nothing.
+    const Vec2 size = FrameMeasureText(1, u"abc", 3, {0, 0, 100, 100}, 0, 7, 0, nullptr);
+    EXPECT_FLOAT_NEAR(0, size.x);
+    EXPECT_FLOAT_NEAR(0, size.y);
+    FrameTextSetFontManager(nullptr);
+}
+
+// Of the bits 0x01, 0x08, 0x40 and 0x10 only the first present in that
+// order survives; every other bit stays.
+TEST(FrameTextStyleTest, ExclusiveStyleBits) {
+    const struct {
+        uint32_t in, out;
+    } cases[] = {
+        {0, 0},
+        {0x04, 0x04},
+        {0x08 | 0x10, 0x08},
+        {0x40 | 0x10 | 0x04, 0x40 | 0x04},
+        {0x01 | 0x02 | 0x10 | 0x200, 0x01 | 0x02 | 0x200},
+        {0x10 | 0x20, 0x10 | 0x20},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.out, FrameTextCombineStyleFlags(c.in)) << std::hex << c.in;
+}
+
+
 }  // namespace
 
 TEST(FrameTextFontTest, TheFontManagersFontsMeasureWithTheGraphicsLayer) {
@@ -388,12 +428,17 @@ TEST(FrameAddTextTest, EachLineBecomesAModelInTheStylesColourAndCombinedFlags) {
     EXPECT_FLOAT_NEAR(fonts.font.calls[0].origin.y, 20.0f);
     EXPECT_FLOAT_NEAR(fonts.font.calls[1].origin.y, 0.0f);
     EXPECT_NEAR(pixel, std::round(pixel), 1e-4f) << "on a whole pixel";
-    // A colour of its own is kept.
-    fonts.font.calls.clear();
-    FrameAddText(frame, reinterpret_cast<const wchar*>(text.c_str()), 4, {0, 0, 60, 40}, 0, 0, 0, 0x80FFFFFF,
-                 nullptr, 2);
-    ASSERT_EQ(fonts.font.calls.size(), 1u);
-    EXPECT_EQ(fonts.font.calls[0].argb, 0x80FFFFFFu);
+    // A colour with any alpha is kept; one without alpha is the style's.
+    const struct {
+        uint32_t given, drawn;
+    } colours[] = {{0x80FFFFFF, 0x80FFFFFF}, {0x01000000, 0x01000000}, {0x00FF0000, 0xFF102030}};
+    for (const auto& c : colours) {
+        fonts.font.calls.clear();
+        FrameAddText(frame, reinterpret_cast<const wchar*>(text.c_str()), 4, {0, 0, 60, 40}, 0, 0, 0, c.given,
+                     nullptr, 2);
+        ASSERT_EQ(fonts.font.calls.size(), 1u);
+        EXPECT_EQ(fonts.font.calls[0].argb, c.drawn) << std::hex << c.given;
+    }
     FrameDestroy(frame);
     FrameTextSetFontManager(nullptr);
 }

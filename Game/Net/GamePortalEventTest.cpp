@@ -582,3 +582,80 @@ TEST(GamePortalEvent, UserInformationDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names and texts are cut to their fields: a sender's name to 64
+// characters, a contact's text to 500; the user information keeps at most
+// 255 channels and 255 guilds.
+TEST(GamePortalEvent, LongFieldsAreCutAndListsCapped) {
+    const std::string longName(70, 's');
+    const std::string from = "f:$04030201-0605-0807-090A-0B0C0D0E0F10;" + longName + "\r\n";
+    TFArray<uint8_t> buffer;
+    TFArray<uint8_t> out;
+    uint32_t bytes = 0;
+    auto talk = Message("Channel", "Talk", from + "v:c\r\n", "<Event><Text>t</Text></Event>");
+    const uint8_t* packed = GamePortalEventPackTalk(talk->get(), (*talk)->GetXml(), &buffer, &bytes);
+    ASSERT_NE(nullptr, packed);
+    CReader t(Unpack(&out, GC_PORTAL_EVENT_CHANNEL_TALK, packed, bytes));
+    t.U16();
+    t.Str();
+    t.Id16();
+    EXPECT_EQ(std::u16string(64, u's'), t.Str());
+    auto whisper = Message("Presence", "Whisper", from, "<Event><Text>w</Text></Event>");
+    packed = GamePortalEventPackMessage(whisper->get(), (*whisper)->GetXml(), true, &buffer, &bytes);
+    ASSERT_NE(nullptr, packed);
+    CReader w(Unpack(&out, GC_PORTAL_EVENT_WHISPER, packed, bytes));
+    w.U16();
+    w.Id16();
+    EXPECT_EQ(std::u16string(64, u's'), w.Str());
+
+    auto contact = Message("Presence", "ContactInfo", "", "<Event><Text>" + std::string(510, 'x') + "</Text></Event>");
+    packed = GamePortalEventPackContactInfo((*contact)->GetXml(), &buffer, &bytes);
+    ASSERT_NE(nullptr, packed);
+    CReader c(Unpack(&out, GC_PORTAL_EVENT_CONTACT_INFO, packed, bytes));
+    c.U16();
+    c.Id16();
+    c.Id16();
+    c.U32();
+    c.U32();
+    c.Str();
+    EXPECT_EQ(std::u16string(500, u'x'), c.Str());
+
+    auto reply = Message("Presence", "Whisper", "",
+                         "<Reply><Away>" + std::string(130, 'a') + "</Away><Channel>" + std::string(260, 'c') +
+                             "</Channel></Reply>");
+    const std::u16string longText(520, u't');
+    packed = GamePortalEventPackWhisperResult((*reply)->GetXml(), nullptr, nullptr,
+                                              reinterpret_cast<const wchar*>(std::u16string(70, u'b').c_str()),
+                                              reinterpret_cast<const wchar*>(longText.c_str()), &buffer, &bytes);
+    ASSERT_NE(nullptr, packed);
+    CReader r(Unpack(&out, GC_PORTAL_EVENT_WHISPER_RESULT, packed, bytes));
+    r.U16();
+    r.U32();
+    r.U64();
+    EXPECT_EQ(Bytes(16, 0), r.Id16());
+    r.Id16();
+    EXPECT_EQ(std::u16string(64, u'b'), r.Str());
+    EXPECT_EQ(std::u16string(512, u't'), r.Str());
+    EXPECT_EQ(std::u16string(128, u'a'), r.Str());
+    EXPECT_EQ(std::u16string(256, u'c'), r.Str());
+
+    std::string body = "<Reply>";
+    for (int i = 0; i < 256; ++i)
+        body += "<Channel><Name>p</Name><Type>vlm:Party.Ui?</Type></Channel>";
+    for (int i = 0; i < 256; ++i)
+        body += "<Group><Type>vlm:Guild</Type><Name>vlm:g</Name></Group>";
+    const uint8_t* record = PackUserInfo(body + "</Reply>", 0, &out);
+    ASSERT_NE(nullptr, record);
+    CReader u(record);
+    u.U16();
+    u.Id16();
+    u.Str();
+    u.U8();
+    EXPECT_EQ(255u, u.U8());
+    u.Ptr();
+    EXPECT_EQ(255u, u.U8());
+}
+
+}  // namespace

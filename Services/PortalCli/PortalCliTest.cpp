@@ -906,8 +906,8 @@ TEST_F(PortalCliTest, EachRequestGoesToItsServiceAndEndsAsItsKindDoes) {
          [](CRecorder* r) { PortalCliGroupSetRoleData(GROUP_ID, u"officer", nullptr, 3, 0x100, nullptr, r); },
          {"<Name>officer</Name>", "<Rank>3</Rank>"}, group.c_str(), false, NO_BODY},
         {"Group", "Invite",
-         [](CRecorder* r) { PortalCliGroupInvite(GROUP_ID, PortalCliUser{{}, u"bob"}, 0, u"", u"", r); },
-         {"<UserName>bob</UserName>", "<Type>vlm:Guild</Type>"}, group.c_str(), false, ZERO_RECORD},
+         [](CRecorder* r) { PortalCliGroupInvite(GROUP_ID, PortalCliUser{{}, u"b"}, 0, u"", u"", r); },
+         {"<UserName>b</UserName>", "<Type>vlm:Guild</Type>"}, group.c_str(), false, ZERO_RECORD},
         {"Group", "Invite",
          [&](CRecorder* r) { PortalCliGroupInvite(GROUP_ID, PortalCliUser{GROUP_ID, nullptr}, 0, u"pw", u"join", r); },
          {"<UserId>01020304-", "<Type>vlm:Guild</Type>", "<Password>pw</Password>", "<Text>join</Text>"},
@@ -963,7 +963,7 @@ TEST_F(PortalCliTest, EachRequestGoesToItsServiceAndEndsAsItsKindDoes) {
     // code.
     for (const Peers::PortalRequest& request : m_server.Requests()) {
         if (request.service == "Group" && request.name == "Invite" &&
-            request.body.find("<UserName>bob") != std::string::npos) {
+            request.body.find("<UserName>b<") != std::string::npos) {
             EXPECT_EQ(std::string::npos, request.body.find("<UserId>")) << request.body;
             EXPECT_EQ(std::string::npos, request.body.find("<Password")) << request.body;
             EXPECT_EQ(std::string::npos, request.body.find("<Text")) << request.body;
