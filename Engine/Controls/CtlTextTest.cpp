@@ -331,6 +331,7 @@ TEST_F(CtlTextTest, ImagesInLinksActivateTheLinkAndOutOfRangeIndexGivesAnEmptyFr
     EXPECT_EQ(1u, log.Count("uses image index 2, but only 1 image filenames have been specified (max image index = 0)",
                             LOG_ERROR));
     EXPECT_EQ(1u, log.Count("uses image index 1, but only 1", LOG_ERROR));
+    EXPECT_EQ(0u, log.Count("uses image index 0"));
     EXPECT_EQ(0x17u, FrameMouseGetEnable(linked[0]));
     EXPECT_EQ(0u, FrameMouseGetEnable(plain[0]));
     EXPECT_FLOAT_NEAR(32, FrameGetSize(plain[0]).x);
@@ -408,9 +409,11 @@ TEST_F(CtlTextTest, LinkTextIsDrawnOnlyByItsPiecesInTheControlsStyle) {
     const FrameId id = Make();
     FrameTextStyleSet(5, 0, 0x08, {1, 0}, 0xFF00FF00);
     CtlTextSetStyle(id, 5);
-    CtlTextSetRawText(id, u"ab<a=1>cd</a>");
+    CtlTextSetRawText(id, u"ab<a=1>cd</a>ef");
     TakeDrawnTexts();
     Frame();
+    // The text after the link goes on after it.
+    EXPECT_NEAR(40, DrawnTextOrigin(u"ef").x, 1);
     size_t links = 0;
     uint32_t flags = 0;
     for (size_t i = 0; i < m_fonts.font.drawn.size(); ++i) {

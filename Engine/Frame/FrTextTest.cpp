@@ -318,8 +318,8 @@ TEST(FrameTextStyleTest, DefaultStyleAndTheLastEntry) {
     CFixedFonts fonts;
     FrameTextSetFontManager(&fonts);
     FrameTextStyleSet(0, 0, 0, {1, 0}, 0xFFFFFFFF);
-    FrameTextStyleSet(7, 0, 0, {0, 0}, 0x01FFFFFF);
     FrameTextStyleSet(8, 0, 0, {1, 0}, 0xFFFFFFFF);
+    FrameTextStyleSet(7, 0, 0, {0, 0}, 0x01FFFFFF);
     EXPECT_FLOAT_NEAR(20, FrameTextStyleLineHeight(99));
     EXPECT_FLOAT_NEAR(20, FrameTextStyleLineHeight(-1));
     FrameTextSetDefaultStyle(7);
