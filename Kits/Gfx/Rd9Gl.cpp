@@ -392,8 +392,14 @@ public:
     }
 
     Result TestCooperativeLevel() override { return RESULT_OK; }
+    // A reset device is back at its default states: callers that cache
+    // what they set start over from the defaults.
     Result Reset(PresentParameters* params) override {
         MakeCurrent();
+        m_pipeline->ResetStates();
+        glEnable(GL_DITHER);
+        for (uint32_t i = 0; i < m_maxClipPlanes; ++i)
+            glDisable(GL_CLIP_DISTANCE0 + i);
         return Apply(*params) ? RESULT_OK : RESULT_INVALID_CALL;
     }
     Result Present() override {

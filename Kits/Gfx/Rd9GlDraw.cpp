@@ -153,8 +153,19 @@ CGlPipeline::CGlPipeline(IDevice* device, unsigned defaultVao) : m_device(device
     SendBlock(BLOCK_PLACES, m_places, m_placesSent, &m_placesValid);
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
     glGenSamplers(SAMPLER_UNITS, m_samplers);
-    for (uint32_t u = 0; u < SAMPLER_UNITS; ++u) {
+    for (uint32_t u = 0; u < SAMPLER_UNITS; ++u)
         glBindSampler(u, m_samplers[u]);
+    glGenBuffers(1, &m_upVertices);
+    glGenBuffers(1, &m_upIndices);
+    m_anisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                   epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    ResetStates();
+}
+
+void CGlPipeline::ResetStates() {
+    for (uint32_t u = 0; u < SAMPLER_UNITS; ++u) {
+        for (uint32_t& state : m_samplerStates[u])
+            state = 0;
         m_samplerStates[u][SAMPLER_ADDRESSU] = m_samplerStates[u][SAMPLER_ADDRESSV] =
             m_samplerStates[u][SAMPLER_ADDRESSW] = TADDRESS_WRAP;
         m_samplerStates[u][SAMPLER_MAGFILTER] = m_samplerStates[u][SAMPLER_MINFILTER] = TEXF_POINT;
@@ -162,10 +173,6 @@ CGlPipeline::CGlPipeline(IDevice* device, unsigned defaultVao) : m_device(device
         m_samplerStates[u][SAMPLER_MAXANISOTROPY] = 1;
         m_samplerDirty[u] = true;
     }
-    glGenBuffers(1, &m_upVertices);
-    glGenBuffers(1, &m_upIndices);
-    m_anisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                   epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
     const uint32_t defaults[][2] = {
         {RENDER_STATE_ZENABLE, 1},           {RENDER_STATE_FILLMODE, FILL_SOLID},
         {RENDER_STATE_SHADEMODE, 2},         {RENDER_STATE_ZWRITEENABLE, 1},
@@ -182,9 +189,13 @@ CGlPipeline::CGlPipeline(IDevice* device, unsigned defaultVao) : m_device(device
         {RENDER_STATE_BLENDFACTOR, 0xFFFFFFFFu}, {RENDER_STATE_SRCBLENDALPHA, BLEND_ONE},
         {RENDER_STATE_DESTBLENDALPHA, BLEND_ZERO}, {RENDER_STATE_BLENDOPALPHA, BLENDOP_ADD},
     };
+    for (uint32_t& state : m_rs)
+        state = 0;
     for (const auto& d : defaults)
         m_rs[d[0]] = d[1];
     for (uint32_t s = 0; s < TEXTURE_STAGES; ++s) {
+        for (uint32_t& state : m_stages[s])
+            state = 0;
         m_stages[s][TSS_COLOROP] = s == 0 ? TOP_MODULATE : TOP_DISABLE;
         m_stages[s][TSS_COLORARG1] = TA_TEXTURE;
         m_stages[s][TSS_COLORARG2] = TA_CURRENT;
@@ -194,9 +205,16 @@ CGlPipeline::CGlPipeline(IDevice* device, unsigned defaultVao) : m_device(device
         m_stages[s][TSS_TEXCOORDINDEX] = s;
     }
     for (auto& m : m_transforms)
-        for (int k = 0; k < 4; ++k)
-            m[k * 5] = 1.0f;
+        for (int k = 0; k < 16; ++k)
+            m[k] = k % 5 == 0 ? 1.0f : 0.0f;
+    // Shader constants start at zero.
+    memset(m_vsBlock, 0, sizeof(m_vsBlock));
+    memset(m_psBlock, 0, sizeof(m_psBlock));
+    m_vsDirty.Add(0, MAX_VS_CONSTANTS_F + 32);
+    m_psDirty.Add(0, MAX_PS_CONSTANTS_F + 32);
+    m_applied.valid = false;
 }
+
 
 CGlPipeline::~CGlPipeline() {
     for (const auto& [key, program] : m_programs)

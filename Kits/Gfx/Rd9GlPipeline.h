@@ -47,6 +47,9 @@ class CGlPipeline {
 public:
     CGlPipeline(IDevice* device, unsigned defaultVao);
     ~CGlPipeline();
+    // Render, sampler and texture-stage states, transforms and shader
+    // constants back at their defaults, as a new device has them.
+    void ResetStates();
 
     Result CreateShader(const uint32_t* tokens, uint32_t count, bool pixel, IShader** shader);
     // A shader going away: its programs go, and it is no longer current.

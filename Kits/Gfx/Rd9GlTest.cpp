@@ -127,6 +127,29 @@ TEST_F(Rd9GlTest, ViewportsAndClearsLandWhereTheDeviceSaysFromTheTop) {
     EXPECT_EQ(m_device->Present(), rd9::RESULT_OK);
 }
 
+// A reset device is back at its default states, as its callers' caches of
+// the states they set assume: depth testing is on again.
+TEST_F(Rd9GlTest, AResetPutsTheRenderStatesBackAtTheirDefaults) {
+    const auto farPointDrawn = [&] {
+        EXPECT_EQ(m_device->Clear(rd9::CLEAR_TARGET | rd9::CLEAR_ZBUFFER, 0xFF0000FF, 0.5f, 0), rd9::RESULT_OK);
+        const float point[4] = {10.0f, 10.0f, 0.9f, 1.0f};
+        EXPECT_EQ(m_device->SetFVF(rd9::FVF_XYZRHW), rd9::RESULT_OK);
+        EXPECT_EQ(m_device->DrawPrimitiveUP(rd9::PRIMITIVE_POINTLIST, 1, point, sizeof(point)), rd9::RESULT_OK);
+        const std::vector<uint32_t> pixels = ReadBack();
+        bool drawn = false;
+        for (uint32_t y = 9; y <= 11; ++y)
+            for (uint32_t x = 9; x <= 11; ++x)
+                drawn = drawn || (pixels[y * 800 + x] | 0xFF000000u) != 0xFF0000FFu;
+        return drawn;
+    };
+    ASSERT_FALSE(farPointDrawn()) << "a point behind the depth buffer is drawn with depth testing on";
+    ASSERT_EQ(m_device->SetRenderState(rd9::RENDER_STATE_ZENABLE, 0), rd9::RESULT_OK);
+    ASSERT_TRUE(farPointDrawn()) << "the point is not drawn without depth testing";
+    rd9::PresentParameters params = rd9test::CGlHarness::Params(800, 600);
+    ASSERT_EQ(m_device->Reset(&params), rd9::RESULT_OK);
+    EXPECT_FALSE(farPointDrawn()) << "depth testing stayed off through the reset";
+}
+
 TEST_F(Rd9GlTest, OcclusionQueriesCountSamples) {
     rd9::IQuery* query = nullptr;
     ASSERT_EQ(m_device->CreateQuery(&query), rd9::RESULT_OK);

@@ -3637,6 +3637,64 @@ TEST_F(CRoadTest, TheDemoPartyShowsBrinWithHisCharactersHealth) {
     EXPECT_TRUE(brin.listed) << "Brin left the column with the refused leave";
 }
 
+// A device reset (the window made narrower and then as wide again) draws
+// the party member's portrait again as it was before.
+TEST_F(CRoadTest, ThePartyPortraitLooksTheSameAfterADeviceReset) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    const auto image = [] {
+        const FrameId portrait =
+            FrameGetChild(PartyEntryFrame(Demo::PARTY_AGENT), Ui::Party::CMemberFrame::CHILD_PORTRAIT);
+        return FrameGetChild(portrait, Ui::Party::CPortraitFrame::CHILD_IMAGE);
+    };
+    Road::PixelRect rect;
+    ASSERT_TRUE(m_client.Until([&] {
+        return image() && FrameIsShown(image()) && FrameGetEffectiveOpacity(image()) > 0.99f &&
+               Road::FramePixelRect(image(), &rect);
+    })) << "no portrait image in Brin's entry, or it has not faded in";
+    // Pictures are taken from the test's thread until one settles: drawn,
+    // and as the one before it.
+    const auto settled = [&](Picture* picture, const std::function<bool(const Picture&)>& pred) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        Picture last;
+        while (std::chrono::steady_clock::now() < end) {
+            if (!m_client.Capture(picture))
+                continue;
+            const bool still = last.width == picture->width && picture->ShareDiffering(last, rect) < 0.02;
+            if (still && pred(*picture))
+                return true;
+            last = *picture;
+        }
+        return false;
+    };
+    Picture before;
+    double drawn = 0;
+    ASSERT_TRUE(settled(&before, [&](const Picture& p) { return (drawn = p.ShareUnlikeSurround(rect)) > 0.3; }))
+        << "Brin's portrait is not drawn: " << drawn;
+    uint32_t resets = 0, mode = 0, width = 0;
+    ASSERT_TRUE(m_client.OnClient([&] {
+        resets = GrGetDeviceResetCount();
+        mode = GrGetMode();
+        width = GrGetModeMetric(mode, GR_METRIC_WIDTH);
+        GrSetModeMetricEx(mode, GR_METRIC_WIDTH, width - 64, 1);
+    }));
+    ASSERT_TRUE(m_client.Until([&] { return GrGetDeviceResetCount() > resets; })) << "the device was not reset";
+    ASSERT_TRUE(m_client.OnClient([&] { GrSetModeMetricEx(mode, GR_METRIC_WIDTH, width, 1); }));
+    ASSERT_TRUE(m_client.Until([&] { return GrGetDeviceResetCount() > resets + 1; })) << "the device was not reset again";
+    Picture after;
+    double differing = 1;
+    EXPECT_TRUE(settled(&after, [&](const Picture& p) {
+        return p.width == before.width && (differing = p.ShareDiffering(before, rect)) < 0.1;
+    })) << differing << " of the portrait differs from before the reset";
+    Road::SaveScreen(before, "portrait-before-reset");
+    Road::SaveScreen(after, "portrait-after-reset");
+}
+
 // Cato, the demo's other player, answers the hero's whisper through the
 // portal.
 TEST_F(CRoadTest, CatoAnswersTheDemoHerosWhisper) {

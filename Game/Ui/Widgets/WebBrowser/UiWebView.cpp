@@ -519,6 +519,21 @@ void CWebView::OnItemQuantityChanged(CharClient::ICharacter*, ItemClient::IItem*
 void CWebView::OnItemsSwapped(CharClient::ICharacter*, uint32_t, uint32_t, uint32_t, uint32_t) {
     InventoryChanged();
 }
+void CWebView::OnServerNotice(CharClient::ICharacter*) {
+    InventoryChanged();
+}
+void CWebView::OnGiftItemReceived(CharClient::ICharacter*, ItemClient::IItem*) {
+    InventoryChanged();
+}
+void CWebView::OnBagChanged(CharClient::ICharacter*, ItemClient::IItem*, uint32_t) {
+    InventoryChanged();
+}
+void CWebView::OnSelectedWeaponSetChanged(CharClient::ICharacter*, uint32_t, uint32_t) {
+    InventoryChanged();
+}
+void CWebView::OnItemDefNotice(CharClient::ICharacter*, const Content::CItemDef*) {
+    InventoryChanged();
+}
 
 void CWebView::OnCoinsChanged(CharClient::ICharacter* character, uint32_t oldCoins) {
     (void)oldCoins;

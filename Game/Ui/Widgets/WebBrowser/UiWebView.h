@@ -99,6 +99,12 @@ public:
     void OnItemQuantityChanged(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t value) override;
     void OnItemsSwapped(CharClient::ICharacter* character, uint32_t locationTypeA, uint32_t slotA,
                         uint32_t locationTypeB, uint32_t slotB) override;
+    void OnServerNotice(CharClient::ICharacter* character) override;
+    void OnGiftItemReceived(CharClient::ICharacter* character, ItemClient::IItem* item) override;
+    void OnBagChanged(CharClient::ICharacter* character, ItemClient::IItem* bagItem, uint32_t bagSlot) override;
+    void OnSelectedWeaponSetChanged(CharClient::ICharacter* character, uint32_t oldMainHandSlot,
+                                    uint32_t oldOffHandSlot) override;
+    void OnItemDefNotice(CharClient::ICharacter* character, const Content::CItemDef* itemDef) override;
     void OnCoinsChanged(CharClient::ICharacter* character, uint32_t oldCoins) override;
     void OnInventoryDestroyed(CharClient::ICharacter* character) override;
     // ICoreStatsNotify

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -113,6 +114,38 @@ TEST_F(WebViewTest, InventoryFunctionHearsTheItemsAsJson) {
     EXPECT_EQ(u"page.onInventory && page.onInventory({\"inventoryItems\":["
               u"{\"itemId\":77,\"dataId\":0,\"uses\":1,\"count\":12}]})",
               m_browser->scripts.back());
+}
+
+// Every change the page's report of the items can follow calls its
+// function again; the others do not.
+TEST_F(WebViewTest, InventoryFunctionHearsEveryChangeOfTheItems) {
+    GiveBags({20, 20});
+    Ready();
+    LoadUrl(u"https://post.example/tp/list");
+    Page("RegisterInventoryNotify", "<inventoryNotify>onItems</inventoryNotify>");
+    CharTest::CFakeItem* ore = NewItem(77, m_defs.Material());
+    const uint32_t noWords[1] = {0}, hiddenWords[1] = {1u << 5};
+    const struct {
+        const char* name;
+        std::function<bool()> change;
+        bool calls;
+    } cases[] = {
+        {"added", [&] { return m_inventory->AddInventoryItem(ore, 2, 0); }, true},
+        {"moved", [&] { return m_inventory->MoveItem(ore, ConstItem::LOCATION_INVENTORY, 3); }, true},
+        {"server notice", [&] { m_inventory->AcknowledgeServerNotice(); return true; }, true},
+        {"gift received", [&] { m_inventory->NotifyGiftItemReceived(ore); return true; }, true},
+        {"item definition notice", [&] { m_inventory->NotifyItemDef(m_defs.Material()); return true; }, true},
+        {"selected weapon set", [&] { return m_inventory->SetSelectedWeaponSet(0, 4); }, true},
+        {"bag changed", [&] { return m_inventory->SetBag(1, nullptr); }, true},
+        {"equipment hidden", [&] { return m_inventory->SetHiddenEquipment(hiddenWords, 1); }, false},
+        {"outfit", [&] { return m_inventory->SetActiveOutfit(1); }, false},
+        {"equipment shown", [&] { return m_inventory->SetHiddenEquipment(noWords, 1); }, false},
+    };
+    for (const auto& row : cases) {
+        m_browser->scripts.clear();
+        ASSERT_TRUE(row.change()) << row.name;
+        EXPECT_EQ(row.calls, !m_browser->scripts.empty()) << row.name;
+    }
 }
 
 // A page that is not shown is not rendered: its browser has no size until
