@@ -19,6 +19,7 @@ TEST(ModelAnimSmartClock, DurationsFollowTheRequestedLengthAndTheRate) {
         {2.0f, 5.0f, 1.0f, 2.5f, 6.0f, 3.5f},        // ceil(5 / 2) = 3 passes, in the second
         {2.0f, 5.0f, 2.0f, 0.0f, 3.0f, 3.0f},        // twice as fast
         {2.0f, 5.0f, -1.0f, 3.0f, 6.0f, 3.0f},       // backwards: what lies behind
+        {2.0f, 0.0f, -1.0f, -1.0f, 2.0f, 0.0f},      // backwards, before the start
         {2.0f, 0.0f, 1.0f, 4.0f, 2.0f, 0.0f},        // past the end
         {2.0f, -1.0f, 1.0f, 0.0f, INFINITY, INFINITY},  // forever
         {2.0f, 0.0f, 0.0f, 0.0f, INFINITY, INFINITY},
@@ -106,4 +107,33 @@ TEST(ModelAnimSmartClock, EndLoopFinishesThePassOrEasesOutOverWhatIsLeft) {
     EXPECT_FALSE(shortLeft.EndLoop(0.5f));
     EXPECT_NEAR(shortLeft.GetCompletionTime(), 5.1f, 1e-5f);
     EXPECT_TRUE(shortLeft.IsEasingOut());
+}
+
+// The multiplier over time for each kind of window: before, inside, at the
+// end and past it; a window without width steps at its start.
+TEST(ModelAnimSmartClock, TheEaseMultiplierFollowsItsWindowOverTime) {
+    struct Case {
+        const char* what;
+        bool easeIn;
+        float duration;
+        float at, multiplier;
+    };
+    const Case cases[] = {
+        {"in, before", true, 2.0f, 9.0f, 0.0f},   {"in, start", true, 2.0f, 10.0f, 0.0f},
+        {"in, half", true, 2.0f, 11.0f, 0.5f},    {"in, end", true, 2.0f, 12.0f, 1.0f},
+        {"in, after", true, 2.0f, 13.0f, 1.0f},   {"in, no width, before", true, 0.0f, 9.0f, 0.0f},
+        {"in, no width", true, 0.0f, 10.0f, 1.0f}, {"out, before", false, 2.0f, 9.0f, 1.0f},
+        {"out, start", false, 2.0f, 10.0f, 1.0f}, {"out, half", false, 2.0f, 11.0f, 0.5f},
+        {"out, end", false, 2.0f, 12.0f, 0.0f},   {"out, after", false, 2.0f, 13.0f, 0.0f},
+        {"out, no width", false, 0.0f, 10.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        CModelAnimSmartClock clock(2.0f, -1.0f, 1.0f, 10.0f);
+        if (c.easeIn)
+            clock.EaseIn(c.duration, false);
+        else
+            clock.EaseOut(c.duration, false);
+        clock.SetTime(c.at);
+        EXPECT_NEAR(clock.GetEaseMultiplier(), c.multiplier, 1e-5f) << c.what;
+    }
 }
