@@ -18,10 +18,12 @@ TEST(ModelAnimSmartClock, DurationsFollowTheRequestedLengthAndTheRate) {
         {2.0f, 0.0f, 1.0f, 0.5f, 2.0f, 1.5f},        // one pass
         {2.0f, 5.0f, 1.0f, 2.5f, 6.0f, 3.5f},        // ceil(5 / 2) = 3 passes, in the second
         {2.0f, 5.0f, 2.0f, 0.0f, 3.0f, 3.0f},        // twice as fast
+        {2.0f, 1.5f, 1.0f, 0.5f, 2.0f, 1.5f},        // less than a pass plays the pass
         {2.0f, 5.0f, -1.0f, 3.0f, 6.0f, 3.0f},       // backwards: what lies behind
         {2.0f, 0.0f, -1.0f, -1.0f, 2.0f, 0.0f},      // backwards, before the start
         {2.0f, 0.0f, 1.0f, 4.0f, 2.0f, 0.0f},        // past the end
         {2.0f, -1.0f, 1.0f, 0.0f, INFINITY, INFINITY},  // forever
+        {2.0f, -5.0f, 1.0f, 0.0f, INFINITY, INFINITY},  // forever, however negative
         {2.0f, 0.0f, 0.0f, 0.0f, INFINITY, INFINITY},
         {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f},        // an animation without length
     };
@@ -135,5 +137,41 @@ TEST(ModelAnimSmartClock, TheEaseMultiplierFollowsItsWindowOverTime) {
             clock.EaseOut(c.duration, false);
         clock.SetTime(c.at);
         EXPECT_NEAR(clock.GetEaseMultiplier(), c.multiplier, 1e-5f) << c.what;
+    }
+}
+
+// Ending the loop sets the completion either way; the ease-out it starts
+// continues from the current multiplier, and the pass ends at the clamped
+// local clock's end.
+TEST(ModelAnimSmartClock, EndLoopCompletesAndEasesFromWhereTheEaseStands) {
+    struct Case {
+        const char* what;
+        float requestLength, localClock, easeInFirst, easeOut;
+        bool endsWithPass;
+        float completion;
+        float outStart, outEnd;
+    };
+    // Time 10; an ease-in of 2 s started at 9 stands at 0.5 where asked.
+    const Case cases[] = {
+        {"exactly the ease-out left", 0.0f, 1.5f, 0.0f, 0.5f, true, 10.5f, 10.0f, 10.5f},
+        {"past the pass, looping", -1.0f, 2.5f, 0.0f, 0.25f, true, 10.0f, 9.75f, 10.0f},
+        {"less left, from half way in", 0.0f, 1.75f, 2.0f, 0.5f, false, 10.25f, 10.0f - 0.25f, 10.25f},
+    };
+    for (const Case& c : cases) {
+        CModelAnimSmartClock clock(2.0f, c.requestLength, 1.0f, c.easeInFirst > 0.0f ? 9.0f : 10.0f);
+        if (c.easeInFirst > 0.0f) {
+            clock.EaseIn(c.easeInFirst, false);
+            clock.SetTime(10.0f);
+        }
+        clock.SetLocalClock(c.localClock);
+        EXPECT_EQ(clock.EndLoop(c.easeOut), c.endsWithPass) << c.what;
+        EXPECT_TRUE(clock.HasCompletion()) << c.what;
+        EXPECT_NEAR(clock.GetCompletionTime(), c.completion, 1e-5f) << c.what;
+        EXPECT_TRUE(clock.IsEasingOut()) << c.what;
+        EXPECT_FALSE(clock.IsEasingIn()) << c.what;
+        float start, end;
+        clock.GetEaseOutWindow(&start, &end);
+        EXPECT_NEAR(start, c.outStart, 1e-5f) << c.what;
+        EXPECT_NEAR(end, c.outEnd, 1e-5f) << c.what;
     }
 }
