@@ -175,3 +175,22 @@ TEST(ModelAnimSmartClock, EndLoopCompletesAndEasesFromWhereTheEaseStands) {
         EXPECT_NEAR(end, c.outEnd, 1e-5f) << c.what;
     }
 }
+
+// An ease-out replaces a running ease-in, even one that began at the same
+// moment and runs longer; from a multiplier of 0 it has nothing to ramp.
+TEST(ModelAnimSmartClock, AnEaseOutEndsTheEaseInItInterrupts) {
+    CModelAnimSmartClock clock(2.0f, -1.0f, 1.0f, 10.0f);
+    clock.EaseIn(10.0f, false);
+    clock.EaseOut(1.0f, false);
+    clock.SetTime(12.0f);
+    EXPECT_NEAR(clock.GetEaseMultiplier(), 0.0f, 1e-6f) << "the old ease-in does not come back";
+
+    CModelAnimSmartClock zero(2.0f, -1.0f, 1.0f, 10.0f);
+    zero.EaseIn(2.0f, false);
+    EXPECT_FLOAT_NEAR(zero.EaseOut(1.0f, true), 11.0f);
+    float start, end;
+    zero.GetEaseOutWindow(&start, &end);
+    EXPECT_FLOAT_NEAR(start, 10.0f);
+    EXPECT_FLOAT_NEAR(end, 10.0f);
+    EXPECT_NEAR(zero.GetEaseMultiplier(), 0.0f, 1e-6f);
+}
