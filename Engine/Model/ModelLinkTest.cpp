@@ -285,3 +285,39 @@ TEST_F(ModelLinkTest, PushingTheBoneMatricesPlacesTheChildren) {
     EXPECT_NEAR(Origin(m_child).x, 3.0f, 1e-5f);
     m_parent->UnlinkModel(m_child);
 }
+
+// The parent's files may place a link to a bone at an offset: the child then
+// sits at that offset in the parent's rest space, the last matching entry
+// winning; entries of other bones, and a file whose counts disagree, change
+// nothing.
+TEST_F(ModelLinkTest, ActionOffsetsOfTheParentsFilesPlaceTheChild) {
+    ModelFileData* data = m_parent->m_geomFiles[0]->m_data;
+    ASSERT_TRUE(data);
+    const PackArray<uint64_t> names = data->actionOffsetNames;
+    const PackArray<float> offsets = data->actionOffsets;
+    TestSupport::CLogLines log;
+    uint64_t tokens[3] = {Tok("hand"), Tok("head"), Tok("hand")};
+    float values[9] = {0, 0, 2, 5, 5, 5, 1, 4, 0};
+    const struct {
+        uint32_t nameCount, offsetCount;
+        Vec3 at;
+    } cases[] = {
+        {1, 1, {0, 0, 2}},  // the offset, not the bone's own place
+        {2, 2, {0, 0, 2}},  // the head's entry is not the hand's
+        {3, 3, {1, 4, 0}},  // the later entry wins
+        {2, 3, {3, 0, 0}},  // counts differ: no offsets from this file
+    };
+    for (const auto& c : cases) {
+        data->actionOffsetNames = {c.nameCount, tokens};
+        data->actionOffsets = {c.offsetCount, values};
+        m_parent->LinkModel(Tok("hand"), m_child, 0, 0, nullptr);
+        const Vec3 at = Origin(m_child);
+        EXPECT_NEAR(at.x, c.at.x, 1e-5f) << c.nameCount;
+        EXPECT_NEAR(at.y, c.at.y, 1e-5f) << c.nameCount;
+        EXPECT_NEAR(at.z, c.at.z, 1e-5f) << c.nameCount;
+        m_parent->UnlinkModel(m_child);
+    }
+    EXPECT_EQ(log.Count("Action offsets: 2 names for 3 offsets", LOG_ERROR), 1u);
+    data->actionOffsetNames = names;
+    data->actionOffsets = offsets;
+}
