@@ -439,13 +439,15 @@ TEST(ModelWindForce, TheMapsWindReachesEveryReader) {
 }
 
 // Drag scales both velocities of a step by 1 - h * drag; past a full stop the
-// radial velocity is zeroed and the swing keeps its speed; a drag within
+// radial velocity is zeroed and the swing keeps its speed (a full stop stops
+// both); a drag within
 // 1e-6 of nothing does nothing.
 TEST_F(ModelConstraintTest, DragSlowsBothMotionsByItsFactor) {
     const struct {
         float drag;
         float radial, angular;  // of the undragged step's velocities
-    } cases[] = {{0.0f, 1.0f, 1.0f}, {1e-7f, 1.0f, 1.0f}, {7.5f, 0.5f, 0.5f}, {30.0f, 0.0f, 1.0f}};
+    } cases[] = {{0.0f, 1.0f, 1.0f},  {1e-7f, 1.0f, 1.0f}, {0.75f, 0.95f, 0.95f},
+                 {7.5f, 0.5f, 0.5f},  {15.0f, 0.0f, 0.0f}, {30.0f, 0.0f, 1.0f}};
     float radial0 = 0.0f, angular0 = 0.0f;
     for (const auto& c : cases) {
         CModel* model = m_models.Make(u"drag.mdl", kChain);
