@@ -216,6 +216,14 @@ TEST_F(EmitterTest, ContextListsAnEmitterOnceAndDropsItWhenOnlyItHoldsIt) {
     Pass();
     EXPECT_EQ(EmitterCount(), 1u);
     EXPECT_EQ(m_device.released, 1);
+    // The context's shutdown lets go of an emitter its owner still holds; a
+    // script on it after a restart lists it again.
+    EmittersShutdown();
+    EXPECT_EQ(EmitterCount(), 0u);
+    EXPECT_EQ(m_emitter->GetRefCount(), 1u);
+    EmitterList(m_emitter);
+    EXPECT_EQ(EmitterCount(), 1u);
+    EXPECT_EQ(m_emitter->GetRefCount(), 2u);
 }
 
 TEST_F(EmitterTest, OcclusionRaysSkipNearSubMixesAndServeOneAFrame) {
@@ -312,8 +320,8 @@ TEST_F(EmitterTest, SubMixDistanceIsTheScaledLengthToThePlayer) {
     EXPECT_FLOAT_NEAR(position[2], 5.0f);
 }
 
-// The player stands away from the origin; a sub-mix moved 2 units in 0.1 s
-// sends 20 units a second, scaled, to its playing group.
+// The player stands away from the origin; a sub-mix moved (2, 1, 0.5) in
+// 0.1 s sends (20, 10, 5) units a second, scaled, to its playing group.
 TEST_F(EmitterTest, PlayingGroupTakesTheDistanceToThePlayerAndItsScaledVelocity) {
     // The engine's own context, whose player position the sub-mixes read.
     const CStartupEntry* engine = StartupTable()->Find("Engine.AudioContext");
@@ -336,12 +344,12 @@ TEST_F(EmitterTest, PlayingGroupTakesTheDistanceToThePlayerAndItsScaledVelocity)
     EXPECT_FLOAT_NEAR(m_emitter->GetSubMixDistance(2, 0), 5.0f * scale);
     ASSERT_EQ(m_device.moving.count(group), 1u);
     EXPECT_FLOAT_NEAR(m_device.moving[group][0], 0.0f);
-    const float moved[3] = {22.0f, 0.0f, 0.0f};
+    const float moved[3] = {22.0f, 1.0f, 0.5f};
     m_emitter->SetPosition(moved);
     m_emitter->RefreshPositions();
     Pass(100);
-    EXPECT_FLOAT_NEAR(m_emitter->GetSubMixDistance(2, 0), std::sqrt(29.0f) * scale);
-    const std::vector<float> velocity = {20.0f * scale, 0.0f, 0.0f};
+    EXPECT_FLOAT_NEAR(m_emitter->GetSubMixDistance(2, 0), 4.5f * scale);
+    const std::vector<float> velocity = {20.0f * scale, 10.0f * scale, 5.0f * scale};
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(m_device.moving[group][size_t(i)], velocity[size_t(i)], 1e-3f) << i;
 }

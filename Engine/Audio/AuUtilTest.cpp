@@ -426,3 +426,97 @@ TEST(AuDynamicParam, ARandomParameterWandersOverItsTimeRange) {
         still.Advance(0.1f);
     EXPECT_FLOAT_NEAR(still.value, kept);
 }
+
+namespace {
+
+// Inputs the test changes between passes; properties are asked by name.
+struct Inputs final : IDynamicParamProvider {
+    float GetDistance() override { return distance; }
+    const float* GetGlobalProperty(uint64_t name) override {
+        asked.push_back(name);
+        return &global;
+    }
+    float GetScriptValue() override { return scriptValue; }
+    const float* GetScriptProperty(uint64_t name) override {
+        asked.push_back(name);
+        return &script;
+    }
+    float GetAngle() override { return angle; }
+    float GetPlayTime() override { return playTime; }
+    float* Input(uint8_t type) {
+        float* inputs[] = {&playTime, &distance, &angle, &script, &global, &scriptValue};
+        return inputs[type];
+    }
+    float distance = 0, global = 0, scriptValue = 0, script = 0, angle = 0, playTime = 0;
+    std::vector<uint64_t> asked;
+};
+
+}  // namespace
+
+// An envelope (x -> x over 0..10) on each input, limited to 1..8: set up
+// reads the input; each pass reads it again, except the script value, which
+// is read once; properties are found by name once and followed after.
+TEST(AuDynamicParam, EachInputDrivesItsEnvelopeWithinTheLimits) {
+    EnvelopePointData points[] = {{0.0f, 0.0f}, {10.0f, 10.0f}};
+    const struct {
+        uint8_t type;
+        float first, setup, later, advanced;
+    } cases[] = {
+        {0, 2.0f, 2.0f, 5.0f, 5.0f},  {1, 3.0f, 3.0f, 20.0f, 8.0f}, {2, 4.0f, 4.0f, 0.0f, 1.0f},
+        {3, 9.0f, 8.0f, 6.5f, 6.5f},  {4, 0.5f, 1.0f, 7.0f, 7.0f},  {5, 6.0f, 6.0f, 2.0f, 6.0f},
+    };
+    for (const auto& c : cases) {
+        Inputs inputs;
+        EnvelopeData envelope = {};
+        envelope.offsetParameter = 0x55;
+        envelope.envelopePoint = {2, points};
+        envelope.offsetType = c.type;
+        DynamicParamData data = {};
+        data.type = 2;
+        data.envelopeData = &envelope;
+        *inputs.Input(c.type) = c.first;
+        AuDynamicParam param;
+        param.Setup(&inputs, &data, 1.0f, 8.0f, 0.0f);
+        EXPECT_FLOAT_NEAR(param.value, c.setup) << int(c.type);
+        *inputs.Input(c.type) = c.later;
+        param.Advance(0.1f);
+        EXPECT_FLOAT_NEAR(param.value, c.advanced) << int(c.type);
+        const bool property = c.type == 3 || c.type == 4;
+        EXPECT_EQ(inputs.asked, property ? std::vector<uint64_t>{0x55} : std::vector<uint64_t>{}) << int(c.type);
+    }
+}
+
+// A constant is limited; a random value is limited at set up only; without
+// a definition the default stands and a pass changes nothing.
+TEST(AuDynamicParam, ConstantAndRandomValuesAgainstTheLimits) {
+    Inputs inputs;
+    DynamicParamData constant = {};
+    constant.value = 9.0f;
+    AuDynamicParam fixed;
+    fixed.Setup(&inputs, &constant, 0.0f, 8.0f, 3.0f);
+    EXPECT_FLOAT_NEAR(fixed.value, 8.0f);
+    fixed.Advance(0.1f);
+    EXPECT_FLOAT_NEAR(fixed.value, 8.0f);
+
+    RandomParamData random = {};
+    random.value = {30.0f, 20.0f, 0};
+    random.time = {0.1f, 0.1f, 0};
+    DynamicParamData data = {};
+    data.type = 1;
+    data.randomParamData = &random;
+    AuDynamicParam wandering;
+    wandering.Setup(&inputs, &data, 0.0f, 10.0f, 0.0f);
+    EXPECT_FLOAT_NEAR(wandering.value, 10.0f);
+    wandering.Advance(0.05f);
+    EXPECT_GE(wandering.value, 20.0f);
+    EXPECT_LE(wandering.value, 30.0f);
+
+    AuDynamicParam plain;
+    plain.Setup(&inputs, nullptr, 0.0f, 1.0f, 4.0f);
+    EXPECT_FLOAT_NEAR(plain.value, 4.0f);
+    plain.Advance(0.1f);
+    EXPECT_FLOAT_NEAR(plain.value, 4.0f);
+    AuDynamicParam unprovided;
+    unprovided.Setup(nullptr, &constant, 0.0f, 8.0f, 3.0f);
+    EXPECT_FLOAT_NEAR(unprovided.value, 3.0f);
+}
