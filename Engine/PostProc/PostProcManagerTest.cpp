@@ -1,5 +1,6 @@
 #include "Engine/PostProc/PostProcManager.h"
 
+#include "Core/Basics/SpringDamper.h"
 #include "Engine/Compute/Compute.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -30,6 +32,13 @@ struct Manager : ::testing::Test {
         device.metrics[21] = caps | 0x80000000;
         device.metrics[27] = memory;
         device.SetBackBuffer(64, 32);
+    }
+    // Started on full hardware with a bloom bright enough to run.
+    void StartWithBloom() {
+        Caps(CAPS_FULL | 0x8);
+        manager.Create(false);
+        const float bright[4] = {0.5f, 0.5f, 0.5f, 1}, zero[4] = {};
+        manager.SetBloom(bright, zero, 1, 1, 0);
     }
     // A frame with every enabled effect prepared.
     void Frame(float dt = 0.0f) {
@@ -200,6 +209,100 @@ TEST_F(Manager, ActiveSetLeavesOutNegligibleEffects) {
     EXPECT_FALSE(manager.Active() & 0x10);
 }
 
+// While a screen effect is in progress the fade steps twice a frame; each
+// captured spring steps once and is blended with its base by the fade: the
+// distortion starts at 0, the scaled blend at its targets, the bloom tint
+// at its base.
+TEST_F(Manager, ScreenEffectsStepTheFadeTwiceAndBlendEachCapturedSpringByIt) {
+    Caps(CAPS_FULL | 0x8);
+    manager.Create(false);
+    const float tint[4] = {0.3f, 0.3f, 0.3f, 0.3f}, zero[4] = {}, one[2] = {1.0f, 1.0f}, two[2] = {2.0f, 2.0f};
+    manager.SetBloom(tint, zero, 1, 1, 1);
+    manager.SetScaledBlend(0.2f, one);
+    manager.SetFadeDistortion(0.5f);
+    manager.SetFadeScaledBlend(0.6f, two);
+    manager.SetFadeBloom(0.9f);
+    EXPECT_EQ(manager.Captured(), 7u);
+    manager.FadeIn(1.0f);
+    CSpringDamper fade, distortion, bloom;
+    fade.m_smoothTime = distortion.m_smoothTime = bloom.m_smoothTime = 1.0f;
+    fade.m_target = 1.0f;
+    distortion.m_target = 0.5f;
+    bloom.Set(0.3f);
+    bloom.m_target = 0.9f;
+    for (int frame = 0; frame < 3; ++frame) {
+        manager.Update(0.1f);
+        fade.Update(0.1f);
+        fade.Update(0.1f);
+        distortion.Update(0.1f);
+        bloom.Update(0.1f);
+        const float t = fade.m_value;
+        const PostProc::Params& p = manager.Current();
+        EXPECT_NEAR(p.distortionAmplitude, distortion.m_value * t, 1e-5f) << frame;
+        EXPECT_NEAR(p.blendOpacity, 0.2f + 0.4f * t, 1e-5f) << frame;
+        EXPECT_NEAR(p.blendScale[0], 1.0f + t, 1e-5f) << frame;
+        EXPECT_NEAR(p.blendScale[1], 1.0f + t, 1e-5f) << frame;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(p.bloomTint[i], 0.3f + (bloom.m_value - 0.3f) * t, 1e-5f) << frame << " " << i;
+    }
+    EXPECT_EQ(manager.Active() & 0x422, 0x422u);
+
+    // Nothing captured: a fade in progress still steps twice a frame.
+    PostProc::CManager idle{&device, &passes, &targets};
+    idle.FadeIn(1.0f);
+    idle.Update(0.1f);
+    idle.SetFadeDistortion(1.0f);
+    idle.Update(0.1f);
+    CSpringDamper alone, wave;
+    alone.m_smoothTime = wave.m_smoothTime = 1.0f;
+    alone.m_target = wave.m_target = 1.0f;
+    for (int step = 0; step < 4; ++step)
+        alone.Update(0.1f);
+    wave.Update(0.1f);
+    EXPECT_NEAR(idle.Current().distortionAmplitude, wave.m_value * alone.m_value, 1e-5f);
+}
+
+// Effects the frame takes from the enabled set as they stand; the level's
+// bit (0x8 over 0x4); distortion only with an amplitude above 0.
+TEST_F(Manager, ActiveSetCopiesTheEnabledFrameEffects) {
+    Caps(CAPS_FULL | 0x8);
+    manager.Create(false);
+    const uint32_t copied = 0x800 | 0x1000 | 0x80 | 0x4000 | 0x100;
+    manager.EnableFlags(copied);
+    manager.SetLevel(2);
+    manager.Update(0);
+    EXPECT_EQ(manager.Active() & (copied | 0xC | 0x10 | 0x20), copied | 0x8 | 0x10);
+    manager.SetLevel(1);
+    const float offset[2] = {};
+    manager.SetDistortion(offset, 0.01f, 0.0f);
+    manager.Update(0);
+    EXPECT_EQ(manager.Active() & (copied | 0xC | 0x20), copied | 0x4 | 0x20);
+    manager.DisableFlags(copied | 0x10);
+    manager.SetLevel(0);
+    manager.SetDistortion(offset, 0.0f, 0.0f);
+    manager.Update(0);
+    EXPECT_EQ(manager.Active() & (copied | 0xC | 0x10 | 0x20), 0u);
+}
+
+// The colour is cleared only when asked; the depth always. The scene
+// surface is bound with surface 10 as its depth.
+TEST_F(Manager, BeginSceneClearsAndBindsTheSceneSurface) {
+    StartWithBloom();
+    manager.Update(0);
+    const std::string scene = std::to_string(CFakePostProcDevice::Index(targets.GetTexture(1)));
+    const std::string depth = std::to_string(CFakePostProcDevice::Index(targets.GetTexture(10)));
+    device.calls.clear();
+    manager.BeginScene(0, 0x123);
+    EXPECT_EQ(device.calls.back(), "clear 2 00000123");
+    EXPECT_NE(std::find(device.calls.begin(), device.calls.end(), "targets " + scene + " " + depth),
+              device.calls.end());
+    manager.DisableFlags(0x10);
+    manager.Update(0);
+    device.calls.clear();
+    manager.BeginScene(1, 0x456);
+    EXPECT_EQ(device.calls.back(), "clear 3 00000456");
+}
+
 TEST_F(Manager, SunShaftsOnlyNearTheScreen) {
     Caps(CAPS_FULL | 0x8);
     manager.Create(false);
@@ -219,10 +322,7 @@ TEST_F(Manager, SunShaftsOnlyNearTheScreen) {
 }
 
 TEST_F(Manager, FrameChainRunsBloomAndCombine) {
-    Caps(CAPS_FULL | 0x8);
-    manager.Create(false);
-    const float bright[4] = {0.5f, 0.5f, 0.5f, 1}, zero[4] = {};
-    manager.SetBloom(bright, zero, 1, 1, 0);
+    StartWithBloom();
     Frame();
     EXPECT_EQ(manager.SceneSurface(), 1u);
     const std::vector<std::string> expected = {"copy 1>2",   "down 2>5",   "blur h 5>6", "blur v 6>5",
@@ -359,10 +459,7 @@ TEST_F(Manager, RampLightingProjectsThenOverlaysTheRampOnTheLightBuffer) {
 }
 
 TEST_F(Manager, UnpreparedPassesDrawStraightIntoTheBackBuffer) {
-    Caps(CAPS_FULL | 0x8);
-    manager.Create(false);
-    const float bright[4] = {0.5f, 0.5f, 0.5f, 1}, zero[4] = {};
-    manager.SetBloom(bright, zero, 1, 1, 0);
+    StartWithBloom();
     passes.prepared = false;
     device.calls.clear();
     Frame();
@@ -382,10 +479,7 @@ TEST_F(Manager, DebugModeOnlyCopiesTheScene) {
 }
 
 TEST_F(Manager, ColourPassesRenderIntoTheSceneSurface) {
-    Caps(CAPS_FULL | 0x8);
-    manager.Create(false);
-    const float bright[4] = {0.5f, 0.5f, 0.5f, 1}, zero[4] = {};
-    manager.SetBloom(bright, zero, 1, 1, 0);
+    StartWithBloom();
     manager.Update(0);
     manager.BeginScene(1, 0);
     device.calls.clear();
