@@ -87,8 +87,18 @@ TEST_F(Manager, CapabilitiesReportedAfterTheStartAreEvaluatedOnTheNextFrameWithT
     EXPECT_EQ(manager.SceneSurface(), 0u);
 
     Caps(CAPS_FULL | 0x8);
-    Frame();
+    manager.Update(0);  // the update alone evaluates them
     EXPECT_EQ(manager.Supported(), 0xFFFFFFFFu);
+    {
+        PostProc::CManager early{&device, &passes, &targets};
+        device.metrics[21] = 0;
+        early.Create(false);
+        Caps(CAPS_FULL | 0x8);
+        early.BeginScene(1, 0);  // and so does a scene begun without one
+        EXPECT_EQ(early.Supported(), 0xFFFFFFFFu);
+        early.End();
+    }
+    Frame();
     EXPECT_EQ(manager.Enabled(), (~0x50CCu | 0xC | 0x1000) & ~0x2u) << std::hex << manager.Enabled();
     EXPECT_EQ(manager.GetLevel(), 2u);
     EXPECT_EQ(targets.Requested() & (0x27E | 0x400 | 0x800), 0x27Eu | 0x400 | 0x800) << std::hex << targets.Requested();
@@ -113,6 +123,27 @@ TEST_F(Manager, LateCapabilitiesRequestTheSurfacesOfTheDefaultEffects) {
     Caps(CAPS_FULL | 0x8 | 0x400000);
     Frame();
     EXPECT_EQ(targets.Requested(), 0x27Eu | 0x400 | 0x280000) << std::hex << targets.Requested();
+}
+
+// What the passes cannot draw is never supported or enabled, nor are its
+// surfaces asked for; without depth-only targets the frame drops shadows at
+// once, before its next update.
+TEST_F(Manager, CapabilitiesKeepToTheDrawableEffects) {
+    Caps(CAPS_FULL | 0x8 | 0x400000);
+    manager.Create(false);
+    manager.Update(0);
+    EXPECT_TRUE(manager.Active() & 0x800);
+    Caps(CAPS_FULL | 0x8);
+    manager.InitCaps();
+    EXPECT_FALSE(manager.Active() & 0x800);
+
+    passes.drawable = ~0x12u;  // neither bloom nor depth of field
+    Caps(CAPS_FULL | 0x8 | 0x400000);
+    PostProc::CManager fresh{&device, &passes, &targets};
+    fresh.InitCaps();
+    EXPECT_EQ(fresh.Supported(), ~0x12u);
+    EXPECT_EQ(fresh.Enabled(), ~0x12u & ~0x50CCu);
+    EXPECT_EQ(fresh.RequestedSurfaces(), 0x27Eu | 0x280000);
 }
 
 TEST_F(Manager, LevelTwoWithoutReadableDepthLeavesLevelOne) {
@@ -216,36 +247,55 @@ TEST_F(Manager, ActiveSetLeavesOutNegligibleEffects) {
 TEST_F(Manager, ScreenEffectsStepTheFadeTwiceAndBlendEachCapturedSpringByIt) {
     Caps(CAPS_FULL | 0x8);
     manager.Create(false);
-    const float tint[4] = {0.3f, 0.3f, 0.3f, 0.3f}, zero[4] = {}, one[2] = {1.0f, 1.0f}, two[2] = {2.0f, 2.0f};
+    const float tint[4] = {0.3f, 0.3f, 0.3f, 0.3f}, zero[4] = {}, two[2] = {2.0f, 2.0f};
+    const float base[2] = {1.0f, 1.5f}, three[2] = {3.0f, 3.0f};
     manager.SetBloom(tint, zero, 1, 1, 1);
-    manager.SetScaledBlend(0.2f, one);
+    manager.SetScaledBlend(0.2f, base);
     manager.SetFadeDistortion(0.5f);
     manager.SetFadeScaledBlend(0.6f, two);
+    manager.SetFadeScaledBlend(0.9f, three);  // from the first targets on
     manager.SetFadeBloom(0.9f);
     EXPECT_EQ(manager.Captured(), 7u);
     manager.FadeIn(1.0f);
-    CSpringDamper fade, distortion, bloom;
+    CSpringDamper fade, distortion, bloom, opacity, scale;
     fade.m_smoothTime = distortion.m_smoothTime = bloom.m_smoothTime = 1.0f;
+    opacity.m_smoothTime = scale.m_smoothTime = 1.0f;
     fade.m_target = 1.0f;
     distortion.m_target = 0.5f;
     bloom.Set(0.3f);
     bloom.m_target = 0.9f;
+    opacity.Set(0.6f);
+    opacity.m_target = 0.9f;
+    scale.Set(2.0f);
+    scale.m_target = 3.0f;
     for (int frame = 0; frame < 3; ++frame) {
         manager.Update(0.1f);
         fade.Update(0.1f);
         fade.Update(0.1f);
         distortion.Update(0.1f);
         bloom.Update(0.1f);
+        opacity.Update(0.1f);
+        scale.Update(0.1f);
         const float t = fade.m_value;
         const PostProc::Params& p = manager.Current();
         EXPECT_NEAR(p.distortionAmplitude, distortion.m_value * t, 1e-5f) << frame;
-        EXPECT_NEAR(p.blendOpacity, 0.2f + 0.4f * t, 1e-5f) << frame;
-        EXPECT_NEAR(p.blendScale[0], 1.0f + t, 1e-5f) << frame;
-        EXPECT_NEAR(p.blendScale[1], 1.0f + t, 1e-5f) << frame;
+        EXPECT_NEAR(p.blendOpacity, 0.2f + (opacity.m_value - 0.2f) * t, 1e-5f) << frame;
+        EXPECT_NEAR(p.blendScale[0], 1.0f + (scale.m_value - 1.0f) * t, 1e-5f) << frame;
+        EXPECT_NEAR(p.blendScale[1], 1.5f + (scale.m_value - 1.5f) * t, 1e-5f) << frame;
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(p.bloomTint[i], 0.3f + (bloom.m_value - 0.3f) * t, 1e-5f) << frame << " " << i;
     }
     EXPECT_EQ(manager.Active() & 0x422, 0x422u);
+    // A fade on its way out keeps the captures; a reset ends them and
+    // puts the neutral values back at once.
+    manager.FadeOut(1.0f);
+    manager.Update(0.1f);
+    EXPECT_EQ(manager.Captured(), 7u);
+    manager.ResetScreenEffects();
+    EXPECT_EQ(manager.Captured(), 0u);
+    EXPECT_FLOAT_NEAR(manager.Current().blendOpacity, 0.0f);
+    EXPECT_FLOAT_NEAR(manager.Current().grade[0], 1.0f);
+    EXPECT_FLOAT_NEAR(manager.Current().tint[2], 1.0f);
 
     // Nothing captured: a fade in progress still steps twice a frame.
     PostProc::CManager idle{&device, &passes, &targets};
@@ -260,6 +310,14 @@ TEST_F(Manager, ScreenEffectsStepTheFadeTwiceAndBlendEachCapturedSpringByIt) {
         alone.Update(0.1f);
     wave.Update(0.1f);
     EXPECT_NEAR(idle.Current().distortionAmplitude, wave.m_value * alone.m_value, 1e-5f);
+
+    // A fade in whose first step stays below 1/512 is not a finished fade.
+    PostProc::CManager starting{&device, &passes, &targets};
+    EXPECT_FLOAT_NEAR(starting.Current().grade[0], 1.0f);  // neutral from the start
+    starting.SetFadeDistortion(1.0f);
+    starting.FadeIn(1.0f);
+    starting.Update(0.001f);
+    EXPECT_EQ(starting.Captured(), 2u);
 }
 
 // Effects the frame takes from the enabled set as they stand; the level's
@@ -282,6 +340,66 @@ TEST_F(Manager, ActiveSetCopiesTheEnabledFrameEffects) {
     manager.SetDistortion(offset, 0.0f, 0.0f);
     manager.Update(0);
     EXPECT_EQ(manager.Active() & (copied | 0xC | 0x10 | 0x20), 0u);
+}
+
+// Each channel of the bloom tint, the opacity, the key strength and the
+// saturation at and past their thresholds.
+TEST_F(Manager, ActiveSetThresholdsOfTheScreenEffects) {
+    Caps(CAPS_FULL | 0x8);
+    manager.Create(false);
+    const float at = 1.0f / 512, past = 1.0f / 256, zero[4] = {}, one[2] = {1, 1};
+    const uint8_t white[3] = {255, 255, 255};
+    const struct {
+        float tint[3], opacity, keyStrength, saturation;
+        uint32_t active;
+    } cases[] = {
+        {{at, at, at}, at, at, 0.98f, 0},
+        {{0, 0, 0}, 0, -at, 1.02f, 0},
+        {{past, 0, 0}, 0, 0, 1.0f, 0x2},
+        {{0, past, 0}, 0, 0, 1.0f, 0x2},
+        {{0, 0, past}, 0, 0, 1.0f, 0x2},
+        {{0, 0, 0}, past, 0, 1.0f, 0x400},
+        {{0, 0, 0}, 0, -past, 1.0f, 0x2000},
+        {{0, 0, 0}, 0, 0, 0.979f, 0x2000},
+        {{0, 0, 0}, 0, 0, 1.021f, 0x2000},
+    };
+    for (const auto& c : cases) {
+        const float tint[4] = {c.tint[0], c.tint[1], c.tint[2], 1};
+        manager.SetBloom(tint, zero, 1, 1, 1);
+        manager.SetScaledBlend(c.opacity, one);
+        manager.SetColourGrade(white, white, c.keyStrength, 0, c.saturation);
+        manager.Update(0);
+        EXPECT_EQ(manager.Active() & 0x2402, c.active) << c.tint[0] << " " << c.tint[1] << " " << c.tint[2] << " "
+                                                       << c.opacity << " " << c.keyStrength << " " << c.saturation;
+    }
+}
+
+// With every effect off the world draws straight into the back buffer;
+// debug mode 1 is an ordinary frame, mode 3 a debug frame whose light
+// pre-pass does not run.
+TEST_F(Manager, FramesWithoutEffectsAndDebugFrames) {
+    Caps(CAPS_FULL | 0x8);
+    manager.Create(false);
+    manager.DisableFlags(0xFFFFFFFF);
+    manager.Update(0);
+    manager.BeginScene(1, 0);
+    EXPECT_EQ(manager.SceneSurface(), 0u);
+    manager.End();
+
+    manager.EnableFlags(0x100);
+    device.debugMode = 1;
+    manager.Update(0);
+    manager.BeginScene(1, 0);
+    EXPECT_EQ(manager.SceneSurface(), 1u);
+    manager.End();
+    device.debugMode = 3;
+    manager.Update(0);
+    manager.BeginScene(1, 0);
+    device.calls.clear();
+    CIGrCamera* camera = reinterpret_cast<CIGrCamera*>(uintptr_t{0x100});
+    manager.RenderScene(camera, nullptr, 23, 1);
+    EXPECT_TRUE(device.calls.empty());
+    manager.End();
 }
 
 // The colour is cleared only when asked; the depth always. The scene

@@ -163,7 +163,8 @@ public:
     CIGrTexture* rampTexture = nullptr;
     bool prepared = true;
 
-    uint32_t DrawableEffects() override { return 0xFFFFFFFF; }
+    uint32_t DrawableEffects() override { return drawable; }
+    uint32_t drawable = 0xFFFFFFFF;
     bool BeginFrame() override { return prepared; }
     void Copy(uint32_t from, uint32_t to, bool) override { Log("copy", from, to); }
     void BlendScaled(uint32_t from, uint32_t to, float, const float[2], bool weighted) override {
