@@ -380,7 +380,7 @@ TEST_F(Manager, ActiveSetThresholdsOfTheScreenEffects) {
 TEST_F(Manager, FramesWithoutEffectsAndDebugFrames) {
     Caps(CAPS_FULL | 0x8);
     manager.Create(false);
-    manager.DisableFlags(0xFFFFFFFF);
+    manager.DisableFlags(~0x1u);  // bit 0x1 names no effect
     manager.Update(0);
     manager.BeginScene(1, 0);
     EXPECT_EQ(manager.SceneSurface(), 0u);
