@@ -429,13 +429,16 @@ TEST_F(Manager, SunShaftsOnlyNearTheScreen) {
     const struct {
         float x, y;
         bool shafts;
-    } suns[] = {{1.2f, 0.5f, false}, {1.1f, 0.5f, true}, {0.5f, -0.2f, false}, {-0.13f, 1.13f, true}};
+    } suns[] = {{1.2f, 0.5f, false},   {1.1f, 0.5f, true},   {0.5f, -0.2f, false}, {-0.13f, 1.13f, true},
+                {-0.2f, 0.5f, false},  {0.5f, 1.2f, false},  {-0.135f, 1.0f + 0.135f, true},
+                {1.0f + 0.135f, -0.135f, true}};
     for (const auto& s : suns) {
         const float sun[2] = {s.x, s.y};
         manager.SetSunPosition(sun);
         passes.calls.clear();
         Frame();
         EXPECT_EQ(passes.Has("shafts 1>2"), s.shafts) << s.x << "," << s.y;
+        EXPECT_EQ(passes.Has("shaft mask 1>5"), s.shafts) << s.x << "," << s.y;
     }
 }
 
@@ -455,6 +458,90 @@ TEST_F(Manager, FrameChainRunsBloomAndCombine) {
     Frame();
     EXPECT_EQ(passes.calls[passes.calls.size() - 2], "combine 2>3");
     EXPECT_EQ(passes.calls.back(), "fxaa 3>0");
+}
+
+// The passes before the bloom for the scene surface: the scaled blend over
+// it, the depth-of-field blur by level or a plain copy, with or without
+// depth of field.
+TEST_F(Manager, SceneSurfacePassesByEffect) {
+    StartWithBloom();
+    const float one[2] = {1, 1};
+    const struct {
+        uint32_t enable, disable, level;
+        float opacity;
+        std::vector<std::string> first;
+    } cases[] = {
+        {0, 0, 0, 0.5f, {"blend 2>1", "copy 1>2"}},
+        {0, 0, 1, 0.0f, {"depth blur 1>2"}},
+        {0, 0, 2, 0.0f, {"edge blur 1>2"}},
+        {0, 0x10, 2, 0.0f, {"copy 1>2"}},
+    };
+    for (const auto& c : cases) {
+        manager.EnableFlags(0x10);
+        manager.DisableFlags(c.disable);
+        manager.SetLevel(c.level);
+        manager.SetScaledBlend(c.opacity, one);
+        passes.calls.clear();
+        Frame();
+        ASSERT_GE(passes.calls.size(), c.first.size());
+        EXPECT_EQ(std::vector<std::string>(passes.calls.begin(), passes.calls.begin() + long(c.first.size())), c.first)
+            << c.level << " " << c.opacity;
+    }
+}
+
+// The bloom's blurs step 1, 1, 2, 2; the down-sample weights by intensity
+// when asked; the combine takes the distortion and the selection colours.
+TEST_F(Manager, BloomBlurStepsAndCombineParameters) {
+    StartWithBloom();
+    const float bright[4] = {0.5f, 0.5f, 0.5f, 1}, zero[4] = {}, offset[2] = {0.25f, 0.75f};
+    manager.SetBloom(bright, zero, 1, 1, 1);
+    manager.SetDistortion(offset, 0.5f, 2.0f);
+    const float c1[4] = {1, 2, 3, 4}, c2[4] = {5, 6, 7, 8}, c3[4] = {9, 10, 11, 12}, c4[4] = {13, 14, 15, 16};
+    manager.SetSelectionColours(c1, c2);
+    manager.SetSelectionColours2(c3, c4);
+    Frame();
+    EXPECT_TRUE(passes.Has("weighted down 2>5"));
+    EXPECT_FLOAT_NEAR(passes.blurSteps, std::vector<float>({1, 1, 2, 2}));
+    ASSERT_EQ(passes.combines.size(), 1u);
+    const PostProc::CombineParams& p = passes.combines[0];
+    EXPECT_EQ(p.variant, 0x5u);
+    EXPECT_FLOAT_NEAR(p.distortionAmplitude, 0.5f);
+    EXPECT_FLOAT_NEAR(p.distortionPhase, 2.0f);
+    EXPECT_FLOAT_NEAR(p.distortionOffset[0], 0.25f);
+    EXPECT_FLOAT_NEAR(p.distortionOffset[1], 0.75f);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_NEAR(p.selection[i / 4][i % 4], float(i + 1)) << i;
+}
+
+// A debug mode set while the frame is drawn: 4 shows the light buffer, any
+// other above 1 the scene surface, and nothing else runs; the target is
+// put back either way.
+TEST_F(Manager, DebugModeAtTheEndShowsOneSurface) {
+    StartWithBloom();
+    const struct {
+        uint32_t mode;
+        std::vector<std::string> calls;
+    } cases[] = {{4, {"copy 3>0"}}, {2, {"copy 1>0"}}, {3, {"copy 1>0"}}};
+    for (const auto& c : cases) {
+        device.debugMode = 0;
+        manager.Update(0);
+        manager.BeginScene(1, 0);
+        device.debugMode = c.mode;
+        passes.calls.clear();
+        device.calls.clear();
+        manager.End();
+        EXPECT_EQ(passes.calls, c.calls) << c.mode;
+        EXPECT_EQ(std::count(device.calls.begin(), device.calls.end(), "target+depth 0"), 1) << c.mode;
+    }
+    // Without the light buffer, mode 4 is another debug mode.
+    manager.DisableFlags(0x100);
+    device.debugMode = 0;
+    manager.Update(0);
+    manager.BeginScene(1, 0);
+    device.debugMode = 4;
+    passes.calls.clear();
+    manager.End();
+    EXPECT_EQ(passes.calls, std::vector<std::string>({"copy 1>0"}));
 }
 
 // The passes of a call list from the first one named to the last.

@@ -166,7 +166,7 @@ public:
     uint32_t DrawableEffects() override { return drawable; }
     uint32_t drawable = 0xFFFFFFFF;
     bool BeginFrame() override { return prepared; }
-    void Copy(uint32_t from, uint32_t to, bool) override { Log("copy", from, to); }
+    void Copy(uint32_t from, uint32_t to, bool bilinear) override { Log(bilinear ? "bilinear copy" : "copy", from, to); }
     void BlendScaled(uint32_t from, uint32_t to, float, const float[2], bool weighted) override {
         Log(weighted ? "weighted blend" : "blend", from, to);
     }
@@ -178,9 +178,18 @@ public:
         Log("shafts", from, to);
     }
     void SelectionMask(uint32_t from, uint32_t to) override { Log("selection", from, to); }
-    void DownSample(uint32_t from, uint32_t to, const float[4], bool) override { Log("down", from, to); }
-    void BlurHorizontal(uint32_t from, uint32_t to, float, float) override { Log("blur h", from, to); }
-    void BlurVertical(uint32_t from, uint32_t to, float, float) override { Log("blur v", from, to); }
+    void DownSample(uint32_t from, uint32_t to, const float[4], bool weighted) override {
+        Log(weighted ? "weighted down" : "down", from, to);
+    }
+    void BlurHorizontal(uint32_t from, uint32_t to, float step, float) override {
+        blurSteps.push_back(step);
+        Log("blur h", from, to);
+    }
+    void BlurVertical(uint32_t from, uint32_t to, float step, float) override {
+        blurSteps.push_back(step);
+        Log("blur v", from, to);
+    }
+    std::vector<float> blurSteps;
     void Combine(uint32_t from, uint32_t, uint32_t to, const PostProc::CombineParams& params) override {
         combines.push_back(params);
         Log("combine", from, to);
