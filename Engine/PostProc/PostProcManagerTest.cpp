@@ -439,6 +439,10 @@ TEST_F(Manager, SunShaftsOnlyNearTheScreen) {
         Frame();
         EXPECT_EQ(passes.Has("shafts 1>2"), s.shafts) << s.x << "," << s.y;
         EXPECT_EQ(passes.Has("shaft mask 1>5"), s.shafts) << s.x << "," << s.y;
+        if (s.shafts) {
+            EXPECT_LT(std::find(passes.calls.begin(), passes.calls.end(), "shaft mask 1>5"),
+                      std::find(passes.calls.begin(), passes.calls.end(), "shafts 1>2"));
+        }
     }
 }
 
@@ -533,6 +537,14 @@ TEST_F(Manager, DebugModeAtTheEndShowsOneSurface) {
         EXPECT_EQ(passes.calls, c.calls) << c.mode;
         EXPECT_EQ(std::count(device.calls.begin(), device.calls.end(), "target+depth 0"), 1) << c.mode;
     }
+    // Mode 1 ends as an ordinary frame.
+    device.debugMode = 0;
+    manager.Update(0);
+    manager.BeginScene(1, 0);
+    device.debugMode = 1;
+    passes.calls.clear();
+    manager.End();
+    EXPECT_TRUE(passes.Has("combine 2>0"));
     // Without the light buffer, mode 4 is another debug mode.
     manager.DisableFlags(0x100);
     device.debugMode = 0;
@@ -699,6 +711,69 @@ TEST_F(Manager, ColourPassesRenderIntoTheSceneSurface) {
     const std::vector<std::string> expected = {"render ex 12A201 " + scene, "render ex 34201 " + scene};
     EXPECT_EQ(renders, expected);
     EXPECT_EQ(manager.RenderScene(camera, nullptr, 23, 1), static_cast<uint32_t>(-1));
+}
+
+// Every pass of a scene with the light buffer and a reflection, then
+// without the light buffer: targets, clears and render flags in order.
+TEST_F(Manager, RenderScenePassesInOrder) {
+    StartWithBloom();
+    manager.Update(0);
+    manager.BeginScene(1, 0);
+    CIGrCamera* camera = reinterpret_cast<CIGrCamera*>(uintptr_t{0x100});
+    CIGrCamera* mirror = reinterpret_cast<CIGrCamera*>(uintptr_t{0x200});
+    auto index = [this](uint32_t surface) {
+        return std::to_string(CFakePostProcDevice::Index(targets.GetTexture(surface)));
+    };
+    device.calls.clear();
+    passes.calls.clear();
+    device.debugMode = 1;
+    manager.RenderScene(camera, mirror, 23, 7);
+    EXPECT_EQ(device.debugMode, 1u);  // put back after the light pre-pass
+    std::vector<std::string> expected = {"targets 0 " + index(10), "clear 3 00000000", "render 40000",
+                                         "targets " + index(2) + " " + index(10), "clear 3 00000000",
+                                         "render 180C80", "targets " + index(3) + " " + index(10),
+                                         "targets " + index(1) + " " + index(10), "render ex 12A201 " + index(1),
+                                         "render ex 34201 " + index(1)};
+    EXPECT_EQ(device.calls, expected);
+    EXPECT_EQ(passes.calls, std::vector<std::string>({"copy depth", "reflections", "clear surface 1>1"}));
+
+    manager.DisableFlags(0x100);
+    manager.Update(0);
+    manager.BeginScene(1, 0);
+    device.calls.clear();
+    passes.calls.clear();
+    manager.RenderScene(camera, mirror, 23, 3);
+    expected = {"render ex 1AA421 " + index(1), "render ex 34021 " + index(1)};
+    EXPECT_EQ(device.calls, expected);
+    EXPECT_EQ(passes.calls, std::vector<std::string>({"clear surface 1>1", "copy depth", "reflections"}));
+}
+
+// The selection outline stays in the frame only when the scene surface was
+// drawn and a selected object was among what it drew.
+TEST_F(Manager, SelectionOutlineNeedsASelectedObjectDrawn) {
+    StartWithBloom();
+    manager.EnableFlags(0x4000);
+    CIGrCamera* camera = reinterpret_cast<CIGrCamera*>(uintptr_t{0x100});
+    const struct {
+        uint32_t drawn, surface;
+        bool kept;
+    } cases[] = {{0, 23, false}, {0x40, 23, true}, {0x80, 23, true}, {0x20, 23, false}, {0x40, 4, false}};
+    for (const auto& c : cases) {
+        device.drawnFeatures = c.drawn;
+        manager.Update(0);
+        manager.BeginScene(1, 0);
+        manager.RenderScene(camera, nullptr, c.surface, 2);
+        EXPECT_EQ((manager.Active() & 0x4000) != 0, c.kept) << std::hex << c.drawn << " " << c.surface;
+        passes.calls.clear();
+        manager.End();
+        EXPECT_EQ(passes.Has("selection 1>2"), c.kept) << std::hex << c.drawn << " " << c.surface;
+    }
+    manager.DisableFlags(0x4000);
+    device.drawnFeatures = 0x40;
+    manager.Update(0);
+    manager.BeginScene(1, 0);
+    manager.RenderScene(camera, nullptr, 23, 2);
+    EXPECT_FALSE(manager.Active() & 0x4000);
 }
 
 TEST_F(Manager, DestroyReleasesEverything) {
