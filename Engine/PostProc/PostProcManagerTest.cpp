@@ -522,37 +522,30 @@ TEST_F(Manager, BloomBlurStepsAndCombineParameters) {
 // put back either way.
 TEST_F(Manager, DebugModeAtTheEndShowsOneSurface) {
     StartWithBloom();
+    // A frame begun without a debug mode and ended with one.
+    auto endWith = [this](uint32_t mode) {
+        device.debugMode = 0;
+        manager.Update(0);
+        manager.BeginScene(1, 0);
+        device.debugMode = mode;
+        passes.calls.clear();
+        device.calls.clear();
+        manager.End();
+    };
     const struct {
         uint32_t mode;
         std::vector<std::string> calls;
     } cases[] = {{4, {"copy 3>0"}}, {2, {"copy 1>0"}}, {3, {"copy 1>0"}}};
     for (const auto& c : cases) {
-        device.debugMode = 0;
-        manager.Update(0);
-        manager.BeginScene(1, 0);
-        device.debugMode = c.mode;
-        passes.calls.clear();
-        device.calls.clear();
-        manager.End();
+        endWith(c.mode);
         EXPECT_EQ(passes.calls, c.calls) << c.mode;
         EXPECT_EQ(std::count(device.calls.begin(), device.calls.end(), "target+depth 0"), 1) << c.mode;
     }
-    // Mode 1 ends as an ordinary frame.
-    device.debugMode = 0;
-    manager.Update(0);
-    manager.BeginScene(1, 0);
-    device.debugMode = 1;
-    passes.calls.clear();
-    manager.End();
+    endWith(1);  // an ordinary end
     EXPECT_TRUE(passes.Has("combine 2>0"));
     // Without the light buffer, mode 4 is another debug mode.
     manager.DisableFlags(0x100);
-    device.debugMode = 0;
-    manager.Update(0);
-    manager.BeginScene(1, 0);
-    device.debugMode = 4;
-    passes.calls.clear();
-    manager.End();
+    endWith(4);
     EXPECT_EQ(passes.calls, std::vector<std::string>({"copy 1>0"}));
 }
 
@@ -736,6 +729,9 @@ TEST_F(Manager, RenderScenePassesInOrder) {
                                          "render ex 34201 " + index(1)};
     EXPECT_EQ(device.calls, expected);
     EXPECT_EQ(passes.calls, std::vector<std::string>({"copy depth", "reflections", "clear surface 1>1"}));
+    device.calls.clear();
+    manager.RenderScene(camera, nullptr, 23, 1);  // no reflection
+    EXPECT_NE(std::find(device.calls.begin(), device.calls.end(), "render 180880"), device.calls.end());
 
     manager.DisableFlags(0x100);
     manager.Update(0);
