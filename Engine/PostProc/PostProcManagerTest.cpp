@@ -718,6 +718,8 @@ TEST_F(Manager, RenderScenePassesInOrder) {
         return std::to_string(CFakePostProcDevice::Index(targets.GetTexture(surface)));
     };
     device.calls.clear();
+    device.stages.clear();
+    device.resolves.clear();
     passes.calls.clear();
     device.debugMode = 1;
     manager.RenderScene(camera, mirror, 23, 7);
@@ -729,6 +731,11 @@ TEST_F(Manager, RenderScenePassesInOrder) {
                                          "render ex 34201 " + index(1)};
     EXPECT_EQ(device.calls, expected);
     EXPECT_EQ(passes.calls, std::vector<std::string>({"copy depth", "reflections", "clear surface 1>1"}));
+    // Normals, depth and light buffer resolved; the light buffer on stage 2,
+    // surface 21 on 0 and 2 on 4 for the colour passes, 4 and 2 cleared.
+    EXPECT_EQ(device.resolves, std::vector<std::string>({index(2) + "/0", "0/" + index(10), index(3) + "/0"}));
+    EXPECT_EQ(device.stages,
+              std::vector<std::string>({"2:" + index(3), "0:" + index(21), "4:" + index(2), "4:0", "2:0"}));
     device.calls.clear();
     manager.RenderScene(camera, nullptr, 23, 1);  // no reflection
     EXPECT_NE(std::find(device.calls.begin(), device.calls.end(), "render 180880"), device.calls.end());

@@ -109,8 +109,14 @@ public:
     void SetShaderConstant(uint32_t id, const float value[4]) override {
         constants[id] = std::vector<float>(value, value + 4);
     }
-    void SetTexture(CIGrTexture*, uint32_t) override {}
-    void Resolve(CIGrTexture*, CIGrTexture*) override {}
+    // Texture stages and resolves, apart from the calls.
+    void SetTexture(CIGrTexture* texture, uint32_t stage) override {
+        stages.push_back(std::to_string(stage) + ":" + std::to_string(texture ? Index(texture) : 0));
+    }
+    void Resolve(CIGrTexture* colour, CIGrTexture* depth) override {
+        resolves.push_back(std::to_string(colour ? Index(colour) : 0) + "/" + std::to_string(depth ? Index(depth) : 0));
+    }
+    std::vector<std::string> stages, resolves;
     IGrLightBuffer* CreateLightBuffer() override { return nullptr; }
     void ResetDrawnFeatures() override {}
     uint32_t GetDrawnFeatures() override { return drawnFeatures; }
