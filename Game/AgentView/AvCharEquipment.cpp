@@ -38,6 +38,11 @@ bool IAvEquipmentHost::DescribeItem(ItemClient::IItem* item, AvEquipmentItem* ou
     out->itemType = def->GetType();
     out->weaponType = 0;
     out->isBow = false;
+    // Weapon records carry no animation kind: every weapon takes kind 0.
+    out->kind = 0;
+    if (out->itemType == AV_ITEM_TYPE_GATHERING)
+        if (const Content::CItemGathering* tool = def->GetItemGathering())
+            out->kind = tool->m_Type;
     if (out->itemType == AV_ITEM_TYPE_WEAPON)
         if (const Content::CItemWeapon* weapon = def->GetItemWeapon()) {
             out->weaponType = weapon->m_Type;
@@ -64,7 +69,7 @@ void AvSetEquipmentHost(IAvEquipmentHost* host) {
 // An entry
 //============================================================================
 
-void CCharSocketedEquipment::Take(ItemClient::IItem* item, uint32_t loadFlags) {
+void CCharSocketedEquipment::Take(ItemClient::IItem* item, uint32_t loadFlags, char kindLetter) {
     if (item == m_item)
         return;
     Clear();
@@ -72,6 +77,32 @@ void CCharSocketedEquipment::Take(ItemClient::IItem* item, uint32_t loadFlags) {
     m_item->AddNotify(this);
     m_observing = true;
     m_model = s_host->LoadItemModel(item, loadFlags & 0xFFFFu);
+    m_kindLetter = kindLetter;
+    PlayIdle();
+}
+
+void CCharSocketedEquipment::PlayIdle() {
+    if (m_model && m_kindLetter)
+        m_model->PlayAnimation(EquipmentIdleKey(IsDrawn(), m_kindLetter), AV_EQUIPMENT_ANIM_FLAGS, -1.0f);
+}
+
+void CCharSocketedEquipment::SetDrawn(bool drawn) {
+    if (drawn == IsDrawn())
+        return;
+    if (drawn)
+        m_flags |= FLAG_DRAWN;
+    else
+        m_flags &= ~FLAG_DRAWN;
+    m_flags |= FLAG_CHANGE_PENDING;
+    if (m_model && m_kindLetter)
+        m_model->PlayAnimation(EquipmentDrawKey(drawn, m_kindLetter), AV_EQUIPMENT_ANIM_FLAGS, 0.0f);
+}
+
+void CCharSocketedEquipment::UpdateAnimation() {
+    if ((m_flags & FLAG_CHANGE_PENDING) && !(m_model && m_model->IsAnimationPlaying())) {
+        m_flags &= ~FLAG_CHANGE_PENDING;
+        PlayIdle();
+    }
 }
 
 void CCharSocketedEquipment::Clear() {
@@ -82,6 +113,9 @@ void CCharSocketedEquipment::Clear() {
     if (m_model)
         m_model->Release();
     m_model = nullptr;
+    m_kindLetter = 0;
+    // The play went with the model.
+    m_flags &= ~FLAG_CHANGE_PENDING;
 }
 
 void CCharSocketedEquipment::OnItemChanged(ItemClient::IItem* item) {
@@ -91,6 +125,8 @@ void CCharSocketedEquipment::OnItemChanged(ItemClient::IItem* item) {
     }
     if (IsLinked())
         m_blend = AV_EQUIPMENT_REFADE;
+    if (!(m_flags & FLAG_CHANGE_PENDING))
+        PlayIdle();
 }
 
 //============================================================================
@@ -239,7 +275,10 @@ void CAvCharEquipment::Add(uint32_t slot, bool check) {
     if (entry.m_item != item) {
         if (entry.IsLinked() && entry.m_model && m_characterModel)
             s_host->DetachFromSocket(m_characterModel, entry.m_socket, entry.m_model);
-        entry.Take(item, m_controlled ? 0 : LOAD_FLAGS_OTHER);
+        AvEquipmentItem described{};
+        const char letter =
+            s_host->DescribeItem(item, &described) ? EquipmentKindLetter(described.itemType, described.kind) : 0;
+        entry.Take(item, m_controlled ? 0 : LOAD_FLAGS_OTHER, letter);
         if (entry.IsLinked())
             Attach(index);
     }
@@ -297,10 +336,7 @@ void CAvCharEquipment::Place(uint32_t index) {
             Link(index, placement.socket);
         }
     }
-    if (placement.drawn)
-        entry.m_flags |= CCharSocketedEquipment::FLAG_DRAWN;
-    else
-        entry.m_flags &= ~CCharSocketedEquipment::FLAG_DRAWN;
+    entry.SetDrawn(placement.drawn);
 }
 
 void CAvCharEquipment::Link(uint32_t index, uint32_t socket) {
@@ -353,11 +389,12 @@ void CAvCharEquipment::PlaceBackItem() {
 
 void CAvCharEquipment::EquipmentUpdate(float dt) {
     for (CCharSocketedEquipment& entry : m_entries) {
-        if (!entry.IsLinked() || entry.m_blend >= 1.0f)
-            continue;
-        entry.m_blend = EquipmentFade(entry.m_blend, dt);
-        if (entry.m_model && (entry.m_flags & CCharSocketedEquipment::FLAG_SHOWN))
-            entry.m_model->SetVisibility((1.0f - m_sockets[entry.m_socket].hidden) * entry.m_blend);
+        if (entry.IsLinked() && entry.m_blend < 1.0f) {
+            entry.m_blend = EquipmentFade(entry.m_blend, dt);
+            if (entry.m_model && (entry.m_flags & CCharSocketedEquipment::FLAG_SHOWN))
+                entry.m_model->SetVisibility((1.0f - m_sockets[entry.m_socket].hidden) * entry.m_blend);
+        }
+        entry.UpdateAnimation();
     }
 }
 

@@ -38,6 +38,15 @@ public:
     virtual void Release() = 0;
     virtual void SetVisibility(float visibility) = 0;
     virtual NModel::IModel* GetEngineModel() = 0;
+    // Plays the animation of that key with the request flags, from start
+    // (negative: the model's default), and keeps the play as the model's
+    // current one; false when the model has no such animation.
+    virtual bool PlayAnimation(uint64_t key, uint32_t requestFlags, float start) {
+        (void)key, (void)requestFlags, (void)start;
+        return false;
+    }
+    // The current play is still running.
+    virtual bool IsAnimationPlaying() { return false; }
 
 protected:
     ~IAvEquipmentModel() = default;
@@ -93,6 +102,8 @@ class CAvCharEquipment;
 class CCharSocketedEquipment final : public ItemClient::IItemNotify {
 public:
     static constexpr uint32_t FLAG_SHOWN = 1u << 0;
+    // A draw or sheathe animation plays; its idle follows when it ends.
+    static constexpr uint32_t FLAG_CHANGE_PENDING = 1u << 1;
     static constexpr uint32_t FLAG_DRAWN = 1u << 2;
 
     CCharSocketedEquipment() = default;
@@ -113,8 +124,14 @@ public:
 
 private:
     friend class CAvCharEquipment;
-    void Take(ItemClient::IItem* item, uint32_t loadFlags);
+    void Take(ItemClient::IItem* item, uint32_t loadFlags, char kindLetter);
     void Clear();
+    // The idle of the drawn or sheathed state.
+    void PlayIdle();
+    // Turns drawn or sheathed with its animation; the idle follows.
+    void SetDrawn(bool drawn);
+    // Once a draw or sheathe has played, the idle follows.
+    void UpdateAnimation();
 
     ItemClient::IItem* m_item = nullptr;
     IAvEquipmentModel* m_model = nullptr;
@@ -122,6 +139,8 @@ private:
     uint32_t m_flags = FLAG_SHOWN;
     float m_blend = 1.0f;
     bool m_observing = false;
+    // The item's kind letter in its animation keys; 0 for none.
+    char m_kindLetter = 0;
 };
 
 class CAvCharEquipment final : public CharClient::IInventoryNotify {

@@ -24,10 +24,14 @@ public:
     void Release() override;
     void SetVisibility(float visibility) override;
     NModel::IModel* GetEngineModel() override;
+    bool PlayAnimation(uint64_t key, uint32_t requestFlags, float start) override;
+    bool IsAnimationPlaying() override;
 
 private:
     ~CAvEngineEquipmentModel() = default;
     NModel::CModel* m_model;
+    // The current play's control id; 0 for none.
+    uint32_t m_control = 0;
 };
 
 class CAvEngineEquipmentHost final : public IAvEquipmentHost {

@@ -23,11 +23,31 @@ namespace {
 
 class CItemModel final : public IAvEquipmentModel {
 public:
+    struct Play {
+        uint64_t key;
+        uint32_t flags;
+        float start;
+    };
     void Release() override { ++releases; }
     void SetVisibility(float v) override { visibility = v; }
     NModel::IModel* GetEngineModel() override { return reinterpret_cast<NModel::IModel*>(this); }
+    bool PlayAnimation(uint64_t key, uint32_t flags, float start) override {
+        plays.push_back({key, flags, start});
+        return true;
+    }
+    bool IsAnimationPlaying() override { return playing; }
+    // The keys played since the last call.
+    std::vector<uint64_t> TakeKeys() {
+        std::vector<uint64_t> keys;
+        for (const Play& play : plays)
+            keys.push_back(play.key);
+        plays.clear();
+        return keys;
+    }
     int releases = 0;
     float visibility = -1.0f;
+    std::vector<Play> plays;
+    bool playing = false;
 };
 
 class CEquipmentHost final : public IAvEquipmentHost {
@@ -456,4 +476,74 @@ TEST_F(AvCharEquipmentTest, TheOutfitChoosesWhichBackItemIsShown) {
     ASSERT_TRUE(inventory->SetActiveOutfit(PVP_OUTFIT));
     EXPECT_EQ(-1, host.SocketOf(cape));
     EXPECT_EQ(AV_EQUIPMENT_NONE, equipment.GetEntry(EquipmentIndexFromSlot(PVP_BACK)).GetLinkedSocket());
+}
+
+TEST_F(AvCharEquipmentTest, DrawingAndSheathingPlayTheirAnimationsAndTheIdleFollowsOnceTheyEnd) {
+    using Keys = std::vector<uint64_t>;
+    CharTest::CFakeItem* sword = Equip(1, defs.Weapon(GREATSWORD), MAIN_HAND);
+    equipment.EquipmentAttach(inventory, false);
+    CItemModel* model = host.models[sword].get();
+    // Taken sheathed: the sheathed idle, from the default start, nothing
+    // pending.
+    ASSERT_EQ(1u, model->plays.size());
+    EXPECT_EQ(TokenFromStringA("sheatha"), model->plays[0].key);
+    EXPECT_EQ(0x10u, model->plays[0].flags);
+    EXPECT_LT(model->plays[0].start, 0.0f);
+    model->plays.clear();
+    equipment.EquipmentUpdate(0.1f);
+    EXPECT_TRUE(model->plays.empty());
+
+    // Drawing plays the draw from its start; while it runs nothing else
+    // plays, then the drawn idle follows once.
+    model->playing = true;
+    equipment.EquipmentCombatStanceChanged(true);
+    ASSERT_EQ(1u, model->plays.size());
+    EXPECT_EQ(TokenFromStringA("drawinga"), model->plays[0].key);
+    EXPECT_EQ(0x10u, model->plays[0].flags);
+    EXPECT_FLOAT_EQ(0.0f, model->plays[0].start);
+    model->plays.clear();
+    equipment.EquipmentUpdate(0.1f);
+    EXPECT_EQ(Keys{}, model->TakeKeys());
+    model->playing = false;
+    equipment.EquipmentUpdate(0.1f);
+    EXPECT_EQ(Keys{TokenFromStringA("drawna")}, model->TakeKeys());
+    equipment.EquipmentUpdate(0.1f);
+    EXPECT_EQ(Keys{}, model->TakeKeys());
+
+    // The same stance again changes nothing; sheathing plays the sheathe.
+    equipment.EquipmentCombatStanceChanged(true);
+    EXPECT_EQ(Keys{}, model->TakeKeys());
+    model->playing = true;
+    equipment.EquipmentCombatStanceChanged(false);
+    EXPECT_EQ(Keys{TokenFromStringA("stowinga")}, model->TakeKeys());
+
+    // An item change while the sheathe plays restarts the fade but leaves
+    // the play alone; once it is over, a change plays the idle again.
+    auto changed = [&] {
+        const std::vector<ItemClient::IItemNotify*> observers = sword->observers;
+        for (ItemClient::IItemNotify* observer : observers)
+            observer->OnItemChanged(sword);
+    };
+    changed();
+    EXPECT_EQ(Keys{}, model->TakeKeys());
+    EXPECT_FLOAT_EQ(0.05f, equipment.GetEntry(6).GetBlend());
+    model->playing = false;
+    equipment.EquipmentUpdate(0.0f);
+    EXPECT_EQ(Keys{TokenFromStringA("sheatha")}, model->TakeKeys());
+    changed();
+    EXPECT_EQ(Keys{TokenFromStringA("sheatha")}, model->TakeKeys());
+}
+
+TEST_F(AvCharEquipmentTest, AGatheringToolsAnimationsTakeTheKindOfItsToolRecord) {
+    static constexpr Content::TypeRecord GATHERING_RECORD = {0, u"Gathering", 0, 0, nullptr, 0, nullptr};
+    Content::CItemGathering record{};
+    record.m_record = &GATHERING_RECORD;
+    record.m_Type = 2;
+    CharTest::CFakeItem* pick = Equip(1, defs.Item(ConstItem::ITEM_TYPE_GATHERING, &record), 36);
+    ASSERT_TRUE(inventory->SetActiveGatherSlot(36));
+    equipment.EquipmentAttach(inventory, false);
+    CItemModel* model = host.models[pick].get();
+    EXPECT_EQ(std::vector<uint64_t>{TokenFromStringA("sheathc")}, model->TakeKeys());
+    equipment.EquipmentGatheringChanged(true);
+    EXPECT_EQ(std::vector<uint64_t>{TokenFromStringA("drawingc")}, model->TakeKeys());
 }
