@@ -1,7 +1,9 @@
 #include "Game/AgentView/AvCharEquipment.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Model/ModelAnimState.h"
 #include "Game/AgentView/AgentViewConst.h"
+#include "Game/AgentView/AvCharAnimChannels.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Content/ContentDefs.h"
@@ -81,9 +83,16 @@ void CCharSocketedEquipment::Take(ItemClient::IItem* item, uint32_t loadFlags, c
     PlayIdle();
 }
 
+void CCharSocketedEquipment::PlayKey(uint64_t key) {
+    NModel::CModelAnimRequest play;
+    play.Set(static_cast<uint32_t>(key), static_cast<uint32_t>(key >> 32));
+    play.flags = AV_EQUIPMENT_ANIM_FLAGS;
+    m_model->PlayAnimation(play);
+}
+
 void CCharSocketedEquipment::PlayIdle() {
     if (m_model && m_kindLetter)
-        m_model->PlayAnimation(EquipmentIdleKey(IsDrawn(), m_kindLetter), AV_EQUIPMENT_ANIM_FLAGS, -1.0f);
+        PlayKey(EquipmentIdleKey(IsDrawn(), m_kindLetter));
 }
 
 void CCharSocketedEquipment::SetDrawn(bool drawn) {
@@ -95,7 +104,7 @@ void CCharSocketedEquipment::SetDrawn(bool drawn) {
         m_flags &= ~FLAG_DRAWN;
     m_flags |= FLAG_CHANGE_PENDING;
     if (m_model && m_kindLetter)
-        m_model->PlayAnimation(EquipmentDrawKey(drawn, m_kindLetter), AV_EQUIPMENT_ANIM_FLAGS, 0.0f);
+        PlayKey(EquipmentDrawKey(drawn, m_kindLetter));
 }
 
 void CCharSocketedEquipment::UpdateAnimation() {
@@ -512,6 +521,30 @@ NModel::IModel* CAvCharEquipment::ModelOfSlot(uint32_t slot) const {
     if (index == AV_EQUIPMENT_NONE || !m_entries[index].IsLinked() || !m_entries[index].m_model)
         return nullptr;
     return m_entries[index].m_model->GetEngineModel();
+}
+
+CCharSocketedEquipment* CAvCharEquipment::MainHandEntry() {
+    if (!m_inventory || IsEquipmentHidden())
+        return nullptr;
+    const uint32_t index = EquipmentIndexFromSlot(m_inventory->GetActiveMainHandSlot());
+    return index == AV_EQUIPMENT_NONE ? nullptr : &m_entries[index];
+}
+
+void CAvCharEquipment::EquipmentReplayMainHandIdle() {
+    if (CCharSocketedEquipment* entry = MainHandEntry())
+        entry->PlayIdle();
+}
+
+void CAvCharEquipment::EquipmentPlayOnMainHand(const NModel::CModelAnimRequest& request) {
+    if (AvAnimTokenLetter(request.token) != AV_WIELD_LETTER_BOW)
+        return;
+    CCharSocketedEquipment* entry = MainHandEntry();
+    if (!entry || !entry->m_model)
+        return;
+    entry->m_model->StopAnimations();
+    NModel::CModelAnimRequest play = request;
+    play.flags |= AV_EQUIPMENT_ANIM_FLAGS;
+    entry->m_model->PlayAnimation(play);
 }
 
 NModel::IModel* CAvCharEquipment::EquipmentMainHandModel() const {

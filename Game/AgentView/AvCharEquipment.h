@@ -15,6 +15,7 @@
 
 namespace NModel {
 class IModel;
+struct CModelAnimRequest;
 }
 namespace Content {
 struct CEmoteDef;
@@ -38,15 +39,16 @@ public:
     virtual void Release() = 0;
     virtual void SetVisibility(float visibility) = 0;
     virtual NModel::IModel* GetEngineModel() = 0;
-    // Plays the animation of that key with the request flags, from start
-    // (negative: the model's default), and keeps the play as the model's
-    // current one; false when the model has no such animation.
-    virtual bool PlayAnimation(uint64_t key, uint32_t requestFlags, float start) {
-        (void)key, (void)requestFlags, (void)start;
+    // Plays the request and keeps the play as the model's current one;
+    // false when the model has no such animation.
+    virtual bool PlayAnimation(const NModel::CModelAnimRequest& request) {
+        (void)request;
         return false;
     }
     // The current play is still running.
     virtual bool IsAnimationPlaying() { return false; }
+    // Ends every play on the model at once.
+    virtual void StopAnimations() {}
 
 protected:
     ~IAvEquipmentModel() = default;
@@ -128,6 +130,7 @@ private:
     void Clear();
     // The idle of the drawn or sheathed state.
     void PlayIdle();
+    void PlayKey(uint64_t key);
     // Turns drawn or sheathed with its animation; the idle follows.
     void SetDrawn(bool drawn);
     // Once a draw or sheathe has played, the idle follows.
@@ -195,6 +198,11 @@ public:
     // armour slot for a visibility category, that slot's item replaces the
     // one before.
     void EquipmentStateGroupChanged(uint32_t previousGroup);
+    // The main-hand weapon plays its idle again (a bow action ended).
+    void EquipmentReplayMainHandIdle();
+    // A bow action (letter b in the key's first slot) plays on the main-hand
+    // weapon in place of what it plays.
+    void EquipmentPlayOnMainHand(const NModel::CModelAnimRequest& request);
     void SetControlled(bool controlled) { m_controlled = controlled; }
     NModel::IModel* EquipmentMainHandModel() const;
     NModel::IModel* EquipmentOffHandModel() const;
@@ -254,6 +262,9 @@ private:
     void RemoveItemEffects(ItemClient::IItem* item);
     void RemoveAllItemEffects();
     uint32_t SlotOfIndex(uint32_t index) const;
+    // The entry of the main-hand weapon slot; null without one or while the
+    // equipment is hidden.
+    CCharSocketedEquipment* MainHandEntry();
     NModel::IModel* ModelOfSlot(uint32_t slot) const;
 
     CharClient::IInventory* m_inventory = nullptr;

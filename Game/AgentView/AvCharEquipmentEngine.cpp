@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelFileManager.h"
+#include "Game/AgentView/AvCharAnimChannels.h"
 #include "Game/AgentView/AvCharModelBuilder.h"
 #include "Game/AgentView/AvEngineAnimControl.h"
 #include "Game/Content/ContentPool.h"
@@ -29,21 +30,20 @@ NModel::IModel* CAvEngineEquipmentModel::GetEngineModel() {
     return m_model;
 }
 
-bool CAvEngineEquipmentModel::PlayAnimation(uint64_t key, uint32_t requestFlags, float start) {
-    NModel::CModelAnimRequest play;
-    play.Set(static_cast<uint32_t>(key), static_cast<uint32_t>(key >> 32));
-    play.flags = requestFlags;
-    // A negative start keeps the request's default.
-    if (start >= 0.0f)
-        play.offset = start;
+bool CAvEngineEquipmentModel::PlayAnimation(const NModel::CModelAnimRequest& request) {
+    NModel::CModelAnimRequest play = request;
     m_control = 0;
-    m_model->PlayAnimationGetId(0, &play, &m_control);
+    m_model->PlayAnimationGetId(AV_ANIM_LAYER_BASE, &play, &m_control);
     return m_control != 0;
 }
 
 bool CAvEngineEquipmentModel::IsAnimationPlaying() {
     NModel::IAnimationControl* control = m_control ? m_model->FindAnimationControl(m_control) : nullptr;
     return AvWithAnimControl(control, false, [](auto* c) { return !c->IsReleased(); });
+}
+
+void CAvEngineEquipmentModel::StopAnimations() {
+    m_model->EaseOutAll(0.0f, 0);
 }
 
 IAvEquipmentModel* CAvEngineEquipmentHost::LoadItemModel(ItemClient::IItem* item, uint32_t loadFlags) {

@@ -24,8 +24,9 @@ public:
     void Release() override;
     void SetVisibility(float visibility) override;
     NModel::IModel* GetEngineModel() override;
-    bool PlayAnimation(uint64_t key, uint32_t requestFlags, float start) override;
+    bool PlayAnimation(const NModel::CModelAnimRequest& request) override;
     bool IsAnimationPlaying() override;
+    void StopAnimations() override;
 
 private:
     ~CAvEngineEquipmentModel() = default;

@@ -4,6 +4,7 @@
 
 #include "Game/AgentView/AvCharEquipment.h"
 
+#include "Engine/Model/ModelAnimState.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
@@ -26,16 +27,18 @@ public:
     struct Play {
         uint64_t key;
         uint32_t flags;
-        float start;
+        float offset;
+        int stopsBefore;  // StopAnimations calls before the play
     };
     void Release() override { ++releases; }
     void SetVisibility(float v) override { visibility = v; }
     NModel::IModel* GetEngineModel() override { return reinterpret_cast<NModel::IModel*>(this); }
-    bool PlayAnimation(uint64_t key, uint32_t flags, float start) override {
-        plays.push_back({key, flags, start});
+    bool PlayAnimation(const NModel::CModelAnimRequest& request) override {
+        plays.push_back({request.token, request.flags, request.offset, stops});
         return true;
     }
     bool IsAnimationPlaying() override { return playing; }
+    void StopAnimations() override { ++stops; }
     // The keys played since the last call.
     std::vector<uint64_t> TakeKeys() {
         std::vector<uint64_t> keys;
@@ -48,6 +51,7 @@ public:
     float visibility = -1.0f;
     std::vector<Play> plays;
     bool playing = false;
+    int stops = 0;
 };
 
 class CEquipmentHost final : public IAvEquipmentHost {
@@ -488,7 +492,6 @@ TEST_F(AvCharEquipmentTest, DrawingAndSheathingPlayTheirAnimationsAndTheIdleFoll
     ASSERT_EQ(1u, model->plays.size());
     EXPECT_EQ(TokenFromStringA("sheatha"), model->plays[0].key);
     EXPECT_EQ(0x10u, model->plays[0].flags);
-    EXPECT_LT(model->plays[0].start, 0.0f);
     model->plays.clear();
     equipment.EquipmentUpdate(0.1f);
     EXPECT_TRUE(model->plays.empty());
@@ -500,7 +503,6 @@ TEST_F(AvCharEquipmentTest, DrawingAndSheathingPlayTheirAnimationsAndTheIdleFoll
     ASSERT_EQ(1u, model->plays.size());
     EXPECT_EQ(TokenFromStringA("drawinga"), model->plays[0].key);
     EXPECT_EQ(0x10u, model->plays[0].flags);
-    EXPECT_FLOAT_EQ(0.0f, model->plays[0].start);
     model->plays.clear();
     equipment.EquipmentUpdate(0.1f);
     EXPECT_EQ(Keys{}, model->TakeKeys());
@@ -546,4 +548,77 @@ TEST_F(AvCharEquipmentTest, AGatheringToolsAnimationsTakeTheKindOfItsToolRecord)
     EXPECT_EQ(std::vector<uint64_t>{TokenFromStringA("sheathc")}, model->TakeKeys());
     equipment.EquipmentGatheringChanged(true);
     EXPECT_EQ(std::vector<uint64_t>{TokenFromStringA("drawingc")}, model->TakeKeys());
+
+    // A kind past the letters has no animation keys: nothing plays.
+    record.m_Type = 6;
+    ASSERT_TRUE(inventory->UnequipItem(pick));
+    CharTest::CFakeItem* hoe = Equip(2, defs.Item(ConstItem::ITEM_TYPE_GATHERING, &record), 36);
+    CItemModel* hoeModel = host.models[hoe].get();
+    EXPECT_EQ(4, host.SocketOf(hoe));
+    equipment.EquipmentGatheringChanged(false);
+    equipment.EquipmentUpdate(0.1f);
+    EXPECT_TRUE(hoeModel->plays.empty());
+}
+
+TEST_F(AvCharEquipmentTest, AnEntryObservesItsItemUntilItLetsItGo) {
+    const ItemClient::IItemNotify* entry = &equipment.GetEntry(6);  // slot 29
+    auto observed = [&](CharTest::CFakeItem* item) {
+        return std::count(item->observers.begin(), item->observers.end(), entry);
+    };
+    CharTest::CFakeItem* sword = Equip(1, defs.Weapon(GREATSWORD), MAIN_HAND);
+    equipment.EquipmentAttach(inventory, false);
+    EXPECT_EQ(1, observed(sword));
+    ASSERT_TRUE(inventory->UnequipItem(sword));
+    EXPECT_EQ(0, observed(sword));
+    // A second item taken in place of the first (the slot's item replaced
+    // while the view missed its removal).
+    CharTest::CFakeItem* first = Equip(2, defs.Weapon(GREATSWORD), MAIN_HAND);
+    EXPECT_EQ(1, observed(first));
+    items.push_back(std::make_unique<CharTest::CFakeItem>(3, defs.Weapon(GREATSWORD)));
+    CharTest::CFakeItem* second = items.back().get();
+    equipment.EquipmentDetach();
+    EXPECT_EQ(0, observed(first));
+    ASSERT_TRUE(inventory->UnequipItem(first));
+    ASSERT_TRUE(inventory->EquipItem(second, MAIN_HAND));
+    equipment.EquipmentAttach(inventory, false);
+    EXPECT_EQ(1, observed(second));
+}
+
+TEST_F(AvCharEquipmentTest, ABowActionPlaysOnTheMainHandWeaponUntilItsIdleIsPlayedAgain) {
+    CharTest::CFakeItem* bow = Equip(1, defs.Weapon(BOW_LONG), MAIN_HAND);
+    CharTest::CFakeItem* shield = Equip(2, defs.Weapon(SHIELD), OFF_HAND);
+    equipment.EquipmentAttach(inventory, false);
+    equipment.EquipmentCombatStanceChanged(true);
+    equipment.EquipmentUpdate(0.1f);
+    CItemModel* model = host.models[bow].get();
+    CItemModel* offHand = host.models[shield].get();
+    model->plays.clear();
+    offHand->plays.clear();
+    NModel::CModelAnimRequest request;
+    auto act = [&](const char* name) {
+        const uint64_t token = TokenFromStringA(name);
+        request.Set(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
+        request.flags = 4;
+        equipment.EquipmentPlayOnMainHand(request);
+    };
+    act("wswing");
+    EXPECT_TRUE(model->plays.empty());
+    EXPECT_EQ(0, model->stops);
+    act("bdraw");
+    ASSERT_EQ(1u, model->plays.size());
+    EXPECT_EQ(TokenFromStringA("bdraw"), model->plays[0].key);
+    EXPECT_EQ(0x14u, model->plays[0].flags);
+    EXPECT_EQ(1, model->plays[0].stopsBefore);
+    EXPECT_TRUE(offHand->plays.empty());
+    model->plays.clear();
+    equipment.EquipmentReplayMainHandIdle();
+    EXPECT_EQ(std::vector<uint64_t>{TokenFromStringA("drawna")}, model->TakeKeys());
+    EXPECT_TRUE(offHand->plays.empty());
+
+    // Without a main-hand weapon neither reaches the off hand.
+    ASSERT_TRUE(inventory->UnequipItem(bow));
+    act("bdraw");
+    equipment.EquipmentReplayMainHandIdle();
+    EXPECT_TRUE(offHand->plays.empty());
+    EXPECT_EQ(0, offHand->stops);
 }
