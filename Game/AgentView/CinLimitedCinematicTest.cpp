@@ -282,6 +282,51 @@ TEST_F(LimitedDriverTest, ConditionsPickTheProxysRoleAndSkipTheirLines) {
     EXPECT_EQ(left.roleId, 0);
 }
 
+// Agent 9 is of race 0, the controlled player 7 of race 2; the first
+// picker finds the controlled player.
+class CTargetHost final : public ICinematicHost {
+public:
+    bool GetPlayerRaceSex(uint32_t agentId, uint32_t* race, uint32_t* sex) override {
+        *race = agentId == 9 ? 0 : agentId == 7 ? 2 : 4;
+        *sex = 0;
+        return true;
+    }
+    uint32_t PickPlayer(uint32_t picker, uint32_t) override { return picker == 0 ? 7 : 0; }
+};
+
+TEST_F(LimitedDriverTest, AConditionOfTargetOneAsksTheStarAndAnyOtherThePlayerTheFirstPickerFinds) {
+    CTargetHost host;
+    CinematicClientSetHost(&host);
+    Definition d({{0, 0, 0}});
+    Content::CLimitedCinematicConditionCheck race0{}, race2{};
+    race0.m_RaceFlags = 1u << 0;
+    race2.m_RaceFlags = 1u << 2;
+    const Content::CLimitedCinematicConditionCheck* checks0[] = {&race0};
+    const Content::CLimitedCinematicConditionCheck* checks2[] = {&race2};
+    // Target, check: bit set when the condition holds.
+    const struct {
+        uint32_t target;
+        const Content::CLimitedCinematicConditionCheck** checks;
+    } rows[] = {{1, checks0}, {1, checks2}, {0, checks0}, {0, checks2}, {2, checks2}};
+    Content::CLimitedCinematicCondition conditions[5] = {};
+    const Content::CLimitedCinematicCondition* pointers[5];
+    for (int i = 0; i < 5; ++i) {
+        conditions[i].m_Target = rows[i].target;
+        conditions[i].m_LimitedCinematicConditionCheck = {rows[i].checks, 1};
+        pointers[i] = &conditions[i];
+    }
+    d.def.m_LimitedCinematicCondition = {pointers, 5};
+    d.def.m_UsesConditions = 1;
+    const Content::CLimitedCinematicDefRole* proxyRoles[] = {&d.roles[0]};
+    Content::CLimitedCinematicProxyRole proxy{};
+    proxy.m_LimitedCinematicDefRole = {proxyRoles, 1};
+    const Content::CLimitedCinematicProxyRole* proxies[] = {&proxy};
+    d.def.m_LimitedCinematicProxyRole = {proxies, 1};
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 9, 0));
+    CinematicClientSetHost(nullptr);
+    EXPECT_EQ(m_driver.GetConditionResults(), 0b11001u);
+}
+
 // The star has completed progress "done" and not "open"; it knows no other.
 class CProgressHost final : public ICinematicHost {
 public:
