@@ -240,6 +240,11 @@ void CContext::PostCueDelayed(int type, uint64_t token, float delay) {
         Wake();
 }
 
+void CContext::ListEmitter(CEmitter* emitter) {
+    CCritSectLock lock(m_lock);
+    EmitterList(emitter);
+}
+
 void CContext::Wake() {
     m_wokenEarly = 1;
     if (m_thread)
@@ -808,6 +813,10 @@ void AudioEngineSetInitializedForTest(int initialized) {
 
 void AudioEngineWake() {
     s_context.Wake();
+}
+
+void AudioEngineListEmitter(CEmitter* emitter) {
+    s_context.ListEmitter(emitter);
 }
 
 CPropertyManager* AudioEngineGlobalProperties() {

@@ -18,6 +18,8 @@ class IThreadContext;
 
 namespace Audio {
 
+class CEmitter;
+
 constexpr uint32_t CONTEXT_STAT_COUNT = 16;
 constexpr uint32_t AUDIO_PATH_CHARS = 260;
 constexpr uint32_t AUDIO_OPTIONS_CHARS = 260;
@@ -183,6 +185,8 @@ public:
     int NoDsp() const { return m_noDsp; }
     CPropertyManager* GlobalProperties() const { return m_properties; }
     void Wake();
+    // Puts an emitter a script now plays on in the emitter list.
+    void ListEmitter(CEmitter* emitter);
     void PostCueDelayed(int type, uint64_t token, float delay);
     uint64_t SoloFilter() const { return m_soloFilter; }
     int VoiceLanguage() const { return m_voiceLanguage; }
@@ -268,6 +272,7 @@ int AudioEngineInitialized();
 void AudioEngineSetInitializedForTest(int initialized);
 // Wakes the update thread for a cue due now.
 void AudioEngineWake();
+void AudioEngineListEmitter(CEmitter* emitter);
 // The global property set, or null before Initialize.
 CPropertyManager* AudioEngineGlobalProperties();
 void AudioEnginePostCue(int type, uint64_t token, float delay);

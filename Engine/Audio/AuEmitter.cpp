@@ -279,10 +279,21 @@ void CEmitter::ReleaseSubMixes() {
 // The context's list and queue.
 
 CEmitter* EmitterCreate(IEmitterNotify* notify) {
-    CEmitter* emitter = MEM_NEW(MEM_ARENA_AUDIO, AUDIO_MEM_CATEGORY, CEmitter)(notify);
-    emitter->AddRef();  // the context's, in its list
+    return MEM_NEW(MEM_ARENA_AUDIO, AUDIO_MEM_CATEGORY, CEmitter)(notify);
+}
+
+void EmitterList(CEmitter* emitter) {
+    if (emitter->m_listed)
+        return;
+    emitter->m_listed = true;
+    emitter->AddRef();  // the context's
     State().emitters.Add(emitter);
-    return emitter;
+}
+
+void CEmitter::Unlist() {
+    m_listed = false;
+    ReleaseSubMixes();
+    Release();
 }
 
 void EmittersUpdate(uint64_t listenerEnvironment) {
@@ -291,8 +302,7 @@ void EmittersUpdate(uint64_t listenerEnvironment) {
         CEmitter* emitter = emitters[i];
         if (emitter->GetRefCount() < 2) {
             emitters.RemoveAt(i);
-            emitter->ReleaseSubMixes();
-            emitter->Release();
+            emitter->Unlist();
             continue;
         }
         emitter->Update(listenerEnvironment);
@@ -310,8 +320,7 @@ void EmittersShutdown() {
     while (emitters.Count()) {
         CEmitter* emitter = emitters[emitters.Count() - 1];
         emitters.RemoveAt(emitters.Count() - 1);
-        emitter->ReleaseSubMixes();
-        emitter->Release();
+        emitter->Unlist();
     }
     State().queue.SetCount(0);
 }

@@ -113,8 +113,12 @@ public:
     void RefreshPositions();
     void ReleaseSubMixes();
     uint32_t SubMixCount() const { return m_subMixes.Count(); }
+    // Leaves the context's list: the sub-mixes go, then its reference.
+    void Unlist();
 
 private:
+    friend void EmitterList(CEmitter* emitter);
+
     RefCount m_refCount;
     float m_forward[3] = {1, 0, 0};
     float m_position[3] = {};
@@ -124,10 +128,14 @@ private:
     IEmitterNotify* m_notify = nullptr;
     AuRamp m_blendRamp;
     uint64_t m_poolKey;
+    bool m_listed = false;
 };
 
 // The context's emitter list and occlusion queue (context lock held).
+// A new emitter holds its owner's reference only; the first script bound to
+// it puts it in the list, which holds one more until only it is left.
 CEmitter* EmitterCreate(IEmitterNotify* notify);
+void EmitterList(CEmitter* emitter);
 void EmittersUpdate(uint64_t listenerEnvironment);
 void EmittersRefreshPositions();
 void EmittersShutdown();

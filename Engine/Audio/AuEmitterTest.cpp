@@ -6,6 +6,7 @@
 #include "Engine/Audio/AuUtil.h"
 
 #include "Core/Basics/Hash.h"
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Time.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -30,7 +31,10 @@ public:
     void SetChannelGroupPosition(HChannelGroup group, const float* position) override {
         placed[group] = {position[0], position[1], position[2]};
     }
-    std::map<HChannelGroup, std::vector<float>> placed;
+    void SetChannelGroupVelocity(HChannelGroup group, const float* velocity) override {
+        moving[group] = {velocity[0], velocity[1], velocity[2]};
+    }
+    std::map<HChannelGroup, std::vector<float>> placed, moving;
     int created = 0, released = 0, channels = 0;
 };
 
@@ -65,6 +69,7 @@ protected:
         AudioDeviceSetForTest(&m_device);
         AudioDeviceSetUpdateActive(1);
         m_emitter = EmitterCreate(nullptr);
+        EmitterList(m_emitter);  // as a script on it does
         const float far[3] = {20.0f, 0.0f, 0.0f};
         m_emitter->SetPosition(far);
     }
@@ -194,10 +199,15 @@ TEST_F(EmitterTest, BlendFlagRampsOnceAndTheSettersAreSafe) {
     EXPECT_EQ(m_emitter->GetToken(), 1u);
 }
 
-TEST_F(EmitterTest, ContextDropsAnEmitterOnlyItHolds) {
+TEST_F(EmitterTest, ContextListsAnEmitterOnceAndDropsItWhenOnlyItHoldsIt) {
     CEmitter* other = EmitterCreate(nullptr);
-    other->GetSubMixGroup(3, 0);
+    EXPECT_EQ(EmitterCount(), 1u);  // no script on it yet
+    EXPECT_EQ(other->GetRefCount(), 1u);
+    EmitterList(other);
+    EmitterList(other);  // a second script adds neither an entry nor a reference
     EXPECT_EQ(EmitterCount(), 2u);
+    EXPECT_EQ(other->GetRefCount(), 2u);
+    other->GetSubMixGroup(3, 0);
     other->AddRef();  // a script still plays on it
     other->Release();  // the owner lets go
     Pass();
@@ -206,6 +216,14 @@ TEST_F(EmitterTest, ContextDropsAnEmitterOnlyItHolds) {
     Pass();
     EXPECT_EQ(EmitterCount(), 1u);
     EXPECT_EQ(m_device.released, 1);
+    // The context's shutdown lets go of an emitter its owner still holds; a
+    // script on it after a restart lists it again.
+    EmittersShutdown();
+    EXPECT_EQ(EmitterCount(), 0u);
+    EXPECT_EQ(m_emitter->GetRefCount(), 1u);
+    EmitterList(m_emitter);
+    EXPECT_EQ(EmitterCount(), 1u);
+    EXPECT_EQ(m_emitter->GetRefCount(), 2u);
 }
 
 TEST_F(EmitterTest, OcclusionRaysSkipNearSubMixesAndServeOneAFrame) {
@@ -213,6 +231,7 @@ TEST_F(EmitterTest, OcclusionRaysSkipNearSubMixesAndServeOneAFrame) {
     const float player[3] = {0, 0, 0};
     m_emitter->GetSubMixGroup(1, 0);
     CEmitter* near = EmitterCreate(nullptr);
+    EmitterList(near);
     const float close[3] = {1.0f, 0.0f, 0.0f};
     near->SetPosition(close);
     near->GetSubMixGroup(1, 0);
@@ -301,6 +320,40 @@ TEST_F(EmitterTest, SubMixDistanceIsTheScaledLengthToThePlayer) {
     EXPECT_FLOAT_NEAR(position[2], 5.0f);
 }
 
+// The player stands away from the origin; a sub-mix moved (2, 1, 0.5) in
+// 0.1 s sends (20, 10, 5) units a second, scaled, to its playing group.
+TEST_F(EmitterTest, PlayingGroupTakesTheDistanceToThePlayerAndItsScaledVelocity) {
+    // The engine's own context, whose player position the sub-mixes read.
+    const CStartupEntry* engine = StartupTable()->Find("Engine.AudioContext");
+    ASSERT_NE(engine, nullptr);
+    struct PlayerBack {
+        IContext* before = AudioContext();
+        ~PlayerBack() {
+            const float origin[3] = {};
+            AudioContext()->SetPlayerPosition(origin);
+            AudioContextSet(before);
+        }
+    } playerBack;
+    engine->Init()();
+    const float player[3] = {20.0f, 3.0f, 4.0f};
+    AudioContext()->SetPlayerPosition(player);
+    const float scale = AudioWorldScale();
+    const HChannelGroup group = m_emitter->GetSubMixGroup(2, 0);
+    m_device.channels = 1;
+    Pass();
+    EXPECT_FLOAT_NEAR(m_emitter->GetSubMixDistance(2, 0), 5.0f * scale);
+    ASSERT_EQ(m_device.moving.count(group), 1u);
+    EXPECT_FLOAT_NEAR(m_device.moving[group][0], 0.0f);
+    const float moved[3] = {22.0f, 1.0f, 0.5f};
+    m_emitter->SetPosition(moved);
+    m_emitter->RefreshPositions();
+    Pass(100);
+    EXPECT_FLOAT_NEAR(m_emitter->GetSubMixDistance(2, 0), 4.5f * scale);
+    const std::vector<float> velocity = {20.0f * scale, 10.0f * scale, 5.0f * scale};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(m_device.moving[group][size_t(i)], velocity[size_t(i)], 1e-3f) << i;
+}
+
 // Bones stand at (token, 2, 3).
 class CBones final : public IEmitterNotify {
 public:
@@ -317,6 +370,7 @@ public:
 TEST_F(EmitterTest, AttachedSubMixFollowsItsBoneAndPlacesItsPlayingGroup) {
     CBones bones;
     CEmitter* attached = EmitterCreate(&bones);
+    EmitterList(attached);
     const float at[3] = {20.0f, 0.0f, 0.0f};
     attached->SetPosition(at);
     const HChannelGroup boneGroup = attached->GetSubMixGroup(1, 9);

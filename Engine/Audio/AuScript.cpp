@@ -1,6 +1,7 @@
 #include "Engine/Audio/AuScript.h"
 
 #include "Engine/Audio/AuBank.h"
+#include "Engine/Audio/AuContext.h"
 #include "Engine/Audio/AuEmitter.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuSettings.h"
@@ -101,6 +102,7 @@ bool CScript::Bind(IEmitter* emitter, CScript* parent) {
     if (emitter) {
         m_emitter = static_cast<CEmitter*>(emitter);
         m_emitter->AddRef();
+        AudioEngineListEmitter(m_emitter);
     }
     return true;
 }
@@ -902,8 +904,10 @@ void CScript::SetEmitter(IEmitter* emitter) {
     if (m_emitter)
         m_emitter->Release();
     m_emitter = static_cast<CEmitter*>(emitter);
-    if (m_emitter)
+    if (m_emitter) {
         m_emitter->AddRef();
+        AudioEngineListEmitter(m_emitter);
+    }
 }
 
 void CScript::RunHandler(uint64_t cue) {

@@ -1249,6 +1249,39 @@ TEST_F(ScriptTest, FailuresEndTheScript) {
     EmittersShutdown();
 }
 
+// An emitter joins the context's list when a script is bound to it, once,
+// and not at all without sound; until then its owner's release frees it.
+TEST_F(ScriptTest, AScriptPutsItsEmitterInTheContextListOnce) {
+    const std::vector<uint8_t> image = Image();
+    const uint32_t size = uint32_t(image.size());
+    CEmitter* emitter = EmitterCreate(nullptr);
+    EXPECT_EQ(EmitterCount(), 0u);
+    AudioEngineSetInitializedForTest(0);
+    CScript* silent = ScriptCreateFromMemory(image.data(), size, emitter);
+    EXPECT_EQ(EmitterCount(), 0u);
+    EXPECT_EQ(emitter->GetRefCount(), 1u);
+    AudioEngineSetInitializedForTest(1);
+    CScript* first = ScriptCreateFromMemory(image.data(), size, emitter);
+    CScript* second = ScriptCreateFromMemory(image.data(), size, emitter);
+    EXPECT_EQ(EmitterCount(), 1u);
+    EXPECT_EQ(emitter->GetRefCount(), 4u);  // owner, list, two scripts
+    for (CScript* script : {silent, first, second})
+        script->Release();
+    ScriptsShutdown();
+    emitter->Release();
+    EmittersUpdate(0);
+    EXPECT_EQ(EmitterCount(), 0u);
+
+    CEmitter* later = EmitterCreate(nullptr);
+    CScript* moved = ScriptCreateFromMemory(image.data(), size, nullptr);
+    moved->SetEmitter(later);
+    EXPECT_EQ(EmitterCount(), 1u);
+    moved->Release();
+    ScriptsShutdown();
+    later->Release();
+    EmittersShutdown();
+}
+
 // ---------------------------------------------------------------------------
 // The music stack and its playlists.
 

@@ -79,6 +79,42 @@ TEST(AuRamp, DurationsFromDataBelowZeroRunOutAtOnce) {
     }
 }
 
+// A stopped timer stays stopped; an open-ended one runs without end; a
+// bounded one stops at its duration.
+TEST(AuTimer, AdvanceKeepsToTheTimersState) {
+    AuTimer timer;
+    timer.Advance(0.3f);
+    EXPECT_FALSE(timer.Running());
+    timer.Reset();
+    timer.Advance(0.3f);
+    EXPECT_TRUE(timer.Running());
+    EXPECT_FALSE(timer.Done());
+    EXPECT_FLOAT_NEAR(timer.elapsed, 0.3f);
+    timer.Start(0.5f);
+    timer.Advance(0.4f);
+    EXPECT_FALSE(timer.Done());
+    timer.Advance(0.4f);
+    EXPECT_TRUE(timer.Done());
+    EXPECT_FLOAT_NEAR(timer.elapsed, 0.5f);
+}
+
+// Progress: 0 stopped, 1 for a duration of 0, else the elapsed share; a
+// timed start leaves the value where it was until the first advance.
+TEST(AuRamp, ProgressOfEachTimerState) {
+    AuRamp ramp;
+    EXPECT_FLOAT_NEAR(ramp.Progress(), 0.0f);
+    ramp.Init(0.25f);
+    EXPECT_FLOAT_NEAR(ramp.Progress(), 0.0f);
+    ramp.Start(0.75f, 0.5f);
+    EXPECT_FLOAT_NEAR(ramp.current, 0.25f);
+    EXPECT_FALSE(ramp.Changed());
+    EXPECT_FLOAT_NEAR(ramp.Progress(), 0.0f);
+    ramp.Advance(0.1f);
+    EXPECT_FLOAT_NEAR(ramp.Progress(), 0.2f);
+    ramp.Start(0.5f, 0.0f);
+    EXPECT_FLOAT_NEAR(ramp.Progress(), 1.0f);
+}
+
 TEST(AuRandom, DistributionsStayInTheirRanges) {
     EXPECT_FLOAT_NEAR(AudioRandomRange({2.0f, 2.0f, 0}), 2.0f);
     EXPECT_FLOAT_NEAR(AudioRandomRange({5.0f, 1.0f, 7}), 0.0f);
@@ -383,6 +419,17 @@ TEST(AuObjectMemory, CountsAPropertySetAndItsEntriesWhileTheyLive) {
 
 namespace {
 
+// A random parameter over the value range, moving on over the time range.
+DynamicParamData RandomParameter(RandomParamData& random, const RangeData& value, const RangeData& time) {
+    random = {};
+    random.value = value;
+    random.time = time;
+    DynamicParamData data = {};
+    data.type = 1;
+    data.randomParamData = &random;
+    return data;
+}
+
 struct NoInputs final : IDynamicParamProvider {
     float GetDistance() override { return 0.0f; }
     const float* GetGlobalProperty(uint64_t) override { return nullptr; }
@@ -400,11 +447,7 @@ struct NoInputs final : IDynamicParamProvider {
 TEST(AuDynamicParam, ARandomParameterWandersOverItsTimeRange) {
     NoInputs inputs;
     RandomParamData random = {};
-    random.value = {10.0f, 0.0f, 0};
-    random.time = {0.05f, 0.05f, 0};
-    DynamicParamData data = {};
-    data.type = 1;
-    data.randomParamData = &random;
+    const DynamicParamData data = RandomParameter(random, {10.0f, 0.0f, 0}, {0.05f, 0.05f, 0});
 
     AuDynamicParam param;
     param.Setup(&inputs, &data, 0.0f, 10.0f, 0.0f);
@@ -425,4 +468,118 @@ TEST(AuDynamicParam, ARandomParameterWandersOverItsTimeRange) {
     for (int pass = 0; pass < 5; ++pass)
         still.Advance(0.1f);
     EXPECT_FLOAT_NEAR(still.value, kept);
+}
+
+namespace {
+
+// Inputs the test changes between passes; properties are asked by name.
+struct Inputs final : IDynamicParamProvider {
+    float GetDistance() override { return distance; }
+    const float* GetGlobalProperty(uint64_t name) override {
+        asked.push_back(name);
+        return &global;
+    }
+    float GetScriptValue() override { return scriptValue; }
+    const float* GetScriptProperty(uint64_t name) override {
+        asked.push_back(name);
+        return &script;
+    }
+    float GetAngle() override { return angle; }
+    float GetPlayTime() override { return playTime; }
+    float* Input(uint8_t type) {
+        float* inputs[] = {&playTime, &distance, &angle, &script, &global, &scriptValue};
+        return inputs[type];
+    }
+    float distance = 0, global = 0, scriptValue = 0, script = 0, angle = 0, playTime = 0;
+    std::vector<uint64_t> asked;
+};
+
+}  // namespace
+
+// An envelope (x -> x over 0..10) on each input, limited to 1..8: set up
+// reads the input; each pass reads it again, except the script value, which
+// is read once; properties are found by name once and followed after.
+TEST(AuDynamicParam, EachInputDrivesItsEnvelopeWithinTheLimits) {
+    EnvelopePointData points[] = {{0.0f, 0.0f}, {10.0f, 10.0f}};
+    const struct {
+        uint8_t type;
+        float first, setup, later, advanced;
+    } cases[] = {
+        {0, 2.0f, 2.0f, 5.0f, 5.0f},  {1, 3.0f, 3.0f, 20.0f, 8.0f}, {2, 4.0f, 4.0f, 0.0f, 1.0f},
+        {3, 9.0f, 8.0f, 6.5f, 6.5f},  {4, 0.5f, 1.0f, 7.0f, 7.0f},  {5, 6.0f, 6.0f, 2.0f, 6.0f},
+    };
+    for (const auto& c : cases) {
+        Inputs inputs;
+        EnvelopeData envelope = {};
+        envelope.offsetParameter = 0x55;
+        envelope.envelopePoint = {2, points};
+        envelope.offsetType = c.type;
+        DynamicParamData data = {};
+        data.type = 2;
+        data.envelopeData = &envelope;
+        *inputs.Input(c.type) = c.first;
+        AuDynamicParam param;
+        param.Setup(&inputs, &data, 1.0f, 8.0f, 0.0f);
+        EXPECT_FLOAT_NEAR(param.value, c.setup) << int(c.type);
+        *inputs.Input(c.type) = c.later;
+        param.Advance(0.1f);
+        EXPECT_FLOAT_NEAR(param.value, c.advanced) << int(c.type);
+        const bool property = c.type == 3 || c.type == 4;
+        EXPECT_EQ(inputs.asked, property ? std::vector<uint64_t>{0x55} : std::vector<uint64_t>{}) << int(c.type);
+    }
+}
+
+// A constant is limited; a random value is limited at set up only; without
+// a definition the default stands and a pass changes nothing.
+TEST(AuDynamicParam, ConstantAndRandomValuesAgainstTheLimits) {
+    Inputs inputs;
+    DynamicParamData constant = {};
+    constant.value = 9.0f;
+    AuDynamicParam fixed;
+    fixed.Setup(&inputs, &constant, 0.0f, 8.0f, 3.0f);
+    EXPECT_FLOAT_NEAR(fixed.value, 8.0f);
+    fixed.Advance(0.1f);
+    EXPECT_FLOAT_NEAR(fixed.value, 8.0f);
+
+    RandomParamData random = {};
+    const DynamicParamData data = RandomParameter(random, {30.0f, 20.0f, 0}, {0.1f, 0.1f, 0});
+    AuDynamicParam wandering;
+    wandering.Setup(&inputs, &data, 0.0f, 10.0f, 0.0f);
+    EXPECT_FLOAT_NEAR(wandering.value, 10.0f);
+    wandering.Advance(0.05f);
+    EXPECT_GE(wandering.value, 20.0f);
+    EXPECT_LE(wandering.value, 30.0f);
+
+    AuDynamicParam plain;
+    plain.Setup(&inputs, nullptr, 0.0f, 1.0f, 4.0f);
+    EXPECT_FLOAT_NEAR(plain.value, 4.0f);
+    plain.Advance(0.1f);
+    EXPECT_FLOAT_NEAR(plain.value, 4.0f);
+    AuDynamicParam unprovided;
+    unprovided.Setup(nullptr, &constant, 0.0f, 8.0f, 3.0f);
+    EXPECT_FLOAT_NEAR(unprovided.value, 3.0f);
+
+    // The type picks the record: one of another kind beside it is unused,
+    // and a type without its record keeps the default.
+    EnvelopePointData points[] = {{0.0f, 5.0f}};
+    EnvelopeData envelope = {};
+    envelope.envelopePoint = {1, points};
+    DynamicParamData mixed = data;
+    mixed.envelopeData = &envelope;
+    mixed.value = 2.0f;
+    const struct {
+        uint8_t type;
+        bool withRandom, withEnvelope;
+        float expected;
+    } kinds[] = {{0, true, true, 2.0f}, {2, true, true, 5.0f}, {1, false, true, 6.0f}, {2, true, false, 6.0f}};
+    for (const auto& k : kinds) {
+        mixed.type = k.type;
+        mixed.randomParamData = k.withRandom ? &random : nullptr;
+        mixed.envelopeData = k.withEnvelope ? &envelope : nullptr;
+        AuDynamicParam kind;
+        kind.Setup(&inputs, &mixed, 0.0f, 8.0f, 6.0f);
+        EXPECT_FLOAT_NEAR(kind.value, k.expected) << int(k.type);
+        kind.Advance(0.1f);
+        EXPECT_FLOAT_NEAR(kind.value, k.expected) << int(k.type);
+    }
 }

@@ -384,3 +384,33 @@ TEST(ModelAnimLayer, APlayToTheEndFromItsOffsetEndsWithTheAnimation) {
         EXPECT_NEAR(control->GetCompletionTime(), c.completion, 1e-4) << c.offset;
     }
 }
+
+// A play waiting for its animation answers as one that plays nothing yet;
+// once it knows the length (its file loading) it answers from the simulation.
+TEST(ModelAnimControl, AWaitingControlAnswersAsOneThatPlaysNothingYet) {
+    CModelAnimRequest request = Request();
+    request.speed = 2.0f;
+    request.length = 0.0f;  // one pass
+    CModelAnimControl c(1, 0, 10.0f, request);
+    c.m_deferred = true;
+    c.SetEvent(0xA, 0.5f, false);
+    EXPECT_FLOAT_NEAR(c.GetSpeed(), 1.0f);
+    EXPECT_FLOAT_NEAR(c.GetEaseMultiplier(), 0.0f);
+    EXPECT_FLOAT_NEAR(c.GetEffectiveWeight(), 0.0f);
+    EXPECT_FLOAT_NEAR(c.GetDurationLeft(), 0.0f);
+    EXPECT_FLOAT_NEAR(c.GetLocalClock(false), 0.0f);
+    EXPECT_FALSE(c.HasEvents()) << "events count once it binds";
+    EXPECT_FALSE(c.IsComplete());
+    EXPECT_STREQ(c.GetTypeName(), "Deferred");
+
+    c.BeginSimulation(2.0f);
+    EXPECT_STREQ(c.GetTypeName(), "Smart Deferred");
+    EXPECT_FLOAT_NEAR(c.GetSpeed(), 2.0f) << "the simulation runs at the rate";
+    EXPECT_FLOAT_NEAR(c.GetEaseMultiplier(), 1.0f);
+    EXPECT_FLOAT_NEAR(c.GetDurationLeft(), 1.0f);
+
+    c.Bind(nullptr, 2.0f);
+    EXPECT_FLOAT_NEAR(c.GetSpeed(), 2.0f);
+    EXPECT_TRUE(c.HasEvents());
+    EXPECT_STREQ(c.GetTypeName(), "Standard");
+}

@@ -303,6 +303,8 @@ void CModelAnimControl::Advance(float dt) {
 float CModelAnimControl::GetDurationLeft() const {
     if (m_smart)
         return m_smart->GetDurationLeft();
+    if (m_deferred)
+        return 0.0f;
     return m_kitControl ? Kit::KitGetControlDurationLeft(m_kitControl) : INFINITY;
 }
 
@@ -320,6 +322,8 @@ float CModelAnimControl::GetLocalDuration() const {
 float CModelAnimControl::GetEaseMultiplier() const {
     if (m_smart)
         return m_smart->GetEaseMultiplier();
+    if (m_deferred)
+        return 0.0f;
     return m_kitControl ? Kit::KitGetControlEaseCurveMultiplier(m_kitControl) : 1.0f;
 }
 

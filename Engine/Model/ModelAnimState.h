@@ -259,7 +259,8 @@ public:
     // it before it is asked for a mask.
     void SetSkeletonRef(const CModelAnimSkeletonRef& skeleton) { m_skeletonRef = skeleton; }
 
-    float GetSpeed() const { return m_speed; }
+    // A waiting play that knows nothing of its animation runs at 1.0 until it binds.
+    float GetSpeed() const { return m_deferred && !m_smart ? 1.0f : m_speed; }
     bool IsStopping() const { return m_stopping; }
     float GetEaseOutStart() const { return m_easeOutStart; }
     float GetEaseOutDuration() const { return m_easeOutDuration; }
@@ -339,7 +340,8 @@ public:
     void SetEvent(uint64_t token, float time, bool fromEnd);
     void RemoveEvent(uint64_t token);
     bool GetEvent(uint64_t token, float* time, bool* fromEnd) const;
-    bool HasEvents() const { return m_events.Count() != 0; }
+    // Events count once the play binds.
+    bool HasEvents() const { return !m_deferred && m_events.Count() != 0; }
     // Calls back each event whose position (its time, or duration - time
     // from the end) lies in [from, to); a window that wrapped (from > to)
     // takes positions below to or above from.

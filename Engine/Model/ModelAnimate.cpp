@@ -573,13 +573,22 @@ void CModel::Animate() {
         CheckBones(this, &report);
         LogReport(this, &s_postAnimateReported, title.c_str(), report);
         ApplyLocalOrientations();
+        // IK and bone constraints solve on unscaled bones: the scale goes on
+        // after them.
+        bool scaleAfterIk = false;
         if (sampled) {
             ApplyBoneAdjustments();
-            ApplyBoneScales(28);
+            const bool ik = IKIsActive() || HasBoneConstraints();
+            scaleAfterIk = ApplyBoneScales(ik ? BONE_SCALE_ROTATION | BONE_SCALE_POSITION
+                                              : BONE_SCALE_ROTATION | BONE_SCALE_SCALE | BONE_SCALE_POSITION);
         }
         BuildWorldPose(this);
         // Terrain orientation, IK and bone constraints work on the built pose.
         ModelIKAnimate(this, m_animPendingTime, sampled);
+        if (scaleAfterIk) {
+            ApplyBoneScales(BONE_SCALE_SCALE);
+            BuildWorldPose(this);
+        }
     }
     m_flags &= ~MODEL_FLAG_TRANSFORM_DIRTY;
 

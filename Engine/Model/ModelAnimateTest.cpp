@@ -3,6 +3,7 @@
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelConstraint.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelLink.h"
 #include "Engine/Model/ModelTestGraphics.h"
@@ -696,4 +697,26 @@ TEST_F(ModelAnimateTest, PushTransformsCallsItsCallbackFirst) {
     model->PushTransforms();
     EXPECT_EQ(calls.seen.size(), 1u);
     model->Release();
+}
+
+// Bone scales go on the sampled pose; with bone constraints or IK at work the
+// scale is put on after they have solved, and the pose still shows it.
+TEST_F(ModelAnimateTest, BoneScalesShowWithOrWithoutConstraints) {
+    for (const bool constrained : {false, true}) {
+        CModel* model = Ready(constrained ? u"held.mdl" : u"free.mdl", SlideOptions{});
+        ModelBoneScaleSetting twice = {TokenFromStringA("root"), BONE_SCALE_SCALE, {0, 0, 0}, {2, 2, 2}, {1, 1, 1}};
+        model->SetBoneScales(1, &twice);
+        if (constrained) {
+            ModelBoneConstraintDesc d = {};
+            d.token = TokenFromStringA("hand");
+            d.angle[1] = 3.1415927f;
+            ASSERT_TRUE(model->AddBoneConstraint(d));
+        }
+        CModelAnimRequest request = Request(m_slide);
+        model->PlayAnimation(0, &request);
+        model->UpdateAnimation(0.5f);
+        model->AnimateNow();
+        EXPECT_NEAR(model->GetWorldBonePosition(1).x, 2.0f, 1e-4) << constrained;
+        model->Release();
+    }
 }

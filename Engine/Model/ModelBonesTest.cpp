@@ -369,3 +369,39 @@ TEST_F(ModelBonesTest, BoneOffsetsAreKeptOnlyBeyondAThousandth) {
         model->Release();
     }
 }
+
+// A rotation goes on after the sampled one, a scale on each row of the bone's
+// scale/shear, a mirror from a name ending in 'r' finds its 'l' twin; a bone
+// left without a valid matrix by any of them is reset and reported.
+TEST_F(ModelBonesTest, RotationsScaleRowsMirrorsAndBrokenBones) {
+    ModelBoneScaleSetting turn = Setting("armr", BONE_SCALE_MIRROR | BONE_SCALE_ROTATION | BONE_SCALE_SCALE);
+    turn.rotation[2] = 90.0f;
+    turn.scale[0] = 2.0f;
+    turn.scale[1] = 3.0f;
+    turn.scale[2] = 4.0f;
+    m_model->SetBoneScales(1, &turn);
+    ASSERT_EQ(m_model->m_boneScales.Count(), 2u);
+    EXPECT_EQ(m_model->m_boneScales[0].bone, 2);
+    EXPECT_EQ(m_model->m_boneScales[1].bone, 1);
+    EXPECT_FALSE(m_model->ApplyBoneScales(BONE_SCALE_ROTATION | BONE_SCALE_SCALE));
+    const Kit::KitTransform* arm = Local(2);
+    EXPECT_NEAR(std::fabs(arm->Orientation[2]), std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(std::fabs(arm->Orientation[3]), std::sqrt(0.5f), 1e-5f);
+    EXPECT_FLOAT_NEAR(arm->ScaleShear[1][1], 3.0f);
+    EXPECT_FLOAT_NEAR(arm->ScaleShear[2][2], 4.0f);
+
+    TestSupport::CLogLines log;
+    for (const uint32_t flags : {BONE_SCALE_ROTATION, BONE_SCALE_SCALE, BONE_SCALE_POSITION}) {
+        ModelBoneScaleSetting s = Setting("arml", flags);
+        s.rotation[0] = 10.0f;
+        s.scale[0] = 2.0f;
+        s.positionScale[0] = 2.0f;
+        m_model->SetBoneScales(1, &s);
+        Local(1)->Orientation[0] = NAN;
+        m_model->ApplyBoneScales(28);
+        EXPECT_NEAR(Local(1)->Orientation[0], 0.0f, 1e-6f) << flags;
+        EXPECT_FLOAT_NEAR(Local(1)->Orientation[3], 1.0f) << flags;
+        EXPECT_FLOAT_NEAR(Local(1)->Position[0], 0.0f) << flags;
+    }
+    EXPECT_LE(log.Count("Bone Scaling", LOG_ERROR), 1u) << "reported once per process";
+}

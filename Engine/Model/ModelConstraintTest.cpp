@@ -437,3 +437,36 @@ TEST(ModelWindForce, TheMapsWindReachesEveryReader) {
     ModelSetWindForce(calm);
     EXPECT_FLOAT_NEAR(ModelGetWindForce().z, 0.0f);
 }
+
+// Drag scales both velocities of a step by 1 - h * drag; past a full stop the
+// radial velocity is zeroed and the swing keeps its speed (a full stop stops
+// both); a drag within
+// 1e-6 of nothing does nothing.
+TEST_F(ModelConstraintTest, DragSlowsBothMotionsByItsFactor) {
+    const struct {
+        float drag;
+        float radial, angular;  // of the undragged step's velocities
+    } cases[] = {{0.0f, 1.0f, 1.0f},  {1e-7f, 1.0f, 1.0f}, {0.75f, 0.95f, 0.95f},
+                 {7.5f, 0.5f, 0.5f},  {15.0f, 0.0f, 0.0f}, {30.0f, 0.0f, 1.0f}};
+    float radial0 = 0.0f, angular0 = 0.0f;
+    for (const auto& c : cases) {
+        CModel* model = m_models.Make(u"drag.mdl", kChain);
+        ModelBoneConstraintDesc d = Desc("tail", BONE_CONSTRAINT_ANGLE | BONE_CONSTRAINT_STRETCH);
+        d.gravity = 1.0f;
+        d.drag = c.drag;
+        d.distanceOuter[1] = 10.0f;
+        d.distanceInner[1] = 10.0f;
+        ASSERT_TRUE(model->AddBoneConstraint(d));
+        Apply(model, 1.0f / 15);
+        const ModelBoneConstraintRecord* r = model->m_ikc->constraints[0];
+        const float radial = MathMagnitude(r->distanceVelocity);
+        if (c.drag == 0.0f) {
+            radial0 = radial;
+            angular0 = r->angularSpeed;
+            ASSERT_GT(radial0, 1.0f);
+            ASSERT_GT(angular0, 0.1f);
+        }
+        EXPECT_NEAR(radial, radial0 * c.radial, radial0 * 1e-4f) << c.drag;
+        EXPECT_NEAR(r->angularSpeed, angular0 * c.angular, angular0 * 1e-4f) << c.drag;
+    }
+}

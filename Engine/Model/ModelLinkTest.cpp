@@ -1,5 +1,6 @@
 #include "Engine/Model/ModelLink.h"
 
+#include "Engine/Model/ModelEffectComp.h"
 #include "Engine/Model/ModelIkTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
@@ -284,4 +285,87 @@ TEST_F(ModelLinkTest, PushingTheBoneMatricesPlacesTheChildren) {
     m_parent->PushTransforms();
     EXPECT_NEAR(Origin(m_child).x, 3.0f, 1e-5f);
     m_parent->UnlinkModel(m_child);
+}
+
+// The parent's files may place a link to a bone at an offset: the child then
+// sits at that offset in the parent's rest space, the last matching entry
+// winning; entries of other bones, and a file whose counts disagree, change
+// nothing.
+TEST_F(ModelLinkTest, ActionOffsetsOfTheParentsFilesPlaceTheChild) {
+    ModelFileData* data = m_parent->m_geomFiles[0]->m_data;
+    ASSERT_TRUE(data);
+    const PackArray<uint64_t> names = data->actionOffsetNames;
+    const PackArray<float> offsets = data->actionOffsets;
+    TestSupport::CLogLines log;
+    uint64_t tokens[3] = {Tok("hand"), Tok("head"), Tok("hand")};
+    float values[9] = {0, 0, 2, 5, 5, 5, 1, 4, 0};
+    uint64_t rootToken = Tok("root");
+    float rootValue[3] = {0, 6, 0};
+    const struct {
+        uint32_t nameCount, offsetCount;
+        Vec3 at;
+    } cases[] = {
+        {1, 1, {0, 0, 2}},  // the offset, not the bone's own place
+        {2, 2, {0, 0, 2}},  // the head's entry is not the hand's
+        {3, 3, {1, 4, 0}},  // the later entry wins
+        {2, 3, {3, 0, 0}},  // counts differ: no offsets from this file
+    };
+    for (const auto& c : cases) {
+        data->actionOffsetNames = {c.nameCount, tokens};
+        data->actionOffsets = {c.offsetCount, values};
+        m_parent->LinkModel(Tok("hand"), m_child, 0, 0, nullptr);
+        const Vec3 at = Origin(m_child);
+        EXPECT_NEAR(at.x, c.at.x, 1e-5f) << c.nameCount;
+        EXPECT_NEAR(at.y, c.at.y, 1e-5f) << c.nameCount;
+        EXPECT_NEAR(at.z, c.at.z, 1e-5f) << c.nameCount;
+        m_parent->UnlinkModel(m_child);
+    }
+    EXPECT_EQ(log.Count("Action offsets: 2 names for 3 offsets", LOG_ERROR), 1u);
+    // The root bone has its offset too.
+    data->actionOffsetNames = {1, &rootToken};
+    data->actionOffsets = {1, rootValue};
+    m_parent->LinkModel(rootToken, m_child, 0, 0, nullptr);
+    EXPECT_NEAR(Origin(m_child).y, 6.0f, 1e-5f);
+    m_parent->UnlinkModel(m_child);
+    data->actionOffsetNames = names;
+    data->actionOffsets = offsets;
+}
+
+// Unlinking takes back what the link gave: the inherited audio setting, the
+// suppression of a hidden parent, the parent itself (the child is a root
+// again and animates as one), the effect constant; a child that never had
+// effects is given none.
+TEST_F(ModelLinkTest, UnlinkingTakesBackWhatTheLinkGave) {
+    m_parent->m_flags |= MODEL_FLAG_AUDIO_ON | MODEL_FLAG_FORCE_HIDDEN;
+    const float glow[4] = {0.5f, 0.25f, 0.125f, 1.0f};
+    m_parent->SetEffectConstant(0x1234, 7, glow, true);
+    m_parent->LinkModel(Tok("hand"), m_child, 0, MODEL_LINK_EFFECT_CONSTANT, nullptr);
+    ASSERT_TRUE(m_child->m_effectc);
+    EXPECT_TRUE(m_child->m_flags & MODEL_FLAG_AUDIO_INHERITED);
+    EXPECT_TRUE(m_child->m_flags & MODEL_FLAG_FORCE_HIDDEN);
+    EXPECT_EQ(m_child->m_effectc->m_effectToken, 0x1234u);
+
+    m_child->m_flags &= ~MODEL_FLAG_REANIMATE;
+    m_parent->UnlinkModel(m_child);
+    EXPECT_FALSE(m_child->m_flags & MODEL_FLAG_AUDIO_INHERITED);
+    EXPECT_FALSE(m_child->m_flags & MODEL_FLAG_FORCE_HIDDEN);
+    EXPECT_EQ(m_child->m_parent, nullptr);
+    EXPECT_TRUE(m_child->m_flags & MODEL_FLAG_REANIMATE) << "the child's own tree is refreshed";
+    const CEffectComponent* effects = m_child->m_effectc;
+    EXPECT_EQ(effects->m_effectToken, MODEL_TECHNIQUE_FILE);
+    EXPECT_EQ(effects->m_effectSecond, 0u);
+    for (float v : effects->m_effectValue)
+        EXPECT_FLOAT_NEAR(v, 0.0f);
+    EXPECT_FALSE(effects->m_flags & 1u) << "nothing passed on from the child";
+    EXPECT_EQ(m_parent->m_linkc->groups.Head(), nullptr) << "the emptied group went";
+    m_parent->LinkModel(Tok("hand"), m_child, 0, 0, nullptr);
+    ASSERT_NE(m_parent->m_linkc->groups.Head(), nullptr);
+    EXPECT_EQ(m_parent->m_linkc->groups.Head()->links.Count(), 1u);
+    m_parent->UnlinkModel(m_child);
+
+    CModel* bare = m_models.Make(u"bare.mdl", kParent);
+    CModel* plain = m_models.Make(u"plain.mdl", kChild);
+    bare->LinkModel(Tok("hand"), plain, 0, MODEL_LINK_MATERIAL_OVERRIDES, nullptr);
+    bare->UnlinkModel(plain);
+    EXPECT_EQ(plain->m_effectc, nullptr);
 }

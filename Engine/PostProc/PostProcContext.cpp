@@ -46,6 +46,7 @@ public:
         PostProcManager()->SetDistortion(offset, amount, clock);
     }
     void Update(float dt) override { PostProcManager()->Update(dt); }
+    void ResetScreenEffects() override { PostProcManager()->ResetScreenEffects(); }
     uint32_t GetFloatSurfaces() override { return PostProcRenderTargets()->GetFloatSurfaces(); }
     bool HasLightBuffer() override { return PostProcManager()->GetLightBuffer() != nullptr; }
     void SetRampTexture(CIGrTexture* texture, const float range[2]) override {

@@ -54,6 +54,8 @@ public:
     // View angles (two floats), amount and a clock in seconds (0 to 3600).
     virtual void SetDistortion(float u, float v, float amount, float clock) { (void)u, (void)v, (void)amount, (void)clock; }
     virtual void Update(float dt) { (void)dt; }
+    // Ends every screen effect and puts back the neutral base values.
+    virtual void ResetScreenEffects() {}
     // Nonzero when float surfaces are in use; none until they are built.
     virtual uint32_t GetFloatSurfaces() { return 0; }
     // The light buffer that takes the coloured light rings; none until it
@@ -107,6 +109,9 @@ inline void PostProcSetDistortion(float u, float v, float amount, float clock) {
 }
 inline void PostProcUpdate(float dt) {
     PostProcContext()->Update(dt);
+}
+inline void PostProcResetScreenEffects() {
+    PostProcContext()->ResetScreenEffects();
 }
 inline uint32_t PostProcGetFloatSurfaces() {
     return PostProcContext()->GetFloatSurfaces();

@@ -280,6 +280,3 @@ inline void PostProcSetFadeColors(const uint8_t tint[3], const uint8_t key[3], f
                                   float saturation) {
     PostProcManager()->SetFadeColors(tint, key, keyStrength, keyExponent, saturation);
 }
-inline void PostProcResetScreenEffects() {
-    PostProcManager()->ResetScreenEffects();
-}

@@ -1,5 +1,6 @@
 #include "Engine/PostProc/PostProcManager.h"
 
+#include "Core/Basics/SpringDamper.h"
 #include "Engine/Compute/Compute.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -30,6 +32,13 @@ struct Manager : ::testing::Test {
         device.metrics[21] = caps | 0x80000000;
         device.metrics[27] = memory;
         device.SetBackBuffer(64, 32);
+    }
+    // Started on full hardware with a bloom bright enough to run.
+    void StartWithBloom() {
+        Caps(CAPS_FULL | 0x8);
+        manager.Create(false);
+        const float bright[4] = {0.5f, 0.5f, 0.5f, 1}, zero[4] = {};
+        manager.SetBloom(bright, zero, 1, 1, 0);
     }
     // A frame with every enabled effect prepared.
     void Frame(float dt = 0.0f) {
@@ -78,8 +87,18 @@ TEST_F(Manager, CapabilitiesReportedAfterTheStartAreEvaluatedOnTheNextFrameWithT
     EXPECT_EQ(manager.SceneSurface(), 0u);
 
     Caps(CAPS_FULL | 0x8);
-    Frame();
+    manager.Update(0);  // the update alone evaluates them
     EXPECT_EQ(manager.Supported(), 0xFFFFFFFFu);
+    {
+        PostProc::CManager early{&device, &passes, &targets};
+        device.metrics[21] = 0;
+        early.Create(false);
+        Caps(CAPS_FULL | 0x8);
+        early.BeginScene(1, 0);  // and so does a scene begun without one
+        EXPECT_EQ(early.Supported(), 0xFFFFFFFFu);
+        early.End();
+    }
+    Frame();
     EXPECT_EQ(manager.Enabled(), (~0x50CCu | 0xC | 0x1000) & ~0x2u) << std::hex << manager.Enabled();
     EXPECT_EQ(manager.GetLevel(), 2u);
     EXPECT_EQ(targets.Requested() & (0x27E | 0x400 | 0x800), 0x27Eu | 0x400 | 0x800) << std::hex << targets.Requested();
@@ -104,6 +123,27 @@ TEST_F(Manager, LateCapabilitiesRequestTheSurfacesOfTheDefaultEffects) {
     Caps(CAPS_FULL | 0x8 | 0x400000);
     Frame();
     EXPECT_EQ(targets.Requested(), 0x27Eu | 0x400 | 0x280000) << std::hex << targets.Requested();
+}
+
+// What the passes cannot draw is never supported or enabled, nor are its
+// surfaces asked for; without depth-only targets the frame drops shadows at
+// once, before its next update.
+TEST_F(Manager, CapabilitiesKeepToTheDrawableEffects) {
+    Caps(CAPS_FULL | 0x8 | 0x400000);
+    manager.Create(false);
+    manager.Update(0);
+    EXPECT_TRUE(manager.Active() & 0x800);
+    Caps(CAPS_FULL | 0x8);
+    manager.InitCaps();
+    EXPECT_FALSE(manager.Active() & 0x800);
+
+    passes.drawable = ~0x12u;  // neither bloom nor depth of field
+    Caps(CAPS_FULL | 0x8 | 0x400000);
+    PostProc::CManager fresh{&device, &passes, &targets};
+    fresh.InitCaps();
+    EXPECT_EQ(fresh.Supported(), ~0x12u);
+    EXPECT_EQ(fresh.Enabled(), ~0x12u & ~0x50CCu);
+    EXPECT_EQ(fresh.RequestedSurfaces(), 0x27Eu | 0x280000);
 }
 
 TEST_F(Manager, LevelTwoWithoutReadableDepthLeavesLevelOne) {
@@ -200,6 +240,187 @@ TEST_F(Manager, ActiveSetLeavesOutNegligibleEffects) {
     EXPECT_FALSE(manager.Active() & 0x10);
 }
 
+// While a screen effect is in progress the fade steps twice a frame; each
+// captured spring steps once and is blended with its base by the fade: the
+// distortion starts at 0, the scaled blend at its targets, the bloom tint
+// at its base.
+TEST_F(Manager, ScreenEffectsStepTheFadeTwiceAndBlendEachCapturedSpringByIt) {
+    Caps(CAPS_FULL | 0x8);
+    manager.Create(false);
+    const float tint[4] = {0.3f, 0.3f, 0.3f, 0.3f}, zero[4] = {}, two[2] = {2.0f, 2.0f};
+    const float base[2] = {1.0f, 1.5f}, three[2] = {3.0f, 3.0f};
+    manager.SetBloom(tint, zero, 1, 1, 1);
+    manager.SetScaledBlend(0.2f, base);
+    manager.SetFadeDistortion(0.5f);
+    manager.SetFadeScaledBlend(0.6f, two);
+    manager.SetFadeScaledBlend(0.9f, three);  // from the first targets on
+    manager.SetFadeBloom(0.9f);
+    EXPECT_EQ(manager.Captured(), 7u);
+    manager.FadeIn(1.0f);
+    CSpringDamper fade, distortion, bloom, opacity, scale;
+    fade.m_smoothTime = distortion.m_smoothTime = bloom.m_smoothTime = 1.0f;
+    opacity.m_smoothTime = scale.m_smoothTime = 1.0f;
+    fade.m_target = 1.0f;
+    distortion.m_target = 0.5f;
+    bloom.Set(0.3f);
+    bloom.m_target = 0.9f;
+    opacity.Set(0.6f);
+    opacity.m_target = 0.9f;
+    scale.Set(2.0f);
+    scale.m_target = 3.0f;
+    for (int frame = 0; frame < 3; ++frame) {
+        manager.Update(0.1f);
+        fade.Update(0.1f);
+        fade.Update(0.1f);
+        distortion.Update(0.1f);
+        bloom.Update(0.1f);
+        opacity.Update(0.1f);
+        scale.Update(0.1f);
+        const float t = fade.m_value;
+        const PostProc::Params& p = manager.Current();
+        EXPECT_NEAR(p.distortionAmplitude, distortion.m_value * t, 1e-5f) << frame;
+        EXPECT_NEAR(p.blendOpacity, 0.2f + (opacity.m_value - 0.2f) * t, 1e-5f) << frame;
+        EXPECT_NEAR(p.blendScale[0], 1.0f + (scale.m_value - 1.0f) * t, 1e-5f) << frame;
+        EXPECT_NEAR(p.blendScale[1], 1.5f + (scale.m_value - 1.5f) * t, 1e-5f) << frame;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(p.bloomTint[i], 0.3f + (bloom.m_value - 0.3f) * t, 1e-5f) << frame << " " << i;
+    }
+    EXPECT_EQ(manager.Active() & 0x422, 0x422u);
+    // A fade on its way out keeps the captures; a reset ends them and
+    // puts the neutral values back at once.
+    manager.FadeOut(1.0f);
+    manager.Update(0.1f);
+    EXPECT_EQ(manager.Captured(), 7u);
+    manager.ResetScreenEffects();
+    EXPECT_EQ(manager.Captured(), 0u);
+    EXPECT_FLOAT_NEAR(manager.Current().blendOpacity, 0.0f);
+    EXPECT_FLOAT_NEAR(manager.Current().grade[0], 1.0f);
+    EXPECT_FLOAT_NEAR(manager.Current().tint[2], 1.0f);
+
+    // Nothing captured: a fade in progress still steps twice a frame.
+    PostProc::CManager idle{&device, &passes, &targets};
+    idle.FadeIn(1.0f);
+    idle.Update(0.1f);
+    idle.SetFadeDistortion(1.0f);
+    idle.Update(0.1f);
+    CSpringDamper alone, wave;
+    alone.m_smoothTime = wave.m_smoothTime = 1.0f;
+    alone.m_target = wave.m_target = 1.0f;
+    for (int step = 0; step < 4; ++step)
+        alone.Update(0.1f);
+    wave.Update(0.1f);
+    EXPECT_NEAR(idle.Current().distortionAmplitude, wave.m_value * alone.m_value, 1e-5f);
+
+    // A fade in whose first step stays below 1/512 is not a finished fade.
+    PostProc::CManager starting{&device, &passes, &targets};
+    EXPECT_FLOAT_NEAR(starting.Current().grade[0], 1.0f);  // neutral from the start
+    starting.SetFadeDistortion(1.0f);
+    starting.FadeIn(1.0f);
+    starting.Update(0.001f);
+    EXPECT_EQ(starting.Captured(), 2u);
+}
+
+// Effects the frame takes from the enabled set as they stand; the level's
+// bit (0x8 over 0x4); distortion only with an amplitude above 0.
+TEST_F(Manager, ActiveSetCopiesTheEnabledFrameEffects) {
+    Caps(CAPS_FULL | 0x8);
+    manager.Create(false);
+    const uint32_t copied = 0x800 | 0x1000 | 0x80 | 0x4000 | 0x100;
+    manager.EnableFlags(copied);
+    manager.SetLevel(2);
+    manager.Update(0);
+    EXPECT_EQ(manager.Active() & (copied | 0xC | 0x10 | 0x20), copied | 0x8 | 0x10);
+    manager.SetLevel(1);
+    const float offset[2] = {};
+    manager.SetDistortion(offset, 0.01f, 0.0f);
+    manager.Update(0);
+    EXPECT_EQ(manager.Active() & (copied | 0xC | 0x20), copied | 0x4 | 0x20);
+    manager.DisableFlags(copied | 0x10);
+    manager.SetLevel(0);
+    manager.SetDistortion(offset, 0.0f, 0.0f);
+    manager.Update(0);
+    EXPECT_EQ(manager.Active() & (copied | 0xC | 0x10 | 0x20), 0u);
+}
+
+// Each channel of the bloom tint, the opacity, the key strength and the
+// saturation at and past their thresholds.
+TEST_F(Manager, ActiveSetThresholdsOfTheScreenEffects) {
+    Caps(CAPS_FULL | 0x8);
+    manager.Create(false);
+    const float at = 1.0f / 512, past = 1.0f / 256, zero[4] = {}, one[2] = {1, 1};
+    const uint8_t white[3] = {255, 255, 255};
+    const struct {
+        float tint[3], opacity, keyStrength, saturation;
+        uint32_t active;
+    } cases[] = {
+        {{at, at, at}, at, at, 0.98f, 0},
+        {{0, 0, 0}, 0, -at, 1.02f, 0},
+        {{past, 0, 0}, 0, 0, 1.0f, 0x2},
+        {{0, past, 0}, 0, 0, 1.0f, 0x2},
+        {{0, 0, past}, 0, 0, 1.0f, 0x2},
+        {{0, 0, 0}, past, 0, 1.0f, 0x400},
+        {{0, 0, 0}, 0, -past, 1.0f, 0x2000},
+        {{0, 0, 0}, 0, 0, 0.979f, 0x2000},
+        {{0, 0, 0}, 0, 0, 1.021f, 0x2000},
+    };
+    for (const auto& c : cases) {
+        const float tint[4] = {c.tint[0], c.tint[1], c.tint[2], 1};
+        manager.SetBloom(tint, zero, 1, 1, 1);
+        manager.SetScaledBlend(c.opacity, one);
+        manager.SetColourGrade(white, white, c.keyStrength, 0, c.saturation);
+        manager.Update(0);
+        EXPECT_EQ(manager.Active() & 0x2402, c.active) << c.tint[0] << " " << c.tint[1] << " " << c.tint[2] << " "
+                                                       << c.opacity << " " << c.keyStrength << " " << c.saturation;
+    }
+}
+
+// With every effect off the world draws straight into the back buffer;
+// debug mode 1 is an ordinary frame, mode 3 a debug frame whose light
+// pre-pass does not run.
+TEST_F(Manager, FramesWithoutEffectsAndDebugFrames) {
+    Caps(CAPS_FULL | 0x8);
+    manager.Create(false);
+    manager.DisableFlags(~0x1u);  // bit 0x1 names no effect
+    manager.Update(0);
+    manager.BeginScene(1, 0);
+    EXPECT_EQ(manager.SceneSurface(), 0u);
+    manager.End();
+
+    manager.EnableFlags(0x100);
+    device.debugMode = 1;
+    manager.Update(0);
+    manager.BeginScene(1, 0);
+    EXPECT_EQ(manager.SceneSurface(), 1u);
+    manager.End();
+    device.debugMode = 3;
+    manager.Update(0);
+    manager.BeginScene(1, 0);
+    device.calls.clear();
+    CIGrCamera* camera = reinterpret_cast<CIGrCamera*>(uintptr_t{0x100});
+    manager.RenderScene(camera, nullptr, 23, 1);
+    EXPECT_TRUE(device.calls.empty());
+    manager.End();
+}
+
+// The colour is cleared only when asked; the depth always. The scene
+// surface is bound with surface 10 as its depth.
+TEST_F(Manager, BeginSceneClearsAndBindsTheSceneSurface) {
+    StartWithBloom();
+    manager.Update(0);
+    const std::string scene = std::to_string(CFakePostProcDevice::Index(targets.GetTexture(1)));
+    const std::string depth = std::to_string(CFakePostProcDevice::Index(targets.GetTexture(10)));
+    device.calls.clear();
+    manager.BeginScene(0, 0x123);
+    EXPECT_EQ(device.calls.back(), "clear 2 00000123");
+    EXPECT_NE(std::find(device.calls.begin(), device.calls.end(), "targets " + scene + " " + depth),
+              device.calls.end());
+    manager.DisableFlags(0x10);
+    manager.Update(0);
+    device.calls.clear();
+    manager.BeginScene(1, 0x456);
+    EXPECT_EQ(device.calls.back(), "clear 3 00000456");
+}
+
 TEST_F(Manager, SunShaftsOnlyNearTheScreen) {
     Caps(CAPS_FULL | 0x8);
     manager.Create(false);
@@ -208,21 +429,25 @@ TEST_F(Manager, SunShaftsOnlyNearTheScreen) {
     const struct {
         float x, y;
         bool shafts;
-    } suns[] = {{1.2f, 0.5f, false}, {1.1f, 0.5f, true}, {0.5f, -0.2f, false}, {-0.13f, 1.13f, true}};
+    } suns[] = {{1.2f, 0.5f, false},   {1.1f, 0.5f, true},   {0.5f, -0.2f, false}, {-0.13f, 1.13f, true},
+                {-0.2f, 0.5f, false},  {0.5f, 1.2f, false},  {-0.135f, 1.0f + 0.135f, true},
+                {1.0f + 0.135f, -0.135f, true}};
     for (const auto& s : suns) {
         const float sun[2] = {s.x, s.y};
         manager.SetSunPosition(sun);
         passes.calls.clear();
         Frame();
         EXPECT_EQ(passes.Has("shafts 1>2"), s.shafts) << s.x << "," << s.y;
+        EXPECT_EQ(passes.Has("shaft mask 1>5"), s.shafts) << s.x << "," << s.y;
+        if (s.shafts) {
+            EXPECT_LT(std::find(passes.calls.begin(), passes.calls.end(), "shaft mask 1>5"),
+                      std::find(passes.calls.begin(), passes.calls.end(), "shafts 1>2"));
+        }
     }
 }
 
 TEST_F(Manager, FrameChainRunsBloomAndCombine) {
-    Caps(CAPS_FULL | 0x8);
-    manager.Create(false);
-    const float bright[4] = {0.5f, 0.5f, 0.5f, 1}, zero[4] = {};
-    manager.SetBloom(bright, zero, 1, 1, 0);
+    StartWithBloom();
     Frame();
     EXPECT_EQ(manager.SceneSurface(), 1u);
     const std::vector<std::string> expected = {"copy 1>2",   "down 2>5",   "blur h 5>6", "blur v 6>5",
@@ -237,6 +462,91 @@ TEST_F(Manager, FrameChainRunsBloomAndCombine) {
     Frame();
     EXPECT_EQ(passes.calls[passes.calls.size() - 2], "combine 2>3");
     EXPECT_EQ(passes.calls.back(), "fxaa 3>0");
+}
+
+// The passes before the bloom for the scene surface: the scaled blend over
+// it, the depth-of-field blur by level or a plain copy, with or without
+// depth of field.
+TEST_F(Manager, SceneSurfacePassesByEffect) {
+    StartWithBloom();
+    const float one[2] = {1, 1};
+    const struct {
+        uint32_t enable, disable, level;
+        float opacity;
+        std::vector<std::string> first;
+    } cases[] = {
+        {0, 0, 0, 0.5f, {"blend 2>1", "copy 1>2"}},
+        {0, 0, 1, 0.0f, {"depth blur 1>2"}},
+        {0, 0, 2, 0.0f, {"edge blur 1>2"}},
+        {0, 0x10, 2, 0.0f, {"copy 1>2"}},
+    };
+    for (const auto& c : cases) {
+        manager.EnableFlags(0x10);
+        manager.DisableFlags(c.disable);
+        manager.SetLevel(c.level);
+        manager.SetScaledBlend(c.opacity, one);
+        passes.calls.clear();
+        Frame();
+        ASSERT_GE(passes.calls.size(), c.first.size());
+        EXPECT_EQ(std::vector<std::string>(passes.calls.begin(), passes.calls.begin() + long(c.first.size())), c.first)
+            << c.level << " " << c.opacity;
+    }
+}
+
+// The bloom's blurs step 1, 1, 2, 2; the down-sample weights by intensity
+// when asked; the combine takes the distortion and the selection colours.
+TEST_F(Manager, BloomBlurStepsAndCombineParameters) {
+    StartWithBloom();
+    const float bright[4] = {0.5f, 0.5f, 0.5f, 1}, zero[4] = {}, offset[2] = {0.25f, 0.75f};
+    manager.SetBloom(bright, zero, 1, 1, 1);
+    manager.SetDistortion(offset, 0.5f, 2.0f);
+    const float c1[4] = {1, 2, 3, 4}, c2[4] = {5, 6, 7, 8}, c3[4] = {9, 10, 11, 12}, c4[4] = {13, 14, 15, 16};
+    manager.SetSelectionColours(c1, c2);
+    manager.SetSelectionColours2(c3, c4);
+    Frame();
+    EXPECT_TRUE(passes.Has("weighted down 2>5"));
+    EXPECT_FLOAT_NEAR(passes.blurSteps, std::vector<float>({1, 1, 2, 2}));
+    ASSERT_EQ(passes.combines.size(), 1u);
+    const PostProc::CombineParams& p = passes.combines[0];
+    EXPECT_EQ(p.variant, 0x5u);
+    EXPECT_FLOAT_NEAR(p.distortionAmplitude, 0.5f);
+    EXPECT_FLOAT_NEAR(p.distortionPhase, 2.0f);
+    EXPECT_FLOAT_NEAR(p.distortionOffset[0], 0.25f);
+    EXPECT_FLOAT_NEAR(p.distortionOffset[1], 0.75f);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_NEAR(p.selection[i / 4][i % 4], float(i + 1)) << i;
+}
+
+// A debug mode set while the frame is drawn: 4 shows the light buffer, any
+// other above 1 the scene surface, and nothing else runs; the target is
+// put back either way.
+TEST_F(Manager, DebugModeAtTheEndShowsOneSurface) {
+    StartWithBloom();
+    // A frame begun without a debug mode and ended with one.
+    auto endWith = [this](uint32_t mode) {
+        device.debugMode = 0;
+        manager.Update(0);
+        manager.BeginScene(1, 0);
+        device.debugMode = mode;
+        passes.calls.clear();
+        device.calls.clear();
+        manager.End();
+    };
+    const struct {
+        uint32_t mode;
+        std::vector<std::string> calls;
+    } cases[] = {{4, {"copy 3>0"}}, {2, {"copy 1>0"}}, {3, {"copy 1>0"}}};
+    for (const auto& c : cases) {
+        endWith(c.mode);
+        EXPECT_EQ(passes.calls, c.calls) << c.mode;
+        EXPECT_EQ(std::count(device.calls.begin(), device.calls.end(), "target+depth 0"), 1) << c.mode;
+    }
+    endWith(1);  // an ordinary end
+    EXPECT_TRUE(passes.Has("combine 2>0"));
+    // Without the light buffer, mode 4 is another debug mode.
+    manager.DisableFlags(0x100);
+    endWith(4);
+    EXPECT_EQ(passes.calls, std::vector<std::string>({"copy 1>0"}));
 }
 
 // The passes of a call list from the first one named to the last.
@@ -359,10 +669,7 @@ TEST_F(Manager, RampLightingProjectsThenOverlaysTheRampOnTheLightBuffer) {
 }
 
 TEST_F(Manager, UnpreparedPassesDrawStraightIntoTheBackBuffer) {
-    Caps(CAPS_FULL | 0x8);
-    manager.Create(false);
-    const float bright[4] = {0.5f, 0.5f, 0.5f, 1}, zero[4] = {};
-    manager.SetBloom(bright, zero, 1, 1, 0);
+    StartWithBloom();
     passes.prepared = false;
     device.calls.clear();
     Frame();
@@ -382,10 +689,7 @@ TEST_F(Manager, DebugModeOnlyCopiesTheScene) {
 }
 
 TEST_F(Manager, ColourPassesRenderIntoTheSceneSurface) {
-    Caps(CAPS_FULL | 0x8);
-    manager.Create(false);
-    const float bright[4] = {0.5f, 0.5f, 0.5f, 1}, zero[4] = {};
-    manager.SetBloom(bright, zero, 1, 1, 0);
+    StartWithBloom();
     manager.Update(0);
     manager.BeginScene(1, 0);
     device.calls.clear();
@@ -400,6 +704,79 @@ TEST_F(Manager, ColourPassesRenderIntoTheSceneSurface) {
     const std::vector<std::string> expected = {"render ex 12A201 " + scene, "render ex 34201 " + scene};
     EXPECT_EQ(renders, expected);
     EXPECT_EQ(manager.RenderScene(camera, nullptr, 23, 1), static_cast<uint32_t>(-1));
+}
+
+// Every pass of a scene with the light buffer and a reflection, then
+// without the light buffer: targets, clears and render flags in order.
+TEST_F(Manager, RenderScenePassesInOrder) {
+    StartWithBloom();
+    manager.Update(0);
+    manager.BeginScene(1, 0);
+    CIGrCamera* camera = reinterpret_cast<CIGrCamera*>(uintptr_t{0x100});
+    CIGrCamera* mirror = reinterpret_cast<CIGrCamera*>(uintptr_t{0x200});
+    auto index = [this](uint32_t surface) {
+        return std::to_string(CFakePostProcDevice::Index(targets.GetTexture(surface)));
+    };
+    device.calls.clear();
+    device.stages.clear();
+    device.resolves.clear();
+    passes.calls.clear();
+    device.debugMode = 1;
+    manager.RenderScene(camera, mirror, 23, 7);
+    EXPECT_EQ(device.debugMode, 1u);  // put back after the light pre-pass
+    std::vector<std::string> expected = {"targets 0 " + index(10), "clear 3 00000000", "render 40000",
+                                         "targets " + index(2) + " " + index(10), "clear 3 00000000",
+                                         "render 180C80", "targets " + index(3) + " " + index(10),
+                                         "targets " + index(1) + " " + index(10), "render ex 12A201 " + index(1),
+                                         "render ex 34201 " + index(1)};
+    EXPECT_EQ(device.calls, expected);
+    EXPECT_EQ(passes.calls, std::vector<std::string>({"copy depth", "reflections", "clear surface 1>1"}));
+    // Normals, depth and light buffer resolved; the light buffer on stage 2,
+    // surface 21 on 0 and 2 on 4 for the colour passes, 4 and 2 cleared.
+    EXPECT_EQ(device.resolves, std::vector<std::string>({index(2) + "/0", "0/" + index(10), index(3) + "/0"}));
+    EXPECT_EQ(device.stages,
+              std::vector<std::string>({"2:" + index(3), "0:" + index(21), "4:" + index(2), "4:0", "2:0"}));
+    device.calls.clear();
+    manager.RenderScene(camera, nullptr, 23, 1);  // no reflection
+    EXPECT_NE(std::find(device.calls.begin(), device.calls.end(), "render 180880"), device.calls.end());
+
+    manager.DisableFlags(0x100);
+    manager.Update(0);
+    manager.BeginScene(1, 0);
+    device.calls.clear();
+    passes.calls.clear();
+    manager.RenderScene(camera, mirror, 23, 3);
+    expected = {"render ex 1AA421 " + index(1), "render ex 34021 " + index(1)};
+    EXPECT_EQ(device.calls, expected);
+    EXPECT_EQ(passes.calls, std::vector<std::string>({"clear surface 1>1", "copy depth", "reflections"}));
+}
+
+// The selection outline stays in the frame only when the scene surface was
+// drawn and a selected object was among what it drew.
+TEST_F(Manager, SelectionOutlineNeedsASelectedObjectDrawn) {
+    StartWithBloom();
+    manager.EnableFlags(0x4000);
+    CIGrCamera* camera = reinterpret_cast<CIGrCamera*>(uintptr_t{0x100});
+    const struct {
+        uint32_t drawn, surface;
+        bool kept;
+    } cases[] = {{0, 23, false}, {0x40, 23, true}, {0x80, 23, true}, {0x20, 23, false}, {0x40, 4, false}};
+    for (const auto& c : cases) {
+        device.drawnFeatures = c.drawn;
+        manager.Update(0);
+        manager.BeginScene(1, 0);
+        manager.RenderScene(camera, nullptr, c.surface, 2);
+        EXPECT_EQ((manager.Active() & 0x4000) != 0, c.kept) << std::hex << c.drawn << " " << c.surface;
+        passes.calls.clear();
+        manager.End();
+        EXPECT_EQ(passes.Has("selection 1>2"), c.kept) << std::hex << c.drawn << " " << c.surface;
+    }
+    manager.DisableFlags(0x4000);
+    device.drawnFeatures = 0x40;
+    manager.Update(0);
+    manager.BeginScene(1, 0);
+    manager.RenderScene(camera, nullptr, 23, 2);
+    EXPECT_FALSE(manager.Active() & 0x4000);
 }
 
 TEST_F(Manager, DestroyReleasesEverything) {

@@ -109,8 +109,14 @@ public:
     void SetShaderConstant(uint32_t id, const float value[4]) override {
         constants[id] = std::vector<float>(value, value + 4);
     }
-    void SetTexture(CIGrTexture*, uint32_t) override {}
-    void Resolve(CIGrTexture*, CIGrTexture*) override {}
+    // Texture stages and resolves, apart from the calls.
+    void SetTexture(CIGrTexture* texture, uint32_t stage) override {
+        stages.push_back(std::to_string(stage) + ":" + std::to_string(texture ? Index(texture) : 0));
+    }
+    void Resolve(CIGrTexture* colour, CIGrTexture* depth) override {
+        resolves.push_back(std::to_string(colour ? Index(colour) : 0) + "/" + std::to_string(depth ? Index(depth) : 0));
+    }
+    std::vector<std::string> stages, resolves;
     IGrLightBuffer* CreateLightBuffer() override { return nullptr; }
     void ResetDrawnFeatures() override {}
     uint32_t GetDrawnFeatures() override { return drawnFeatures; }
@@ -163,9 +169,10 @@ public:
     CIGrTexture* rampTexture = nullptr;
     bool prepared = true;
 
-    uint32_t DrawableEffects() override { return 0xFFFFFFFF; }
+    uint32_t DrawableEffects() override { return drawable; }
+    uint32_t drawable = 0xFFFFFFFF;
     bool BeginFrame() override { return prepared; }
-    void Copy(uint32_t from, uint32_t to, bool) override { Log("copy", from, to); }
+    void Copy(uint32_t from, uint32_t to, bool bilinear) override { Log(bilinear ? "bilinear copy" : "copy", from, to); }
     void BlendScaled(uint32_t from, uint32_t to, float, const float[2], bool weighted) override {
         Log(weighted ? "weighted blend" : "blend", from, to);
     }
@@ -177,9 +184,18 @@ public:
         Log("shafts", from, to);
     }
     void SelectionMask(uint32_t from, uint32_t to) override { Log("selection", from, to); }
-    void DownSample(uint32_t from, uint32_t to, const float[4], bool) override { Log("down", from, to); }
-    void BlurHorizontal(uint32_t from, uint32_t to, float, float) override { Log("blur h", from, to); }
-    void BlurVertical(uint32_t from, uint32_t to, float, float) override { Log("blur v", from, to); }
+    void DownSample(uint32_t from, uint32_t to, const float[4], bool weighted) override {
+        Log(weighted ? "weighted down" : "down", from, to);
+    }
+    void BlurHorizontal(uint32_t from, uint32_t to, float step, float) override {
+        blurSteps.push_back(step);
+        Log("blur h", from, to);
+    }
+    void BlurVertical(uint32_t from, uint32_t to, float step, float) override {
+        blurSteps.push_back(step);
+        Log("blur v", from, to);
+    }
+    std::vector<float> blurSteps;
     void Combine(uint32_t from, uint32_t, uint32_t to, const PostProc::CombineParams& params) override {
         combines.push_back(params);
         Log("combine", from, to);

@@ -170,6 +170,8 @@ AvAnimOverrides& AvAnimGetOverrides();
 
 // The stance letter an animation token's lowest five bits give.
 uint8_t AvAnimTokenLetter(uint64_t token);
+// The letter of bow actions.
+constexpr uint8_t AV_WIELD_LETTER_BOW = 'b';
 
 class CAvCharAnimChannels {
 public:

@@ -1,7 +1,9 @@
 #include "Game/AgentView/AvCharEquipment.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Model/ModelAnimState.h"
 #include "Game/AgentView/AgentViewConst.h"
+#include "Game/AgentView/AvCharAnimChannels.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Content/ContentDefs.h"
@@ -38,6 +40,11 @@ bool IAvEquipmentHost::DescribeItem(ItemClient::IItem* item, AvEquipmentItem* ou
     out->itemType = def->GetType();
     out->weaponType = 0;
     out->isBow = false;
+    // Weapon records carry no animation kind: every weapon takes kind 0.
+    out->kind = 0;
+    if (out->itemType == AV_ITEM_TYPE_GATHERING)
+        if (const Content::CItemGathering* tool = def->GetItemGathering())
+            out->kind = tool->m_Type;
     if (out->itemType == AV_ITEM_TYPE_WEAPON)
         if (const Content::CItemWeapon* weapon = def->GetItemWeapon()) {
             out->weaponType = weapon->m_Type;
@@ -64,7 +71,7 @@ void AvSetEquipmentHost(IAvEquipmentHost* host) {
 // An entry
 //============================================================================
 
-void CCharSocketedEquipment::Take(ItemClient::IItem* item, uint32_t loadFlags) {
+void CCharSocketedEquipment::Take(ItemClient::IItem* item, uint32_t loadFlags, char kindLetter) {
     if (item == m_item)
         return;
     Clear();
@@ -72,6 +79,39 @@ void CCharSocketedEquipment::Take(ItemClient::IItem* item, uint32_t loadFlags) {
     m_item->AddNotify(this);
     m_observing = true;
     m_model = s_host->LoadItemModel(item, loadFlags & 0xFFFFu);
+    m_kindLetter = kindLetter;
+    PlayIdle();
+}
+
+void CCharSocketedEquipment::PlayKey(uint64_t key) {
+    NModel::CModelAnimRequest play;
+    play.Set(static_cast<uint32_t>(key), static_cast<uint32_t>(key >> 32));
+    play.flags = AV_EQUIPMENT_ANIM_FLAGS;
+    m_model->PlayAnimation(play);
+}
+
+void CCharSocketedEquipment::PlayIdle() {
+    if (m_model && m_kindLetter)
+        PlayKey(EquipmentIdleKey(IsDrawn(), m_kindLetter));
+}
+
+void CCharSocketedEquipment::SetDrawn(bool drawn) {
+    if (drawn == IsDrawn())
+        return;
+    if (drawn)
+        m_flags |= FLAG_DRAWN;
+    else
+        m_flags &= ~FLAG_DRAWN;
+    m_flags |= FLAG_CHANGE_PENDING;
+    if (m_model && m_kindLetter)
+        PlayKey(EquipmentDrawKey(drawn, m_kindLetter));
+}
+
+void CCharSocketedEquipment::UpdateAnimation() {
+    if ((m_flags & FLAG_CHANGE_PENDING) && !(m_model && m_model->IsAnimationPlaying())) {
+        m_flags &= ~FLAG_CHANGE_PENDING;
+        PlayIdle();
+    }
 }
 
 void CCharSocketedEquipment::Clear() {
@@ -82,6 +122,9 @@ void CCharSocketedEquipment::Clear() {
     if (m_model)
         m_model->Release();
     m_model = nullptr;
+    m_kindLetter = 0;
+    // The play went with the model.
+    m_flags &= ~FLAG_CHANGE_PENDING;
 }
 
 void CCharSocketedEquipment::OnItemChanged(ItemClient::IItem* item) {
@@ -91,6 +134,8 @@ void CCharSocketedEquipment::OnItemChanged(ItemClient::IItem* item) {
     }
     if (IsLinked())
         m_blend = AV_EQUIPMENT_REFADE;
+    if (!(m_flags & FLAG_CHANGE_PENDING))
+        PlayIdle();
 }
 
 //============================================================================
@@ -239,7 +284,10 @@ void CAvCharEquipment::Add(uint32_t slot, bool check) {
     if (entry.m_item != item) {
         if (entry.IsLinked() && entry.m_model && m_characterModel)
             s_host->DetachFromSocket(m_characterModel, entry.m_socket, entry.m_model);
-        entry.Take(item, m_controlled ? 0 : LOAD_FLAGS_OTHER);
+        AvEquipmentItem described{};
+        const char letter =
+            s_host->DescribeItem(item, &described) ? EquipmentKindLetter(described.itemType, described.kind) : 0;
+        entry.Take(item, m_controlled ? 0 : LOAD_FLAGS_OTHER, letter);
         if (entry.IsLinked())
             Attach(index);
     }
@@ -297,10 +345,7 @@ void CAvCharEquipment::Place(uint32_t index) {
             Link(index, placement.socket);
         }
     }
-    if (placement.drawn)
-        entry.m_flags |= CCharSocketedEquipment::FLAG_DRAWN;
-    else
-        entry.m_flags &= ~CCharSocketedEquipment::FLAG_DRAWN;
+    entry.SetDrawn(placement.drawn);
 }
 
 void CAvCharEquipment::Link(uint32_t index, uint32_t socket) {
@@ -353,11 +398,12 @@ void CAvCharEquipment::PlaceBackItem() {
 
 void CAvCharEquipment::EquipmentUpdate(float dt) {
     for (CCharSocketedEquipment& entry : m_entries) {
-        if (!entry.IsLinked() || entry.m_blend >= 1.0f)
-            continue;
-        entry.m_blend = EquipmentFade(entry.m_blend, dt);
-        if (entry.m_model && (entry.m_flags & CCharSocketedEquipment::FLAG_SHOWN))
-            entry.m_model->SetVisibility((1.0f - m_sockets[entry.m_socket].hidden) * entry.m_blend);
+        if (entry.IsLinked() && entry.m_blend < 1.0f) {
+            entry.m_blend = EquipmentFade(entry.m_blend, dt);
+            if (entry.m_model && (entry.m_flags & CCharSocketedEquipment::FLAG_SHOWN))
+                entry.m_model->SetVisibility((1.0f - m_sockets[entry.m_socket].hidden) * entry.m_blend);
+        }
+        entry.UpdateAnimation();
     }
 }
 
@@ -475,6 +521,30 @@ NModel::IModel* CAvCharEquipment::ModelOfSlot(uint32_t slot) const {
     if (index == AV_EQUIPMENT_NONE || !m_entries[index].IsLinked() || !m_entries[index].m_model)
         return nullptr;
     return m_entries[index].m_model->GetEngineModel();
+}
+
+CCharSocketedEquipment* CAvCharEquipment::MainHandEntry() {
+    if (!m_inventory || IsEquipmentHidden())
+        return nullptr;
+    const uint32_t index = EquipmentIndexFromSlot(m_inventory->GetActiveMainHandSlot());
+    return index == AV_EQUIPMENT_NONE ? nullptr : &m_entries[index];
+}
+
+void CAvCharEquipment::EquipmentReplayMainHandIdle() {
+    if (CCharSocketedEquipment* entry = MainHandEntry())
+        entry->PlayIdle();
+}
+
+void CAvCharEquipment::EquipmentPlayOnMainHand(const NModel::CModelAnimRequest& request) {
+    if (AvAnimTokenLetter(request.token) != AV_WIELD_LETTER_BOW)
+        return;
+    CCharSocketedEquipment* entry = MainHandEntry();
+    if (!entry || !entry->m_model)
+        return;
+    entry->m_model->StopAnimations();
+    NModel::CModelAnimRequest play = request;
+    play.flags |= AV_EQUIPMENT_ANIM_FLAGS;
+    entry->m_model->PlayAnimation(play);
 }
 
 NModel::IModel* CAvCharEquipment::EquipmentMainHandModel() const {

@@ -15,6 +15,7 @@
 
 namespace NModel {
 class IModel;
+struct CModelAnimRequest;
 }
 namespace Content {
 struct CEmoteDef;
@@ -38,6 +39,16 @@ public:
     virtual void Release() = 0;
     virtual void SetVisibility(float visibility) = 0;
     virtual NModel::IModel* GetEngineModel() = 0;
+    // Plays the request and keeps the play as the model's current one;
+    // false when the model has no such animation.
+    virtual bool PlayAnimation(const NModel::CModelAnimRequest& request) {
+        (void)request;
+        return false;
+    }
+    // The current play is still running.
+    virtual bool IsAnimationPlaying() { return false; }
+    // Ends every play on the model at once.
+    virtual void StopAnimations() {}
 
 protected:
     ~IAvEquipmentModel() = default;
@@ -93,6 +104,8 @@ class CAvCharEquipment;
 class CCharSocketedEquipment final : public ItemClient::IItemNotify {
 public:
     static constexpr uint32_t FLAG_SHOWN = 1u << 0;
+    // A draw or sheathe animation plays; its idle follows when it ends.
+    static constexpr uint32_t FLAG_CHANGE_PENDING = 1u << 1;
     static constexpr uint32_t FLAG_DRAWN = 1u << 2;
 
     CCharSocketedEquipment() = default;
@@ -113,8 +126,15 @@ public:
 
 private:
     friend class CAvCharEquipment;
-    void Take(ItemClient::IItem* item, uint32_t loadFlags);
+    void Take(ItemClient::IItem* item, uint32_t loadFlags, char kindLetter);
     void Clear();
+    // The idle of the drawn or sheathed state.
+    void PlayIdle();
+    void PlayKey(uint64_t key);
+    // Turns drawn or sheathed with its animation; the idle follows.
+    void SetDrawn(bool drawn);
+    // Once a draw or sheathe has played, the idle follows.
+    void UpdateAnimation();
 
     ItemClient::IItem* m_item = nullptr;
     IAvEquipmentModel* m_model = nullptr;
@@ -122,6 +142,8 @@ private:
     uint32_t m_flags = FLAG_SHOWN;
     float m_blend = 1.0f;
     bool m_observing = false;
+    // The item's kind letter in its animation keys; 0 for none.
+    char m_kindLetter = 0;
 };
 
 class CAvCharEquipment final : public CharClient::IInventoryNotify {
@@ -176,6 +198,11 @@ public:
     // armour slot for a visibility category, that slot's item replaces the
     // one before.
     void EquipmentStateGroupChanged(uint32_t previousGroup);
+    // The main-hand weapon plays its idle again (a bow action ended).
+    void EquipmentReplayMainHandIdle();
+    // A bow action (letter b in the key's first slot) plays on the main-hand
+    // weapon in place of what it plays.
+    void EquipmentPlayOnMainHand(const NModel::CModelAnimRequest& request);
     void SetControlled(bool controlled) { m_controlled = controlled; }
     NModel::IModel* EquipmentMainHandModel() const;
     NModel::IModel* EquipmentOffHandModel() const;
@@ -235,6 +262,9 @@ private:
     void RemoveItemEffects(ItemClient::IItem* item);
     void RemoveAllItemEffects();
     uint32_t SlotOfIndex(uint32_t index) const;
+    // The entry of the main-hand weapon slot; null without one or while the
+    // equipment is hidden.
+    CCharSocketedEquipment* MainHandEntry();
     NModel::IModel* ModelOfSlot(uint32_t slot) const;
 
     CharClient::IInventory* m_inventory = nullptr;

@@ -3,7 +3,9 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelFileManager.h"
+#include "Game/AgentView/AvCharAnimChannels.h"
 #include "Game/AgentView/AvCharModelBuilder.h"
+#include "Game/AgentView/AvEngineAnimControl.h"
 #include "Game/Content/ContentPool.h"
 #include "Services/FileUtil/FileTable.h"
 
@@ -26,6 +28,22 @@ void CAvEngineEquipmentModel::SetVisibility(float visibility) {
 
 NModel::IModel* CAvEngineEquipmentModel::GetEngineModel() {
     return m_model;
+}
+
+bool CAvEngineEquipmentModel::PlayAnimation(const NModel::CModelAnimRequest& request) {
+    NModel::CModelAnimRequest play = request;
+    m_control = 0;
+    m_model->PlayAnimationGetId(AV_ANIM_LAYER_BASE, &play, &m_control);
+    return m_control != 0;
+}
+
+bool CAvEngineEquipmentModel::IsAnimationPlaying() {
+    NModel::IAnimationControl* control = m_control ? m_model->FindAnimationControl(m_control) : nullptr;
+    return AvWithAnimControl(control, false, [](auto* c) { return !c->IsReleased(); });
+}
+
+void CAvEngineEquipmentModel::StopAnimations() {
+    m_model->EaseOutAll(0.0f, 0);
 }
 
 IAvEquipmentModel* CAvEngineEquipmentHost::LoadItemModel(ItemClient::IItem* item, uint32_t loadFlags) {

@@ -24,10 +24,15 @@ public:
     void Release() override;
     void SetVisibility(float visibility) override;
     NModel::IModel* GetEngineModel() override;
+    bool PlayAnimation(const NModel::CModelAnimRequest& request) override;
+    bool IsAnimationPlaying() override;
+    void StopAnimations() override;
 
 private:
     ~CAvEngineEquipmentModel() = default;
     NModel::CModel* m_model;
+    // The current play's control id; 0 for none.
+    uint32_t m_control = 0;
 };
 
 class CAvEngineEquipmentHost final : public IAvEquipmentHost {

@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Game/AgentView/AgentViewConst.h"
+#include "Game/AgentView/AvCharMachine.h"
 
 #include <algorithm>
 
@@ -148,6 +149,15 @@ AvEquipmentPlacement EquipmentPlace(const AvEquipmentItem& item, const AvEquipme
                                  "'item->GetDef()->GetItemType()'); left out", item.itemType);
             return out;
     }
+}
+
+uint64_t EquipmentIdleKey(bool drawn, char kindLetter) {
+    return drawn ? PackLetterToken(AV_LETTER_SLOT_DRAWN_IDLE, kindLetter, AV_EQUIPMENT_TOKEN_DRAWN_IDLE)
+                 : PackLetterToken(AV_LETTER_SLOT_SHEATHED_IDLE, kindLetter, AV_EQUIPMENT_TOKEN_SHEATHED_IDLE);
+}
+
+uint64_t EquipmentDrawKey(bool drawn, char kindLetter) {
+    return PackLetterToken(AV_LETTER_SLOT_DRAW, kindLetter, drawn ? AV_EQUIPMENT_TOKEN_DRAW : AV_EQUIPMENT_TOKEN_SHEATHE);
 }
 
 float EquipmentFade(float blend, float dt) {

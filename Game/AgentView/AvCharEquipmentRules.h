@@ -21,6 +21,16 @@ constexpr uint32_t AV_LETTER_SLOT_DRAWN_IDLE = 5;
 constexpr uint32_t AV_LETTER_SLOT_SHEATHED_IDLE = 6;
 constexpr uint32_t AV_LETTER_SLOT_DRAW = 7;
 constexpr float AV_EQUIPMENT_FADE_RATE = 4.0f;
+// The request flag of every equipment animation play.
+constexpr uint32_t AV_EQUIPMENT_ANIM_FLAGS = 0x10;
+
+// The animation keys of equipped items, before the kind letter goes into
+// their letter slot. The game data's names are not known: these are the
+// project's own.
+constexpr uint64_t AV_EQUIPMENT_TOKEN_DRAWN_IDLE = TokenFromStringA("drawn");
+constexpr uint64_t AV_EQUIPMENT_TOKEN_SHEATHED_IDLE = TokenFromStringA("sheath");
+constexpr uint64_t AV_EQUIPMENT_TOKEN_DRAW = TokenFromStringA("drawing");
+constexpr uint64_t AV_EQUIPMENT_TOKEN_SHEATHE = TokenFromStringA("stowing");
 
 // The attach tokens that name the sockets, by socket index. The game
 // data's socket names are not known: these are the project's own.
@@ -45,6 +55,11 @@ uint32_t EquipmentSheathSocket(uint32_t index, bool isWeapon, uint32_t weaponTyp
 // Error line) for any other item type or kind.
 char EquipmentKindLetter(uint32_t itemType, uint32_t kind);
 
+// The idle key of a drawn or sheathed item of that kind letter, and the key
+// of its draw or sheathe.
+uint64_t EquipmentIdleKey(bool drawn, char kindLetter);
+uint64_t EquipmentDrawKey(bool drawn, char kindLetter);
+
 // An item as the placement sees it.
 struct AvEquipmentItem {
     uint32_t index;       // equipment index
@@ -52,6 +67,7 @@ struct AvEquipmentItem {
     uint32_t weaponType;  // weapons only
     bool isBow;           // wield code b
     bool inActiveSet;     // weapons: in the inventory's active weapon set
+    uint32_t kind = 0;    // gathering tools: the tool record's kind
 };
 
 // What the character shows: the occupant item type of each socket (0 free).

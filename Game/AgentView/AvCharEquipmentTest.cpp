@@ -4,6 +4,7 @@
 
 #include "Game/AgentView/AvCharEquipment.h"
 
+#include "Engine/Model/ModelAnimState.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
@@ -23,11 +24,34 @@ namespace {
 
 class CItemModel final : public IAvEquipmentModel {
 public:
+    struct Play {
+        uint64_t key;
+        uint32_t flags;
+        float offset;
+        int stopsBefore;  // StopAnimations calls before the play
+    };
     void Release() override { ++releases; }
     void SetVisibility(float v) override { visibility = v; }
     NModel::IModel* GetEngineModel() override { return reinterpret_cast<NModel::IModel*>(this); }
+    bool PlayAnimation(const NModel::CModelAnimRequest& request) override {
+        plays.push_back({request.token, request.flags, request.offset, stops});
+        return true;
+    }
+    bool IsAnimationPlaying() override { return playing; }
+    void StopAnimations() override { ++stops; }
+    // The keys played since the last call.
+    std::vector<uint64_t> TakeKeys() {
+        std::vector<uint64_t> keys;
+        for (const Play& play : plays)
+            keys.push_back(play.key);
+        plays.clear();
+        return keys;
+    }
     int releases = 0;
     float visibility = -1.0f;
+    std::vector<Play> plays;
+    bool playing = false;
+    int stops = 0;
 };
 
 class CEquipmentHost final : public IAvEquipmentHost {
@@ -456,4 +480,145 @@ TEST_F(AvCharEquipmentTest, TheOutfitChoosesWhichBackItemIsShown) {
     ASSERT_TRUE(inventory->SetActiveOutfit(PVP_OUTFIT));
     EXPECT_EQ(-1, host.SocketOf(cape));
     EXPECT_EQ(AV_EQUIPMENT_NONE, equipment.GetEntry(EquipmentIndexFromSlot(PVP_BACK)).GetLinkedSocket());
+}
+
+TEST_F(AvCharEquipmentTest, DrawingAndSheathingPlayTheirAnimationsAndTheIdleFollowsOnceTheyEnd) {
+    using Keys = std::vector<uint64_t>;
+    CharTest::CFakeItem* sword = Equip(1, defs.Weapon(GREATSWORD), MAIN_HAND);
+    equipment.EquipmentAttach(inventory, false);
+    CItemModel* model = host.models[sword].get();
+    // Taken sheathed: the sheathed idle, from the default start, nothing
+    // pending.
+    ASSERT_EQ(1u, model->plays.size());
+    EXPECT_EQ(TokenFromStringA("sheatha"), model->plays[0].key);
+    EXPECT_EQ(0x10u, model->plays[0].flags);
+    model->plays.clear();
+    equipment.EquipmentUpdate(0.1f);
+    EXPECT_TRUE(model->plays.empty());
+
+    // Drawing plays the draw from its start; while it runs nothing else
+    // plays, then the drawn idle follows once.
+    model->playing = true;
+    equipment.EquipmentCombatStanceChanged(true);
+    ASSERT_EQ(1u, model->plays.size());
+    EXPECT_EQ(TokenFromStringA("drawinga"), model->plays[0].key);
+    EXPECT_EQ(0x10u, model->plays[0].flags);
+    model->plays.clear();
+    equipment.EquipmentUpdate(0.1f);
+    EXPECT_EQ(Keys{}, model->TakeKeys());
+    model->playing = false;
+    equipment.EquipmentUpdate(0.1f);
+    EXPECT_EQ(Keys{TokenFromStringA("drawna")}, model->TakeKeys());
+    equipment.EquipmentUpdate(0.1f);
+    EXPECT_EQ(Keys{}, model->TakeKeys());
+
+    // The same stance again changes nothing; sheathing plays the sheathe.
+    equipment.EquipmentCombatStanceChanged(true);
+    EXPECT_EQ(Keys{}, model->TakeKeys());
+    model->playing = true;
+    equipment.EquipmentCombatStanceChanged(false);
+    EXPECT_EQ(Keys{TokenFromStringA("stowinga")}, model->TakeKeys());
+
+    // An item change while the sheathe plays restarts the fade but leaves
+    // the play alone; once it is over, a change plays the idle again.
+    auto changed = [&] {
+        const std::vector<ItemClient::IItemNotify*> observers = sword->observers;
+        for (ItemClient::IItemNotify* observer : observers)
+            observer->OnItemChanged(sword);
+    };
+    changed();
+    EXPECT_EQ(Keys{}, model->TakeKeys());
+    EXPECT_FLOAT_EQ(0.05f, equipment.GetEntry(6).GetBlend());
+    model->playing = false;
+    equipment.EquipmentUpdate(0.0f);
+    EXPECT_EQ(Keys{TokenFromStringA("sheatha")}, model->TakeKeys());
+    changed();
+    EXPECT_EQ(Keys{TokenFromStringA("sheatha")}, model->TakeKeys());
+}
+
+TEST_F(AvCharEquipmentTest, AGatheringToolsAnimationsTakeTheKindOfItsToolRecord) {
+    static constexpr Content::TypeRecord GATHERING_RECORD = {0, u"Gathering", 0, 0, nullptr, 0, nullptr};
+    Content::CItemGathering record{};
+    record.m_record = &GATHERING_RECORD;
+    record.m_Type = 2;
+    CharTest::CFakeItem* pick = Equip(1, defs.Item(ConstItem::ITEM_TYPE_GATHERING, &record), 36);
+    ASSERT_TRUE(inventory->SetActiveGatherSlot(36));
+    equipment.EquipmentAttach(inventory, false);
+    CItemModel* model = host.models[pick].get();
+    EXPECT_EQ(std::vector<uint64_t>{TokenFromStringA("sheathc")}, model->TakeKeys());
+    equipment.EquipmentGatheringChanged(true);
+    EXPECT_EQ(std::vector<uint64_t>{TokenFromStringA("drawingc")}, model->TakeKeys());
+
+    // A kind past the letters has no animation keys: nothing plays.
+    record.m_Type = 6;
+    ASSERT_TRUE(inventory->UnequipItem(pick));
+    CharTest::CFakeItem* hoe = Equip(2, defs.Item(ConstItem::ITEM_TYPE_GATHERING, &record), 36);
+    CItemModel* hoeModel = host.models[hoe].get();
+    EXPECT_EQ(4, host.SocketOf(hoe));
+    equipment.EquipmentGatheringChanged(false);
+    equipment.EquipmentUpdate(0.1f);
+    EXPECT_TRUE(hoeModel->plays.empty());
+}
+
+TEST_F(AvCharEquipmentTest, AnEntryObservesItsItemUntilItLetsItGo) {
+    const ItemClient::IItemNotify* entry = &equipment.GetEntry(6);  // slot 29
+    auto observed = [&](CharTest::CFakeItem* item) {
+        return std::count(item->observers.begin(), item->observers.end(), entry);
+    };
+    CharTest::CFakeItem* sword = Equip(1, defs.Weapon(GREATSWORD), MAIN_HAND);
+    equipment.EquipmentAttach(inventory, false);
+    EXPECT_EQ(1, observed(sword));
+    ASSERT_TRUE(inventory->UnequipItem(sword));
+    EXPECT_EQ(0, observed(sword));
+    // A second item taken in place of the first (the slot's item replaced
+    // while the view missed its removal).
+    CharTest::CFakeItem* first = Equip(2, defs.Weapon(GREATSWORD), MAIN_HAND);
+    EXPECT_EQ(1, observed(first));
+    items.push_back(std::make_unique<CharTest::CFakeItem>(3, defs.Weapon(GREATSWORD)));
+    CharTest::CFakeItem* second = items.back().get();
+    equipment.EquipmentDetach();
+    EXPECT_EQ(0, observed(first));
+    ASSERT_TRUE(inventory->UnequipItem(first));
+    ASSERT_TRUE(inventory->EquipItem(second, MAIN_HAND));
+    equipment.EquipmentAttach(inventory, false);
+    EXPECT_EQ(1, observed(second));
+}
+
+TEST_F(AvCharEquipmentTest, ABowActionPlaysOnTheMainHandWeaponUntilItsIdleIsPlayedAgain) {
+    CharTest::CFakeItem* bow = Equip(1, defs.Weapon(BOW_LONG), MAIN_HAND);
+    CharTest::CFakeItem* shield = Equip(2, defs.Weapon(SHIELD), OFF_HAND);
+    equipment.EquipmentAttach(inventory, false);
+    equipment.EquipmentCombatStanceChanged(true);
+    equipment.EquipmentUpdate(0.1f);
+    CItemModel* model = host.models[bow].get();
+    CItemModel* offHand = host.models[shield].get();
+    model->plays.clear();
+    offHand->plays.clear();
+    NModel::CModelAnimRequest request;
+    auto act = [&](const char* name) {
+        const uint64_t token = TokenFromStringA(name);
+        request.Set(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
+        request.flags = 4;
+        equipment.EquipmentPlayOnMainHand(request);
+    };
+    act("wswing");
+    EXPECT_TRUE(model->plays.empty());
+    EXPECT_EQ(0, model->stops);
+    act("bdraw");
+    ASSERT_EQ(1u, model->plays.size());
+    EXPECT_EQ(TokenFromStringA("bdraw"), model->plays[0].key);
+    EXPECT_EQ(0x14u, model->plays[0].flags);
+    EXPECT_EQ(1, model->plays[0].stopsBefore);
+    EXPECT_TRUE(offHand->plays.empty());
+    model->plays.clear();
+    equipment.EquipmentReplayMainHandIdle();
+    EXPECT_EQ(std::vector<uint64_t>{TokenFromStringA("drawna")}, model->TakeKeys());
+    EXPECT_TRUE(offHand->plays.empty());
+
+    // Without a main-hand weapon neither reaches the off hand.
+    ASSERT_TRUE(inventory->UnequipItem(bow));
+    act("bdraw");
+    equipment.EquipmentReplayMainHandIdle();
+    EXPECT_TRUE(offHand->plays.empty());
+    EXPECT_EQ(0, offHand->stops);
 }

@@ -63,7 +63,6 @@ constexpr uint32_t AV_WEAPON_TYPE_KIND16 = 16;
 constexpr uint32_t AV_BREATH_BUFF_KEY = 12;
 constexpr uint32_t AV_CRIPPLE_BUFF_KEY = 6;
 // The wield letter of bows; a model request flag that loops the play.
-constexpr uint8_t AV_WIELD_LETTER_BOW = 'b';
 constexpr uint32_t AV_MODEL_REQUEST_LOOP = 4;
 // The text that shows a literal, and the longest debug line.
 constexpr uint32_t AV_TEXT_LITERAL = 49787;
@@ -170,22 +169,16 @@ uint32_t CAvCharHost::GetAnimationMarkers(const AvAnimMarker** markers) {
 void CAvCharHost::OnActionStarted(const AvAnimPlayRequest& request) {
     // A bow action (letter b in the token's first slot) plays on the bow as
     // well, in place of what the bow plays; hidden equipment has no model.
-    if (AvAnimTokenLetter(request.token) != AV_WIELD_LETTER_BOW)
-        return;
-    auto* weapon = dynamic_cast<NModel::CModel*>(m_view->m_equipment->EquipmentMainHandModel());
-    if (!weapon)
-        return;
-    weapon->EaseOutAll(0.0f, 0);
     NModel::CModelAnimRequest play;
     play.Set(static_cast<uint32_t>(request.token), static_cast<uint32_t>(request.token >> 32));
-    play.flags = request.flags | AV_PLAY_FLAG_16 | (request.loop ? AV_MODEL_REQUEST_LOOP : 0u);
+    play.flags = request.flags | (request.loop ? AV_MODEL_REQUEST_LOOP : 0u);
     play.easeIn = request.blendIn;
     play.easeOut = request.blendOut;
     play.offset = request.start >= 0.0f ? request.start : request.startOffset;
-    weapon->PlayAnimation(AV_ANIM_LAYER_BASE, &play);
+    m_view->m_equipment->EquipmentPlayOnMainHand(play);
 }
-// The bow's idle is the equipment view's own play, which it does not make.
-void CAvCharHost::OnActionCleared() {}
+// The bow goes back to its own idle.
+void CAvCharHost::OnActionCleared() { m_view->m_equipment->EquipmentReplayMainHandIdle(); }
 void CAvCharHost::PlayPersonalEffect() { m_view->m_effect->PlayPersonalEffect(); }
 float CAvCharHost::RandomUnit() { return NextRandom(); }
 

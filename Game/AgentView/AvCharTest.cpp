@@ -1332,17 +1332,6 @@ namespace {
 // Item models that are engine models of one file.
 class CEngineItemModels final : public IAvEquipmentHost {
 public:
-    class CItemModel final : public IAvEquipmentModel {
-    public:
-        explicit CItemModel(NModel::CModel* model) : m_model(model) {}
-        void Release() override {}
-        void SetVisibility(float) override {}
-        NModel::IModel* GetEngineModel() override { return m_model; }
-
-    private:
-        NModel::CModel* m_model;
-    };
-
     explicit CEngineItemModels(const char16_t* path) : m_path(path) { AvSetEquipmentHost(this); }
     ~CEngineItemModels() override {
         AvSetEquipmentHost(nullptr);
@@ -1352,12 +1341,12 @@ public:
     IAvEquipmentModel* LoadItemModel(ItemClient::IItem*, uint32_t) override {
         engineModels.push_back(ModelCreate(m_path, NModel::MODEL_LOAD_NOW | NModel::MODEL_LOAD_NO_AUTO_PLAY, 0,
                                            nullptr, NModel::MODEL_MEM_CATEGORY, 2));
-        models.push_back(std::make_unique<CItemModel>(engineModels.back()));
-        return models.back().get();
+        // The view's reference; the list keeps its own.
+        engineModels.back()->AddRef();
+        return new CAvEngineEquipmentModel(engineModels.back());
     }
 
     std::vector<NModel::CModel*> engineModels;
-    std::vector<std::unique_ptr<CItemModel>> models;
 
 private:
     const char16_t* m_path;
@@ -1395,11 +1384,11 @@ std::vector<std::pair<uint64_t, bool>> Plays(NModel::CModel* model) {
 TEST_F(AvCharTest, ABowActionPlaysOnTheBowInPlaceOfWhatTheBowPlays) {
     const uint64_t draw = TokenFromStringA("bdraw");
     const uint64_t swing = TokenFromStringA("wswing");
-    const uint64_t idle = TokenFromStringA("idle");
     ASSERT_EQ('b', AvAnimTokenLetter(draw));
     ASSERT_EQ('w', AvAnimTokenLetter(swing));
     ModelTest::CMemoryAssets assets;
-    assets.Put(u"bow.mdl", AnimatedFile({draw, swing, idle}));
+    const uint64_t sheathed = TokenFromStringA("sheatha");  // the equipment's own idle of a sheathed weapon
+    assets.Put(u"bow.mdl", AnimatedFile({draw, swing, sheathed}));
     CEngineItemModels items(u"bow.mdl");
     CharTest::CItemDefs defs;
     av->EndLoadPhase();
@@ -1416,19 +1405,21 @@ TEST_F(AvCharTest, ABowActionPlaysOnTheBowInPlaceOfWhatTheBowPlays) {
     NModel::CModel* bowModel = items.engineModels[0];
     ASSERT_EQ(static_cast<NModel::IModel*>(bowModel), view->GetEquipment()->EquipmentMainHandModel());
 
-    NModel::CModelAnimRequest play;
-    play.Set(static_cast<uint32_t>(idle), static_cast<uint32_t>(idle >> 32));
-    bowModel->PlayAnimation(AV_ANIM_LAYER_BASE, &play);
+    // Taken sheathed, the bow plays the equipment's sheathed idle.
+    using PlayList = std::vector<std::pair<uint64_t, bool>>;
+    EXPECT_EQ((PlayList{{sheathed, false}}), Plays(bowModel));
     AvAnimPlayRequest request;
     request.token = swing;
     view->GetHost()->OnActionStarted(request);
-    EXPECT_EQ((std::vector<std::pair<uint64_t, bool>>{{idle, false}}), Plays(bowModel)) << "not a bow action";
+    EXPECT_EQ((PlayList{{sheathed, false}}), Plays(bowModel)) << "not a bow action";
     request.token = draw;
     view->GetHost()->OnActionStarted(request);
-    const auto plays = Plays(bowModel);
-    ASSERT_EQ(2u, plays.size());
-    EXPECT_EQ(std::make_pair(idle, true), plays[0]);
-    EXPECT_EQ(std::make_pair(draw, false), plays[1]);
+    EXPECT_EQ((PlayList{{sheathed, true}, {draw, false}}), Plays(bowModel));
+    // The action over, the bow plays its own idle again.
+    view->GetHost()->OnActionCleared();
+    const auto after = Plays(bowModel);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(std::make_pair(sheathed, false), after.back());
     ASSERT_TRUE(client->GetInventory()->UnequipItem(&bow));
     characters->CharacterDestroy(client);
 }

@@ -27,6 +27,8 @@ constexpr uint32_t LC_DEFAULT_ACTOR_MODEL_FILE = 0x00013A50;
 constexpr uint32_t LC_ROLE_PLAYER = 1;
 constexpr uint32_t LC_ROLE_SPECIES = 2;
 constexpr uint32_t LC_PLAYER_PICKERS = 7;
+// The condition target that names the star by its agent id.
+constexpr uint32_t LC_CONDITION_TARGET_STAR_AGENT = 1;
 // Owner flags of the actors' models: ready to play; the right-hand actor.
 constexpr uint32_t LC_MODEL_FLAG_READY = 0x4;
 constexpr uint32_t LC_MODEL_FLAG_RIGHT_SIDE = 0x2000;

@@ -175,9 +175,15 @@ void CLimitedCinematic::EvaluateConditions() {
     for (uint32_t c = 0; c < m_def->GetLimitedCinematicConditionCount(); ++c) {
         const Content::CLimitedCinematicCondition* condition = m_def->GetLimitedCinematicCondition(c);
         bool holds = condition != nullptr;
+        // Target 1 is the star by its agent id; any other the star player as
+        // the first picker finds it (the controlled player when the star is
+        // none).
+        const uint32_t target = !condition || condition->GetTarget() == LC_CONDITION_TARGET_STAR_AGENT
+                                    ? m_starAgentId
+                                    : CinematicClientHost()->PickPlayer(0, m_starAgentId);
         for (uint32_t k = 0; holds && k < condition->GetLimitedCinematicConditionCheckCount(); ++k) {
             const Content::CLimitedCinematicConditionCheck* check = condition->GetLimitedCinematicConditionCheck(k);
-            holds = check && CheckPasses(*check, m_starAgentId);
+            holds = check && CheckPasses(*check, target);
         }
         const uint32_t bit = 1u << (c % 32);
         m_conditionResults = holds ? (m_conditionResults | bit) : (m_conditionResults & ~bit);

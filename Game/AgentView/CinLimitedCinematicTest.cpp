@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <iterator>
 #include <utility>
@@ -140,6 +141,27 @@ TEST_F(LimitedDriverTest, SidesKeepTheirGenerationWhileTheSameRoleStays) {
     EXPECT_EQ(lines.right[1].isSpeaker, 1);
     EXPECT_EQ(m_driver.GetLineCount(), 4u);
     EXPECT_EQ(m_driver.GetStarAgentId(), 5u);
+}
+
+// The scene is set up once, before anything else; the first line's
+// out-transition runs on fresh records of generation 1, the second's on
+// the first line's records.
+TEST_F(LimitedDriverTest, TheSceneIsSetUpOnceFirstAndTheFirstOutTransitionTakesGenerationOne) {
+    Definition d({{0, 1, 0}, {0, 1, 1}});
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+    RunToEnd();
+    const std::vector<uint64_t> events = m_scene.Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0], CinemaSceneKey(0, 7, 0));
+    auto count = [&](uint32_t side, uint32_t script, int32_t generation) {
+        return std::count(events.begin(), events.end(), CinemaSceneKey(side, script, generation));
+    };
+    for (uint32_t side = 0; side < 2; ++side) {
+        EXPECT_EQ(count(side, 7, 0), 1) << side;
+        EXPECT_EQ(count(side, 7, 1), 1) << side;
+        EXPECT_EQ(count(side, 10, 0), 2) << side;
+        EXPECT_EQ(count(side, 10, 1), 2) << side;
+    }
 }
 
 TEST_F(LimitedDriverTest, LinesPlayInTurnAndTheSceneStopsAtTheEnd) {
@@ -280,6 +302,92 @@ TEST_F(LimitedDriverTest, ConditionsPickTheProxysRoleAndSkipTheirLines) {
     EXPECT_EQ(left.role, d.rolePointers[1]);
     EXPECT_EQ(left.roleIndex, 1);
     EXPECT_EQ(left.roleId, 0);
+}
+
+// Agent 9 is of race 0, the controlled player 7 of race 2; the first
+// picker finds the controlled player.
+class CTargetHost final : public ICinematicHost {
+public:
+    bool GetPlayerRaceSex(uint32_t agentId, uint32_t* race, uint32_t* sex) override {
+        *race = agentId == 9 ? 0 : agentId == 7 ? 2 : 4;
+        *sex = 0;
+        return true;
+    }
+    uint32_t PickPlayer(uint32_t picker, uint32_t) override { return picker == 0 ? 7 : 0; }
+};
+
+TEST_F(LimitedDriverTest, AConditionOfTargetOneAsksTheStarAndAnyOtherThePlayerTheFirstPickerFinds) {
+    CTargetHost host;
+    CinematicClientSetHost(&host);
+    Definition d({{0, 0, 0}});
+    Content::CLimitedCinematicConditionCheck race0{}, race2{};
+    race0.m_RaceFlags = 1u << 0;
+    race2.m_RaceFlags = 1u << 2;
+    const Content::CLimitedCinematicConditionCheck* checks0[] = {&race0};
+    const Content::CLimitedCinematicConditionCheck* checks2[] = {&race2};
+    // Target, check: bit set when the condition holds.
+    const struct {
+        uint32_t target;
+        const Content::CLimitedCinematicConditionCheck** checks;
+    } rows[] = {{1, checks0}, {1, checks2}, {0, checks0}, {0, checks2}, {2, checks2}};
+    Content::CLimitedCinematicCondition conditions[5] = {};
+    const Content::CLimitedCinematicCondition* pointers[5];
+    for (int i = 0; i < 5; ++i) {
+        conditions[i].m_Target = rows[i].target;
+        conditions[i].m_LimitedCinematicConditionCheck = {rows[i].checks, 1};
+        pointers[i] = &conditions[i];
+    }
+    d.def.m_LimitedCinematicCondition = {pointers, 5};
+    d.def.m_UsesConditions = 1;
+    const Content::CLimitedCinematicDefRole* proxyRoles[] = {&d.roles[0]};
+    Content::CLimitedCinematicProxyRole proxy{};
+    proxy.m_LimitedCinematicDefRole = {proxyRoles, 1};
+    const Content::CLimitedCinematicProxyRole* proxies[] = {&proxy};
+    d.def.m_LimitedCinematicProxyRole = {proxies, 1};
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 9, 0));
+    EXPECT_EQ(m_driver.GetConditionResults(), 0b11001u);
+    EXPECT_EQ(m_driver.GetLines().left[0].role, d.rolePointers[0]) << "a role of no condition plays";
+    // A start without conditions keeps no bit of the last one.
+    d.def.m_LimitedCinematicCondition = {pointers, 0};
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 9, 0));
+    CinematicClientSetHost(nullptr);
+    EXPECT_EQ(m_driver.GetConditionResults(), 0u);
+}
+
+TEST_F(LimitedDriverTest, ConditionBitsWrapAfterThirtyOneAndABlockNamingABitBeyondIsRefused) {
+    CTargetHost host;
+    CinematicClientSetHost(&host);
+    Definition d({{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}});
+    Content::CLimitedCinematicConditionCheck race0{};
+    race0.m_RaceFlags = 1u << 0;  // the star's race
+    const Content::CLimitedCinematicConditionCheck* checks[] = {&race0};
+    std::vector<Content::CLimitedCinematicCondition> conditions(33);
+    std::vector<const Content::CLimitedCinematicCondition*> pointers;
+    for (Content::CLimitedCinematicCondition& condition : conditions) {
+        condition.m_Target = LC_CONDITION_TARGET_STAR_AGENT;
+        condition.m_LimitedCinematicConditionCheck = {checks, 1};
+        pointers.push_back(&condition);
+    }
+    d.def.m_LimitedCinematicCondition = {pointers.data(), 33};
+    d.def.m_UsesConditions = 1;
+    const Content::CLimitedCinematicDefRole* left[] = {&d.roles[0]};
+    const Content::CLimitedCinematicDefRole* right[] = {&d.roles[1]};
+    Content::CLimitedCinematicProxyRole proxy[2] = {};
+    proxy[0].m_LimitedCinematicDefRole = {left, 1};
+    proxy[1].m_LimitedCinematicDefRole = {right, 1};
+    const Content::CLimitedCinematicProxyRole* proxies[] = {&proxy[0], &proxy[1]};
+    d.def.m_LimitedCinematicProxyRole = {proxies, 2};
+    d.blocks[0].m_Condition = 0;
+    d.blocks[1].m_Condition = 31;
+    d.blocks[2].m_Condition = 32;
+    {
+        TestSupport::CLogLines log;
+        ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 9, 0));
+        EXPECT_EQ(log.Count(LOG_ERROR), 1u);
+    }
+    CinematicClientSetHost(nullptr);
+    EXPECT_EQ(m_driver.GetConditionResults(), 0xFFFFFFFFu);
+    EXPECT_EQ(m_driver.GetLines().blocks, (std::vector<uint32_t>{0, 1, 3}));
 }
 
 // The star has completed progress "done" and not "open"; it knows no other.
@@ -448,6 +556,31 @@ TEST_F(LimitedDriverTest, RolesOfNoPlayerOrSpeciesPlayTheDefaultModelAndTheScene
     m_driver.Reset();
     EXPECT_TRUE(m_driver.GetRoleModels().empty());
     EXPECT_GE(references, 1);
+}
+
+TEST_F(LimitedDriverTest, ALineBlockWithoutBothActorsStartsNothingAndKeepsNoModel) {
+    Definition d({{1, 2, 1}, {2, 1, 2}, {1, 2, 1}});
+    for (const bool leftMissing : {true, false}) {
+        d.blocks[1].m_LeftSideActor = leftMissing ? nullptr : &d.actors[2];
+        d.blocks[1].m_RightSideActor = leftMissing ? &d.actors[3] : nullptr;
+        TestSupport::CLogLines log;
+        EXPECT_FALSE(m_driver.Start(&m_scene, &d.def, 5, 0)) << leftMissing;
+        EXPECT_EQ(log.Count(LOG_ERROR), 1u);
+        EXPECT_EQ(m_driver.GetLinePlayer(), nullptr);
+        EXPECT_TRUE(m_driver.GetRoleModels().empty());
+        EXPECT_TRUE(m_driver.GetLines().blocks.empty());
+    }
+}
+
+TEST_F(LimitedDriverTest, ASecondStartLetsGoOfTheFirstsModelsAndLines) {
+    Definition d({{1, 2, 1}, {2, 1, 2}});
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 1));
+    const std::vector<NModel::CModel*>& models = m_driver.GetRoleModels();
+    ASSERT_EQ(models.size(), 3u);
+    EXPECT_EQ(m_driver.GetLines().blocks, (std::vector<uint32_t>{1}));
+    EXPECT_EQ(m_driver.GetLines().left[0].model, models[2]);
+    EXPECT_EQ(m_driver.GetLines().right[0].model, models[1]);
 }
 
 }  // namespace

@@ -70,6 +70,8 @@ CEnvContext::CEnvContext(CMap* map, float farDistance, bool clientMap, uint32_t 
     CIGrScene* scene = map ? map->GetScene() : nullptr;
     m_skybox.Init(this, scene);
     m_stars.Init(this, scene);
+    // A new environment starts without the last one's screen effects.
+    PostProcResetScreenEffects();
 }
 
 CEnvContext::~CEnvContext() {

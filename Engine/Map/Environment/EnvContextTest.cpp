@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 using namespace NMap;
@@ -52,6 +54,16 @@ protected:
     EnvTest::CRecordingPostProc m_postProc;
     CEnvContext* m_context = nullptr;
 };
+
+// A new environment context ends the screen effects the last one left,
+// before any frame of its own.
+TEST_F(EnvContextTest, ANewContextResetsTheScreenEffectsOnce) {
+    ASSERT_FALSE(m_postProc.calls.empty());
+    EXPECT_EQ(m_postProc.calls.front(), "ResetScreenEffects");
+    EXPECT_EQ(std::count(m_postProc.calls.begin(), m_postProc.calls.end(), "ResetScreenEffects"), 1);
+    Frame({0, 0, 0});
+    EXPECT_EQ(std::count(m_postProc.calls.begin(), m_postProc.calls.end(), "ResetScreenEffects"), 1);
+}
 
 TEST_F(EnvContextTest, TheFirstEnvironmentAtHalfWeightOrMoreBecomesCurrent) {
     // Inner 0, outer 10: weight 1 - d^2 / 100.

@@ -230,6 +230,7 @@ public:
         calls.push_back("Update");
         lastDt = dt;
     }
+    void ResetScreenEffects() override { calls.push_back("ResetScreenEffects"); }
     uint32_t GetFloatSurfaces() override { return floatSurfaces; }
 
     std::vector<std::string> calls;
