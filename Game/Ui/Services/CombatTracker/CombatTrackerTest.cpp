@@ -421,6 +421,8 @@ TEST_F(CombatTrackerCharacterTest, ADownedNecromancersHealthIsItsLifeForce) {
     EXPECT_NEAR(0.25f, settle(), 1e-3f);
     necro->SetLifeForce(150.0f, 120.0f);
     EXPECT_NEAR(1.0f, settle(), 1e-3f);
+    necro->SetLifeForce(0.25f, 0.5f);
+    EXPECT_NEAR(0.5f, settle(), 1e-3f);
     necro->SetLifeForce(10.0f, 0.0f);
     EXPECT_NEAR(0.0f, settle(), 1e-3f);
     // Another profession, downed, shows its health.
