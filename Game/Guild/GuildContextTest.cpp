@@ -4,7 +4,7 @@
 
 #include "Game/Guild/GuildTestSupport.h"
 
-#include "Game/Emblem/EmblemContext.h"
+#include "Game/Emblem/EmblemTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -273,28 +273,12 @@ TEST_F(GuildContext, AppDataSetsTheMotdAndEmblemOfItsShardOnly) {
 }
 
 // An emblem module that hands out background and foreground images by id.
-class CEmblemImages final : public Emblem::IContext {
+class CEmblemImages final : public EmblemTest::CIdleContext {
 public:
     CEmblemImages() : m_previous(EmblemContext()) { EmblemContextSet(this); }
     ~CEmblemImages() override { EmblemContextSet(m_previous); }
-    void Update(uint32_t) override {}
-    const Content::CColorPaletteDef* GetColorPaletteDef() override { return nullptr; }
-    CIGrTexture* AcquireTexture(const Content::CEmblemImage*, const Content::CEmblemImage*, Emblem::ColorRefs,
-                                uint32_t) override {
-        return nullptr;
-    }
-    CIGrTexture* CreateBackgroundTexture(const Content::CEmblemImage*, Emblem::ColorRefs, uint32_t) override {
-        return nullptr;
-    }
-    CIGrTexture* CreateForegroundTexture(const Content::CEmblemImage*, Emblem::ColorRefs, uint32_t) override {
-        return nullptr;
-    }
-    void ReleaseAll() override {}
-    void Shutdown() override {}
     const Content::CEmblemImage* GetBackgroundById(uint16_t id) override { return id < 4 ? &backgrounds[id] : nullptr; }
-    const Content::CEmblemImageListDef* GetBackgroundListDef() override { return nullptr; }
     const Content::CEmblemImage* GetForegroundById(uint16_t id) override { return id < 4 ? &foregrounds[id] : nullptr; }
-    const Content::CEmblemImageListDef* GetForegroundListDef() override { return nullptr; }
 
     Content::CEmblemImage backgrounds[4] = {};
     Content::CEmblemImage foregrounds[4] = {};
