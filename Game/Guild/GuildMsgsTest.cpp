@@ -391,6 +391,8 @@ TEST_F(GuildMsgs, AnUpgradeQueuePassKeepsOnlyWhatItNames) {
     EXPECT_TRUE(HasError("Guild: queued upgrade 2 is out of range, repeated or unknown"));
     QueueItem(40, 2, 50, 0);
     EXPECT_TRUE(HasError("Guild: queued upgrade 40 is out of range, repeated or unknown"));
+    QueueItem(32, 2, 50, 0);
+    EXPECT_TRUE(HasError("Guild: queued upgrade 32 is out of range, repeated or unknown"));
     Feed(GroupMsg(0x240, 30));
     const GuildClient::IInfluence* influence = Guild30()->GetInfluence();
     ASSERT_EQ(2u, influence->GetQueueCount());
@@ -399,9 +401,11 @@ TEST_F(GuildMsgs, AnUpgradeQueuePassKeepsOnlyWhatItNames) {
     EXPECT_EQ(2u, first->GetUniqueId());
     EXPECT_TRUE(first->IsRunning());
     EXPECT_LE(first->GetRemainingMs(), 20000u);
+    EXPECT_GT(first->GetRemainingMs(), 10000u);
     const GuildClient::IUpgradeQueued* second = influence->EnumQueue(&index);
     EXPECT_FALSE(second->IsRunning());
     EXPECT_EQ(60000u, second->GetRemainingMs());
+    EXPECT_EQ((std::vector<std::string>{"Queued 4", "Queued 2"}), recorder.lines);
 
     recorder.lines.clear();
     Feed(GroupMsg(0x242, 30));
@@ -411,6 +415,17 @@ TEST_F(GuildMsgs, AnUpgradeQueuePassKeepsOnlyWhatItNames) {
     Feed(GroupMsg(0x242, 30));
     Feed(GroupMsg(0x240, 30));
     EXPECT_EQ(0u, influence->GetQueueCount());
+    // More time left than the whole build reads as none.
+    Feed(GroupMsg(0x242, 30));
+    QueueItem(6, 0, 50, 100);
+    Feed(GroupMsg(0x240, 30));
+    index = 0;
+    const GuildClient::IUpgradeQueued* late = influence->EnumQueue(&index);
+    ASSERT_NE(nullptr, late);
+    EXPECT_TRUE(late->IsRunning());
+    EXPECT_EQ(0u, late->GetRemainingMs());
+    Feed(GroupMsg(0x242, 30));
+    Feed(GroupMsg(0x240, 30));
     // An end for a guild nobody knows is dropped.
     Feed(GroupMsg(0x240, 44));
     EXPECT_TRUE(HasError("Guild: upgrade queue end for an unknown guild"));
@@ -612,7 +627,8 @@ TEST_F(GuildMsgs, AnActiveUpgradeRunsOutOnTheAgentWorldsClock) {
     } join(guilds);
     Knights();
     guilds->Init();
-    defs.Boost(defs.Upgrade(50, GuildClient::GUILD_UPGRADE_TYPE_BOOST, 1000, 1), 60000);
+    Content::CGuildUpgradeDef* def = defs.Upgrade(50, GuildClient::GUILD_UPGRADE_TYPE_BOOST, 1000, 1);
+    defs.Boost(def, 60000);
     Guild30()->AddNotify(&recorder);
     Bytes active = GroupMsg(0x25c, 30);
     Put(active, 50, 2);
@@ -623,6 +639,7 @@ TEST_F(GuildMsgs, AnActiveUpgradeRunsOutOnTheAgentWorldsClock) {
     uint32_t index = 0;
     const GuildClient::IActiveUpgrade* upgrade = Guild30()->GetInfluence()->EnumActiveUpgrades(&index);
     ASSERT_NE(nullptr, upgrade);
+    EXPECT_EQ(upgrade, Guild30()->GetInfluence()->FindActiveUpgrade(def));
     EXPECT_GT(upgrade->GetRemainingMs(), 0u);
     EXPECT_LE(upgrade->GetRemainingMs(), 1000u);
     for (int step = 0; step < 1000 && recorder.lines.size() < 2; ++step)
@@ -650,6 +667,14 @@ TEST_F(GuildMsgs, TechInventoryAndResearchFollowTheirKeys) {
     EXPECT_EQ(expected, recorder.lines);
     EXPECT_EQ(4u, Guild30()->GetInfluence()->GetResearchLevel(2));
     EXPECT_EQ(0u, Guild30()->GetInfluence()->GetResearchLevel(3));
+    // An empty level forgets it; the next one starts from none.
+    recorder.lines.clear();
+    GcApiSetShardId(1);
+    AppData("<upgrade_level_2 scope=\"vlm.1\"></upgrade_level_2>");
+    EXPECT_EQ(0u, Guild30()->GetInfluence()->GetResearchLevel(2));
+    AppData("<upgrade_level_2 scope=\"vlm.1\">6</upgrade_level_2>");
+    GcApiSetShardId(0);
+    EXPECT_EQ((std::vector<std::string>{"Research 2 4", "Research 2 0"}), recorder.lines);
 }
 
 }  // namespace
