@@ -185,12 +185,16 @@ TEST_F(ItemMsg, FlagsGiveTheRentalStateAndAnnounceItsChanges) {
 }
 
 TEST_F(ItemMsg, DestroyTellsTheContextFirstThenTheItemsListeners) {
+    // Listeners are told while the item is still registered.
     class CRemoved final : public ItemClient::IContextNotify {
     public:
-        explicit CRemoved(std::vector<std::string>* log) : m_log(log) {}
-        void OnItemRemoved(IItem*) override { m_log->push_back("Removed"); }
+        CRemoved(std::vector<std::string>* log, ItemClient::IContext* items) : m_log(log), m_items(items) {}
+        void OnItemRemoved(IItem* item) override {
+            m_log->push_back(m_items->GetItem(item->GetId()) == item ? "Removed" : "Removed, gone already");
+        }
         std::vector<std::string>* m_log;
-    } removed(&m_log);
+        ItemClient::IContext* m_items;
+    } removed(&m_log, m_scope.context);
     m_scope.context->AddNotify(&removed);
     Create(4, POTION_DEF);
     Watch(4);
@@ -349,6 +353,14 @@ TEST_F(ItemAgent, TheAgentLinksItsItemAndRemovesItWhenItGoes) {
     // An agent whose item is unknown gets no item agent.
     AgentTest::CTestAgent* stray = MakeAgent(5, 77, 0);
     EXPECT_FALSE(stray->GetNotify());
+    EXPECT_FALSE(m_scope.context->GetItemAgentByAgentId(5));
+    EXPECT_FALSE(m_scope.context->GetItemAgentByAgentId(99));
+    // Nor does one whose item has not entered the world yet.
+    ASSERT_TRUE(m_scope.Feed(Wire(0x140, {U32(11), U32(COAT_DEF), U8(0)})));
+    AgentTest::CTestAgent* waiting = MakeAgent(6, 11, 0);
+    EXPECT_FALSE(m_scope.context->GetItemAgentByAgentId(6));
+    waiting->DestroyAgent();
+    EXPECT_FALSE(m_scope.Item(11));
 
     agent->DestroyAgent();
     EXPECT_FALSE(m_scope.Item(9));
