@@ -280,32 +280,42 @@ TEST_F(ItemMsg, MiniDeckSlots) {
 }
 
 TEST(ItemDyes, TheTableIsSortedAndSearchedForTheNextLargerId) {
-    CScope scope;
-    CColorDef colors[3] = {};
-    CColorPaletteEntry entries[3] = {};
-    const CColorPaletteEntry* entryPointers[3];
-    const uint32_t ids[3] = {30, 10, 20};
-    for (int i = 0; i < 3; ++i) {
-        colors[i].m_header.m_contentType = CColorDef::TYPE;
-        colors[i].m_DataId = ids[i];
-        scope.content.Add(CColorDef::TYPE, ids[i], &colors[i].m_header);
-        entries[i].m_Name.ptr = &colors[i].m_header;
-        entryPointers[i] = &entries[i];
-    }
-    CColorPaletteDef palette{};
-    palette.m_header.m_contentType = CColorPaletteDef::TYPE;
-    palette.m_Color = {entryPointers, 3};
-    scope.content.AddNamed(CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye", &palette.m_header);
+    // The first use, whichever it is, builds the table.
+    for (const bool indexFirst : {true, false}) {
+        CScope scope;
+        CColorDef colors[3] = {};
+        CColorPaletteEntry entries[3] = {};
+        const CColorPaletteEntry* entryPointers[3];
+        const uint32_t ids[3] = {30, 10, 20};
+        for (int i = 0; i < 3; ++i) {
+            colors[i].m_header.m_contentType = CColorDef::TYPE;
+            colors[i].m_DataId = ids[i];
+            scope.content.Add(CColorDef::TYPE, ids[i], &colors[i].m_header);
+            entries[i].m_Name.ptr = &colors[i].m_header;
+            entryPointers[i] = &entries[i];
+        }
+        CColorPaletteDef palette{};
+        palette.m_header.m_contentType = CColorPaletteDef::TYPE;
+        palette.m_Color = {entryPointers, 3};
+        scope.content.AddNamed(CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye", &palette.m_header);
 
-    struct Case {
-        uint32_t colorId;
-        uint32_t index;
-    };
-    for (const Case& c : {Case{10, 0}, Case{15, 1}, Case{20, 1}, Case{25, 2}, Case{30, 2}, Case{40, 0}, Case{1, 0}})
-        EXPECT_EQ(scope.context->GetDyeIndex(c.colorId), c.index) << c.colorId;
-    EXPECT_EQ(scope.context->GetDyeColorDef(0), &colors[1]);
-    EXPECT_EQ(scope.context->GetDyeColorDef(2), &colors[0]);
-    EXPECT_FALSE(scope.context->GetDyeColorDef(3));
+        struct Case {
+            uint32_t colorId;
+            uint32_t index;
+        };
+        auto checkIndexes = [&] {
+            for (const Case& c :
+                 {Case{10, 0}, Case{15, 1}, Case{20, 1}, Case{25, 2}, Case{30, 2}, Case{40, 0}, Case{1, 0}})
+                EXPECT_EQ(scope.context->GetDyeIndex(c.colorId), c.index) << c.colorId;
+        };
+        if (indexFirst)
+            checkIndexes();
+        EXPECT_EQ(scope.context->GetDyeColorDef(0), &colors[1]);
+        EXPECT_EQ(scope.context->GetDyeColorDef(2), &colors[0]);
+        EXPECT_FALSE(scope.context->GetDyeColorDef(3));
+        if (!indexFirst)
+            checkIndexes();
+    }
 }
 
 // The world item agent: made by the agent world's factory for agents of the
