@@ -102,6 +102,22 @@ TEST_F(Comm, ShoutWithTextGoesToTheShoutChannel) {
     EXPECT_EQ(expected, Sent());
 }
 
+int s_returns;
+
+// "/.return" runs the view's return operation once, in any letter case,
+// and never goes to the server; with no view there is nothing to run.
+TEST_F(Comm, ReturnRunsTheViewsReturnOperation) {
+    s_returns = 0;
+    CommSetReturnProc([] { ++s_returns; });
+    EXPECT_EQ(1, CommProcessText(u"/.return", 0));
+    EXPECT_EQ(1, CommProcessText(u"/.RETURN now", 0));
+    EXPECT_EQ(2, s_returns);
+    CommSetReturnProc(nullptr);
+    EXPECT_EQ(1, CommProcessText(u"/.return", 0));
+    EXPECT_EQ(2, s_returns);
+    EXPECT_TRUE(Sent().empty());
+}
+
 class CBugReports final : public QualityAssuranceClient::CIdleContext {
 public:
     CBugReports() { QualityAssuranceClientContextSet(this); }

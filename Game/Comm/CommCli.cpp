@@ -74,6 +74,8 @@ MsgFieldDef SEND_COMMAND[] = {
 };
 MsgFieldDef* const SEND[] = {SEND_COMMAND};
 
+CommReturnProc s_returnProc;
+
 std::vector<ICommNotify*>& Listeners() {
     static std::vector<ICommNotify*> s_listeners;
     return s_listeners;
@@ -335,8 +337,8 @@ int32_t RunCommand(uint32_t type, const wchar* text, const wchar* argument, uint
             StartTrigger();
             break;
         case COMMAND_RETURN:
-            // The world-state record holds no agent command to return to.
-            LogPrintf(LOG_DEBUG, u"Comm: \"%s\" is not available", text);
+            if (s_returnProc)
+                s_returnProc();
             break;
         default:
             return 0;
@@ -352,6 +354,10 @@ StartupExitFn Startup() {
 STARTUP_INIT(STARTUP_GAME_CHAT, "Game.Comm.Msgs", Startup);
 
 }  // namespace
+
+void CommSetReturnProc(CommReturnProc proc) {
+    s_returnProc = proc;
+}
 
 void CommRegisterMsgs() {
     static std::once_flag s_registered;

@@ -39,6 +39,11 @@ void CommRemoveNotify(ICommNotify* listener);
 // Whether the listener is in the list (for tests).
 bool CommHasNotify(const ICommNotify* listener);
 
+// ".return" runs the view's return operation through this hook; the view
+// installs it when it is created. Null: the command does nothing.
+using CommReturnProc = void (*)();
+void CommSetReturnProc(CommReturnProc proc);
+
 // Registers the command message with the game protocol; once.
 void CommRegisterMsgs();
 

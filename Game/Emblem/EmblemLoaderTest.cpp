@@ -1,4 +1,5 @@
 #include "Game/Emblem/EmblemContext.h"
+#include "Game/Emblem/EmblemTestSupport.h"
 
 #include "Game/Content/ContentDefs.h"
 #include "Game/Guild/GuildClientContext.h"
@@ -52,11 +53,9 @@ public:
 };
 
 // Hands out one texture per acquisition and records what it was asked.
-class CEmblems final : public Emblem::IContext {
+class CEmblems final : public EmblemTest::CIdleContext {
 public:
     ~CEmblems() override { texture->Release(); }
-    void Update(uint32_t) override {}
-    const Content::CColorPaletteDef* GetColorPaletteDef() override { return nullptr; }
     CIGrTexture* AcquireTexture(const Content::CEmblemImage* background, const Content::CEmblemImage*,
                                 Emblem::ColorRefs colors, uint32_t flags) override {
         lastColors.assign(colors, colors + 3);
@@ -65,18 +64,6 @@ public:
         texture->AddRef();
         return texture;
     }
-    CIGrTexture* CreateBackgroundTexture(const Content::CEmblemImage*, Emblem::ColorRefs, uint32_t) override {
-        return nullptr;
-    }
-    CIGrTexture* CreateForegroundTexture(const Content::CEmblemImage*, Emblem::ColorRefs, uint32_t) override {
-        return nullptr;
-    }
-    void ReleaseAll() override {}
-    void Shutdown() override {}
-    const Content::CEmblemImage* GetBackgroundById(uint16_t) override { return nullptr; }
-    const Content::CEmblemImageListDef* GetBackgroundListDef() override { return nullptr; }
-    const Content::CEmblemImage* GetForegroundById(uint16_t) override { return nullptr; }
-    const Content::CEmblemImageListDef* GetForegroundListDef() override { return nullptr; }
 
     CIGrTexture* texture = GrTex2dCreateCpu(GR_FORMAT_ARGB_8888, {4, 4}, 1,
                                             GR_TEXTURE_CPU_ONLY | GR_TEXTURE_DISABLE_MIP_MAPPING, 0);

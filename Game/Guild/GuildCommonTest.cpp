@@ -110,6 +110,8 @@ TEST(GuildHistory, SingleInfluenceReadsIdsAndRejectsUnknownTypes) {
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(1u, reinterpret_cast<const uint8_t*>(first)[0]);
     EXPECT_EQ(16u, reinterpret_cast<const uint8_t*>(first)[15]);
+    EXPECT_NE(nullptr, single->EnumIds(&index));
+    EXPECT_EQ(nullptr, single->EnumIds(&index));
     EXPECT_TRUE(event.IsAcceptable());
 
     const CGuildHistoryListEvent clamped(GUILD_HISTORY_LIST_TYPE_INFLUENCE_SINGLE, 5, "1;12;0;0;0;");
@@ -117,6 +119,17 @@ TEST(GuildHistory, SingleInfluenceReadsIdsAndRejectsUnknownTypes) {
     EXPECT_FALSE(clamped.IsAcceptable());
     for (const char* bad : {"0;4;7;8;9;", "", "x;4;7;8;9;", "1;4;7;"})
         EXPECT_FALSE(CGuildHistoryListEvent(GUILD_HISTORY_LIST_TYPE_INFLUENCE_SINGLE, 5, bad).IsAcceptable()) << bad;
+}
+
+TEST(GuildHistory, EachTypeCarriesOnlyItsOwnPayload) {
+    for (uint32_t type = 0; type < GUILD_HISTORY_LIST_TYPES; ++type) {
+        const CGuildHistoryListEvent event(type, 5, "1;");
+        EXPECT_EQ(type == GUILD_HISTORY_LIST_TYPE_INFLUENCE_COMBINED, event.GetInfluenceCombined() != nullptr) << type;
+        EXPECT_EQ(type == GUILD_HISTORY_LIST_TYPE_INFLUENCE_SINGLE, event.GetInfluenceSingle() != nullptr) << type;
+        EXPECT_EQ(type == GUILD_HISTORY_LIST_TYPE_MOTD, event.GetMotdEvent() != nullptr) << type;
+        EXPECT_EQ(type == GUILD_HISTORY_LIST_TYPE_UPGRADES, event.GetUpgrade() != nullptr) << type;
+        EXPECT_EQ(type, event.GetType());
+    }
 }
 
 TEST(GuildHistory, UpgradeEventsNeedAKnownDefinition) {

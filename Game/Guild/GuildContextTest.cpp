@@ -4,6 +4,8 @@
 
 #include "Game/Guild/GuildTestSupport.h"
 
+#include "Game/Emblem/EmblemTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace GuildTest {
@@ -270,6 +272,80 @@ TEST_F(GuildContext, AppDataSetsTheMotdAndEmblemOfItsShardOnly) {
     EXPECT_TRUE(HasError("Guild: an app data entry that does not unpack"));
 }
 
+// An emblem module that hands out background and foreground images by id.
+class CEmblemImages final : public EmblemTest::CIdleContext {
+public:
+    CEmblemImages() : m_previous(EmblemContext()) { EmblemContextSet(this); }
+    ~CEmblemImages() override { EmblemContextSet(m_previous); }
+    const Content::CEmblemImage* GetBackgroundById(uint16_t id) override { return id < 4 ? &backgrounds[id] : nullptr; }
+    const Content::CEmblemImage* GetForegroundById(uint16_t id) override { return id < 4 ? &foregrounds[id] : nullptr; }
+
+    Content::CEmblemImage backgrounds[4] = {};
+    Content::CEmblemImage foregrounds[4] = {};
+
+private:
+    Emblem::IContext* m_previous;
+};
+
+// What a listener finds in the guild when it is told of a change.
+class CSeenAtNotify final : public GuildClient::IGuildNotify {
+public:
+    void OnGuildEmblemChanged(GuildClient::IGuild* guild) override {
+        lines.push_back(guild->GetEmblem()->HasEmblem() ? "emblem set" : "emblem not set");
+    }
+    void OnMotdChanged(GuildClient::IGuild* guild) override {
+        lines.push_back("motd by " + std::to_string(guild->GetMotdAuthorId()->data1));
+    }
+    std::vector<std::string> lines;
+};
+
+// The emblem takes the images of its ids, its flags as sent and its colours
+// in order. One with a colour that is not known keeps the new images and
+// flags but changes neither the has-emblem state nor tells anyone; a value
+// that is no emblem changes nothing. Listeners find the new state.
+TEST_F(GuildContext, AnEmblemTakesItsImagesFlagsAndColoursInOrder) {
+    CEmblemImages images;
+    Knights();
+    guilds->Init();
+    Guild30()->AddNotify(&recorder);
+    CSeenAtNotify seen;
+    Guild30()->AddNotify(&seen);
+    AppData(std::string("<motd scope=\"vlm\">1;") + AUTHOR + ";Hi</motd>");
+    const Content::CColorDef* colors[4] = {defs.Color(10), defs.Color(11), defs.Color(12), defs.Color(13)};
+    AppData("<emblem scope=\"vlm\">1,2,0x5,12,10,11</emblem>");
+    const GuildClient::IEmblem* emblem = Guild30()->GetEmblem();
+    ASSERT_TRUE(emblem->HasEmblem());
+    EXPECT_EQ(&images.backgrounds[1], emblem->GetBackground());
+    EXPECT_EQ(&images.foregrounds[2], emblem->GetForeground());
+    EXPECT_EQ(5u, emblem->GetFlags());
+    ASSERT_NE(nullptr, emblem->GetColors());
+    EXPECT_EQ(colors[2], emblem->GetColors()[0]);
+    EXPECT_EQ(colors[0], emblem->GetColors()[1]);
+    EXPECT_EQ(colors[1], emblem->GetColors()[2]);
+
+    AppData("<emblem scope=\"vlm\">3,0,7,13,99,10</emblem>");
+    EXPECT_TRUE(emblem->HasEmblem());
+    EXPECT_EQ(&images.backgrounds[3], emblem->GetBackground());
+    EXPECT_EQ(&images.foregrounds[0], emblem->GetForeground());
+    EXPECT_EQ(7u, emblem->GetFlags());
+    EXPECT_EQ(colors[3], emblem->GetColors()[0]);
+    EXPECT_EQ(colors[0], emblem->GetColors()[1]);
+
+    // An id beyond 16 bits names no image.
+    AppData("<emblem scope=\"vlm\">65536,65537,0,10,11,12</emblem>");
+    EXPECT_EQ(nullptr, emblem->GetBackground());
+    EXPECT_EQ(nullptr, emblem->GetForeground());
+    AppData("<emblem scope=\"vlm\">3,0,7,13,99,10</emblem>");
+
+    AppData("<emblem scope=\"vlm\">2,1,9,x</emblem>");
+    EXPECT_EQ(&images.backgrounds[3], emblem->GetBackground());
+    EXPECT_EQ(&images.foregrounds[0], emblem->GetForeground());
+    EXPECT_EQ(7u, emblem->GetFlags());
+    EXPECT_EQ((std::vector<std::string>{"Motd", "Emblem", "Emblem"}), recorder.lines);
+    EXPECT_EQ((std::vector<std::string>{"motd by 7", "emblem set", "emblem set"}), seen.lines);
+    Guild30()->RemoveNotify(&seen);
+}
+
 TEST_F(GuildContext, HistoryMergesOnceSortedNewestFirst) {
     Knights();
     guilds->Init();
@@ -291,6 +367,17 @@ TEST_F(GuildContext, HistoryMergesOnceSortedNewestFirst) {
     EXPECT_EQ((std::vector<uint32_t>{9990, 9950, 9900}), times);
     index = 0;
     EXPECT_EQ(nullptr, Guild30()->GetHistoryEvent(&index, GUILD_HISTORY_LIST_TYPE_MOTD));
+
+    // Upgrade events of a definition nobody knows are not kept.
+    recorder.lines.clear();
+    PortalTest::CXml upgrades(std::string("<Events type=\"upgrades\" scope=\"vlm.1\"><Event age=\"5\">1;77;2;-3;") +
+                              AUTHOR + "</Event></Events>");
+    ASSERT_TRUE(GuildPackEventList(upgrades.Root(), &buffer, &data, &bytes, 10000));
+    guilds->OnGroupEventList(Group30(), data, bytes);
+    EXPECT_TRUE(recorder.lines.empty());
+    index = 0;
+    EXPECT_EQ(nullptr, Guild30()->GetHistoryEvent(&index, GUILD_HISTORY_LIST_TYPE_UPGRADES));
+
     const uint8_t junk[] = {0, 0, 9};
     guilds->OnGroupEventList(Group30(), junk, sizeof(junk));
     EXPECT_TRUE(HasError("Guild: an event list that does not unpack"));

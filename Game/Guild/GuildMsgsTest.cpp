@@ -341,12 +341,22 @@ TEST_F(GuildMsgs, EmblemAndTagCreateTheGuildOthersNeedOne) {
     Put(emblem, 12, 2);
     Put(emblem, 0, 1);
     Feed(emblem);
-    ASSERT_NE(nullptr, guilds->Find(Id(40)));
-    EXPECT_TRUE(guilds->Find(Id(40))->GetEmblem()->HasEmblem());
+    GuildClient::CGuild* guild = guilds->Find(Id(40));
+    ASSERT_NE(nullptr, guild);
+    EXPECT_TRUE(guild->GetEmblem()->HasEmblem());
+    // A guild the portal has not reported has no name, leader or members.
+    EXPECT_EQ(nullptr, guild->GetName());
+    EXPECT_EQ(nullptr, guild->GetLeader());
+    EXPECT_EQ(0u, guild->GetMemberCount());
+    guild->AddNotify(&recorder);
+    guild->AddNotify(&recorder);
     Bytes tag = GroupMsg(0x24c, 40);
     PutText(tag, u"KNGHT");
     Feed(tag);
-    EXPECT_NE(nullptr, guilds->Find(Id(40))->GetTag());
+    EXPECT_NE(std::u16string::npos, std::u16string(guild->GetTag()).find(u"KNGHT"));
+    EXPECT_EQ(std::vector<std::string>{"Tag"}, recorder.lines);
+    guild->RemoveNotify(&recorder);
+    recorder.lines.clear();
 
     defs.Upgrade(50, GuildClient::GUILD_UPGRADE_TYPE_BOOST, 1000, 1);
     Bytes active = GroupMsg(0x25c, 41);
@@ -381,6 +391,8 @@ TEST_F(GuildMsgs, AnUpgradeQueuePassKeepsOnlyWhatItNames) {
     EXPECT_TRUE(HasError("Guild: queued upgrade 2 is out of range, repeated or unknown"));
     QueueItem(40, 2, 50, 0);
     EXPECT_TRUE(HasError("Guild: queued upgrade 40 is out of range, repeated or unknown"));
+    QueueItem(32, 2, 50, 0);
+    EXPECT_TRUE(HasError("Guild: queued upgrade 32 is out of range, repeated or unknown"));
     Feed(GroupMsg(0x240, 30));
     const GuildClient::IInfluence* influence = Guild30()->GetInfluence();
     ASSERT_EQ(2u, influence->GetQueueCount());
@@ -389,9 +401,11 @@ TEST_F(GuildMsgs, AnUpgradeQueuePassKeepsOnlyWhatItNames) {
     EXPECT_EQ(2u, first->GetUniqueId());
     EXPECT_TRUE(first->IsRunning());
     EXPECT_LE(first->GetRemainingMs(), 20000u);
+    EXPECT_GT(first->GetRemainingMs(), 10000u);
     const GuildClient::IUpgradeQueued* second = influence->EnumQueue(&index);
     EXPECT_FALSE(second->IsRunning());
     EXPECT_EQ(60000u, second->GetRemainingMs());
+    EXPECT_EQ((std::vector<std::string>{"Queued 4", "Queued 2"}), recorder.lines);
 
     recorder.lines.clear();
     Feed(GroupMsg(0x242, 30));
@@ -401,6 +415,17 @@ TEST_F(GuildMsgs, AnUpgradeQueuePassKeepsOnlyWhatItNames) {
     Feed(GroupMsg(0x242, 30));
     Feed(GroupMsg(0x240, 30));
     EXPECT_EQ(0u, influence->GetQueueCount());
+    // More time left than the whole build reads as none.
+    Feed(GroupMsg(0x242, 30));
+    QueueItem(6, 0, 50, 100);
+    Feed(GroupMsg(0x240, 30));
+    index = 0;
+    const GuildClient::IUpgradeQueued* late = influence->EnumQueue(&index);
+    ASSERT_NE(nullptr, late);
+    EXPECT_TRUE(late->IsRunning());
+    EXPECT_EQ(0u, late->GetRemainingMs());
+    Feed(GroupMsg(0x242, 30));
+    Feed(GroupMsg(0x240, 30));
     // An end for a guild nobody knows is dropped.
     Feed(GroupMsg(0x240, 44));
     EXPECT_TRUE(HasError("Guild: upgrade queue end for an unknown guild"));
@@ -478,6 +503,94 @@ TEST_F(GuildMsgs, QueueingNeedsRoomInfluencePermissionAndTheOwnGuild) {
     EXPECT_TRUE(Sent().empty());
 }
 
+// Each condition of queueing fails it alone: the permission, the cost, and
+// what the guild holds already (owned or queued): an unlock, a bank bag or a
+// boost once, a consumable up to its most. Activating a tech item needs its
+// own permission.
+TEST_F(GuildMsgs, QueueingFailsOnEachConditionAlone) {
+    using namespace GuildClient;
+    Knights();
+    guilds->Init();
+    ControlPlayer(30);
+    defs.Permission(11, GUILD_PERMISSION_UPGRADE_QUEUE);
+    defs.Permission(12, GUILD_PERMISSION_UPGRADE_ACTIVATE);
+    Content::CGuildUpgradeDef* unlock = defs.Upgrade(51, GUILD_UPGRADE_TYPE_UNLOCK, 60000, 100);
+    Content::CGuildUpgradeDef* potion = defs.Upgrade(52, GUILD_UPGRADE_TYPE_CONSUMABLE, 60000, 10);
+    defs.Consumable(potion, 2);
+    Content::CGuildUpgradeDef* bag = defs.Upgrade(53, GUILD_UPGRADE_TYPE_BANK_BAG, 60000, 10);
+    Content::CGuildUpgradeDef* boost = defs.Upgrade(54, GUILD_UPGRADE_TYPE_BOOST, 60000, 10);
+    GcApiSetShardId(1);
+    AppData("<inf_available scope=\"vlm.1\">100</inf_available>");
+    EXPECT_FALSE(Guild30()->CanQueueGuildUpgrade(unlock));  // no permission
+    RoleAppData(u"leader", "<permissions scope=\"vlm\">AAg=</permissions>");  // bit 11
+    EXPECT_TRUE(Guild30()->CanQueueGuildUpgrade(unlock));
+    AppData("<inf_available scope=\"vlm.1\">99</inf_available>");
+    EXPECT_FALSE(Guild30()->CanQueueGuildUpgrade(unlock));
+    EXPECT_TRUE(Guild30()->CanQueueGuildUpgrade(potion));
+    AppData("<inf_available scope=\"vlm.1\">100</inf_available>");
+
+    AppData("<tech_inventory_51 scope=\"vlm.1\">1</tech_inventory_51>");
+    EXPECT_FALSE(Guild30()->CanQueueGuildUpgrade(unlock));
+    AppData("<tech_inventory_52 scope=\"vlm.1\">1</tech_inventory_52>");
+    EXPECT_TRUE(Guild30()->CanQueueGuildUpgrade(potion));
+    AppData("<tech_inventory_52 scope=\"vlm.1\">2</tech_inventory_52>");
+    EXPECT_FALSE(Guild30()->CanQueueGuildUpgrade(potion));
+    EXPECT_TRUE(Guild30()->CanQueueGuildUpgrade(bag));
+    EXPECT_TRUE(Guild30()->CanQueueGuildUpgrade(boost));
+    Feed(GroupMsg(0x242, 30));
+    QueueItem(0, 0, 53, 0);
+    QueueItem(1, 1, 54, 0);
+    Feed(GroupMsg(0x240, 30));
+    EXPECT_FALSE(Guild30()->CanQueueGuildUpgrade(bag));
+    EXPECT_FALSE(Guild30()->CanQueueGuildUpgrade(boost));
+
+    uint32_t index = 0;
+    const ITechInventoryItem* owned = Guild30()->GetInfluence()->EnumTechInventory(&index);
+    ASSERT_NE(nullptr, owned);
+    EXPECT_FALSE(Guild30()->CanActivateTechItem(owned));
+    RoleAppData(u"leader", "<permissions scope=\"vlm\">ABg=</permissions>");  // bits 11 and 12
+    EXPECT_TRUE(Guild30()->CanActivateTechItem(owned));
+    GcApiSetShardId(0);
+}
+
+// An upgrade's prerequisites hold when its category's research level is at
+// least its level and every upgrade it names is owned at least once.
+TEST_F(GuildMsgs, PrerequisitesNeedTheLevelAndEveryNamedUpgradeOwned) {
+    using namespace GuildClient;
+    Knights();
+    guilds->Init();
+    ControlPlayer(30);
+    defs.Permission(11, GUILD_PERMISSION_UPGRADE_QUEUE);
+    RoleAppData(u"leader", "<permissions scope=\"vlm\">AAg=</permissions>");  // bit 11
+    Content::CGuildUpgradeDef* first = defs.Upgrade(60, GUILD_UPGRADE_TYPE_UNLOCK, 1000, 1);
+    Content::CGuildUpgradeDef* second = defs.Upgrade(61, GUILD_UPGRADE_TYPE_UNLOCK, 1000, 1);
+    Content::CGuildUpgradeDef* wanted = defs.Upgrade(62, GUILD_UPGRADE_TYPE_UNLOCK, 1000, 1);
+    Content::ContentRef named[2] = {{&first->m_header, 0}, {&second->m_header, 0}};
+    wanted->m_CategoryType = 2;
+    wanted->m_UpgradeLevel = 3;
+    wanted->m_Prerequisite = {named, 2};
+    const IInfluence* influence = Guild30()->GetInfluence();
+    GcApiSetShardId(1);
+    AppData("<tech_inventory_60 scope=\"vlm.1\">1</tech_inventory_60>");
+    AppData("<tech_inventory_61 scope=\"vlm.1\">2</tech_inventory_61>");
+    AppData("<upgrade_level_1 scope=\"vlm.1\">5</upgrade_level_1>");
+    AppData("<upgrade_level_2 scope=\"vlm.1\">2</upgrade_level_2>");
+    AppData("<inf_available scope=\"vlm.1\">10</inf_available>");
+    EXPECT_FALSE(influence->MeetsPrerequisites(wanted));
+    EXPECT_FALSE(Guild30()->CanQueueGuildUpgrade(wanted));
+    AppData("<upgrade_level_2 scope=\"vlm.1\">3</upgrade_level_2>");
+    EXPECT_TRUE(influence->MeetsPrerequisites(wanted));
+    EXPECT_TRUE(Guild30()->CanQueueGuildUpgrade(wanted));
+    AppData("<tech_inventory_61 scope=\"vlm.1\">0</tech_inventory_61>");
+    EXPECT_FALSE(influence->MeetsPrerequisites(wanted));
+    AppData("<tech_inventory_61 scope=\"vlm.1\">1</tech_inventory_61>");
+    AppData("<tech_inventory_60 scope=\"vlm.1\"></tech_inventory_60>");
+    EXPECT_FALSE(influence->MeetsPrerequisites(wanted));
+    EXPECT_TRUE(influence->MeetsPrerequisites(second));
+    wanted->m_Prerequisite = {nullptr, 0};
+    GcApiSetShardId(0);
+}
+
 TEST_F(GuildMsgs, BoostingCostsAQuarterOfTheBuildAtMost) {
     Knights();
     guilds->Init();
@@ -514,7 +627,8 @@ TEST_F(GuildMsgs, AnActiveUpgradeRunsOutOnTheAgentWorldsClock) {
     } join(guilds);
     Knights();
     guilds->Init();
-    defs.Boost(defs.Upgrade(50, GuildClient::GUILD_UPGRADE_TYPE_BOOST, 1000, 1), 60000);
+    Content::CGuildUpgradeDef* def = defs.Upgrade(50, GuildClient::GUILD_UPGRADE_TYPE_BOOST, 1000, 1);
+    defs.Boost(def, 60000);
     Guild30()->AddNotify(&recorder);
     Bytes active = GroupMsg(0x25c, 30);
     Put(active, 50, 2);
@@ -525,6 +639,7 @@ TEST_F(GuildMsgs, AnActiveUpgradeRunsOutOnTheAgentWorldsClock) {
     uint32_t index = 0;
     const GuildClient::IActiveUpgrade* upgrade = Guild30()->GetInfluence()->EnumActiveUpgrades(&index);
     ASSERT_NE(nullptr, upgrade);
+    EXPECT_EQ(upgrade, Guild30()->GetInfluence()->FindActiveUpgrade(def));
     EXPECT_GT(upgrade->GetRemainingMs(), 0u);
     EXPECT_LE(upgrade->GetRemainingMs(), 1000u);
     for (int step = 0; step < 1000 && recorder.lines.size() < 2; ++step)
@@ -552,6 +667,14 @@ TEST_F(GuildMsgs, TechInventoryAndResearchFollowTheirKeys) {
     EXPECT_EQ(expected, recorder.lines);
     EXPECT_EQ(4u, Guild30()->GetInfluence()->GetResearchLevel(2));
     EXPECT_EQ(0u, Guild30()->GetInfluence()->GetResearchLevel(3));
+    // An empty level forgets it; the next one starts from none.
+    recorder.lines.clear();
+    GcApiSetShardId(1);
+    AppData("<upgrade_level_2 scope=\"vlm.1\"></upgrade_level_2>");
+    EXPECT_EQ(0u, Guild30()->GetInfluence()->GetResearchLevel(2));
+    AppData("<upgrade_level_2 scope=\"vlm.1\">6</upgrade_level_2>");
+    GcApiSetShardId(0);
+    EXPECT_EQ((std::vector<std::string>{"Research 2 4", "Research 2 0"}), recorder.lines);
 }
 
 }  // namespace

@@ -185,12 +185,16 @@ TEST_F(ItemMsg, FlagsGiveTheRentalStateAndAnnounceItsChanges) {
 }
 
 TEST_F(ItemMsg, DestroyTellsTheContextFirstThenTheItemsListeners) {
+    // Listeners are told while the item is still registered.
     class CRemoved final : public ItemClient::IContextNotify {
     public:
-        explicit CRemoved(std::vector<std::string>* log) : m_log(log) {}
-        void OnItemRemoved(IItem*) override { m_log->push_back("Removed"); }
+        CRemoved(std::vector<std::string>* log, ItemClient::IContext* items) : m_log(log), m_items(items) {}
+        void OnItemRemoved(IItem* item) override {
+            m_log->push_back(m_items->GetItem(item->GetId()) == item ? "Removed" : "Removed, gone already");
+        }
         std::vector<std::string>* m_log;
-    } removed(&m_log);
+        ItemClient::IContext* m_items;
+    } removed(&m_log, m_scope.context);
     m_scope.context->AddNotify(&removed);
     Create(4, POTION_DEF);
     Watch(4);
@@ -276,32 +280,42 @@ TEST_F(ItemMsg, MiniDeckSlots) {
 }
 
 TEST(ItemDyes, TheTableIsSortedAndSearchedForTheNextLargerId) {
-    CScope scope;
-    CColorDef colors[3] = {};
-    CColorPaletteEntry entries[3] = {};
-    const CColorPaletteEntry* entryPointers[3];
-    const uint32_t ids[3] = {30, 10, 20};
-    for (int i = 0; i < 3; ++i) {
-        colors[i].m_header.m_contentType = CColorDef::TYPE;
-        colors[i].m_DataId = ids[i];
-        scope.content.Add(CColorDef::TYPE, ids[i], &colors[i].m_header);
-        entries[i].m_Name.ptr = &colors[i].m_header;
-        entryPointers[i] = &entries[i];
-    }
-    CColorPaletteDef palette{};
-    palette.m_header.m_contentType = CColorPaletteDef::TYPE;
-    palette.m_Color = {entryPointers, 3};
-    scope.content.AddNamed(CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye", &palette.m_header);
+    // The first use, whichever it is, builds the table.
+    for (const bool indexFirst : {true, false}) {
+        CScope scope;
+        CColorDef colors[3] = {};
+        CColorPaletteEntry entries[3] = {};
+        const CColorPaletteEntry* entryPointers[3];
+        const uint32_t ids[3] = {30, 10, 20};
+        for (int i = 0; i < 3; ++i) {
+            colors[i].m_header.m_contentType = CColorDef::TYPE;
+            colors[i].m_DataId = ids[i];
+            scope.content.Add(CColorDef::TYPE, ids[i], &colors[i].m_header);
+            entries[i].m_Name.ptr = &colors[i].m_header;
+            entryPointers[i] = &entries[i];
+        }
+        CColorPaletteDef palette{};
+        palette.m_header.m_contentType = CColorPaletteDef::TYPE;
+        palette.m_Color = {entryPointers, 3};
+        scope.content.AddNamed(CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye", &palette.m_header);
 
-    struct Case {
-        uint32_t colorId;
-        uint32_t index;
-    };
-    for (const Case& c : {Case{10, 0}, Case{15, 1}, Case{20, 1}, Case{25, 2}, Case{30, 2}, Case{40, 0}, Case{1, 0}})
-        EXPECT_EQ(scope.context->GetDyeIndex(c.colorId), c.index) << c.colorId;
-    EXPECT_EQ(scope.context->GetDyeColorDef(0), &colors[1]);
-    EXPECT_EQ(scope.context->GetDyeColorDef(2), &colors[0]);
-    EXPECT_FALSE(scope.context->GetDyeColorDef(3));
+        struct Case {
+            uint32_t colorId;
+            uint32_t index;
+        };
+        auto checkIndexes = [&] {
+            for (const Case& c :
+                 {Case{10, 0}, Case{15, 1}, Case{20, 1}, Case{25, 2}, Case{30, 2}, Case{40, 0}, Case{1, 0}})
+                EXPECT_EQ(scope.context->GetDyeIndex(c.colorId), c.index) << c.colorId;
+        };
+        if (indexFirst)
+            checkIndexes();
+        EXPECT_EQ(scope.context->GetDyeColorDef(0), &colors[1]);
+        EXPECT_EQ(scope.context->GetDyeColorDef(2), &colors[0]);
+        EXPECT_FALSE(scope.context->GetDyeColorDef(3));
+        if (!indexFirst)
+            checkIndexes();
+    }
 }
 
 // The world item agent: made by the agent world's factory for agents of the
@@ -349,6 +363,14 @@ TEST_F(ItemAgent, TheAgentLinksItsItemAndRemovesItWhenItGoes) {
     // An agent whose item is unknown gets no item agent.
     AgentTest::CTestAgent* stray = MakeAgent(5, 77, 0);
     EXPECT_FALSE(stray->GetNotify());
+    EXPECT_FALSE(m_scope.context->GetItemAgentByAgentId(5));
+    EXPECT_FALSE(m_scope.context->GetItemAgentByAgentId(99));
+    // Nor does one whose item has not entered the world yet.
+    ASSERT_TRUE(m_scope.Feed(Wire(0x140, {U32(11), U32(COAT_DEF), U8(0)})));
+    AgentTest::CTestAgent* waiting = MakeAgent(6, 11, 0);
+    EXPECT_FALSE(m_scope.context->GetItemAgentByAgentId(6));
+    waiting->DestroyAgent();
+    EXPECT_FALSE(m_scope.Item(11));
 
     agent->DestroyAgent();
     EXPECT_FALSE(m_scope.Item(9));

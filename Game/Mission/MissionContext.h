@@ -202,6 +202,9 @@ uint32_t MissionGetCurrentMap();
 uint32_t MissionGetCurrentMapType();
 // The map of the last map entry; 0 when none.
 uint32_t MissionGetLastMap();
+// The address of the game server of the map last entered; false (and out
+// zeroed) before any.
+bool MissionGetGameServerAddress(NetAddress* out);
 
 // Setters.
 void MissionSetGameInfo(const uint8_t gameInfo[MISSION_GAME_INFO_BYTES]);

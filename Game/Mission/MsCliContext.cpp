@@ -652,6 +652,15 @@ uint32_t MissionGetLastMap() {
     return context ? context->m_enter.mapId : 0;
 }
 
+bool MissionGetGameServerAddress(NetAddress* out) {
+    *out = {};
+    const CContext* context = MissionClientContext();
+    if (!context)
+        return false;
+    *out = context->m_enter.address;
+    return true;
+}
+
 void MissionSetGameInfo(const uint8_t gameInfo[MISSION_GAME_INFO_BYTES]) {
     memcpy(Required()->m_gameInfo, gameInfo, MISSION_GAME_INFO_BYTES);
 }

@@ -11,6 +11,7 @@
 #include "Engine/Frame/FrameSystem.h"
 #include "Game/Content/ConstKeys.h"
 #include "Game/Main/MainLoginData.h"
+#include "Game/Mission/MissionContext.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/UiArt.h"
@@ -211,7 +212,9 @@ const wchar* LoginAccountName() {
 StartupExitFn Startup() {
     Ui::s_uiContext = &Ui::UiContextInstance();
     ErrorSetAccountNameSource(LoginAccountName);
+    ErrorSetGameServerAddressSource(MissionGetGameServerAddress);
     return [] {
+        ErrorSetGameServerAddressSource(nullptr);
         ErrorSetAccountNameSource(nullptr);
         Ui::s_uiContext = nullptr;
     };

@@ -400,7 +400,7 @@ void CRootFrame::OnJoinFailed(const uint32_t* record) {
     UiClientError error = {};
     error.error[0] = record[0];
     error.error[1] = record[1];
-    ErrorCreateDialogFor(root, UI_ROOT_CHILD_JOIN_ERROR, ERROR_KIND_JOIN, error);
+    ErrorShowRequestDialog(root, UI_ROOT_CHILD_JOIN_ERROR, ERROR_KIND_JOIN, error);
 }
 
 void CRootFrame::OnDisconnected(const void* record) {

@@ -1136,6 +1136,16 @@ void CContext::ReturnToGameplay() {
 // Module functions
 //============================================================================
 
+namespace {
+
+// The ".return" chat command: the view's return operation.
+void ReturnToWorldState() {
+    if (View::IContext* view = ViewGetContext())
+        view->ReplayWorldStateCommand();
+}
+
+}  // namespace
+
 void ViewCreate(uint32_t kind) {
     using namespace View;
     ASSERTMSG(!s_context, "!s_context");
@@ -1152,12 +1162,14 @@ void ViewCreate(uint32_t kind) {
             break;
     }
     ASSERTMSG(s_context, "s_context");
+    CommSetReturnProc(ReturnToWorldState);
 }
 
 void ViewDestroy() {
     using namespace View;
     if (!s_context)
         return;
+    CommSetReturnProc(nullptr);
     if (s_default) {
         MemDelete(s_default);
         s_default = nullptr;

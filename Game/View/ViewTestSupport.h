@@ -39,7 +39,7 @@
 #include "Game/DebugInfo/DebugInfoClientContext.h"
 #include "Game/DynEvent/EvtCliContext.h"
 #include "Game/Effect/EffectClientHost.h"
-#include "Game/Emblem/EmblemContext.h"
+#include "Game/Emblem/EmblemTestSupport.h"
 #include "Game/Emote/EmoteContext.h"
 #include "Game/ExtDevice/ExtDeviceContext.h"
 #include "Game/Gadget/GadgetClient.h"
@@ -666,29 +666,14 @@ public:
     const PackAnimSequence* FindSequence(uint32_t, uint32_t, uint32_t, uint32_t) override { return nullptr; }
 };
 
-class CFakeEmblem : public Emblem::IContext {
+class CFakeEmblem : public EmblemTest::CIdleContext {
 public:
     void Update(uint32_t elapsedMs) override {
         Rec("Emblem", "Update");
         m_last.ms = elapsedMs;
     }
-    const Content::CColorPaletteDef* GetColorPaletteDef() override { return nullptr; }
-    CIGrTexture* AcquireTexture(const Content::CEmblemImage*, const Content::CEmblemImage*, Emblem::ColorRefs,
-                                uint32_t) override {
-        return nullptr;
-    }
-    CIGrTexture* CreateBackgroundTexture(const Content::CEmblemImage*, Emblem::ColorRefs, uint32_t) override {
-        return nullptr;
-    }
-    CIGrTexture* CreateForegroundTexture(const Content::CEmblemImage*, Emblem::ColorRefs, uint32_t) override {
-        return nullptr;
-    }
     void ReleaseAll() override { Rec("Emblem", "ReleaseAll"); }
     void Shutdown() override { Rec("Emblem", "Shutdown"); }
-    const Content::CEmblemImage* GetBackgroundById(uint16_t) override { return nullptr; }
-    const Content::CEmblemImageListDef* GetBackgroundListDef() override { return nullptr; }
-    const Content::CEmblemImage* GetForegroundById(uint16_t) override { return nullptr; }
-    const Content::CEmblemImageListDef* GetForegroundListDef() override { return nullptr; }
     LastAdvance m_last;
 };
 

@@ -977,7 +977,7 @@ void CCharCreate::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FramePar
         }
         // A refused name is named in the text: the one the request sent.
         ::CharCreate::IContext* module = Module();
-        ErrorCreateDialogWithDetail(id, CHILD_ERROR, error, module ? module->GetCharacterName() : u"");
+        ErrorShowNameDialog(id, CHILD_ERROR, error, module ? module->GetCharacterName() : u"");
         FrameEnable(Child(CHILD_NEXT), true);
         FrameEnable(Child(CHILD_SKIP), true);
     }

@@ -187,6 +187,15 @@ GadgetClient::IHealth* CCombatantHistory::GadgetHealth() const {
 bool CCombatantHistory::HealthTarget(float* ratio) const {
     if (!(m_joined & JOINED_HEALTH))
         return false;
+    if (m_character && m_character->IsDowned()) {
+        // A downed necromancer lives on its life force.
+        CharClient::CProfession* profession = m_character->GetProfession();
+        if (const CharClient::IProfessionNecro* necro = profession ? profession->AsNecro() : nullptr) {
+            const float maximum = necro->GetLifeForceMax();
+            *ratio = maximum > 0.0f ? Clamp01(necro->GetLifeForce() / maximum) : 0.0f;
+            return true;
+        }
+    }
     if (m_healthSource) {
         const float maximum = m_healthSource->GetMaxValue();
         *ratio = maximum > 0.0f ? Clamp01(m_healthSource->GetCurrentValue() / maximum) : 0.0f;

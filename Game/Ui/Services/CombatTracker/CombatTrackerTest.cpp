@@ -402,6 +402,34 @@ TEST_F(CombatTrackerCharacterTest, CharacterDamageAndHealthBecomeEvents) {
     EXPECT_EQ(Ui::COMBAT_HEALTH_STATE_NORMAL, tracker.GetHealthState(21));
 }
 
+// A downed necromancer's health bar is its life force; standing, or of
+// another profession, it is the health.
+TEST_F(CombatTrackerCharacterTest, ADownedNecromancersHealthIsItsLifeForce) {
+    tracker.CreateHistory(&m_agent, m_character, nullptr);
+    const auto settle = [&] {
+        for (int i = 0; i < 40; ++i)
+            Step(0.05f);
+        return tracker.GetHealthRatio(21);
+    };
+    auto* necro = new CharClient::CProfessionNecro(m_character);
+    ASSERT_TRUE(m_character->CreateProfession(necro));
+    necro->SetLifeForce(30.0f, 120.0f);
+    EXPECT_NEAR(0.8f, settle(), 1e-3f);
+    const uint8_t downed[11] = {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    m_character->DispatchSignal(0, downed, sizeof(downed));
+    ASSERT_TRUE(m_character->IsDowned());
+    EXPECT_NEAR(0.25f, settle(), 1e-3f);
+    necro->SetLifeForce(150.0f, 120.0f);
+    EXPECT_NEAR(1.0f, settle(), 1e-3f);
+    necro->SetLifeForce(0.25f, 0.5f);
+    EXPECT_NEAR(0.5f, settle(), 1e-3f);
+    necro->SetLifeForce(10.0f, 0.0f);
+    EXPECT_NEAR(0.0f, settle(), 1e-3f);
+    // Another profession, downed, shows its health.
+    ASSERT_TRUE(m_character->DestroyProfession());
+    EXPECT_NEAR(0.8f, settle(), 1e-3f);
+}
+
 // The character's notifications become events of their types, with the
 // skill, the source, the target and its place; a death or downed record's
 // bit 0 is flag 1.

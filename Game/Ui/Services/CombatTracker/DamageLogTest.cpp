@@ -21,7 +21,7 @@ public:
     CHealthEvent(float value, Agent::IAgent* source, Agent::IAgent* target, const void* skill = nullptr)
         : m_value(value), m_source(source), m_target(target), m_skill(skill) {}
     float GetAge() const override { return 0.0f; }
-    uint32_t GetType() const override { return Ui::COMBAT_TRACKER_EVENT_TYPE_HEALTH_ADJUSTMENT; }
+    uint32_t GetType() const override { return type; }
     uint32_t GetCode() const override { return 0; }
     float GetAmount() const override { return m_value; }
     const void* GetRelated() const override { return nullptr; }
@@ -37,6 +37,8 @@ public:
     bool HasFlag0() const override { return false; }
     bool HasFlag1() const override { return false; }
     bool HasFlag2() const override { return false; }
+
+    uint32_t type = Ui::COMBAT_TRACKER_EVENT_TYPE_HEALTH_ADJUSTMENT;
 
 private:
     float m_value;
@@ -129,6 +131,30 @@ TEST_F(DamageLogTest, AGadgetSourceKeepsTheGadgetsName) {
     log.OnCombatEvent(&Events().emplace_back(-2.0f, &item, &selfAgent));
     EXPECT_EQ(1u, log.GetEntryCount());
     log.Clear();
+}
+
+// The log takes health events of its own living character only: a change
+// of 0 is damage, a small heal is none, another event type is none, and
+// nothing is taken while the character is dead or none is tracked.
+TEST_F(DamageLogTest, OnlyTheLivingCharactersOwnHealthEventsAreLogged) {
+    const int skill = 0;
+    log.OnCombatEvent(&Events().emplace_back(0.0f, &wolfAgent, &selfAgent, &skill));
+    log.OnCombatEvent(&Events().emplace_back(0.5f, &wolfAgent, &selfAgent));
+    ASSERT_EQ(1u, log.GetEntryCount());
+    EXPECT_FLOAT_NEAR(0.0f, log.GetFirstEntry()->GetAmount());
+    EXPECT_EQ(&skill, log.GetFirstEntry()->GetSkill());
+    CHealthEvent& energy = Events().emplace_back(-3.0f, &wolfAgent, &selfAgent);
+    energy.type = Ui::COMBAT_TRACKER_EVENT_TYPE_ENERGY_ADJUSTMENT;
+    log.OnCombatEvent(&energy);
+    EXPECT_EQ(1u, log.GetEntryCount());
+    const uint8_t death[11] = {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    self->DispatchSignal(0, death, sizeof(death));
+    ASSERT_TRUE(self->IsDead());
+    Hit(&wolfAgent, 5.0f);
+    EXPECT_EQ(1u, log.GetEntryCount());
+    log.Stop();
+    Hit(&wolfAgent, 5.0f);
+    EXPECT_EQ(0u, log.GetEntryCount());
 }
 
 TEST_F(DamageLogTest, OnlyHealingToFullHealthClearsTheLog) {

@@ -32,6 +32,7 @@ constexpr uint32_t TEXT_USER_BLOCKED = 71831;
 // The detail and bad-message lines, as written.
 constexpr uint32_t DETAIL_LINE_CHARS = 256;
 
+constexpr int32_t CODE_DISCONNECTED = 7;
 constexpr int32_t CODE_INVALID_ADDRESS = 8;
 constexpr int32_t CODE_ACCOUNT_BLOCKED = 45;
 constexpr int32_t CODE_USER_BLOCKED = 3015;
@@ -129,11 +130,29 @@ const wchar* AddressText(const NetAddress& address) {
     return TextEncodeIdArgs(TEXT_ADDRESS, {TextParamString(TEXT_PARAM_LITERAL_FIRST, text)});
 }
 
-const wchar* WithAddress(const wchar* text, const UiClientError& record) {
-    if (!HasAddress(record.address))
-        return text;
-    return TextEncodeIdArgs(TEXT_WITH_ADDRESS, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, text),
-                                                TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1, AddressText(record.address))});
+std::atomic<ErrorGameServerAddressFn> s_gameServerAddress{nullptr};
+
+// The text with the request's address and, for a disconnection, the game
+// server's when it is another (templates 49388 and 47050).
+const wchar* WithAddresses(const wchar* text, const UiClientError& record, bool requestAddressShown) {
+    NetAddress addresses[2] = {};
+    uint32_t count = 0;
+    if (HasAddress(record.address) && !requestAddressShown)
+        addresses[count++] = record.address;
+    NetAddress server = {};
+    const ErrorGameServerAddressFn source = s_gameServerAddress.load();
+    if (UiErrorCode(record) == CODE_DISCONNECTED && source && source(&server) && HasAddress(server) &&
+        memcmp(&server, &record.address, sizeof(NetAddress)))
+        addresses[count++] = server;
+    if (count == 1)
+        return TextEncodeIdArgs(TEXT_WITH_ADDRESS, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, text),
+                                                    TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1, AddressText(addresses[0]))});
+    if (count == 2)
+        return TextEncodeIdArgs(TEXT_WITH_TWO_ADDRESSES,
+                                {TextParamString(TEXT_PARAM_SEGMENT_FIRST, text),
+                                 TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1, AddressText(addresses[0])),
+                                 TextParamString(TEXT_PARAM_SEGMENT_FIRST + 2, AddressText(addresses[1]))});
+    return text;
 }
 
 // No product id has a name of its own here.
@@ -377,7 +396,7 @@ const wchar* ErrorGetRequestText(uint32_t kind, const UiClientError& record) {
         case ERROR_KIND_JOIN:
         case ERROR_KIND_REDIRECT:
         case ERROR_KIND_TRAVEL:
-            return addressAdded ? text : WithAddress(text, record);
+            return WithAddresses(text, record, addressAdded);
         default:
             return text;
     }
@@ -395,23 +414,28 @@ void ErrorFormatDetailLine(const UiClientError& record, char* out, uint32_t outC
 
 uint32_t ErrorShowDialog(uint32_t parent, int32_t childCode, const UiClientError& record, uint32_t badMessageId,
                          const wchar* badMessageName) {
-    return CreateDialog(ErrorGetText(record, nullptr), record, parent, childCode, badMessageId, badMessageName, true);
+    return ErrorCreateDialog(ErrorGetText(record, nullptr), record, parent, childCode, badMessageId, badMessageName);
 }
 
-uint32_t ErrorCreateDialogFor(uint32_t parent, int32_t childCode, uint32_t errorKind, const UiClientError& record) {
-    return CreateDialog(ErrorGetRequestText(errorKind, record), record, parent, childCode, 0, nullptr, true);
+uint32_t ErrorShowRequestDialog(uint32_t parent, int32_t childCode, uint32_t errorKind, const UiClientError& record) {
+    return ErrorCreateDialog(ErrorGetRequestText(errorKind, record), record, parent, childCode, 0, nullptr);
 }
 
-uint32_t ErrorCreateDialogWithDetail(uint32_t parent, int32_t childCode, const UiClientError& record,
-                                     const wchar* detail) {
+uint32_t ErrorShowNameDialog(uint32_t parent, int32_t childCode, const UiClientError& record, const wchar* name) {
     // The name texts of a rename, over the proposed name.
-    const wchar* text = NameText(ERROR_KIND_RENAME, UiErrorCode(record), detail);
+    const wchar* text = NameText(ERROR_KIND_RENAME, UiErrorCode(record), name);
     if (!text)
         text = ErrorGetText(record, nullptr);
     return CreateDialog(text, record, parent, childCode, 0, nullptr, false);
 }
 
-uint32_t ErrorShowText(uint32_t parent, int32_t childCode, const wchar* codedText, bool firstLink, bool secondLink) {
+uint32_t ErrorCreateDialog(const wchar* text, const UiClientError& record, uint32_t parent, int32_t childCode,
+                           uint32_t badMessageId, const wchar* badMessageName) {
+    return CreateDialog(text, record, parent, childCode, badMessageId, badMessageName, true);
+}
+
+uint32_t ErrorCreateSimpleDialog(uint32_t parent, int32_t childCode, const wchar* codedText, bool firstLink,
+                                 bool secondLink) {
     return CreateFrame(parent, childCode, codedText,
                        (firstLink ? ERROR_FRAME_STYLE_LINK_1 : 0) | (secondLink ? ERROR_FRAME_STYLE_LINK_2 : 0));
 }
@@ -459,6 +483,10 @@ void ErrorFormatReport(const UiClientError& record, char* subject, uint32_t subj
 
 void ErrorSetAccountNameSource(ErrorAccountNameFn source) {
     s_accountName.store(source);
+}
+
+void ErrorSetGameServerAddressSource(ErrorGameServerAddressFn source) {
+    s_gameServerAddress.store(source);
 }
 
 uint32_t UiErrorReportsSent() {

@@ -70,14 +70,16 @@ void ErrorFormatDetailLine(const UiClientError& record, char* out, uint32_t outC
 uint32_t ErrorShowDialog(uint32_t parent, int32_t childCode, const UiClientError& record, uint32_t badMessageId,
                          const wchar* badMessageName);
 // The request kind's text with its address, the report and the detail line.
-uint32_t ErrorCreateDialogFor(uint32_t parent, int32_t childCode, uint32_t errorKind, const UiClientError& record);
+uint32_t ErrorShowRequestDialog(uint32_t parent, int32_t childCode, uint32_t errorKind, const UiClientError& record);
 // A failed character creation: the name texts of codes 25, 29 and 31 with
-// the proposed name (detail), else the generic text; the detail line; no
-// report.
-uint32_t ErrorCreateDialogWithDetail(uint32_t parent, int32_t childCode, const UiClientError& record,
-                                     const wchar* detail);
+// the proposed name, else the generic text; the detail line; no report.
+uint32_t ErrorShowNameDialog(uint32_t parent, int32_t childCode, const UiClientError& record, const wchar* name);
+// The text with the report, the detail line and the bad message's line.
+uint32_t ErrorCreateDialog(const wchar* text, const UiClientError& record, uint32_t parent, int32_t childCode,
+                           uint32_t badMessageId, const wchar* badMessageName);
 // The coded text as it stands (no report, no detail line).
-uint32_t ErrorShowText(uint32_t parent, int32_t childCode, const wchar* codedText, bool firstLink, bool secondLink);
+uint32_t ErrorCreateSimpleDialog(uint32_t parent, int32_t childCode, const wchar* codedText, bool firstLink,
+                                 bool secondLink);
 
 // Code 3015 (the user is blocked) goes to the chat as text 71831 and
 // answers true; other codes answer false.
@@ -94,6 +96,11 @@ void UiErrorSetPasswordResetPage(const char* address);
 constexpr uint32_t ERROR_ACCOUNT_NAME_CHARS = 64;
 using ErrorAccountNameFn = const wchar* (*)();
 void ErrorSetAccountNameSource(ErrorAccountNameFn source);
+// The game server the mission client is connected to, named beside a
+// request's own address when a request ends disconnected (code 7); false or
+// an empty address: none. The UI context installs it.
+using ErrorGameServerAddressFn = bool (*)(NetAddress* out);
+void ErrorSetGameServerAddressSource(ErrorGameServerAddressFn source);
 // The report mail of a record: subject and body as they are sent.
 void ErrorFormatReport(const UiClientError& record, char* subject, uint32_t subjectChars, char* body,
                        uint32_t bodyChars);

@@ -84,6 +84,64 @@ TEST(UiErrorText, RequestKindsHaveTheirOwnTexts) {
     EXPECT_EQ(Coded(ErrorGetText(Record(18), nullptr)), Coded(ErrorGetRequestText(ERROR_KIND_JOIN, Record(18))));
 }
 
+NetAddress s_server = {};
+
+bool ServerForTest(NetAddress* out) {
+    *out = s_server;
+    return true;
+}
+
+const wchar* AddressNamed(const NetAddress& address) {
+    wchar text[64] = {};
+    AddressToString(&address, 64, text, 1);
+    return TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, text)});
+}
+
+// A request that ended disconnected names the game server beside the
+// request's own address, once when they are the same; other codes name only
+// the request's.
+TEST(UiErrorText, ADisconnectionNamesTheGameServerBesideTheRequest) {
+    NetAddress request = {}, server = {};
+    AddressSetIPv4(0x7F000001, 6112, &request);
+    AddressSetIPv4(0x7F000002, 6112, &server);
+    const std::u16string base = Coded(ErrorGetText(Record(7), nullptr));
+    const auto one = [&](const NetAddress& a) {
+        return Coded(TextEncodeIdArgs(49388, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, base.c_str()),
+                                              TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1, AddressNamed(a))}));
+    };
+    const std::u16string two = Coded(TextEncodeIdArgs(
+        47050, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, base.c_str()),
+                TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1, AddressNamed(request)),
+                TextParamString(TEXT_PARAM_SEGMENT_FIRST + 2, AddressNamed(server))}));
+    const std::u16string requestOnly = one(request), serverOnly = one(server);
+    const NetAddress none = {};
+    const struct {
+        int32_t code;
+        NetAddress requestAddress, serverAddress;
+        std::u16string text;
+    } CASES[] = {
+        {7, request, server, two},          {7, request, request, requestOnly}, {7, none, server, serverOnly},
+        {7, request, none, requestOnly},    {7, none, none, base},              {11, request, server, Coded(nullptr)},
+    };
+    ErrorSetGameServerAddressSource(ServerForTest);
+    for (const auto& c : CASES) {
+        UiClientError record = Record(c.code);
+        record.address = c.requestAddress;
+        s_server = c.serverAddress;
+        const std::u16string expected =
+            c.code == 7 ? c.text : Coded(TextEncodeIdArgs(49388, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, ErrorGetText(record, nullptr)),
+                                                                  TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1, AddressNamed(request))}));
+        EXPECT_EQ(expected, Coded(ErrorGetRequestText(ERROR_KIND_JOIN, record))) << &c - CASES;
+    }
+    // A kind without an address detail names neither.
+    UiClientError record = Record(7);
+    record.address = request;
+    s_server = server;
+    EXPECT_EQ(base, Coded(ErrorGetRequestText(ERROR_KIND_CHARACTER_SELECT, record)));
+    ErrorSetGameServerAddressSource(nullptr);
+    EXPECT_EQ(requestOnly, Coded(ErrorGetRequestText(ERROR_KIND_JOIN, record)));
+}
+
 const wchar* Named(uint32_t templ, const wchar* name) {
     return TextEncodeIdArgs(templ, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name)});
 }
@@ -217,10 +275,10 @@ TEST_F(UiErrorFrame, AReportGoesOnlyWhereOneIsConfigured) {
     EXPECT_EQ(before, UiErrorReportsSent());
     // A closed port: the mail service takes the report and fails on its own.
     UiErrorSetReportMail("127.0.0.1:1", "client@example.test", "errors@example.test");
-    ErrorCreateDialogFor(m_parent, 2, ERROR_KIND_JOIN, Record(19));
+    ErrorShowRequestDialog(m_parent, 2, ERROR_KIND_JOIN, Record(19));
     EXPECT_EQ(before + 1, UiErrorReportsSent());
     // A failed creation shows its name text without a report.
-    ErrorCreateDialogWithDetail(m_parent, 4, Record(25), u"Taken");
+    ErrorShowNameDialog(m_parent, 4, Record(25), u"Taken");
     EXPECT_EQ(before + 1, UiErrorReportsSent());
     EXPECT_NE(0u, FrameGetChild(m_parent, 4));
     EXPECT_TRUE(TestSupport::WaitUntil([] { return MailPendingCount() == 0; }));
@@ -240,7 +298,7 @@ TEST_F(UiErrorFrame, TheThirdLinkOpensThePasswordResetPageOnlyWhenOneIsSet) {
     Opened().clear();
     UiSetOpenUrlHandler(RecordOpen);
     TestSupport::CLogLines log;
-    const FrameId error = ErrorShowText(m_parent, 5, TextEncodeId(48058), true, true);
+    const FrameId error = ErrorCreateSimpleDialog(m_parent, 5, TextEncodeId(48058), true, true);
     const FrameId box = FrameGetChild(error, 0);
     ASSERT_NE(0u, box);
     FrameNotifyParent(box, CTL_MESSAGE_BOX_NOTIFY_LINK, 3, nullptr);

@@ -60,6 +60,18 @@ TEST(DamageTrimming, AHitFromAheadLightsTheTopFlash) {
         EXPECT_FLOAT_NEAR(0.0f, bands[i].value);
 }
 
+// Each edge's flash is eight times its tween, clamped.
+TEST(DamageTrimming, EachFlashFollowsItsOwnEdge) {
+    TrimmingTweens tweens = Quiet();
+    const float edges[TRIMMING_EDGES] = {0.05f, 0.1f, 0.2f, 0.01f};
+    std::copy(edges, edges + TRIMMING_EDGES, tweens.edges);
+    TrimmingBand bands[TRIMMING_BANDS];
+    DamageTrimmingBands(tweens, 100, 100, bands);
+    const float expected[TRIMMING_EDGES] = {0.4f, 0.8f, 1.0f, 0.08f};
+    for (uint32_t e = 0; e < TRIMMING_EDGES; ++e)
+        EXPECT_NEAR(expected[e], bands[TRIMMING_EDGES + e].value, 1e-5f) << e;
+}
+
 TEST(DamageTrimming, ColoursFollowTheStrongestState) {
     struct Case {
         const char* name;
@@ -75,6 +87,11 @@ TEST(DamageTrimming, ColoursFollowTheStrongestState) {
         {"kind A over combat", {0, 0, 0.4f, 0, 0, 0.1f, {}}, DARK_RED, PURPLE, 0, 0.4f},
         {"combat alone", {0, 0, 0, 0, 0, 0.5f, {}}, DARK_RED, BLACK, 0, 0.5f},
         {"kind B alone", {0, 0, 0, 0.8f, 0, 0, {}}, DARK_RED, PURPLE, 0, 0.8f},
+        // A tween at the threshold itself counts as none.
+        {"necromancer at the threshold", {0, 0.000001f, 0, 0, 0, 0, {}}, DARK_RED, PURPLE, 0.000001f, 0},
+        {"kind C at the threshold", {0, 0, 0, 0, 0.000001f, 0.5f, {}}, DARK_RED, BLACK, 0, 0.5f},
+        {"kind A at the threshold", {0, 0, 0.000001f, 0, 0, 0.5f, {}}, DARK_RED, BLACK, 0, 0.5f},
+        {"combat at the threshold", {0, 0, 0, 0, 0, 0.000001f, {}}, DARK_RED, PURPLE, 0, 0.000001f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

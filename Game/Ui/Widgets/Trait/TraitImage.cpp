@@ -26,8 +26,9 @@ constexpr uint32_t NUMBER_LIGHT = 0x00E0E0E0;
 constexpr float BADGE_SIDE = 32.0f;
 
 struct Path {
+    // File 0: none, an empty path.
     explicit Path(uint32_t fileId) {
-        if (!FileMakeIdPath(fileId, text))
+        if (!fileId || !FileMakeIdPath(fileId, text))
             text[0] = 0;
     }
     wchar text[FILE_ID_PATH_CHARS] = {};
@@ -37,6 +38,38 @@ struct Path {
 
 RectF* CTraitImage::GetArtRect(RectF* out, const RectF& content) const {
     return MathRectMapExtent(out, content, ART_SIZE, ART_INNER);
+}
+
+uint32_t TraitImagePieces(const RectF& content, uint32_t flags, float blank, uint32_t number, bool hasTrait,
+                          TraitImagePiece out[TRAIT_IMAGE_PIECES_MAX]) {
+    RectF art;
+    MathRectMapExtent(&art, content, ART_SIZE, ART_INNER);
+    // The locked look draws the picture 12 % in from each side.
+    RectF picture = art;
+    if (flags & CTraitImage::FLAG_LOCKED) {
+        const float dx = (art.x1 - art.x0) * 0.12f, dy = (art.y1 - art.y0) * 0.12f;
+        picture = {art.x0 + dx, art.y0 + dy, art.x1 - dx, art.y1 - dy};
+    }
+    uint32_t n = 0;
+    if (blank > 0.0f)
+        out[n++] = {0, TRAIT_IMAGE_ART_BLANK, TRAIT_IMAGE_ART_MASK, SHADER_ICON, picture, 0xFFFFFFFF};
+    if (blank < 1.0f) {
+        const uint32_t alpha = static_cast<uint32_t>(std::lround((1.0f - blank) * 255.0f));
+        out[n++] = {1, hasTrait ? 0u : TRAIT_IMAGE_ART_NO_TRAIT, TRAIT_IMAGE_ART_MASK, SHADER_ICON, picture,
+                    alpha << 24 | 0xFFFFFF};
+    }
+    out[n++] = {1, TRAIT_IMAGE_ART_FRAME, 0, SHADER_STATE, picture, 0xFFFFFFFF};
+    if (flags & CTraitImage::FLAG_LOCKED)
+        out[n++] = {2, TRAIT_IMAGE_ART_LOCKED, 0, SHADER_STATE, art, 0xFFFFFFFF};
+    if (flags & CTraitImage::FLAG_ASSIGNED)
+        out[n++] = {3, TRAIT_IMAGE_ART_ASSIGNED, 0, SHADER_STATE, art, 0xFFFFFFFF};
+    if (number) {
+        const float cx = (content.x0 + content.x1) * 0.5f, cy = content.y0 + 1.0f;
+        const float half = BADGE_SIDE * 0.5f;
+        out[n++] = {4, TRAIT_IMAGE_ART_BADGE, 0, SHADER_STATE, {cx - half, cy - half, cx + half, cy + half},
+                    0xFFFFFFFF};
+    }
+    return n;
 }
 
 void CTraitImage::Create(const FrameParam* createParam) {
@@ -138,52 +171,32 @@ void CTraitImage::BuildContent(const FrameBuildContentRec& content) const {
     IMaterialCache* cache = UiGetMaterialCache();
     float params[4];
     cache->GetStateParams(params, m_hover.spring.m_value, m_press.spring.m_value, 0.0f, 1.0f);
-    RectF art;
-    GetArtRect(&art, content.content);
-    RectF picture = art;
-    if (m_flags & FLAG_LOCKED) {
-        const float dx = (art.x1 - art.x0) * 0.12f, dy = (art.y1 - art.y0) * 0.12f;
-        picture = {art.x0 + dx, art.y0 + dy, art.x1 - dx, art.y1 - dy};
-    }
-    auto add = [&](uint32_t layer, const wchar* file0, const wchar* file1, uint32_t shader, const RectF& rect,
-                   uint32_t color, Vec2 size) {
-        CIGrMaterial* material = file1 ? cache->GetMaterial(file0, file1, shader) : cache->GetMaterial(file0, shader);
+    TraitImagePiece pieces[TRAIT_IMAGE_PIECES_MAX];
+    const uint32_t count =
+        TraitImagePieces(content.content, m_flags, m_blank.spring.m_value, m_number, m_wrapper.GetTrait(), pieces);
+    for (uint32_t i = 0; i < count; ++i) {
+        const TraitImagePiece& piece = pieces[i];
+        const Path art(piece.art);
+        const wchar* file = piece.art ? art.text : m_wrapper.GetIconFile();
+        if (!file || !file[0]) {
+            LogPrintf(LOG_ERROR, "Ui: the trait image's trait has no icon (iconFilename)");
+            continue;
+        }
+        const Path mask(piece.mask);
+        CIGrMaterial* material = piece.mask ? cache->GetMaterial(file, mask.text, piece.shader)
+                                            : cache->GetMaterial(file, piece.shader);
         if (!material)
-            return;
+            continue;
+        const Vec2 size = piece.art == TRAIT_IMAGE_ART_BADGE ? Vec2{BADGE_SIDE, BADGE_SIDE} : ART_SIZE;
         FrameContentParams item;
         item.Init();
-        item.SetLayer(layer);
+        item.SetLayer(piece.layer);
         item.SetMaterial(material, size);
-        item.SetColor(color);
-        item.SetModelRect(rect);
+        item.SetColor(piece.color);
+        item.SetModelRect(piece.rect);
         item.SetParamVector(params);
         FrameAddContent(id, item);
         RefCountPtrRelease(material);
-    };
-    const Path mask(TRAIT_IMAGE_ART_MASK);
-    const float blank = m_blank.spring.m_value;
-    if (blank > 0.0f)
-        add(0, Path(TRAIT_IMAGE_ART_BLANK).text, mask.text, SHADER_ICON, picture, 0xFFFFFFFF, ART_SIZE);
-    if (blank < 1.0f) {
-        const Path noTrait(TRAIT_IMAGE_ART_NO_TRAIT);
-        const wchar* icon = m_wrapper.GetTrait() ? m_wrapper.GetIconFile() : noTrait.text;
-        if (!icon || !icon[0]) {
-            LogPrintf(LOG_ERROR, "Ui: the trait image's trait has no icon (iconFilename)");
-        } else {
-            const uint32_t alpha = static_cast<uint32_t>(std::lround((1.0f - blank) * 255.0f));
-            add(1, icon, mask.text, SHADER_ICON, picture, alpha << 24 | 0xFFFFFF, ART_SIZE);
-        }
-    }
-    add(1, Path(TRAIT_IMAGE_ART_FRAME).text, nullptr, SHADER_STATE, picture, 0xFFFFFFFF, ART_SIZE);
-    if (m_flags & FLAG_LOCKED)
-        add(2, Path(TRAIT_IMAGE_ART_LOCKED).text, nullptr, SHADER_STATE, art, 0xFFFFFFFF, ART_SIZE);
-    if (m_flags & FLAG_ASSIGNED)
-        add(3, Path(TRAIT_IMAGE_ART_ASSIGNED).text, nullptr, SHADER_STATE, art, 0xFFFFFFFF, ART_SIZE);
-    if (m_number) {
-        const float cx = (content.content.x0 + content.content.x1) * 0.5f, cy = content.content.y0 + 1.0f;
-        const RectF badge = {cx - BADGE_SIDE * 0.5f, cy - BADGE_SIDE * 0.5f, cx + BADGE_SIDE * 0.5f,
-                             cy + BADGE_SIDE * 0.5f};
-        add(4, Path(TRAIT_IMAGE_ART_BADGE).text, nullptr, SHADER_STATE, badge, 0xFFFFFFFF, {BADGE_SIDE, BADGE_SIDE});
     }
 }
 

@@ -41,6 +41,23 @@ enum : uint32_t {
 };
 constexpr uint32_t TRAIT_IMAGE_NUMBER_TEXT = 49780;
 
+// One picture of a trait image: its layer, its art (0: the trait's own
+// icon), the mask over it (0: none), its shader, its rect and its colour.
+struct TraitImagePiece {
+    uint32_t layer;
+    uint32_t art;
+    uint32_t mask;
+    uint32_t shader;
+    RectF rect;
+    uint32_t color;
+};
+constexpr uint32_t TRAIT_IMAGE_PIECES_MAX = 6;
+// The pictures of a trait image in its content rect, in drawing order, for
+// its state flags (CTraitImage::FLAG_...), the blank fade, the number and
+// whether it holds a trait; answers their count.
+uint32_t TraitImagePieces(const RectF& content, uint32_t flags, float blank, uint32_t number, bool hasTrait,
+                          TraitImagePiece out[TRAIT_IMAGE_PIECES_MAX]);
+
 class CTraitImage final : public TFrame<CTraitImage, ITraitImage> {
 public:
     enum : uint32_t { FLAG_NUMBER_DARK = 0x1, FLAG_ASSIGNED = 0x2, FLAG_LOCKED = 0x4 };

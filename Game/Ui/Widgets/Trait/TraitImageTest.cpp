@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using Ui::CTraitImage;
@@ -44,6 +46,63 @@ protected:
     FrameId m_id = 0;
     CTraitImage* m_image = nullptr;
 };
+
+// The pictures in their layers, arts, shaders, rects and colours: the
+// locked look draws the picture 12 % in and its overlay on the whole art,
+// the icon fades against the blank picture, the badge sits on the bottom.
+TEST(TraitImagePieces, EachStateDrawsItsPicturesInPlace) {
+    using Ui::TraitImagePiece;
+    const RectF ART = {-20, -14, 108, 114};
+    const RectF PICTURE = {-20 + 15.36f, -14 + 15.36f, 108 - 15.36f, 114 - 15.36f};
+    const RectF BADGE = {28, -15, 60, 17};
+    constexpr uint32_t WHITE = 0xFFFFFFFF;
+    const TraitImagePiece icon = {1, 0, Ui::TRAIT_IMAGE_ART_MASK, 26, ART, WHITE};
+    const TraitImagePiece frame = {1, Ui::TRAIT_IMAGE_ART_FRAME, 0, 2, ART, WHITE};
+    const struct {
+        uint32_t flags;
+        float blank;
+        uint32_t number;
+        bool hasTrait;
+        std::vector<TraitImagePiece> pieces;
+    } CASES[] = {
+        {0, 0.0f, 0, true, {icon, frame}},
+        {0, 1.0f, 0, false, {{0, Ui::TRAIT_IMAGE_ART_BLANK, Ui::TRAIT_IMAGE_ART_MASK, 26, ART, WHITE}, frame}},
+        {CTraitImage::FLAG_LOCKED | CTraitImage::FLAG_ASSIGNED,
+         0.5f,
+         3,
+         false,
+         {{0, Ui::TRAIT_IMAGE_ART_BLANK, Ui::TRAIT_IMAGE_ART_MASK, 26, PICTURE, WHITE},
+          {1, Ui::TRAIT_IMAGE_ART_NO_TRAIT, Ui::TRAIT_IMAGE_ART_MASK, 26, PICTURE, 0x80FFFFFF},
+          {1, Ui::TRAIT_IMAGE_ART_FRAME, 0, 2, PICTURE, WHITE},
+          {2, Ui::TRAIT_IMAGE_ART_LOCKED, 0, 2, ART, WHITE},
+          {3, Ui::TRAIT_IMAGE_ART_ASSIGNED, 0, 2, ART, WHITE},
+          {4, Ui::TRAIT_IMAGE_ART_BADGE, 0, 2, BADGE, WHITE}}},
+        {CTraitImage::FLAG_ASSIGNED, 0.8f, 0, true,
+         {{0, Ui::TRAIT_IMAGE_ART_BLANK, Ui::TRAIT_IMAGE_ART_MASK, 26, ART, WHITE},
+          {1, 0, Ui::TRAIT_IMAGE_ART_MASK, 26, ART, 0x33FFFFFF},
+          frame,
+          {3, Ui::TRAIT_IMAGE_ART_ASSIGNED, 0, 2, ART, WHITE}}},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(&c - CASES);
+        TraitImagePiece out[Ui::TRAIT_IMAGE_PIECES_MAX];
+        const uint32_t n = Ui::TraitImagePieces({0, 0, 88, 100}, c.flags, c.blank, c.number, c.hasTrait, out);
+        ASSERT_EQ(c.pieces.size(), n);
+        for (uint32_t i = 0; i < n; ++i) {
+            SCOPED_TRACE(i);
+            const TraitImagePiece& want = c.pieces[i];
+            EXPECT_EQ(want.layer, out[i].layer);
+            EXPECT_EQ(want.art, out[i].art);
+            EXPECT_EQ(want.mask, out[i].mask);
+            EXPECT_EQ(want.shader, out[i].shader);
+            EXPECT_EQ(want.color, out[i].color);
+            EXPECT_NEAR(want.rect.x0, out[i].rect.x0, 1e-3f);
+            EXPECT_NEAR(want.rect.y0, out[i].rect.y0, 1e-3f);
+            EXPECT_NEAR(want.rect.x1, out[i].rect.x1, 1e-3f);
+            EXPECT_NEAR(want.rect.y1, out[i].rect.y1, 1e-3f);
+        }
+    }
+}
 
 TEST_F(TraitImageTest, BlankShowsAtOnceThenFadesTheIconIn) {
     m_image->SetTrait(&m_trait);

@@ -348,7 +348,7 @@ void CWebView::OnShowText(const char* text) {
     DestroyChild(WEB_VIEW_CHILD_LOADING);
     DestroyChild(WEB_VIEW_CHILD_ERROR);
     const std::u16string wide = FromUtf8(text);
-    ErrorShowText(ThisFrame(), WEB_VIEW_CHILD_ERROR, Literal(wide.c_str()), false, false);
+    ErrorCreateSimpleDialog(ThisFrame(), WEB_VIEW_CHILD_ERROR, Literal(wide.c_str()), false, false);
 }
 
 void CWebView::OnFocusRequest() {
