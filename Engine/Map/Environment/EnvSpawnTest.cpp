@@ -433,7 +433,8 @@ TEST(EnvSpawnImport, GroupsBecomeListsThatTheContextRuns) {
         bird.scaleRange[0] = bird.scaleRange[1] = 1;
         bird.probability = 1;
         bird.delay = 3;
-        bird.flags = ENV_SPAWN_BY_DAY | ENV_SPAWN_BY_NIGHT;
+        // Only flag bits 0 to 6 are a spawn's.
+        bird.flags = ENV_SPAWN_BY_DAY | ENV_SPAWN_BY_NIGHT | 0x80 | 0x100000;
         bird.modelFile = u"Birds/bird.mdl";
         bird.maxConcurrent = 2;
         NMap::MapEnvSpawnModelData nameless = bird;
@@ -450,6 +451,9 @@ TEST(EnvSpawnImport, GroupsBecomeListsThatTheContextRuns) {
         EXPECT_EQ(first->GetSpawnCount(), 1u);  // the record without a file is left out
         EXPECT_EQ(log.Count("names no model file"), 1u);
         EXPECT_EQ(std::u16string(first->GetSpawnModelFile(0)), u"Birds/bird.mdl");
+        EnvSpawnRecord record;
+        ASSERT_TRUE(first->GetSpawn(0, &record));
+        EXPECT_EQ(record.flags, ENV_SPAWN_BY_DAY | ENV_SPAWN_BY_NIGHT);
         ASSERT_TRUE(global->GetSpawnList(2));
         EXPECT_EQ(global->GetSpawnList(2)->GetMode(), 2u);
         EXPECT_EQ(global->GetSpawnList(2)->GetTargets(), (std::vector<uint64_t>{7, 8}));
