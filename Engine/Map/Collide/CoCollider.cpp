@@ -215,7 +215,8 @@ void CColliderBase::LeaveStep() {
 }
 
 void CColliderBase::DestroyStep() {
-    if (m_flags & COLLIDER_FLAG_ENTERED_SCENE)
+    // A leave already waiting for the step's end is not queued twice.
+    if ((m_flags & COLLIDER_FLAG_ENTERED_SCENE) && !(m_flags & COLLIDER_FLAG_LEAVE_PENDING))
         LeaveStep();
     if (m_visibilityPhantom)
         RemoveVisibilityPhantomDeferred();

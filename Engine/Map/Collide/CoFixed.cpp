@@ -375,6 +375,12 @@ void CColliderFixed::EnterScene() {
     EnterStep();
 }
 
+void CColliderFixed::Destroy() {
+    if (TestFlags(COLLIDER_FLAG_ENTERED_SCENE) && !TestFlags(COLLIDER_FLAG_LEAVE_PENDING))
+        LeaveScene();
+    DestroyStep();
+}
+
 void CColliderFixed::LeaveScene() {
     ASSERTMSG(m_rigidBody, "m_rigidBody");
     ASSERTMSG(TestFlags(COLLIDER_FLAG_ENTERED_SCENE), "m_flags.TestBits(COLLIDER_FLAG_ENTERED_SCENE)");

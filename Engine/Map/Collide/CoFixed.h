@@ -79,6 +79,8 @@ public:
     void GetBodyVelocity(Vec3* out) override;
     void GetSimulatedPosition(Point3f* out) override;
     void GetInterpolatedBodyPosition(Point3f* out) override;
+    // Leaves the scene by LeaveScene (riders, rail, sleep) before it goes.
+    void Destroy() override;
     void EnterScene() override;
     void LeaveScene() override;
 

@@ -3,12 +3,14 @@
 #include "Tests/Support/LogLines.h"
 #include "Engine/Map/Collide/CoCharacter.h"
 #include "Engine/Map/Collide/CoDynamic.h"
+#include "Engine/Map/Collide/CoListeners.h"
 #include "Engine/Map/Collide/CoModels.h"
 #include "Engine/Map/Collide/CollideTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace CollideTest;
@@ -494,6 +496,24 @@ TEST_F(CollideFixed, APlatformLeavingTheSceneStopsAndLetsItsRidersSleep) {
     platform->Destroy();
 }
 
+// Destroyed while it moves, a platform leaves as LeaveScene does: asleep
+// first, so that its owner hears it stop before it goes.
+TEST_F(CollideFixed, AMovingPlatformDestroyedSleepsBeforeItLeaves) {
+    CRecordingOwner platformOwner;
+    auto* platform = new CColliderFixed(scene, &platformOwner);
+    platform->CreateBox(Point3f{1000, 1000, -320, 0}, Vec3{}, 0, 16.0f, 32.0f, 0, true);
+    platform->EnterScene();
+    platform->MoveTo(Point3f{1064, 1000, -320, 0}, Vec3{}, 400);
+    scene->Advance(0.04f);
+    ASSERT_TRUE(platform->TestFlags(COLLIDER_FLAG_AWAKE));
+    platformOwner.events.clear();
+    const uint32_t bodies = scene->GetWorld()->GetBodyCount();
+    platform->Destroy();
+    EXPECT_EQ(platformOwner.events, (std::vector<std::string>{"sleep", "left", "destroyed"}));
+    EXPECT_EQ(scene->GetWorld()->GetBodyCount(), bodies - 1);
+    scene->Advance(0.04f);
+}
+
 TEST_F(CollideFixed, AColliderArrivingAtAPlatformPointRidesThatPlatform) {
     scene->RegisterPlatformSection(0x57, 0, 10);
     CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x57);
@@ -922,6 +942,119 @@ TEST_F(CollideFixedProps, ContactsWithAFixedColliderNameItsOwnerAndOnAPlatformLi
         plate->Destroy();
         scene->Advance(0.04f);
     }
+}
+
+// A map prop names itself as the owner of a contact; the ground names none.
+TEST_F(CollideFixedProps, ContactOwnersByKind) {
+    struct Case {
+        float x;
+        uint32_t kind;
+        uint64_t ownerId;
+    } cases[] = {{1000, COLLIDE_LAYER_PROP, 0x10}, {3000, COLLIDE_LAYER_TERRAIN, 0}};
+    for (const Case& c : cases) {
+        CRecordingOwner dropped;
+        auto* d = new CTestCollider(scene, &dropped, Vec3{c.x + 10, 1010, -140}, 8.0f, COLLIDE_LAYER_DYNAMIC);
+        d->EnterScene();
+        d->GetBody()->SetLinearVelocity(Vec3{0, 0, -5});
+        for (int i = 0; i < 100 && dropped.contacts.empty(); ++i)
+            scene->Advance(0.04f);
+        ASSERT_FALSE(dropped.contacts.empty()) << c.kind;
+        EXPECT_EQ(dropped.contacts[0].kind, c.kind);
+        EXPECT_EQ(dropped.contacts[0].ownerId, c.ownerId) << c.kind;
+        d->Destroy();
+        scene->Advance(0.04f);
+    }
+}
+
+// The contact listener over hand-made kit events: which body is the dynamic
+// collider, what it hears, and which contacts lose their response.
+TEST_F(CollideFixedProps, ContactEventsByKindOrderAndType) {
+    CRecordingOwner dynOwner, charOwner;
+    auto* dyn = new CTestCollider(scene, &dynOwner, Vec3{1500, 1500, -200}, 8.0f, COLLIDE_LAYER_DYNAMIC);
+    auto* walker = new CTestCollider(scene, &charOwner, Vec3{1600, 1500, -200}, 8.0f, COLLIDE_LAYER_CHAR);
+    auto* alt = new CTestCollider(scene, &charOwner, Vec3{1650, 1500, -200}, 8.0f, COLLIDE_LAYER_CHAR_ALT);
+    auto* box = new CColliderFixed(scene, &owner);
+    box->CreateBox(Point3f{1700, 1500, -200, 0}, Vec3{}, 0x20, 16.0f, 32.0f, 0, false);
+    Physics::BodyInfo info;
+    info.shape = Physics::ShapeCreateBox(Vec3{1, 1, 1});
+    Physics::CBody bare(info);
+    info.shape->Release();
+    Physics::CBody* prop = scene->FindProp(0x10)->GetModelRigidBody();
+    Physics::CBody* d = dyn->GetBody();
+
+    struct Case {
+        const char* name;
+        Physics::CBody* first;
+        Physics::CBody* second;
+        uint32_t type;
+        bool heard;
+        uint32_t kind;
+        uint64_t ownerId;
+        ICollider* collider;
+        bool disabled;
+    };
+    const Case cases[] = {
+        {"prop impact", d, prop, 0, true, COLLIDE_LAYER_PROP, 0x10, nullptr, false},
+        {"prop impact, dynamic second", prop, d, 0, true, COLLIDE_LAYER_PROP, 0x10, nullptr, false},
+        {"character impact", d, walker->GetBody(), 0, true, COLLIDE_LAYER_CHAR, 0, walker, true},
+        {"character impact, dynamic second", walker->GetBody(), d, 0, true, COLLIDE_LAYER_CHAR, 0, walker, true},
+        {"second character layer", d, alt->GetBody(), 0, true, COLLIDE_LAYER_CHAR_ALT, 0, alt, true},
+        {"plain box impact", d, box->GetBody(), 0, true, COLLIDE_LAYER_FIXED_BOX, 0, box, true},
+        {"resting on a prop", d, prop, 1, false, 0, 0, nullptr, true},
+        {"resting, dynamic second", prop, d, 1, false, 0, 0, nullptr, true},
+        {"no dynamic collider", walker->GetBody(), prop, 0, false, 0, 0, nullptr, false},
+        {"a body without entity", d, &bare, 0, false, 0, 0, nullptr, false},
+        {"a body without entity first", &bare, d, 1, false, 0, 0, nullptr, false},
+    };
+    CListenerContact listener(scene);
+    auto run = [&](const Case& c) {
+        dynOwner.contacts.clear();
+        Physics::ContactEvent event{{c.first, c.second}, c.type, Vec3{10, 20, 3}, Vec3{0, 0, 1}, false};
+        listener.OnContactPoint(&event);
+        EXPECT_EQ(event.disabled, c.disabled) << c.name;
+        EXPECT_TRUE(charOwner.contacts.empty()) << c.name;
+        ASSERT_EQ(dynOwner.contacts.size(), c.heard ? 1u : 0u) << c.name;
+        if (!c.heard)
+            return;
+        const CollideHit& hit = dynOwner.contacts[0];
+        EXPECT_EQ(hit.kind, c.kind) << c.name;
+        EXPECT_EQ(hit.ownerId, c.ownerId) << c.name;
+        EXPECT_EQ(hit.distance, 0.0f) << c.name;
+        EXPECT_EQ(hit.surfaceId, 0u) << c.name;
+        // The dynamic body's place and the contact point, in map units.
+        EXPECT_NEAR(hit.hitPosition.x, 1500.0f, 0.01f) << c.name;
+        EXPECT_NEAR(hit.hitPosition.z, -200.0f, 0.01f) << c.name;
+        EXPECT_NEAR(hit.secondPosition.x, 320.0f, 0.01f) << c.name;
+        EXPECT_NEAR(hit.secondPosition.y, 640.0f, 0.01f) << c.name;
+        EXPECT_NEAR(hit.secondPosition.z, -96.0f, 0.01f) << c.name;
+        EXPECT_EQ(hit.collider, c.collider) << c.name;
+        if (c.first == d) {
+            EXPECT_NEAR(hit.normal.z, -1.0f, 1e-6f) << c.name;
+        }
+    };
+    for (const Case& c : cases)
+        run(c);
+    // The prop taken over by a fixed collider: a fixed model that names it.
+    auto* plate = new CColliderFixed(scene, &owner);
+    const float inf = INFINITY;
+    ASSERT_TRUE(plate->CreateFromProp(0x10, 0, false, Point3f{inf, inf, inf, 0}, Vec3{inf, inf, inf}));
+    run(Case{"fixed model impact", d, plate->GetBody(), 0, true, COLLIDE_LAYER_FIXED_MODEL, 0x10, plate, true});
+    plate->Destroy();
+    box->Destroy();
+    alt->Destroy();
+    walker->Destroy();
+    dyn->Destroy();
+}
+
+// A body past the world box tells its collider's owner once.
+TEST_F(CollideFixedProps, ABodyLeavingTheWorldBoxTellsItsOwner) {
+    CRecordingOwner seen;
+    auto* d = new CTestCollider(scene, &seen, Vec3{1500, 1500, -200}, 8.0f, COLLIDE_LAYER_DYNAMIC);
+    d->EnterScene();
+    d->GetBody()->SetPosition(Vec3{1e6f, 1e6f, 10});
+    scene->Advance(0.04f);
+    EXPECT_EQ(std::count(seen.events.begin(), seen.events.end(), "bounds"), 1);
+    d->Destroy();
 }
 
 TEST_F(CollideFixedProps, AHitOnAMovingPlatformIsInThePlatformsFrameWithItsSectionWord) {

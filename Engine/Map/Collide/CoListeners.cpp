@@ -36,9 +36,9 @@ void CListenerContact::OnContactPoint(Physics::ContactEvent* event) {
     hit.normal = CollideFlipZ(n);
     hit.collider = o->GetCollider();
     CColliderBase* fixed = o->AsColliderBase();
-    if (fixed && fixed->GetType() == COLLIDER_TYPE_FIXED_BODY) {
-        // A fixed collider answers for its owner; on a moving platform the
-        // contact is given in the platform's frame.
+    if (fixed && fixed->GetType() == COLLIDER_TYPE_FIXED_BODY && hit.kind == COLLIDE_LAYER_FIXED_MODEL) {
+        // A fixed model answers for its owner (a plain box for none); on a
+        // moving platform the contact is given in the platform's frame.
         hit.ownerId = fixed->GetRegistryPropId();
         CColliderBase* platform = m_scene->GetPlatformBase(m_scene->GetPropSection(hit.ownerId));
         if (platform && platform->IsMovingPlatform()) {

@@ -361,7 +361,7 @@ bool ImportSpawns(CIEnvironment* env, const MapEnvBaseData& data) {
             memcpy(record.rotXRange, src.rotXRange, sizeof(record.rotXRange));
             memcpy(record.rotYRange, src.rotYRange, sizeof(record.rotYRange));
             memcpy(record.rotZRange, src.rotZRange, sizeof(record.rotZRange));
-            record.flags = src.flags;
+            record.flags = src.flags & 0x7F;  // a spawn has flag bits 0 to 6
             record.animSequence = src.animSequence;
             if (const wchar* file = InternName(src.modelFile))
                 record.modelFile = file;

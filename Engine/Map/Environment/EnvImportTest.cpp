@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace NMap;
@@ -245,15 +246,90 @@ TEST_F(EnvImportTest, AShortNightModArrayKeepsTheDefaults) {
 }
 
 TEST_F(EnvImportTest, AMissingChunkOrAnOlderOneFails) {
+    EXPECT_FALSE(EnvDataImport(m_context, nullptr));
     NPackFile::CPackFile* empty = PackFileCreate(PackChunkId("mapc"));
     EXPECT_FALSE(EnvDataImport(m_context, empty));
     empty->Release();
+    EXPECT_EQ(m_log.Count("no environment chunk", LOG_ERROR), 1u);
+    CEnvChunkBuilder noGlobal;
+    noGlobal.DropGlobal();
+    EXPECT_FALSE(Import(noGlobal));
+    EXPECT_EQ(m_log.Count("no global environment", LOG_ERROR), 1u);
     CEnvChunkBuilder b;
     const EnvTest::Bytes bytes = b.Write(68);
     NPackFile::CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(bytes.size()), bytes.data());
     ASSERT_TRUE(pf);
     EXPECT_FALSE(EnvDataImport(m_context, pf));
     pf->Release();
+}
+
+TEST_F(EnvImportTest, TheGlobalRecordHasEveryGroupAndItsSkyFilesInOrder) {
+    CEnvChunkBuilder b;
+    const char16_t* files[4][3] = {{u"a/ne", u"a/sw", u"a/t"},
+                                   {u"b/ne", u"b/sw", u"b/t"},
+                                   {u"c/ne", u"c/sw", u"c/t"},
+                                   {u"d/ne", u"d/sw", u"d/t"}};
+    MapEnvSkyModeTexData modes[4];
+    for (uint32_t m = 0; m < 4; ++m)
+        modes[m] = MapEnvSkyModeTexData{files[m][0], files[m][1], files[m][2]};
+    b.GlobalRecord().skyModeTex = {4, modes};
+    ASSERT_TRUE(Import(b));
+    // Every group counts as present, also those the record lacks.
+    EXPECT_EQ(m_context->Global()->GetFlags(), 0xFFFFFFFFu);
+    const wchar* const* names = m_context->GetSkyTextures();
+    for (uint32_t m = 0; m < 4; ++m)
+        for (uint32_t k = 0; k < 3; ++k) {
+            ASSERT_TRUE(names[3 * m + k]);
+            EXPECT_EQ(std::u16string(names[3 * m + k]), files[m][k]) << m << " " << k;
+        }
+    ASSERT_TRUE(names[MAP_ENV_STAR_FILE]);
+    EXPECT_EQ(std::u16string(names[MAP_ENV_STAR_FILE]), u"Sky/stars.pf");
+}
+
+TEST_F(EnvImportTest, AFailedRecordStopsTheImport) {
+    struct Case {
+        const char* name;
+        bool globalFails;
+    } cases[] = {{"a local record fails", false}, {"the global record fails", true}};
+    for (const Case& c : cases) {
+        delete m_context;
+        m_context = new CEnvContext(nullptr, 20000, true, 0);
+        CEnvChunkBuilder b;
+        b.AddLocal(0x20, 3);
+        NMap::MapEnvBaseData& failing = c.globalFails ? b.Global() : b.AddLocal(0x21, 3);
+        b.SetWind(failing, {1, 2, 3, 4, 5, 6, 7}, 2);
+        b.AddLocal(0x22, 3);
+        EXPECT_FALSE(Import(b)) << c.name;
+        // A failed global record reads no local one; a failed local one
+        // ends the reading there.
+        EXPECT_EQ(m_context->FindEnvironment(0x20) != nullptr, !c.globalFails) << c.name;
+        EXPECT_FALSE(m_context->FindEnvironment(0x22)) << c.name;
+    }
+}
+
+TEST_F(EnvImportTest, BindTargetsResolveAfterTheLastRecord) {
+    CEnvChunkBuilder b;
+    b.AddLocal(0x50, 3);
+    b.AddLocal(0x51, 3).bindTarget = 0x52;  // named before it is read
+    b.AddLocal(0x52, 3);
+    b.AddLocal(0x53, 3).bindTarget = 0x99;  // none such
+    ASSERT_TRUE(Import(b));
+    auto* target = static_cast<CEnvScript*>(m_context->FindEnvironment(0x52));
+    ASSERT_TRUE(target);
+    ASSERT_EQ(target->BoundEnvironments().Count(), 1u);
+    EXPECT_EQ(target->BoundEnvironments()[0], 0x51u);
+    EXPECT_EQ(m_context->FindEnvironment(0x53)->GetBindTarget(), 0u);
+    EXPECT_EQ(m_log.Count("does not exist", LOG_ERROR), 1u);
+}
+
+TEST_F(EnvImportTest, TwoScriptsAreSortedBoundOneFirst) {
+    CEnvChunkBuilder b;
+    b.AddLocal(0x54, 3);
+    b.AddLocal(0x55, 3).bindTarget = 0x54;
+    ASSERT_TRUE(Import(b));
+    ASSERT_EQ(m_context->Scripts().Count(), 2u);
+    EXPECT_EQ(m_context->Scripts()[0]->GetId(), 0x55u);
+    EXPECT_EQ(m_context->Scripts()[1]->GetId(), 0x54u);
 }
 
 TEST_F(EnvImportTest, LocalRecordsInheritTheGlobalOnesTheyLack) {

@@ -15,6 +15,7 @@
 #include <cfloat>
 #include <cmath>
 #include <map>
+#include <set>
 
 using namespace NMap::IEnv;
 
@@ -417,6 +418,140 @@ TEST_F(EnvSpawn, AnimationOutlivesTheLifetimeAndThePoolReusesModels) {
     EXPECT_EQ(models.log.destroyed, models.log.created);
 }
 
+// The update's thresholds at their bounds: the probability, the live count,
+// the delay, the camera at sea level and the time of day at 0.5.
+TEST_F(EnvSpawn, UpdateBoundsDecideAtTheirEdges) {
+    struct Case {
+        const char* name;
+        float probability;
+        uint32_t maxConcurrent;
+        uint32_t flags;
+        float time;
+        float cameraZ;
+        uint32_t live;  // after a spawn, a delay's wait and a second update
+    } cases[] = {
+        {"probability 0", 0, 3, ENV_SPAWN_BY_DAY | ENV_SPAWN_BY_NIGHT, 0.9f, -10, 0},
+        {"the timer at the delay spawns again", 1, 3, ENV_SPAWN_BY_DAY | ENV_SPAWN_BY_NIGHT, 0.9f, -10, 2},
+        {"at most one alive", 1, 1, ENV_SPAWN_BY_DAY | ENV_SPAWN_BY_NIGHT, 0.9f, -10, 1},
+        {"sea level is not under water", 1, 3, ENV_SPAWN_BY_DAY | ENV_SPAWN_BY_NIGHT, 0.9f, 0, 2},
+        {"just under water", 1, 3, ENV_SPAWN_BY_DAY | ENV_SPAWN_BY_NIGHT, 0.9f, 0.5f, 0},
+        {"0.5 is day: a night record waits", 1, 3, ENV_SPAWN_BY_NIGHT, 0.5f, -10, 0},
+        {"0.5 is day: a day record spawns", 1, 3, ENV_SPAWN_BY_DAY, 0.5f, -10, 2},
+    };
+    for (const Case& c : cases) {
+        host.ground = c.cameraZ;
+        CEnvModelList list(&host, 0, &models);
+        EnvSpawnRecord r = Record(c.flags);
+        r.probability = c.probability;
+        r.maxConcurrent = c.maxConcurrent;
+        r.lifeSpan[0] = r.lifeSpan[1] = 100;
+        list.AddSpawn(r);
+        list.SetEnabled(true);
+        list.Update({0, 0, c.cameraZ}, c.time);
+        list.Advance(r.delay);
+        list.Update({0, 0, c.cameraZ}, c.time);
+        EXPECT_EQ(list.Live().size(), c.live) << c.name;
+    }
+    host.ground = -3;
+}
+
+// A candidate counts by its distance from the camera in whole units, height
+// included; one that has no distance never does.
+TEST_F(EnvSpawn, CandidatesCountByTheirRoundedDistance) {
+    struct Case {
+        const char* name;
+        uint32_t range[2];
+        float cameraZ;
+        float ground;
+        bool placed;
+    } cases[] = {
+        {"exactly the largest distance", {150, 150}, -3, -3, true},
+        {"the camera high above the range", {100, 200}, -1000, 0, false},
+        {"no ground height", {0, 200}, -3, NAN, false},
+    };
+    for (const Case& c : cases) {
+        host.ground = c.ground;
+        CEnvModelList list(&host, 0, &models);
+        EnvSpawnRecord r = Record();
+        r.spawnRange[0] = c.range[0];
+        r.spawnRange[1] = c.range[1];
+        list.AddSpawn(r);
+        Vec3 position;
+        EXPECT_EQ(list.Place({0, 0, c.cameraZ}, 0, &position), c.placed) << c.name;
+    }
+    host.ground = -3;
+}
+
+// What a spawn records: its record, its lifetime drawn from the record's
+// span (0.05 for a span of 0), the record's timer from 0; a model that
+// cannot be made leaves the record waiting half its delay.
+TEST_F(EnvSpawn, ASpawnKeepsItsRecordLifetimeAndTimer) {
+    TestSupport::CLogLines log;
+    CEnvModelList list(&host, 0, &models);
+    EnvSpawnRecord missing = Record();
+    missing.modelFile = u"missing.mdl";
+    EnvSpawnRecord brief = Record();
+    brief.lifeSpan[0] = brief.lifeSpan[1] = 0;
+    list.AddSpawn(missing);
+    list.AddSpawn(brief);
+    list.SetEnabled(true);
+    list.Update({0, 0, -10}, 0.9f);
+    EXPECT_EQ(log.Count("could not be made", LOG_ERROR), 1u);
+    ASSERT_EQ(list.Live().size(), 1u);
+    EXPECT_EQ(list.Live()[0].record, 1u);
+    EXPECT_FLOAT_NEAR(list.Live()[0].lifetime, 0.05f);
+    EnvSpawnRecord stored;
+    ASSERT_TRUE(list.GetSpawn(0, &stored));
+    EXPECT_FLOAT_NEAR(stored.timer, missing.delay * 0.5f);
+    ASSERT_TRUE(list.GetSpawn(1, &stored));
+    EXPECT_FLOAT_NEAR(stored.timer, 0);
+    EXPECT_EQ(stored.liveCount, 1u);
+
+    // Lifetimes are whole seconds over the whole span.
+    std::set<float> seen;
+    for (uint32_t seed = 1; seed < 60; ++seed) {
+        CEnvModelList spans(&host, 0, &models);
+        EnvSpawnRecord r = Record();
+        r.lifeSpan[0] = 1;
+        r.lifeSpan[1] = 3;
+        spans.AddSpawn(r);
+        RandSeed(spans.Random(), seed);
+        spans.SetEnabled(true);
+        spans.Update({0, 0, -10}, 0.9f);
+        ASSERT_EQ(spans.Live().size(), 1u);
+        seen.insert(spans.Live()[0].lifetime);
+    }
+    EXPECT_EQ(seen, (std::set<float>{1, 2, 3}));
+}
+
+// A spawn whose lifetime has run out lives on while its animation has time
+// left, or plays on down to 10 seconds past its end.
+TEST_F(EnvSpawn, AnEndedLifetimeWaitsForTheAnimation) {
+    struct Case {
+        float advance;
+        float remaining;
+        bool playing;
+        bool alive;
+    } cases[] = {
+        {3.5f, 0, false, true},  {4, 0, false, false},     {4, 0.5f, false, true},
+        {4, 0, true, true},      {4, -9.5f, true, true},   {4, -10, true, false},
+        {4, -10.5f, true, false}, {4, -9.5f, false, false},
+    };
+    for (const Case& c : cases) {
+        CEnvModelList list(&host, 0, &models);
+        list.AddSpawn(Record());
+        list.SetEnabled(true);
+        list.Update({0, 0, -10}, 0.9f);
+        ASSERT_EQ(list.Live().size(), 1u);
+        auto* model = static_cast<CFakeModel*>(list.Live()[0].model.get());
+        model->remaining = c.remaining;
+        model->playing = c.playing;
+        list.Advance(c.advance);
+        EXPECT_EQ(list.Live().size(), c.alive ? 1u : 0u)
+            << c.advance << " " << c.remaining << " " << c.playing;
+    }
+}
+
 TEST(EnvSpawnImport, GroupsBecomeListsThatTheContextRuns) {
     MapFileTableAcquire();
     {
@@ -433,7 +568,8 @@ TEST(EnvSpawnImport, GroupsBecomeListsThatTheContextRuns) {
         bird.scaleRange[0] = bird.scaleRange[1] = 1;
         bird.probability = 1;
         bird.delay = 3;
-        bird.flags = ENV_SPAWN_BY_DAY | ENV_SPAWN_BY_NIGHT;
+        // Only flag bits 0 to 6 are a spawn's.
+        bird.flags = ENV_SPAWN_BY_DAY | ENV_SPAWN_BY_NIGHT | 0x80 | 0x100000;
         bird.modelFile = u"Birds/bird.mdl";
         bird.maxConcurrent = 2;
         NMap::MapEnvSpawnModelData nameless = bird;
@@ -450,6 +586,9 @@ TEST(EnvSpawnImport, GroupsBecomeListsThatTheContextRuns) {
         EXPECT_EQ(first->GetSpawnCount(), 1u);  // the record without a file is left out
         EXPECT_EQ(log.Count("names no model file"), 1u);
         EXPECT_EQ(std::u16string(first->GetSpawnModelFile(0)), u"Birds/bird.mdl");
+        EnvSpawnRecord record;
+        ASSERT_TRUE(first->GetSpawn(0, &record));
+        EXPECT_EQ(record.flags, ENV_SPAWN_BY_DAY | ENV_SPAWN_BY_NIGHT);
         ASSERT_TRUE(global->GetSpawnList(2));
         EXPECT_EQ(global->GetSpawnList(2)->GetMode(), 2u);
         EXPECT_EQ(global->GetSpawnList(2)->GetTargets(), (std::vector<uint64_t>{7, 8}));

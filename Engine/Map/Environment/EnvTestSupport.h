@@ -31,6 +31,8 @@ public:
     NMap::MapEnvBaseData& Global() { return m_global.base; }
     NMap::MapEnvGlobalData& GlobalRecord() { return m_global; }
     void SetSkyModeCount(uint32_t count) { m_global.skyModeTex.count = count; }
+    // A chunk without its global record.
+    void DropGlobal() { m_dropGlobal = true; }
 
     NMap::MapEnvBaseData& AddLocal(uint64_t guid, uint8_t type) {
         NMap::MapEnvLocalData& local = m_locals.emplace_back();
@@ -118,7 +120,7 @@ public:
             m_locals[i].shapeArray = {static_cast<uint32_t>(shapes.size()), shapes.data()};
         }
         m_root.dataLocalArray = {static_cast<uint32_t>(m_locals.size()), m_locals.data()};
-        m_root.dataGlobal = &m_global;
+        m_root.dataGlobal = m_dropGlobal ? nullptr : &m_global;
         return &m_root;
     }
 
@@ -135,6 +137,7 @@ public:
 private:
     NMap::MapEnvChunkData m_root{};
     NMap::MapEnvGlobalData m_global{};
+    bool m_dropGlobal = false;
     std::vector<NMap::MapEnvSkyModeTexData> m_modes;
     std::vector<NMap::MapEnvLocalData> m_locals;
     std::vector<NMap::MapEnvShapeData> m_shapes[64];
