@@ -338,7 +338,8 @@ TEST_F(GrGeo, GeosetsWhollyBeyondOneFaceOfTheProbeAreTurnedAwayUnread) {
 
 // The ray meets a triangle's plane where it crosses the axis: a tilted
 // plane at its depth there, an edge-on triangle at its nearest corner, an
-// edge through the axis counts; a plane met behind the origin is no hit.
+// edge through the axis counts, so does a plane through the origin; a
+// plane met behind the origin is no hit, nor is a triangle the axis misses.
 TEST_F(GrGeo, TheRayMeetsATrianglesPlaneOnTheAxis) {
     struct Case {
         const char* name;
@@ -351,6 +352,12 @@ TEST_F(GrGeo, TheRayMeetsATrianglesPlaneOnTheAxis) {
         {"edge-on through the axis", {{-1, -1, 4}, {1, 1, 6}, {0.5f, 0.5f, 8}}, 1, 4},
         {"an edge on the axis", {{0, 1, 5}, {0, -1, 5}, {-1, 0, 5}}, 1, 5},
         {"plane behind the origin", {{-1, -1, -3}, {0, 1, -3}, {1, -1, 2}}, 0, 100},
+        {"at depth 0.5", FacingAt(0, 0, 0.5f, 1), 1, 0.5f},
+        {"through the origin", FacingAt(0, 0, 0, 1), 1, 0},
+        // The axis passes just outside one edge (by 0.14), each edge in turn.
+        {"beside the first edge", {{1.2f, -1, 5}, {-1, 1.2f, 5}, {2, 2, 5}}, 0, 100},
+        {"beside the second edge", {{2, 2, 5}, {1.2f, -1, 5}, {-1, 1.2f, 5}}, 0, 100},
+        {"beside the third edge", {{-1, 1.2f, 5}, {2, 2, 5}, {1.2f, -1, 5}}, 0, 100},
     };
     for (const Case& c : cases) {
         CIGrGeoset* g = Triangles(c.points);

@@ -345,6 +345,16 @@ TEST_F(Dx9EnumTest, VideoMemoryIsMeasuredOnceAndTheAdapterCommandAnswersTheRecor
     EXPECT_EQ(Dx9EnumGetAdapterInfo(1, nullptr, 0, &caps, &memory), static_cast<uint32_t>(GR_RESULT_NO_DEVICE));
 }
 
+// Without the rendering library both adapter commands answer 5.
+TEST_F(Dx9EnumTest, WithoutTheLibraryTheAdapterCommandsAnswerNoDirect) {
+    Dx9BindResetForTest();
+    rd9::SetMissingForTest(true);
+    uint32_t caps = 0, memory = 0, w = 0, h = 0, bits = 0, refresh = 0;
+    EXPECT_EQ(Dx9EnumGetAdapterInfo(0, nullptr, 0, &caps, &memory), static_cast<uint32_t>(GR_RESULT_NO_DIRECT));
+    EXPECT_EQ(Dx9EnumGetMode(0, 0, &w, &h, &bits, &refresh), static_cast<uint32_t>(GR_RESULT_NO_DIRECT));
+    rd9::SetMissingForTest(false);
+}
+
 TEST_F(Dx9EnumTest, DisplayModesAreThe32BitOnesAndAPastTheEndIndexAnswersNoMode) {
     Adapter().modes = {{800, 600, 60, rd9::FORMAT_X8R8G8B8}, {640, 480, 60, rd9::FORMAT_R5G6B5},
                        {1024, 768, 75, rd9::FORMAT_X8R8G8B8}};
