@@ -129,6 +129,7 @@ TEST_F(Dx9TexF, DetectionReadsEachUsageIntoItsSetAndBits) {
     // Shadow maps are depth textures of their own format.
     EXPECT_TRUE(formats.textures & 1u << GR_FORMAT_SHADOWMAP);
     EXPECT_EQ(formats.depthTextures, 1u << GR_FORMAT_D24 | 1u << GR_FORMAT_SHADOWMAP);
+    EXPECT_TRUE(formats.textures & 1u << GR_FORMAT_D24);
     EXPECT_EQ(caps & TEXTURE_CAPS, GR_DEVCAP_VERTEX_TEXTURE_RG16F | GR_DEVCAP_RENDER_TARGETS |
                                        GR_DEVCAP_RENDER_TARGET_ALPHA | GR_DEVCAP_BLEND_FLOAT16 |
                                        GR_DEVCAP_SHADOWMAP | GR_DEVCAP_DEPTH_TEXTURE);
