@@ -280,6 +280,95 @@ TEST_F(GrGeo, ProbeFrameFollowsTheOriginAndDirection) {
     g->Release();
 }
 
+// A facing triangle of half size h around (x, y) at depth z.
+std::vector<Vec3> FacingAt(float x, float y, float z, float h) {
+    return {{x - h, y - h, z}, {x, y + h, z}, {x + h, y - h, z}};
+}
+
+// A geoset whose every corner lies beyond one face of the probe's reach is
+// turned away before its index buffer is locked; one reaching inside is read.
+TEST_F(GrGeo, GeosetsWhollyBeyondOneFaceOfTheProbeAreTurnedAwayUnread) {
+    enum { RAY, CONE, CAPSULE };
+    struct Case {
+        const char* name;
+        int shape;
+        std::vector<Vec3> points;
+        bool read;
+    };
+    const Case cases[] = {
+        {"ray, right", RAY, FacingAt(3, 0, 5, 1), false},
+        {"ray, left", RAY, FacingAt(-3, 0, 5, 1), false},
+        {"ray, above", RAY, FacingAt(0, 3, 5, 1), false},
+        {"ray, below", RAY, FacingAt(0, -3, 5, 1), false},
+        {"ray, across x but above", RAY, FacingAt(0, 2, 5, 1), false},
+        {"ray, behind", RAY, FacingAt(0, 0, -5, 1), false},
+        {"ray, beyond the best", RAY, FacingAt(0, 0, 25, 1), false},
+        {"ray, across the axis", RAY, FacingAt(0, 0, 5, 1), true},
+        {"cone, right", CONE, FacingAt(4, 0, 5, 0.5f), false},
+        {"cone, left", CONE, FacingAt(-4, 0, 5, 0.5f), false},
+        {"cone, above", CONE, FacingAt(0, 4, 5, 0.5f), false},
+        {"cone, below", CONE, FacingAt(0, -4, 5, 0.5f), false},
+        {"cone, behind", CONE, FacingAt(1, 1, -5, 3), false},
+        {"cone, beyond the best", CONE, FacingAt(0, 0, 25, 1), false},
+        {"cone, off the axis within the side", CONE, FacingAt(2, 0, 5, 0.5f), true},
+        {"cone, one corner behind", CONE, {{3, -3, -1}, {3, 3, 8}, {4, -1, 8}}, true},
+        {"capsule, right", CAPSULE, FacingAt(3, 0, 5, 1), false},
+        {"capsule, left", CAPSULE, FacingAt(-3, 0, 5, 1), false},
+        {"capsule, above", CAPSULE, FacingAt(0, 3, 5, 1), false},
+        {"capsule, below", CAPSULE, FacingAt(0, -3, 5, 1), false},
+        {"capsule, behind", CAPSULE, FacingAt(0, 0, -5, 1), false},
+        {"capsule, beyond the best", CAPSULE, FacingAt(0, 0, 25, 1), false},
+        {"capsule, off the axis within the radius", CAPSULE, FacingAt(1.5f, 0, 5, 1), true},
+        {"capsule, edge-on at the radius", CAPSULE, {{1, -1, 5}, {1, 1, 5}, {1, 0, 9}}, true},
+        {"capsule, edge-on below at the radius", CAPSULE, {{-1, -1, 5}, {1, -1, 5}, {0, -1, 9}}, true},
+    };
+    for (const Case& c : cases) {
+        CIGrGeoset* g = Triangles(c.points);
+        ASSERT_NE(nullptr, g) << c.name;
+        const uint32_t locks = g->m_index->m_lockCount;
+        float best = 20;
+        if (c.shape == CAPSULE)
+            GrGeosetIntersectCapsule(g, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 1.0f, &best);
+        else
+            GrGeosetIntersectCone(g, nullptr, nullptr, nullptr, ORIGIN, FORWARD, c.shape == CONE ? 0.5f : 0, &best);
+        EXPECT_EQ(c.read, g->m_index->m_lockCount != locks) << c.name;
+        g->Release();
+    }
+}
+
+// The ray meets a triangle's plane where it crosses the axis: a tilted
+// plane at its depth there, an edge-on triangle at its nearest corner, an
+// edge through the axis counts, so does a plane through the origin; a
+// plane met behind the origin is no hit, nor is a triangle the axis misses.
+TEST_F(GrGeo, TheRayMeetsATrianglesPlaneOnTheAxis) {
+    struct Case {
+        const char* name;
+        std::vector<Vec3> points;
+        uint32_t hit;
+        float best;
+    };
+    const Case cases[] = {
+        {"tilted", {{-1, -1, 4}, {0, 1, 6}, {1, -1, 4}}, 1, 5},
+        {"edge-on through the axis", {{-1, -1, 4}, {1, 1, 6}, {0.5f, 0.5f, 8}}, 1, 4},
+        {"an edge on the axis", {{0, 1, 5}, {0, -1, 5}, {-1, 0, 5}}, 1, 5},
+        {"plane behind the origin", {{-1, -1, -3}, {0, 1, -3}, {1, -1, 2}}, 0, 100},
+        {"at depth 0.5", FacingAt(0, 0, 0.5f, 1), 1, 0.5f},
+        {"through the origin", FacingAt(0, 0, 0, 1), 1, 0},
+        // The axis passes just outside one edge (by 0.14), each edge in turn.
+        {"beside the first edge", {{1.2f, -1, 5}, {-1, 1.2f, 5}, {2, 2, 5}}, 0, 100},
+        {"beside the second edge", {{2, 2, 5}, {1.2f, -1, 5}, {-1, 1.2f, 5}}, 0, 100},
+        {"beside the third edge", {{-1, 1.2f, 5}, {2, 2, 5}, {1.2f, -1, 5}}, 0, 100},
+    };
+    for (const Case& c : cases) {
+        CIGrGeoset* g = Triangles(c.points);
+        ASSERT_NE(nullptr, g) << c.name;
+        float best = 100;
+        EXPECT_EQ(c.hit, GrGeosetIntersectCone(g, nullptr, nullptr, nullptr, ORIGIN, FORWARD, 0, &best)) << c.name;
+        EXPECT_NEAR(c.best, best, 1e-4f) << c.name;
+        g->Release();
+    }
+}
+
 TEST_F(GrGeo, ConeAndCapsuleSweeps) {
     // All three corners inside the cone of slope 1: the nearest corner.
     CIGrGeoset* near = Triangles({{-1, -1, 6}, {0, 1, 5}, {1, -1, 7}});

@@ -1198,6 +1198,17 @@ CGlAtlas* GlAtlasOf(IDevice* device) {
     return static_cast<CGlDevice*>(device)->Pipeline()->Atlas();
 }
 
+std::vector<DisplayMode> SelectAdapterModes(const std::vector<DisplayMode>& listed, const DisplayMode& desktop,
+                                            uint32_t format) {
+    std::vector<DisplayMode> modes;
+    for (const DisplayMode& mode : listed)
+        if (mode.width && mode.height && mode.format == format)
+            modes.push_back(mode);
+    if (modes.empty() && desktop.width && desktop.height && desktop.format == format)
+        modes.push_back(desktop);
+    return modes;
+}
+
 namespace {
 
 // An OpenGL window; its framebuffer has the 24-bit depth and 8-bit stencil
@@ -1213,23 +1224,21 @@ SDL_Window* MakeGlWindow(const char* title, int x, int y, int w, int h, uint32_t
     return SDL_CreateWindow(title, x, y, w, h, flags);
 }
 
-// The display's modes of a format. Drivers without a display (offscreen,
-// dummy) list one mode of no size; modes without a size are left out, and
-// when none is left the desktop's mode of that format stands for the list.
+// The display's modes of a format, read from SDL's first display.
 std::vector<DisplayMode> AdapterModes(uint32_t format) {
-    std::vector<DisplayMode> modes;
+    std::vector<DisplayMode> listed;
     SDL_DisplayMode m;
     const int n = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < n; ++i) {
-        if (SDL_GetDisplayMode(0, i, &m) == 0 && m.w > 0 && m.h > 0 && FormatFromSdl(m.format) == format)
-            modes.push_back({static_cast<uint32_t>(m.w), static_cast<uint32_t>(m.h),
-                             static_cast<uint32_t>(m.refresh_rate), format});
+        if (SDL_GetDisplayMode(0, i, &m) == 0)
+            listed.push_back({static_cast<uint32_t>(m.w > 0 ? m.w : 0), static_cast<uint32_t>(m.h > 0 ? m.h : 0),
+                              static_cast<uint32_t>(m.refresh_rate), FormatFromSdl(m.format)});
     }
-    if (modes.empty() && SDL_GetDesktopDisplayMode(0, &m) == 0 && m.w > 0 && m.h > 0 &&
-        FormatFromSdl(m.format) == format)
-        modes.push_back({static_cast<uint32_t>(m.w), static_cast<uint32_t>(m.h),
-                         static_cast<uint32_t>(m.refresh_rate), format});
-    return modes;
+    DisplayMode desktop = {};
+    if (SDL_GetDesktopDisplayMode(0, &m) == 0 && m.w > 0 && m.h > 0)
+        desktop = {static_cast<uint32_t>(m.w), static_cast<uint32_t>(m.h), static_cast<uint32_t>(m.refresh_rate),
+                   FormatFromSdl(m.format)};
+    return SelectAdapterModes(listed, desktop, format);
 }
 
 class CGlDirect final : public TCounted<IDirect> {

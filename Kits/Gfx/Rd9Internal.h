@@ -13,6 +13,12 @@ IDirect* RecordCreate();
 IDirect* GlCreate();
 void QuitVideo();
 
+// The modes a display lists for a format: those with a size, or, when none
+// has one (drivers without a display list one mode of no size), the
+// desktop's mode of that format. A desktop of no size stands for none.
+std::vector<DisplayMode> SelectAdapterModes(const std::vector<DisplayMode>& listed, const DisplayMode& desktop,
+                                            uint32_t format);
+
 // Writes an ARGB colour in the format's packing (FormatBits / 8 bytes,
 // little-endian).
 void PackPixel(uint32_t format, uint32_t argb, uint8_t* out);

@@ -58,6 +58,48 @@ TEST(Rd9, PixelsArePackedInTheFormatsByteOrder) {
     }
 }
 
+// A full-screen device is made in a listed mode, so no listed mode may be
+// without a size: the offscreen driver lists one 0 x 0 mode.
+TEST(Rd9, TheAdapterListsTheSizedModesOfAFormatOrElseTheDesktops) {
+    using Modes = std::vector<rd9::DisplayMode>;
+    constexpr uint32_t X8 = rd9::FORMAT_X8R8G8B8;
+    constexpr uint32_t R565 = rd9::FORMAT_R5G6B5;
+    const rd9::DisplayMode desktop = {1920, 1080, 60, X8};
+    const rd9::DisplayMode none = {};
+    struct Case {
+        const char* name;
+        Modes listed;
+        rd9::DisplayMode desktop;
+        Modes expected;
+    };
+    const Case cases[] = {
+        {"sized modes, in order", {{1920, 1080, 60, X8}, {800, 600, 75, X8}}, desktop,
+         {{1920, 1080, 60, X8}, {800, 600, 75, X8}}},
+        {"no width, no height, other format left out",
+         {{0, 600, 60, X8}, {800, 0, 60, X8}, {1024, 768, 60, R565}, {640, 480, 60, X8}}, desktop,
+         {{640, 480, 60, X8}}},
+        {"one mode of no size: the desktop's", {{0, 0, 0, X8}}, desktop, {desktop}},
+        {"nothing listed: the desktop's", {}, desktop, {desktop}},
+        {"a desktop of another format", {{0, 0, 0, X8}}, {1920, 1080, 60, R565}, {}},
+        {"a desktop without a width", {}, {0, 1080, 60, X8}, {}},
+        {"a desktop without a height", {}, {1920, 0, 60, X8}, {}},
+        {"no desktop", {{0, 0, 0, X8}}, none, {}},
+    };
+    for (const Case& c : cases) {
+        const Modes modes = rd9::SelectAdapterModes(c.listed, c.desktop, X8);
+        ASSERT_EQ(modes.size(), c.expected.size()) << c.name;
+        for (size_t i = 0; i < modes.size(); ++i) {
+            EXPECT_EQ(modes[i].width, c.expected[i].width) << c.name << " " << i;
+            EXPECT_EQ(modes[i].height, c.expected[i].height) << c.name << " " << i;
+            EXPECT_EQ(modes[i].refreshRate, c.expected[i].refreshRate) << c.name << " " << i;
+            EXPECT_EQ(modes[i].format, X8) << c.name << " " << i;
+        }
+    }
+    const Modes r565 = rd9::SelectAdapterModes({{1024, 768, 60, R565}, {640, 480, 60, X8}}, desktop, R565);
+    ASSERT_EQ(r565.size(), 1u);
+    EXPECT_EQ(r565[0].width, 1024u);
+}
+
 TEST(Rd9, AMissingLibraryGivesNoAdapterObject) {
     rd9::SetMissingForTest(true);
     EXPECT_EQ(rd9::Create(rd9::BACKEND_RECORD), nullptr);

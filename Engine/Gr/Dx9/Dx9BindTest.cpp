@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrTestDevice.h"
 
@@ -191,6 +193,168 @@ TEST_F(Dx9EnumTest, ClipPlanesAntialiasingAndAlphaToCoverageFollowTheAdapter) {
     EXPECT_TRUE(caps & GR_DEVCAP_ALPHA_TO_COVERAGE);
 }
 
+// Each record is built from zero out of its own adapter's numbers; a device
+// type other than hardware reads no identity and no compatibility rules;
+// an adapter whose capabilities cannot be read gets no record.
+TEST_F(Dx9EnumTest, ARecordHoldsItsOwnAdaptersNumbersAndNothingLeftOver) {
+    rd9::RecordAdapter second = Adapter();
+    second.caps.maxUserClipPlanes = 3;
+    second.caps.maxTextureBlendStages = 4;
+    second.caps.maxSimultaneousTextures = 6;
+    second.caps.pixelShaderVersion = 0xFFFF0200;
+    second.caps.vertexShaderVersion = 0xFFFE0200;
+    second.identifier.vendorId = 0x1002;
+    second.identifier.deviceId = 0x5144;  // family 14: levels 1, 0 and no anisotropic filtering
+    second.identifier.driverVersion = Dx9DriverVersion(6, 14, 10, 6200);
+    second.formatInst = false;
+    Adapter().formatInst = true;  // asked of adapter 0 whatever adapter is described
+    rd9::RecordGetScript().adapters.push_back(second);
+
+    Dx9DeviceDesc desc;
+    memset(&desc, 0xA5, sizeof(desc));
+    ASSERT_TRUE(Dx9EnumDescribe(m_direct, 1, rd9::DEVICE_TYPE_HARDWARE, DX9_OS_NONE, &desc));
+    EXPECT_EQ(desc.adapter, 1u);
+    EXPECT_EQ(desc.deviceType, static_cast<uint32_t>(rd9::DEVICE_TYPE_HARDWARE));
+    EXPECT_EQ(desc.clipPlanes, 3u);
+    EXPECT_EQ(desc.textureStages, 4u);
+    EXPECT_EQ(desc.pixelShaderVersion, 0xFFFF0200u);
+    EXPECT_EQ(desc.vertexShaderVersion, 0xFFFE0200u);
+    EXPECT_EQ(desc.vendorId, 0x1002u);
+    EXPECT_EQ(desc.deviceId, 0x5144u);
+    EXPECT_EQ(desc.driverVersion, Dx9DriverVersion(6, 14, 10, 6200));
+    EXPECT_EQ(desc.compatFlags, static_cast<uint32_t>(COMPAT_DISABLE_ANISOTROPIC));
+    EXPECT_EQ(desc.familyLevelA, 1u);
+    EXPECT_EQ(desc.familyLevelB, 0u);
+    EXPECT_EQ(desc.devCaps & (GR_DEVCAP_ANISOTROPIC | GR_DEVCAP_PS_3_0 | GR_DEVCAP_VS_3_0 | GR_DEVCAP_REFERENCE), 0u);
+    EXPECT_EQ(desc.devCaps & (GR_DEVCAP_PS_2_0 | GR_DEVCAP_VS_2_0 | GR_DEVCAP_HARDWARE | GR_DEVCAP_INSTANCING),
+              GR_DEVCAP_PS_2_0 | GR_DEVCAP_VS_2_0 | GR_DEVCAP_HARDWARE | GR_DEVCAP_INSTANCING);
+
+    // Fewer textures than blend stages: the textures count.
+    rd9::RecordGetScript().adapters[1].caps.maxSimultaneousTextures = 2;
+    ASSERT_TRUE(Dx9EnumDescribe(m_direct, 1, rd9::DEVICE_TYPE_HARDWARE, DX9_OS_NONE, &desc));
+    EXPECT_EQ(desc.textureStages, 2u);
+
+    // The reference type of an adapter without hardware rasterisation.
+    rd9::RecordGetScript().adapters[1].caps.flags &= ~rd9::CAPS_HW_RASTERIZATION;
+    memset(&desc, 0xA5, sizeof(desc));
+    ASSERT_TRUE(Dx9EnumDescribe(m_direct, 1, rd9::DEVICE_TYPE_REFERENCE, DX9_OS_NONE, &desc));
+    EXPECT_EQ(desc.adapter, 1u);
+    EXPECT_EQ(desc.deviceType, static_cast<uint32_t>(rd9::DEVICE_TYPE_REFERENCE));
+    EXPECT_EQ(desc.vendorId, 0u);
+    EXPECT_EQ(desc.deviceId, 0u);
+    EXPECT_EQ(desc.driverVersion, 0u);
+    EXPECT_EQ(desc.compatFlags, 0u);
+    EXPECT_EQ(desc.familyLevelA, 1u);
+    EXPECT_EQ(desc.familyLevelB, 1u);
+    EXPECT_EQ(desc.devCaps & (GR_DEVCAP_ANISOTROPIC | GR_DEVCAP_REFERENCE | GR_DEVCAP_HARDWARE),
+              GR_DEVCAP_ANISOTROPIC | GR_DEVCAP_REFERENCE);
+
+    // No adapter 2: its capabilities cannot be read.
+    memset(&desc, 0xA5, sizeof(desc));
+    EXPECT_FALSE(Dx9EnumDescribe(m_direct, 2, rd9::DEVICE_TYPE_HARDWARE, DX9_OS_NONE, &desc));
+}
+
+// Each shader bit from its version up, compared as the whole version word.
+TEST_F(Dx9EnumTest, ShaderBitsStartAtTheirVersions) {
+    constexpr uint32_t PS = GR_DEVCAP_PS_1_1 | GR_DEVCAP_PS_1_4 | GR_DEVCAP_PS_2_0 | GR_DEVCAP_PS_3_0;
+    constexpr uint32_t VS = GR_DEVCAP_VS_1_1 | GR_DEVCAP_VS_2_0 | GR_DEVCAP_VS_3_0;
+    const uint32_t pixel[][2] = {
+        {0xFFFF0100, 0},
+        {0xFFFF0101, GR_DEVCAP_PS_1_1},
+        {0xFFFF0103, GR_DEVCAP_PS_1_1},
+        {0xFFFF0104, GR_DEVCAP_PS_1_1 | GR_DEVCAP_PS_1_4},
+        {0xFFFF01FF, GR_DEVCAP_PS_1_1 | GR_DEVCAP_PS_1_4},
+        {0xFFFF0200, GR_DEVCAP_PS_1_1 | GR_DEVCAP_PS_1_4 | GR_DEVCAP_PS_2_0},
+        {0xFFFF02FF, GR_DEVCAP_PS_1_1 | GR_DEVCAP_PS_1_4 | GR_DEVCAP_PS_2_0},
+        {0xFFFF0300, PS},
+    };
+    Adapter().caps.vertexShaderVersion = 0;
+    for (const auto& c : pixel) {
+        Adapter().caps.pixelShaderVersion = c[0];
+        EXPECT_EQ(Describe().devCaps & PS, c[1]) << std::hex << c[0];
+    }
+    const uint32_t vertex[][2] = {
+        {0xFFFE0100, 0},
+        {0xFFFE0101, GR_DEVCAP_VS_1_1},
+        {0xFFFE01FF, GR_DEVCAP_VS_1_1},
+        {0xFFFE0200, GR_DEVCAP_VS_1_1 | GR_DEVCAP_VS_2_0},
+        {0xFFFE02FF, GR_DEVCAP_VS_1_1 | GR_DEVCAP_VS_2_0},
+        {0xFFFE0300, VS},
+        {0xFFFF0300, VS},  // a pixel-shader word is above every vertex threshold
+    };
+    Adapter().caps.pixelShaderVersion = 0xFFFF0300;
+    for (const auto& c : vertex) {
+        Adapter().caps.vertexShaderVersion = c[0];
+        EXPECT_EQ(Describe().devCaps & VS, c[1]) << std::hex << c[0];
+    }
+}
+
+// Anisotropic filtering needs the filter and at least 4 to 1; alpha to
+// coverage on NVIDIA needs the format check, elsewhere ATI's vendor id.
+TEST_F(Dx9EnumTest, AnisotropyAndAlphaToCoverageNeedTheirConditionsTogether) {
+    struct Case {
+        bool filter;
+        uint32_t most;
+        bool expected;
+    };
+    for (const Case& c : {Case{true, 3, false}, Case{true, 4, true}, Case{false, 16, false}}) {
+        if (c.filter)
+            Adapter().caps.flags |= rd9::CAPS_FILTER_MIN_ANISOTROPIC;
+        else
+            Adapter().caps.flags &= ~rd9::CAPS_FILTER_MIN_ANISOTROPIC;
+        Adapter().caps.maxAnisotropy = c.most;
+        EXPECT_EQ((Describe().devCaps & GR_DEVCAP_ANISOTROPIC) != 0, c.expected) << c.filter << " " << c.most;
+    }
+    Adapter().formatAtoc = true;
+    Adapter().identifier.vendorId = 0x1234;
+    EXPECT_FALSE(Describe().devCaps & GR_DEVCAP_ALPHA_TO_COVERAGE);
+    Adapter().formatAtoc = false;
+    Adapter().identifier.vendorId = 0x10DE;
+    EXPECT_FALSE(Describe().devCaps & GR_DEVCAP_ALPHA_TO_COVERAGE);
+}
+
+// The non-maskable type's quality count on NVIDIA: one level more per
+// quality above 0, up to the third; sample counts past 4 are not asked.
+TEST_F(Dx9EnumTest, AntialiasingLevelsFollowTheSampleCountsAndQualities) {
+    constexpr uint32_t LEVELS = GR_DEVCAP_MULTISAMPLE_1 | GR_DEVCAP_MULTISAMPLE_2 | GR_DEVCAP_MULTISAMPLE_3;
+    Adapter().identifier.vendorId = 0x10DE;
+    Adapter().multisampleMask = 1u << 5;
+    Adapter().nonMaskableQualities = 0;
+    EXPECT_EQ(Describe().devCaps & LEVELS, 0u);
+    Adapter().nonMaskableQualities = 1;
+    EXPECT_EQ(Describe().devCaps & LEVELS, GR_DEVCAP_MULTISAMPLE_1 | GR_DEVCAP_MULTISAMPLE_2);
+    Adapter().multisampleMask = 1u << 3;
+    EXPECT_EQ(Describe().devCaps & LEVELS, GR_DEVCAP_MULTISAMPLE_2);
+}
+
+// Video memory is measured once and kept; the adapter command answers the
+// record's capability word and memory, with or without a description.
+TEST_F(Dx9EnumTest, VideoMemoryIsMeasuredOnceAndTheAdapterCommandAnswersTheRecord) {
+    rd9::RecordGetScript().driverVideoMemory = 512ull << 20;
+    EXPECT_EQ(Describe().videoMemory, 512u << 20);
+    rd9::RecordGetScript().driverVideoMemory = 1ull << 30;
+    EXPECT_EQ(Describe().videoMemory, 512u << 20);
+
+    ASSERT_TRUE(m_device.Create());
+    Dx9DeviceDesc desc;
+    ASSERT_TRUE(Dx9EnumGetDevice(0, &desc));
+    uint32_t caps = 0, memory = 0;
+    EXPECT_EQ(Dx9EnumGetAdapterInfo(0, nullptr, 8, &caps, &memory), static_cast<uint32_t>(GR_RESULT_OK));
+    EXPECT_EQ(caps, desc.devCaps);
+    EXPECT_EQ(memory, desc.videoMemory);
+    EXPECT_EQ(Dx9EnumGetAdapterInfo(1, nullptr, 0, &caps, &memory), static_cast<uint32_t>(GR_RESULT_NO_DEVICE));
+}
+
+// Without the rendering library both adapter commands answer 5.
+TEST_F(Dx9EnumTest, WithoutTheLibraryTheAdapterCommandsAnswerNoDirect) {
+    Dx9BindResetForTest();
+    rd9::SetMissingForTest(true);
+    uint32_t caps = 0, memory = 0, w = 0, h = 0, bits = 0, refresh = 0;
+    EXPECT_EQ(Dx9EnumGetAdapterInfo(0, nullptr, 0, &caps, &memory), static_cast<uint32_t>(GR_RESULT_NO_DIRECT));
+    EXPECT_EQ(Dx9EnumGetMode(0, 0, &w, &h, &bits, &refresh), static_cast<uint32_t>(GR_RESULT_NO_DIRECT));
+    rd9::SetMissingForTest(false);
+}
+
 TEST_F(Dx9EnumTest, DisplayModesAreThe32BitOnesAndAPastTheEndIndexAnswersNoMode) {
     Adapter().modes = {{800, 600, 60, rd9::FORMAT_X8R8G8B8}, {640, 480, 60, rd9::FORMAT_R5G6B5},
                        {1024, 768, 75, rd9::FORMAT_X8R8G8B8}};
@@ -198,6 +362,7 @@ TEST_F(Dx9EnumTest, DisplayModesAreThe32BitOnesAndAPastTheEndIndexAnswersNoMode)
     uint32_t w, h, bits, refresh;
     EXPECT_EQ(Dx9EnumGetMode(0, 1, &w, &h, &bits, &refresh), 0u);
     EXPECT_EQ(w, 1024u);
+    EXPECT_EQ(h, 768u);
     EXPECT_EQ(bits, 24u);
     EXPECT_EQ(refresh, 75u);
     EXPECT_EQ(Dx9EnumGetMode(0, 2, &w, &h, &bits, &refresh), static_cast<uint32_t>(GR_RESULT_NO_MODE));

@@ -88,6 +88,67 @@ TEST_F(Dx9TexF, DetectionFollowsTheCompatibilityFlags) {
     s_dxContext->desc.compatFlags &= ~(COMPAT_LIMIT_TEXTURE_FORMATS | COMPAT_NO_RENDER_TARGET_FORMATS);
 }
 
+// An adapter of two kinds, told apart by s_secondKind: each detection
+// reads its answers into the four sets and the texture capability bits.
+bool s_secondKind;
+int TwoKindsOfAdapter(uint32_t usage, uint32_t format) {
+    switch (usage) {
+        case 0: return format != FORMAT_L8 && format != FORMAT_D24X8;
+        case USAGE_QUERY_VERTEX_TEXTURE:
+            return format == FORMAT_R32F || format == (s_secondKind ? FORMAT_G32R32F : FORMAT_G16R16F);
+        case USAGE_RENDER_TARGET:
+            return format == FORMAT_R5G6B5 || (!s_secondKind && (format == FORMAT_A8R8G8B8 || format == FORMAT_NULL)) ||
+                   (s_secondKind && format == FORMAT_X8R8G8B8);
+        case USAGE_QUERY_POST_PIXEL_SHADER_BLENDING:
+            return format == (s_secondKind ? FORMAT_A2B10G10R10 : FORMAT_A16B16G16R16F);
+        case USAGE_DEPTH_STENCIL: return format == FORMAT_D24X8 || format == FORMAT_DF24;
+        default: return 0;
+    }
+}
+int DepthMatchesButX8(uint32_t renderTarget, uint32_t) {
+    return renderTarget != FORMAT_X8R8G8B8;
+}
+
+TEST_F(Dx9TexF, DetectionReadsEachUsageIntoItsSetAndBits) {
+    constexpr uint32_t TEXTURE_CAPS = GR_DEVCAP_BLEND_1010102 | GR_DEVCAP_DEPTH_TEXTURE | GR_DEVCAP_DEPTH_TEXTURE_RAWZ |
+                                      GR_DEVCAP_BLEND_FLOAT16 | GR_DEVCAP_RENDER_TARGETS |
+                                      GR_DEVCAP_RENDER_TARGET_ALPHA | GR_DEVCAP_SHADOWMAP |
+                                      GR_DEVCAP_VERTEX_TEXTURE_RG16F | GR_DEVCAP_VERTEX_TEXTURE_RG32F;
+    RecordGetScript().textureFormat = TwoKindsOfAdapter;
+    RecordGetScript().depthMatch = DepthMatchesButX8;
+    s_dxContext->desc.devCaps |= TEXTURE_CAPS;  // cleared by each detection
+    s_secondKind = false;
+    Dx9TexFormats formats = Detect();
+    uint32_t caps = s_dxContext->desc.devCaps;
+    EXPECT_TRUE(formats.textures & 1u << GR_FORMAT_ARGB_16161616F);
+    EXPECT_TRUE(formats.textures & 1u << GR_FORMAT_RGB_565);
+    EXPECT_FALSE(formats.textures & 1u << GR_FORMAT_L_8);
+    EXPECT_EQ(formats.vertexTextures, 1u << GR_FORMAT_RG_1616F | 1u << GR_FORMAT_R_32F);
+    EXPECT_EQ(formats.renderTargets, 1u << GR_FORMAT_ARGB_8888 | 1u << GR_FORMAT_RGB_565);
+    EXPECT_EQ(FORMAT_DF24, formats.depthTexture);
+    // Shadow maps are depth textures of their own format.
+    EXPECT_TRUE(formats.textures & 1u << GR_FORMAT_SHADOWMAP);
+    EXPECT_EQ(formats.depthTextures, 1u << GR_FORMAT_D24 | 1u << GR_FORMAT_SHADOWMAP);
+    EXPECT_TRUE(formats.textures & 1u << GR_FORMAT_D24);
+    EXPECT_EQ(caps & TEXTURE_CAPS, GR_DEVCAP_VERTEX_TEXTURE_RG16F | GR_DEVCAP_RENDER_TARGETS |
+                                       GR_DEVCAP_RENDER_TARGET_ALPHA | GR_DEVCAP_BLEND_FLOAT16 |
+                                       GR_DEVCAP_SHADOWMAP | GR_DEVCAP_DEPTH_TEXTURE);
+    EXPECT_TRUE(caps & GR_DEVCAP_VALID);  // the adapter's own bits stay
+
+    // No alpha target, no null target (so no shadow maps), the other
+    // vertex and blend formats; "XRGB 8888" renders but matches no depth.
+    s_secondKind = true;
+    formats = Detect();
+    caps = s_dxContext->desc.devCaps;
+    EXPECT_EQ(formats.vertexTextures, 1u << GR_FORMAT_RG_3232F | 1u << GR_FORMAT_R_32F);
+    EXPECT_EQ(formats.renderTargets, 1u << GR_FORMAT_RGB_565);
+    EXPECT_FALSE(formats.textures & 1u << GR_FORMAT_SHADOWMAP);
+    EXPECT_EQ(formats.depthTextures, 1u << GR_FORMAT_D24);
+    EXPECT_EQ(caps & TEXTURE_CAPS, GR_DEVCAP_VERTEX_TEXTURE_RG32F | GR_DEVCAP_RENDER_TARGETS |
+                                       GR_DEVCAP_BLEND_1010102 | GR_DEVCAP_DEPTH_TEXTURE);
+    RecordGetScript().depthMatch = nullptr;
+}
+
 TEST(Dx9Tex, FallbackOrders) {
     const struct {
         uint32_t format;
