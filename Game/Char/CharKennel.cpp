@@ -231,8 +231,12 @@ void CKennel::RequestPetMode(uint32_t mode) {
 
 bool CKennel::IsMinion(Agent::IAgent* agent) const {
     ASSERTMSG(agent, "agent");
+    if (!agent)
+        return false;
+    if (agent->GetAgentType() == AGENT_TYPE_GADGET)
+        return OwnsAgent(agent->GetAgentId());
     CContext* context = CharClientContext();
-    const ICharacter* character = agent && context ? context->CharacterFindByAgent(agent) : nullptr;
+    const ICharacter* character = context ? context->CharacterFindByAgent(agent) : nullptr;
     // The masters come from the server: a chain that loops stops here.
     for (uint32_t step = 0; character && step < KENNEL_MASTER_CHAIN_MAX; ++step) {
         const ICharacter* master = character->GetOwner();

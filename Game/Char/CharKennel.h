@@ -139,8 +139,9 @@ public:
     // agent), and whether an agent is it.
     bool OwnsAgent(AgentId agentId) const { return agentId && agentId == m_petAgent; }
     // Whether a character agent's master chain leads up to the kennel's
-    // owner. Gadgets are no minions here: the character module keeps no
-    // turret and knows no gadget's owner.
+    // owner, or a gadget agent is the active turret. A gadget the owner
+    // owns otherwise is none here: the character module knows no gadget's
+    // owner.
     bool IsMinion(Agent::IAgent* agent) const;
     AgentId GetPetAgent() const { return m_petAgent; }
     void SetPetAgent(AgentId agentId) { m_petAgent = agentId; }

@@ -177,6 +177,26 @@ TEST_F(KennelTest, MinionsAreTheCharactersWhoseMasterChainLeadsToTheOwner) {
     EXPECT_FALSE(kennel->IsMinion(&loopA));
 }
 
+TEST_F(KennelTest, TheActiveTurretIsTheOneGadgetMinion) {
+    CharTest::CFakeAgent turret{20, 0}, other{21, CharTest::MonsterWord(7)};
+    turret.agentType = other.agentType = AGENT_TYPE_GADGET;
+    EXPECT_FALSE(kennel->IsMinion(&turret));
+    kennel->SetPetAgent(20);
+    EXPECT_TRUE(kennel->IsMinion(&turret));
+    EXPECT_FALSE(kennel->IsMinion(&other));
+    // A gadget agent is never walked as a character, even one the
+    // character module holds under its agent.
+    other.agentType = 0;
+    CCharacter* character = context->CharacterCreate(&other);
+    ASSERT_TRUE(character->Finalize());
+    character->SetOwner(3);
+    EXPECT_TRUE(kennel->IsMinion(&other));
+    other.agentType = AGENT_TYPE_GADGET;
+    EXPECT_FALSE(kennel->IsMinion(&other));
+    kennel->SetPetAgent(0);
+    EXPECT_FALSE(kennel->IsMinion(&turret));
+}
+
 // The walk visits at most KENNEL_MASTER_CHAIN_MAX characters, the owner at
 // the top included, and gives up on a longer chain.
 TEST_F(KennelTest, TheMasterChainWalkStopsAtItsLimit) {
