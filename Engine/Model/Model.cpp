@@ -136,6 +136,22 @@ bool CModel::AreAnimBanksReady() const {
     return true;
 }
 
+bool CModel::IsPoseAvailable() const {
+    return !m_animationBanks || !m_animationBanks->m_entryCount || m_skeleton;
+}
+
+void CModel::GetBoundingSphere(Vec3* centre, float* radius) const {
+    *centre = {0.0f, 0.0f, 0.0f};
+    *radius = 0.0f;
+    if (!m_model)
+        return;
+    ModelGraphics()->GetBoundingSphere(m_model, centre, radius);
+    if (std::isnan(*radius)) {
+        *centre = {0.0f, 0.0f, 0.0f};
+        *radius = 0.0f;
+    }
+}
+
 float CModel::GetScale() const {
     Vec3 scale;
     MathMat34GetScale(m_transform, &scale);

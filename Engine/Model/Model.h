@@ -423,6 +423,12 @@ public:
     void FinalizeLoad(bool wait);
     bool IsLoadFinalized() const { return (m_flags & MODEL_FLAG_LOAD_FINALIZED) != 0; }
     bool HasSkeleton() const { return m_skeleton != nullptr; }
+    // A child's pose can be read: no animation bank, a first bank with no
+    // animation, or a bound skeleton.
+    bool IsPoseAvailable() const;
+    // The graphics model's world bounds as a sphere; zero without a
+    // graphics model or when the radius is not a number.
+    void GetBoundingSphere(Vec3* centre, float* radius) const;
     void JoinUpdateList();
 
     // Linked models (ModelLink.cpp).
