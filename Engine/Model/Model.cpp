@@ -140,6 +140,12 @@ bool CModel::IsPoseAvailable() const {
     return !m_animationBanks || !m_animationBanks->m_entryCount || m_skeleton;
 }
 
+void CModel::GetBounds(Vec3* min, Vec3* max) const {
+    *min = *max = {0.0f, 0.0f, 0.0f};
+    if (m_model)
+        ModelGraphics()->GetWorldBox(m_model, min, max);
+}
+
 void CModel::GetBoundingSphere(Vec3* centre, float* radius) const {
     *centre = {0.0f, 0.0f, 0.0f};
     *radius = 0.0f;

@@ -426,8 +426,9 @@ public:
     // A child's pose can be read: no animation bank, a first bank with no
     // animation, or a bound skeleton.
     bool IsPoseAvailable() const;
-    // The graphics model's world bounds as a sphere; zero without a
-    // graphics model or when the radius is not a number.
+    // The graphics model's world bounds as a box and as a sphere; zero
+    // without a graphics model or when the radius is not a number.
+    void GetBounds(Vec3* min, Vec3* max) const;
     void GetBoundingSphere(Vec3* centre, float* radius) const;
     void JoinUpdateList();
 

@@ -235,6 +235,10 @@ void IModelGraphics::SetDrawCallbackBox(CIGrModel* model, const Vec3& min, const
     GrModelSetComputeBox(model, min, max);
 }
 
+void IModelGraphics::GetWorldBox(CIGrModel* model, Vec3* min, Vec3* max) {
+    GrModelGetWorldBox(model, min, max);
+}
+
 void IModelGraphics::GetBoundingSphere(CIGrModel* model, Vec3* centre, float* radius) {
     Vec3 min, max;
     GrModelGetWorldBox(model, &min, &max);

@@ -76,6 +76,7 @@ public:
     // Two rows of four floats; slot below GR_MODEL_MAX_TEXTURE_TRANSFORMS.
     virtual void SetSubmodelTextureTransform(CIGrModel* model, uint32_t submodel, uint32_t slot, const float rows[8]);
     virtual void ClearTextureTransforms(CIGrModel* model);
+    virtual void GetWorldBox(CIGrModel* model, Vec3* min, Vec3* max);
     virtual void GetBoundingSphere(CIGrModel* model, Vec3* centre, float* radius);
     // The callback the graphics model runs (through a compute object) before
     // it is drawn, at most once a frame while its box is seen; a null
