@@ -90,6 +90,7 @@ CModel::~CModel() {
     m_mirrorPairs = nullptr;
     Kit::KitFreeLocalPose(m_localPose);
     Kit::KitFreeWorldPose(m_worldPose);
+    ReleasePendingBlits();
     for (const ModelBlitTexture& blit : m_blitTextures)
         blit.texture->Release();
     m_blitTextures.SetCount(0);
@@ -517,7 +518,8 @@ bool CModel::ReplaceBlitTextures(uint32_t count, const uint64_t* ids, CIGrTextur
 
 bool CModel::BlitTexturesLoaded() const {
     for (const ModelBlitTexture& blit : m_blitTextures)
-        if (!ModelGraphics()->IsTextureLoaded(blit.texture))
+        if (!ModelGraphics()->IsTextureLoaded(blit.texture) ||
+            (blit.pending && !ModelGraphics()->IsTextureLoaded(blit.pending)))
             return false;
     return true;
 }

@@ -601,7 +601,12 @@ public:
     void SetPermutation(uint64_t token, bool wait, bool quiet);
     // Replaces the geometry with the merge of the files; the blit textures
     // stay the model's.
-    void SetGeometry(uint32_t fileCount, const wchar* const* paths);
+    // With blits, each id (not 0, one of the model's blit ids) gets its
+    // texture copied into the model's when the new geometry is built.
+    void SetGeometry(uint32_t fileCount, const wchar* const* paths, uint32_t blitCount = 0,
+                     const uint64_t* blitIds = nullptr, CIGrTexture* const* blitTextures = nullptr);
+    void ReleasePendingBlits();
+    void FinishBlits();
     // Finalisation steps: several geometry files become their merged file
     // (false while it is not ready and the caller does not wait); deferred
     // geometry replaces the current one.

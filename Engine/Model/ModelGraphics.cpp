@@ -131,6 +131,14 @@ bool IModelGraphics::IsTextureLoaded(const CIGrTexture* texture) {
     return GrTextureIsLoaded(texture);
 }
 
+void IModelGraphics::CopyTexture(CIGrTexture* dest, const CIGrTexture* source) {
+    GrTex2dCopy(dest, source);
+}
+
+void IModelGraphics::SetTextureReady(CIGrTexture* texture) {
+    GrTex2dSetReady(texture, true);
+}
+
 CIGrTexture* IModelGraphics::GetMaterialTexture(const ModelMaterialData* record, uint32_t slot,
                                                const ModelBlitTextures* blits) {
     if (!record || slot >= record->textures.count)

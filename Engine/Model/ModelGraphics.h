@@ -26,6 +26,8 @@ struct ModelTextureData;
 struct ModelBlitTexture {
     uint64_t id;
     CIGrTexture* texture;
+    // Copied into texture when the graphics model is built (a reference).
+    CIGrTexture* pending = nullptr;
 };
 using ModelBlitTextures = TFArray<ModelBlitTexture>;
 // The texture of the first entry with the id, or null; no reference added.
@@ -99,6 +101,9 @@ public:
     virtual void AddRefTexture(CIGrTexture* texture);
     virtual void ReleaseTexture(CIGrTexture* texture);
     virtual bool IsTextureLoaded(const CIGrTexture* texture);
+    // The source's pixels into the 2-D texture dest, which is then ready.
+    virtual void CopyTexture(CIGrTexture* dest, const CIGrTexture* source);
+    virtual void SetTextureReady(CIGrTexture* texture);
     virtual CIGrTexture* GetMaterialTexture(const ModelMaterialData* record, uint32_t slot,
                                             const ModelBlitTextures* blits = nullptr);
     virtual void SetSubmodelMaterial(CIGrModel* model, uint32_t submodel, CIGrMaterial* material);
