@@ -50,6 +50,24 @@ TEST_F(ContextTest, OpenTwiceAndCloseWithoutOpenChangeNothing) {
     EXPECT_EQ(0u, s.context->GetModelCount());
 }
 
+// The view drives the model only through its hooks: entering the world
+// opens it, a dropped game connection (a logout, a lost server) closes it,
+// so the next entry builds afresh.
+TEST_F(ContextTest, TheViewsHooksOpenAndCloseTheModel) {
+    WorldMapModel::IContext* hooks = s.context;
+    s.world.Add(7).facts.isControlled = true;
+    hooks->OnEnterWorld();
+    ASSERT_TRUE(s.context->IsOpen());
+    EXPECT_EQ(1u, Count(WORLD_MAP_MODEL_TYPE_AGENT));
+    hooks->OnDisconnect();
+    EXPECT_FALSE(s.context->IsOpen());
+    EXPECT_EQ(0u, s.context->GetModelCount());
+    EXPECT_FALSE(s.context->HasKey(WMM_KEY_TRAIL));
+    hooks->OnEnterWorld();
+    EXPECT_TRUE(s.context->IsOpen());
+    EXPECT_EQ(1u, Count(WORLD_MAP_MODEL_TYPE_AGENT));
+}
+
 TEST_F(ContextTest, TrailRingReplacesTheOldestAndWraps) {
     auto& player = s.world.Add(7);
     player.facts.isControlled = true;
