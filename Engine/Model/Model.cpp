@@ -90,6 +90,7 @@ CModel::~CModel() {
     m_mirrorPairs = nullptr;
     Kit::KitFreeLocalPose(m_localPose);
     Kit::KitFreeWorldPose(m_worldPose);
+    ReleasePendingBlits();
     for (const ModelBlitTexture& blit : m_blitTextures)
         blit.texture->Release();
     m_blitTextures.SetCount(0);
@@ -134,6 +135,28 @@ bool CModel::AreAnimBanksReady() const {
         if (!bank->bankModelFile->IsReady())
             return false;
     return true;
+}
+
+bool CModel::IsPoseAvailable() const {
+    return !m_animationBanks || !m_animationBanks->m_entryCount || m_skeleton;
+}
+
+void CModel::GetBounds(Vec3* min, Vec3* max) const {
+    *min = *max = {0.0f, 0.0f, 0.0f};
+    if (m_model)
+        ModelGraphics()->GetWorldBox(m_model, min, max);
+}
+
+void CModel::GetBoundingSphere(Vec3* centre, float* radius) const {
+    *centre = {0.0f, 0.0f, 0.0f};
+    *radius = 0.0f;
+    if (!m_model)
+        return;
+    ModelGraphics()->GetBoundingSphere(m_model, centre, radius);
+    if (std::isnan(*radius)) {
+        *centre = {0.0f, 0.0f, 0.0f};
+        *radius = 0.0f;
+    }
 }
 
 float CModel::GetScale() const {
@@ -495,7 +518,8 @@ bool CModel::ReplaceBlitTextures(uint32_t count, const uint64_t* ids, CIGrTextur
 
 bool CModel::BlitTexturesLoaded() const {
     for (const ModelBlitTexture& blit : m_blitTextures)
-        if (!ModelGraphics()->IsTextureLoaded(blit.texture))
+        if (!ModelGraphics()->IsTextureLoaded(blit.texture) ||
+            (blit.pending && !ModelGraphics()->IsTextureLoaded(blit.pending)))
             return false;
     return true;
 }

@@ -423,6 +423,13 @@ public:
     void FinalizeLoad(bool wait);
     bool IsLoadFinalized() const { return (m_flags & MODEL_FLAG_LOAD_FINALIZED) != 0; }
     bool HasSkeleton() const { return m_skeleton != nullptr; }
+    // A child's pose can be read: no animation bank, a first bank with no
+    // animation, or a bound skeleton.
+    bool IsPoseAvailable() const;
+    // The graphics model's world bounds as a box and as a sphere; zero
+    // without a graphics model or when the radius is not a number.
+    void GetBounds(Vec3* min, Vec3* max) const;
+    void GetBoundingSphere(Vec3* centre, float* radius) const;
     void JoinUpdateList();
 
     // Linked models (ModelLink.cpp).
@@ -594,7 +601,12 @@ public:
     void SetPermutation(uint64_t token, bool wait, bool quiet);
     // Replaces the geometry with the merge of the files; the blit textures
     // stay the model's.
-    void SetGeometry(uint32_t fileCount, const wchar* const* paths);
+    // With blits, each id (not 0, one of the model's blit ids) gets its
+    // texture copied into the model's when the new geometry is built.
+    void SetGeometry(uint32_t fileCount, const wchar* const* paths, uint32_t blitCount = 0,
+                     const uint64_t* blitIds = nullptr, CIGrTexture* const* blitTextures = nullptr);
+    void ReleasePendingBlits();
+    void FinishBlits();
     // Finalisation steps: several geometry files become their merged file
     // (false while it is not ready and the caller does not wait); deferred
     // geometry replaces the current one.

@@ -94,6 +94,10 @@ public:
         return nullptr;
     }
     std::vector<CIGrTexture*> loadedTextures;
+    void CopyTexture(CIGrTexture* dest, const CIGrTexture* source) override { copies.push_back({dest, source}); }
+    void SetTextureReady(CIGrTexture* texture) override { readied.push_back(texture); }
+    std::vector<std::pair<CIGrTexture*, const CIGrTexture*>> copies;
+    std::vector<CIGrTexture*> readied;
 
 private:
     std::map<CIGrModel*, std::vector<CIGrMaterial*>> m_held;
@@ -313,4 +317,46 @@ TEST_F(ModelBlitTest, ReplacedBlitTexturesReachTheMaterialsAndTheChildrenThatTak
         model->Release();
     skin->Release();
     paint->Release();
+}
+
+// A blit source given with new geometry waits, like the blit textures, to
+// be loaded; it is then copied into the model's texture for its id, which
+// is marked ready, and let go.
+TEST_F(ModelBlitTest, GeometryBlitSourcesAreCopiedIntoTheModelsTextureWhenLoaded) {
+    CIGrTexture* skin = Solid();
+    CIGrTexture* trim = Solid();
+    CModel* model = Create(MODEL_LOAD_NOW, {SKIN_BLIT, TRIM_BLIT}, {skin, trim});
+    ASSERT_TRUE(model->IsReady());
+    CIGrTexture* source = Solid();
+    GrTex2dSetReady(source, false);
+    const wchar* paths[] = {u"blit.mdl"};
+    model->SetGeometry(1, paths, 1, &TRIM_BLIT, &source);
+    EXPECT_EQ(source->GetRefCount(), 2u);
+    for (int i = 0; i < 3; ++i)
+        ModelUpdate(false, 0.016f, 1.0f);
+    EXPECT_FALSE(model->IsLoadFinalized()) << "waits for the source";
+    EXPECT_TRUE(m_graphics.copies.empty());
+    GrTex2dSetReady(source, true);
+    ModelUpdate(false, 0.016f, 1.0f);
+    ASSERT_TRUE(model->IsReady());
+    ASSERT_EQ(m_graphics.copies.size(), 1u);
+    EXPECT_EQ(m_graphics.copies[0].first, trim);
+    EXPECT_EQ(m_graphics.copies[0].second, source);
+    EXPECT_EQ(m_graphics.readied, std::vector<CIGrTexture*>{trim});
+    EXPECT_EQ(source->GetRefCount(), 1u) << "released once copied";
+    // New geometry lets go of the sources still pending, also those of
+    // other ids, and the model lets go of its own when destroyed first.
+    CIGrTexture* other = Solid();
+    GrTex2dSetReady(source, false);
+    GrTex2dSetReady(other, false);
+    model->SetGeometry(1, paths, 1, &SKIN_BLIT, &source);
+    EXPECT_EQ(source->GetRefCount(), 2u);
+    model->SetGeometry(1, paths, 1, &TRIM_BLIT, &other);
+    EXPECT_EQ(source->GetRefCount(), 1u);
+    EXPECT_EQ(other->GetRefCount(), 2u);
+    model->Release();
+    EXPECT_EQ(m_graphics.copies.size(), 1u);
+    EXPECT_EQ(other->GetRefCount(), 1u);
+    for (CIGrTexture* texture : {skin, trim, source, other})
+        texture->Release();
 }

@@ -103,7 +103,9 @@ void CModel::SetPermutation(uint64_t token, bool wait, bool quiet) {
     }
 }
 
-void CModel::SetGeometry(uint32_t fileCount, const wchar* const* paths) {
+void CModel::SetGeometry(uint32_t fileCount, const wchar* const* paths, uint32_t blitCount, const uint64_t* blitIds,
+                         CIGrTexture* const* blitTextures) {
+    ASSERTMSG(blitCount <= m_blitTextures.Count(), "blitSourceCount <= m_blitTextures.Count()");
     for (uint32_t i = m_geomFilesDeferred.Count(); i-- > 0;)
         m_geomFilesDeferred[i]->Release();
     m_geomFilesDeferred.SetCount(0);
@@ -132,12 +134,45 @@ void CModel::SetGeometry(uint32_t fileCount, const wchar* const* paths) {
     SetLoadFinalized(false);
     if (!manager->IsWaiting(this))
         manager->AddWaitingModel(this);
+    ReleasePendingBlits();
+    for (uint32_t i = 0; i < blitCount; ++i) {
+        ASSERTMSG(blitIds[i], "currBlitId");
+        ModelBlitTexture* record = nullptr;
+        for (ModelBlitTexture& blit : m_blitTextures)
+            if (blit.id == blitIds[i]) {
+                record = &blit;
+                break;
+            }
+        ASSERTMSG(record, "blitIdIsUsed");
+        ModelGraphics()->AddRefTexture(blitTextures[i]);
+        record->pending = blitTextures[i];
+    }
     // The global flags count as the model's own here, without changing them.
     const uint32_t global = ModelGetGlobalFlags();
     if ((m_flags & MODEL_FLAG_LOAD_NOW) || (global & MODEL_LOAD_NOW))
         LoadNow();
     else if ((m_flags & MODEL_FLAG_REQUEST_FILES) || (global & MODEL_LOAD_REQUEST))
         RequestFiles();
+}
+
+void CModel::ReleasePendingBlits() {
+    for (ModelBlitTexture& blit : m_blitTextures) {
+        ModelGraphics()->ReleaseTexture(blit.pending);
+        blit.pending = nullptr;
+    }
+}
+
+void CModel::FinishBlits() {
+    IModelGraphics* graphics = ModelGraphics();
+    for (ModelBlitTexture& blit : m_blitTextures) {
+        if (!blit.pending)
+            continue;
+        if (graphics->IsTextureLoaded(blit.pending) && graphics->IsTextureLoaded(blit.texture))
+            graphics->CopyTexture(blit.texture, blit.pending);
+        graphics->SetTextureReady(blit.texture);
+        graphics->ReleaseTexture(blit.pending);
+        blit.pending = nullptr;
+    }
 }
 
 bool CModel::MergeGeometryFiles(bool wait) {
@@ -460,6 +495,7 @@ void CModel::BuildGraphicsModel() {
             ASSERTMSG(submodelMaterials[i], "grMaterials[iMat]");
         m_model = graphics->CreateModel(m_submodelCount, geometries.Ptr(), submodelMaterials.Ptr(),
                                         m_skeleton ? m_skeleton->BoneCount : 0);
+        FinishBlits();
         graphics->SetColor(m_model, m_color);
         graphics->SetKind(m_model, GetGraphicsKind());
         if (m_passFlags || m_lightFlags)

@@ -131,6 +131,14 @@ bool IModelGraphics::IsTextureLoaded(const CIGrTexture* texture) {
     return GrTextureIsLoaded(texture);
 }
 
+void IModelGraphics::CopyTexture(CIGrTexture* dest, const CIGrTexture* source) {
+    GrTex2dCopy(dest, source);
+}
+
+void IModelGraphics::SetTextureReady(CIGrTexture* texture) {
+    GrTex2dSetReady(texture, true);
+}
+
 CIGrTexture* IModelGraphics::GetMaterialTexture(const ModelMaterialData* record, uint32_t slot,
                                                const ModelBlitTextures* blits) {
     if (!record || slot >= record->textures.count)
@@ -233,6 +241,10 @@ void IModelGraphics::SetDrawCallback(CIGrModel* model, void (*callback)(void* da
 
 void IModelGraphics::SetDrawCallbackBox(CIGrModel* model, const Vec3& min, const Vec3& max) {
     GrModelSetComputeBox(model, min, max);
+}
+
+void IModelGraphics::GetWorldBox(CIGrModel* model, Vec3* min, Vec3* max) {
+    GrModelGetWorldBox(model, min, max);
 }
 
 void IModelGraphics::GetBoundingSphere(CIGrModel* model, Vec3* centre, float* radius) {

@@ -26,6 +26,8 @@ struct ModelTextureData;
 struct ModelBlitTexture {
     uint64_t id;
     CIGrTexture* texture;
+    // Copied into texture when the graphics model is built (a reference).
+    CIGrTexture* pending = nullptr;
 };
 using ModelBlitTextures = TFArray<ModelBlitTexture>;
 // The texture of the first entry with the id, or null; no reference added.
@@ -76,6 +78,7 @@ public:
     // Two rows of four floats; slot below GR_MODEL_MAX_TEXTURE_TRANSFORMS.
     virtual void SetSubmodelTextureTransform(CIGrModel* model, uint32_t submodel, uint32_t slot, const float rows[8]);
     virtual void ClearTextureTransforms(CIGrModel* model);
+    virtual void GetWorldBox(CIGrModel* model, Vec3* min, Vec3* max);
     virtual void GetBoundingSphere(CIGrModel* model, Vec3* centre, float* radius);
     // The callback the graphics model runs (through a compute object) before
     // it is drawn, at most once a frame while its box is seen; a null
@@ -98,6 +101,9 @@ public:
     virtual void AddRefTexture(CIGrTexture* texture);
     virtual void ReleaseTexture(CIGrTexture* texture);
     virtual bool IsTextureLoaded(const CIGrTexture* texture);
+    // The source's pixels into the 2-D texture dest, which is then ready.
+    virtual void CopyTexture(CIGrTexture* dest, const CIGrTexture* source);
+    virtual void SetTextureReady(CIGrTexture* texture);
     virtual CIGrTexture* GetMaterialTexture(const ModelMaterialData* record, uint32_t slot,
                                             const ModelBlitTextures* blits = nullptr);
     virtual void SetSubmodelMaterial(CIGrModel* model, uint32_t submodel, CIGrMaterial* material);

@@ -230,3 +230,29 @@ TEST_F(ModelLodTest, AtTheExactDistancesTheLevelStays) {
         EXPECT_FLOAT_NEAR(m_model->m_lodTarget, step.target) << step.distance;
     }
 }
+
+TEST_F(ModelLodTest, BoundsAreZeroWithoutAGraphicsModelOrARadius) {
+    m_graphics.sphereCentre = {1.0f, 2.0f, 3.0f};
+    m_graphics.sphereRadius = 4.0f;
+    m_graphics.worldBoxMin = {-1.0f, -2.0f, -3.0f};
+    m_graphics.worldBoxMax = {5.0f, 6.0f, 7.0f};
+    Vec3 centre = {9.0f, 9.0f, 9.0f}, min = centre, max = centre;
+    float radius = 9.0f;
+    m_model->GetBoundingSphere(&centre, &radius);
+    EXPECT_FLOAT_NEAR(centre.x + centre.y + centre.z + radius, 0.0f) << "no graphics model";
+    m_model->GetBounds(&min, &max);
+    for (float v : {min.x, min.y, min.z, max.x, max.y, max.z})
+        EXPECT_FLOAT_NEAR(v, 0.0f) << "no graphics model";
+    Submodels({0});
+    m_model->GetBounds(&min, &max);
+    EXPECT_FLOAT_NEAR(min.z, -3.0f);
+    EXPECT_FLOAT_NEAR(max.x, 5.0f);
+    m_model->GetBoundingSphere(&centre, &radius);
+    EXPECT_FLOAT_NEAR(centre.x, 1.0f);
+    EXPECT_FLOAT_NEAR(centre.y, 2.0f);
+    EXPECT_FLOAT_NEAR(centre.z, 3.0f);
+    EXPECT_FLOAT_NEAR(radius, 4.0f);
+    m_graphics.sphereRadius = std::nanf("");
+    m_model->GetBoundingSphere(&centre, &radius);
+    EXPECT_FLOAT_NEAR(centre.x + centre.y + centre.z + radius, 0.0f) << "radius not a number";
+}

@@ -1,5 +1,6 @@
 #include "Engine/Model/Model.h"
 
+#include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelTestSupport.h"
@@ -219,4 +220,32 @@ TEST_F(ModelObjectTest, VisibilityChangesJoinTheUpdateListAndRepeatsDoNot) {
     EXPECT_TRUE(model->IsVisible());
     EXPECT_TRUE(model->m_updateLink.IsLinked());
     model->Release();
+}
+
+TEST(ModelPose, AvailableWithoutAnimationsOrOnceTheSkeletonIsBound) {
+    const uint64_t token = 7;
+    const float length = 1.0f;
+    struct Case {
+        bool bank, animations, skeleton, available;
+    } const cases[] = {
+        {false, false, false, true},
+        {true, false, false, true},
+        {true, true, false, false},
+        {true, true, true, true},
+    };
+    Kit::KitSkeleton skeleton = {};
+    for (const Case& c : cases) {
+        CModel* model = new CModel(MODEL_MEM_CATEGORY, 2);
+        model->AddRef();
+        if (c.bank) {
+            model->m_animationBanks = new ModelAnimBankDirectory(nullptr);
+            if (c.animations)
+                model->m_animationBanks->BuildTable(1, &token, &length);
+        }
+        if (c.skeleton)
+            model->m_skeleton = &skeleton;
+        EXPECT_EQ(model->IsPoseAvailable(), c.available) << c.bank << c.animations << c.skeleton;
+        model->m_skeleton = nullptr;
+        model->Release();
+    }
 }

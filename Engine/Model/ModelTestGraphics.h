@@ -100,6 +100,10 @@ public:
         drawBoxMin = min;
         drawBoxMax = max;
     }
+    void GetWorldBox(CIGrModel*, Vec3* min, Vec3* max) override {
+        *min = worldBoxMin;
+        *max = worldBoxMax;
+    }
     void GetBoundingSphere(CIGrModel*, Vec3* centre, float* radius) override {
         *centre = sphereCentre;
         *radius = sphereRadius;
@@ -160,6 +164,7 @@ public:
     std::map<std::pair<uint32_t, uint32_t>, std::vector<float>> transforms;
     uint32_t transformCalls = 0;
     uint32_t clears = 0;
+    Vec3 worldBoxMin = {0, 0, 0}, worldBoxMax = {0, 0, 0};
     Vec3 sphereCentre = {0, 0, 0};
     float sphereRadius = 1.0f;
     std::vector<Mat34> bones;

@@ -178,6 +178,8 @@ public:
     virtual uint32_t SelectedCraftingStation() { return CRAFTING_DISCIPLINE_NONE; }
     // The camera's heading, when a world view exists.
     virtual void SetCameraHeading(float yaw) { (void)yaw; }
+    // The local movement turns the controlled character toward the agent.
+    virtual void FaceAgent(Agent::IAgent* agent) { (void)agent; }
     // The direction the camera looks in; false without a camera.
     virtual bool GetCameraDirection(Vec3* direction) {
         (void)direction;

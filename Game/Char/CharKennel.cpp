@@ -128,6 +128,13 @@ private:
 // The main-hand slots whose skills a pet's weapon gives.
 constexpr uint32_t PET_WEAPON_SLOTS[3] = {5, 6, 7};
 
+// The companion's skill for the pet special slot, null without a palette.
+const Content::CSkillDef* PetSpecialSkill(const Content::CCompanionDef* companion,
+                                          const CharCommon::ISkillbarCommon& skillbar) {
+    const auto* palette = Content::ContentDefCast<Content::CSkillPaletteDef>(companion->GetDederaPetSpecialSkill());
+    return palette ? CharCommon::ResolvePaletteSkill(palette, CHAR_SKILLBAR_SLOT_PET_SPECIAL, &skillbar) : nullptr;
+}
+
 }  // namespace
 
 void CKennel::GetCompanionSkills(const Content::CCompanionDef* companion, const Content::CSkillDef** special,
@@ -149,17 +156,25 @@ void CKennel::GetCompanionSkills(const Content::CCompanionDef* companion, const 
                   species->GetDataId());
         weapon = nullptr;
     }
-    const CCoreStats* stats = m_ownerCharacter ? m_ownerCharacter->GetCoreStats() : nullptr;
-    const CHypotheticalSkillbarForDederaPet skillbar(stats ? stats->GetEffectiveLevel() : 0);
-    if (special) {
-        const auto* palette = Content::ContentDefCast<Content::CSkillPaletteDef>(companion->GetDederaPetSpecialSkill());
-        *special = palette ? CharCommon::ResolvePaletteSkill(palette, CHAR_SKILLBAR_SLOT_PET_SPECIAL, &skillbar)
-                           : nullptr;
-    }
+    const CHypotheticalSkillbarForDederaPet skillbar(OwnerEffectiveLevel());
+    if (special)
+        *special = PetSpecialSkill(companion, skillbar);
     const Content::CSkillPaletteDef* weaponPalette = weapon ? CharCommon::GetItemSkillPalette(weapon) : nullptr;
     for (uint32_t i = 0; i < 3; ++i)
         if (outputs[i + 1] && weaponPalette)
             *outputs[i + 1] = CharCommon::ResolvePaletteSkill(weaponPalette, PET_WEAPON_SLOTS[i], &skillbar);
+}
+
+const Content::CSkillDef* CKennel::GetActivePetSpecialSkill() const {
+    // The slot's companion comes from the server: an active slot without
+    // one answers no skill.
+    const Content::CCompanionDef* companion = GetActiveCompanionDef();
+    return companion ? PetSpecialSkill(companion, CHypotheticalSkillbarForDederaPet(OwnerEffectiveLevel())) : nullptr;
+}
+
+uint32_t CKennel::OwnerEffectiveLevel() const {
+    const CCoreStats* stats = m_ownerCharacter ? m_ownerCharacter->GetCoreStats() : nullptr;
+    return stats ? stats->GetEffectiveLevel() : 0;
 }
 
 bool CKennel::IsCompanionUnlocked(const Content::CCompanionDef* companion) const {
@@ -216,8 +231,12 @@ void CKennel::RequestPetMode(uint32_t mode) {
 
 bool CKennel::IsMinion(Agent::IAgent* agent) const {
     ASSERTMSG(agent, "agent");
+    if (!agent)
+        return false;
+    if (agent->GetAgentType() == AGENT_TYPE_GADGET)
+        return OwnsAgent(agent->GetAgentId());
     CContext* context = CharClientContext();
-    const ICharacter* character = agent && context ? context->CharacterFindByAgent(agent) : nullptr;
+    const ICharacter* character = context ? context->CharacterFindByAgent(agent) : nullptr;
     // The masters come from the server: a chain that loops stops here.
     for (uint32_t step = 0; character && step < KENNEL_MASTER_CHAIN_MAX; ++step) {
         const ICharacter* master = character->GetOwner();

@@ -55,6 +55,9 @@ public:
     virtual ICharacter* GetActiveDederaPetCharacter() const = 0;
     virtual const Content::CCompanionDef* GetActiveCompanionDef() const = 0;
     virtual uint32_t GetActiveSlot() const = 0;
+    // The active companion's special skill at the owner's effective level;
+    // null with no pet out or no special skill.
+    virtual const Content::CSkillDef* GetActivePetSpecialSkill() const = 0;
     virtual ICharacter* GetOwner() const = 0;
     virtual uint32_t GetKennelValue() const = 0;
     virtual const Content::CCompanionDef* GetCompanionDef(uint32_t slot) const = 0;
@@ -99,6 +102,7 @@ public:
     ICharacter* GetActiveDederaPetCharacter() const override;
     const Content::CCompanionDef* GetActiveCompanionDef() const override;
     uint32_t GetActiveSlot() const override { return m_dederaPetActiveEquipSlot; }
+    const Content::CSkillDef* GetActivePetSpecialSkill() const override;
     ICharacter* GetOwner() const override;
     uint32_t GetKennelValue() const override { return m_kennelValue; }
     const Content::CCompanionDef* GetCompanionDef(uint32_t slot) const override;
@@ -135,13 +139,16 @@ public:
     // agent), and whether an agent is it.
     bool OwnsAgent(AgentId agentId) const { return agentId && agentId == m_petAgent; }
     // Whether a character agent's master chain leads up to the kennel's
-    // owner. Gadgets are no minions here: the character module keeps no
-    // turret and knows no gadget's owner.
+    // owner, or a gadget agent is the active turret. A gadget the owner
+    // owns otherwise is none here: the character module knows no gadget's
+    // owner.
     bool IsMinion(Agent::IAgent* agent) const;
     AgentId GetPetAgent() const { return m_petAgent; }
     void SetPetAgent(AgentId agentId) { m_petAgent = agentId; }
 
 private:
+    uint32_t OwnerEffectiveLevel() const;
+
     struct PetSlot {
         const Content::CCompanionDef* companion = nullptr;
         const Content::IContentDef* sector = nullptr;

@@ -177,6 +177,26 @@ TEST_F(KennelTest, MinionsAreTheCharactersWhoseMasterChainLeadsToTheOwner) {
     EXPECT_FALSE(kennel->IsMinion(&loopA));
 }
 
+TEST_F(KennelTest, TheActiveTurretIsTheOneGadgetMinion) {
+    CharTest::CFakeAgent turret{20, 0}, other{21, CharTest::MonsterWord(7)};
+    turret.agentType = other.agentType = AGENT_TYPE_GADGET;
+    EXPECT_FALSE(kennel->IsMinion(&turret));
+    kennel->SetPetAgent(20);
+    EXPECT_TRUE(kennel->IsMinion(&turret));
+    EXPECT_FALSE(kennel->IsMinion(&other));
+    // A gadget agent is never walked as a character, even one the
+    // character module holds under its agent.
+    other.agentType = 0;
+    CCharacter* character = context->CharacterCreate(&other);
+    ASSERT_TRUE(character->Finalize());
+    character->SetOwner(3);
+    EXPECT_TRUE(kennel->IsMinion(&other));
+    other.agentType = AGENT_TYPE_GADGET;
+    EXPECT_FALSE(kennel->IsMinion(&other));
+    kennel->SetPetAgent(0);
+    EXPECT_FALSE(kennel->IsMinion(&turret));
+}
+
 // The walk visits at most KENNEL_MASTER_CHAIN_MAX characters, the owner at
 // the top included, and gives up on a longer chain.
 TEST_F(KennelTest, TheMasterChainWalkStopsAtItsLimit) {
@@ -276,6 +296,39 @@ TEST_F(KennelTest, CompanionSkillsAreTheSpecialThenTheSpeciesWeaponsAtTheOwnersL
     kennel->GetCompanionSkills(&companions[0], &got[0], &got[1], &got[2], &got[3]);
     for (const Content::CSkillDef* skill : got)
         EXPECT_EQ(nullptr, skill);
+}
+
+TEST_F(KennelTest, TheActivePetsSpecialSkillIsItsCompanionsAtTheOwnersLevel) {
+    CharTest::CSkills skills;
+    const Content::CSkillDef* early = skills.Ability(1);
+    const Content::CSkillDef* first = skills.Ability(2);
+    const Content::CSkillDef* late = skills.Ability(3);
+    // The candidates of levels 10 and 1 are passed over below those levels.
+    Content::CSkillPaletteSkill* levelled = skills.Candidate(late);
+    levelled->m_Level = 10;
+    Content::CSkillPaletteSkill* levelOne = skills.Candidate(first);
+    levelOne->m_Level = 1;
+    companions[1].m_DederaPetSpecialSkill.ptr =
+        &skills.Palette({skills.Entry(ConstCharSkillbarSlotKey(CHAR_SKILLBAR_SLOT_PET_SPECIAL),
+                                      {levelled, levelOne, skills.Candidate(early)})})
+             ->m_header;
+    ASSERT_TRUE(kennel->SetPetSlot(0, u"Rex", &companions[0], nullptr));
+    ASSERT_TRUE(kennel->SetPetSlot(1, u"Max", &companions[1], nullptr));
+    EXPECT_EQ(nullptr, kennel->GetActivePetSpecialSkill());  // no pet out
+    ASSERT_TRUE(kennel->ActivatePet(1, 9));
+    EXPECT_EQ(early, kennel->GetActivePetSpecialSkill());  // an owner without a level
+    ASSERT_TRUE(owner->CreateCoreStats());
+    ASSERT_TRUE(owner->GetCoreStats()->SetEffectiveLevel(10));
+    EXPECT_EQ(late, kennel->GetActivePetSpecialSkill());
+    ASSERT_TRUE(owner->GetCoreStats()->SetEffectiveLevel(9));
+    EXPECT_EQ(first, kennel->GetActivePetSpecialSkill());
+    // A companion without a special skill palette, and an active slot the
+    // server left without a companion.
+    ASSERT_TRUE(kennel->ActivatePet(CHAR_KENNEL_DEDERA_PET_EQUIP_SLOTS, 0));
+    ASSERT_TRUE(kennel->ActivatePet(0, 9));
+    EXPECT_EQ(nullptr, kennel->GetActivePetSpecialSkill());
+    ASSERT_TRUE(kennel->SetPetSlot(0, u"Rex", nullptr, nullptr));
+    EXPECT_EQ(nullptr, kennel->GetActivePetSpecialSkill());
 }
 
 TEST_F(KennelTest, PetSkillsTakeTheCandidatesThatAcceptAnyGameTypeProfessionAndHand) {

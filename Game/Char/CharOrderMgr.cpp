@@ -1416,6 +1416,8 @@ void COrderMgr::RequestTargetOp6(Agent::IAgent* target) {
 
 void COrderMgr::RequestTargetOp7(Agent::IAgent* target) {
     SendTargetOp(7, target);
+    if (!m_active[0])
+        CharHost()->FaceAgent(target);
 }
 
 void COrderMgr::RequestTargetOp15(Agent::IAgent* target) {

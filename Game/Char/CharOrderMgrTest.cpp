@@ -128,6 +128,25 @@ protected:
     CCharacter* character = nullptr;
 };
 
+TEST_F(CharOrderTest, InteractingTurnsTowardTheTargetOnlyWithTheFirstTrackFree) {
+    Control();
+    CCharAgent target(0x01020304);
+    Orders()->RequestTargetOp7(&target);
+    EXPECT_EQ((std::vector<CCharAgent::Sent>{{3, {7, 4, 3, 2, 1}}}), agent.signals);
+    EXPECT_EQ((std::vector<Agent::IAgent*>{&target}), host.faced);
+    // An order in track 1 leaves the turn; one in track 0 holds it back.
+    CBehavior second(6, Emote(3));
+    character->OnCommandBegin(TRACK1, &second);
+    Orders()->RequestTargetOp7(&target);
+    EXPECT_EQ(2u, host.faced.size());
+    CBehavior first(5, Emote(3));
+    character->OnCommandBegin(0, &first);
+    ASSERT_TRUE(Orders()->HasActiveOrder(0));
+    Orders()->RequestTargetOp7(&target);
+    EXPECT_EQ(2u, host.faced.size());
+    EXPECT_EQ(3u, agent.signals.size());
+}
+
 TEST_F(CharOrderTest, TheNameTableCoversEveryKind) {
     EXPECT_EQ(std::u16string(u"Blowout"), CharOrderGetName(ORDER_BLOWOUT));
     EXPECT_EQ(std::u16string(u"Skill"), CharOrderGetName(ORDER_SKILL));

@@ -308,6 +308,9 @@ public:
     void SaveAccountPrefs(uint32_t delayMs) override { saves.push_back(delayMs); }
     bool IsDemo() override { return false; }
     const wchar* CombatLogName() override { return logName; }
+    void FaceAgent(Agent::IAgent* agent) override { faced.push_back(agent); }
+    // The agents the character was turned toward, in order.
+    std::vector<Agent::IAgent*> faced;
     bool DescribeGadget(Agent::IAgent* agent, CharClient::CharGadgetFacts* out) override {
         auto found = gadgets.find(agent->GetAgentId());
         if (found == gadgets.end())

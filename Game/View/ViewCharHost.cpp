@@ -17,6 +17,7 @@
 #include "Game/Hint/HintContext.h"
 #include "Game/MapLayout/MlCliContext.h"
 #include "Game/MapLayout/MlConst.h"
+#include "Game/Movement/MovementContext.h"
 #include "Game/Marker/MarkerClient.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Portal/PortalModel.h"
@@ -232,6 +233,11 @@ void CCharHost::NotifyHint(uint32_t hintId) {
 void CCharHost::SetCameraHeading(float yaw) {
     if (WorldViewExists() && WorldView()->IsCameraAvailable())
         WorldView()->SetCameraYawPitch(yaw, WorldView()->GetCameraPitch());
+}
+
+void CCharHost::FaceAgent(Agent::IAgent* agent) {
+    if (Movement::IContext* movement = MovementContext())
+        movement->FaceAgent(agent);
 }
 
 bool CCharHost::GetCameraDirection(Vec3* direction) {

@@ -52,6 +52,7 @@ public:
     void RefreshQuestFloorRoute(uint32_t redirectorMarker, const float position[3]) override;
     static constexpr uint32_t QUEST_REDIRECTOR_NO_ROUTE = 0x10;
     void SetCameraHeading(float yaw) override;
+    void FaceAgent(Agent::IAgent* agent) override;
     bool GetCameraDirection(Vec3* direction) override;
     bool GetCameraDistance(float distance[2]) override;
     void SetCameraDistance(const float distance[2]) override;

@@ -17,6 +17,7 @@
 #include "Game/Marker/MkrCliContext.h"
 #include "Game/Marker/MarkerTestSupport.h"
 #include "Game/Mission/MissionTestSupport.h"
+#include "Game/Movement/MovementContext.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Portal/PortalTestSupport.h"
 #include "Game/Pref/Pref.h"
@@ -372,6 +373,19 @@ TEST_F(ViewCharHostTest, PlayerRecordsReachTheChatAndGuildModules) {
     EXPECT_EQ(guilds.guild, CharClient::CharHost()->FindGuild(Guid{7, 0, 0, {}}));
     EXPECT_EQ(nullptr, CharClient::CharHost()->FindGuild(Guid{8, 0, 0, {}}));
     GuildClientContextSet(nullptr);
+}
+
+TEST(ViewCharHostMovementTest, FacingAnAgentIsTheLocalMovementsTurn) {
+    struct CMovement final : Movement::IContext {
+        void FaceAgent(Agent::IAgent* agent) override { faced.push_back(agent); }
+        std::vector<Agent::IAgent*> faced;
+    } movement;
+    CharTest::CFakeAgent target{7, 0};
+    ViewCharHost()->FaceAgent(&target);  // no movement module: nothing to turn
+    MovementContextSet(&movement);
+    ViewCharHost()->FaceAgent(&target);
+    MovementContextSet(nullptr);
+    EXPECT_EQ((std::vector<Agent::IAgent*>{&target}), movement.faced);
 }
 
 using ViewCharHostCameraTest = WvTest::CWorldViewTest;

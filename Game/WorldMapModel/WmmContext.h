@@ -30,7 +30,8 @@ public:
     // The view's hooks.
     void Advance(float seconds, float unscaledSeconds) override;
     void OnEnterWorld() override;
-    void OnLeaveGame() override;
+    // The game connection went (a logout or a lost server): the game is left.
+    void OnDisconnect() override;
 
     void ShowCharacter(uint32_t agentId, uint32_t durationMs) override;
     void Update(float elapsedSeconds) override;

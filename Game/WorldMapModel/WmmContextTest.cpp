@@ -50,6 +50,40 @@ TEST_F(ContextTest, OpenTwiceAndCloseWithoutOpenChangeNothing) {
     EXPECT_EQ(0u, s.context->GetModelCount());
 }
 
+// The view drives the model only through its hooks: entering the world
+// opens it, a dropped game connection (a logout, a lost server) closes it,
+// so the next entry builds afresh.
+TEST_F(ContextTest, TheViewsHooksOpenAndCloseTheModel) {
+    WorldMapModel::IContext* hooks = s.context;
+    s.world.Add(7).facts.isControlled = true;
+    hooks->OnEnterWorld();
+    ASSERT_TRUE(s.context->IsOpen());
+    EXPECT_EQ(1u, Count(WORLD_MAP_MODEL_TYPE_AGENT));
+    hooks->OnDisconnect();
+    EXPECT_FALSE(s.context->IsOpen());
+    EXPECT_EQ(0u, s.context->GetModelCount());
+    EXPECT_FALSE(s.context->HasKey(WMM_KEY_TRAIL));
+    hooks->OnEnterWorld();
+    EXPECT_TRUE(s.context->IsOpen());
+    EXPECT_EQ(1u, Count(WORLD_MAP_MODEL_TYPE_AGENT));
+}
+
+TEST_F(ContextTest, OpenBuildsCharactersBoundaryLabelsThenParty) {
+    s.world.Add(7).facts.isControlled = true;
+    s.world.instance = {{0, 0}, {10, 0}, {10, 10}};
+    WmmContinentLayout continent;
+    WmmFloorLayout floor;
+    floor.floorId = 1;
+    floor.nameTextId = 100;
+    continent.floors = {floor};
+    s.world.continent = &continent;
+    s.world.inParty = true;
+    s.world.AddMember(3);
+    s.context->Open();
+    EXPECT_EQ((std::vector<std::string>{"+0", "+3", "+4", "+6"}), s.notify.events);
+    s.context->Close();
+}
+
 TEST_F(ContextTest, TrailRingReplacesTheOldestAndWraps) {
     auto& player = s.world.Add(7);
     player.facts.isControlled = true;
@@ -90,6 +124,9 @@ TEST_F(ContextTest, TrailRingReplacesTheOldestAndWraps) {
     player.position.x = 198 + 128;
     s.StepMs(1000);
     EXPECT_EQ(1u, s.context->GetPathIndex());
+    // Now the newest is the first slot, not the last: standing on it adds none.
+    s.StepMs(1000);
+    EXPECT_EQ(1u, s.context->GetPathIndex());
 }
 
 TEST_F(ContextTest, PingKeysStartAtTwoAndWrapToOne) {
@@ -105,6 +142,9 @@ TEST_F(ContextTest, PingKeysStartAtTwoAndWrapToOne) {
     const float at[2] = {0, 0};
     EXPECT_FALSE(s.context->AddPing(at, 2, 0));
     EXPECT_EQ(3u, Count(WORLD_MAP_MODEL_TYPE_PING));
+    // The last key's ping expires as the others do.
+    s.StepMs(3040);
+    EXPECT_EQ(0u, Count(WORLD_MAP_MODEL_TYPE_PING));
 }
 
 TEST_F(ContextTest, PingLivesThreeSecondsFadingInTheLast) {
@@ -151,6 +191,12 @@ TEST_F(ContextTest, StrokePointsExtendTheirStrokeAndReArmItsExpiry) {
     EXPECT_EQ(nullptr, s.context->FindStroke(2, 5));
     s.StepMs(1600);
     EXPECT_EQ(nullptr, s.context->FindStroke(1, 5));
+    // A stroke lives 3000 ms after its last point, to the step.
+    Stroke(3, 9, 0, 0);
+    s.StepMs(2960);
+    EXPECT_NE(nullptr, s.context->FindStroke(3, 9));
+    s.StepMs(40);
+    EXPECT_EQ(nullptr, s.context->FindStroke(3, 9));
 }
 
 TEST_F(ContextTest, StrokeUpdateWritesItsBandIntoEachRenderersDynaset) {
@@ -177,6 +223,12 @@ TEST_F(ContextTest, StrokeUpdateWritesItsBandIntoEachRenderersDynaset) {
 }
 
 TEST_F(ContextTest, StrokeCounterWrapsAfterItsLargestId) {
+    // The largest id is still given out: only passing it restarts at 0.
+    s.context->SetStrokeCounterForTest(0xFFFFE);
+    Stroke(2, 2, 0, 0);
+    EXPECT_EQ(0xFFFFFu, s.context->GetStrokeCounter());
+    s.StepMs(3040);
+    ASSERT_EQ(0u, Count(WORLD_MAP_MODEL_TYPE_STROKE));
     s.context->SetStrokeCounterForTest(0xFFFFF);
     Stroke(1, 1, 0, 0);
     EXPECT_EQ(0xFFFFFu, static_cast<CWorldMapStroke*>(s.context->FindStroke(1, 1))->GetLocalId());

@@ -36,7 +36,7 @@ void CContext::OnEnterWorld() {
     Open();
 }
 
-void CContext::OnLeaveGame() {
+void CContext::OnDisconnect() {
     Close();
 }
 
