@@ -160,10 +160,7 @@ TEST_F(WebViewTest, InventoryFunctionHearsEveryChangeOfTheItems) {
 // The page's console lines reach the chat's second channel, cut to the
 // line's room.
 TEST_F(WebViewTest, ConsoleLinesReachTheChatCutToTheirRoom) {
-    struct CChat final : ChatTest::CNullContext {
-        void AddChannelText(uint32_t channel, const wchar* text) override { lines.emplace_back(channel, text); }
-        std::vector<std::pair<uint32_t, std::u16string>> lines;
-    } chat;
+    ChatTest::CChannelLines chat;
     ChatClientContextSet(&chat);
     Ready();
     const std::u16string prefix = u"Web Console: page.js:7 - ";
