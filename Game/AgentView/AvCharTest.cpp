@@ -1240,12 +1240,10 @@ TEST_F(AvCharTest, TheEffectsFindTheirDefinitionsByNameAndShakeTheWorldViewsCame
 namespace {
 
 // The chat the debug lines reach: records the texts added to a channel.
-class CChatLines final : public ChatTest::CNullContext {
+class CChatLines final : public ChatTest::CChannelLines {
 public:
     CChatLines() { ChatClientContextSet(this); }
     ~CChatLines() { ChatClientContextSet(nullptr); }
-    void AddChannelText(uint32_t channel, const wchar* text) override { lines.push_back({channel, text}); }
-    std::vector<std::pair<uint32_t, std::u16string>> lines;
 };
 
 // The longest run of one character in a text.

@@ -4,6 +4,10 @@
 
 #include "Game/Chat/ChatClientContext.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace ChatTest {
 
 class CNullContext : public ChatClient::IContext {
@@ -66,6 +70,13 @@ public:
     bool TabShowsChannel(const ITab*, const IChannel*) override { return false; }
     void AddNotify(IContextNotify*) override {}
     void RemoveNotify(IContextNotify*) override {}
+};
+
+// Records the texts added to the channels, with their channel.
+class CChannelLines : public CNullContext {
+public:
+    void AddChannelText(uint32_t channel, const wchar* text) override { lines.emplace_back(channel, text); }
+    std::vector<std::pair<uint32_t, std::u16string>> lines;
 };
 
 }  // namespace ChatTest

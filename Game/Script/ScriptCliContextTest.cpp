@@ -58,10 +58,7 @@ TEST(ScriptTrace, MessagesAreHandledWithoutChat) {
 // Each traced line goes to the chat's channel 2 as literal text; the end
 // message prints nothing.
 TEST(ScriptTrace, LinesReachTheChatsSecondChannelAsLiteralText) {
-    struct CChat final : ChatTest::CNullContext {
-        void AddChannelText(uint32_t channel, const wchar* text) override { lines.emplace_back(channel, text); }
-        std::vector<std::pair<uint32_t, std::u16string>> lines;
-    } chat;
+    ChatTest::CChannelLines chat;
     ChatClientContextSet(&chat);
     ScriptClientRegisterMsgs();
     MsgTest::CScope table;

@@ -41,8 +41,8 @@ public:
     void ExecuteScript(const wchar* script) override { scripts.push_back(script); }
     WebBrowser::IWebBrowserNotify* GetNotify() override { return notify; }
     void SetNotify(WebBrowser::IWebBrowserNotify* value) override { notify = value; }
-    void Focus() override {}
-    void Unfocus() override {}
+    void Focus() override { focused = 1; }
+    void Unfocus() override { focused = 0; }
     int32_t IsFake() override { return 1; }
     void SetWindowFlag(int32_t value) override { windowFlag = value; }
     void SetLanguage(int32_t value) override { language = value; }
@@ -58,6 +58,8 @@ public:
     std::vector<MouseEvent> mouse;
     WebBrowser::WebSize size = {0, 0};
     int32_t windowFlag = 0;
+    // 1 focused, 0 unfocused, -1 neither asked yet.
+    int32_t focused = -1;
     std::vector<std::string> loaded;
     std::vector<std::u16string> scripts;
     WebBrowser::IWebBrowserNotify* notify = nullptr;

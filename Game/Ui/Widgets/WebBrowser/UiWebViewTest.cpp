@@ -3,6 +3,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharCoreStats.h"
+#include "Game/Chat/ChatNullContext.h"
 #include "Game/DynEvent/EventClientTestSupport.h"
 #include "Engine/Controls/CtlText.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -67,6 +68,14 @@ TEST_F(WebViewTest, AddressesBeforeTheFirstPageWaitAndOnlyTheNewestLoads) {
     EXPECT_EQ((std::vector<std::string>{"about:blank", "https://post.example/tp/b"}), m_browser->loaded);
     LoadUrl(u"https://post.example/tp/c");
     EXPECT_EQ("https://post.example/tp/c", m_browser->loaded.back());
+    // A second ready report loads nothing again.
+    Ready();
+    EXPECT_EQ(3u, m_browser->loaded.size());
+}
+
+TEST_F(WebViewTest, AReadyBrowserWithNoAddressWaitingLoadsNothing) {
+    Ready();
+    EXPECT_EQ((std::vector<std::string>{"about:blank"}), m_browser->loaded);
 }
 
 // The page's functions are its document's: they go when another document
@@ -148,6 +157,26 @@ TEST_F(WebViewTest, InventoryFunctionHearsEveryChangeOfTheItems) {
     }
 }
 
+// The page's console lines reach the chat's second channel, cut to the
+// line's room.
+TEST_F(WebViewTest, ConsoleLinesReachTheChatCutToTheirRoom) {
+    ChatTest::CChannelLines chat;
+    ChatClientContextSet(&chat);
+    Ready();
+    const std::u16string prefix = u"Web Console: page.js:7 - ";
+    const std::u16string fits(Ui::WEB_VIEW_CONSOLE_CHARS - 1 - prefix.size(), u'x');
+    Handler()->OnConsoleLine(u"page.js", fits.c_str(), 7);
+    Handler()->OnConsoleLine(u"page.js", (fits + u"y").c_str(), 7);
+    Handler()->OnConsoleLine(u"page.js", (fits + u"yz").c_str(), 7);
+    ChatClientContextSet(nullptr);
+    ASSERT_EQ(3u, chat.lines.size());
+    for (const auto& [channel, text] : chat.lines) {
+        EXPECT_EQ(2u, channel);
+        EXPECT_NE(std::u16string::npos, text.find(prefix + fits));
+        EXPECT_EQ(std::u16string::npos, text.find(u'y'));
+    }
+}
+
 // A page that is not shown is not rendered: its browser has no size until
 // the view shows again, hidden itself or with a window above it.
 TEST_F(WebViewTest, AHiddenViewsBrowserHasNoSizeUntilItShowsAgain) {
@@ -211,6 +240,30 @@ TEST_F(WebViewTest, PointerReachesThePageCountedFromItsTop) {
     Mouse(m_view, FRAME_MSG_MOUSE_UP, 0, true, 0, 20.0f, 0.0f);
     using E = CRecordingBrowser::MouseEvent;
     EXPECT_EQ((std::vector<E>{{'d', 10, 0}, {'m', 20, 50}, {'u', 20, 200}}), m_browser->mouse);
+}
+
+// Only the first button presses the page, and it takes the keyboard for
+// the view; the pointer's coming and going focuses the page's browser.
+TEST_F(WebViewTest, TheFirstButtonPressesThePageAndThePointerFocusesIt) {
+    Mouse(m_view, FRAME_MSG_MOUSE_DOWN, 1, true, 2, 10.0f, 100.0f);
+    EXPECT_TRUE(m_browser->mouse.empty());
+    EXPECT_NE(m_view, FrameGetFocusFrame());
+    Mouse(m_view, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 10.0f, 100.0f);
+    EXPECT_EQ(1u, m_browser->mouse.size());
+    EXPECT_EQ(m_view, FrameGetFocusFrame());
+    Send(m_view, FRAME_MSG_MOUSE_OVER, 1u);
+    EXPECT_EQ(1, m_browser->focused);
+    Send(m_view, FRAME_MSG_MOUSE_OVER, 0u);
+    EXPECT_EQ(0, m_browser->focused);
+}
+
+// Before the page has a size the view asks for 400 x 400.
+TEST_F(WebViewTest, AViewWithoutASizeAsksForItsNativeSize) {
+    const FrameId fresh = FrameCreate(parent, 0x30, 7, &Ui::CWebView::Proc, &m_none);
+    const Vec2 native = FrameGetNativeSize(fresh);
+    EXPECT_NEAR(Ui::WEB_VIEW_NATIVE_SIZE, native.x, 0.01f);
+    EXPECT_NEAR(Ui::WEB_VIEW_NATIVE_SIZE, native.y, 0.01f);
+    FrameDestroy(fresh);
 }
 
 TEST_F(WebViewTest, TabAddressIsLoadedOnlyForTheServices) {
