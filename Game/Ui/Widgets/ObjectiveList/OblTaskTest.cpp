@@ -121,6 +121,27 @@ TEST_F(OblTaskTest, AProgressIsAnnouncedByItsOwnRowOnly) {
     FrameDestroy(catalog);
 }
 
+// The catalog's refresh reaches the first region's entry only: a row of a
+// second region stays open after its progress by its own refresh.
+TEST_F(OblTaskTest, ASecondRegionsRowStaysOpenAfterItsProgress) {
+    ASSERT_TRUE(tasks->CreateTaskRegion(51, 1));
+    const std::u16string progress = TextEncodeId(46001);
+    ASSERT_TRUE(tasks->AddSubRegion(51, 0, nullptr, 0, progress.c_str(), u"long", 1));
+    ASSERT_TRUE(tasks->TrackSubRegion(51, 1, true));
+    catalog = FrameCreate(parent, 0x10, 18, OblCatalogProc, nullptr);
+    const FrameId entry = FrameGetChild(catalog, OBL_CHILD_TASKS + 1);
+    ASSERT_NE(0u, entry);
+    const FrameId row = OblTaskRowOf(entry, tasks->GetActiveTaskRegion(51)->FindSubRegion(1));
+    ASSERT_NE(0u, row);
+    Run(50.0f);
+    ASSERT_TRUE(tasks->NotifySubRegionEvent(51, 1, 0));
+    Run(50.0f);
+    EXPECT_FALSE(OblTaskRowIsCollapsed(row));
+    Run(11.0f);
+    EXPECT_TRUE(OblTaskRowIsCollapsed(row));
+    FrameDestroy(catalog);
+}
+
 // The row's attention ring sits on its title's left edge from the first
 // layout on.
 TEST_F(OblTaskTest, TheRowsAttentionRingSitsOnItsTitlesLeftEdge) {
