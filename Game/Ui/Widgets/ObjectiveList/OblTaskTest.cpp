@@ -55,10 +55,10 @@ protected:
         for (; seconds > 1e-6f; seconds -= 0.5f)
             ui.Frame(std::min(seconds, 0.5f));
     }
-    FrameId Row() const {
+    FrameId Row(uint32_t subRegion = 1) const {
         const FrameId entry = FrameGetChild(catalog, OBL_CHILD_TASKS);
         const CharClient::CTaskRegion* region = tasks->GetActiveTaskRegion(50);
-        return entry && region ? OblTaskRowOf(entry, region->FindSubRegion(1)) : 0;
+        return entry && region ? OblTaskRowOf(entry, region->FindSubRegion(subRegion)) : 0;
     }
 
     CharTest::CPlayerContent content;
@@ -96,6 +96,50 @@ TEST_F(OblTaskTest, TheFourthProgressIsNotAnnouncedButKeepsTheRowOpen) {
     EXPECT_EQ(ANCHOR_POINT_FLAG_SHOWN, AnchorPointGetFlags(10));
     FrameDestroy(catalog);
     EXPECT_EQ(0u, AnchorPointGetFlags(10));
+}
+
+// A progress is announced by its own task's row only (the catalog's refresh
+// reopens every row, so the timers are no sign). A row made again on
+// re-entry announces afresh.
+TEST_F(OblTaskTest, AProgressIsAnnouncedByItsOwnRowOnly) {
+    catalog = FrameCreate(parent, 0x10, 18, OblCatalogProc, nullptr);
+    ASSERT_TRUE(tasks->TrackSubRegion(50, 2, true));
+    const FrameId first = Row(1);
+    ASSERT_NE(0u, first);
+    ASSERT_NE(0u, Row(2));
+    ASSERT_TRUE(tasks->NotifySubRegionEvent(50, 2, 0));
+    EXPECT_EQ(1u, announced.size());
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(tasks->NotifySubRegionEvent(50, 1, 0));
+    ASSERT_EQ(4u, announced.size());  // row 1's three of its own
+    ASSERT_TRUE(tasks->TrackSubRegion(50, 1, false));
+    ASSERT_TRUE(tasks->TrackSubRegion(50, 1, true));
+    ASSERT_NE(0u, Row(1));
+    EXPECT_NE(first, Row(1));
+    ASSERT_TRUE(tasks->NotifySubRegionEvent(50, 1, 0));
+    EXPECT_EQ(5u, announced.size());
+    FrameDestroy(catalog);
+}
+
+// The catalog's refresh reaches the first region's entry only: a row of a
+// second region stays open after its progress by its own refresh.
+TEST_F(OblTaskTest, ASecondRegionsRowStaysOpenAfterItsProgress) {
+    ASSERT_TRUE(tasks->CreateTaskRegion(51, 1));
+    const std::u16string progress = TextEncodeId(46001);
+    ASSERT_TRUE(tasks->AddSubRegion(51, 0, nullptr, 0, progress.c_str(), u"long", 1));
+    ASSERT_TRUE(tasks->TrackSubRegion(51, 1, true));
+    catalog = FrameCreate(parent, 0x10, 18, OblCatalogProc, nullptr);
+    const FrameId entry = FrameGetChild(catalog, OBL_CHILD_TASKS + 1);
+    ASSERT_NE(0u, entry);
+    const FrameId row = OblTaskRowOf(entry, tasks->GetActiveTaskRegion(51)->FindSubRegion(1));
+    ASSERT_NE(0u, row);
+    Run(50.0f);
+    ASSERT_TRUE(tasks->NotifySubRegionEvent(51, 1, 0));
+    Run(50.0f);
+    EXPECT_FALSE(OblTaskRowIsCollapsed(row));
+    Run(11.0f);
+    EXPECT_TRUE(OblTaskRowIsCollapsed(row));
+    FrameDestroy(catalog);
 }
 
 // The row's attention ring sits on its title's left edge from the first
