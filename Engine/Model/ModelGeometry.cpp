@@ -144,6 +144,8 @@ void CModel::SetGeometry(uint32_t fileCount, const wchar* const* paths, uint32_t
                 break;
             }
         ASSERTMSG(record, "blitIdIsUsed");
+        if (!record)
+            continue;
         ModelGraphics()->AddRefTexture(blitTextures[i]);
         record->pending = blitTextures[i];
     }
