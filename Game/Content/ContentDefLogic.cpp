@@ -1,7 +1,10 @@
 #include "Game/Content/ContentDefLogic.h"
 
 #include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Log.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 
@@ -110,4 +113,140 @@ bool ContentMapContinentRect(const CMapLayoutMap* map, int32_t rect[4]) {
     for (int i = 0; i < 4; ++i)
         rect[i] = static_cast<int32_t>(corners[i]);
     return true;
+}
+
+namespace {
+
+bool LocationRefused(const char* why) {
+    LogPrintf(LOG_ERROR, "Content: a location %s", why);
+    return false;
+}
+
+void MeanOfPoints(const float* first, uint32_t stride, uint32_t count, uint32_t axes, float* mean) {
+    for (uint32_t axis = 0; axis < axes; ++axis) {
+        double sum = 0.0;
+        for (uint32_t i = 0; i < count; ++i)
+            sum += first[i * stride + axis];
+        mean[axis] = count ? static_cast<float>(sum / count) : 0.0f;
+    }
+}
+
+void MultiPointCenter(const CLocationMultiPoint* multiPoint, float center[3]) {
+    const TContentArray<Float4>& points = multiPoint->m_Points;
+    MeanOfPoints(points.count ? points.data[0].v : nullptr, 4, points.count, 3, center);
+}
+
+void PolyCenter(const CLocationPoly* poly, float center[3]) {
+    const TContentArray<Float2>& points = poly->m_Points;
+    MeanOfPoints(points.count ? points.data[0].v : nullptr, 2, points.count, 2, center);
+    center[2] = (poly->m_ZRange[0] + poly->m_ZRange[1]) * 0.5f;
+}
+
+}  // namespace
+
+bool ContentLocationCenter(const CLocationDef* location, float center[3]) {
+    const float* own = nullptr;
+    switch (location->GetType()) {
+    case 0:
+        if (const CLocationCylinder* cylinder = location->GetLocationCylinder())
+            own = cylinder->GetCenter();
+        break;
+    case 1:
+        if (const CLocationSphere* sphere = location->GetLocationSphere())
+            own = sphere->GetCenter();
+        break;
+    case 2:
+        if (const CLocationPoint* point = location->GetLocationPoint())
+            own = point->GetPoint();
+        break;
+    case 3:
+        if (const CLocationMultiPoint* multiPoint = location->GetLocationMultiPoint()) {
+            MultiPointCenter(multiPoint, center);
+            return true;
+        }
+        break;
+    case 4:
+        if (const CLocationPoly* poly = location->GetLocationPoly()) {
+            PolyCenter(poly, center);
+            return true;
+        }
+        break;
+    default:
+        return LocationRefused("has a kind of no known shape (No valid case for switch variable 'm_locationType')");
+    }
+    if (!own)
+        return LocationRefused("lacks the part of its kind (m_ptr)");
+    memcpy(center, own, 3 * sizeof(float));
+    return true;
+}
+
+uint32_t ContentLocationRelativePoints(const CLocationMultiPoint* multiPoint, float center[3], Float4* points,
+                                       uint32_t capacity) {
+    MultiPointCenter(multiPoint, center);
+    const uint32_t count = std::min(multiPoint->m_Points.count, capacity);
+    for (uint32_t i = 0; i < count; ++i) {
+        const float* p = multiPoint->m_Points.data[i].v;
+        points[i] = {{p[0] - center[0], p[1] - center[1], p[2] - center[2], p[3]}};
+    }
+    return count;
+}
+
+uint32_t ContentLocationRelativeOutline(const CLocationPoly* poly, float center[3], float* height, Float2* points,
+                                        uint32_t capacity) {
+    PolyCenter(poly, center);
+    *height = std::max(poly->m_ZRange[0], poly->m_ZRange[1]) - std::min(poly->m_ZRange[0], poly->m_ZRange[1]);
+    const uint32_t count = std::min(poly->m_Points.count, capacity);
+    for (uint32_t i = 0; i < count; ++i) {
+        const float* p = poly->m_Points.data[i].v;
+        points[i] = {{p[0] - center[0], p[1] - center[1]}};
+    }
+    return count;
+}
+
+bool ContentTraitWeapon(const CTraitProficiency* proficiency, uint32_t index, bool* offHand, uint32_t* weaponType) {
+    if (!offHand || !weaponType || index >= proficiency->GetWeaponCount())
+        return false;
+    const WeaponRecord* weapon = proficiency->GetWeapon(index);
+    if (!weapon)
+        return false;
+    *offHand = weapon->GetFlags() & 1;
+    *weaponType = weapon->GetType();
+    return true;
+}
+
+bool ContentObjectiveTargetFrom(uint32_t kind, const SpawnListRecord* spawns, const SpeciesListRecord* species,
+                                const FamilyRecord* family, const FamilyGroupRecord* group,
+                                ContentObjectiveTarget* out) {
+    *out = {kind, nullptr, nullptr};
+    switch (kind) {
+    case 0:
+        out->list = spawns ? &spawns->m_Spawn : nullptr;
+        break;
+    case 1:
+        out->list = species ? &species->m_Species : nullptr;
+        break;
+    case 2:
+        out->def = family ? family->GetName() : nullptr;
+        break;
+    case 3:
+        out->def = group ? group->GetName() : nullptr;
+        break;
+    default:
+        LogPrintf(LOG_ERROR, "Content: an objective's target kind %u is unknown (No valid case for switch variable "
+                             "'m_type')", kind);
+        return false;
+    }
+    if (out->list || out->def)
+        return true;
+    LogPrintf(LOG_ERROR, "Content: an objective of target kind %u lacks its target", kind);
+    return false;
+}
+
+int64_t ContentBankBagMaxCoins(const CGuildUpgradeBankBag* bag) {
+    const uint64_t stored = bag->GetMaxCoins();
+    if (stored <= static_cast<uint64_t>(INT64_MAX))
+        return static_cast<int64_t>(stored);
+    LogPrintf(LOG_ERROR, "Content: a bank bag's maximum coins %llu is past the largest (m_maxCoins <= MAX_INT64)",
+              static_cast<unsigned long long>(stored));
+    return INT64_MAX;
 }

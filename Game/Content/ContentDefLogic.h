@@ -37,3 +37,47 @@ const Content::IContentDef* ContentCollectibleItem(const Content::CCollectionDef
 // A layout map's continent rectangle as integers; false (rect untouched) when
 // a corner is negative or too large for an int.
 bool ContentMapContinentRect(const Content::CMapLayoutMap* map, int32_t rect[4]);
+
+// A location's centre by its kind: the mean of a multipoint's points, the
+// mean of a polygon's corners at the middle of its height range, the centre
+// (or point) of the other kinds. False, with a log line, when the kind is
+// unknown or its part is missing.
+bool ContentLocationCenter(const Content::CLocationDef* location, float center[3]);
+// A multipoint's centre and up to capacity of its points less the centre (the
+// fourth component kept); returns how many were written.
+uint32_t ContentLocationRelativePoints(const Content::CLocationMultiPoint* multiPoint, float center[3],
+                                       Content::Float4* points, uint32_t capacity);
+// A polygon's centre, its height (the height range's extent) and up to
+// capacity of its corners less the centre; returns how many were written.
+uint32_t ContentLocationRelativeOutline(const Content::CLocationPoly* poly, float center[3], float* height,
+                                        Content::Float2* points, uint32_t capacity);
+
+// A proficiency's weapon entry: its off-hand flag (bit 0 of its flags) and its
+// weapon type; false for an index past the weapons or a null out parameter.
+bool ContentTraitWeapon(const Content::CTraitProficiency* proficiency, uint32_t index, bool* offHand,
+                        uint32_t* weaponType);
+
+// What an objective with a Spawn, Species, Family or FamilyGroup target
+// (kinds 0 to 3) aims at: the spawn or species list, or the one family or
+// family group.
+struct ContentObjectiveTarget {
+    uint32_t kind;
+    const Content::TContentArray<Content::ContentRef>* list;  // kinds 0 and 1
+    const Content::IContentDef* def;                          // kinds 2 and 3
+};
+bool ContentObjectiveTargetFrom(uint32_t kind, const Content::SpawnListRecord* spawns,
+                                const Content::SpeciesListRecord* species, const Content::FamilyRecord* family,
+                                const Content::FamilyGroupRecord* group, ContentObjectiveTarget* out);
+// The target of an objective that has the four kinds (tripwire, escort,
+// enemy kill count); false, with a log line, for an unknown kind or a missing
+// target part.
+template <typename Objective>
+bool ContentObjectiveTargetOf(const Objective* objective, ContentObjectiveTarget* out) {
+    return ContentObjectiveTargetFrom(objective->GetType(), objective->GetSpawnListRecord(),
+                                      objective->GetSpeciesListRecord(), objective->GetFamilyRecord(),
+                                      objective->GetFamilyGroupRecord(), out);
+}
+
+// A bank bag's maximum coins as a signed value; a stored value above the
+// largest one is logged and taken as the largest.
+int64_t ContentBankBagMaxCoins(const Content::CGuildUpgradeBankBag* bag);

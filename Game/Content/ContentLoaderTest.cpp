@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -1064,4 +1066,222 @@ TEST_F(ContentLoader, LookupsSplitAtTheLastDotWithinTheNamespaceBuffer) {
     EXPECT_EQ(nullptr, Find(*pool, 31, u"Vlm.Common.Rally.Health"));
     EXPECT_EQ(nullptr, pool->FindByName(31, {nullptr, 0}));
     EXPECT_EQ(nullptr, Find(*pool, 31, u"Fear"));
+}
+
+namespace {
+
+// A part of a polymorphic field: its record names it.
+template <typename Part>
+struct TPart {
+    TypeRecord record;
+    Part part{};
+    explicit TPart(const wchar* name) : record{} {
+        record.name = name;
+        part.m_record = &record;
+    }
+};
+
+void Set4(float* out, std::array<float, 4> values) {
+    std::copy(values.begin(), values.end(), out);
+}
+
+}  // namespace
+
+// Each kind of location has its centre: the mean of a multipoint's points,
+// a polygon's mean corner at the middle of its height, the others' own.
+TEST(ContentLocation, TheCentreFollowsTheKindOfLocation) {
+    TPart<CLocationCylinder> cylinder(u"Cylinder");
+    Set4(cylinder.part.m_Center, {1, 2, 3, 9});
+    TPart<CLocationSphere> sphere(u"Sphere");
+    Set4(sphere.part.m_Center, {-4, 5, -6, 0});
+    TPart<CLocationPoint> point(u"Point");
+    Set4(point.part.m_Point, {7, 8, 9, 1});
+    Float4 spots[] = {{{-3, 1, 2, 5}}, {{2, 4, 6, 6}}, {{7, -2, 1, 7}}};
+    TPart<CLocationMultiPoint> multi(u"Multipoint");
+    multi.part.m_Points = {spots, 3};
+    Float2 corners[] = {{{1, 1}}, {{5, 1}}, {{5, 3}}, {{1, 3}}};
+    TPart<CLocationPoly> poly(u"Poly");
+    poly.part.m_Points = {corners, 4};
+    poly.part.m_ZRange[0] = 10;
+    poly.part.m_ZRange[1] = -2;
+
+    const struct {
+        uint32_t type;
+        const void* part;
+        float center[3];
+    } cases[] = {
+        {0, &cylinder.part, {1, 2, 3}},  {1, &sphere.part, {-4, 5, -6}}, {2, &point.part, {7, 8, 9}},
+        {3, &multi.part, {2, 1, 3}},     {4, &poly.part, {3, 2, 4}},
+    };
+    for (const auto& c : cases) {
+        CLocationDef location{};
+        location.m_Type = c.type;
+        location.m_TypePart = c.part;
+        float center[3] = {};
+        ASSERT_TRUE(ContentLocationCenter(&location, center)) << c.type;
+        EXPECT_FLOAT_NEAR((std::array<float, 3>{c.center[0], c.center[1], c.center[2]}),
+                          (std::array<float, 3>{center[0], center[1], center[2]}))
+            << c.type;
+    }
+
+    // A kind past the five, or a part of another kind than the selector's,
+    // is refused with a log line and leaves the centre alone.
+    CLogLines log;
+    const struct {
+        uint32_t type;
+        const void* part;
+        const char* line;
+    } refused[] = {{5, &cylinder.part, "m_locationType"}, {0, &sphere.part, "m_ptr"}, {4, nullptr, "m_ptr"},
+                   {3, &poly.part, "m_ptr"}};
+    for (const auto& c : refused) {
+        CLocationDef location{};
+        location.m_Type = c.type;
+        location.m_TypePart = c.part;
+        float center[3] = {7, 7, 7};
+        const size_t before = log.Count("Content: a location");
+        const size_t lines = log.Count(c.line);
+        EXPECT_FALSE(ContentLocationCenter(&location, center)) << c.type;
+        EXPECT_EQ(7.0f, center[0]) << c.type;
+        EXPECT_EQ(lines + 1, log.Count(c.line)) << c.type;
+        EXPECT_EQ(before + 1, log.Count("Content: a location")) << c.type;
+    }
+}
+
+// Points and outlines come back relative to their centre, the multipoint's
+// fourth component untouched, a polygon's height as its range's extent, and
+// never more than the caller has room for.
+TEST(ContentLocation, PointsAndOutlinesAreRelativeToTheCentre) {
+    Float4 spots[] = {{{-3, 1, 2, 5}}, {{2, 4, 6, 6}}, {{7, -2, 1, 7}}};
+    CLocationMultiPoint multi{};
+    multi.m_Points = {spots, 3};
+    float center[3] = {};
+    Float4 relative[3] = {};
+    ASSERT_EQ(3u, ContentLocationRelativePoints(&multi, center, relative, 3));
+    EXPECT_FLOAT_NEAR((std::array<float, 4>{-5, 0, -1, 5}),
+                      (std::array<float, 4>{relative[0].v[0], relative[0].v[1], relative[0].v[2], relative[0].v[3]}));
+    EXPECT_FLOAT_NEAR((std::array<float, 4>{5, -3, -2, 7}),
+                      (std::array<float, 4>{relative[2].v[0], relative[2].v[1], relative[2].v[2], relative[2].v[3]}));
+    Float4 two[2] = {};
+    EXPECT_EQ(2u, ContentLocationRelativePoints(&multi, center, two, 2));
+    EXPECT_FLOAT_NEAR((std::array<float, 3>{2, 1, 3}), (std::array<float, 3>{center[0], center[1], center[2]}));
+
+    Float2 corners[] = {{{1, 1}}, {{5, 1}}, {{5, 3}}, {{1, 3}}};
+    // The height range may come in either order.
+    const float ranges[][2] = {{10, -2}, {-2, 10}};
+    for (const auto& range : ranges) {
+        CLocationPoly poly{};
+        poly.m_Points = {corners, 4};
+        poly.m_ZRange[0] = range[0];
+        poly.m_ZRange[1] = range[1];
+        float height = 0;
+        Float2 outline[4] = {};
+        ASSERT_EQ(4u, ContentLocationRelativeOutline(&poly, center, &height, outline, 4));
+        EXPECT_FLOAT_NEAR(12.0f, height) << range[0];
+        EXPECT_FLOAT_NEAR((std::array<float, 3>{3, 2, 4}), (std::array<float, 3>{center[0], center[1], center[2]}));
+        EXPECT_FLOAT_NEAR((std::array<float, 2>{-2, -1}), (std::array<float, 2>{outline[0].v[0], outline[0].v[1]}));
+        EXPECT_FLOAT_NEAR((std::array<float, 2>{2, 1}), (std::array<float, 2>{outline[2].v[0], outline[2].v[1]}));
+        EXPECT_EQ(1u, ContentLocationRelativeOutline(&poly, center, &height, outline, 1));
+    }
+
+    // No points: the centre is the origin (the polygon's at its middle height).
+    CLocationPoly empty{};
+    empty.m_ZRange[1] = 6;
+    float height = 0;
+    Float2 outline[1] = {};
+    EXPECT_EQ(0u, ContentLocationRelativeOutline(&empty, center, &height, outline, 1));
+    EXPECT_FLOAT_NEAR((std::array<float, 3>{0, 0, 3}), (std::array<float, 3>{center[0], center[1], center[2]}));
+}
+
+TEST(ContentTrait, AWeaponEntryGivesItsOffHandBitAndItsType) {
+    WeaponRecord mainHand{nullptr, 0x6, 3}, offHand{nullptr, 0x3, 9};
+    const WeaponRecord* weapons[] = {&mainHand, &offHand, nullptr};
+    CTraitProficiency proficiency{};
+    proficiency.m_Weapon = {weapons, 3};
+    const struct {
+        uint32_t index;
+        bool found, offHand;
+        uint32_t type;
+    } cases[] = {{0, true, false, 3}, {1, true, true, 9}, {2, false, true, 77}, {3, false, true, 77}};
+    for (const auto& c : cases) {
+        bool off = true;
+        uint32_t type = 77;
+        EXPECT_EQ(c.found, ContentTraitWeapon(&proficiency, c.index, &off, &type)) << c.index;
+        EXPECT_EQ(c.offHand, off) << c.index;
+        EXPECT_EQ(c.type, type) << c.index;
+    }
+    uint32_t type = 0;
+    EXPECT_FALSE(ContentTraitWeapon(&proficiency, 0, nullptr, &type));
+}
+
+// An objective aims at a spawn or species list, or at one family or family
+// group, by its target kind; an unknown kind or a missing part is refused.
+TEST(ContentObjective, TheTargetFollowsTheKind) {
+    CSpawnDef spawnDef{};
+    CFamilyDef familyDef{};
+    CFamilyGroupDef groupDef{};
+    ContentRef spawnRefs[] = {{&spawnDef.m_header, 0}};
+    TPart<SpawnListRecord> spawns(u"SpawnList");
+    spawns.part.m_Spawn = {spawnRefs, 1};
+    TPart<SpeciesListRecord> species(u"SpeciesList");
+    TPart<FamilyRecord> family(u"Family");
+    family.part.m_Name = {&familyDef.m_header, 0};
+    TPart<FamilyGroupRecord> group(u"FamilyGroup");
+    group.part.m_Name = {&groupDef.m_header, 0};
+
+    const struct {
+        uint32_t kind;
+        const void* part;
+        const void* list;
+        const IContentDef* def;
+    } cases[] = {
+        {0, &spawns.part, &spawns.part.m_Spawn, nullptr},
+        {1, &species.part, &species.part.m_Species, nullptr},
+        {2, &family.part, nullptr, &familyDef.m_header},
+        {3, &group.part, nullptr, &groupDef.m_header},
+    };
+    for (const auto& c : cases) {
+        CObjectiveTripwire tripwire{};
+        tripwire.m_Type = c.kind;
+        tripwire.m_TypePart = c.part;
+        ContentObjectiveTarget target{};
+        ASSERT_TRUE(ContentObjectiveTargetOf(&tripwire, &target)) << c.kind;
+        EXPECT_EQ(c.kind, target.kind);
+        EXPECT_EQ(c.list, target.list) << c.kind;
+        EXPECT_EQ(c.def, target.def) << c.kind;
+    }
+
+    CLogLines log;
+    const struct {
+        uint32_t kind;
+        const void* part;
+        const char* line;
+    } refused[] = {{4, &spawns.part, "'m_type'"}, {2, &group.part, "lacks its target"},
+                   {0, nullptr, "lacks its target"}};
+    for (const auto& c : refused) {
+        CObjectiveEscort escort{};
+        escort.m_Type = c.kind;
+        escort.m_TypePart = c.part;
+        ContentObjectiveTarget target{};
+        const size_t before = log.Count("Content: an objective");
+        EXPECT_FALSE(ContentObjectiveTargetOf(&escort, &target)) << c.kind;
+        EXPECT_TRUE(log.Has(c.line)) << c.kind;
+        EXPECT_EQ(before + 1, log.Count("Content: an objective")) << c.kind;
+    }
+}
+
+TEST(ContentGuildUpgrade, ABankBagsMaximumCoinsIsSigned) {
+    CLogLines log;
+    const struct {
+        uint64_t stored;
+        int64_t max;
+        bool logged;
+    } cases[] = {{0, 0, false}, {250000, 250000, false}, {0x7FFFFFFFFFFFFFFFull, INT64_MAX, false},
+                 {0x8000000000000000ull, INT64_MAX, true}, {~0ull, INT64_MAX, true}};
+    for (const auto& c : cases) {
+        CGuildUpgradeBankBag bag{};
+        bag.m_MaxCoins = c.stored;
+        const size_t before = log.Count("MAX_INT64");
+        EXPECT_EQ(c.max, ContentBankBagMaxCoins(&bag)) << c.stored;
+        EXPECT_EQ(c.logged, log.Count("MAX_INT64") > before) << c.stored;
+    }
 }

@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Game/Char/CharInventory.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefLogic.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Item/ItemCharRequests.h"
 #include "Game/Item/ItemClientContext.h"
@@ -186,8 +187,8 @@ bool CBankSession::CanDepositCoins(uint32_t sourceCurrencyType, uint64_t sourceC
     const BankBag* bag = FindBag(destinationBagSlotIndex);
     if (sourceCurrencyType != CURRENCY_TYPE_COINS || !sourceCoins || !bag)
         return false;
-    if (sourceCoins >
-        bag->guildUpgradeBankBag->GetMaxCoins() - std::min(bag->coins, bag->guildUpgradeBankBag->GetMaxCoins()))
+    const uint64_t maxCoins = static_cast<uint64_t>(ContentBankBagMaxCoins(bag->guildUpgradeBankBag));
+    if (sourceCoins > maxCoins - std::min(bag->coins, maxCoins))
         return false;
     if (!HasBagPermission(bag, true))
         return false;

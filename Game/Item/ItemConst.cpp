@@ -145,6 +145,15 @@ uint32_t GetItemValue(const CItemDef* itemDef) {
     return GetItemValueAtLevel(itemDef, itemDef->GetLevel());
 }
 
+int64_t GetVendorInventoryPrice(const Content::CVendorInventoryItem* entry) {
+    if (entry->GetCost())
+        return entry->GetCost();
+    const auto* item = Content::ContentDefCast<CItemDef>(entry->GetName());
+    if (!item || entry->GetQuantity() <= 0)
+        return 0;
+    return static_cast<int64_t>(GetItemValue(item)) * entry->GetQuantity();
+}
+
 int32_t GetArmorDefense(uint32_t armorType, uint32_t weightClass, uint32_t rarity, uint32_t level) {
     ASSERTMSG(armorType < ARMOR_TYPES, "armorType < arrsize(s_armorDefenseScale)");
     ASSERTMSG(weightClass < ARMOR_WEIGHT_CLASSES, "weightClass < arrsize(s_armorDefenseScale[0])");

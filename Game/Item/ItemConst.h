@@ -170,6 +170,9 @@ bool GetColorMaterial(const Content::CColorDef* color, uint32_t material, ColorM
 
 uint32_t GetItemValueAtLevel(const Content::CItemDef* itemDef, int32_t level);
 uint32_t GetItemValue(const Content::CItemDef* itemDef);
+// A vendor inventory entry's price: its own cost, or when it has none its
+// item's value times its quantity (0 without an item or a positive quantity).
+int64_t GetVendorInventoryPrice(const Content::CVendorInventoryItem* entry);
 
 int32_t GetArmorDefense(uint32_t armorType, uint32_t weightClass, uint32_t rarity, uint32_t level);
 int32_t GetWeaponDefense(uint32_t weaponType, uint32_t rarity, uint32_t level);

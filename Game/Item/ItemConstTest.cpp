@@ -202,3 +202,29 @@ TEST(ItemConst, TableBoundsAreAsserted) {
 }
 
 }  // namespace
+
+// A vendor inventory entry costs what it says, or without a cost its item's
+// value times its quantity.
+TEST(ItemConst, AVendorEntryWithoutACostIsPricedByItsItem) {
+    CItems items;
+    CItemDef coat = items.Armor(0, 1, 2, 10);  // worth 23
+    coat.m_header.m_contentType = CItemDef::TYPE;
+    CItemDef untyped = coat;
+    untyped.m_header.m_contentType = 0;
+    const struct {
+        const IContentDef* item;
+        int32_t cost, quantity;
+        int64_t price;
+    } cases[] = {
+        {&coat.m_header, 40, 3, 40}, {&coat.m_header, 0, 3, 69}, {&coat.m_header, 0, 1, 23}, {&coat.m_header, 0, 0, 0},
+        {&coat.m_header, 0, -2, 0},  {&untyped.m_header, 0, 3, 0}, {nullptr, 0, 3, 0},
+        {nullptr, 5, 1, 5},
+    };
+    for (const auto& c : cases) {
+        CVendorInventoryItem entry{};
+        entry.m_Name = {c.item, 0};
+        entry.m_Cost = c.cost;
+        entry.m_Quantity = c.quantity;
+        EXPECT_EQ(c.price, GetVendorInventoryPrice(&entry)) << c.cost << " " << c.quantity;
+    }
+}
