@@ -477,10 +477,11 @@ void DefaultLoad(const wchar* path, uint32_t size, void* buffer, IAssetLoadNotif
     record->Release();
 }
 
-bool DefaultWrite(const wchar* path, uint32_t size, const void* data) {
-    if (FileConvertPathToId(path, nullptr))
-        return AssetArchiveWrite(path, size, data);
-    return AssetLocalWrite(path, size, data);
+// The local road never writes assets: only the streaming backend stores
+// what it fetched.
+bool DefaultWrite(const wchar*, uint32_t, const void*) {
+    FATAL("Not implemented.");
+    return false;
 }
 
 }  // namespace

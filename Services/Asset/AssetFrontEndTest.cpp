@@ -243,3 +243,59 @@ TEST(AssetLocalTest, LongPathsAreUsedWholeForReadsAndWrites) {
     EXPECT_FALSE(AssetLocalWrite(FileTest::Widen(folder + "/none/x.bin").c_str(), 1, "x"));
     EXPECT_TRUE(log.Has("Failed to open '", LOG_ERROR));
 }
+
+// The default backend registers a write function that refuses to write.
+TEST_F(AssetFrontEndTest, TheDefaultBackendDoesNotWrite) {
+    const std::u16string path = FileTest::Widen(m_dir.File("written.bin"));
+    const uint8_t bytes[4] = {1, 2, 3, 4};
+    EXPECT_DEATH(AssetWrite(path.c_str(), 4, bytes), "Not implemented.");
+    EXPECT_DEATH(AssetWrite(IdPath(5300).c_str(), 4, bytes), "Not implemented.");
+    struct stat st;
+    EXPECT_NE(0, stat(m_dir.File("written.bin").c_str(), &st));
+}
+
+// A backend without a write function is taken, with a log line, and a write
+// through it fails instead of being tried.
+TEST(AssetBackendTest, ABackendWithoutAWriteFunctionIsTakenAndRefusesWrites) {
+    TestSupport::CLogLines log;
+    AssetSetBackend([](const wchar*, AssetInfo*) { return true; },
+                    [](const wchar*, uint32_t, void*, IAssetLoadNotify*, IAssetHandle**) {}, nullptr);
+    EXPECT_TRUE(AssetHasBackend());
+    EXPECT_EQ(1u, log.Count("No write-function provided for Asset backend."));
+    EXPECT_TRUE(AssetGetInfo(u"any", nullptr));
+    const uint8_t byte = 1;
+    EXPECT_FALSE(AssetWrite(u"any", 1, &byte));
+    EXPECT_TRUE(log.Has("the backend cannot write files"));
+    AssetShutdown();
+    EXPECT_FALSE(AssetHasBackend());
+
+    AssetSetBackend([](const wchar*, AssetInfo*) { return false; },
+                    [](const wchar*, uint32_t, void*, IAssetLoadNotify*, IAssetHandle**) {},
+                    [](const wchar*, uint32_t, const void*) { return true; });
+    EXPECT_EQ(1u, log.Count("No write-function provided for Asset backend.")) << "a write function is given";
+    EXPECT_TRUE(AssetWrite(u"any", 1, &byte));
+    AssetShutdown();
+}
+
+// A shutdown that waits over 99 ms for the loader thread says so, with the
+// loads still in flight when it began.
+TEST(AssetBackendTest, ASlowShutdownIsLoggedWithTheLoadsInFlight) {
+    struct CSlowLoader : Asset::CAssetLoader {
+        void Load() override { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
+    };
+    TestSupport::CLogLines log;
+    AssetInitialize();
+    std::atomic<int> gate{0};
+    HoldLoaderThread(&gate);
+    AssetQueueLoader(new CSlowLoader);
+    gate = 2;
+    AssetShutdown();
+    EXPECT_EQ(1u, log.Count("Asset took a long time to shut down"));
+    EXPECT_TRUE(log.Has("loads). We're still working")) << "the count is logged";
+    EXPECT_FALSE(log.Has("for at least 0 loads"));
+
+    // A quick one is not logged.
+    AssetInitialize();
+    AssetShutdown();
+    EXPECT_EQ(1u, log.Count("Asset took a long time to shut down"));
+}
