@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -35,11 +34,19 @@ struct FcFile {
     bool counted = false;  // downloadIndex counted
 };
 
+// A calling module context's record (its PROP_SLOT_FILE_CLIENT value): the
+// sequence counter of its tasks, which go when the context goes.
+struct FcCaller {
+    uint32_t sequence = 0;
+    uint32_t epoch = 0;  // of the counter: a shutdown restarts it
+};
+
 struct Task {
     uint32_t priority = 0;
     uint32_t sequence = 0;
     uint32_t cursor = 0;
     Event::CContext* owner = nullptr;
+    FcCaller* caller = nullptr;  // the owner's module context; null for the default one
     uint32_t flags = 0;
     bool expanded = false;
     bool given = false;  // the pairs are given, no expansion
@@ -57,7 +64,8 @@ bool s_masterInstalling = false;
 std::vector<Task*> s_tasks;
 std::unordered_map<uint32_t, FcFile*> s_files;
 std::vector<FcFile*> s_requested;
-std::map<Event::CContext*, uint32_t> s_sequences;
+uint32_t s_defaultSequence = 0;
+uint32_t s_sequenceEpoch = 0;
 uint32_t s_programFileId = 0;
 uint32_t s_masterFileId = 0;
 uint32_t s_third = 0;
@@ -83,17 +91,30 @@ void DefaultTaskDone(Event::CContext* owner, uint32_t sequence, uint32_t postCom
 }
 FcTaskDoneFn s_taskDone = DefaultTaskDone;
 
-Event::CContext* CallerContext() {
-    if (!PropContextGet() || PropIsDefault())
+// The calling module context's record, made on its first request; null for
+// the default context.
+FcCaller* CurrentCaller() {
+    PropContext* context = PropContextGet();
+    if (!context || PropIsDefault())
         return nullptr;
-    return EventContextGetActive();
+    void*& slot = context->slot[PROP_SLOT_FILE_CLIENT];
+    if (!slot)
+        slot = new FcCaller;
+    return static_cast<FcCaller*>(slot);
 }
 
-uint32_t NextSequence(Event::CContext* owner) {
-    uint32_t& counter = s_sequences[owner];
-    if (++counter == 0 || counter == 0xFFFFFFFFu)
-        counter = 1;
-    return counter;
+uint32_t NextSequence(FcCaller* caller) {
+    uint32_t* counter = &s_defaultSequence;
+    if (caller) {
+        if (caller->epoch != s_sequenceEpoch) {
+            caller->epoch = s_sequenceEpoch;
+            caller->sequence = 0;
+        }
+        counter = &caller->sequence;
+    }
+    if (++*counter == 0 || *counter == 0xFFFFFFFFu)
+        *counter = 1;
+    return *counter;
 }
 
 void InsertTask(Task* task) {
@@ -270,11 +291,12 @@ void DeleteTask(Task* task) {
     delete task;
 }
 
-Task* NewTask(uint32_t priority, Event::CContext* owner) {
+Task* NewTask(uint32_t priority, FcCaller* caller) {
     Task* task = new Task;
     task->priority = priority;
-    task->owner = owner;
-    task->sequence = NextSequence(owner);
+    task->caller = caller;
+    task->owner = caller ? EventContextGetActive() : nullptr;
+    task->sequence = NextSequence(caller);
     return task;
 }
 
@@ -308,9 +330,10 @@ void ScheduleJobLocked() {
         IoTimerSet(s_jobTimer, 0, 0);
 }
 
-bool HoldsTask(uint32_t sequence) {
+// Sequence 0: any task; else the caller's task of that sequence.
+bool HoldsTask(uint32_t sequence, const FcCaller* caller) {
     for (const Task* task : s_tasks) {
-        if (!sequence || task->sequence == sequence)
+        if (!sequence || (task->sequence == sequence && task->caller == caller))
             return true;
     }
     return false;
@@ -337,7 +360,11 @@ void LoadMasterTableLocked(uint32_t fileId, uint32_t baseId) {
 // The archive reads dependency tables through the table service.
 StartupExitFn FcStartup() {
     FileSetDepsReader(FileDepsReadEntries);
-    return [] { FileSetDepsReader(nullptr); };
+    PropSetDestroyFunc(PROP_SLOT_FILE_CLIENT, FcContextDestroy);
+    return [] {
+        PropSetDestroyFunc(PROP_SLOT_FILE_CLIENT, nullptr);
+        FileSetDepsReader(nullptr);
+    };
 }
 STARTUP_INIT(STARTUP_ENGINE_FILE_CLI, "Engine.FileCli", FcStartup);
 
@@ -390,7 +417,8 @@ void FcShutdown() {
         for (Task* task : s_tasks)
             DeleteTask(task);
         s_tasks.clear();
-        s_sequences.clear();
+        s_defaultSequence = 0;
+        ++s_sequenceEpoch;
         return;
     }
     FcSrvShutdown();
@@ -407,7 +435,8 @@ void FcShutdown() {
     for (auto& entry : s_files)
         delete entry.second;
     s_files.clear();
-    s_sequences.clear();
+    s_defaultSequence = 0;
+    ++s_sequenceEpoch;
     delete s_master;
     s_master = nullptr;
     s_masterLoaded = false;
@@ -424,15 +453,31 @@ void FcShutdown() {
     s_initialized = false;
 }
 
+void FcContextDestroy(void* slotValue) {
+    auto* caller = static_cast<FcCaller*>(slotValue);
+    {
+        CCritSectLock hold(s_lock);
+        for (size_t t = 0; t < s_tasks.size();) {
+            if (s_tasks[t]->caller != caller) {
+                ++t;
+                continue;
+            }
+            DeleteTask(s_tasks[t]);
+            s_tasks.erase(s_tasks.begin() + static_cast<long>(t));
+        }
+    }
+    delete caller;
+}
+
 uint32_t FcIsInitialized() {
     return s_initialized ? 1 : 0;
 }
 
 uint32_t FcRequest(const uint32_t* baseIds, uint32_t count, uint32_t flags) {
     ASSERTMSG(baseIds || !count, "baseIds || !count");
-    Event::CContext* owner = CallerContext();
+    FcCaller* caller = CurrentCaller();
     CCritSectLock hold(s_lock);
-    Task* task = NewTask(flags & 3, owner);
+    Task* task = NewTask(flags & 3, caller);
     if (task->priority >= FILECLI_NUM_PRIORITY)
         task->priority = FILECLI_NUM_PRIORITY - 1;
     if (flags & FCREQ_FLAG_EXPAND_ONLY_GIVEN)
@@ -441,7 +486,7 @@ uint32_t FcRequest(const uint32_t* baseIds, uint32_t count, uint32_t flags) {
         task->flags |= TASKFLAG_DOWNLOAD_POST_COMPLETION;
     if (flags & FCREQ_FLAG_WHOLE_TABLE)
         task->flags |= TASKFLAG_WHOLE_MASTER_TABLE;
-    ASSERTMSG(owner || !(task->flags & TASKFLAG_DOWNLOAD_POST_COMPLETION),
+    ASSERTMSG(task->owner || !(task->flags & TASKFLAG_DOWNLOAD_POST_COMPLETION),
               "!(task->flags & TASKFLAG_DOWNLOAD_POST_COMPLETION)");
     task->baseIds.assign(baseIds, baseIds + count);
     InsertTask(task);
@@ -494,7 +539,7 @@ EFileCliState FcGetState(uint32_t* programFileId) {
 EFileCliState FcGetTaskState(uint32_t sequence) {
     {
         CCritSectLock hold(s_lock);
-        if (!HoldsTask(sequence))
+        if (!HoldsTask(sequence, CurrentCaller()))
             return FILECLI_STATE_READY;
     }
     // A task still running is never ready, even once the server has named

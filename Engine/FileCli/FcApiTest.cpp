@@ -1,3 +1,4 @@
+#include "Core/Common/PropContext.h"
 #include "Engine/FileCli/FcTestSupport.h"
 #include "Tests/Support/LogLines.h"
 
@@ -201,3 +202,38 @@ TEST_F(FcApiTest, InstallingTheMasterTableLinksHeldFilesSoTheyAreNotFetchedAgain
 }
 
 }  // namespace
+
+// Each calling module context counts its own task sequences, and the tasks
+// it asked for go with it: they are never reported once it is destroyed.
+TEST_F(FcApiTest, ACallingContextsTasksGoWithIt) {
+    PropSetDestroyFunc(PROP_SLOT_FILE_CLIENT, FcContextDestroy);  // as at start-up
+    ConnectWith(3);
+    ClearDone();
+    int fakeEvents[2] = {};
+    PropContext* const contexts[2] = {PropContextCreate(PROP_CONTEXT_BARE), PropContextCreate(PROP_CONTEXT_BARE)};
+    std::vector<uint32_t> sequences[2];
+    for (int c = 0; c < 2; ++c) {
+        contexts[c]->slot[PROP_SLOT_EVENT] = &fakeEvents[c];
+        PropContextSet(contexts[c]);
+        const uint32_t base = FIRST_BASE + static_cast<uint32_t>(c);
+        for (int i = 0; i < 3 - 2 * c; ++i)
+            sequences[c].push_back(FcRequest(&base, 1, FCREQ_FLAG_POST_COMPLETION));
+        PropContextSet(nullptr);
+        ASSERT_EQ(NextRequest().size(), 1u);
+    }
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 3}), sequences[0]);
+    EXPECT_EQ((std::vector<uint32_t>{1}), sequences[1]) << "a context of its own counts from 1";
+
+    // The first context goes before its file arrives.
+    contexts[0]->slot[PROP_SLOT_EVENT] = nullptr;
+    PropContextDestroy(contexts[0]);
+    ServeFile(FIRST_FILE);
+    ServeFile(FIRST_FILE + 1);
+    ASSERT_TRUE(WaitFor([] { return !Done().empty(); }));
+    ASSERT_EQ(1u, Done().size());
+    EXPECT_EQ(1u, Done()[0].sequence);
+    EXPECT_EQ(1u, Done()[0].post);
+    contexts[1]->slot[PROP_SLOT_EVENT] = nullptr;
+    PropContextDestroy(contexts[1]);
+    PropSetDestroyFunc(PROP_SLOT_FILE_CLIENT, nullptr);
+}

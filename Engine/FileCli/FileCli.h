@@ -98,6 +98,9 @@ uint32_t FcGetClientPort();
 // TASKFLAG_EXPAND_ONLY_GIVEN only the given ones are resolved.
 void FcMasterLookup(TFArray<FileDepPair>* list, uint32_t flags);
 uint32_t FcIsMasterTableLoaded();
+// The destroy function of the file client's module slot (registered at
+// start-up): the tasks the context asked for go with it, unreported.
+void FcContextDestroy(void* slotValue);
 
 // Calls of the connection and the archive writer.
 // generation (0: none) orders the connection's reports of a change of the
