@@ -38,7 +38,6 @@ struct FcFile {
 // sequence counter of its tasks, which go when the context goes.
 struct FcCaller {
     uint32_t sequence = 0;
-    uint32_t epoch = 0;  // of the counter: a shutdown restarts it
 };
 
 struct Task {
@@ -65,7 +64,6 @@ std::vector<Task*> s_tasks;
 std::unordered_map<uint32_t, FcFile*> s_files;
 std::vector<FcFile*> s_requested;
 uint32_t s_defaultSequence = 0;
-uint32_t s_sequenceEpoch = 0;
 uint32_t s_programFileId = 0;
 uint32_t s_masterFileId = 0;
 uint32_t s_third = 0;
@@ -104,14 +102,7 @@ FcCaller* CurrentCaller() {
 }
 
 uint32_t NextSequence(FcCaller* caller) {
-    uint32_t* counter = &s_defaultSequence;
-    if (caller) {
-        if (caller->epoch != s_sequenceEpoch) {
-            caller->epoch = s_sequenceEpoch;
-            caller->sequence = 0;
-        }
-        counter = &caller->sequence;
-    }
+    uint32_t* counter = caller ? &caller->sequence : &s_defaultSequence;
     if (++*counter == 0 || *counter == 0xFFFFFFFFu)
         *counter = 1;
     return *counter;
@@ -418,7 +409,6 @@ void FcShutdown() {
             DeleteTask(task);
         s_tasks.clear();
         s_defaultSequence = 0;
-        ++s_sequenceEpoch;
         return;
     }
     FcSrvShutdown();
@@ -436,7 +426,6 @@ void FcShutdown() {
         delete entry.second;
     s_files.clear();
     s_defaultSequence = 0;
-    ++s_sequenceEpoch;
     delete s_master;
     s_master = nullptr;
     s_masterLoaded = false;

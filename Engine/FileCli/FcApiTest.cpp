@@ -223,6 +223,15 @@ TEST_F(FcApiTest, ACallingContextsTasksGoWithIt) {
     }
     EXPECT_EQ((std::vector<uint32_t>{1, 2, 3}), sequences[0]);
     EXPECT_EQ((std::vector<uint32_t>{1}), sequences[1]) << "a context of its own counts from 1";
+    // A sequence names a task of the context that asks.
+    EXPECT_EQ(FILECLI_STATE_READY, FcGetTaskState(1)) << "the default context has no task 1";
+    EXPECT_NE(FILECLI_STATE_READY, FcGetTaskState(0)) << "some task is running";
+    PropContextSet(contexts[1]);
+    EXPECT_NE(FILECLI_STATE_READY, FcGetTaskState(1));
+    EXPECT_EQ(FILECLI_STATE_READY, FcGetTaskState(2));
+    PropContextSet(contexts[0]);
+    EXPECT_NE(FILECLI_STATE_READY, FcGetTaskState(3));
+    PropContextSet(nullptr);
 
     // The first context goes before its file arrives.
     contexts[0]->slot[PROP_SLOT_EVENT] = nullptr;

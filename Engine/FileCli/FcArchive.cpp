@@ -76,6 +76,15 @@ void FreeRecordLocked(Record* rec) {
     delete rec;
 }
 
+// Moves a record up to the priority, at the end of that priority's list.
+void PromoteLocked(Record* rec, uint32_t priority) {
+    if (priority <= rec->priority || rec->onClientList)
+        return;
+    RemoveFrom(&s_pending[rec->priority], rec);
+    rec->priority = priority;
+    s_pending[priority].push_back(rec);
+}
+
 // Counts wake-ups, so that one that comes while the job runs is not lost
 // to the delay the run returns.
 std::atomic<uint32_t> s_wakes{0};
@@ -460,10 +469,18 @@ uint32_t FcArchiveQuery(uint32_t priority, uint32_t fileId, uint32_t baseId, uin
     auto found = s_records.find(fileId);
     if (found != s_records.end()) {
         Record* rec = found->second;
-        if (priority > rec->priority && !rec->onClientList) {
-            RemoveFrom(&s_pending[rec->priority], rec);
-            rec->priority = priority;
-            s_pending[priority].push_back(rec);
+        if (priority > rec->priority) {
+            // What the file needs goes up with it.
+            TFArray<FileDepPair> needs;
+            needs.Add({0, baseId});
+            if (FcIsMasterTableLoaded())
+                FcMasterLookup(&needs, 0);
+            PromoteLocked(rec, priority);
+            for (const FileDepPair& pair : needs) {
+                auto need = s_records.find(pair.fileId);
+                if (need != s_records.end())
+                    PromoteLocked(need->second, priority);
+            }
             WakeJob();
         }
         *deltaBase = rec->deltaBase;

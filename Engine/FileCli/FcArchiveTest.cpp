@@ -170,3 +170,23 @@ TEST(FcChecksumTest, CastagnoliFirstThenIeee) {
 }
 
 }  // namespace
+
+// A file asked for at a higher priority takes what it needs up with it: a
+// file it needs, waiting below the threshold, is stored once its dependant
+// is wanted, though no one asked for it again.
+TEST_F(FcArchiveTest, RaisingAFilesPriorityRaisesWhatItNeeds) {
+    constexpr uint32_t NEEDED = 5001;
+    Connect({{BASE, 200}, {NEEDED, 201}}, {{BASE, NEEDED}});
+    FcSetMode(1);
+    const uint32_t both[] = {BASE, NEEDED};
+    FcRequest(both, 2, 0);  // priority 0: below the threshold
+    Peers::FilePacket request;
+    ASSERT_TRUE(ReadRequest(&request));
+    Serve(201, FileTest::Pattern(500, 2));
+    ASSERT_TRUE(WaitFor([&] { return m_archive->StreamExists(201, FCARCHIVE_SAVED_STREAM) != 0; }));
+    EXPECT_FALSE(m_archive->StreamExists(201, 0));
+    // Only the dependant, at priority 2.
+    FcRequest(&BASE, 1, 2 | FCREQ_FLAG_EXPAND_ONLY_GIVEN);
+    ASSERT_TRUE(WaitFor([&] { return m_archive->StreamExists(201, 0) != 0; }));
+    EXPECT_EQ(ReadStream(201), FileTest::Pattern(500, 2));
+}

@@ -148,11 +148,17 @@ protected:
 // The client against one server that greets with a master table.
 inline constexpr uint32_t MASTER_FILE = 300;
 
-inline std::vector<uint8_t> MasterTable(const std::vector<std::pair<uint32_t, uint32_t>>& files) {
+// needs: a base id and the one base id it depends on.
+inline std::vector<uint8_t> MasterTable(const std::vector<std::pair<uint32_t, uint32_t>>& files,
+                                        const std::vector<std::pair<uint32_t, uint32_t>>& needs = {}) {
     std::unique_ptr<IFcDeps> table(FcDeps2Create());
     const uint32_t group = table->AddGroup(u"DEFAULT", 0);
-    for (const auto& [baseId, fileId] : files)
-        table->AddFile(group, baseId, fileId, 0, nullptr);
+    for (const auto& [baseId, fileId] : files) {
+        const uint32_t* need = nullptr;
+        for (const auto& entry : needs)
+            need = entry.first == baseId ? &entry.second : need;
+        table->AddFile(group, baseId, fileId, need ? 1 : 0, need);
+    }
     TFArray<uint8_t> saved;
     EXPECT_TRUE(table->Save(&saved, PACKFILE_TARGET_DEFAULT));
     return std::vector<uint8_t>(saved.begin(), saved.end());
@@ -160,7 +166,8 @@ inline std::vector<uint8_t> MasterTable(const std::vector<std::pair<uint32_t, ui
 
 class CMasterTableFixture : public CFileClientFixture {
 protected:
-    void Connect(const std::vector<std::pair<uint32_t, uint32_t>>& files) {
+    void Connect(const std::vector<std::pair<uint32_t, uint32_t>>& files,
+                 const std::vector<std::pair<uint32_t, uint32_t>>& needs = {}) {
         StartAgainst(m_server);
         for (const Peers::FilePacket& p : Greet(m_server, 555, MASTER_FILE))
             m_seq = p.sequence;
@@ -168,7 +175,7 @@ protected:
         ASSERT_TRUE(ReadRequest(&request));
         ASSERT_EQ(request.U32(0), MASTER_FILE);
         EXPECT_EQ(request.U32(4), 0u);
-        Serve(MASTER_FILE, MasterTable(files));
+        Serve(MASTER_FILE, MasterTable(files, needs));
         const bool loaded = WaitFor([] { return FcIsMasterTableLoaded() != 0; });
         if (!loaded)
             FcDumpForTest();
