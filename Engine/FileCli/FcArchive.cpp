@@ -227,7 +227,9 @@ EStep ProcessLocked(Record* rec, EThread thread, std::vector<std::function<void(
         requestAgain();
         return STEP_DONE;
     }
-    if (baseId == FILECLI_BASE_MASTER_TABLE0 || baseId == FILECLI_BASE_MASTER_TABLE) {
+    // Only the master table's own id installs a table; a file under the other
+    // table id is kept as it came.
+    if (baseId == FILECLI_BASE_MASTER_TABLE) {
         std::vector<uint8_t> table = rec->data;
         after->push_back([fileId, baseId, table] {
             const uint32_t error = FcInstallDepTable(baseId, table.data(), static_cast<uint32_t>(table.size()));

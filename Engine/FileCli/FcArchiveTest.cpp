@@ -1,4 +1,5 @@
 #include "Engine/FileCli/FcTestSupport.h"
+#include "Tests/Support/LogLines.h"
 
 
 using namespace FileCli;
@@ -189,4 +190,20 @@ TEST_F(FcArchiveTest, RaisingAFilesPriorityRaisesWhatItNeeds) {
     FcRequest(&BASE, 1, 2 | FCREQ_FLAG_EXPAND_ONLY_GIVEN);
     ASSERT_TRUE(WaitFor([&] { return m_archive->StreamExists(201, 0) != 0; }));
     EXPECT_EQ(ReadStream(201), FileTest::Pattern(500, 2));
+}
+
+// Only the master table's own base id installs a table: a file under the
+// other table id is stored like any file, not taken for a broken table.
+TEST_F(FcArchiveTest, AFileUnderTheFirstTableIdIsStoredNotInstalled) {
+    Connect({{FILECLI_BASE_MASTER_TABLE0, 210}});
+    TestSupport::CLogLines log;
+    FcRequest(&FILECLI_BASE_MASTER_TABLE0, 1, 1);
+    Peers::FilePacket request;
+    ASSERT_TRUE(ReadRequest(&request));
+    Serve(210, FileTest::Pattern(300, 9));
+    ASSERT_TRUE(Held(210));
+    EXPECT_EQ(ReadStream(210), FileTest::Pattern(300, 9));
+    EXPECT_FALSE(m_server.ReadUntil(3, &request, nullptr, 500)) << "not asked for again";
+    EXPECT_FALSE(log.Has("corrupt"));
+    EXPECT_TRUE(m_archive->StreamExists(210, 0));
 }
