@@ -97,6 +97,8 @@ TEST_F(FcArchiveTest, RecordBelowTheThresholdWaitsInItsSavedCopy) {
     for (size_t i = copy.compressedBytes; i < saved.size() - 12; ++i)
         EXPECT_EQ(saved[i], 0) << i;
     EXPECT_FALSE(m_archive->StreamExists(200, 0));
+    EXPECT_EQ(0u, FcArchiveRunJobForTest()) << "below the threshold it waits";
+    EXPECT_FALSE(m_archive->StreamExists(200, 0));
     FcSetMode(0);
     ASSERT_TRUE(Held(200));
     EXPECT_EQ(ReadStream(200), data);
@@ -206,4 +208,18 @@ TEST_F(FcArchiveTest, AFileUnderTheFirstTableIdIsStoredNotInstalled) {
     EXPECT_FALSE(m_server.ReadUntil(3, &request, nullptr, 500)) << "not asked for again";
     EXPECT_FALSE(log.Has("corrupt"));
     EXPECT_TRUE(m_archive->StreamExists(210, 0));
+}
+
+// At shutdown the records still waiting below the threshold are written.
+TEST_F(FcArchiveTest, ShutdownWritesWhatWaitsBelowTheThreshold) {
+    Connect({{BASE, 200}});
+    FcSetMode(2);
+    FcRequest(&BASE, 1, 1);
+    Peers::FilePacket request;
+    ASSERT_TRUE(ReadRequest(&request));
+    Serve(200, FileTest::Pattern(700, 3));
+    ASSERT_TRUE(WaitFor([&] { return m_archive->StreamExists(200, FCARCHIVE_SAVED_STREAM) != 0; }));
+    FcShutdown();
+    EXPECT_EQ(ReadStream(200), FileTest::Pattern(700, 3));
+    EXPECT_FALSE(m_archive->StreamExists(200, FCARCHIVE_SAVED_STREAM));
 }
