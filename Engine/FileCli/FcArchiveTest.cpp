@@ -99,7 +99,7 @@ TEST_F(FcArchiveTest, RecordBelowTheThresholdWaitsInItsSavedCopy) {
     EXPECT_FALSE(m_archive->StreamExists(200, 0));
     EXPECT_EQ(0u, FcArchiveRunJobForTest()) << "below the threshold it waits";
     EXPECT_FALSE(m_archive->StreamExists(200, 0));
-    FcSetMode(0);
+    FcSetMode(1);  // the record's own priority: it goes
     ASSERT_TRUE(Held(200));
     EXPECT_EQ(ReadStream(200), data);
     EXPECT_FALSE(m_archive->StreamExists(200, FCARCHIVE_SAVED_STREAM));

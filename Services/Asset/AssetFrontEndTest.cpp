@@ -291,8 +291,10 @@ TEST(AssetBackendTest, ASlowShutdownIsLoggedWithTheLoadsInFlight) {
     gate = 2;
     AssetShutdown();
     EXPECT_EQ(1u, log.Count("Asset took a long time to shut down"));
-    EXPECT_TRUE(log.Has("loads). We're still working")) << "the count is logged";
-    EXPECT_FALSE(log.Has("for at least 0 loads"));
+    // The slow loader, and the holding one unless it has ended.
+    EXPECT_TRUE(log.Has("for at least 1 loads). We're still working") ||
+                log.Has("for at least 2 loads). We're still working"))
+        << log.Lines().back();
 
     // A quick one is not logged.
     AssetInitialize();
