@@ -187,8 +187,9 @@ TEST_F(AssetDownloaderTest, AFailedPatchIsNotStoredAndTheWholeFileComesInstead) 
         batch->Release();
         EXPECT_EQ(m_server.Count(CompressedPath(c.target)), 1u) << c.name;
         EXPECT_EQ(ReadStream(c.target), content) << c.name;
-        if (!strcmp(c.name, "source missing"))
+        if (!strcmp(c.name, "source missing")) {
             EXPECT_EQ(m_server.Count(DeltaPath(c.source, c.target)), 0u) << "no patch asked for";
+        }
     }
 }
 
