@@ -611,6 +611,34 @@ struct CTestClock {
     ~CTestClock() { TimeSetTestClock(nullptr); }
 };
 
+TEST_F(SocketTest, PendingConnectsAreKeptInDeadlineOrder) {
+    // The clock stands 1,500 ms before it wraps: the later deadlines wrap
+    // past 0 and still sort after the earlier ones.
+    CTestClock clock(0xFFFFFFFFu - 1500u);
+    uint16_t port = 0;
+    const int fd = RawListen(&port);
+    const NetAddress remote = Loopback4(port);
+    // Equal deadlines keep the order of their connects; 1,000 and 1,001 ms
+    // differ by one.
+    const uint32_t timeouts[] = {3000, 1001, 3000, 2000, 1000};
+    CSocketRecorder clients[std::size(timeouts)];
+    uint32_t ids[std::size(timeouts)] = {};
+    std::vector<uint32_t> order;
+    {
+        CCritSectLock lock(&SocketLayer().lock);
+        for (size_t i = 0; i < std::size(timeouts); ++i)
+            SocketConnect(&ids[i], &remote, &clients[i], 0, nullptr, timeouts[i], nullptr, 0, 0, 0, 0);
+        for (IoOp* node = SocketLayer().connectList.Head(); node; node = SocketLayer().connectList.Next(node))
+            order.push_back(reinterpret_cast<Platform::SocketConnectOp*>(node)->connectionId);
+        for (uint32_t id : ids)
+            SocketCancelConnect(id);
+    }
+    EXPECT_EQ((std::vector<uint32_t>{ids[4], ids[1], ids[3], ids[0], ids[2]}), order);
+    for (CSocketRecorder& client : clients)
+        ASSERT_TRUE(WaitUntil([&] { return client.m_connectFailures == 1; }));
+    close(fd);
+}
+
 TEST_F(SocketTest, AnOldBacklogIsDroppedAndTheSocketClosed) {
     CTestClock clock(1000000u);
     CListenRecorder listenNotify;
