@@ -405,6 +405,19 @@ TEST_F(FileMergeTest, NothingToCopyReportsNoProgressAndStillCommits) {
     EXPECT_EQ(m_dst.m_calls, (std::vector<std::string>{"commit 0", "commit 1"}));
 }
 
+// The source lists its files highest id first: a held file below a new one
+// is still found in the destination.
+TEST_F(FileMergeTest, HeldFilesAreFoundWhateverTheListOrder) {
+    m_src.Put({10}, {{0, "new10", 0}});
+    m_src.Put({12}, {{0, "new12", 5}});
+    m_dst.Put({10}, {{0, "old10", 0}});
+    EXPECT_EQ(Merge(), 1);
+    EXPECT_EQ(Opened(), (Opens{{12, 0}}));
+    EXPECT_EQ(m_dst.Ids(), (Ids{10, 12}));
+    EXPECT_EQ(m_dst.Text(10, 0), "old10");
+    EXPECT_EQ(m_dst.Text(12, 0), "new12");
+}
+
 // File 20 has three streams; the destination holds an older form of it with
 // only one. The new content is written whole under 0x80000014 and replaces
 // the old one only after its stream with the largest offset.
