@@ -60,6 +60,7 @@ TEST(Directory, FullPathAndExeFolder) {
     EXPECT_EQ(std::u16string(dst), folder);
 
     const fs::path before = fs::current_path();
+    fs::current_path("/");
     EXPECT_EQ(PathSetCurrentToExeFolder(), 1u);
     EXPECT_EQ(Widen(fs::current_path().string() + "/"), folder);
     fs::current_path(before);

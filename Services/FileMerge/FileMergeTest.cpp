@@ -122,6 +122,8 @@ public:
 
     int DeleteFile(FileId fileId) override {
         m_calls.push_back("delete " + Hex(fileId));
+        if (m_refuseDeletes)
+            return 0;
         return m_ids.erase(fileId) ? 1 : 0;
     }
 
@@ -181,6 +183,8 @@ public:
     void WriteStored(FileId fileId, uint32_t stream, const void* data, uint32_t bytes, uint32_t extraBytes) override {
         m_calls.push_back("write " + Hex(fileId) + "/" + std::to_string(stream));
         EXPECT_TRUE(m_writing.insert({fileId, stream}).second) << "a write that was not closed";
+        if (m_dropWrites)
+            return;
         std::shared_ptr<FakeContent>& content = m_ids[fileId];
         if (!content)
             content = std::make_shared<FakeContent>();
@@ -294,6 +298,9 @@ public:
     int32_t m_lent = 0;
     int m_commitResult = 1;
     bool m_keepData = true;
+    // A destination that keeps every name, or loses what is written to it.
+    bool m_refuseDeletes = false;
+    bool m_dropWrites = false;
     uint64_t m_nextOffset = 1u << 20;
     uint64_t m_maxInFlight = 0;
 
@@ -403,6 +410,54 @@ TEST_F(FileMergeTest, NothingToCopyReportsNoProgressAndStillCommits) {
     EXPECT_TRUE(m_src.m_opens.empty());
     EXPECT_TRUE(m_progress.calls.empty());
     EXPECT_EQ(m_dst.m_calls, (std::vector<std::string>{"commit 0", "commit 1"}));
+}
+
+// The source lists its files highest id first: a held file below a new one
+// is still found in the destination.
+TEST_F(FileMergeTest, HeldFilesAreFoundWhateverTheListOrder) {
+    m_src.Put({10}, {{0, "new10", 0}});
+    m_src.Put({12}, {{0, "new12", 5}});
+    m_dst.Put({10}, {{0, "old10", 0}});
+    EXPECT_EQ(Merge(), 1);
+    EXPECT_EQ(Opened(), (Opens{{12, 0}}));
+    EXPECT_EQ(m_dst.Ids(), (Ids{10, 12}));
+    EXPECT_EQ(m_dst.Text(10, 0), "old10");
+    EXPECT_EQ(m_dst.Text(12, 0), "new12");
+}
+
+// A destination that refuses to delete names still gets the new content,
+// without the merge looping over the old name; one that lost the write
+// keeps the old content whole.
+TEST_F(FileMergeTest, ADestinationThatFailsLeavesTheSwapSafe) {
+    struct Case {
+        const char* name;
+        bool refuseDeletes;
+        bool dropWrites;
+        const char* text5;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"deletes refused", true, false, "new", {}},
+        {"write lost", false, true, "old", {"FileMerge: file 0x5 lost its new content 0x80000384"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_log.Clear();
+        CFakeArchive src;
+        CFakeArchive dst;
+        src.Put({5, 900}, {{0, "new", 0}, {1, "new1", 1}});
+        dst.Put({5, 800}, {{0, "old", 0}});
+        dst.m_refuseDeletes = c.refuseDeletes;
+        dst.m_dropWrites = c.dropWrites;
+        Progress progress;
+        TFArray<Record> files;
+        src.ListStreams(&files);
+        int canceled = -1;
+        EXPECT_EQ(FileMerge(&src, &dst, &files, ReportProgress, &progress, &canceled), 1);
+        EXPECT_EQ(dst.Text(5, 0), c.text5);
+        EXPECT_EQ(dst.Text(800, 0), "old");
+        EXPECT_EQ(Errors(), c.errors);
+    }
 }
 
 // File 20 has three streams; the destination holds an older form of it with

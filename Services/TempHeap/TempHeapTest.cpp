@@ -207,6 +207,37 @@ TEST_F(RollingTempHeapTest, LargeAllocationsHaveBlocksOfTheirOwn) {
     RollingTempHeapFree(&m_heap, small);
 }
 
+TEST_F(RollingTempHeapTest, ARequestOfTheBlockSizeIsLargeAndAnEmptyOneAtTheEndIsFound) {
+    void* first = RollingTempHeapAlloc(&m_heap, 100);
+    RollingTempHeapBlock* current = m_heap.current;
+    void* whole = RollingTempHeapAlloc(&m_heap, ROLLING_TEMP_BLOCK_SIZE);
+    EXPECT_EQ(m_heap.current, current);
+    void* next = RollingTempHeapAlloc(&m_heap, ROLLING_TEMP_BLOCK_SIZE - 100);
+    EXPECT_EQ(next, static_cast<uint8_t*>(first) + 100);
+    // The block is full: an empty request lies at its end and is freed there.
+    void* atEnd = RollingTempHeapAlloc(&m_heap, 0);
+    EXPECT_EQ(atEnd, current->end);
+    for (void* p : {whole, atEnd, next, first})
+        RollingTempHeapFree(&m_heap, p);
+    EXPECT_EQ(TableCount(m_heap), 1u);
+}
+
+// An aligned allocation owns its bytes whatever the misalignment before it,
+// and an alignment of 0 serves as 1.
+TEST_F(RollingTempHeapTest, AnAlignedAllocationEndsBeforeTheNextOne) {
+    for (uint32_t lead = 0; lead < 16; ++lead) {
+        SCOPED_TRACE(lead);
+        RollingTempHeapReset(&m_heap);
+        RollingTempHeapAlloc(&m_heap, 16 - Addr(RollingTempHeapAlloc(&m_heap, 0)) % 16 + lead);
+        uint8_t* p = static_cast<uint8_t*>(RollingTempHeapAllocAligned(&m_heap, 100, 16));
+        EXPECT_EQ(Addr(p) % 16, 0u);
+        EXPECT_GE(Addr(RollingTempHeapAlloc(&m_heap, 0)), Addr(p + 100));
+    }
+    void* unaligned = RollingTempHeapAllocAligned(&m_heap, 8, 0);
+    EXPECT_EQ(unaligned, static_cast<void*>(static_cast<uint8_t*>(m_heap.current->end) - m_heap.current->bytesLeft - 8));
+    RollingTempHeapReset(&m_heap);
+}
+
 TEST_F(RollingTempHeapTest, OldBlocksGoWhenTheirLastAllocationIsFreed) {
     void* first = RollingTempHeapAlloc(&m_heap, 3000);
     RollingTempHeapBlock* old = m_heap.current;

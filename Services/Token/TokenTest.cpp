@@ -83,6 +83,8 @@ TEST(TokenTest, TextComesBackLowerCaseWithBlanksAndTwoDigits) {
         {"abcdefghijkl12", "abcdefghijkl12"},
         {"a_", "a"},  // trailing empty positions are not written
         {"07", "07"},
+        {"walk09", "walk09"},  // the digits either side of ten
+        {"walk10", "walk10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -81,7 +82,9 @@ bool PollUntil(Pred pred, std::chrono::milliseconds limit = WAIT_LIMIT) {
 }
 
 // Records the events of one socket. consume says how many of the offered
-// bytes OnRead takes (all by default).
+// bytes OnRead takes (all by default); LEAVE_COUNT writes no count.
+constexpr uint32_t LEAVE_COUNT = 0xFFFFFFFFu;
+
 class CSocketRecorder : public ISocketNotify {
 public:
     ~CSocketRecorder() override { ReleaseSocket(); }
@@ -115,8 +118,10 @@ public:
         const std::string offered(static_cast<const char*>(data), bytes);
         m_offers.push_back(offered);
         const uint32_t consumed = m_consume ? m_consume(offered) : bytes;
-        m_received += offered.substr(0, consumed);
-        *bytesProcessed = consumed;
+        if (consumed != LEAVE_COUNT) {
+            m_received += offered.substr(0, consumed);
+            *bytesProcessed = consumed;
+        }
         Signal();
         return m_keepReading;
     }
@@ -499,8 +504,11 @@ TEST_F(SocketTest, UnconsumedBytesAreOfferedAgainFirst) {
     CListenRecorder listenNotify;
     CSocketRecorder server;
     int call = 0;
+    // Three bytes, then nothing (a notify that writes no count consumed
+    // nothing), then all.
     server.m_consume = [&](const std::string& offered) -> uint32_t {
-        return ++call == 1 ? 3u : static_cast<uint32_t>(offered.size());
+        ++call;
+        return call == 1 ? 3u : call == 2 ? LEAVE_COUNT : static_cast<uint32_t>(offered.size());
     };
     listenNotify.m_accepted.push_back(&server);
     IListener* listener = Listen(&listenNotify);
@@ -511,11 +519,14 @@ TEST_F(SocketTest, UnconsumedBytesAreOfferedAgainFirst) {
     ASSERT_TRUE(WaitUntil([&] { return server.m_offers.size() == 1; }));
     RawSend(fd, "abcde");
     ASSERT_TRUE(WaitUntil([&] { return server.m_offers.size() == 2; }));
+    RawSend(fd, "xy");
+    ASSERT_TRUE(WaitUntil([&] { return server.m_offers.size() == 3; }));
     {
         std::lock_guard<std::mutex> lock(s_mutex);
         EXPECT_EQ("0123456789", server.m_offers[0]);
         EXPECT_EQ("3456789abcde", server.m_offers[1]);
-        EXPECT_EQ("0123456789abcde", server.m_received);
+        EXPECT_EQ("3456789abcdexy", server.m_offers[2]);
+        EXPECT_EQ("0123456789abcdexy", server.m_received);
     }
     close(fd);
     ASSERT_TRUE(WaitUntil([&] { return server.m_closes == 1; }));
@@ -562,9 +573,15 @@ TEST_F(SocketTest, QueuedSendsCoalesceAndLeaveInOrder) {
     // More than the two socket buffers hold: the rest becomes one write
     // that stays outstanding while the peer does not read.
     const std::string big = Pattern(8u << 20);
+    const uint32_t queuedBefore = PerfGet(PERF_SOCKET_BYTES_QUEUED);
     ASSERT_EQ(1, socket->Send(static_cast<uint32_t>(big.size()), big.data()));
     ASSERT_EQ(1, socket->Send(10, "AAAAAAAAAA"));
     ASSERT_EQ(1, socket->Send(10, "BBBBBBBBBB"));
+    // Fills the queued write to its 4,096 bytes; the rest, from where the
+    // fill stopped, becomes the next write.
+    std::string tail = Pattern(5000);
+    std::reverse(tail.begin(), tail.end());
+    ASSERT_EQ(1, socket->Send(static_cast<uint32_t>(tail.size()), tail.data()));
     {
         socket->Lock();
         std::vector<std::pair<uint32_t, uint32_t>> ops;
@@ -573,12 +590,16 @@ TEST_F(SocketTest, QueuedSendsCoalesceAndLeaveInOrder) {
             ops.emplace_back(write->op.type, write->filled);
         }
         socket->Unlock();
-        ASSERT_EQ(2u, ops.size());
-        EXPECT_EQ(static_cast<uint32_t>(Platform::SOCKET_OP_WRITE), ops[0].first);
-        EXPECT_EQ(static_cast<uint32_t>(Platform::SOCKET_OP_WRITE_QUEUED), ops[1].first);
-        EXPECT_EQ(20u, ops[1].second);
+        const uint32_t queued = static_cast<uint32_t>(Platform::SOCKET_OP_WRITE_QUEUED);
+        EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{static_cast<uint32_t>(Platform::SOCKET_OP_WRITE),
+                                                               ops.empty() ? 0u : ops[0].second},
+                                                              {queued, SOCKET_WRITE_MIN_BYTES},
+                                                              {queued, 5020u - SOCKET_WRITE_MIN_BYTES}}),
+                  ops);
     }
-    const std::string expected = big + "AAAAAAAAAABBBBBBBBBB";
+    // Only writes not yet issued count as queued.
+    EXPECT_EQ(queuedBefore + 5020u, PerfGet(PERF_SOCKET_BYTES_QUEUED));
+    const std::string expected = big + "AAAAAAAAAABBBBBBBBBB" + tail;
     const std::string got = RawRead(fd, expected.size());
     EXPECT_EQ(expected.size(), got.size());
     EXPECT_TRUE(got == expected);
@@ -588,6 +609,7 @@ TEST_F(SocketTest, QueuedSendsCoalesceAndLeaveInOrder) {
         socket->Unlock();
         return idle;
     }));
+    EXPECT_EQ(queuedBefore, PerfGet(PERF_SOCKET_BYTES_QUEUED));
 
     server.Socket()->CloseGraceful();
     EXPECT_TRUE(RawSeesEnd(fd));
@@ -611,6 +633,34 @@ struct CTestClock {
     ~CTestClock() { TimeSetTestClock(nullptr); }
 };
 
+TEST_F(SocketTest, PendingConnectsAreKeptInDeadlineOrder) {
+    // The clock stands 1,500 ms before it wraps: the later deadlines wrap
+    // past 0 and still sort after the earlier ones.
+    CTestClock clock(0xFFFFFFFFu - 1500u);
+    uint16_t port = 0;
+    const int fd = RawListen(&port);
+    const NetAddress remote = Loopback4(port);
+    // Equal deadlines keep the order of their connects; 1,000 and 1,001 ms
+    // differ by one.
+    const uint32_t timeouts[] = {3000, 1001, 3000, 2000, 1000};
+    CSocketRecorder clients[std::size(timeouts)];
+    uint32_t ids[std::size(timeouts)] = {};
+    std::vector<uint32_t> order;
+    {
+        CCritSectLock lock(&SocketLayer().lock);
+        for (size_t i = 0; i < std::size(timeouts); ++i)
+            SocketConnect(&ids[i], &remote, &clients[i], 0, nullptr, timeouts[i], nullptr, 0, 0, 0, 0);
+        for (IoOp* node = SocketLayer().connectList.Head(); node; node = SocketLayer().connectList.Next(node))
+            order.push_back(reinterpret_cast<Platform::SocketConnectOp*>(node)->connectionId);
+        for (uint32_t id : ids)
+            SocketCancelConnect(id);
+    }
+    EXPECT_EQ((std::vector<uint32_t>{ids[4], ids[1], ids[3], ids[0], ids[2]}), order);
+    for (CSocketRecorder& client : clients)
+        ASSERT_TRUE(WaitUntil([&] { return client.m_connectFailures == 1; }));
+    close(fd);
+}
+
 TEST_F(SocketTest, AnOldBacklogIsDroppedAndTheSocketClosed) {
     CTestClock clock(1000000u);
     CListenRecorder listenNotify;
@@ -624,18 +674,64 @@ TEST_F(SocketTest, AnOldBacklogIsDroppedAndTheSocketClosed) {
     ISocket* socket = server.Socket();
     const std::string big = Pattern(8u << 20);
     ASSERT_EQ(1, socket->Send(static_cast<uint32_t>(big.size()), big.data()));
+    // The oldest write not yet issued is queued a minute after the socket
+    // was made.
+    __atomic_store_n(&s_testNow, 1000000u + 60000u, __ATOMIC_RELEASE);
     ASSERT_EQ(1, socket->Send(10, "AAAAAAAAAA"));
-    // Two minutes later on a socket three minutes old: still kept.
-    __atomic_store_n(&s_testNow, 1000000u + SOCKET_BACKLOG_QUEUE_AGE_MS, __ATOMIC_RELEASE);
+    // A millisecond short of both ages: still kept.
+    __atomic_store_n(&s_testNow, 1000000u + 179999u, __ATOMIC_RELEASE);
     ASSERT_EQ(1, socket->Send(10, "BBBBBBBBBB"));
+    EXPECT_FALSE(m_log.Has("Backlog", LOG_PERF));
     const uint32_t dropsBefore = PerfGet(PERF_SOCKET_BACKLOG_DROPS);
+    // Two minutes in the queue on a socket three minutes old.
     __atomic_store_n(&s_testNow, 1000000u + SOCKET_BACKLOG_SOCKET_AGE_MS, __ATOMIC_RELEASE);
     EXPECT_EQ(0, socket->Send(10, "CCCCCCCCCC"));
     EXPECT_EQ(dropsBefore + 1, PerfGet(PERF_SOCKET_BACKLOG_DROPS));
-    EXPECT_TRUE(m_log.Has("Backlog, q:180000, i:180000", LOG_PERF));
+    EXPECT_TRUE(m_log.Has("Backlog, q:120000, i:180000", LOG_PERF));
     ASSERT_TRUE(WaitUntil([&] { return server.m_closes == 1; }));
     EXPECT_EQ(0, socket->Send(1, "x"));
     close(fd);
+    server.ReleaseSocket();
+    CloseListener(listener, &listenNotify);
+}
+
+TEST_F(SocketTest, ADirectSendThatFailsClosesTheSocket) {
+    // OnRead holds the read while the peer resets the connection, so the
+    // socket is still open when the send meets the reset.
+    CListenRecorder listenNotify;
+    CSocketRecorder server;
+    std::atomic<bool> entered{false}, open{false};
+    server.m_beforeRead = [&](size_t) {
+        entered = true;
+        while (!open)
+            std::this_thread::sleep_for(1ms);
+    };
+    listenNotify.m_accepted.push_back(&server);
+    IListener* listener = Listen(&listenNotify);
+    ASSERT_NE(nullptr, listener);
+    const int fd = RawConnect(Loopback4(static_cast<uint16_t>(listener->GetPort())));
+    ASSERT_GE(fd, 0);
+    RawSend(fd, "x");
+    ASSERT_TRUE(PollUntil([&] { return entered.load(); }));
+    const linger reset = {1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+    close(fd);
+    auto* socket = static_cast<Platform::CSocket*>(server.Socket());
+    ASSERT_NE(nullptr, socket);
+    ASSERT_TRUE(PollUntil([&] {
+        socket->Lock();
+        pollfd p = {socket->GetHandle(), 0, 0};
+        const bool reset = poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR));
+        socket->Unlock();
+        return reset;
+    }));
+    EXPECT_EQ(0, socket->Send(3, "abc"));
+    EXPECT_TRUE(socket->IsClosed());
+    socket->Lock();
+    EXPECT_EQ(nullptr, socket->FirstOp());
+    socket->Unlock();
+    open = true;
+    ASSERT_TRUE(WaitUntil([&] { return server.m_closes == 1; }));
     server.ReleaseSocket();
     CloseListener(listener, &listenNotify);
 }
