@@ -221,7 +221,12 @@ TEST_F(PanelTest, CloseEventDecidesAndUnhandledKeysReachTheCallback) {
     ASSERT_NE(native, nullptr);
     native->PostMessage(WINDOW_MSG_KEYDOWN, WINDOW_VK_PRIOR, WINDOW_KEY_WAS_DOWN | 1);
     PanelClose(panel);
-    ASSERT_TRUE(PanelTestPumpUntil([&] { return events.calls.size() >= 2; }));
+    // Moves and sizes (event 4) are not counted here.
+    const auto dropMoves = [&] {
+        std::erase_if(events.calls, [](const std::vector<int>& call) { return call[0] == int(PANEL_EVENT_MOVED); });
+        return events.calls.size();
+    };
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return dropMoves() >= 2; }));
     EXPECT_EQ(events.calls[0], (std::vector<int>{PANEL_EVENT_KEY_DOWN, PANEL_KEY_PAGE_UP, 0, PANEL_KEY_REPEAT}));
     EXPECT_EQ(events.calls[1], std::vector<int>{PANEL_EVENT_CLOSE});
     EXPECT_NE(PanelGetWindow(panel), nullptr);  // refused
@@ -269,6 +274,52 @@ TEST_F(PanelTest, NewWindowIsCentredAndATallOneStartsAtTheTop) {
     PanelGetPlacement(panel, &x, &y, &w, &h, &maximized);
     EXPECT_EQ(x, (1024 - 500) / 2);
     EXPECT_EQ(y, 0);
+    panel->Release();
+}
+
+// A pop-up's point is in the client area of the window it is given, which
+// starts inside that window's frame.
+TEST_F(PanelTest, APopupPointIsTakenFromTheClientAreaOfItsWindow) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    CRefObject* panel = Create();
+    ::CWindow* native = PanelGetWindow(panel);
+    int32_t wx = 0, wy = 0;
+    native->GetPosition(&wx, &wy);
+    int32_t inset[4] = {};
+    native->GetClientInset(inset);
+    ASSERT_GT(inset[1], 0);  // framed
+    CRefObject* popup = PanelCreatePopup(Point{10, 20}, native, 50, 40, nullptr, nullptr, 0);
+    int32_t px = 0, py = 0;
+    PanelGetWindow(popup)->GetPosition(&px, &py);
+    EXPECT_EQ(px, wx + inset[0] + 10);
+    EXPECT_EQ(py, wy + inset[1] + 20);
+    // Kept inside the work area by the same measure.
+    NPanel::CWindow& root = *dynamic_cast<NPanel::CWindow*>(panel);
+    const Point placed = root.PlaceInWorkArea(Point{2000, 700}, Size{100, 30});
+    EXPECT_EQ(wx + inset[0] + placed.x, 1024 - 100);
+    EXPECT_EQ(wy + inset[1] + placed.y, 740 - 30);
+    popup->Release();
+    panel->Release();
+}
+
+// Event 4 follows the window's moves and its resizes alike.
+TEST_F(PanelTest, MovingOrSizingTheWindowTellsTheCallback) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    Events events;
+    CRefObject* panel = Create(Events::Callback, &events);
+    NPanel::CWindow& root = *dynamic_cast<NPanel::CWindow*>(panel);
+    const auto moves = [&] {
+        int count = 0;
+        for (const auto& call : events.calls)
+            count += call[0] == static_cast<int>(PANEL_EVENT_MOVED);
+        return count;
+    };
+    root.HandleMessage(WindowMsg{0, WINDOW_MSG_MOVE, 0, WindowMakePointParam(5, 5), 0});
+    EXPECT_EQ(moves(), 1);
+    root.HandleMessage(WindowMsg{0, WINDOW_MSG_SIZE, WINDOW_SIZE_RESTORED, WindowMakePointParam(300, 200), 0});
+    EXPECT_EQ(moves(), 2);
     panel->Release();
 }
 

@@ -227,7 +227,7 @@ TEST_F(PanelWindowTest, MoveToHonoursTheWorkAreaAndPlacementReadsBack) {
     EXPECT_FALSE(maximized);
     EXPECT_EQ(m_window.GetSize().cx, 256 - 2 * FRAME_BORDER);  // the client area
     const Point placed = m_window.PlaceInWorkArea(Point{2000 - x, 0}, Size{100, 10});
-    EXPECT_EQ(placed.x + x, 1024 - 100);
+    EXPECT_EQ(placed.x + x + FRAME_BORDER, 1024 - 100);  // from the client area's corner
 }
 
 TEST_F(PanelWindowTest, FrameButtonsActOnlyWhenReleasedOnThemselves) {
