@@ -300,6 +300,12 @@ TEST_F(PanelTest, APopupPointIsTakenFromTheClientAreaOfItsWindow) {
     EXPECT_EQ(wx + inset[0] + placed.x, 1024 - 100);
     EXPECT_EQ(wy + inset[1] + placed.y, 740 - 30);
     popup->Release();
+    // Without a window the point is on the screen already.
+    popup = PanelCreatePopup(Point{30, 40}, nullptr, 50, 40, nullptr, nullptr, 0);
+    PanelGetWindow(popup)->GetPosition(&px, &py);
+    EXPECT_EQ(px, 30);
+    EXPECT_EQ(py, 40);
+    popup->Release();
     panel->Release();
 }
 

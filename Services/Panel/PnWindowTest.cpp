@@ -167,6 +167,16 @@ TEST_F(PanelWindowTest, AKeyNoControlTakesGoesToTheOwnerPanel) {
     EXPECT_EQ(m_window.lastKey, PANEL_KEY_HOME);
 }
 
+TEST_F(PanelWindowTest, AMinimizedWindowKeepsItsSize) {
+    const Size client = m_window.GetSize();
+    m_window.SetSize(Size{10, 10});
+    m_window.HandleMessage(WindowMsg{0, WINDOW_MSG_SIZE, WINDOW_SIZE_MINIMIZED, 0, 0});
+    EXPECT_EQ(m_window.GetSize().cx, 10);
+    m_window.HandleMessage(WindowMsg{0, WINDOW_MSG_SIZE, WINDOW_SIZE_RESTORED, 0, 0});
+    EXPECT_EQ(m_window.GetSize().cx, client.cx);
+    EXPECT_EQ(m_window.GetSize().cy, client.cy);
+}
+
 TEST_F(PanelWindowTest, ButtonsMapToTheirCodesAndOnlyLeftDoubleClicksArrive) {
     const struct {
         uint32_t message;
