@@ -389,4 +389,33 @@ TEST_F(PanelTest, InnerPanelTakesItsPreferredHeight) {
     panel->Release();
 }
 
+// A panel that starts with a scroll view keeps the height it is given; it
+// takes its preferred height only when given none.
+TEST_F(PanelTest, InnerPanelOverAScrollViewKeepsItsGivenHeight) {
+    CRefObject* panel = Create();
+    CRefObject* inner = PanelAddPanel(panel, nullptr, nullptr, "inner", nullptr);
+    CControl* innerControl = PanelFindControl(panel, "inner");
+    PanelAddScrollView(inner, "scroll", nullptr);
+    PanelAddGap(inner, "gap", "scroll");
+    PanelSetControlPlacement(inner, "scroll", 0, 0, PLACE(PLACE_FAR, 0), 40);
+    PanelSetControlPlacement(inner, "gap", 0, 0, 30, 25);
+    int32_t w = 0, h = 0;
+    PanelGetPreferredSize(panel, "inner", &w, &h);
+    ASSERT_GT(h, 0);
+    ASSERT_NE(h, 100);
+    Rect rect{};
+    innerControl->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
+    innerControl->CalcRect(&rect, Size{200, 100});
+    EXPECT_EQ(rect.bottom - rect.top, 100);
+    innerControl->SetPlacement(0, 10, PLACE(PLACE_FAR, 0), 10);
+    Size preferred{0, 0};
+    innerControl->GetPreferredSize(&preferred);
+    ASSERT_GT(preferred.cy, 0);
+    innerControl->CalcRect(&rect, Size{200, 100});
+    EXPECT_EQ(rect.top, 10);
+    EXPECT_EQ(rect.bottom - rect.top, preferred.cy);
+    inner->Release();
+    panel->Release();
+}
+
 }  // namespace

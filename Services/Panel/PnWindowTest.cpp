@@ -135,6 +135,7 @@ TEST_F(PanelWindowTest, OnlyAPopupClosesWhenItLosesActivation) {
     const WindowMsg activated{0, WINDOW_MSG_ACTIVATEAPP, 1, 0, 0};
     const WindowMsg deactivated{0, WINDOW_MSG_ACTIVATEAPP, 0, 0, 0};
     popup.HandleMessage(activated);
+    popup.HandleMessage(WindowMsg{0, WINDOW_MSG_SIZE, WINDOW_SIZE_RESTORED, 0, 0});
     m_window.HandleMessage(deactivated);
     PumpPastQueuedMessages(popup);
     PumpPastQueuedMessages(m_window);
