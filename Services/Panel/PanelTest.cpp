@@ -244,6 +244,36 @@ TEST_F(PanelTest, CloseEventDecidesAndUnhandledKeysReachTheCallback) {
     panel->Release();
 }
 
+// Characters and keys no control takes reach the callback with their
+// arguments; what a focused control takes does not.
+TEST_F(PanelTest, UnhandledCharactersAndKeysReachTheCallback) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    Events events;
+    CRefObject* panel = Create(Events::Callback, &events);
+    NPanel::CWindow& root = *dynamic_cast<NPanel::CWindow*>(panel);
+    events.calls.clear();
+    root.HandleMessage(WindowMsg{0, WINDOW_MSG_CHAR, 'q', 1, 0});
+    root.HandleMessage(WindowMsg{0, WINDOW_MSG_CHAR, 9, 1, 0});  // not given to the controls
+    root.HandleMessage(WindowMsg{0, WINDOW_MSG_KEYUP, WINDOW_VK_LEFT, WINDOW_KEY_RELEASED | 1, 0});
+    root.HandleMessage(WindowMsg{0, WINDOW_MSG_KEYDOWN, WINDOW_VK_HOME, 1, 0});
+    std::erase_if(events.calls, [](const std::vector<int>& call) { return call[0] == int(PANEL_EVENT_MOVED); });
+    const std::vector<std::vector<int>> expected = {{int(PANEL_EVENT_CHAR), 'q', 0, 0},
+                                                    {int(PANEL_EVENT_KEY_UP), PANEL_KEY_LEFT, 0, 0},
+                                                    {int(PANEL_EVENT_KEY_DOWN), PANEL_KEY_HOME, 0, 0}};
+    EXPECT_EQ(events.calls, expected);
+
+    wchar text[8] = {};
+    CControl* edit = PanelAddEdit(panel, "edit", nullptr, 8, text, 0);
+    CControl::SetFocusControl(edit);
+    events.calls.clear();
+    root.HandleMessage(WindowMsg{0, WINDOW_MSG_CHAR, 'a', 1, 0});
+    std::erase_if(events.calls, [](const std::vector<int>& call) { return call[0] == int(PANEL_EVENT_MOVED); });
+    EXPECT_TRUE(events.calls.empty());
+    CControl::SetFocusControl(nullptr);
+    panel->Release();
+}
+
 TEST_F(PanelTest, OwnerMayReleaseThePanelFromItsCloseEvent) {
     if (!WindowVideoAvailable())
         GTEST_SKIP() << "no SDL video";
@@ -263,6 +293,27 @@ TEST_F(PanelTest, OwnerMayReleaseThePanelFromItsCloseEvent) {
     ASSERT_TRUE(PanelTestPumpUntil([&] { return owner.panel == nullptr; }));
     // Gone after the message: its preferences were written.
     ASSERT_TRUE(PanelTestPumpUntil([&] { return !TestSupport::ReadFileText(Folder() + "/Released").empty(); }));
+}
+
+TEST_F(PanelTest, CreationFlagsGiveTheWindowFlags) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    const struct {
+        uint32_t flags;
+        uint32_t window;
+    } cases[] = {
+        {0, 0},
+        {PANEL_FLAG_OUTLINE, 0},
+        {PANEL_FLAG_FIXED_SIZE, WINDOW_FLAG_FIXED_SIZE},
+        {PANEL_FLAG_TOOL, WINDOW_FLAG_TOOL},
+        {PANEL_FLAG_FIXED_SIZE | PANEL_FLAG_TOOL, WINDOW_FLAG_FIXED_SIZE | WINDOW_FLAG_TOOL},
+        {PANEL_FLAG_FRAMELESS | PANEL_FLAG_FIXED_SIZE | PANEL_FLAG_TOOL, WINDOW_FLAG_FRAMELESS},
+    };
+    for (const auto& c : cases) {
+        CRefObject* panel = PanelCreate(u"Flags", 100, 50, nullptr, nullptr, c.flags, nullptr);
+        EXPECT_EQ(dynamic_cast<NPanel::CWindow*>(panel)->GetWindowFlags(), c.window) << c.flags;
+        panel->Release();
+    }
 }
 
 TEST_F(PanelTest, NewWindowIsCentredAndATallOneStartsAtTheTop) {

@@ -95,6 +95,27 @@ TEST(PanelDirTreeTest, ClickWritesTheNodeTextCutToTheBuffer) {
     EXPECT_EQ(CControl::GetFocusControl(), f.tree);
 }
 
+// The row is (scroll + y - 2) / 12, truncated: the 2-pixel gutter above the
+// first row belongs to it.
+TEST(PanelDirTreeTest, RowsFollowTheTruncatingFormula) {
+    CSource source = MakeSource();
+    Fixture f(&source);
+    const struct {
+        int y;
+        int row;
+    } cases[] = {{0, 0}, {1, 0}, {2, 0}, {13, 0}, {14, 1}, {37, 2}, {38, -1}};
+    for (const auto& c : cases) {
+        f.path[0] = 0;
+        f.root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{20, c.y});
+        const char16_t* expected[] = {u"root", u"Art", u"art"};
+        EXPECT_EQ(std::u16string(f.path), c.row >= 0 ? expected[c.row] : u"") << c.y;
+    }
+    // Over the scroll bar nothing is picked.
+    f.path[0] = 0;
+    f.root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{120 - LIST_SCROLL_WIDTH, 5});
+    EXPECT_EQ(std::u16string(f.path), u"");
+}
+
 TEST(PanelDirTreeTest, PickedTextHighlightsEveryNodeThatMatchesBlindToCase) {
     CSource source = MakeSource();
     Fixture f(&source);
