@@ -229,6 +229,29 @@ TEST(PanelControlsTest, ATruncatedLabelShowsItsTextInATooltipWhileHovered) {
     EXPECT_EQ(static_cast<NLabel::CLabel*>(wide)->GetToolTip(), nullptr);
 }
 
+// The tooltip opens under the mouse: the label's point is taken in the
+// window's client area, not at the label's own corner.
+TEST(PanelControlsTest, ALabelTooltipOpensWhereTheMouseIs) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    CPanelTestRoot root;
+    root.SetSize(Size{100, 40});
+    root.CreateNativeWindow(WINDOW_FLAG_FRAMELESS, nullptr);
+    CControl* wide = PanelLabelCreate(u"a label far wider than its control");
+    root.AddChild(wide);
+    wide->SetPlacement(20, 4, 50, 20);
+    IPainter* painter = root.BeginPaint();
+    root.Paint(painter);
+    root.OnMouseMove(0, Point{25, 8});
+    CRefObject* tip = static_cast<NLabel::CLabel*>(wide)->GetToolTip();
+    ASSERT_NE(tip, nullptr);
+    int32_t x = 0, y = 0;
+    root.GetNativeHandle()->GetPosition(&x, &y);
+    EXPECT_EQ(static_cast<CToolTip*>(tip)->GetPosition().x, x + 25);
+    EXPECT_EQ(static_cast<CToolTip*>(tip)->GetPosition().y, y + 8);
+    root.OnMouseMove(0, Point{90, 30});
+}
+
 TEST(PanelControlsTest, TooltipTextIsAsciiAndABlankWithoutText) {
     if (!WindowVideoAvailable())
         GTEST_SKIP() << "no SDL video";
