@@ -186,6 +186,24 @@ TEST(PanelDirTreeTest, DoubleClicksToggleOnlyTheRowUnderALeftButton) {
     EXPECT_EQ(f.tree->GetRows().Count(), 1u);
 }
 
+// Without a path buffer a pick writes nothing and is still told.
+TEST(PanelDirTreeTest, APickWithoutAPathBufferWritesNothing) {
+    CSource source = MakeSource();
+    CPanelTestRoot root;
+    root.SetSize(Size{120, 40});
+    CControl* tree = PanelDirTreeCreate(&source, 64, nullptr, 0);
+    tree->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
+    root.AddChild(tree);
+    root.Layout();
+    int notices = 0;
+    tree->SetCallback(+[](void* user, const char*, int) { ++*static_cast<int*>(user); }, &notices);
+    root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{20, 5});
+    root.FlushNotifies();
+    EXPECT_EQ(static_cast<CPanelDirTree*>(tree)->GetPicked(), 0);
+    EXPECT_EQ(notices, 1);
+    CControl::SetFocusControl(nullptr);
+}
+
 TEST(PanelDirTreeTest, PickedTextHighlightsEveryNodeThatMatchesBlindToCase) {
     CSource source = MakeSource();
     Fixture f(&source);
