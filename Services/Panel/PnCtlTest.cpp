@@ -164,6 +164,79 @@ TEST(PanelControlsTest, RadioGroupKeepsExactlyOneOn) {
     CControl::SetFocusControl(nullptr);
 }
 
+// Groups end at a plain box and at the next group start; other controls
+// between their buttons are passed over.
+TEST(PanelControlsTest, RadioGroupsEndAtAPlainBoxAndAtTheNextGroupStart) {
+    CRoot root;
+    root.SetSize(Size{300, 20});
+    struct Item {
+        const char* name;
+        uint32_t style;  // ~0u: a label
+    };
+    const uint32_t radio = CHECK_BOX_RADIO;
+    const uint32_t start = CHECK_BOX_RADIO | CHECK_BOX_GROUP_START;
+    const Item items[] = {{"a0", start}, {"a1", radio}, {"gap", ~0u},   {"b0", start}, {"gap2", ~0u},
+                          {"b1", radio}, {"b2", radio}, {"p", 0u},      {"c0", radio}};
+    int bits[9] = {};
+    CControl* controls[9];
+    for (int i = 0; i < 9; ++i) {
+        controls[i] = items[i].style == ~0u ? PanelLabelCreate(u"-") : PanelCheckBoxCreate(items[i].style, &bits[i]);
+        root.AddChild(controls[i]);
+        controls[i]->SetPlacement(static_cast<uint32_t>(i * 20), 0, static_cast<uint32_t>(i * 20 + 16), 16);
+    }
+    root.Layout();
+    const auto on = [&] {
+        std::string out;
+        for (int i = 0; i < 9; ++i)
+            out += items[i].style == ~0u ? '-' : (bits[i] ? '1' : '0');
+        return out;
+    };
+    Click(root, controls[1]);  // a1
+    Click(root, controls[6]);  // b2
+    Click(root, controls[8]);  // c0, a group of its own after the plain box
+    EXPECT_EQ(on(), "01-0-01" "01");
+    Click(root, controls[3]);  // b0 switches b2 off, not a1
+    EXPECT_EQ(on(), "01-1-00" "01");
+    Click(root, controls[0]);  // a0 switches a1 off only
+    EXPECT_EQ(on(), "10-1-00" "01");
+    CControl::SetFocusControl(nullptr);
+}
+
+// A state changed by the group or by the radio variable repaints the face.
+TEST(PanelControlsTest, RadioStateChangesRedrawTheFace) {
+    CRoot root;
+    root.SetSize(Size{40, 16});
+    int bits[2] = {};
+    int choice = 5;
+    CControl* first = PanelCheckBoxCreate(CHECK_BOX_RADIO | CHECK_BOX_GROUP_START, &bits[0]);
+    CControl* second = PanelCheckBoxCreate(CHECK_BOX_RADIO, &bits[1]);
+    root.AddChild(first);
+    root.AddChild(second);
+    first->SetPlacement(0, 0, 16, 16);
+    second->SetPlacement(20, 0, 36, 16);
+    root.Layout();
+    CheckBoxSetRadio(first, nullptr, 0);  // no variable: the state stays
+    EXPECT_EQ(bits[0], 0);
+    CheckBoxSetRadio(first, &choice, 0);
+    CheckBoxSetRadio(second, &choice, 1);
+    CPanelTestPicture before(40, 16);
+    root.Paint(before.Painter());
+    const uint32_t offFace = before.At(8, 8);
+    choice = 0;
+    CheckBoxSetRadio(first, &choice, 0);
+    EXPECT_EQ(bits[0], 1);
+    CPanelTestPicture during(40, 16);
+    root.Paint(during.Painter());
+    const uint32_t onFace = during.At(8, 8);
+    EXPECT_NE(onFace, offFace);
+    Click(root, second);
+    CPanelTestPicture after(40, 16);
+    root.Paint(after.Painter());
+    EXPECT_EQ(after.At(8, 8), offFace);
+    EXPECT_EQ(after.At(28, 8), onFace);
+    CControl::SetFocusControl(nullptr);
+}
+
 TEST(PanelControlsTest, ImageShowsAtItsOwnSizeAndLabelsClipWideText) {
     ::CWindow window("Controls", 40, 20, 0);
     CPainter* painter = PainterCreate(&window, true);
