@@ -237,6 +237,62 @@ TEST(PanelControlsTest, RadioStateChangesRedrawTheFace) {
     CControl::SetFocusControl(nullptr);
 }
 
+// Space presses and releases the box; a left release toggles only inside
+// the box, its right and bottom edges excluded; other buttons do nothing.
+TEST(PanelControlsTest, CheckBoxKeysAndReleasePoints) {
+    CRoot root;
+    root.SetSize(Size{100, 40});
+    int value = 0;
+    CControl* control = PanelCheckBoxCreate(0, &value);
+    auto* box = static_cast<ICheckBox::CCheckBox*>(control);
+    root.AddChild(control);
+    control->SetPlacement(10, 10, 26, 26);
+    root.Layout();
+    EXPECT_FALSE(control->OnKeyDown(PANEL_KEY_ENTER, 0, 0));
+    EXPECT_FALSE(control->OnKeyUp(PANEL_KEY_ENTER, 0));
+    EXPECT_FALSE(box->IsPressed());
+    EXPECT_TRUE(control->OnKeyDown(PANEL_KEY_SPACE, 0, 0));
+    EXPECT_TRUE(box->IsPressed());
+    EXPECT_EQ(value, 0);  // on release, not on press
+    EXPECT_TRUE(control->OnKeyUp(PANEL_KEY_SPACE, 0));
+    EXPECT_FALSE(box->IsPressed());
+    EXPECT_EQ(value, 1);
+
+    const struct {
+        Point release;  // in the box's own pixels
+        int toggles;
+    } cases[] = {{{0, 0}, 1}, {{15, 15}, 1}, {{16, 5}, 0}, {{5, 16}, 0}, {{-1, 5}, 0}, {{5, -1}, 0}};
+    for (const auto& c : cases) {
+        const int before = value;
+        control->OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{5, 5});
+        EXPECT_EQ(CControl::GetFocusControl(), control);
+        control->OnMouseUp(PANEL_BUTTON_LEFT, 0, c.release);
+        EXPECT_EQ(value != before, c.toggles == 1) << c.release.x << "," << c.release.y;
+        EXPECT_FALSE(box->IsPressed());
+        CControl::SetFocusControl(nullptr);
+    }
+    const int before = value;
+    EXPECT_EQ(control->OnMouseDown(PANEL_BUTTON_RIGHT, 0, Point{5, 5}), nullptr);
+    EXPECT_FALSE(box->IsPressed());
+    EXPECT_EQ(CControl::GetFocusControl(), nullptr);
+    control->OnMouseUp(PANEL_BUTTON_RIGHT, 0, Point{5, 5});
+    EXPECT_EQ(value, before);
+    // A double click presses as a press does; the release toggles.
+    control->OnMouseDoubleClick(PANEL_BUTTON_LEFT, 0, Point{5, 5});
+    EXPECT_TRUE(box->IsPressed());
+    control->OnMouseUp(PANEL_BUTTON_LEFT, 0, Point{5, 5});
+    EXPECT_NE(value, before);
+    // A refresh redraws the face for the bound value.
+    CPanelTestPicture on(100, 40);
+    root.Paint(on.Painter());
+    value = value ? 0 : 1;
+    control->RefreshValue();
+    CPanelTestPicture off(100, 40);
+    root.Paint(off.Painter());
+    EXPECT_NE(on.At(18, 18), off.At(18, 18));
+    CControl::SetFocusControl(nullptr);
+}
+
 TEST(PanelControlsTest, ImageShowsAtItsOwnSizeAndLabelsClipWideText) {
     ::CWindow window("Controls", 40, 20, 0);
     CPainter* painter = PainterCreate(&window, true);
