@@ -254,9 +254,33 @@ TEST(PanelControlsTest, CheckBoxKeysAndReleasePoints) {
     EXPECT_TRUE(control->OnKeyDown(PANEL_KEY_SPACE, 0, 0));
     EXPECT_TRUE(box->IsPressed());
     EXPECT_EQ(value, 0);  // on release, not on press
+    {
+        CPanelTestPicture pressed(100, 40);
+        root.Paint(pressed.Painter());
+    }
     EXPECT_TRUE(control->OnKeyUp(PANEL_KEY_SPACE, 0));
     EXPECT_FALSE(box->IsPressed());
     EXPECT_EQ(value, 1);
+    {
+        // The released face is drawn, not the one cached while pressed.
+        CPanelTestPicture released(100, 40);
+        root.Paint(released.Painter());
+        control->RefreshValue();
+        CPanelTestPicture fresh(100, 40);
+        root.Paint(fresh.Painter());
+        EXPECT_EQ(released.At(18, 18), fresh.At(18, 18));
+    }
+    // Another button's release leaves a left press pending.
+    control->OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{5, 5});
+    control->OnMouseUp(PANEL_BUTTON_RIGHT, 0, Point{5, 5});
+    EXPECT_TRUE(box->IsPressed());
+    EXPECT_EQ(value, 1);
+    control->OnMouseUp(PANEL_BUTTON_LEFT, 0, Point{5, 5});
+    EXPECT_EQ(value, 0);
+    control->OnKeyDown(PANEL_KEY_SPACE, 0, 0);
+    control->OnKeyUp(PANEL_KEY_SPACE, 0);
+    EXPECT_EQ(value, 1);
+    CControl::SetFocusControl(nullptr);
 
     const struct {
         Point release;  // in the box's own pixels
