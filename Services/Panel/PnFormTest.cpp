@@ -332,6 +332,10 @@ TEST_F(PanelFormWindowTest, AutoFitSizesTheWindowToTheContentAndCloseIsASignal) 
     PanelClose(form->GetPanel());
     ASSERT_TRUE(PanelTestPumpUntil([&] { return form->IsCloseRequested(); }));
     EXPECT_EQ(seen.events, 1);
+    // The form stays usable once its window is gone; there is nothing to fit.
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return PanelGetWindow(form->GetPanel()) == nullptr; }));
+    form->EnableAutoFit();
+    EXPECT_NE(form->AddGap(10), nullptr);
     form->Release();
 }
 
