@@ -221,7 +221,8 @@ TEST(PanelCanvasTest, SmoothShapesBlendTheirEdgesAndZeroAlphaFillsStayInvisible)
     background &= 0xFFFFFF;
     EXPECT_EQ(picture.At(15, 8), background);
     EXPECT_EQ(picture.At(15, 19), background);  // no fill inside the ring
-    EXPECT_GT(picture.At(5, 19) & 0xFF00, 0u);   // the ring's left edge
+    EXPECT_NE(picture.At(5, 19), background);    // the ring's left edge
+    EXPECT_GT(picture.At(5, 19) & 0xFF00, background & 0xFF00);
     EXPECT_EQ(picture.At(34, 14), 0x0000FFu);    // a filled box's inside
 }
 
