@@ -152,6 +152,8 @@ TEST_F(CurveEditorTest, WheelZoomKeepsThePointerXAndClampsTheScale) {
     // A step of d notches zooms by 1.5 d.
     m_root.OnMouseWheel(240, 0, Point{60, 50});
     EXPECT_FLOAT_NEAR(m_curve->GetXScale(), 450.0f);
+    // The shown span is the value range (2) times the zoom over the x scale.
+    EXPECT_NEAR(m_curve->GetTop() - m_curve->GetBottom(), 2.0f * m_curve->GetVerticalZoom() / 450.0f, 1e-4f);
     m_root.OnMouseWheel(-240, 0, Point{60, 50});
     EXPECT_FLOAT_NEAR(m_curve->GetXScale(), 150.0f);
     EXPECT_FLOAT_NEAR(m_curve->XAt(60), under);
@@ -168,6 +170,16 @@ TEST_F(CurveEditorTest, WheelZoomKeepsThePointerXAndClampsTheScale) {
     EXPECT_NEAR(m_curve->ValueAt(30), value, 1e-4f);
     m_root.OnMouseWheel(-240, PANEL_MOUSE_CTRL, Point{60, 30});
     EXPECT_FLOAT_NEAR(m_curve->GetVerticalZoom(), 64.0f / 1.5f * 3.0f);
+    EXPECT_NEAR(m_curve->GetTop() - m_curve->GetBottom(), 2.0f * 64.0f / 1.5f * 3.0f / m_curve->GetXScale(), 1e-3f);
+    m_root.OnMouseWheel(-120 * 40, PANEL_MOUSE_CTRL, Point{60, 30});
+    EXPECT_FLOAT_NEAR(m_curve->GetVerticalZoom(), CURVE_VZOOM_MAX);
+    // Less than a notch does nothing.
+    const float zoom = m_curve->GetVerticalZoom();
+    const float xScale = m_curve->GetXScale();
+    EXPECT_TRUE(m_root.OnMouseWheel(60, PANEL_MOUSE_CTRL, Point{60, 30}));
+    EXPECT_TRUE(m_root.OnMouseWheel(-60, 0, Point{60, 30}));
+    EXPECT_FLOAT_NEAR(m_curve->GetVerticalZoom(), zoom);
+    EXPECT_FLOAT_NEAR(m_curve->GetXScale(), xScale);
 
     CurveLockView(m_curve);
     const float scale = m_curve->GetXScale();
