@@ -405,6 +405,48 @@ TEST(PanelControlsTest, ALabelTooltipOpensWhereTheMouseIs) {
     root.OnMouseMove(0, Point{90, 30});
 }
 
+// The label's edges count as inside; leaving ends the hover and gives the
+// mouse back, and a label that never hovered takes nobody's capture.
+TEST(PanelControlsTest, ALabelTooltipCoversTheLabelsEdgesAndReleasesTheMouse) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    CPanelTestRoot root;
+    root.SetSize(Size{100, 40});
+    root.CreateNativeWindow(WINDOW_FLAG_FRAMELESS, nullptr);
+    CControl* control = PanelLabelCreate(u"a label far wider than its control");
+    auto* label = static_cast<NLabel::CLabel*>(control);
+    root.AddChild(control);
+    control->SetPlacement(20, 4, 50, 20);
+    IPainter* painter = root.BeginPaint();
+    root.Paint(painter);
+    const struct {
+        Point enter;  // in the label's pixels
+        Point leave;
+    } cases[] = {{{0, 0}, {-1, 0}}, {{30, 16}, {31, 16}}, {{0, 16}, {0, 17}}, {{30, 0}, {30, -1}}};
+    for (const auto& c : cases) {
+        control->OnMouseMove(0, c.enter);
+        ASSERT_NE(label->GetToolTip(), nullptr) << c.enter.x << "," << c.enter.y;
+        EXPECT_EQ(static_cast<CToolTip*>(label->GetToolTip())->GetData(), 0u);
+        EXPECT_EQ(CControl::GetCaptureControl(), control);
+        control->OnMouseMove(0, c.leave);
+        EXPECT_EQ(label->GetToolTip(), nullptr) << c.leave.x << "," << c.leave.y;
+        EXPECT_EQ(CControl::GetCaptureControl(), nullptr);
+        // Once left, a later move outside changes nothing.
+        int held = 0;
+        CControl* box = PanelCheckBoxCreate(0, &held);
+        root.AddChild(box);
+        box->SetPlacement(60, 4, 76, 20);
+        root.Layout();
+        box->OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{2, 2});
+        control->OnMouseMove(0, c.leave);
+        EXPECT_EQ(CControl::GetCaptureControl(), box);
+        box->OnMouseUp(PANEL_BUTTON_LEFT, 0, Point{2, 2});
+        delete box;
+        root.Paint(painter);
+    }
+    CControl::SetFocusControl(nullptr);
+}
+
 TEST(PanelControlsTest, TooltipTextIsAsciiAndABlankWithoutText) {
     if (!WindowVideoAvailable())
         GTEST_SKIP() << "no SDL video";
