@@ -363,11 +363,7 @@ CRefObject* PanelCreatePopup(NPanel::Point point, ::CWindow* window, uint32_t wi
                              PanelCallback callback, void* user, uint32_t panelFlags) {
     CPanel* panel = new CPanel(callback, user, panelFlags);
     panel->AddRef();
-    int32_t x = 0;
-    int32_t y = 0;
-    if (window)
-        window->GetPosition(&x, &y);
-    panel->SetPosition(NPanel::Point{point.x + x, point.y + y});
+    panel->SetPosition(NPanel::PanelClientToScreen(window, point));
     panel->SetSize(NPanel::Size{static_cast<int32_t>(width), static_cast<int32_t>(height)});
     panel->CreateNativeWindow(NPanel::WINDOW_FLAG_POPUP, nullptr);
     return panel;

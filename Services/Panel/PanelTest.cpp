@@ -221,7 +221,12 @@ TEST_F(PanelTest, CloseEventDecidesAndUnhandledKeysReachTheCallback) {
     ASSERT_NE(native, nullptr);
     native->PostMessage(WINDOW_MSG_KEYDOWN, WINDOW_VK_PRIOR, WINDOW_KEY_WAS_DOWN | 1);
     PanelClose(panel);
-    ASSERT_TRUE(PanelTestPumpUntil([&] { return events.calls.size() >= 2; }));
+    // Moves and sizes (event 4) are not counted here.
+    const auto dropMoves = [&] {
+        std::erase_if(events.calls, [](const std::vector<int>& call) { return call[0] == int(PANEL_EVENT_MOVED); });
+        return events.calls.size();
+    };
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return dropMoves() >= 2; }));
     EXPECT_EQ(events.calls[0], (std::vector<int>{PANEL_EVENT_KEY_DOWN, PANEL_KEY_PAGE_UP, 0, PANEL_KEY_REPEAT}));
     EXPECT_EQ(events.calls[1], std::vector<int>{PANEL_EVENT_CLOSE});
     EXPECT_NE(PanelGetWindow(panel), nullptr);  // refused
@@ -236,6 +241,36 @@ TEST_F(PanelTest, CloseEventDecidesAndUnhandledKeysReachTheCallback) {
     panel = Create();
     PanelClose(panel);
     ASSERT_TRUE(PanelTestPumpUntil([&] { return PanelGetWindow(panel) == nullptr; }));
+    panel->Release();
+}
+
+// Characters and keys no control takes reach the callback with their
+// arguments; what a focused control takes does not.
+TEST_F(PanelTest, UnhandledCharactersAndKeysReachTheCallback) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    Events events;
+    CRefObject* panel = Create(Events::Callback, &events);
+    NPanel::CWindow& root = *dynamic_cast<NPanel::CWindow*>(panel);
+    events.calls.clear();
+    root.HandleMessage(WindowMsg{0, WINDOW_MSG_CHAR, 'q', 1, 0});
+    root.HandleMessage(WindowMsg{0, WINDOW_MSG_CHAR, 9, 1, 0});  // not given to the controls
+    root.HandleMessage(WindowMsg{0, WINDOW_MSG_KEYUP, WINDOW_VK_LEFT, WINDOW_KEY_RELEASED | 1, 0});
+    root.HandleMessage(WindowMsg{0, WINDOW_MSG_KEYDOWN, WINDOW_VK_HOME, 1, 0});
+    std::erase_if(events.calls, [](const std::vector<int>& call) { return call[0] == int(PANEL_EVENT_MOVED); });
+    const std::vector<std::vector<int>> expected = {{int(PANEL_EVENT_CHAR), 'q', 0, 0},
+                                                    {int(PANEL_EVENT_KEY_UP), PANEL_KEY_LEFT, 0, 0},
+                                                    {int(PANEL_EVENT_KEY_DOWN), PANEL_KEY_HOME, 0, 0}};
+    EXPECT_EQ(events.calls, expected);
+
+    wchar text[8] = {};
+    CControl* edit = PanelAddEdit(panel, "edit", nullptr, 8, text, 0);
+    CControl::SetFocusControl(edit);
+    events.calls.clear();
+    root.HandleMessage(WindowMsg{0, WINDOW_MSG_CHAR, 'a', 1, 0});
+    std::erase_if(events.calls, [](const std::vector<int>& call) { return call[0] == int(PANEL_EVENT_MOVED); });
+    EXPECT_TRUE(events.calls.empty());
+    CControl::SetFocusControl(nullptr);
     panel->Release();
 }
 
@@ -260,6 +295,27 @@ TEST_F(PanelTest, OwnerMayReleaseThePanelFromItsCloseEvent) {
     ASSERT_TRUE(PanelTestPumpUntil([&] { return !TestSupport::ReadFileText(Folder() + "/Released").empty(); }));
 }
 
+TEST_F(PanelTest, CreationFlagsGiveTheWindowFlags) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    const struct {
+        uint32_t flags;
+        uint32_t window;
+    } cases[] = {
+        {0, 0},
+        {PANEL_FLAG_OUTLINE, 0},
+        {PANEL_FLAG_FIXED_SIZE, WINDOW_FLAG_FIXED_SIZE},
+        {PANEL_FLAG_TOOL, WINDOW_FLAG_TOOL},
+        {PANEL_FLAG_FIXED_SIZE | PANEL_FLAG_TOOL, WINDOW_FLAG_FIXED_SIZE | WINDOW_FLAG_TOOL},
+        {PANEL_FLAG_FRAMELESS | PANEL_FLAG_FIXED_SIZE | PANEL_FLAG_TOOL, WINDOW_FLAG_FRAMELESS},
+    };
+    for (const auto& c : cases) {
+        CRefObject* panel = PanelCreate(u"Flags", 100, 50, nullptr, nullptr, c.flags, nullptr);
+        EXPECT_EQ(dynamic_cast<NPanel::CWindow*>(panel)->GetWindowFlags(), c.window) << c.flags;
+        panel->Release();
+    }
+}
+
 TEST_F(PanelTest, NewWindowIsCentredAndATallOneStartsAtTheTop) {
     if (!WindowVideoAvailable())
         GTEST_SKIP() << "no SDL video";
@@ -269,6 +325,58 @@ TEST_F(PanelTest, NewWindowIsCentredAndATallOneStartsAtTheTop) {
     PanelGetPlacement(panel, &x, &y, &w, &h, &maximized);
     EXPECT_EQ(x, (1024 - 500) / 2);
     EXPECT_EQ(y, 0);
+    panel->Release();
+}
+
+// A pop-up's point is in the client area of the window it is given, which
+// starts inside that window's frame.
+TEST_F(PanelTest, APopupPointIsTakenFromTheClientAreaOfItsWindow) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    CRefObject* panel = Create();
+    ::CWindow* native = PanelGetWindow(panel);
+    int32_t wx = 0, wy = 0;
+    native->GetPosition(&wx, &wy);
+    int32_t inset[4] = {};
+    native->GetClientInset(inset);
+    ASSERT_GT(inset[1], 0);  // framed
+    CRefObject* popup = PanelCreatePopup(Point{10, 20}, native, 50, 40, nullptr, nullptr, 0);
+    int32_t px = 0, py = 0;
+    PanelGetWindow(popup)->GetPosition(&px, &py);
+    EXPECT_EQ(px, wx + inset[0] + 10);
+    EXPECT_EQ(py, wy + inset[1] + 20);
+    // Kept inside the work area by the same measure.
+    NPanel::CWindow& root = *dynamic_cast<NPanel::CWindow*>(panel);
+    const Point placed = root.PlaceInWorkArea(Point{2000, 700}, Size{100, 30});
+    EXPECT_EQ(wx + inset[0] + placed.x, 1024 - 100);
+    EXPECT_EQ(wy + inset[1] + placed.y, 740 - 30);
+    popup->Release();
+    // Without a window the point is on the screen already.
+    popup = PanelCreatePopup(Point{30, 40}, nullptr, 50, 40, nullptr, nullptr, 0);
+    PanelGetWindow(popup)->GetPosition(&px, &py);
+    EXPECT_EQ(px, 30);
+    EXPECT_EQ(py, 40);
+    popup->Release();
+    panel->Release();
+}
+
+// Event 4 follows the window's moves and its resizes alike.
+TEST_F(PanelTest, MovingOrSizingTheWindowTellsTheCallback) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    Events events;
+    CRefObject* panel = Create(Events::Callback, &events);
+    NPanel::CWindow& root = *dynamic_cast<NPanel::CWindow*>(panel);
+    const auto moves = [&] {
+        int count = 0;
+        for (const auto& call : events.calls)
+            count += call[0] == static_cast<int>(PANEL_EVENT_MOVED);
+        return count;
+    };
+    root.HandleMessage(WindowMsg{0, WINDOW_MSG_MOVE, 0, WindowMakePointParam(5, 5), 0});
+    EXPECT_EQ(moves(), 1);
+    root.HandleMessage(WindowMsg{0, WINDOW_MSG_SIZE, WINDOW_SIZE_RESTORED, WindowMakePointParam(300, 200), 0});
+    EXPECT_EQ(moves(), 2);
     panel->Release();
 }
 
@@ -328,6 +436,35 @@ TEST_F(PanelTest, InnerPanelTakesItsPreferredHeight) {
     PanelGetPreferredSize(panel, "inner", &w, &h);
     EXPECT_EQ(w, 30);
     EXPECT_EQ(h, 25);
+    inner->Release();
+    panel->Release();
+}
+
+// A panel that starts with a scroll view keeps the height it is given; it
+// takes its preferred height only when given none.
+TEST_F(PanelTest, InnerPanelOverAScrollViewKeepsItsGivenHeight) {
+    CRefObject* panel = Create();
+    CRefObject* inner = PanelAddPanel(panel, nullptr, nullptr, "inner", nullptr);
+    CControl* innerControl = PanelFindControl(panel, "inner");
+    PanelAddScrollView(inner, "scroll", nullptr);
+    PanelAddGap(inner, "gap", "scroll");
+    PanelSetControlPlacement(inner, "scroll", 0, 0, PLACE(PLACE_FAR, 0), 40);
+    PanelSetControlPlacement(inner, "gap", 0, 0, 30, 25);
+    int32_t w = 0, h = 0;
+    PanelGetPreferredSize(panel, "inner", &w, &h);
+    ASSERT_GT(h, 0);
+    ASSERT_NE(h, 100);
+    Rect rect{};
+    innerControl->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
+    innerControl->CalcRect(&rect, Size{200, 100});
+    EXPECT_EQ(rect.bottom - rect.top, 100);
+    innerControl->SetPlacement(0, 10, PLACE(PLACE_FAR, 0), 10);
+    Size preferred{0, 0};
+    innerControl->GetPreferredSize(&preferred);
+    ASSERT_GT(preferred.cy, 0);
+    innerControl->CalcRect(&rect, Size{200, 100});
+    EXPECT_EQ(rect.top, 10);
+    EXPECT_EQ(rect.bottom - rect.top, preferred.cy);
     inner->Release();
     panel->Release();
 }

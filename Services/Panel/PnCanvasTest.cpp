@@ -114,8 +114,15 @@ TEST(PanelCanvasDeathTest, DrawingOutsidePaintAndStackMisuseAreFatal) {
          },
          "m_g"},
         {[](IPanelCanvas* c) { c->DrawText(u"x", {0, 0}, 0xFFFFFFFF); }, "m_g"},
+        {[](IPanelCanvas* c) {
+             const PanelRectF r{0, 0, 4, 4};
+             c->DrawEllipse(&r, 0xFFFFFFFF, 0);
+         },
+         "m_g"},
         {[](IPanelCanvas* c) { c->SetFont(u"Sans", 10); }, "m_g"},
         {[](IPanelCanvas* c) { c->Translate({1, 1}); }, "m_g"},
+        {[](IPanelCanvas* c) { c->PushTransform(); }, "m_g"},
+        {[](IPanelCanvas* c) { c->PopTransform(); }, "m_g"},
         {[](IPanelCanvas* c) { c->PushClip(); }, "m_paint"},
         {[](IPanelCanvas* c) {
              const PanelRectF r{0, 0, 4, 4};
@@ -214,8 +221,61 @@ TEST(PanelCanvasTest, SmoothShapesBlendTheirEdgesAndZeroAlphaFillsStayInvisible)
     background &= 0xFFFFFF;
     EXPECT_EQ(picture.At(15, 8), background);
     EXPECT_EQ(picture.At(15, 19), background);  // no fill inside the ring
-    EXPECT_GT(picture.At(5, 19) & 0xFF00, 0u);   // the ring's left edge
+    EXPECT_NE(picture.At(5, 19), background);    // the ring's left edge
+    EXPECT_GT(picture.At(5, 19) & 0xFF00, background & 0xFF00);
     EXPECT_EQ(picture.At(34, 14), 0x0000FFu);    // a filled box's inside
+}
+
+// Each paint starts from the identity and a pop reaches the painter; after
+// the paint drawing is refused again.
+TEST(PanelCanvasTest, EachPaintStartsUntransformedAndEndsClosed) {
+    Fixture f(40, 30);
+    int paints = 0;
+    f.owner.paint = [&](IPanelCanvas* c) {
+        const PanelRectF box{0, 0, 4, 4};
+        if (paints++ == 0) {
+            c->PushTransform();
+            c->Translate({10, 0});
+            c->PopTransform();
+            c->DrawRect(&box, 0xFFFF0000, true);
+            c->Translate({20, 0});  // left in place at the end of the paint
+        } else {
+            c->DrawRect(&box, 0xFF0000FF, true);
+        }
+    };
+    uint32_t background = 0;
+    PanelGetColor(&background, 8);
+    background &= 0xFFFFFF;
+    CPanelTestPicture first(40, 30);
+    f.Paint(first.Painter());
+    EXPECT_EQ(first.At(2, 2), 0xFF0000u);
+    EXPECT_EQ(first.At(12, 2), background);
+    CPanelTestPicture second(40, 30);
+    f.Paint(second.Painter());
+    EXPECT_EQ(second.At(2, 2), 0x0000FFu);
+    EXPECT_EQ(second.At(22, 2), background);
+    EXPECT_DEATH(f.owner.canvas->DrawLine({0, 0}, {1, 1}, 0xFFFFFFFF), "m_g");
+    EXPECT_DEATH(f.owner.canvas->PushClip(), "m_paint");
+}
+
+// An opaque fill fills the ellipse; an unfilled rectangle is only its edge.
+TEST(PanelCanvasTest, OpaqueEllipseFillsAndOpenRectanglesAreOutlines) {
+    Fixture f(40, 30);
+    CPanelTestPicture picture(40, 30);
+    f.owner.paint = [&](IPanelCanvas* c) {
+        const PanelRectF ring{5, 10, 25, 28};
+        c->DrawEllipse(&ring, 0xFF00FF00, 0xFFFF0000);
+        const PanelRectF box{28, 10, 38, 20};
+        c->DrawRect(&box, 0xFF0000FF, false);
+    };
+    f.Paint(picture.Painter());
+    uint32_t background = 0;
+    PanelGetColor(&background, 8);
+    background &= 0xFFFFFF;
+    EXPECT_EQ(picture.At(15, 19), 0xFF0000u);    // filled inside the ring
+    EXPECT_EQ(picture.At(33, 15), background);   // the box is open
+    EXPECT_NE(picture.At(28, 15), background);   // its left edge
+    EXPECT_NE(picture.At(33, 10), background);   // its top edge
 }
 
 TEST(PanelCanvasTest, ImagesStretchWithNearestOrBilinearSampling) {

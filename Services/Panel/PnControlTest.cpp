@@ -331,7 +331,7 @@ TEST(PanelControlTest, KeysAndCharactersTranslate) {
     const struct {
         uint32_t ch;
         int out;
-    } chars[] = {{3, 256}, {24, 257}, {22, 258}, {8, 18}, {13, 20}, {1, 1}, {'a', 'a'}, {9, -1}, {27, -1}};
+    } chars[] = {{3, 256}, {24, 257}, {22, 258}, {8, 18}, {13, 20}, {0, 0}, {1, 1}, {2, -1}, {'a', 'a'}, {9, -1}, {27, -1}, {29, -1}, {30, 30}};
     for (const auto& c : chars)
         EXPECT_EQ(PanelTranslateChar(c.ch), c.out) << c.ch;
 }

@@ -60,11 +60,9 @@ void CPanelDirTree::OnSize(Size size) {
 int CPanelDirTree::RowAt(Point point) const {
     if (point.x >= m_size.cx - LIST_SCROLL_WIDTH)
         return -1;
-    const int offset = m_scroll + point.y - 2;
-    if (offset < 0)
-        return -1;
-    const int row = offset / LIST_ROW_HEIGHT;
-    return row < static_cast<int>(m_rows.Count()) ? row : -1;
+    // Truncating: the gutter above the first row belongs to it.
+    const int row = (m_scroll + point.y - 2) / LIST_ROW_HEIGHT;
+    return row >= 0 && row < static_cast<int>(m_rows.Count()) ? row : -1;
 }
 
 CControl* CPanelDirTree::OnMouseDown(int button, int modifiers, Point point) {

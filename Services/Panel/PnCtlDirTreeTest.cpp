@@ -30,15 +30,25 @@ public:
     };
     std::vector<Node> nodes;
 
-    void Collapse(uintptr_t node, int) override { nodes[node].expanded = false; }
+    // The tree always asks about the first level of expansion (1).
+    void Collapse(uintptr_t node, int level) override {
+        EXPECT_EQ(level, 1);
+        nodes[node].expanded = false;
+    }
     uint32_t GetChildCount(uintptr_t node) override { return static_cast<uint32_t>(nodes[node].children.size()); }
     uintptr_t GetChild(uintptr_t node, uint32_t index) override { return nodes[node].children[index]; }
     void GetNodeText(uintptr_t node, wchar* buffer, uint32_t capacity) override {
         StrCopy(buffer, nodes[node].text.c_str(), capacity);
     }
     uintptr_t GetRoot() override { return 0; }
-    void Expand(uintptr_t node, int) override { nodes[node].expanded = true; }
-    bool IsExpanded(uintptr_t node, int) override { return nodes[node].expanded; }
+    void Expand(uintptr_t node, int level) override {
+        EXPECT_EQ(level, 1);
+        nodes[node].expanded = true;
+    }
+    bool IsExpanded(uintptr_t node, int level) override {
+        EXPECT_EQ(level, 1);
+        return nodes[node].expanded;
+    }
 };
 
 CSource MakeSource() {
@@ -47,6 +57,16 @@ CSource MakeSource() {
                     {u"Models", {}, false}, {u"Textures", {}, false}};
     return source;
 }
+
+// A root that counts the repaints its controls ask for.
+class CCountingRoot : public CPanelTestRoot {
+public:
+    void InvalidateRect(Rect rect) override {
+        (void)rect;
+        ++repaints;
+    }
+    int repaints = 0;
+};
 
 struct Fixture {
     explicit Fixture(CSource* source, uint32_t capacity = 64) {
@@ -60,7 +80,7 @@ struct Fixture {
     ~Fixture() { CControl::SetFocusControl(nullptr); }
     Point Row(int row) const { return Point{20, 2 + LIST_ROW_HEIGHT * row + 3}; }
 
-    CPanelTestRoot root;
+    CCountingRoot root;
     wchar path[64] = {};
     CPanelDirTree* tree;
 };
@@ -93,6 +113,95 @@ TEST(PanelDirTreeTest, ClickWritesTheNodeTextCutToTheBuffer) {
     EXPECT_EQ(f.tree->GetPicked(), 1);
     EXPECT_EQ(std::u16string(f.path), u"Ar");
     EXPECT_EQ(CControl::GetFocusControl(), f.tree);
+}
+
+// The row is (scroll + y - 2) / 12, truncated: the 2-pixel gutter above the
+// first row belongs to it.
+TEST(PanelDirTreeTest, RowsFollowTheTruncatingFormula) {
+    CSource source = MakeSource();
+    Fixture f(&source);
+    const struct {
+        int y;
+        int row;
+    } cases[] = {{0, 0}, {1, 0}, {2, 0}, {13, 0}, {14, 1}, {37, 2}, {38, -1}};
+    for (const auto& c : cases) {
+        f.path[0] = 0;
+        f.root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{20, c.y});
+        const char16_t* expected[] = {u"root", u"Art", u"art"};
+        EXPECT_EQ(std::u16string(f.path), c.row >= 0 ? expected[c.row] : u"") << c.y;
+    }
+    // Over the scroll bar nothing is picked.
+    f.path[0] = 0;
+    f.root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{120 - LIST_SCROLL_WIDTH, 5});
+    EXPECT_EQ(std::u16string(f.path), u"");
+}
+
+// A pick is told to the owner and repainted; other buttons and the scroll
+// bar's strip pick nothing and leave the focus alone.
+TEST(PanelDirTreeTest, OnlyALeftPressOnTheTreePicksAndNotifies) {
+    CSource source = MakeSource();
+    Fixture f(&source);
+    std::vector<int> notified;
+    f.tree->SetCallback(+[](void* user, const char*, int argument) {
+        static_cast<std::vector<int>*>(user)->push_back(argument);
+    }, &notified);
+    f.root.Layout();  // the scroll bar takes its place at the right
+    f.root.OnMouseDown(PANEL_BUTTON_RIGHT, 0, f.Row(1));
+    f.root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{120 - LIST_SCROLL_WIDTH, f.Row(1).y});
+    f.root.OnMouseUp(PANEL_BUTTON_LEFT, 0, Point{120 - LIST_SCROLL_WIDTH, f.Row(1).y});
+    f.root.FlushNotifies();
+    EXPECT_EQ(std::u16string(f.path), u"");
+    EXPECT_TRUE(notified.empty());
+    EXPECT_NE(CControl::GetFocusControl(), f.tree);
+    const int before = f.root.repaints;
+    f.root.OnMouseDown(PANEL_BUTTON_LEFT, 0, f.Row(2));
+    f.root.FlushNotifies();
+    EXPECT_EQ(std::u16string(f.path), u"art");
+    EXPECT_EQ(notified, std::vector<int>{1});
+    EXPECT_GT(f.root.repaints, before);
+}
+
+// Only a left double click on a row opens or closes it, the root included;
+// one below the rows does nothing, one on the scroll bar presses it.
+TEST(PanelDirTreeTest, DoubleClicksToggleOnlyTheRowUnderALeftButton) {
+    CSource source = MakeSource();
+    Fixture f(&source);
+    f.root.OnMouseDoubleClick(PANEL_BUTTON_RIGHT, 0, f.Row(1));
+    EXPECT_FALSE(source.nodes[1].expanded);
+    f.root.OnMouseDoubleClick(PANEL_BUTTON_LEFT, 0, Point{20, 38});
+    EXPECT_EQ(f.tree->GetRows().Count(), 3u);
+    const int before = f.root.repaints;
+    f.root.OnMouseDoubleClick(PANEL_BUTTON_LEFT, 0, f.Row(1));
+    EXPECT_EQ(f.tree->GetRows().Count(), 5u);
+    EXPECT_GT(f.root.repaints, before);
+    // On the scroll bar's lower button: one line down.
+    auto* bar = static_cast<CScrollBar*>(f.tree->GetScrollBar());
+    f.root.Layout();  // the tree's own children, now that it has its size
+    f.root.OnMouseDoubleClick(PANEL_BUTTON_LEFT, 0, Point{120 - LIST_SCROLL_WIDTH, 38});
+    f.root.OnMouseUp(PANEL_BUTTON_LEFT, 0, Point{120 - LIST_SCROLL_WIDTH, 38});
+    EXPECT_EQ(bar->GetPosition(), LIST_ROW_HEIGHT);
+    EXPECT_EQ(f.tree->GetRows().Count(), 5u);
+    bar->OnMouseWheel(2000, 0, Point{0, 0});
+    f.root.OnMouseDoubleClick(PANEL_BUTTON_LEFT, 0, f.Row(0));  // the root closes
+    EXPECT_EQ(f.tree->GetRows().Count(), 1u);
+}
+
+// Without a path buffer a pick writes nothing and is still told.
+TEST(PanelDirTreeTest, APickWithoutAPathBufferWritesNothing) {
+    CSource source = MakeSource();
+    CPanelTestRoot root;
+    root.SetSize(Size{120, 40});
+    CControl* tree = PanelDirTreeCreate(&source, 64, nullptr, 0);
+    tree->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
+    root.AddChild(tree);
+    root.Layout();
+    int notices = 0;
+    tree->SetCallback(+[](void* user, const char*, int) { ++*static_cast<int*>(user); }, &notices);
+    root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{20, 5});
+    root.FlushNotifies();
+    EXPECT_EQ(static_cast<CPanelDirTree*>(tree)->GetPicked(), 0);
+    EXPECT_EQ(notices, 1);
+    CControl::SetFocusControl(nullptr);
 }
 
 TEST(PanelDirTreeTest, PickedTextHighlightsEveryNodeThatMatchesBlindToCase) {

@@ -125,4 +125,56 @@ TEST_F(DropListTest, KeysStepWithinTheItems) {
     EXPECT_EQ(drop->GetSelected(), 2);
 }
 
+// Each key in turn: the selection it leaves, its answer, and a notice (1)
+// only when the selection moved.
+TEST_F(DropListTest, KeysMoveTheSelectionStepByStep) {
+    int bound = 1;
+    CDropList* drop = Make(4, &bound);
+    CControl::SetFocusControl(drop);
+    const struct {
+        int key;
+        int selected;
+        bool answer;
+        bool notified;
+    } steps[] = {
+        {PANEL_KEY_DOWN, 2, true, true},  {PANEL_KEY_DOWN, 3, true, true},  {PANEL_KEY_DOWN, 3, true, false},
+        {PANEL_KEY_HOME, 0, true, true},  {PANEL_KEY_HOME, 0, true, false}, {PANEL_KEY_UP, 0, true, false},
+        {PANEL_KEY_DOWN, 1, true, true},  {PANEL_KEY_UP, 0, true, true},    {PANEL_KEY_END, 3, true, true},
+        {PANEL_KEY_UP, 2, true, true},    {PANEL_KEY_ENTER, 2, false, false},
+    };
+    for (const auto& step : steps) {
+        m_calls.seen.clear();
+        EXPECT_EQ(drop->OnKeyDown(step.key, 0, 0), step.answer) << step.key;
+        m_root.FlushNotifies();
+        EXPECT_EQ(drop->GetSelected(), step.selected) << step.key;
+        EXPECT_EQ(bound, step.selected);
+        EXPECT_EQ(m_calls.seen, step.notified ? std::vector<std::string>{"drop:1"} : std::vector<std::string>{})
+            << step.key;
+    }
+    // Escape gives up the focus it has and is not taken; another control's
+    // focus stays.
+    EXPECT_FALSE(drop->OnKeyDown(PANEL_KEY_ESCAPE, 0, 0));
+    EXPECT_EQ(CControl::GetFocusControl(), nullptr);
+    int other = 0;
+    CDropList* second = Make(2, &other, 40);
+    CControl::SetFocusControl(second);
+    EXPECT_FALSE(drop->OnKeyDown(PANEL_KEY_ESCAPE, 0, 0));
+    EXPECT_EQ(CControl::GetFocusControl(), second);
+}
+
+// Only the left button opens; a press while open closes and takes the focus.
+TEST_F(DropListTest, OnlyALeftPressOpensAndAPressWhileOpenOnlyCloses) {
+    int bound = 0;
+    CDropList* drop = Make(3, &bound);
+    EXPECT_EQ(drop->OnMouseDown(PANEL_BUTTON_RIGHT, 0, Point{3, 3}), nullptr);
+    EXPECT_EQ(drop->GetPopup(), nullptr);
+    Press(drop);
+    ASSERT_TRUE(drop->IsOpen());
+    CControl::SetFocusControl(nullptr);
+    Press(drop);
+    EXPECT_FALSE(drop->IsOpen());
+    EXPECT_EQ(drop->GetPopup(), nullptr);
+    EXPECT_EQ(CControl::GetFocusControl(), drop);
+}
+
 }  // namespace

@@ -30,7 +30,10 @@ void CLabel::OnMouseMove(int modifiers, Point point) {
             return;
         m_hover |= 1;
         SetCapture(true);
-        m_tooltip = PanelToolTipCreate(u" ", point, 0, static_cast<CWindow*>(root));
+        // Under the mouse, in the root window's client area.
+        const Point offset = GetRootOffset();
+        m_tooltip = PanelToolTipCreate(u" ", Point{offset.x + point.x, offset.y + point.y}, 0,
+                                       static_cast<CWindow*>(root));
         PanelToolTipSetText(m_tooltip, m_text.Ptr());
         return;
     }

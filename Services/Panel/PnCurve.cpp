@@ -500,7 +500,8 @@ bool CCurve::OnMouseWheel(int delta, int modifiers, Point point) {
     const int d = delta / 120;
     if (!d)
         return true;
-    const float factor = std::pow(CURVE_ZOOM_STEP, static_cast<float>(std::abs(d)));
+    // d notches zoom by 1.5 d.
+    const float factor = CURVE_ZOOM_STEP * static_cast<float>(std::abs(d));
     if (modifiers & NPanel::PANEL_MOUSE_CTRL) {
         m_verticalZoom = d > 0 ? m_verticalZoom / factor : m_verticalZoom * factor;
         m_verticalZoom = std::clamp(m_verticalZoom, CURVE_VZOOM_MIN, CURVE_VZOOM_MAX);
@@ -717,8 +718,10 @@ float CCurvePreview::EvalThunk(void* user, uint32_t count, float x, const CurveK
 
 void CCurvePreview::NotifyThunk(void* user, int code, const void* payload) {
     CCurvePreview* preview = static_cast<CCurvePreview*>(user);
+    // The caller's data word is the pop-up editor's key limit.
     if (preview->m_keys)
-        CurveApplyNotify(preview->m_editor, preview->m_keys, UINT32_MAX, code, payload);
+        CurveApplyNotify(preview->m_editor, preview->m_keys, static_cast<uint32_t>(preview->m_data), code,
+                         payload);
     if (preview->m_notify)
         preview->m_notify(preview->m_user, code, payload);
     preview->Invalidate();
@@ -746,7 +749,7 @@ NPanel::CControl* CCurvePreview::OnMouseDown(int button, int modifiers, Point po
     Point corner = GetRootOffset();
     corner.y += m_size.cy;
     m_popup = NPanel::PanelOpenPopup(this, corner, NPanel::Size{PREVIEW_POPUP_WIDTH, PREVIEW_POPUP_HEIGHT},
-                                     OnPopupEvent, this);
+                                     OnPopupEvent, this, PANEL_FLAG_OUTLINE);
     m_editor = PanelCurveCreate(m_popup, nullptr, "CurvePopup", NotifyThunk, this, EvalThunk);
     CurveRaiseKeyIds(m_keys);
     m_editor->SetKeys(m_keys);

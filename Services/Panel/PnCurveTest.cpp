@@ -149,9 +149,18 @@ TEST_F(CurveEditorTest, WheelZoomKeepsThePointerXAndClampsTheScale) {
     EXPECT_TRUE(m_root.OnMouseWheel(120, 0, Point{60, 50}));
     EXPECT_FLOAT_NEAR(m_curve->GetXScale(), 150.0f);
     EXPECT_FLOAT_NEAR(m_curve->XAt(60), under);
+    // A step of d notches zooms by 1.5 d.
+    m_root.OnMouseWheel(240, 0, Point{60, 50});
+    EXPECT_FLOAT_NEAR(m_curve->GetXScale(), 450.0f);
+    // The shown span is the value range (2) times the zoom over the x scale.
+    EXPECT_NEAR(m_curve->GetTop() - m_curve->GetBottom(), 2.0f * m_curve->GetVerticalZoom() / 450.0f, 1e-4f);
+    m_root.OnMouseWheel(-240, 0, Point{60, 50});
+    EXPECT_FLOAT_NEAR(m_curve->GetXScale(), 150.0f);
+    EXPECT_FLOAT_NEAR(m_curve->XAt(60), under);
     m_root.OnMouseWheel(120 * 20, 0, Point{60, 50});
     EXPECT_FLOAT_NEAR(m_curve->GetXScale(), CURVE_SCALE_MAX);
     EXPECT_FLOAT_NEAR(m_curve->XAt(60), under);
+    m_root.OnMouseWheel(-120 * 30, 0, Point{60, 50});  // 1024 / 45
     m_root.OnMouseWheel(-120 * 30, 0, Point{60, 50});
     EXPECT_FLOAT_NEAR(m_curve->GetXScale(), CURVE_SCALE_MIN);
     // Ctrl zooms the values around the pointer's row.
@@ -159,6 +168,18 @@ TEST_F(CurveEditorTest, WheelZoomKeepsThePointerXAndClampsTheScale) {
     m_root.OnMouseWheel(120, PANEL_MOUSE_CTRL, Point{60, 30});
     EXPECT_FLOAT_NEAR(m_curve->GetVerticalZoom(), 64.0f / 1.5f);
     EXPECT_NEAR(m_curve->ValueAt(30), value, 1e-4f);
+    m_root.OnMouseWheel(-240, PANEL_MOUSE_CTRL, Point{60, 30});
+    EXPECT_FLOAT_NEAR(m_curve->GetVerticalZoom(), 64.0f / 1.5f * 3.0f);
+    EXPECT_NEAR(m_curve->GetTop() - m_curve->GetBottom(), 2.0f * 64.0f / 1.5f * 3.0f / m_curve->GetXScale(), 1e-3f);
+    m_root.OnMouseWheel(-120 * 40, PANEL_MOUSE_CTRL, Point{60, 30});
+    EXPECT_FLOAT_NEAR(m_curve->GetVerticalZoom(), CURVE_VZOOM_MAX);
+    // Less than a notch does nothing.
+    const float zoom = m_curve->GetVerticalZoom();
+    const float xScale = m_curve->GetXScale();
+    EXPECT_TRUE(m_root.OnMouseWheel(60, PANEL_MOUSE_CTRL, Point{60, 30}));
+    EXPECT_TRUE(m_root.OnMouseWheel(-60, 0, Point{60, 30}));
+    EXPECT_FLOAT_NEAR(m_curve->GetVerticalZoom(), zoom);
+    EXPECT_FLOAT_NEAR(m_curve->GetXScale(), xScale);
 
     CurveLockView(m_curve);
     const float scale = m_curve->GetXScale();
@@ -204,7 +225,7 @@ TEST(PanelCurvePreviewTest, SteepJumpsAreBridgedAndAnEmptyCurveLiesOnTheBottomRo
     NPanel::CWindow& root = panel.Root();
     TFArray<CurveKey> keys;
     Curve::CCurvePreview* preview =
-        PanelCurvePreviewCreate(panel.Handle(), nullptr, "preview", u"Fade", 0, nullptr, nullptr, nullptr, &keys);
+        PanelCurvePreviewCreate(panel.Handle(), nullptr, "preview", u"Fade", 3, nullptr, nullptr, nullptr, &keys);
     preview->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
     root.Layout();
     uint32_t line = 0;
@@ -235,6 +256,17 @@ TEST(PanelCurvePreviewTest, SteepJumpsAreBridgedAndAnEmptyCurveLiesOnTheBottomRo
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->GetSize().cx, 419);
     EXPECT_EQ(editor->GetSortedKeys().Count(), 2u);
+    {
+        // The pop-up panel is outlined: its top-left edge is lit.
+        uint32_t back = 0;
+        PanelGetColor(&back, 8);
+        uint32_t light = 0;
+        PanelScaleColor(&light, 143, back, 99);
+        CPanelTestPicture popup(427, 158);
+        preview->GetPopup()->Paint(popup.Painter());
+        EXPECT_EQ(popup.At(0, 2), light & 0xFFFFFF);
+        EXPECT_EQ(popup.At(2, 2), back & 0xFFFFFF);
+    }
     const CurvePos at{0.2f, 0.0f};
     const int32_t row = editor->PixelY(0.0f);
     const int32_t column = editor->PixelX(at.x);
@@ -242,6 +274,13 @@ TEST(PanelCurvePreviewTest, SteepJumpsAreBridgedAndAnEmptyCurveLiesOnTheBottomRo
     editor->OnMouseUp(PANEL_BUTTON_LEFT, 0, Point{column, row});
     ASSERT_EQ(keys.Count(), 3u);
     EXPECT_FLOAT_NEAR(keys[0].x, 0.2f);
+    EXPECT_EQ(editor->GetSortedKeys().Count(), 3u);
+    // The preview's data word is the editor's key limit: a fourth is refused.
+    const int32_t farColumn = editor->PixelX(0.8f);
+    const int32_t farRow = editor->PixelY(1.0f);
+    editor->OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{farColumn, farRow});
+    editor->OnMouseUp(PANEL_BUTTON_LEFT, 0, Point{farColumn, farRow});
+    EXPECT_EQ(keys.Count(), 3u);
     EXPECT_EQ(editor->GetSortedKeys().Count(), 3u);
     preview->Release();
 }

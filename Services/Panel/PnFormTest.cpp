@@ -1,6 +1,8 @@
 #include "Services/Panel/PnForm.h"
 
 #include "Kits/Window/Window.h"
+#include "Services/Panel/PnCtlRollOut.h"
+#include "Services/Panel/PnCtlRowLayout.h"
 #include "Services/Panel/PnTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/TempDir.h"
@@ -113,6 +115,32 @@ TEST_F(PanelFormTest, ControlsGoIntoTheInnermostOpenContainer) {
     EXPECT_EQ(m_form->GetParentName(), nullptr);
     EXPECT_EQ(PanelFindControl(FormPanel(), column.c_str()), nullptr);
     EXPECT_NE(m_form->AddGap(5), nullptr);
+}
+
+// Each Begin makes its own kind of container, full width with its height
+// from its content.
+TEST_F(PanelFormTest, EachBeginMakesItsKindOfContainer) {
+    const auto open = [&](void (CPanelForm::*begin)()) {
+        (m_form->*begin)();
+        CControl* container = PanelFindControl(FormPanel(), m_form->GetParentName());
+        m_form->End();
+        const Placement& placement = container->GetPlacement();
+        EXPECT_EQ(placement.x0, 0u);
+        EXPECT_EQ(placement.y0, 0u);
+        EXPECT_EQ(placement.x1, PLACE(PLACE_FAR, 0));
+        EXPECT_EQ(placement.y1, 0u);
+        return container;
+    };
+    CControl* column = open(&CPanelForm::BeginColumn);
+    EXPECT_NE(dynamic_cast<NColumnLayout::CColumnLayout*>(column), nullptr);
+    EXPECT_EQ(dynamic_cast<NRowLayout::CRowLayout*>(column), nullptr);
+    EXPECT_NE(dynamic_cast<NRowLayout::CRowLayout*>(open(&CPanelForm::BeginRow)), nullptr);
+    EXPECT_EQ(open(&CPanelForm::BeginScroll)->GetType(), CONTROL_TYPE_SCROLL_VIEW);
+    m_form->BeginRollOut(u"More");
+    CControl* rollOut = PanelFindControl(FormPanel(), m_form->GetParentName());
+    m_form->End();
+    EXPECT_NE(dynamic_cast<NRollOut::CRollOut*>(rollOut), nullptr);
+    EXPECT_EQ(m_form->GetParentName(), nullptr);
 }
 
 TEST_F(PanelFormTest, RollOutStatesFollowTheOrderTheyWereOpened) {
@@ -304,6 +332,10 @@ TEST_F(PanelFormWindowTest, AutoFitSizesTheWindowToTheContentAndCloseIsASignal) 
     PanelClose(form->GetPanel());
     ASSERT_TRUE(PanelTestPumpUntil([&] { return form->IsCloseRequested(); }));
     EXPECT_EQ(seen.events, 1);
+    // The form stays usable once its window is gone; there is nothing to fit.
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return PanelGetWindow(form->GetPanel()) == nullptr; }));
+    form->EnableAutoFit();
+    EXPECT_NE(form->AddGap(10), nullptr);
     form->Release();
 }
 

@@ -4,13 +4,14 @@
 
 namespace NPanel {
 
-CRefObject* PanelOpenPopup(CControl* owner, Point corner, Size size, PanelCallback callback, void* user) {
+CRefObject* PanelOpenPopup(CControl* owner, Point corner, Size size, PanelCallback callback, void* user,
+                           uint32_t panelFlags) {
     corner = owner->PlacePopup(corner, size);
     CControl* root = owner->GetRoot();
     ::CWindow* rootNative =
         root->GetType() == CONTROL_TYPE_WINDOW ? static_cast<CWindow*>(root)->GetNativeHandle() : nullptr;
     return PanelCreatePopup(corner, rootNative, static_cast<uint32_t>(size.cx), static_cast<uint32_t>(size.cy),
-                            callback, user, 0);
+                            callback, user, panelFlags);
 }
 
 CWindow* PanelPopupRoot(CRefObject* popup) {

@@ -10,7 +10,8 @@ namespace NPanel {
 // Opens a pop-up panel of size with its corner at a point of owner's root
 // (moved to fit the work area); callback hears its events (close among
 // them). The caller holds the handle's reference.
-CRefObject* PanelOpenPopup(CControl* owner, Point corner, Size size, PanelCallback callback, void* user);
+CRefObject* PanelOpenPopup(CControl* owner, Point corner, Size size, PanelCallback callback, void* user,
+                           uint32_t panelFlags = 0);
 // The pop-up's control tree; null for null.
 CWindow* PanelPopupRoot(CRefObject* popup);
 

@@ -74,16 +74,8 @@ void CToolTip::Paint(IPainter* painter) {
 }  // namespace NPanel
 
 CRefObject* PanelToolTipCreate(const wchar* text, NPanel::Point point, uintptr_t data, NPanel::CWindow* parent) {
-    int32_t x = 0;
-    int32_t y = 0;
-    if (parent && parent->GetNativeHandle()) {
-        parent->GetNativeHandle()->GetPosition(&x, &y);
-        int32_t inset[4];
-        parent->GetNativeHandle()->GetClientInset(inset);
-        x += inset[0];
-        y += inset[1];
-    }
-    NPanel::CToolTip* tooltip = new NPanel::CToolTip(text, NPanel::Point{point.x + x, point.y + y}, data);
+    const NPanel::Point screen = NPanel::PanelClientToScreen(parent ? parent->GetNativeHandle() : nullptr, point);
+    NPanel::CToolTip* tooltip = new NPanel::CToolTip(text, screen, data);
     tooltip->AddRef();
     return tooltip;
 }

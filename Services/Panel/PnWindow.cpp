@@ -97,6 +97,17 @@ int PanelTranslateChar(uint32_t character) {
     }
 }
 
+Point PanelClientToScreen(const ::CWindow* native, Point point) {
+    if (!native)
+        return point;
+    int32_t x = 0;
+    int32_t y = 0;
+    native->GetPosition(&x, &y);
+    int32_t inset[4];
+    native->GetClientInset(inset);
+    return Point{point.x + x + inset[0], point.y + y + inset[1]};
+}
+
 //============================================================================
 // CWindow
 //============================================================================
@@ -271,10 +282,9 @@ void CWindow::Restore() {
 }
 
 Point CWindow::PlaceInWorkArea(Point point, Size size) {
-    int32_t wx = 0;
-    int32_t wy = 0;
-    if (m_native)
-        m_native->GetPosition(&wx, &wy);
+    const Point origin = PanelClientToScreen(m_native, Point{0, 0});
+    const int32_t wx = origin.x;
+    const int32_t wy = origin.y;
     Point screen{point.x + wx, point.y + wy};
     int32_t area[4];
     if (WindowGetWorkArea(screen.x, screen.y, area)) {
@@ -458,8 +468,11 @@ bool CWindow::HandleMessage(const WindowMsg& incoming) {
             FlushNotifies();
             return true;
         case WINDOW_MSG_SIZE:
+            // The layer reports a resize here and a move separately; both
+            // change the window's position.
             if (msg.wParam != WINDOW_SIZE_MINIMIZED && m_native)
                 SetSize(ClientSize());
+            OnWindowMoved();
             return true;
         case WINDOW_MSG_ACTIVATEAPP:
             if (!msg.wParam && (m_windowFlags & WINDOW_FLAG_POPUP) && m_native)

@@ -30,6 +30,10 @@ constexpr int32_t PANEL_MIN_HEIGHT = 32;
 int PanelTranslateKey(uint32_t virtualKey);
 int PanelTranslateChar(uint32_t character);
 
+// The screen point of a point of a native window's client area, which
+// starts inside the frame; (0, 0) for no window.
+Point PanelClientToScreen(const ::CWindow* native, Point point);
+
 class CPanelNativeWindow;
 struct PanelFrame;
 

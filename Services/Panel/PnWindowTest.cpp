@@ -25,14 +25,24 @@ public:
     bool OnKeyDown(int key, int modifiers, int repeat) override {
         lastKey = key;
         lastRepeat = repeat;
-        return NPanel::CWindow::OnKeyDown(key, modifiers, repeat);
+        return takeKeys || NPanel::CWindow::OnKeyDown(key, modifiers, repeat);
+    }
+    CControl* OnMouseDown(int button, int modifiers, Point point) override {
+        lastButton = button;
+        return NPanel::CWindow::OnMouseDown(button, modifiers, point);
+    }
+    void OnMouseDoubleClick(int button, int modifiers, Point point) override {
+        lastButton = 100 + button;
+        NPanel::CWindow::OnMouseDoubleClick(button, modifiers, point);
     }
     void OnPaletteChanged() override {
         ++paletteChanges;
         NPanel::CWindow::OnPaletteChanged();
     }
     bool allowClose = true;
+    bool takeKeys = false;
     int lastKey = -1;
+    int lastButton = -1;
     int lastRepeat = -1;
     int paletteChanges = 0;
 };
@@ -109,6 +119,101 @@ TEST_F(PanelWindowTest, KeysArriveTranslatedWithTheirRepeat) {
     EXPECT_EQ(m_window.lastRepeat, PANEL_KEY_REPEAT);
 }
 
+// Messages posted before a notice are handled before it is served.
+void PumpPastQueuedMessages(NPanel::CWindow& window) {
+    bool served = false;
+    window.PostNotify(+[](void* user, const char*, int) { *static_cast<bool*>(user) = true; }, &served, "mark", 0);
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return served; }));
+}
+
+TEST_F(PanelWindowTest, OnlyAPopupClosesWhenItLosesActivation) {
+    CTestPanelWindow popup;
+    popup.SetPosition(Point{10, 10});
+    popup.SetSize(Size{40, 20});
+    popup.CreateNativeWindow(WINDOW_FLAG_POPUP, m_window.GetNativeHandle());
+    ASSERT_NE(popup.GetNativeHandle(), nullptr);
+    const WindowMsg activated{0, WINDOW_MSG_ACTIVATEAPP, 1, 0, 0};
+    const WindowMsg deactivated{0, WINDOW_MSG_ACTIVATEAPP, 0, 0, 0};
+    popup.HandleMessage(activated);
+    popup.HandleMessage(WindowMsg{0, WINDOW_MSG_SIZE, WINDOW_SIZE_RESTORED, 0, 0});
+    m_window.HandleMessage(deactivated);
+    PumpPastQueuedMessages(popup);
+    PumpPastQueuedMessages(m_window);
+    EXPECT_NE(popup.GetNativeHandle(), nullptr);
+    EXPECT_NE(m_window.GetNativeHandle(), nullptr);
+    popup.HandleMessage(deactivated);
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return popup.GetNativeHandle() == nullptr; }));
+    EXPECT_NE(m_window.GetNativeHandle(), nullptr);
+}
+
+// A key none of a window's controls takes goes to its owner panel's
+// controls; one they take stays where it is.
+TEST_F(PanelWindowTest, AKeyNoControlTakesGoesToTheOwnerPanel) {
+    CTestPanelWindow owned;
+    owned.SetSize(Size{40, 20});
+    owned.CreateNativeWindow(WINDOW_FLAG_TOOL, m_window.GetNativeHandle());
+    EXPECT_TRUE(owned.HasParentWindow());
+    EXPECT_FALSE(m_window.HasParentWindow());
+    owned.takeKeys = true;
+    owned.HandleMessage(WindowMsg{0, WINDOW_MSG_KEYDOWN, WINDOW_VK_ESCAPE, 1, 0});
+    EXPECT_EQ(owned.lastKey, PANEL_KEY_ESCAPE);
+    EXPECT_EQ(m_window.lastKey, -1);
+    owned.takeKeys = false;
+    owned.HandleMessage(WindowMsg{0, WINDOW_MSG_SYSKEYDOWN, WINDOW_VK_RETURN, 1, 0});
+    EXPECT_EQ(m_window.lastKey, PANEL_KEY_ENTER);
+    EXPECT_EQ(m_window.lastRepeat, 0);
+    // Without an owner nothing else hears it.
+    m_window.lastKey = -1;
+    m_window.HandleMessage(WindowMsg{0, WINDOW_MSG_KEYDOWN, WINDOW_VK_HOME, 1, 0});
+    EXPECT_EQ(m_window.lastKey, PANEL_KEY_HOME);
+}
+
+TEST_F(PanelWindowTest, AMinimizedWindowKeepsItsSize) {
+    const Size client = m_window.GetSize();
+    m_window.SetSize(Size{10, 10});
+    m_window.HandleMessage(WindowMsg{0, WINDOW_MSG_SIZE, WINDOW_SIZE_MINIMIZED, 0, 0});
+    EXPECT_EQ(m_window.GetSize().cx, 10);
+    m_window.HandleMessage(WindowMsg{0, WINDOW_MSG_SIZE, WINDOW_SIZE_RESTORED, 0, 0});
+    EXPECT_EQ(m_window.GetSize().cx, client.cx);
+    EXPECT_EQ(m_window.GetSize().cy, client.cy);
+}
+
+TEST_F(PanelWindowTest, ButtonsMapToTheirCodesAndOnlyLeftDoubleClicksArrive) {
+    const struct {
+        uint32_t message;
+        int button;
+    } cases[] = {
+        {WINDOW_MSG_LBUTTONDOWN, PANEL_BUTTON_LEFT},    {WINDOW_MSG_RBUTTONDOWN, PANEL_BUTTON_RIGHT},
+        {WINDOW_MSG_MBUTTONDOWN, PANEL_BUTTON_MIDDLE},  {WINDOW_MSG_LBUTTONDBLCLK, 100 + PANEL_BUTTON_LEFT},
+        {WINDOW_MSG_XBUTTONDOWN, -1},
+    };
+    const intptr_t inClient = WindowMakePointParam(FRAME_BORDER + 5, FRAME_TOP + 5);
+    for (const auto& c : cases) {
+        m_window.lastButton = -1;
+        m_window.HandleMessage(WindowMsg{0, c.message, 0, inClient, 0});
+        EXPECT_EQ(m_window.lastButton, c.button) << c.message;
+    }
+}
+
+// New windows are centred on the screen; one larger than the screen starts
+// at its edge rather than far outside it.
+TEST_F(PanelWindowTest, NewWindowsAreCentredOnTheScreen) {
+    const struct {
+        Size size;
+        int32_t x, y;
+    } cases[] = {{{100, 50}, 462, 359}, {{101, 51}, 461, 358}, {{2000, 50}, 0, 359}, {{100, 900}, 462, 0}};
+    for (const auto& c : cases) {
+        CTestPanelWindow window;
+        window.SetSize(c.size);
+        window.CreateNativeWindow(WINDOW_FLAG_FRAMELESS, nullptr);
+        int32_t x = -1;
+        int32_t y = -1;
+        window.GetNativeHandle()->GetPosition(&x, &y);
+        EXPECT_EQ(x, c.x) << c.size.cx;
+        EXPECT_EQ(y, c.y) << c.size.cy;
+    }
+}
+
 TEST_F(PanelWindowTest, CloseFollowsOnClose) {
     m_window.allowClose = false;
     m_window.GetNativeHandle()->PostMessage(WINDOW_MSG_CLOSE, 0, 0);
@@ -133,7 +238,7 @@ TEST_F(PanelWindowTest, MoveToHonoursTheWorkAreaAndPlacementReadsBack) {
     EXPECT_FALSE(maximized);
     EXPECT_EQ(m_window.GetSize().cx, 256 - 2 * FRAME_BORDER);  // the client area
     const Point placed = m_window.PlaceInWorkArea(Point{2000 - x, 0}, Size{100, 10});
-    EXPECT_EQ(placed.x + x, 1024 - 100);
+    EXPECT_EQ(placed.x + x + FRAME_BORDER, 1024 - 100);  // from the client area's corner
 }
 
 TEST_F(PanelWindowTest, FrameButtonsActOnlyWhenReleasedOnThemselves) {
