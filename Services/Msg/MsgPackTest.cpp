@@ -111,6 +111,10 @@ MsgFieldDef s_sendAlign[] = {
     {MP_ALIGN, u"", 4, nullptr, 0, 0},
     {MP_END, u"", 0, nullptr, 0, 0},
 };
+MsgFieldDef s_sendIdOnly[] = {
+    {MP_MSGID, u"", 43, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
 MsgFieldDef s_sendText[] = {
     {MP_MSGID, u"", 41, nullptr, 0, 0},
     {MP_WORD, u"", 0, nullptr, 0, 0},
@@ -162,9 +166,9 @@ void RegisterOnce() {
     MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, sends, 3, recvs, 9);
     MsgChannelRegisterCmds(MSG_PROTOCOL_AUTH, 0, nullptr, 0, recvs, 9);
 
-    static MsgFieldDef* sendsA[] = {s_sendBig, s_sendText, s_sendAlign};
+    static MsgFieldDef* sendsA[] = {s_sendBig, s_sendText, s_sendAlign, s_sendIdOnly};
     static const MsgRecvDef recvsA[] = {{s_schemaA, DefHandler}};
-    MsgChannelRegister(MSG_PROTOCOL_GAME, 0, 3, sendsA, 1, recvsA);
+    MsgChannelRegister(MSG_PROTOCOL_GAME, 0, 4, sendsA, 1, recvsA);
 }
 
 class MsgPackTest : public testing::Test {
@@ -282,10 +286,11 @@ TEST_F(MsgPackTest, PackFailuresKeepTheBuffer) {
     MsgFieldDef cstrDef[] = {{MP_MSGID, u"", 1, nullptr, 0, 0}, {MP_CSTRING, u"", 5, nullptr, 0, 0},
                              {MP_END, u"", 0, nullptr, 0, 0}};
 
+    // A field after the failing one shows that packing stopped.
     MsgFieldDef twoItemsDef[] = {{MP_MSGID, u"", 1, nullptr, 0, 0}, {MP_ARRAY_FIXED, u"", 2, s_item, 0, 0},
-                                 {MP_END, u"", 0, nullptr, 0, 0}};
+                                 {MP_DWORD, u"", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
     MsgFieldDef smallArrayDef[] = {{MP_MSGID, u"", 1, nullptr, 0, 0}, {MP_ARRAY_VAR_SMALL, u"", 2, s_item, 0, 0},
-                                   {MP_END, u"", 0, nullptr, 0, 0}};
+                                   {MP_DWORD, u"", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
     MsgFieldDef fixedBufferDef[] = {{MP_MSGID, u"", 1, nullptr, 0, 0}, {MP_BUFFER_FIXED, u"", 3, nullptr, 0, 0},
                                     {MP_END, u"", 0, nullptr, 0, 0}};
     MsgFieldDef largeBufferDef[] = {{MP_MSGID, u"", 1, nullptr, 0, 0}, {MP_BUFFER_VAR_LARGE, u"", 4, nullptr, 0, 0},
@@ -306,10 +311,11 @@ TEST_F(MsgPackTest, PackFailuresKeepTheBuffer) {
         {textDef, CStruct().Put<uint16_t>(1).Put<const wchar*>(longText), 0, "MP_STRING too long", 2},
         {cstrDef, CStruct().Put<uint16_t>(1).Put<const char*>(longName), 0, "MP_CSTRING too long", 2},
         {arrayDef, CStruct().Put<uint16_t>(1).Put<const uint8_t*>(item.Ptr()), 0, "MP_ARRAY_FIXED", 4},
-        {twoItemsDef, CStruct().Put<uint16_t>(1).Put<const uint8_t*>(badThenGood.Ptr()), 0, "MP_ARRAY_FIXED", 4},
+        {twoItemsDef, CStruct().Put<uint16_t>(1).Put<const uint8_t*>(badThenGood.Ptr()).Put<uint32_t>(7), 0,
+         "MP_ARRAY_FIXED", 4},
         {varArrayDef, CStruct().Put<uint16_t>(1).Put<uint16_t>(3).Put<const uint8_t*>(item.Ptr()), 0,
          "MP_ARRAY_VAR_LARGE", 2},
-        {smallArrayDef, CStruct().Put<uint16_t>(1).Put<uint8_t>(1).Put<const uint8_t*>(nullptr), 0,
+        {smallArrayDef, CStruct().Put<uint16_t>(1).Put<uint8_t>(1).Put<const uint8_t*>(nullptr).Put<uint32_t>(7), 0,
          "MP_ARRAY_VAR_SMALL", 3},
         {bufferDef, CStruct().Put<uint8_t>(1).Put<uint8_t>(0).Put<uint8_t>(5).Put<const uint8_t*>(bytes), 0,
          "MP_BUFFER_VAR_SMALL", 2},
@@ -353,13 +359,15 @@ MsgFieldDef s_wide[] = {
     {MP_ARRAY_VAR_SMALL, u"", 2, s_item, 0, 0},
     {MP_ARRAY_VAR_LARGE, u"", 3, s_item, 0, 0},
     {MP_BUFFER_VAR_SMALL, u"", 2, nullptr, 0, 0},
+    {MP_ARRAY_VAR_LARGE, u"", 1, s_item, 0, 0},
     {MP_END, u"", 0, nullptr, 0, 0},
 };
 
 // The fixed kinds, texts at their maximum, a small array of two items, an
-// empty large array without items and a small buffer, packed and unpacked.
+// empty large array without items, a small buffer and a large array of one
+// item, packed and unpacked.
 TEST_F(MsgPackTest, BufferRoundTripOfWordsTextsAtTheirMaximumAndVariableArrays) {
-    const wchar text[] = u"abc";  // 4 with the terminator, the maximum
+    const wchar text[] = u"a\u0100c";  // 4 with the terminator, the maximum; a zero low byte
     const char name[] = "hi";     // 3 with the terminator, the maximum
     const char name0[] = "xy";
     CStruct items;
@@ -373,13 +381,17 @@ TEST_F(MsgPackTest, BufferRoundTripOfWordsTextsAtTheirMaximumAndVariableArrays) 
     s.Put<uint8_t>(2).Put<const uint8_t*>(items.Ptr());
     s.Put<uint16_t>(0).Put<const uint8_t*>(nullptr);
     s.Put<uint8_t>(2).Put<const uint8_t*>(bytes);
+    CStruct last;
+    last.Put<uint16_t>(0x3333).Put<const char*>("q");
+    s.Put<uint16_t>(1).Put<const uint8_t*>(last.Ptr());
 
     Bytes expected = {78, 0};
     expected.insert(expected.end(), fixed.begin(), fixed.end());
-    const Bytes tail = {'a', 0, 'b', 0, 'c', 0, 0, 0, 'h', 'i', 0,
+    const Bytes tail = {'a', 0, 0, 1, 'c', 0, 0, 0, 'h', 'i', 0,
                         2, 0x11, 0x11, 'x', 'y', 0, 0x22, 0x22, 0,
                         0, 0,
-                        2, 0xB0, 0xB1};
+                        2, 0xB0, 0xB1,
+                        1, 0, 0x33, 0x33, 'q', 0};
     expected.insert(expected.end(), tail.begin(), tail.end());
 
     TFArray<uint8_t> buffer;
@@ -393,7 +405,7 @@ TEST_F(MsgPackTest, BufferRoundTripOfWordsTextsAtTheirMaximumAndVariableArrays) 
     const uint8_t* msg = static_cast<const uint8_t*>(MsgUnpackFromBuffer(&out, s_wide, start, wire));
     ASSERT_NE(msg, nullptr);
     EXPECT_EQ(Bytes(msg, msg + 54), Bytes(s.Ptr(), s.Ptr() + 54));
-    EXPECT_EQ(std::u16string(ReadAt<const wchar*>(msg, 54)), u"abc");
+    EXPECT_EQ(std::u16string(ReadAt<const wchar*>(msg, 54)), u"a\u0100c");
     EXPECT_STREQ(ReadAt<const char*>(msg, 62), "hi");
     ASSERT_EQ(ReadAt<uint8_t>(msg, 70), 2u);
     const uint8_t* outItems = ReadAt<const uint8_t*>(msg, 71);
@@ -405,6 +417,10 @@ TEST_F(MsgPackTest, BufferRoundTripOfWordsTextsAtTheirMaximumAndVariableArrays) 
     EXPECT_EQ(ReadAt<const uint8_t*>(msg, 81), nullptr);
     ASSERT_EQ(ReadAt<uint8_t>(msg, 89), 2u);
     EXPECT_EQ(memcmp(ReadAt<const uint8_t*>(msg, 90), bytes, 2), 0);
+    ASSERT_EQ(ReadAt<uint16_t>(msg, 98), 1u);
+    const uint8_t* lastItem = ReadAt<const uint8_t*>(msg, 100);
+    EXPECT_EQ(ReadAt<uint16_t>(lastItem, 0), 0x3333u);
+    EXPECT_STREQ(ReadAt<const char*>(lastItem, 2), "q");
     for (uint32_t n = 0; n < wire; ++n)
         EXPECT_EQ(MsgUnpackFromBuffer(&out, s_wide, start, n), nullptr) << n;
 }
@@ -425,6 +441,17 @@ TEST_F(MsgPackTest, PaddedEndFillsToAWholeWord) {
     EXPECT_EQ(cursor, s.Ptr() + s.Size());
     EXPECT_EQ(wire, 4u);
     EXPECT_EQ(Bytes(buffer.Ptr(), buffer.Ptr() + buffer.Count()), (Bytes{5, 0, 0x99, 0}));
+    TFArray<uint8_t> out;
+    EXPECT_EQ(MsgUnpackFromBuffer(&out, schema, buffer.Ptr(), 3), nullptr);
+    EXPECT_EQ(MsgUnpackFromBuffer(&out, schema, nullptr, 4), nullptr);
+    const uint8_t* msg = static_cast<const uint8_t*>(MsgUnpackFromBuffer(&out, schema, buffer.Ptr(), 4));
+    ASSERT_NE(msg, nullptr);
+    EXPECT_EQ(ReadAt<uint16_t>(msg, 0), 5u);
+    EXPECT_EQ(msg[2], 0x99u);
+    EXPECT_DEATH(MsgPackToBuffer(nullptr, schema, s.Ptr(), s.Size(), &wire), "buffer");
+    EXPECT_DEATH(MsgPackToBuffer(&buffer, nullptr, s.Ptr(), s.Size(), &wire), "defArray");
+    EXPECT_DEATH(MsgUnpackFromBuffer(nullptr, schema, buffer.Ptr(), 4), "buffer");
+    EXPECT_DEATH(MsgUnpackFromBuffer(&out, nullptr, buffer.Ptr(), 4), "defArray");
 }
 
 TEST_F(MsgPackTest, NullTextPacksAsTerminatorOnly) {
@@ -1013,6 +1040,16 @@ TEST_F(MsgPackTest, LargeMessageLeavesInWholeSegments) {
     Put16(expected, 2996);
     expected.insert(expected.end(), payload.begin(), payload.end());
     EXPECT_EQ(conn.Sent(), expected);
+    // A message of only its id; each raw send is counted with its wire bytes.
+    const uint16_t idOnly = 43;
+    MsgSendRaw(conn.mc, sizeof(idOnly), &idOnly);
+    EXPECT_EQ(conn.Sent(), (Bytes{43, 0}));
+    const MsgProp* prop = MsgPropGet();
+    ASSERT_GT(prop->sentCounts.Count(), 43u);
+    EXPECT_EQ(prop->sentCounts[40].count, 1u);
+    EXPECT_EQ(prop->sentCounts[40].bytes, 3000u);
+    EXPECT_EQ(prop->sentCounts[43].count, 1u);
+    EXPECT_EQ(prop->sentCounts[43].bytes, 2u);
 }
 
 TEST_F(MsgPackTest, SendErrorsAreFatal) {
@@ -1054,6 +1091,12 @@ TEST_F(MsgPackTest, SendErrorsAreFatal) {
     CStruct aligned;
     aligned.Put<uint16_t>(42).Put<uint8_t>(1);
     EXPECT_DEATH(MsgSendRaw(conn.mc, aligned.Size(), aligned.Ptr()), "buffer.mc == NULL");
+    const uint16_t idOnly = 43;
+    EXPECT_DEATH(MsgSendRaw(nullptr, 2, &idOnly), "mc");
+    EXPECT_DEATH(MsgSendRaw(conn.mc, 2, nullptr), "rawData");
+    EXPECT_DEATH(MsgSendRaw(conn.mc, 1, &idOnly), "rawDataBytes >= sizeof\\(word\\)");
+    const uint16_t noSchema = 44;
+    EXPECT_DEATH(MsgSendRaw(conn.mc, 2, &noSchema), "sendMsg");
     EXPECT_DEATH(Msg::MsgConnWrite(conn.mc, b, 3, 1), "Ivalid SwapSize Specified.");
 }
 
