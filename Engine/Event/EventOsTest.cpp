@@ -191,24 +191,64 @@ TEST_F(EventOsTest, OnlyAHeldButtonIsCapturedAndTheReleaseEndsTheCapture) {
 }
 
 TEST_F(EventOsTest, PadAxisCrossingAndHats) {
-    // Far positive presses button 60; far negative then releases it and presses 61.
+    // Far positive presses the stick's right (25); far negative then
+    // releases it and presses its left (26).
     EventTranslateInput(Rec(INPUT_EVENT_PAD_AXIS, 30000, 0, 0, 0), &m_queue);
     EventTranslateInput(Rec(INPUT_EVENT_PAD_AXIS, -30000, 30000, 0, 0), &m_queue);
     std::vector<Posted> got = Drain(&m_queue);
     ASSERT_EQ((std::vector<uint32_t>{39, 37, 39, 38, 37}), Ids(got));
-    EXPECT_EQ(60u, got[1].As<EventPadData>().id);
-    EXPECT_EQ(60u, got[3].As<EventPadData>().id);
-    EXPECT_EQ(61u, got[4].As<EventPadData>().id);
-    // Hat 0 from up (0) to right (9000): up released, right pressed.
+    EXPECT_EQ(25u, got[1].As<EventPadData>().id);
+    EXPECT_EQ(25u, got[3].As<EventPadData>().id);
+    EXPECT_EQ(26u, got[4].As<EventPadData>().id);
+    // Hat 0 from up (0) to right (9000): up (16) released, right (18) pressed.
     EventTranslateInput(Rec(INPUT_EVENT_PAD_HAT, 0, 0xffff, 0, 8), &m_queue);
     EventTranslateInput(Rec(INPUT_EVENT_PAD_HAT, 9000, 0, 0, 8), &m_queue);
     got = Drain(&m_queue);
     ASSERT_EQ((std::vector<uint32_t>{37, 38, 37}), Ids(got));
-    EXPECT_EQ(44u, got[0].As<EventPadData>().id);
-    EXPECT_EQ(44u, got[1].As<EventPadData>().id);
-    EXPECT_EQ(46u, got[2].As<EventPadData>().id);
+    EXPECT_EQ(16u, got[0].As<EventPadData>().id);
+    EXPECT_EQ(16u, got[1].As<EventPadData>().id);
+    EXPECT_EQ(18u, got[2].As<EventPadData>().id);
     EventTranslateInput(Rec(INPUT_EVENT_PAD_AXIS, 1, 0, 0, 8), &m_queue);  // axis 8: ignored
     EXPECT_TRUE(EventQueueIsEmpty(&m_queue));
+}
+
+// Axes, sliders and hats cross the device's thresholds and carry the
+// gamepad ids of its map: sticks as 21/22 and 28/29 with their direction
+// buttons 23-26 and 30-33, hats as 16-19, sliders 14/15 with the buttons 6
+// and 9 and a click of the id after those.
+TEST_F(EventOsTest, PadEventsCarryTheDeviceMapsIdsAndCrossItsThresholds) {
+    using Ids = std::vector<std::pair<uint32_t, uint32_t>>;  // event id, gamepad id
+    const struct {
+        const char* what;
+        InputRecord record;
+        Ids posted;
+    } steps[] = {
+        {"stick just short of the press", Rec(INPUT_EVENT_PAD_AXIS, 18022, 0, 0, 0), {{39, 21}}},
+        {"stick at the press", Rec(INPUT_EVENT_PAD_AXIS, 19661, 18022, 0, 0), {{39, 21}, {37, 25}}},
+        {"stick just above the release", Rec(INPUT_EVENT_PAD_AXIS, 13108, 19661, 0, 0), {{39, 21}}},
+        {"stick at the release", Rec(INPUT_EVENT_PAD_AXIS, 13107, 13108, 0, 0), {{39, 21}, {38, 25}}},
+        {"first stick's other axis", Rec(INPUT_EVENT_PAD_AXIS, 30000, 0, 0, 1), {{39, 22}, {37, 23}}},
+        {"second stick far negative", Rec(INPUT_EVENT_PAD_AXIS, -30000, 0, 0, 3), {{39, 28}, {37, 33}}},
+        {"second stick back", Rec(INPUT_EVENT_PAD_AXIS, 0, -30000, 0, 3), {{39, 28}, {38, 33}}},
+        {"slider short of its press", Rec(INPUT_EVENT_PAD_AXIS, 58981, 0, 0, 6), {{39, 14}}},
+        {"slider at its press", Rec(INPUT_EVENT_PAD_AXIS, 58982, 58981, 0, 6), {{39, 14}, {37, 6}}},
+        {"slider between its thresholds", Rec(INPUT_EVENT_PAD_AXIS, 30000, 58982, 0, 6), {{39, 14}}},
+        {"slider pressed again while held", Rec(INPUT_EVENT_PAD_AXIS, 60000, 30000, 0, 6),
+         {{39, 14}, {37, 7}, {38, 7}}},
+        {"slider at its release", Rec(INPUT_EVENT_PAD_AXIS, 6553, 60000, 0, 6), {{39, 14}, {38, 6}}},
+        {"second slider", Rec(INPUT_EVENT_PAD_AXIS, 65535, 0, 0, 7), {{39, 15}, {37, 9}}},
+        {"hat 3 to the left", Rec(INPUT_EVENT_PAD_HAT, 27000, 0xffff, 0, 11), {{37, 19}}},
+        {"hat 3 to down-left", Rec(INPUT_EVENT_PAD_HAT, 22500, 27000, 0, 11), {{37, 17}}},
+        {"hat 3 centred", Rec(INPUT_EVENT_PAD_HAT, 0xffff, 22500, 0, 11), {{38, 17}, {38, 19}}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        EventTranslateInput(step.record, &m_queue);
+        Ids posted;
+        for (const Posted& p : Drain(&m_queue))
+            posted.emplace_back(p.id, p.As<EventPadData>().id);
+        EXPECT_EQ(step.posted, posted);
+    }
 }
 
 TEST_F(EventOsTest, PumpsSdlEventsHeadless) {
@@ -264,12 +304,12 @@ TEST_F(EventOsTest, SdlPadRecordsCarryPreviousValuesAndHatAngles) {
     EXPECT_EQ(31500, records[0].x);
     EXPECT_EQ(0xffff, records[0].y);
     EXPECT_EQ(9u, records[0].b);
-    // Up-left presses up (base + 0) then left (base + 3) of hat 1, in bit order 1, 4, 2, 8.
+    // Up-left presses up (16) then left (19) of hat 1, in bit order 1, 4, 2, 8.
     EventTranslateInput(records[0], &m_queue);
     std::vector<Posted> got = Drain(&m_queue);
     ASSERT_EQ((std::vector<uint32_t>{37, 37}), Ids(got));
-    EXPECT_EQ(48u, got[0].As<EventPadData>().id);
-    EXPECT_EQ(51u, got[1].As<EventPadData>().id);
+    EXPECT_EQ(16u, got[0].As<EventPadData>().id);
+    EXPECT_EQ(19u, got[1].As<EventPadData>().id);
 }
 
 TEST_F(EventOsTest, NotificationRecordsAndIgnoredTypes) {
