@@ -361,6 +361,12 @@ void EventTranslateInput(const InputRecord& record, Event::CIQueue* queue) {
             EventQueuePost(queue, 32, sizeof(size), size);
             break;
         }
+        case INPUT_EVENT_TABLET: {
+            EventTabletData data = {static_cast<uint8_t>(record.a & 0xFF), static_cast<uint8_t>((record.a >> 8) & 1),
+                                    {0, 0}, static_cast<float>(record.b) / 65535.0f, record.b};
+            EventQueuePost(queue, 36, sizeof(data), &data);
+            break;
+        }
         case INPUT_EVENT_PAD_AXIS:
             PadAxis(queue, record);
             break;

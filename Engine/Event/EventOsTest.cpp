@@ -72,6 +72,20 @@ protected:
 
 }  // namespace
 
+// Without a client size a position is 0; key codes beyond the keys are
+// left out.
+TEST_F(EventOsTest, NoClientSizeGivesPositionZeroAndUnknownKeysPostNothing) {
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_MOVE, 50, 25), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_SIZE, 0, 0), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_MOVE, 10, 10), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_KEY_DOWN, 0, 0, 5000, 1), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_KEY_UP, 0, 0, 5000, 1), &m_queue);
+    const std::vector<Posted> got = Drain(&m_queue);
+    ASSERT_EQ((std::vector<uint32_t>{26, 32, 26}), Ids(got));
+    EXPECT_FLOAT_NEAR(0.0f, got[2].As<EventMouseData>().x);
+    EXPECT_FLOAT_NEAR(0.0f, got[2].As<EventMouseData>().y);
+}
+
 TEST_F(EventOsTest, KeysRepeatShiftAndDeactivation) {
     EventTranslateInput(Rec(INPUT_EVENT_KEY_DOWN, 0, 0, INPUT_KEY_A, 1), &m_queue);
     EventTranslateInput(Rec(INPUT_EVENT_KEY_DOWN, 0, 0, INPUT_KEY_A, 1u | (1u << 30)), &m_queue);
@@ -217,11 +231,11 @@ TEST_F(EventOsTest, PadAxisCrossingAndHats) {
 // buttons 23-26 and 30-33, hats as 16-19, sliders 14/15 with the buttons 6
 // and 9 and a click of the id after those.
 TEST_F(EventOsTest, PadEventsCarryTheDeviceMapsIdsAndCrossItsThresholds) {
-    using Ids = std::vector<std::pair<uint32_t, uint32_t>>;  // event id, gamepad id
+    using PadIds = std::vector<std::pair<uint32_t, uint32_t>>;  // event id, gamepad id
     const struct {
         const char* what;
         InputRecord record;
-        Ids posted;
+        PadIds posted;
     } steps[] = {
         {"stick just short of the press", Rec(INPUT_EVENT_PAD_AXIS, 18022, 0, 0, 0), {{39, 21}}},
         {"stick at the press", Rec(INPUT_EVENT_PAD_AXIS, 19661, 18022, 0, 0), {{39, 21}, {37, 25}}},
@@ -229,7 +243,9 @@ TEST_F(EventOsTest, PadEventsCarryTheDeviceMapsIdsAndCrossItsThresholds) {
         {"stick at the release", Rec(INPUT_EVENT_PAD_AXIS, 13107, 13108, 0, 0), {{39, 21}, {38, 25}}},
         {"first stick's other axis", Rec(INPUT_EVENT_PAD_AXIS, 30000, 0, 0, 1), {{39, 22}, {37, 23}}},
         {"second stick far negative", Rec(INPUT_EVENT_PAD_AXIS, -30000, 0, 0, 3), {{39, 28}, {37, 33}}},
-        {"second stick back", Rec(INPUT_EVENT_PAD_AXIS, 0, -30000, 0, 3), {{39, 28}, {38, 33}}},
+        {"second stick further", Rec(INPUT_EVENT_PAD_AXIS, -32000, -30000, 0, 3), {{39, 28}}},
+        {"second stick back", Rec(INPUT_EVENT_PAD_AXIS, 0, -32000, 0, 3), {{39, 28}, {38, 33}}},
+        {"second stick's last axis", Rec(INPUT_EVENT_PAD_AXIS, 30000, 0, 0, 5), {{39, 29}, {37, 30}}},
         {"slider short of its press", Rec(INPUT_EVENT_PAD_AXIS, 58981, 0, 0, 6), {{39, 14}}},
         {"slider at its press", Rec(INPUT_EVENT_PAD_AXIS, 58982, 58981, 0, 6), {{39, 14}, {37, 6}}},
         {"slider between its thresholds", Rec(INPUT_EVENT_PAD_AXIS, 30000, 58982, 0, 6), {{39, 14}}},
@@ -240,15 +256,38 @@ TEST_F(EventOsTest, PadEventsCarryTheDeviceMapsIdsAndCrossItsThresholds) {
         {"hat 3 to the left", Rec(INPUT_EVENT_PAD_HAT, 27000, 0xffff, 0, 11), {{37, 19}}},
         {"hat 3 to down-left", Rec(INPUT_EVENT_PAD_HAT, 22500, 27000, 0, 11), {{37, 17}}},
         {"hat 3 centred", Rec(INPUT_EVENT_PAD_HAT, 0xffff, 22500, 0, 11), {{38, 17}, {38, 19}}},
+        {"a hat number below the hats", Rec(INPUT_EVENT_PAD_HAT, 0, 0xffff, 0, 7), {}},
+        {"a hat number above them", Rec(INPUT_EVENT_PAD_HAT, 0, 0xffff, 0, 12), {}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         EventTranslateInput(step.record, &m_queue);
-        Ids posted;
+        PadIds posted;
         for (const Posted& p : Drain(&m_queue))
             posted.emplace_back(p.id, p.As<EventPadData>().id);
         EXPECT_EQ(step.posted, posted);
     }
+    // A hat direction is pressed fully and released with 0.
+    EventTranslateInput(Rec(INPUT_EVENT_PAD_HAT, 0, 0xffff, 0, 8), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_PAD_HAT, 0xffff, 0, 0, 8), &m_queue);
+    const std::vector<Posted> hat = Drain(&m_queue);
+    ASSERT_EQ((std::vector<uint32_t>{37, 38}), Ids(hat));
+    EXPECT_FLOAT_NEAR(1.0f, hat[0].As<EventPadData>().value);
+    EXPECT_FLOAT_NEAR(0.0f, hat[1].As<EventPadData>().value);
+}
+
+// A pen tablet's record becomes event 36: the cursor, the eraser flag and
+// the pressure, as a share and as its 16-bit value.
+TEST_F(EventOsTest, TabletRecordsBecomeTheirEvent) {
+    EventTranslateInput(Rec(INPUT_EVENT_TABLET, 10, 20, 0x102, 32768), &m_queue);
+    const std::vector<Posted> got = Drain(&m_queue);
+    ASSERT_EQ((std::vector<uint32_t>{36}), Ids(got));
+    ASSERT_EQ(sizeof(EventTabletData), got[0].data.size());
+    const EventTabletData& tablet = got[0].As<EventTabletData>();
+    EXPECT_EQ(2u, tablet.cursor);
+    EXPECT_EQ(1u, tablet.eraser);
+    EXPECT_FLOAT_NEAR(32768.0f / 65535.0f, tablet.pressure);
+    EXPECT_EQ(32768u, tablet.raw);
 }
 
 TEST_F(EventOsTest, PumpsSdlEventsHeadless) {
