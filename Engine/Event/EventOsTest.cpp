@@ -80,10 +80,63 @@ TEST_F(EventOsTest, NoClientSizeGivesPositionZeroAndUnknownKeysPostNothing) {
     EventTranslateInput(Rec(INPUT_EVENT_MOUSE_MOVE, 10, 10), &m_queue);
     EventTranslateInput(Rec(INPUT_EVENT_KEY_DOWN, 0, 0, 5000, 1), &m_queue);
     EventTranslateInput(Rec(INPUT_EVENT_KEY_UP, 0, 0, 5000, 1), &m_queue);
+    // A captured move has no relative motion either.
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 0, 0, INPUT_BUTTON_LEFT), &m_queue);
+    EventCaptureMouse(INPUT_BUTTON_LEFT);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_MOVE, 0, 0, 20, 10), &m_queue);
     const std::vector<Posted> got = Drain(&m_queue);
-    ASSERT_EQ((std::vector<uint32_t>{26, 32, 26}), Ids(got));
+    ASSERT_EQ((std::vector<uint32_t>{26, 32, 26, 24, 5, 23}), Ids(got));
     EXPECT_FLOAT_NEAR(0.0f, got[2].As<EventMouseData>().x);
     EXPECT_FLOAT_NEAR(0.0f, got[2].As<EventMouseData>().y);
+    EXPECT_FLOAT_NEAR(0.0f, got[5].As<EventMouseData>().x);
+    EXPECT_FLOAT_NEAR(0.0f, got[5].As<EventMouseData>().y);
+    EventTranslateInput(Rec(INPUT_EVENT_CAPTURE_LOST), &m_queue);
+    Drain(&m_queue);
+}
+
+// The wheel posts its delta where the mouse is, which becomes the last
+// position; a captured mouse has no wheel. A button let go that was not
+// held posts nothing; one let go without a capture takes the position.
+TEST_F(EventOsTest, WheelAndButtonUpPositions) {
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_WHEEL, 50, 25, static_cast<uint32_t>(-120)), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_MOVE, 50, 25), &m_queue);  // where the wheel left it
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_UP, 10, 10, INPUT_BUTTON_LEFT), &m_queue);  // not held
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 50, 25, INPUT_BUTTON_LEFT), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_UP, 100, 50, INPUT_BUTTON_LEFT), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 50, 25, INPUT_BUTTON_RIGHT), &m_queue);
+    EventCaptureMouse(INPUT_BUTTON_RIGHT);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_WHEEL, 10, 10, 120), &m_queue);
+    std::vector<Posted> got = Drain(&m_queue);
+    ASSERT_EQ((std::vector<uint32_t>{28, 24, 27, 24, 5}), Ids(got));
+    EXPECT_EQ(-120, got[0].As<EventMouseData>().button);
+    EXPECT_FLOAT_NEAR(0.25f, got[0].As<EventMouseData>().x);
+    EXPECT_FLOAT_NEAR(0.75f, got[0].As<EventMouseData>().y);
+    EXPECT_FLOAT_NEAR(0.5f, got[2].As<EventMouseData>().x);
+    EXPECT_FLOAT_NEAR(0.5f, got[2].As<EventMouseData>().y);
+    EventTranslateInput(Rec(INPUT_EVENT_CAPTURE_LOST), &m_queue);
+    Drain(&m_queue);
+}
+
+// A button goes down where the mouse is (at infinity while captured); a
+// move of one coordinate is a move, and a held button stays held through
+// it; there is no sixth button.
+TEST_F(EventOsTest, ButtonDownPositionsAndMovesWhileHeld) {
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 100, 50, INPUT_BUTTON_LEFT), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_MOVE, 100, 40), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 0, 0, EVENT_MOUSE_BUTTONS), &m_queue);
+    EventCaptureMouse(INPUT_BUTTON_LEFT);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 10, 10, INPUT_BUTTON_RIGHT), &m_queue);
+    const std::vector<Posted> got = Drain(&m_queue);
+    ASSERT_EQ((std::vector<uint32_t>{24, 26, 5, 24}), Ids(got));
+    EXPECT_FLOAT_NEAR(0.5f, got[0].As<EventMouseData>().x);
+    EXPECT_FLOAT_NEAR(0.5f, got[0].As<EventMouseData>().y);
+    EXPECT_FLOAT_NEAR(0.6f, got[1].As<EventMouseData>().y);
+    EXPECT_EQ(1u, got[1].As<EventMouseData>().buttonState);
+    EXPECT_TRUE(std::isinf(got[3].As<EventMouseData>().x));
+    EXPECT_TRUE(std::isinf(got[3].As<EventMouseData>().y));
+    EXPECT_EQ((1u << INPUT_BUTTON_LEFT) | (1u << INPUT_BUTTON_RIGHT), got[3].As<EventMouseData>().buttonState);
+    EventTranslateInput(Rec(INPUT_EVENT_CAPTURE_LOST), &m_queue);
+    Drain(&m_queue);
 }
 
 TEST_F(EventOsTest, KeysRepeatShiftAndDeactivation) {
@@ -279,12 +332,12 @@ TEST_F(EventOsTest, PadEventsCarryTheDeviceMapsIdsAndCrossItsThresholds) {
 // A pen tablet's record becomes event 36: the cursor, the eraser flag and
 // the pressure, as a share and as its 16-bit value.
 TEST_F(EventOsTest, TabletRecordsBecomeTheirEvent) {
-    EventTranslateInput(Rec(INPUT_EVENT_TABLET, 10, 20, 0x102, 32768), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_TABLET, 10, 20, 0x103, 32768), &m_queue);
     const std::vector<Posted> got = Drain(&m_queue);
     ASSERT_EQ((std::vector<uint32_t>{36}), Ids(got));
     ASSERT_EQ(sizeof(EventTabletData), got[0].data.size());
     const EventTabletData& tablet = got[0].As<EventTabletData>();
-    EXPECT_EQ(2u, tablet.cursor);
+    EXPECT_EQ(3u, tablet.cursor);
     EXPECT_EQ(1u, tablet.eraser);
     EXPECT_FLOAT_NEAR(32768.0f / 65535.0f, tablet.pressure);
     EXPECT_EQ(32768u, tablet.raw);
@@ -377,6 +430,12 @@ TEST_F(EventOsTest, NotificationRecordsAndIgnoredTypes) {
     EventTranslateInput(Rec(INPUT_EVENT_CHAR, 0, 0, 31), &m_queue);
     EventTranslateInput(Rec(INPUT_EVENT_CHAR, 0, 0, 127), &m_queue);
     EXPECT_TRUE(EventQueueIsEmpty(&m_queue));
+    // The lowest printable character is the space, for both kinds.
+    EventTranslateInput(Rec(INPUT_EVENT_CHAR, 0, 0, 32), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_IME_CHAR, 0, 0, 31), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_IME_CHAR, 0, 0, 127), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_IME_CHAR, 0, 0, 32), &m_queue);
+    EXPECT_EQ((std::vector<uint32_t>{3, 13}), Ids(Drain(&m_queue)));
 }
 
 // Input-method blocks become the event data (the head, then the text) and
