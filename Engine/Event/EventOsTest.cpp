@@ -48,6 +48,11 @@ InputRecord Rec(uint32_t type, int32_t x = 0, int32_t y = 0, uint32_t a = 0, uin
     return record;
 }
 
+void ExpectAt(const Posted& posted, float x, float y) {
+    EXPECT_FLOAT_NEAR(x, posted.As<EventMouseData>().x);
+    EXPECT_FLOAT_NEAR(y, posted.As<EventMouseData>().y);
+}
+
 std::vector<uint32_t> Ids(const std::vector<Posted>& posted) {
     std::vector<uint32_t> ids;
     for (const Posted& p : posted)
@@ -86,12 +91,8 @@ TEST_F(EventOsTest, NoClientSizeGivesPositionZeroAndUnknownKeysPostNothing) {
     EventTranslateInput(Rec(INPUT_EVENT_MOUSE_MOVE, 0, 0, 20, 10), &m_queue);
     const std::vector<Posted> got = Drain(&m_queue);
     ASSERT_EQ((std::vector<uint32_t>{26, 32, 26, 24, 5, 23}), Ids(got));
-    EXPECT_FLOAT_NEAR(0.0f, got[2].As<EventMouseData>().x);
-    EXPECT_FLOAT_NEAR(0.0f, got[2].As<EventMouseData>().y);
-    EXPECT_FLOAT_NEAR(0.0f, got[5].As<EventMouseData>().x);
-    EXPECT_FLOAT_NEAR(0.0f, got[5].As<EventMouseData>().y);
-    EventTranslateInput(Rec(INPUT_EVENT_CAPTURE_LOST), &m_queue);
-    Drain(&m_queue);
+    ExpectAt(got[2], 0.0f, 0.0f);
+    ExpectAt(got[5], 0.0f, 0.0f);
 }
 
 // The wheel posts its delta where the mouse is, which becomes the last
@@ -109,12 +110,8 @@ TEST_F(EventOsTest, WheelAndButtonUpPositions) {
     std::vector<Posted> got = Drain(&m_queue);
     ASSERT_EQ((std::vector<uint32_t>{28, 24, 27, 24, 5}), Ids(got));
     EXPECT_EQ(-120, got[0].As<EventMouseData>().button);
-    EXPECT_FLOAT_NEAR(0.25f, got[0].As<EventMouseData>().x);
-    EXPECT_FLOAT_NEAR(0.75f, got[0].As<EventMouseData>().y);
-    EXPECT_FLOAT_NEAR(0.5f, got[2].As<EventMouseData>().x);
-    EXPECT_FLOAT_NEAR(0.5f, got[2].As<EventMouseData>().y);
-    EventTranslateInput(Rec(INPUT_EVENT_CAPTURE_LOST), &m_queue);
-    Drain(&m_queue);
+    ExpectAt(got[0], 0.25f, 0.75f);
+    ExpectAt(got[2], 0.5f, 0.5f);
 }
 
 // A button goes down where the mouse is (at infinity while captured); a
@@ -128,15 +125,12 @@ TEST_F(EventOsTest, ButtonDownPositionsAndMovesWhileHeld) {
     EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 10, 10, INPUT_BUTTON_RIGHT), &m_queue);
     const std::vector<Posted> got = Drain(&m_queue);
     ASSERT_EQ((std::vector<uint32_t>{24, 26, 5, 24}), Ids(got));
-    EXPECT_FLOAT_NEAR(0.5f, got[0].As<EventMouseData>().x);
-    EXPECT_FLOAT_NEAR(0.5f, got[0].As<EventMouseData>().y);
-    EXPECT_FLOAT_NEAR(0.6f, got[1].As<EventMouseData>().y);
+    ExpectAt(got[0], 0.5f, 0.5f);
+    ExpectAt(got[1], 0.5f, 0.6f);
     EXPECT_EQ(1u, got[1].As<EventMouseData>().buttonState);
     EXPECT_TRUE(std::isinf(got[3].As<EventMouseData>().x));
     EXPECT_TRUE(std::isinf(got[3].As<EventMouseData>().y));
     EXPECT_EQ((1u << INPUT_BUTTON_LEFT) | (1u << INPUT_BUTTON_RIGHT), got[3].As<EventMouseData>().buttonState);
-    EventTranslateInput(Rec(INPUT_EVENT_CAPTURE_LOST), &m_queue);
-    Drain(&m_queue);
 }
 
 TEST_F(EventOsTest, KeysRepeatShiftAndDeactivation) {
@@ -333,14 +327,19 @@ TEST_F(EventOsTest, PadEventsCarryTheDeviceMapsIdsAndCrossItsThresholds) {
 // the pressure, as a share and as its 16-bit value.
 TEST_F(EventOsTest, TabletRecordsBecomeTheirEvent) {
     EventTranslateInput(Rec(INPUT_EVENT_TABLET, 10, 20, 0x103, 32768), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_TABLET, 10, 20, 0x003, 65535), &m_queue);
     const std::vector<Posted> got = Drain(&m_queue);
-    ASSERT_EQ((std::vector<uint32_t>{36}), Ids(got));
+    ASSERT_EQ((std::vector<uint32_t>{36, 36}), Ids(got));
     ASSERT_EQ(sizeof(EventTabletData), got[0].data.size());
-    const EventTabletData& tablet = got[0].As<EventTabletData>();
-    EXPECT_EQ(3u, tablet.cursor);
-    EXPECT_EQ(1u, tablet.eraser);
-    EXPECT_FLOAT_NEAR(32768.0f / 65535.0f, tablet.pressure);
-    EXPECT_EQ(32768u, tablet.raw);
+    const EventTabletData& eraser = got[0].As<EventTabletData>();
+    EXPECT_EQ(3u, eraser.cursor);
+    EXPECT_EQ(1u, eraser.eraser);
+    EXPECT_FLOAT_NEAR(32768.0f / 65535.0f, eraser.pressure);
+    EXPECT_EQ(32768u, eraser.raw);
+    const EventTabletData& pen = got[1].As<EventTabletData>();
+    EXPECT_EQ(3u, pen.cursor);
+    EXPECT_EQ(0u, pen.eraser);
+    EXPECT_FLOAT_NEAR(1.0f, pen.pressure);
 }
 
 TEST_F(EventOsTest, PumpsSdlEventsHeadless) {
