@@ -247,11 +247,30 @@ TEST(EventContext, TheFramePeriodsWaitIsCountedOnce) {
     Event::CContext* context = framed.context;
     const uint32_t realStart = TimeGetMs();
     const uint32_t gameStart = context->m_gameTime;
-    while (TimeGetMs() - realStart < 1000)
+    uint32_t passes = 0;
+    while (TimeGetMs() - realStart < 1000) {
         EventContextFrame(TimeGetMs(), context);
+        ++passes;
+    }
     const double real = TimeGetMs() - realStart;
     const double game = context->m_gameTime - gameStart;
     EXPECT_NEAR(real, game, 0.1 * real + 50) << "real " << real << " ms, game " << game << " ms";
+    // At 20 frames a second a pass waits out its period.
+    EXPECT_LE(passes, 25u);
+}
+
+// A pass longer than the frame period does not wait: its tick is its own
+// elapsed time.
+TEST(EventContext, APassLongerThanTheFramePeriodDoesNotWait) {
+    CFramedContext framed;
+    Event::CContext* context = framed.context;
+    static uint32_t s_tick;
+    s_tick = 0;
+    EventRegister(EVENT_TICK, [](const EventInfo*, const void* data) { memcpy(&s_tick, data, sizeof(s_tick)); }, 0);
+    const uint32_t before = TimeGetMs();
+    EventContextFrame(context->m_lastPassMs + 100, context);
+    EXPECT_EQ(100u, s_tick);
+    EXPECT_LT(TimeGetMs() - before, 5000u);
 }
 
 // With a frame period, each pass's advance is told the time the pass took,
