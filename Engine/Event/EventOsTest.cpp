@@ -328,8 +328,9 @@ TEST_F(EventOsTest, PadEventsCarryTheDeviceMapsIdsAndCrossItsThresholds) {
 TEST_F(EventOsTest, TabletRecordsBecomeTheirEvent) {
     EventTranslateInput(Rec(INPUT_EVENT_TABLET, 10, 20, 0x103, 32768), &m_queue);
     EventTranslateInput(Rec(INPUT_EVENT_TABLET, 10, 20, 0x003, 65535), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_TABLET, 10, 20, 0x001, 0), &m_queue);  // the pen lifted
     const std::vector<Posted> got = Drain(&m_queue);
-    ASSERT_EQ((std::vector<uint32_t>{36, 36}), Ids(got));
+    ASSERT_EQ((std::vector<uint32_t>{36, 36, 36}), Ids(got));
     ASSERT_EQ(sizeof(EventTabletData), got[0].data.size());
     const EventTabletData& eraser = got[0].As<EventTabletData>();
     EXPECT_EQ(3u, eraser.cursor);
@@ -340,6 +341,7 @@ TEST_F(EventOsTest, TabletRecordsBecomeTheirEvent) {
     EXPECT_EQ(3u, pen.cursor);
     EXPECT_EQ(0u, pen.eraser);
     EXPECT_FLOAT_NEAR(1.0f, pen.pressure);
+    EXPECT_FLOAT_NEAR(0.0f, got[2].As<EventTabletData>().pressure);
 }
 
 TEST_F(EventOsTest, PumpsSdlEventsHeadless) {
