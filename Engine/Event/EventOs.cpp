@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Input/InputApi.h"
+#include "Engine/Input/InputJoy.h"
 
 #include <SDL.h>
 
@@ -44,14 +45,10 @@ Translation s_state;
 Mirror s_mirror;
 Event::CIQueue* s_captureQueue;
 
-// The default game-pad configuration: raw axes are signed 16-bit, sliders
-// unsigned 16-bit; ids are the virtual button numbers themselves.
+// Game pads: the device description of the input layer gives the
+// thresholds, the slider scale and the gamepad ids; stick values are signed
+// 16-bit.
 constexpr float PAD_AXIS_SCALE = 1.0f / 32768.0f;
-constexpr float PAD_SLIDER_SCALE = 1.0f / 65535.0f;
-constexpr float PAD_AXIS_PRESS = 0.5f;
-constexpr float PAD_AXIS_RELEASE = 0.4f;
-constexpr float PAD_SLIDER_PRESS = 0.5f;
-constexpr float PAD_SLIDER_RELEASE = 0.4f;
 constexpr float PAD_NEGATIVE = -0.9999695f;
 
 bool BitGet(const uint32_t* bits, uint32_t i) {
@@ -138,13 +135,24 @@ void PostBlock(Event::CIQueue* queue, const InputRecord& record) {
     InputBlockFree(record.c);
 }
 
-void PadPost(Event::CIQueue* queue, uint32_t id, uint32_t device, uint32_t button, float value) {
-    if (id == 37 || id == 38) {
-        if (button < PAD_BUTTONS)
-            BitSet(s_state.padButtons, button, id == 37);
-    }
-    EventPadData data = {device, button, value};
+// The gamepad id that the device's map gives an axis or virtual button
+// number.
+uint32_t PadId(const InputJoyDeviceDesc& desc, uint32_t number) {
+    const uint32_t size = desc.idCount < INPUT_JOY_ID_MAP_SIZE ? desc.idCount : INPUT_JOY_ID_MAP_SIZE;
+    return number < size ? desc.idMap[number] : number;
+}
+
+void PadPost(Event::CIQueue* queue, uint32_t id, uint32_t device, uint32_t padId, float value) {
+    EventPadData data = {device, padId, value};
     EventQueuePost(queue, id, sizeof(data), &data);
+}
+
+// A virtual button of an axis or hat pressed (37) or released (38): kept by
+// its number, posted with its gamepad id.
+void PadVirtual(Event::CIQueue* queue, uint32_t id, uint32_t device, const InputJoyDeviceDesc& desc,
+                uint32_t number, float value) {
+    BitSet(s_state.padButtons, number, id == 37);
+    PadPost(queue, id, device, PadId(desc, number), value);
 }
 
 void PadAxis(Event::CIQueue* queue, const InputRecord& record) {
@@ -152,25 +160,28 @@ void PadAxis(Event::CIQueue* queue, const InputRecord& record) {
     const uint32_t axis = record.b;
     if (axis >= 8)
         return;
+    const InputJoyDeviceDesc& desc = InputJoyGetDeviceDesc(device);
     const bool isSlider = axis >= 6;
-    float scale = isSlider ? PAD_SLIDER_SCALE : PAD_AXIS_SCALE;
+    // Sliders are unsigned 16-bit and take the device's scale; the sticks
+    // are signed 16-bit, scaled to the same share of their travel.
+    const float scale = isSlider ? desc.scale : PAD_AXIS_SCALE;
     const float rawNew = isSlider ? static_cast<float>(static_cast<uint16_t>(record.x))
                                   : static_cast<float>(static_cast<int16_t>(record.x));
     const float rawOld = isSlider ? static_cast<float>(static_cast<uint16_t>(record.y))
                                   : static_cast<float>(static_cast<int16_t>(record.y));
     const float value = rawNew * scale;
     const float previous = rawOld * scale;
-    PadPost(queue, 39, device, axis, value);
-    const float press = isSlider ? PAD_SLIDER_PRESS : PAD_AXIS_PRESS;
-    const float release = isSlider ? PAD_SLIDER_RELEASE : PAD_AXIS_RELEASE;
+    PadPost(queue, 39, device, PadId(desc, axis), value);
+    const float press = desc.thresholds[isSlider ? 2 : 0];
+    const float release = desc.thresholds[isSlider ? 3 : 1];
     const uint32_t first = isSlider ? 72 + (axis - 6) : 60 + axis * 2;
     bool changed = false;
     const bool firstDown = BitGet(s_state.padButtons, first);
     if (previous < press && value >= press && !firstDown) {
-        PadPost(queue, 37, device, first, value);
+        PadVirtual(queue, 37, device, desc, first, value);
         changed = true;
     } else if (previous > release && value <= release && firstDown) {
-        PadPost(queue, 38, device, first, value);
+        PadVirtual(queue, 38, device, desc, first, value);
         changed = true;
     }
     if (!isSlider) {
@@ -179,14 +190,16 @@ void PadAxis(Event::CIQueue* queue, const InputRecord& record) {
         const float nPress = press * PAD_NEGATIVE;
         const float nRelease = release * PAD_NEGATIVE;
         if (previous > nPress && value <= nPress && !secondDown)
-            PadPost(queue, 37, device, second, value);
+            PadVirtual(queue, 37, device, desc, second, value);
         else if (previous < nRelease && value >= nRelease && secondDown)
-            PadPost(queue, 38, device, second, value);
+            PadVirtual(queue, 38, device, desc, second, value);
     } else if (!changed) {
         const bool down = BitGet(s_state.padButtons, first);
         if ((previous < press && value >= press && down) || (previous > release && value <= release && !down)) {
-            PadPost(queue, 37, device, first + 2, value);
-            PadPost(queue, 38, device, first + 2, value);
+            // A click of the id after the slider's own.
+            const uint32_t click = PadId(desc, first) + 1;
+            PadPost(queue, 37, device, click, value);
+            PadPost(queue, 38, device, click, value);
         }
     }
 }
@@ -194,16 +207,17 @@ void PadAxis(Event::CIQueue* queue, const InputRecord& record) {
 void PadHat(Event::CIQueue* queue, const InputRecord& record) {
     if (record.b < 8 || record.b > 11)
         return;
+    const InputJoyDeviceDesc& desc = InputJoyGetDeviceDesc(record.a);
     const uint32_t base = 44 + (record.b - 8) * 4;
     const uint32_t now = InputHatDirections(static_cast<uint32_t>(record.x));
     const uint32_t before = InputHatDirections(static_cast<uint32_t>(record.y));
     static const uint32_t bits[4] = {INPUT_HAT_UP, INPUT_HAT_DOWN, INPUT_HAT_RIGHT, INPUT_HAT_LEFT};
     for (uint32_t i = 0; i < 4; ++i)
         if ((before & bits[i]) && !(now & bits[i]))
-            PadPost(queue, 38, record.a, base + i, 0.0f);
+            PadVirtual(queue, 38, record.a, desc, base + i, 0.0f);
     for (uint32_t i = 0; i < 4; ++i)
         if ((now & bits[i]) && !(before & bits[i]))
-            PadPost(queue, 37, record.a, base + i, PAD_SLIDER_SCALE * 65535.0f);
+            PadVirtual(queue, 37, record.a, desc, base + i, desc.scale * 65535.0f);
 }
 
 }  // namespace
@@ -345,6 +359,12 @@ void EventTranslateInput(const InputRecord& record, Event::CIQueue* queue) {
             s_state.height = record.y > 0 ? static_cast<uint32_t>(record.y) : 0;
             uint32_t size[2] = {s_state.width, s_state.height};
             EventQueuePost(queue, 32, sizeof(size), size);
+            break;
+        }
+        case INPUT_EVENT_TABLET: {
+            EventTabletData data = {static_cast<uint8_t>(record.a & 0xFF), static_cast<uint8_t>((record.a >> 8) & 1),
+                                    {0, 0}, static_cast<float>(record.b) / 65535.0f, record.b};
+            EventQueuePost(queue, 36, sizeof(data), &data);
             break;
         }
         case INPUT_EVENT_PAD_AXIS:

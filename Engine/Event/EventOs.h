@@ -45,6 +45,16 @@ struct EventPadData {
     float value;
 };
 
+// Data of the tablet event (36).
+struct EventTabletData {
+    uint8_t cursor;
+    uint8_t eraser;  // 1 for the pen's eraser end
+    uint8_t unused[2];
+    float pressure;  // 0 to 1
+    uint32_t raw;    // 0 to 65,535
+};
+static_assert(sizeof(EventTabletData) == 12, "event 36 carries 12 bytes");
+
 // Pumps the window's input into queue; posts EVENT_QUIT when the window asks to quit.
 void EventPumpOs(Event::CIQueue* queue);
 // Turns one SDL event into input records; returns how many were written (at most max).

@@ -48,6 +48,11 @@ InputRecord Rec(uint32_t type, int32_t x = 0, int32_t y = 0, uint32_t a = 0, uin
     return record;
 }
 
+void ExpectAt(const Posted& posted, float x, float y) {
+    EXPECT_FLOAT_NEAR(x, posted.As<EventMouseData>().x);
+    EXPECT_FLOAT_NEAR(y, posted.As<EventMouseData>().y);
+}
+
 std::vector<uint32_t> Ids(const std::vector<Posted>& posted) {
     std::vector<uint32_t> ids;
     for (const Posted& p : posted)
@@ -71,6 +76,62 @@ protected:
 };
 
 }  // namespace
+
+// Without a client size a position is 0; key codes beyond the keys are
+// left out.
+TEST_F(EventOsTest, NoClientSizeGivesPositionZeroAndUnknownKeysPostNothing) {
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_MOVE, 50, 25), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_SIZE, 0, 0), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_MOVE, 10, 10), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_KEY_DOWN, 0, 0, 5000, 1), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_KEY_UP, 0, 0, 5000, 1), &m_queue);
+    // A captured move has no relative motion either.
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 0, 0, INPUT_BUTTON_LEFT), &m_queue);
+    EventCaptureMouse(INPUT_BUTTON_LEFT);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_MOVE, 0, 0, 20, 10), &m_queue);
+    const std::vector<Posted> got = Drain(&m_queue);
+    ASSERT_EQ((std::vector<uint32_t>{26, 32, 26, 24, 5, 23}), Ids(got));
+    ExpectAt(got[2], 0.0f, 0.0f);
+    ExpectAt(got[5], 0.0f, 0.0f);
+}
+
+// The wheel posts its delta where the mouse is, which becomes the last
+// position; a captured mouse has no wheel. A button let go that was not
+// held posts nothing; one let go without a capture takes the position.
+TEST_F(EventOsTest, WheelAndButtonUpPositions) {
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_WHEEL, 50, 25, static_cast<uint32_t>(-120)), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_MOVE, 50, 25), &m_queue);  // where the wheel left it
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_UP, 10, 10, INPUT_BUTTON_LEFT), &m_queue);  // not held
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 50, 25, INPUT_BUTTON_LEFT), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_UP, 100, 50, INPUT_BUTTON_LEFT), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 50, 25, INPUT_BUTTON_RIGHT), &m_queue);
+    EventCaptureMouse(INPUT_BUTTON_RIGHT);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_WHEEL, 10, 10, 120), &m_queue);
+    std::vector<Posted> got = Drain(&m_queue);
+    ASSERT_EQ((std::vector<uint32_t>{28, 24, 27, 24, 5}), Ids(got));
+    EXPECT_EQ(-120, got[0].As<EventMouseData>().button);
+    ExpectAt(got[0], 0.25f, 0.75f);
+    ExpectAt(got[2], 0.5f, 0.5f);
+}
+
+// A button goes down where the mouse is (at infinity while captured); a
+// move of one coordinate is a move, and a held button stays held through
+// it; there is no sixth button.
+TEST_F(EventOsTest, ButtonDownPositionsAndMovesWhileHeld) {
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 100, 50, INPUT_BUTTON_LEFT), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_MOVE, 100, 40), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 0, 0, EVENT_MOUSE_BUTTONS), &m_queue);
+    EventCaptureMouse(INPUT_BUTTON_LEFT);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 10, 10, INPUT_BUTTON_RIGHT), &m_queue);
+    const std::vector<Posted> got = Drain(&m_queue);
+    ASSERT_EQ((std::vector<uint32_t>{24, 26, 5, 24}), Ids(got));
+    ExpectAt(got[0], 0.5f, 0.5f);
+    ExpectAt(got[1], 0.5f, 0.6f);
+    EXPECT_EQ(1u, got[1].As<EventMouseData>().buttonState);
+    EXPECT_TRUE(std::isinf(got[3].As<EventMouseData>().x));
+    EXPECT_TRUE(std::isinf(got[3].As<EventMouseData>().y));
+    EXPECT_EQ((1u << INPUT_BUTTON_LEFT) | (1u << INPUT_BUTTON_RIGHT), got[3].As<EventMouseData>().buttonState);
+}
 
 TEST_F(EventOsTest, KeysRepeatShiftAndDeactivation) {
     EventTranslateInput(Rec(INPUT_EVENT_KEY_DOWN, 0, 0, INPUT_KEY_A, 1), &m_queue);
@@ -191,24 +252,96 @@ TEST_F(EventOsTest, OnlyAHeldButtonIsCapturedAndTheReleaseEndsTheCapture) {
 }
 
 TEST_F(EventOsTest, PadAxisCrossingAndHats) {
-    // Far positive presses button 60; far negative then releases it and presses 61.
+    // Far positive presses the stick's right (25); far negative then
+    // releases it and presses its left (26).
     EventTranslateInput(Rec(INPUT_EVENT_PAD_AXIS, 30000, 0, 0, 0), &m_queue);
     EventTranslateInput(Rec(INPUT_EVENT_PAD_AXIS, -30000, 30000, 0, 0), &m_queue);
     std::vector<Posted> got = Drain(&m_queue);
     ASSERT_EQ((std::vector<uint32_t>{39, 37, 39, 38, 37}), Ids(got));
-    EXPECT_EQ(60u, got[1].As<EventPadData>().id);
-    EXPECT_EQ(60u, got[3].As<EventPadData>().id);
-    EXPECT_EQ(61u, got[4].As<EventPadData>().id);
-    // Hat 0 from up (0) to right (9000): up released, right pressed.
+    EXPECT_EQ(25u, got[1].As<EventPadData>().id);
+    EXPECT_EQ(25u, got[3].As<EventPadData>().id);
+    EXPECT_EQ(26u, got[4].As<EventPadData>().id);
+    // Hat 0 from up (0) to right (9000): up (16) released, right (18) pressed.
     EventTranslateInput(Rec(INPUT_EVENT_PAD_HAT, 0, 0xffff, 0, 8), &m_queue);
     EventTranslateInput(Rec(INPUT_EVENT_PAD_HAT, 9000, 0, 0, 8), &m_queue);
     got = Drain(&m_queue);
     ASSERT_EQ((std::vector<uint32_t>{37, 38, 37}), Ids(got));
-    EXPECT_EQ(44u, got[0].As<EventPadData>().id);
-    EXPECT_EQ(44u, got[1].As<EventPadData>().id);
-    EXPECT_EQ(46u, got[2].As<EventPadData>().id);
+    EXPECT_EQ(16u, got[0].As<EventPadData>().id);
+    EXPECT_EQ(16u, got[1].As<EventPadData>().id);
+    EXPECT_EQ(18u, got[2].As<EventPadData>().id);
     EventTranslateInput(Rec(INPUT_EVENT_PAD_AXIS, 1, 0, 0, 8), &m_queue);  // axis 8: ignored
     EXPECT_TRUE(EventQueueIsEmpty(&m_queue));
+}
+
+// Axes, sliders and hats cross the device's thresholds and carry the
+// gamepad ids of its map: sticks as 21/22 and 28/29 with their direction
+// buttons 23-26 and 30-33, hats as 16-19, sliders 14/15 with the buttons 6
+// and 9 and a click of the id after those.
+TEST_F(EventOsTest, PadEventsCarryTheDeviceMapsIdsAndCrossItsThresholds) {
+    using PadIds = std::vector<std::pair<uint32_t, uint32_t>>;  // event id, gamepad id
+    const struct {
+        const char* what;
+        InputRecord record;
+        PadIds posted;
+    } steps[] = {
+        {"stick just short of the press", Rec(INPUT_EVENT_PAD_AXIS, 18022, 0, 0, 0), {{39, 21}}},
+        {"stick at the press", Rec(INPUT_EVENT_PAD_AXIS, 19661, 18022, 0, 0), {{39, 21}, {37, 25}}},
+        {"stick just above the release", Rec(INPUT_EVENT_PAD_AXIS, 13108, 19661, 0, 0), {{39, 21}}},
+        {"stick at the release", Rec(INPUT_EVENT_PAD_AXIS, 13107, 13108, 0, 0), {{39, 21}, {38, 25}}},
+        {"first stick's other axis", Rec(INPUT_EVENT_PAD_AXIS, 30000, 0, 0, 1), {{39, 22}, {37, 23}}},
+        {"second stick far negative", Rec(INPUT_EVENT_PAD_AXIS, -30000, 0, 0, 3), {{39, 28}, {37, 33}}},
+        {"second stick further", Rec(INPUT_EVENT_PAD_AXIS, -32000, -30000, 0, 3), {{39, 28}}},
+        {"second stick back", Rec(INPUT_EVENT_PAD_AXIS, 0, -32000, 0, 3), {{39, 28}, {38, 33}}},
+        {"second stick's last axis", Rec(INPUT_EVENT_PAD_AXIS, 30000, 0, 0, 5), {{39, 29}, {37, 30}}},
+        {"slider short of its press", Rec(INPUT_EVENT_PAD_AXIS, 58981, 0, 0, 6), {{39, 14}}},
+        {"slider at its press", Rec(INPUT_EVENT_PAD_AXIS, 58982, 58981, 0, 6), {{39, 14}, {37, 6}}},
+        {"slider between its thresholds", Rec(INPUT_EVENT_PAD_AXIS, 30000, 58982, 0, 6), {{39, 14}}},
+        {"slider pressed again while held", Rec(INPUT_EVENT_PAD_AXIS, 60000, 30000, 0, 6),
+         {{39, 14}, {37, 7}, {38, 7}}},
+        {"slider at its release", Rec(INPUT_EVENT_PAD_AXIS, 6553, 60000, 0, 6), {{39, 14}, {38, 6}}},
+        {"second slider", Rec(INPUT_EVENT_PAD_AXIS, 65535, 0, 0, 7), {{39, 15}, {37, 9}}},
+        {"hat 3 to the left", Rec(INPUT_EVENT_PAD_HAT, 27000, 0xffff, 0, 11), {{37, 19}}},
+        {"hat 3 to down-left", Rec(INPUT_EVENT_PAD_HAT, 22500, 27000, 0, 11), {{37, 17}}},
+        {"hat 3 centred", Rec(INPUT_EVENT_PAD_HAT, 0xffff, 22500, 0, 11), {{38, 17}, {38, 19}}},
+        {"a hat number below the hats", Rec(INPUT_EVENT_PAD_HAT, 0, 0xffff, 0, 7), {}},
+        {"a hat number above them", Rec(INPUT_EVENT_PAD_HAT, 0, 0xffff, 0, 12), {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        EventTranslateInput(step.record, &m_queue);
+        PadIds posted;
+        for (const Posted& p : Drain(&m_queue))
+            posted.emplace_back(p.id, p.As<EventPadData>().id);
+        EXPECT_EQ(step.posted, posted);
+    }
+    // A hat direction is pressed fully and released with 0.
+    EventTranslateInput(Rec(INPUT_EVENT_PAD_HAT, 0, 0xffff, 0, 8), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_PAD_HAT, 0xffff, 0, 0, 8), &m_queue);
+    const std::vector<Posted> hat = Drain(&m_queue);
+    ASSERT_EQ((std::vector<uint32_t>{37, 38}), Ids(hat));
+    EXPECT_FLOAT_NEAR(1.0f, hat[0].As<EventPadData>().value);
+    EXPECT_FLOAT_NEAR(0.0f, hat[1].As<EventPadData>().value);
+}
+
+// A pen tablet's record becomes event 36: the cursor, the eraser flag and
+// the pressure, as a share and as its 16-bit value.
+TEST_F(EventOsTest, TabletRecordsBecomeTheirEvent) {
+    EventTranslateInput(Rec(INPUT_EVENT_TABLET, 10, 20, 0x103, 32768), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_TABLET, 10, 20, 0x003, 65535), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_TABLET, 10, 20, 0x001, 0), &m_queue);  // the pen lifted
+    const std::vector<Posted> got = Drain(&m_queue);
+    ASSERT_EQ((std::vector<uint32_t>{36, 36, 36}), Ids(got));
+    ASSERT_EQ(sizeof(EventTabletData), got[0].data.size());
+    const EventTabletData& eraser = got[0].As<EventTabletData>();
+    EXPECT_EQ(3u, eraser.cursor);
+    EXPECT_EQ(1u, eraser.eraser);
+    EXPECT_FLOAT_NEAR(32768.0f / 65535.0f, eraser.pressure);
+    EXPECT_EQ(32768u, eraser.raw);
+    const EventTabletData& pen = got[1].As<EventTabletData>();
+    EXPECT_EQ(3u, pen.cursor);
+    EXPECT_EQ(0u, pen.eraser);
+    EXPECT_FLOAT_NEAR(1.0f, pen.pressure);
+    EXPECT_FLOAT_NEAR(0.0f, got[2].As<EventTabletData>().pressure);
 }
 
 TEST_F(EventOsTest, PumpsSdlEventsHeadless) {
@@ -264,12 +397,12 @@ TEST_F(EventOsTest, SdlPadRecordsCarryPreviousValuesAndHatAngles) {
     EXPECT_EQ(31500, records[0].x);
     EXPECT_EQ(0xffff, records[0].y);
     EXPECT_EQ(9u, records[0].b);
-    // Up-left presses up (base + 0) then left (base + 3) of hat 1, in bit order 1, 4, 2, 8.
+    // Up-left presses up (16) then left (19) of hat 1, in bit order 1, 4, 2, 8.
     EventTranslateInput(records[0], &m_queue);
     std::vector<Posted> got = Drain(&m_queue);
     ASSERT_EQ((std::vector<uint32_t>{37, 37}), Ids(got));
-    EXPECT_EQ(48u, got[0].As<EventPadData>().id);
-    EXPECT_EQ(51u, got[1].As<EventPadData>().id);
+    EXPECT_EQ(16u, got[0].As<EventPadData>().id);
+    EXPECT_EQ(19u, got[1].As<EventPadData>().id);
 }
 
 TEST_F(EventOsTest, NotificationRecordsAndIgnoredTypes) {
@@ -298,6 +431,12 @@ TEST_F(EventOsTest, NotificationRecordsAndIgnoredTypes) {
     EventTranslateInput(Rec(INPUT_EVENT_CHAR, 0, 0, 31), &m_queue);
     EventTranslateInput(Rec(INPUT_EVENT_CHAR, 0, 0, 127), &m_queue);
     EXPECT_TRUE(EventQueueIsEmpty(&m_queue));
+    // The lowest printable character is the space, for both kinds.
+    EventTranslateInput(Rec(INPUT_EVENT_CHAR, 0, 0, 32), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_IME_CHAR, 0, 0, 31), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_IME_CHAR, 0, 0, 127), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_IME_CHAR, 0, 0, 32), &m_queue);
+    EXPECT_EQ((std::vector<uint32_t>{3, 13}), Ids(Drain(&m_queue)));
 }
 
 // Input-method blocks become the event data (the head, then the text) and

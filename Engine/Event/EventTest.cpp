@@ -247,11 +247,30 @@ TEST(EventContext, TheFramePeriodsWaitIsCountedOnce) {
     Event::CContext* context = framed.context;
     const uint32_t realStart = TimeGetMs();
     const uint32_t gameStart = context->m_gameTime;
-    while (TimeGetMs() - realStart < 1000)
+    uint32_t passes = 0;
+    while (TimeGetMs() - realStart < 1000) {
         EventContextFrame(TimeGetMs(), context);
+        ++passes;
+    }
     const double real = TimeGetMs() - realStart;
     const double game = context->m_gameTime - gameStart;
     EXPECT_NEAR(real, game, 0.1 * real + 50) << "real " << real << " ms, game " << game << " ms";
+    // At 20 frames a second a pass waits out its period.
+    EXPECT_LE(passes, 25u);
+}
+
+// A pass longer than the frame period does not wait: its tick is its own
+// elapsed time.
+TEST(EventContext, APassLongerThanTheFramePeriodDoesNotWait) {
+    CFramedContext framed;
+    Event::CContext* context = framed.context;
+    static uint32_t s_tick;
+    s_tick = 0;
+    EventRegister(EVENT_TICK, [](const EventInfo*, const void* data) { memcpy(&s_tick, data, sizeof(s_tick)); }, 0);
+    const uint32_t before = TimeGetMs();
+    EventContextFrame(context->m_lastPassMs + 100, context);
+    EXPECT_EQ(100u, s_tick);
+    EXPECT_LT(TimeGetMs() - before, 5000u);
 }
 
 // With a frame period, each pass's advance is told the time the pass took,
@@ -336,6 +355,187 @@ TEST(EventContext, APassesElapsedTimeIsClampedAndCarriedByTheTickAndTheAdvance) 
     EXPECT_EQ(1u + 599999u + 600000u + 55u, context->m_gameTime - gameStart);
     EXPECT_EQ(1, s_keySeen);
     EventOsResetForTest();
+}
+
+// A pass run inside a handler (a modal dialog's message pump does this)
+// dispatches the same id again: the inner dispatch ends where the outer one
+// stands, and the outer one goes on after it.
+TEST(EventContext, ANestedDispatchOfTheSameIdStopsWhereTheOuterStands) {
+    CFramedContext framed(0);
+    static Event::CContext* s_ctx;
+    static std::vector<std::string> s_calls;
+    static EventHandler s_c;
+    s_ctx = framed.context;
+    s_calls.clear();
+    EventRegister(EVENT_MESSAGE, [](const EventInfo*, const void* data) {
+        s_calls.push_back("A" + std::to_string(Code(data)));
+        if (Code(data) == 1) {
+            EventPostToContext(s_ctx, 0, 2, 0, nullptr);
+            EventContextFrame(TimeGetMs(), s_ctx);
+        }
+    }, 2);
+    EventRegister(EVENT_MESSAGE, [](const EventInfo*, const void* data) {
+        s_calls.push_back("B" + std::to_string(Code(data)));
+    }, 1);
+    s_c = [](const EventInfo*, const void* data) { s_calls.push_back("C" + std::to_string(Code(data))); };
+    EventRegister(EVENT_MESSAGE, s_c, 0);
+    ASSERT_EQ(1, EventPostToContext(s_ctx, 0, 1, 0, nullptr));
+    EventContextFrame(TimeGetMs(), s_ctx);
+    EXPECT_EQ((std::vector<std::string>{"A1", "A2", "B1", "C1"}), s_calls);
+    // Nothing of either dispatch is left in the list.
+    s_calls.clear();
+    EventPostToContext(s_ctx, 0, 3, 0, nullptr);
+    EventContextFrame(TimeGetMs(), s_ctx);
+    EXPECT_EQ((std::vector<std::string>{"A3", "B3", "C3"}), s_calls);
+    // B takes C out while the dispatch stands before it: C is not called.
+    s_calls.clear();
+    EventRegister(EVENT_MESSAGE, [](const EventInfo*, const void* data) {
+        if (Code(data) == 4)
+            EventUnregister(EVENT_MESSAGE, s_c);
+    }, 1);
+    EventPostToContext(s_ctx, 0, 4, 0, nullptr);
+    EventContextFrame(TimeGetMs(), s_ctx);
+    EXPECT_EQ((std::vector<std::string>{"A4", "B4"}), s_calls);
+}
+
+// The creation event starts the thread's clocks from its own record: the
+// game time at start is the creation clock and the real time its file time.
+// While an event is dispatched the context shows it as posted locally; the
+// flag is gone after the dispatch. Ids above 40 (a barrier bit) are taken
+// from the queue without a dispatch.
+TEST(EventContext, CreationStartsTheClocksAndOnlyIdsBelow41AreDispatched) {
+    PropSetCreateFunc(PROP_SLOT_TIME_EVENT, TimeEventContextCreate);
+    PropSetDestroyFunc(PROP_SLOT_TIME_EVENT, TimeEventContextDestroy);
+    EventResetForTest();
+    static uint64_t s_fileTime;
+    static uint32_t s_flagsSeen;
+    static int s_messages;
+    s_fileTime = 0;
+    s_flagsSeen = 0;
+    s_messages = 0;
+    PropContext* previous = PropContextGet();
+    Event::CContext* context = EventContextCreate(
+        [](const EventInfo*, const void* data) {
+            memcpy(&s_fileTime, data, sizeof(s_fileTime));
+            EventRegister(EVENT_MESSAGE, [](const EventInfo*, const void*) {
+                ++s_messages;
+                s_flagsSeen = EventContextGetActive()->m_flags;
+            }, 0);
+        },
+        0, nullptr);
+    EventContextFrame(context->m_createMs, context);
+    EXPECT_EQ(context->m_createMs, context->m_gameTime);
+    EXPECT_EQ(context->m_createMs, context->m_gameTimeStart);
+    const TimeEventContext* clock = static_cast<const TimeEventContext*>(context->m_prop->slot[PROP_SLOT_TIME_EVENT]);
+    ASSERT_NE(nullptr, clock);
+    EXPECT_NE(0u, s_fileTime);
+    EXPECT_EQ(s_fileTime, clock->realTime);
+
+    EventSetBit(context, 3);
+    EventPostToContext(context, 0, 9, 0, nullptr);
+    EventContextFrame(context->m_createMs, context);
+    EXPECT_EQ(1, s_messages);
+    EXPECT_EQ(Event::CONTEXT_FLAG_INTERACTIVE | Event::CONTEXT_FLAG_STARTED | Event::CONTEXT_FLAG_DISPATCH_LOCAL, s_flagsSeen);
+    EXPECT_EQ(Event::CONTEXT_FLAG_INTERACTIVE | Event::CONTEXT_FLAG_STARTED, context->m_flags);
+
+    PropContext* prop = context->m_prop;
+    PropContextSet(nullptr);
+    PropContextDestroy(prop);
+    PropContextSet(previous);
+    EventResetForTest();
+}
+
+// The pass time goes into one of three sums, the next one (cleared) each
+// time more than a second has passed since the last change.
+TEST(EventContext, PassTimeSumsRotateAfterMoreThanASecond) {
+    CFramedContext framed(0);
+    Event::CContext* context = framed.context;
+    const uint32_t start = context->m_rotateMs;
+    const uint64_t stale = 1ull << 60;
+    context->m_passTicks[0] = context->m_passTicks[1] = context->m_passTicks[2] = stale;
+    const struct {
+        uint32_t at;
+        uint32_t index;
+    } passes[] = {{start + 1000, 0}, {start + 1001, 1}, {start + 2001, 1}, {start + 2002, 2}, {start + 3003, 0}};
+    for (const auto& pass : passes) {
+        EventContextFrame(pass.at, context);
+        EXPECT_EQ(pass.index, context->m_passIndex) << pass.at - start;
+    }
+    EXPECT_EQ(start + 3003, context->m_rotateMs);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_LT(context->m_passTicks[i], stale) << i;
+    EXPECT_GT(context->m_passTicks[0], 0u);
+}
+
+// Each part appended is set off by "~" from what the string held; a "~"
+// inside a new part becomes ">".
+TEST(EventContext, EventsStringPartsAreSetOffAndTheirSeparatorsReplaced) {
+    CFramedContext framed(0);
+    const struct {
+        const wchar* prefix;
+        const wchar* text;
+        const char16_t* string;
+    } appends[] = {
+        {nullptr, u"~", u">"},
+        {nullptr, u"~y", u">~>y"},
+        {u"P", u"q~", u">~>y~P(q>)"},
+        {u"R~", nullptr, u">~>y~P(q>)~R>()"},
+    };
+    for (const auto& a : appends) {
+        EventAppendEventsString(a.prefix, a.text);
+        EXPECT_EQ(std::u16string(a.string), std::u16string(framed.context->m_events.Str()));
+    }
+}
+
+// Registering or removing a handler for an id without handlers, for the
+// timer id, without a handler or without a context is a programming error.
+TEST(EventContextDeathTest, RegisterAndUnregisterRefuseBadArguments) {
+    const EventHandler handler = [](const EventInfo*, const void*) {};
+    EXPECT_DEATH(EventRegister(EVENT_MESSAGE, handler, 0), "context");
+    EXPECT_DEATH(EventUnregister(EVENT_MESSAGE, handler), "context");
+    EXPECT_DEATH(EventAppendEventsString(nullptr, u"x"), "context");
+    CFramedContext framed(0);
+    const struct {
+        uint32_t id;
+        EventHandler handler;
+        const char* text;
+    } cases[] = {
+        {EVENTS, handler, "id < EVENTS"},
+        {EVENT_TIMER, handler, "id != EVENT_TIMER"},
+        {EVENT_MESSAGE, nullptr, "handler"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DEATH(EventRegister(c.id, c.handler, 0), c.text);
+        EXPECT_DEATH(EventUnregister(c.id, c.handler), c.text);
+    }
+}
+
+// An exit request ends a started context in its next pass: the quit is
+// dispatched as a local event without data, the queue is closed by then,
+// and the advance of that pass never comes.
+TEST(EventContext, AnExitRequestQuitsAStartedContextInItsNextPass) {
+    PropSetCreateFunc(PROP_SLOT_TIME_EVENT, TimeEventContextCreate);
+    PropSetDestroyFunc(PROP_SLOT_TIME_EVENT, TimeEventContextDestroy);
+    PlatformResetForTest();
+    EventResetForTest();
+    static std::vector<std::string> s_seen;
+    s_seen.clear();
+    PropContext* previous = PropContextGet();
+    Event::CContext* context = EventContextCreate(nullptr, 0, nullptr);
+    ASSERT_EQ(1, EventContextFrame(TimeGetMs(), context));
+    EventRegister(EVENT_QUIT, [](const EventInfo* info, const void*) {
+        s_seen.push_back("quit flags " + std::to_string(info->flags) + " bytes " + std::to_string(info->bytes) +
+                         " post " + std::to_string(EventPostToContext(EventContextGetActive(), 0, 1, 0, nullptr)));
+    }, 0);
+    EventRegister(EVENT_ADVANCE, [](const EventInfo*, const void*) { s_seen.push_back("advance"); }, 0);
+    EventRequestExit();
+    EXPECT_EQ(0, EventContextFrame(TimeGetMs(), context));
+    EXPECT_EQ((std::vector<std::string>{"quit flags 2 bytes 0 post 0"}), s_seen);
+    // The thread is left without the destroyed module-slot table.
+    EXPECT_EQ(nullptr, PropContextGet());
+    PropContextSet(previous);
+    EventResetForTest();
+    PlatformResetForTest();
 }
 
 // A report handler that prints the record's custom sections.

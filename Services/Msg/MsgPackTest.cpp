@@ -104,6 +104,17 @@ MsgFieldDef s_sendBig[] = {
     {MP_BUFFER_VAR_LARGE, u"", 4000, nullptr, 0, 0},
     {MP_END, u"", 0, nullptr, 0, 0},
 };
+// Alignment belongs to byte buffers only.
+MsgFieldDef s_sendAlign[] = {
+    {MP_MSGID, u"", 42, nullptr, 0, 0},
+    {MP_BYTE, u"", 0, nullptr, 0, 0},
+    {MP_ALIGN, u"", 4, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+MsgFieldDef s_sendIdOnly[] = {
+    {MP_MSGID, u"", 43, nullptr, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
 MsgFieldDef s_sendText[] = {
     {MP_MSGID, u"", 41, nullptr, 0, 0},
     {MP_WORD, u"", 0, nullptr, 0, 0},
@@ -155,9 +166,9 @@ void RegisterOnce() {
     MsgChannelRegisterCmds(MSG_PROTOCOL_GAME, 0, sends, 3, recvs, 9);
     MsgChannelRegisterCmds(MSG_PROTOCOL_AUTH, 0, nullptr, 0, recvs, 9);
 
-    static MsgFieldDef* sendsA[] = {s_sendBig, s_sendText};
+    static MsgFieldDef* sendsA[] = {s_sendBig, s_sendText, s_sendAlign, s_sendIdOnly};
     static const MsgRecvDef recvsA[] = {{s_schemaA, DefHandler}};
-    MsgChannelRegister(MSG_PROTOCOL_GAME, 0, 2, sendsA, 1, recvsA);
+    MsgChannelRegister(MSG_PROTOCOL_GAME, 0, 4, sendsA, 1, recvsA);
 }
 
 class MsgPackTest : public testing::Test {
@@ -275,21 +286,44 @@ TEST_F(MsgPackTest, PackFailuresKeepTheBuffer) {
     MsgFieldDef cstrDef[] = {{MP_MSGID, u"", 1, nullptr, 0, 0}, {MP_CSTRING, u"", 5, nullptr, 0, 0},
                              {MP_END, u"", 0, nullptr, 0, 0}};
 
+    // A field after the failing one shows that packing stopped.
+    MsgFieldDef twoItemsDef[] = {{MP_MSGID, u"", 1, nullptr, 0, 0}, {MP_ARRAY_FIXED, u"", 2, s_item, 0, 0},
+                                 {MP_DWORD, u"", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
+    MsgFieldDef smallArrayDef[] = {{MP_MSGID, u"", 1, nullptr, 0, 0}, {MP_ARRAY_VAR_SMALL, u"", 2, s_item, 0, 0},
+                                   {MP_DWORD, u"", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
+    MsgFieldDef fixedBufferDef[] = {{MP_MSGID, u"", 1, nullptr, 0, 0}, {MP_BUFFER_FIXED, u"", 3, nullptr, 0, 0},
+                                    {MP_END, u"", 0, nullptr, 0, 0}};
+    MsgFieldDef largeBufferDef[] = {{MP_MSGID, u"", 1, nullptr, 0, 0}, {MP_BUFFER_VAR_LARGE, u"", 4, nullptr, 0, 0},
+                                    {MP_END, u"", 0, nullptr, 0, 0}};
+    MsgFieldDef dwordsDef[] = {{MP_MSGID, u"", 1, nullptr, 0, 0}, {MP_DWORD, u"", 0, nullptr, 0, 0},
+                               {MP_DWORD, u"", 0, nullptr, 0, 0}, {MP_END, u"", 0, nullptr, 0, 0}};
+    CStruct badThenGood = item;
+    badThenGood.Put<uint16_t>(2).Put<const char*>("ok");
+
     struct Case {
         MsgFieldDef* schema;
         CStruct s;
         uint32_t bytes;  // structure bytes given; 0 for the structure's size
         const char* error;
+        uint32_t written;  // wire bytes out before the failure stopped packing
     };
     Case cases[] = {
-        {textDef, CStruct().Put<uint16_t>(1).Put<const wchar*>(longText), 0, "MP_STRING too long"},
-        {cstrDef, CStruct().Put<uint16_t>(1).Put<const char*>(longName), 0, "MP_CSTRING too long"},
-        {arrayDef, CStruct().Put<uint16_t>(1).Put<const uint8_t*>(item.Ptr()), 0, "MP_ARRAY_FIXED"},
+        {textDef, CStruct().Put<uint16_t>(1).Put<const wchar*>(longText), 0, "MP_STRING too long", 2},
+        {cstrDef, CStruct().Put<uint16_t>(1).Put<const char*>(longName), 0, "MP_CSTRING too long", 2},
+        {arrayDef, CStruct().Put<uint16_t>(1).Put<const uint8_t*>(item.Ptr()), 0, "MP_ARRAY_FIXED", 4},
+        {twoItemsDef, CStruct().Put<uint16_t>(1).Put<const uint8_t*>(badThenGood.Ptr()).Put<uint32_t>(7), 0,
+         "MP_ARRAY_FIXED", 4},
         {varArrayDef, CStruct().Put<uint16_t>(1).Put<uint16_t>(3).Put<const uint8_t*>(item.Ptr()), 0,
-         "MP_ARRAY_VAR_LARGE"},
+         "MP_ARRAY_VAR_LARGE", 2},
+        {smallArrayDef, CStruct().Put<uint16_t>(1).Put<uint8_t>(1).Put<const uint8_t*>(nullptr).Put<uint32_t>(7), 0,
+         "MP_ARRAY_VAR_SMALL", 3},
         {bufferDef, CStruct().Put<uint8_t>(1).Put<uint8_t>(0).Put<uint8_t>(5).Put<const uint8_t*>(bytes), 0,
-         "MP_BUFFER_VAR_SMALL"},
-        {textDef, CStruct().Put<uint16_t>(1).Put<const wchar*>(nullptr), 9, "Bad size"},
+         "MP_BUFFER_VAR_SMALL", 2},
+        {fixedBufferDef, CStruct().Put<uint16_t>(1).Put<const uint8_t*>(nullptr), 0, "MP_BUFFER_FIXED", 2},
+        {largeBufferDef, CStruct().Put<uint16_t>(1).Put<uint16_t>(1).Put<const uint8_t*>(nullptr), 0,
+         "MP_BUFFER_VAR_LARGE", 2},
+        {textDef, CStruct().Put<uint16_t>(1).Put<const wchar*>(nullptr), 9, "Bad size", 2},
+        {dwordsDef, CStruct().Put<uint16_t>(1).Put<uint32_t>(5).Put<uint32_t>(6), 9, "Bad size", 6},
     };
     for (Case& c : cases) {
         const uint32_t structBytes = c.bytes ? c.bytes : c.s.Size();
@@ -301,6 +335,8 @@ TEST_F(MsgPackTest, PackFailuresKeepTheBuffer) {
         EXPECT_FALSE(result.IsSuccess()) << c.error;
         EXPECT_STREQ(result.error, c.error);
         EXPECT_STREQ(result.function, "Msg::MsgPack");
+        EXPECT_EQ(wire, c.written) << c.error;
+        EXPECT_EQ(scratch.Count(), c.written) << c.error;
         // A failed pack leaves only the bytes the buffer had.
         TFArray<uint8_t> buffer;
         buffer.Add(1);
@@ -309,6 +345,113 @@ TEST_F(MsgPackTest, PackFailuresKeepTheBuffer) {
         ASSERT_EQ(buffer.Count(), 2u) << c.error;
         EXPECT_EQ(buffer[1], 2u);
     }
+}
+
+MsgFieldDef s_wide[] = {
+    {MP_MSGID, u"", 78, nullptr, 0, 0},
+    {MP_DWORD, u"", 0, nullptr, 0, 0},
+    {MP_DATA4, u"", 0, nullptr, 0, 0},
+    {MP_DATA12, u"", 0, nullptr, 0, 0},
+    {MP_DATA16, u"", 0, nullptr, 0, 0},
+    {MP_BYTES16, u"", 0, nullptr, 0, 0},
+    {MP_STRING, u"", 4, nullptr, 0, 0},
+    {MP_CSTRING, u"", 3, nullptr, 0, 0},
+    {MP_ARRAY_VAR_SMALL, u"", 2, s_item, 0, 0},
+    {MP_ARRAY_VAR_LARGE, u"", 3, s_item, 0, 0},
+    {MP_BUFFER_VAR_SMALL, u"", 2, nullptr, 0, 0},
+    {MP_ARRAY_VAR_LARGE, u"", 1, s_item, 0, 0},
+    {MP_END, u"", 0, nullptr, 0, 0},
+};
+
+// The fixed kinds, texts at their maximum, a small array of two items, an
+// empty large array without items, a small buffer and a large array of one
+// item, packed and unpacked.
+TEST_F(MsgPackTest, BufferRoundTripOfWordsTextsAtTheirMaximumAndVariableArrays) {
+    const wchar text[] = u"a\u0100c";  // 4 with the terminator, the maximum; a zero low byte
+    const char name[] = "hi";     // 3 with the terminator, the maximum
+    const char name0[] = "xy";
+    CStruct items;
+    items.Put<uint16_t>(0x1111).Put<const char*>(name0).Put<uint16_t>(0x2222).Put<const char*>("");
+    const uint8_t bytes[2] = {0xB0, 0xB1};
+    Bytes fixed;
+    for (uint8_t b = 0; b < 52; ++b)  // dword, data4, data12, data16, bytes16
+        fixed.push_back(static_cast<uint8_t>(0x80 + b));
+    CStruct s;
+    s.Put<uint16_t>(78).Raw(fixed).Put<const wchar*>(text).Put<const char*>(name);
+    s.Put<uint8_t>(2).Put<const uint8_t*>(items.Ptr());
+    s.Put<uint16_t>(0).Put<const uint8_t*>(nullptr);
+    s.Put<uint8_t>(2).Put<const uint8_t*>(bytes);
+    CStruct last;
+    last.Put<uint16_t>(0x3333).Put<const char*>("q");
+    s.Put<uint16_t>(1).Put<const uint8_t*>(last.Ptr());
+
+    Bytes expected = {78, 0};
+    expected.insert(expected.end(), fixed.begin(), fixed.end());
+    const Bytes tail = {'a', 0, 0, 1, 'c', 0, 0, 0, 'h', 'i', 0,
+                        2, 0x11, 0x11, 'x', 'y', 0, 0x22, 0x22, 0,
+                        0, 0,
+                        2, 0xB0, 0xB1,
+                        1, 0, 0x33, 0x33, 'q', 0};
+    expected.insert(expected.end(), tail.begin(), tail.end());
+
+    TFArray<uint8_t> buffer;
+    uint32_t wire = 0;
+    const uint8_t* start = MsgPackToBuffer(&buffer, s_wide, s.Ptr(), s.Size(), &wire);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(wire, expected.size());
+    EXPECT_EQ(Bytes(start, start + wire), expected);
+
+    TFArray<uint8_t> out;
+    const uint8_t* msg = static_cast<const uint8_t*>(MsgUnpackFromBuffer(&out, s_wide, start, wire));
+    ASSERT_NE(msg, nullptr);
+    EXPECT_EQ(Bytes(msg, msg + 54), Bytes(s.Ptr(), s.Ptr() + 54));
+    EXPECT_EQ(std::u16string(ReadAt<const wchar*>(msg, 54)), u"a\u0100c");
+    EXPECT_STREQ(ReadAt<const char*>(msg, 62), "hi");
+    ASSERT_EQ(ReadAt<uint8_t>(msg, 70), 2u);
+    const uint8_t* outItems = ReadAt<const uint8_t*>(msg, 71);
+    EXPECT_EQ(ReadAt<uint16_t>(outItems, 0), 0x1111u);
+    EXPECT_STREQ(ReadAt<const char*>(outItems, 2), "xy");
+    EXPECT_EQ(ReadAt<uint16_t>(outItems, 10), 0x2222u);
+    EXPECT_STREQ(ReadAt<const char*>(outItems, 12), "");
+    EXPECT_EQ(ReadAt<uint16_t>(msg, 79), 0u);
+    EXPECT_EQ(ReadAt<const uint8_t*>(msg, 81), nullptr);
+    ASSERT_EQ(ReadAt<uint8_t>(msg, 89), 2u);
+    EXPECT_EQ(memcmp(ReadAt<const uint8_t*>(msg, 90), bytes, 2), 0);
+    ASSERT_EQ(ReadAt<uint16_t>(msg, 98), 1u);
+    const uint8_t* lastItem = ReadAt<const uint8_t*>(msg, 100);
+    EXPECT_EQ(ReadAt<uint16_t>(lastItem, 0), 0x3333u);
+    EXPECT_STREQ(ReadAt<const char*>(lastItem, 2), "q");
+    for (uint32_t n = 0; n < wire; ++n)
+        EXPECT_EQ(MsgUnpackFromBuffer(&out, s_wide, start, n), nullptr) << n;
+}
+
+// The padded end fills the wire to a multiple of 4 and leaves the cursor
+// behind the structure.
+TEST_F(MsgPackTest, PaddedEndFillsToAWholeWord) {
+    MsgFieldDef schema[] = {{MP_MSGID, u"", 5, nullptr, 0, 0}, {MP_BYTE, u"", 0, nullptr, 0, 0},
+                            {MP_END_PADDED, u"", 0, nullptr, 0, 0}};
+    CStruct s;
+    s.Put<uint16_t>(5).Put<uint8_t>(0x99);
+    TFArray<uint8_t> buffer;
+    MsgResult result;
+    uint32_t wire = 0;
+    const uint8_t* cursor = s.Ptr();
+    Msg::MsgPack(&result, schema, nullptr, &buffer, &cursor, s.Ptr() + s.Size(), &wire);
+    ASSERT_TRUE(result.IsSuccess());
+    EXPECT_EQ(cursor, s.Ptr() + s.Size());
+    EXPECT_EQ(wire, 4u);
+    EXPECT_EQ(Bytes(buffer.Ptr(), buffer.Ptr() + buffer.Count()), (Bytes{5, 0, 0x99, 0}));
+    TFArray<uint8_t> out;
+    EXPECT_EQ(MsgUnpackFromBuffer(&out, schema, buffer.Ptr(), 3), nullptr);
+    EXPECT_EQ(MsgUnpackFromBuffer(&out, schema, nullptr, 4), nullptr);
+    const uint8_t* msg = static_cast<const uint8_t*>(MsgUnpackFromBuffer(&out, schema, buffer.Ptr(), 4));
+    ASSERT_NE(msg, nullptr);
+    EXPECT_EQ(ReadAt<uint16_t>(msg, 0), 5u);
+    EXPECT_EQ(msg[2], 0x99u);
+    EXPECT_DEATH(MsgPackToBuffer(nullptr, schema, s.Ptr(), s.Size(), &wire), "buffer");
+    EXPECT_DEATH(MsgPackToBuffer(&buffer, nullptr, s.Ptr(), s.Size(), &wire), "defArray");
+    EXPECT_DEATH(MsgUnpackFromBuffer(nullptr, schema, buffer.Ptr(), 4), "buffer");
+    EXPECT_DEATH(MsgUnpackFromBuffer(&out, nullptr, buffer.Ptr(), 4), "defArray");
 }
 
 TEST_F(MsgPackTest, NullTextPacksAsTerminatorOnly) {
@@ -897,6 +1040,16 @@ TEST_F(MsgPackTest, LargeMessageLeavesInWholeSegments) {
     Put16(expected, 2996);
     expected.insert(expected.end(), payload.begin(), payload.end());
     EXPECT_EQ(conn.Sent(), expected);
+    // A message of only its id; each raw send is counted with its wire bytes.
+    const uint16_t idOnly = 43;
+    MsgSendRaw(conn.mc, sizeof(idOnly), &idOnly);
+    EXPECT_EQ(conn.Sent(), (Bytes{43, 0}));
+    const MsgProp* prop = MsgPropGet();
+    ASSERT_GT(prop->sentCounts.Count(), 43u);
+    EXPECT_EQ(prop->sentCounts[40].count, 1u);
+    EXPECT_EQ(prop->sentCounts[40].bytes, 3000u);
+    EXPECT_EQ(prop->sentCounts[43].count, 1u);
+    EXPECT_EQ(prop->sentCounts[43].bytes, 2u);
 }
 
 TEST_F(MsgPackTest, SendErrorsAreFatal) {
@@ -935,6 +1088,15 @@ TEST_F(MsgPackTest, SendErrorsAreFatal) {
     const wchar longer[] = u"0123456789";
     s.Put<const wchar*>(longer);
     EXPECT_DEATH(MsgSendRaw(conn.mc, s.Size(), s.Ptr()), "err.IsSuccess\\(\\)");
+    CStruct aligned;
+    aligned.Put<uint16_t>(42).Put<uint8_t>(1);
+    EXPECT_DEATH(MsgSendRaw(conn.mc, aligned.Size(), aligned.Ptr()), "buffer.mc == NULL");
+    const uint16_t idOnly = 43;
+    EXPECT_DEATH(MsgSendRaw(nullptr, 2, &idOnly), "mc");
+    EXPECT_DEATH(MsgSendRaw(conn.mc, 2, nullptr), "rawData");
+    EXPECT_DEATH(MsgSendRaw(conn.mc, 1, &idOnly), "rawDataBytes >= sizeof\\(word\\)");
+    const uint16_t noSchema = 44;
+    EXPECT_DEATH(MsgSendRaw(conn.mc, 2, &noSchema), "sendMsg");
     EXPECT_DEATH(Msg::MsgConnWrite(conn.mc, b, 3, 1), "Ivalid SwapSize Specified.");
 }
 
