@@ -75,6 +75,8 @@
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPage.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpSlot.h"
+#include "Game/Ui/Widgets/HeroDialog/Achievements/AchPage.h"
+#include "Game/Ui/Widgets/HeroDialog/HdFrame.h"
 #include "Game/Ui/Widgets/HeroDialog/HdPaperDoll.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
@@ -5102,4 +5104,24 @@ TEST_F(CRoadTest, TheEquipmentPageShowsTheHeroOnItsPaperDoll) {
         return p.width == shown.width && (differing = p.ShareDiffering(shown, rect)) > 0.15;
     })) << "the doll adds " << differing << " of its rect to what lies behind it";
     Road::SaveScreen(shown, "paper-doll");
+}
+
+// The client ends as a person leaves it, with the hero sheet open on its
+// achievements: the page lets go of the player's achievements before the
+// player goes.
+TEST_F(CRoadTest, TheClientEndsWithTheAchievementsPageOpen) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    m_client.Press(SDLK_h);
+    const auto dialog = [] { return FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_DIALOGS + DIALOG_HERO); };
+    ASSERT_TRUE(m_client.Until([&] { return dialog() != 0; })) << "H opened no hero sheet";
+    ASSERT_TRUE(m_client.OnClient([&] { CtlDialogSelectTab(dialog(), HERO_DIALOG_TAB_ACHIEVEMENTS); }));
+    ASSERT_TRUE(m_client.Until([&] { return FirstOfClass(dialog(), AchPageProc) != 0; }))
+        << "the hero sheet shows no achievements page";
+    EXPECT_TRUE(m_client.Stop()) << "the client did not end cleanly";
 }
