@@ -70,12 +70,15 @@ struct Notice {
 // frame (child code 1 of the root) whose notifications are recorded.
 class CFixture : public ::testing::Test {
 protected:
+    static constexpr uint32_t TEST_TEXT_STYLES = 128;
     explicit CFixture(std::vector<std::u16string> texts = {}) : m_texts(std::move(texts)) {}
 
     void SetUp() override {
         FrameTextSetFontManager(&m_fonts);
-        FrameTextStyleSet(0, 0, 0, {1, 0}, 0xFFFFFFFF);
-        FrameTextStyleSet(3, 0, 0, {1, 0}, 0xFFFFFFFF);
+        // The style table lives for the process: every test starts from the
+        // same one, each style the fixed font, whatever an earlier test set.
+        for (uint32_t style = 0; style < TEST_TEXT_STYLES; ++style)
+            FrameTextStyleSet(style, 0, 0, {1, 0}, 0xFFFFFFFF);
         if (!m_texts.empty()) {
             std::vector<TextStringSource> strings;
             for (const std::u16string& t : m_texts)

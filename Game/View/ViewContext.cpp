@@ -424,13 +424,14 @@ void CContext::Shutdown() {
     WmmCharWorldDestroy();
     CharClientContext()->UnregisterNotify(this);
     CharClientContext()->PrefUnregister();
+    // The screens go before the characters and players they watch.
+    if (Ui::IUiManager* ui = UiGetContext())
+        ui->Shutdown();
     CharModuleContext()->Stop();
     QualityAssuranceClientContext()->CloseAllBrowsers();
     EffectClientContext()->DestroyAll();
     EffectClientBuiltInContext()->DestroyRenderTargets();
     EffectClientBuiltInContext()->SetOutputs(nullptr);
-    if (Ui::IUiManager* ui = UiGetContext())
-        ui->Shutdown();
     Disconnect();
     // The views are gone with the connection.
     AgentView::AvCharRemoveEngineModels();

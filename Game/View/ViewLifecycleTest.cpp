@@ -159,8 +159,9 @@ TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {
     m_context->OnGameJoin(0, data);
     Log().clear();
     m_context->Shutdown();
-    // The guild module shuts down first with the game connection.
-    const char* order[] = {"Char.Stop",       "Qa.CloseAllBrowsers",     "Effect.DestroyAll", "Ui.Shutdown",    "DebugInfo.OnDisconnected",
+    // The screens go before the characters they watch; the guild module
+    // shuts down first with the game connection.
+    const char* order[] = {"Ui.Shutdown",     "Char.Stop",     "Qa.CloseAllBrowsers", "Effect.DestroyAll", "DebugInfo.OnDisconnected",
                            "Guild.Shutdown",  "Emblem.Shutdown", "Chat.Shutdown", "Cinema.Shutdown",
                            "WorldView.Stop",  "Composite.Stop", "Au.Shutdown",     "Alert.Stop",
                            "Agent.StopMap",   "Map.Destroy"};

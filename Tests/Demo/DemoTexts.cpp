@@ -714,6 +714,7 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {146500, u"Time to build"},
         {146501, u"Edit"},
         {158831, u"%str1% (locked)"},
+        {167400, u"Categories"},
         {167401, u"Achievements"},
         {167842, u"Colors"},
         {168907, u"Volume"},

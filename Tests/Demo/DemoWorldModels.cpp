@@ -310,7 +310,12 @@ std::vector<uint8_t> Humanoid(const char* name, uint32_t texture, float scale, u
                          {"facecam", 0, {60 * s, 0, -72 * s}},
                          {"faceaim", 0, {0, 0, -70 * s}},
                          {"portraitcaml", 0, {90 * s, 0, -68 * s}},
-                         {"portraitaiml", 0, {0, 0, -66 * s}}});
+                         {"portraitaiml", 0, {0, 0, -66 * s}},
+                         // Where stowed gear hangs, each piece rising from
+                         // its point: over the back, and down the left side
+                         // from the hip.
+                         {"cholsterback", 2, {-6 * s * b, 0, 0}},
+                         {"lholsterhip", 1, {0, -7 * s * b, 34 * s}}});
     model.AddBox({"torso", {0, 0, -12 * s}, {5 * s * b, 9 * s * b, 13 * s}, 1});
     model.AddBox({"head", {0, 0, -5 * s * h}, {5 * s * h, 5 * s * h, 6 * s * h}, 0});
     if (shape.hair)

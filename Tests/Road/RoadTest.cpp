@@ -75,6 +75,9 @@
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPage.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpSlot.h"
+#include "Game/Ui/Widgets/HeroDialog/Achievements/AchPage.h"
+#include "Game/Ui/Widgets/HeroDialog/HdFrame.h"
+#include "Game/Ui/Widgets/HeroDialog/HdPaperDoll.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
 #include "Game/Ui/Widgets/Hud/HudRemote.h"
@@ -973,6 +976,22 @@ protected:
 
     // Starts the client and logs the road's account in from the login page
     // up to the character list; false at the first step that fails.
+    // Pictures are taken from the test's thread until one settles: drawn,
+    // and as the one before it within the rect.
+    bool Settled(Picture* picture, const Road::PixelRect& rect, const std::function<bool(const Picture&)>& pred) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        Picture last;
+        while (std::chrono::steady_clock::now() < end) {
+            if (!m_client.Capture(picture))
+                continue;
+            const bool still = last.width == picture->width && picture->ShareDiffering(last, rect) < 0.02;
+            if (still && pred(*picture))
+                return true;
+            last = *picture;
+        }
+        return false;
+    }
+
     bool StartAtTheCharacterList() {
         if (!m_client.Start(LaunchLine()) || !Road::LoginPageShown(m_client)) {
             ADD_FAILURE() << "no login page";
@@ -3657,24 +3676,9 @@ TEST_F(CRoadTest, ThePartyPortraitLooksTheSameAfterADeviceReset) {
         return image() && FrameIsShown(image()) && FrameGetEffectiveOpacity(image()) > 0.99f &&
                Road::FramePixelRect(image(), &rect);
     })) << "no portrait image in Brin's entry, or it has not faded in";
-    // Pictures are taken from the test's thread until one settles: drawn,
-    // and as the one before it.
-    const auto settled = [&](Picture* picture, const std::function<bool(const Picture&)>& pred) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        Picture last;
-        while (std::chrono::steady_clock::now() < end) {
-            if (!m_client.Capture(picture))
-                continue;
-            const bool still = last.width == picture->width && picture->ShareDiffering(last, rect) < 0.02;
-            if (still && pred(*picture))
-                return true;
-            last = *picture;
-        }
-        return false;
-    };
     Picture before;
     double drawn = 0;
-    ASSERT_TRUE(settled(&before, [&](const Picture& p) { return (drawn = p.ShareUnlikeSurround(rect)) > 0.3; }))
+    ASSERT_TRUE(Settled(&before, rect, [&](const Picture& p) { return (drawn = p.ShareUnlikeSurround(rect)) > 0.3; }))
         << "Brin's portrait is not drawn: " << drawn;
     uint32_t resets = 0, mode = 0, width = 0;
     ASSERT_TRUE(m_client.OnClient([&] {
@@ -3688,7 +3692,7 @@ TEST_F(CRoadTest, ThePartyPortraitLooksTheSameAfterADeviceReset) {
     ASSERT_TRUE(m_client.Until([&] { return GrGetDeviceResetCount() > resets + 1; })) << "the device was not reset again";
     Picture after;
     double differing = 1;
-    EXPECT_TRUE(settled(&after, [&](const Picture& p) {
+    EXPECT_TRUE(Settled(&after, rect, [&](const Picture& p) {
         return p.width == before.width && (differing = p.ShareDiffering(before, rect)) < 0.1;
     })) << differing << " of the portrait differs from before the reset";
     Road::SaveScreen(before, "portrait-before-reset");
@@ -5069,4 +5073,55 @@ TEST_F(CRoadTest, AFallenWolfsFangIsAStackOfOneThatCanBeDestroyed) {
     };
     ASSERT_TRUE(ClickOn(BoxPart(destroyBox, CTL_MESSAGE_BOX_CHILD_BTN_1))) << "Destroy asked nothing";
     EXPECT_TRUE(m_client.Until([&] { return fang() == nullptr; })) << "the fang destroyed stayed in the pack";
+}
+
+// The hero sheet's equipment page shows the hero: the paper doll's picture
+// stands out from what lies behind it.
+TEST_F(CRoadTest, TheEquipmentPageShowsTheHeroOnItsPaperDoll) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    m_client.Press(SDLK_h);
+    const auto doll = [] {
+        const FrameId dialog = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_DIALOGS + DIALOG_HERO);
+        return dialog ? FirstOfClass(dialog, Ui::HeroDialog::CPaperDoll::Proc) : 0;
+    };
+    Road::PixelRect rect;
+    ASSERT_TRUE(m_client.Until([&] {
+        return doll() && FrameIsShown(doll()) && FrameGetEffectiveOpacity(doll()) > 0.99f &&
+               Road::FramePixelRect(doll(), &rect);
+    })) << "the hero sheet shows no paper doll";
+    Picture shown;
+    ASSERT_TRUE(Settled(&shown, rect, [](const Picture&) { return true; }));
+    ASSERT_TRUE(m_client.OnClient([&] { FrameShow(doll(), false); }));
+    Picture hidden;
+    double differing = 0;
+    EXPECT_TRUE(Settled(&hidden, rect, [&](const Picture& p) {
+        return p.width == shown.width && (differing = p.ShareDiffering(shown, rect)) > 0.15;
+    })) << "the doll adds " << differing << " of its rect to what lies behind it";
+    Road::SaveScreen(shown, "paper-doll");
+}
+
+// The client ends as a person leaves it, with the hero sheet open on its
+// achievements: the page lets go of the player's achievements before the
+// player goes.
+TEST_F(CRoadTest, TheClientEndsWithTheAchievementsPageOpen) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    m_client.Press(SDLK_h);
+    const auto dialog = [] { return FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_DIALOGS + DIALOG_HERO); };
+    ASSERT_TRUE(m_client.Until([&] { return dialog() != 0; })) << "H opened no hero sheet";
+    ASSERT_TRUE(m_client.OnClient([&] { CtlDialogSelectTab(dialog(), HERO_DIALOG_TAB_ACHIEVEMENTS); }));
+    ASSERT_TRUE(m_client.Until([&] { return FirstOfClass(dialog(), AchPageProc) != 0; }))
+        << "the hero sheet shows no achievements page";
+    EXPECT_TRUE(m_client.Stop()) << "the client did not end cleanly";
 }

@@ -297,7 +297,9 @@ void CCharCreateBtn::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
 
 void CCharCreateTitle::Create(const FrameParam* createParam) {
     (void)createParam;
-    const FrameId text = FrameCreate(ThisFrame(), FRAME_STYLE_PARENT_LAYOUT, CHILD_TEXT, CtlTextProc, nullptr);
+    // The title is as large as its text, so each new text sizes it anew.
+    const FrameId text = FrameCreate(ThisFrame(), FRAME_STYLE_PARENT_LAYOUT | FRAME_STYLE_PARENT_SIZE, CHILD_TEXT,
+                                     CtlTextProc, nullptr);
     FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &TITLE_TEXT_COLOR, nullptr);
     CtlTextSetStyle(text, TITLE_TEXT_STYLE);
     FrameMouseEnable(text, 0);

@@ -13,6 +13,7 @@
 namespace {
 
 using Ui::CharCreate::CCharCreateBtn;
+using Ui::CharCreate::CCharCreateTitle;
 using Ui::CharCreate::CSelectionFrame;
 
 TEST(CcWidgetsTest, RaceSexTokenIsRaceNameSexLetterAndFlag) {
@@ -162,6 +163,33 @@ TEST_F(CcButtonTest, ASelectionFrameReportsClicksWithTheDoubleClickBit) {
     }
     Mouse(id, FRAME_MSG_MOUSE_DOWN, 1, true);
     EXPECT_EQ((std::vector<std::pair<int32_t, bool>>{{3, false}, {3, true}, {3, false}}), notify.selects);
+}
+
+class CcTitleTest : public CtlTest::CFixture {
+protected:
+    CcTitleTest() : CFixture({u"Choose a body", u"Choose a profession"}) {}
+};
+
+// The title is as wide as its text: a longer title of a later step stays on
+// one line, as the first one did.
+TEST_F(CcTitleTest, ALongerTitleWidensTheTitleAndStaysOnOneLine) {
+    const FrameId id = FrameCreate(parent, FRAME_STYLE_PARENT_LAYOUT, 18, CCharCreateTitle::Proc, nullptr);
+    FrameSetPlacement(id, {0.0f, 0.0f}, {0.0f, 0.0f});
+    const FrameId text = FrameGetChild(id, 0);
+    ASSERT_NE(0u, text);
+    const struct {
+        uint32_t textId;
+        float width;
+    } STEPS[] = {{0, 130.0f}, {1, 190.0f}, {0, 130.0f}};
+    for (const auto& step : STEPS) {
+        CCharCreateTitle::FromFrameId(id)->SetTitle(step.textId);
+        Decode();
+        Frame();
+        Frame();
+        const RectF title = FrameGetRect(id), line = FrameGetRect(text);
+        EXPECT_FLOAT_NEAR(step.width, title.x1 - title.x0) << step.textId;
+        EXPECT_FLOAT_NEAR(20.0f, line.y1 - line.y0) << step.textId << ": one line";
+    }
 }
 
 }  // namespace

@@ -54,8 +54,6 @@ constexpr uint32_t EQUIP_SKIP_OUTFIT = 1;
 constexpr uint32_t EQUIP_SKIP_HIDDEN = 2;
 constexpr uint32_t WEAPON_SET_LOCALE = 2;
 constexpr uint32_t RENDER_FLAGS = 0x20;
-// Or'ed into the render flags of the copy and its linked weapons each frame.
-constexpr uint32_t DOLL_MODEL_RENDER_FLAGS = 0xFF;
 constexpr uint32_t POSTPROC_FLAG_DOLL = 0x800;
 // The parts' stereo depth is the device's stereo parameter less this.
 constexpr float STEREO_DEPTH_OFFSET = 4.0f;
@@ -739,8 +737,8 @@ void CPaperDoll::Render() {
     PaperDollProjection projection = {};
     if (!PaperDollProject(m_targetWidth, m_targetHeight, m_frustumTopFraction, &projection))
         return;
-    if (m_model)
-        m_model->AddRenderFlags(DOLL_MODEL_RENDER_FLAGS, true);
+    // The parts keep the render flags their materials gave them: here they
+    // choose the shaders, and more bits would leave the parts undrawn.
     const bool postProc = PostProcTestFlag(POSTPROC_FLAG_DOLL);
     PostProcDisableFlags(POSTPROC_FLAG_DOLL);
     GrSetRenderTarget(m_renderTarget, 1);

@@ -549,12 +549,8 @@ TEST_F(HdPaperDollTest, TheCopyStandsBeforeTheDollsCameraAndTurnsWithIt) {
     ASSERT_TRUE(doll && doll->IsReady());
     ASSERT_EQ(1u, copies.made.size());
     NModel::CModel* model = copies.made[0];
-    // A held model linked to the copy, as a weapon is.
-    NModel::CModel* held = ModelCreate(u"drawn.mdl", NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
-    ASSERT_TRUE(held && held->IsReady());
-    model->LinkModel(TokenFromStringA("L:hand"), held, 0, 0, nullptr);
     // The render flags its materials gave the parts; the doll keeps them,
-    // as they choose the shaders that draw each part, and adds its low byte.
+    // as they choose the shaders that draw each part.
     auto partFlags = [&] {
         TFArray<CIGrModel*> parts;
         model->CollectDrawModels(&parts);
@@ -590,11 +586,7 @@ TEST_F(HdPaperDollTest, TheCopyStandsBeforeTheDollsCameraAndTurnsWithIt) {
         << "the copy at (" << at.x << ", " << at.y << ", " << at.z << "), the eye at (" << eye.x << ", " << eye.y
         << ", " << eye.z << ")";
     EXPECT_NEAR(1.0f, r0[0], 1e-4f) << "not turned yet";
-    std::vector<uint32_t> dollFlags = materialFlags;
-    for (uint32_t& f : dollFlags)
-        f |= 0xFFu;
-    EXPECT_EQ(dollFlags, partFlags()) << "the parts keep their materials' flags and take the doll's";
-    EXPECT_GE(dollFlags.size(), 2u) << "the held model's parts are counted";
+    EXPECT_EQ(materialFlags, partFlags()) << "the parts draw with their materials' flags";
 
     const FrameId dollFrame = FrameGetChild(m_frame, 0);
     FrameMouseMsg drag = {};
@@ -605,8 +597,6 @@ TEST_F(HdPaperDollTest, TheCopyStandsBeforeTheDollsCameraAndTurnsWithIt) {
     const Vec3 turnedAt = placed(t0, t1, t2);
     EXPECT_NEAR(std::cos(doll->GetRotation()), t0[0], 1e-3f) << "the copy turns with the drag";
     EXPECT_NEAR(at.z, turnedAt.z, 1e-3f) << "in the same place";
-    model->UnlinkModel(held);
-    held->Release();
 
     FrameDestroy(m_frame);
     m_frame = 0;
