@@ -4,8 +4,11 @@
 
 #include "Game/Item/ItemTestSupport.h"
 
+#include "Game/Item/ItemCharRequests.h"
+
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Engine/Agent/AgentWorld.h"
+#include "Engine/Text/Text.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +228,64 @@ TEST_F(ItemMsg, LocationChangesAreAnnouncedWithTheOldPlace) {
     EXPECT_EQ(item->GetLocationType(), 0u);
 }
 
+TEST_F(ItemMsg, EachChangeOfOwnerTypeOrSlotAloneIsAnnounced) {
+    Create(1, POTION_DEF);
+    IItem* item = Watch(1);
+    auto* bag = reinterpret_cast<CharClient::IInventory*>(0x1000);
+    auto* chest = reinterpret_cast<CharClient::IInventory*>(0x2000);
+    struct Step {
+        uint32_t type;
+        CharClient::IInventory* inventory;
+        uint32_t slot;
+        const char* told;
+    };
+    const Step steps[] = {
+        {LOCATION_INVENTORY, bag, 4, "Location 0/0"},
+        {LOCATION_INVENTORY, bag, 4, nullptr},
+        {LOCATION_INVENTORY, bag, 5, "Location 3/4"},
+        {LOCATION_EQUIPMENT, bag, 5, "Location 3/5"},
+        {LOCATION_EQUIPMENT, chest, 5, "Location 2/5"},
+    };
+    for (const Step& step : steps) {
+        m_log.clear();
+        item->SetLocation({step.type, step.inventory, step.slot});
+        EXPECT_EQ(m_log, step.told ? std::vector<std::string>{step.told} : std::vector<std::string>{})
+            << step.type << "/" << step.slot;
+    }
+}
+
+TEST_F(ItemMsg, NameSoulbindingAndTradingFollowTheDefinitionAndFlags) {
+    CItemDef* named = m_scope.Register(m_scope.items.Weapon(0), 300);
+    named->m_TextName = 1234;
+    named->m_Rarity = 4;
+    CItemDef* plain = m_scope.Register(m_scope.items.Weapon(0), 301);
+    plain->m_header.m_name.full = u"Stick";
+    Create(1, 300);
+    Create(2, 301);
+    Create(3, 300, 0x10);
+    EXPECT_EQ(std::u16string(m_scope.Item(1)->GetName()), std::u16string(TextEncodeId(1234)));
+    const std::u16string literal = m_scope.Item(2)->GetName();
+    EXPECT_NE(literal, std::u16string(TextEncodeId(0)));
+    EXPECT_NE(literal.find(u"Stick"), std::u16string::npos);
+
+    // A rare weapon binds on use until it is bound; a common one never does.
+    EXPECT_TRUE(m_scope.Item(1)->RequiresSoulbindBeforeUse());
+    EXPECT_FALSE(m_scope.Item(3)->RequiresSoulbindBeforeUse());
+    EXPECT_FALSE(m_scope.Item(2)->RequiresSoulbindBeforeUse());
+
+    struct Case {
+        uint8_t flags;
+        bool tradable;
+    };
+    uint32_t id = 10;
+    for (const Case& c : {Case{0x00, true}, Case{0x02, true}, Case{0x04, false}, Case{0x08, false}}) {
+        Create(++id, POTION_DEF, c.flags);
+        IItem* item = m_scope.Item(id);
+        EXPECT_EQ(item->IsItemTradable(), c.tradable) << int(c.flags);
+        EXPECT_EQ(item->IsItemMailable(), c.tradable) << int(c.flags);
+    }
+}
+
 TEST_F(ItemMsg, StacksNeedAStackableSourceOfTheSameDefinition) {
     Create(1, BOX_DEF);
     Create(2, BOX_DEF);
@@ -277,6 +338,95 @@ TEST_F(ItemMsg, MiniDeckSlots) {
     Feed(Wire(0x146, {U32(1), U8(20), U16(7)}));
     EXPECT_EQ(m_log, (std::vector<std::string>{"MiniDeck", "MiniDeck"}));
     EXPECT_FALSE(deck->GetItemMiniDeck()->MoveFromDeck(deck, 0, 15, 1));
+}
+
+// Worn armour takes its wearer's team colour where the team has one for the
+// slot; elsewhere, and for armour that is not worn, the dye shows.
+class CTeamRequests final : public ItemClient::ICharRequests {
+public:
+    bool GetTeams(CharClient::IInventory* inventory, uint32_t* ownerTeam, bool* hasControlled,
+                  uint32_t* controlledTeam) override {
+        if (inventory != owned)
+            return false;
+        *ownerTeam = team;
+        *hasControlled = true;
+        *controlledTeam = team;
+        return true;
+    }
+    CharClient::IInventory* owned = nullptr;
+    uint32_t team = 0;
+};
+
+TEST_F(ItemMsg, WornArmourShowsTheTeamColourOfItsSlotElseItsDye) {
+    // A dye palette of one colour; the team colours slot 0 only.
+    MaterialRecord dyeCloth{nullptr, 40.0f, 90.0f, 10.0f, 70.0f, 60.0f, MATERIAL_CLOTH};
+    MaterialRecord teamCloth{nullptr, 200.0f, 30.0f, 99.0f, 20.0f, 180.0f, MATERIAL_CLOTH};
+    const MaterialRecord* dyeMaterials[] = {&dyeCloth};
+    const MaterialRecord* teamMaterials[] = {&teamCloth};
+    CColorDef dye{}, teamColor{};
+    dye.m_header.m_contentType = teamColor.m_header.m_contentType = CColorDef::TYPE;
+    dye.m_DataId = 10;
+    dye.m_Material = {dyeMaterials, 1};
+    teamColor.m_Material = {teamMaterials, 1};
+    m_scope.content.Add(CColorDef::TYPE, 10, &dye.m_header);
+    CColorPaletteEntry entry{};
+    entry.m_Name.ptr = &dye.m_header;
+    const CColorPaletteEntry* entries[] = {&entry};
+    CColorPaletteDef palette{};
+    palette.m_header.m_contentType = CColorPaletteDef::TYPE;
+    palette.m_Color = {entries, 1};
+    m_scope.content.AddNamed(CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye", &palette.m_header);
+    CTeamDef team{};
+    team.m_header.m_contentType = CTeamDef::TYPE;
+    team.m_ArmorColor1.ptr = &teamColor.m_header;
+    m_scope.content.AddUid(CTeamDef::TYPE, 501, &team.m_header);
+
+    ColorMaterial dyeLook{}, teamLook{};
+    ASSERT_TRUE(ConstItem::GetColorMaterial(&dye, MATERIAL_CLOTH, &dyeLook));
+    ASSERT_TRUE(ConstItem::GetColorMaterial(&teamColor, MATERIAL_CLOTH, &teamLook));
+    ASSERT_NE(dyeLook.brightness, teamLook.brightness);
+
+    CTeamRequests requests;
+    auto* worn = reinterpret_cast<CharClient::IInventory*>(0x1000);
+    auto* stranger = reinterpret_cast<CharClient::IInventory*>(0x2000);
+    requests.owned = worn;
+    ItemClient::ItemSetCharRequests(&requests);
+    // Dye index 0 on slots 0 and 1, an index past the palette on slot 2.
+    Feed(Wire(0x141, {U32(1), U32(COAT_DEF), U8(0), U32(0), U16(0), U16(0), U16(5), U16(0), U32(0)}));
+    IItem* coat = m_scope.Item(1);
+    ASSERT_TRUE(coat);
+
+    struct Case {
+        const char* what;
+        uint32_t locationType;
+        CharClient::IInventory* inventory;
+        uint32_t teamUid;
+        uint32_t slot;
+        const ColorMaterial* expected;
+    };
+    const Case cases[] = {
+        {"not placed", 0, nullptr, 501, 0, &dyeLook},
+        {"worn, the team's slot", LOCATION_EQUIPMENT, worn, 501, 0, &teamLook},
+        {"worn, a slot the team leaves", LOCATION_EQUIPMENT, worn, 501, 1, &dyeLook},
+        {"worn, no team colour and no dye", LOCATION_EQUIPMENT, worn, 501, 2, &COLOR_MATERIAL_NONE},
+        {"worn by a team the content lacks", LOCATION_EQUIPMENT, worn, 502, 0, &dyeLook},
+        {"worn by no known character", LOCATION_EQUIPMENT, stranger, 501, 0, &dyeLook},
+        {"carried in the bags", LOCATION_INVENTORY, worn, 501, 0, &dyeLook},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        requests.team = c.teamUid;
+        if (c.inventory)
+            coat->SetLocation({c.locationType, c.inventory, 3});
+        ColorMaterial got{};
+        coat->GetItemArmor()->GetColorMaterial(0, 0, c.slot, &got);
+        EXPECT_FLOAT_EQ(got.brightness, c.expected->brightness);
+        EXPECT_FLOAT_EQ(got.contrast, c.expected->contrast);
+        EXPECT_FLOAT_EQ(got.hue, c.expected->hue);
+        EXPECT_FLOAT_EQ(got.saturation, c.expected->saturation);
+        EXPECT_FLOAT_EQ(got.lightness, c.expected->lightness);
+    }
+    ItemClient::ItemSetCharRequests(nullptr);
 }
 
 TEST(ItemDyes, TheTableIsSortedAndSearchedForTheNextLargerId) {
@@ -449,6 +599,22 @@ TEST_F(ItemAgent, OnlyAWeaponThatIsNotTheMonstersCanBePickedUp) {
         ASSERT_TRUE(itemAgent) << c.defId;
         EXPECT_EQ(itemAgent->CanPickUp(), c.canPickUp) << c.defId;
     }
+}
+
+TEST_F(ItemAgent, LyingInTheWorldKeepsTheSlotOfTheLastPlace) {
+    m_scope.Register(m_scope.items.Weapon(0), WEAPON_DEF);
+    ASSERT_TRUE(m_scope.Feed(Wire(0x140, {U32(9), U32(WEAPON_DEF), U8(0)})));
+    IItem* item = m_scope.Item(9);
+    auto* bag = reinterpret_cast<CharClient::IInventory*>(0x1000);
+    item->SetLocation({LOCATION_EQUIPMENT, bag, 5});
+    MakeAgent(3, 9, 0)->EnterWorld(0.0f);
+    ASSERT_EQ(item->GetLocationType(), LOCATION_AGENT);
+    std::vector<std::string> log;
+    CItemRecorder recorder(&log);
+    item->AddNotify(&recorder);
+    item->SetLocation({LOCATION_INVENTORY, bag, 6});
+    EXPECT_EQ(log, (std::vector<std::string>{"Location 1/5"}));
+    item->RemoveNotify(&recorder);
 }
 
 TEST_F(ItemAgent, TimersRunOnWorldTime) {
