@@ -20,6 +20,7 @@ using ItemClient::IItem;
 
 constexpr TypeRecord GATHERING_RECORD = {0, u"Gathering", 0, 0, nullptr, 0, nullptr};
 constexpr TypeRecord CONTAINER_RECORD = {0, u"ItemContainer", 0, 0, nullptr, 0, nullptr};
+constexpr TypeRecord TOOL_RECORD = {0, u"Tool", 0, 0, nullptr, 0, nullptr};
 
 constexpr uint32_t WEAPON_DEF = 100;
 constexpr uint32_t POTION_DEF = 101;
@@ -284,6 +285,42 @@ TEST_F(ItemMsg, NameSoulbindingAndTradingFollowTheDefinitionAndFlags) {
         EXPECT_EQ(item->IsItemTradable(), c.tradable) << int(c.flags);
         EXPECT_EQ(item->IsItemMailable(), c.tradable) << int(c.flags);
     }
+}
+
+TEST_F(ItemMsg, BackToolAndTeamMessagesReachTheirKinds) {
+    CItemDef* suffix = m_scope.Register(m_scope.items.Component(0), 200);
+    m_scope.Def(ITEM_TYPE_BACK, 110);
+    auto* toolPart = m_scope.items.Keep(std::make_unique<CItemTool>());
+    toolPart->m_record = &TOOL_RECORD;
+    toolPart->m_Charges = 5;
+    m_scope.Def(ITEM_TYPE_TOOL, 111, toolPart);
+
+    Feed(Wire(0x24d, {U32(1), U32(110), U8(0x10), U32(COAT_DEF), U32(200)}));
+    IItem* cape = m_scope.Item(1);
+    ASSERT_TRUE(cape);
+    EXPECT_TRUE(cape->IsSoulbound());
+    EXPECT_EQ(cape->GetArtDef(), m_scope.context->GetItemDef(COAT_DEF));
+    EXPECT_EQ(cape->GetItemUpgradeable()->GetSuffixUpgrade(), suffix);
+
+    Feed(Wire(0x14b, {U32(2), U32(111), U8(0), U8(3)}));
+    IItem* tool = Watch(2);
+    ASSERT_TRUE(tool && tool->GetItemUses());
+    EXPECT_EQ(tool->GetItemUses()->GetUses(), 3u);
+    EXPECT_EQ(tool->GetItemUses()->GetMaxUses(), 5u);
+    Feed(Wire(0x150, {U32(2), U8(3)}));
+    Feed(Wire(0x150, {U32(2), U8(1)}));
+    EXPECT_EQ(tool->GetItemUses()->GetUses(), 1u);
+
+    // The team is taken as it comes and told to nobody.
+    Feed(Wire(0x14c, {U32(3), U32(WEAPON_DEF), U8(0), U32(0), U32(0), U8(0), U32(9)}));
+    Watch(3);
+    Feed(Wire(0x237, {U32(3), U32(4)}));
+    EXPECT_EQ(m_scope.Item(3)->GetItemWeapon()->GetTeam(), 4u);
+    // A mini deck's own report changes nothing.
+    Feed(Wire(0x144, {U32(4), U32(DECK_DEF), U8(0)}));
+    Watch(4);
+    Feed(Wire(0x147, {U32(4)}));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"Uses 3"}));
 }
 
 TEST_F(ItemMsg, StacksNeedAStackableSourceOfTheSameDefinition) {
@@ -615,6 +652,26 @@ TEST_F(ItemAgent, LyingInTheWorldKeepsTheSlotOfTheLastPlace) {
     item->SetLocation({LOCATION_INVENTORY, bag, 6});
     EXPECT_EQ(log, (std::vector<std::string>{"Location 1/5"}));
     item->RemoveNotify(&recorder);
+}
+
+TEST_F(ItemAgent, ARunOutTimerTellsOnlyOfARentedItem) {
+    m_scope.Def(ITEM_TYPE_CONSUMABLE, POTION_DEF);
+    std::vector<std::string> log;
+    CItemRecorder rented(&log), owned(&log);
+    ASSERT_TRUE(m_scope.Feed(Wire(0x140, {U32(1), U32(POTION_DEF), U8(0x04)})));
+    ASSERT_TRUE(m_scope.Feed(Wire(0x140, {U32(2), U32(POTION_DEF), U8(0x00)})));
+    m_scope.Item(1)->AddNotify(&rented);
+    m_scope.Item(2)->AddNotify(&owned);
+    ASSERT_TRUE(m_scope.Feed(Wire(0x13f, {U32(1), U32(80)})));
+    ASSERT_TRUE(m_scope.Feed(Wire(0x13f, {U32(2), U32(80)})));
+    m_world.Step();
+    EXPECT_TRUE(log.empty());
+    m_world.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"Changed"}));
+    EXPECT_FALSE(m_scope.Item(1)->IsTimerRunning());
+    EXPECT_FALSE(m_scope.Item(2)->IsTimerRunning());
+    m_scope.Item(1)->RemoveNotify(&rented);
+    m_scope.Item(2)->RemoveNotify(&owned);
 }
 
 TEST_F(ItemAgent, TimersRunOnWorldTime) {
