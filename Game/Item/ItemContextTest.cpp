@@ -4,7 +4,12 @@
 
 #include "Game/Item/ItemTestSupport.h"
 
+#include "Core/Common/PropContext.h"
+#include "Game/Composite/CompositeChannels.h"
+#include "Game/Composite/Data/CpsDataTestSupport.h"
 #include "Game/Item/ItemCharRequests.h"
+#include "Game/Tvt/TvtTestSupport.h"
+#include "Services/Token/Token.h"
 
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Engine/Agent/AgentWorld.h"
@@ -377,6 +382,36 @@ TEST_F(ItemMsg, MiniDeckSlots) {
     EXPECT_FALSE(deck->GetItemMiniDeck()->MoveFromDeck(deck, 0, 15, 1));
 }
 
+// A dye palette of one colour (data id 10) and a team colour, with the look
+// each gives cloth.
+struct CDyeAndTeamColour {
+    explicit CDyeAndTeamColour(CContent* content) {
+        dyeMaterials[0] = &dyeCloth;
+        teamMaterials[0] = &teamCloth;
+        dye.m_header.m_contentType = teamColor.m_header.m_contentType = CColorDef::TYPE;
+        dye.m_DataId = 10;
+        dye.m_Material = {dyeMaterials, 1};
+        teamColor.m_Material = {teamMaterials, 1};
+        content->Add(CColorDef::TYPE, 10, &dye.m_header);
+        entry.m_Name.ptr = &dye.m_header;
+        entries[0] = &entry;
+        palette.m_header.m_contentType = CColorPaletteDef::TYPE;
+        palette.m_Color = {entries, 1};
+        content->AddNamed(CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye", &palette.m_header);
+        ConstItem::GetColorMaterial(&dye, MATERIAL_CLOTH, &dyeLook);
+        ConstItem::GetColorMaterial(&teamColor, MATERIAL_CLOTH, &teamLook);
+    }
+    MaterialRecord dyeCloth{nullptr, 40.0f, 90.0f, 10.0f, 70.0f, 60.0f, MATERIAL_CLOTH};
+    MaterialRecord teamCloth{nullptr, 200.0f, 30.0f, 99.0f, 20.0f, 180.0f, MATERIAL_CLOTH};
+    const MaterialRecord* dyeMaterials[1];
+    const MaterialRecord* teamMaterials[1];
+    CColorDef dye{}, teamColor{};
+    CColorPaletteEntry entry{};
+    const CColorPaletteEntry* entries[1];
+    CColorPaletteDef palette{};
+    ColorMaterial dyeLook{}, teamLook{};
+};
+
 // Worn armour takes its wearer's team colour where the team has one for the
 // slot; elsewhere, and for armour that is not worn, the dye shows.
 class CTeamRequests final : public ItemClient::ICharRequests {
@@ -395,32 +430,14 @@ public:
 };
 
 TEST_F(ItemMsg, WornArmourShowsTheTeamColourOfItsSlotElseItsDye) {
-    // A dye palette of one colour; the team colours slot 0 only.
-    MaterialRecord dyeCloth{nullptr, 40.0f, 90.0f, 10.0f, 70.0f, 60.0f, MATERIAL_CLOTH};
-    MaterialRecord teamCloth{nullptr, 200.0f, 30.0f, 99.0f, 20.0f, 180.0f, MATERIAL_CLOTH};
-    const MaterialRecord* dyeMaterials[] = {&dyeCloth};
-    const MaterialRecord* teamMaterials[] = {&teamCloth};
-    CColorDef dye{}, teamColor{};
-    dye.m_header.m_contentType = teamColor.m_header.m_contentType = CColorDef::TYPE;
-    dye.m_DataId = 10;
-    dye.m_Material = {dyeMaterials, 1};
-    teamColor.m_Material = {teamMaterials, 1};
-    m_scope.content.Add(CColorDef::TYPE, 10, &dye.m_header);
-    CColorPaletteEntry entry{};
-    entry.m_Name.ptr = &dye.m_header;
-    const CColorPaletteEntry* entries[] = {&entry};
-    CColorPaletteDef palette{};
-    palette.m_header.m_contentType = CColorPaletteDef::TYPE;
-    palette.m_Color = {entries, 1};
-    m_scope.content.AddNamed(CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye", &palette.m_header);
+    // The team colours slot 0 only.
+    CDyeAndTeamColour colours(&m_scope.content);
+    const ColorMaterial& dyeLook = colours.dyeLook;
+    const ColorMaterial& teamLook = colours.teamLook;
     CTeamDef team{};
     team.m_header.m_contentType = CTeamDef::TYPE;
-    team.m_ArmorColor1.ptr = &teamColor.m_header;
+    team.m_ArmorColor1.ptr = &colours.teamColor.m_header;
     m_scope.content.AddUid(CTeamDef::TYPE, 501, &team.m_header);
-
-    ColorMaterial dyeLook{}, teamLook{};
-    ASSERT_TRUE(ConstItem::GetColorMaterial(&dye, MATERIAL_CLOTH, &dyeLook));
-    ASSERT_TRUE(ConstItem::GetColorMaterial(&teamColor, MATERIAL_CLOTH, &teamLook));
     ASSERT_NE(dyeLook.brightness, teamLook.brightness);
 
     CTeamRequests requests;
@@ -464,6 +481,319 @@ TEST_F(ItemMsg, WornArmourShowsTheTeamColourOfItsSlotElseItsDye) {
         EXPECT_FLOAT_EQ(got.lightness, c.expected->lightness);
     }
     ItemClient::ItemSetCharRequests(nullptr);
+}
+
+// What a kind's listeners hear of its reports: the new state is in place
+// when they are told, and each change is told once with its old value.
+class CStateRecorder final : public ItemClient::IItemNotify {
+public:
+    void OnItemQuantityChanged(IItem* item, uint32_t old) override {
+        log.push_back("Quantity " + std::to_string(old) + "->" + std::to_string(item->GetCount()));
+    }
+    void OnItemColorsChanged(IItem* item) override {
+        log.push_back("Colors " + std::to_string(item->GetItemArmor()->GetColors()[3]));
+    }
+    void OnItemTransmuted(IItem* item) override { log.push_back(item->GetArtDef() ? "Look" : "No look"); }
+    void OnItemUpgradeChanged(IItem*, const CItemDef* now, const CItemDef* old) override {
+        log.push_back(std::string("Upgrade ") + Name(old) + "->" + Name(now));
+    }
+    void OnItemUsesChanged(IItem* item, uint32_t old) override {
+        log.push_back("Uses " + std::to_string(old) + "->" + std::to_string(item->GetItemUses()->GetUses()));
+    }
+    void OnItemAnimationIndexChanged(IItem* item, uint32_t) override {
+        log.push_back("Animation " + std::to_string(item->GetItemGathering()->GetAnimationIndex()));
+    }
+    void OnItemBagColorChanged(IItem* item) override {
+        log.push_back("BagColor " + std::to_string(item->GetItemBag()->GetColor()));
+    }
+    void OnItemDestroyed(IItem* item) override { item->RemoveNotify(this); }
+    const char* Name(const CItemDef* def) const { return !def ? "none" : def == first ? "first" : "second"; }
+
+    const CItemDef* first = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(ItemMsg, ListenersHearEachChangeOnceWithTheNewStateInPlace) {
+    CStateRecorder recorder;
+    recorder.first = m_scope.Register(m_scope.items.Component(0), 200);
+    m_scope.Register(m_scope.items.Component(0), 201);
+    Feed(Wire(0x149, {U32(1), U32(POTION_DEF), U8(0), U32(4)}));
+    Feed(Wire(0x141, {U32(2), U32(COAT_DEF), U8(0), U32(0), U16(1), U16(2), U16(3), U16(4), U32(0)}));
+    m_scope.Item(1)->AddNotify(&recorder);
+    m_scope.Item(2)->AddNotify(&recorder);
+
+    TestSupport::CLogLines log;
+    for (uint32_t quantity : {4u, 255u, 256u, 255u})
+        Feed(Wire(0x13e, {U32(1), U32(quantity)}));
+    EXPECT_TRUE(log.Has("above", LOG_ERROR));
+    for (uint32_t last : {4u, 9u, 9u})
+        Feed(Wire(0x13c, {U32(2), U16(1), U16(2), U16(3), U16(last)}));
+    Feed(Wire(0x14d, {U32(2), U32(COAT_DEF)}));
+    for (uint32_t suffix : {200u, 200u, 201u, 0u})
+        Feed(Wire(0x14e, {U32(2), U32(suffix)}));
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{"Quantity 4->255", "Colors 9", "Look", "Upgrade none->first",
+                                                      "Upgrade first->second", "Upgrade second->none"}));
+    m_scope.context->DestroyAllItems();
+}
+
+// The deck asks the controlled character to place or move a mini item only
+// for a slot of the deck's kind.
+class CDeckRequests final : public ItemClient::ICharRequests {
+public:
+    bool RequestPlaceMiniItem(IItem*, IItem*, bool isMinipet, uint32_t slot) override {
+        asked.push_back(std::string(isMinipet ? "pet " : "order ") + std::to_string(slot));
+        return true;
+    }
+    bool RequestMoveMiniItem(IItem*, uint32_t, IItem*, uint32_t slot, uint32_t kind) override {
+        asked.push_back("move " + std::to_string(kind) + "/" + std::to_string(slot));
+        return true;
+    }
+    std::vector<std::string> asked;
+};
+
+TEST_F(ItemMsg, MiniDeckRequestsAndSlotsKeepToTheDecksBounds) {
+    CMinipetDef pet{};
+    pet.m_header.m_contentType = CMinipetDef::TYPE;
+    m_scope.content.Add(CMinipetDef::TYPE, 5, &pet.m_header);
+    CMinipetBattleOrderDef order{};
+    order.m_header.m_contentType = CMinipetBattleOrderDef::TYPE;
+    m_scope.content.Add(CMinipetBattleOrderDef::TYPE, 7, &order.m_header);
+    m_scope.Def(ITEM_TYPE_MINIPET, 130);
+    m_scope.Def(ITEM_TYPE_MINI_ORDER, 131);
+    Feed(Wire(0x144, {U32(1), U32(DECK_DEF), U8(0)}));
+    Feed(Wire(0x140, {U32(2), U32(130), U8(0)}));
+    Feed(Wire(0x140, {U32(3), U32(131), U8(0)}));
+    Create(4, POTION_DEF);
+    IItem* deck = Watch(1);
+    ItemClient::IItemMiniDeck* mini = deck->GetItemMiniDeck();
+
+    // Each slot report is told once, in order; an unknown order is not.
+    struct Report {
+        uint16_t msgId;
+        uint32_t slot;
+        uint32_t defId;
+        bool told;
+    };
+    const Report reports[] = {
+        {0x145, 14, 5, true}, {0x146, 0, 7, true}, {0x146, 19, 8, false}, {0x146, 0, 0, true},
+        {0x145, 3, 5, true},  {0x145, 3, 0, true}, {0x145, 14, 9, true},
+    };
+    for (const Report& r : reports) {
+        m_log.clear();
+        Feed(Wire(r.msgId, {U32(1), U8(r.slot), U16(r.defId)}));
+        EXPECT_EQ(m_log.size(), r.told ? 1u : 0u) << r.msgId << " " << r.slot << " " << r.defId;
+    }
+    EXPECT_FALSE(mini->GetOrder(0));
+    EXPECT_FALSE(mini->GetMinipet(3));
+    EXPECT_FALSE(mini->GetMinipet(14));
+    Feed(Wire(0x145, {U32(1), U8(14), U16(5)}));
+    Feed(Wire(0x146, {U32(1), U8(0), U16(7)}));
+    Feed(Wire(0x146, {U32(1), U8(19), U16(7)}));
+    EXPECT_EQ(mini->GetMinipet(14), &pet);
+    EXPECT_EQ(mini->GetOrder(0), &order);
+    EXPECT_FALSE(mini->GetMinipet(15));
+    EXPECT_FALSE(mini->GetOrder(20));
+
+    CDeckRequests requests;
+    ItemClient::ItemSetCharRequests(&requests);
+    struct Place {
+        IItem* item;
+        uint32_t slot;
+        bool asked;
+    };
+    for (const Place& p : {Place{m_scope.Item(2), 14, true}, Place{m_scope.Item(2), 15, false},
+                           Place{m_scope.Item(3), 19, true}, Place{m_scope.Item(3), 20, false},
+                           Place{m_scope.Item(4), 0, false}})
+        EXPECT_EQ(mini->PlaceMiniItem(p.item, p.slot), p.asked) << p.slot;
+    struct Move {
+        uint32_t slot;
+        uint32_t kind;
+        bool asked;
+    };
+    for (const Move& m : {Move{14, 1, true}, Move{15, 1, false}, Move{19, 0, true}, Move{20, 0, false},
+                          Move{15, 0, true}, Move{25, 2, true}})
+        EXPECT_EQ(mini->MoveFromDeck(deck, 0, m.slot, m.kind), m.asked) << m.slot << "/" << m.kind;
+    EXPECT_EQ(requests.asked, (std::vector<std::string>{"pet 14", "order 19", "move 1/14", "move 0/19", "move 0/15",
+                                                        "move 2/25"}));
+    ItemClient::ItemSetCharRequests(nullptr);
+}
+
+TEST_F(ItemMsg, GatheringToolsAndBagsKeepWhatTheirCreationSays) {
+    auto* limited = m_scope.items.Keep(std::make_unique<CItemGathering>());
+    limited->m_record = &GATHERING_RECORD;
+    limited->m_Charges = 50;
+    m_scope.Def(ITEM_TYPE_GATHERING, 140, limited);
+    Feed(Wire(0x143, {U32(1), U32(140), U8(0), U8(2), U8(20)}));
+    Feed(Wire(0x142, {U32(2), U32(BAG_DEF), U8(0), U8(6)}));
+    IItem* pick = m_scope.Item(1);
+    ASSERT_TRUE(pick && pick->GetItemUses());
+    EXPECT_EQ(pick->GetItemGathering()->GetAnimationIndex(), 2u);
+    EXPECT_EQ(pick->GetItemUses()->GetUses(), 20u);
+    EXPECT_EQ(pick->GetItemUses()->GetMaxUses(), 50u);
+    EXPECT_EQ(m_scope.Item(2)->GetItemBag()->GetColor(), 6u);
+
+    CStateRecorder recorder;
+    pick->AddNotify(&recorder);
+    m_scope.Item(2)->AddNotify(&recorder);
+    for (uint32_t uses : {20u, 19u, 19u})
+        Feed(Wire(0x150, {U32(1), U8(uses)}));
+    for (uint32_t index : {2u, 3u})
+        Feed(Wire(0x13a, {U32(1), U8(index)}));
+    for (uint32_t color : {6u, 7u})
+        Feed(Wire(0x13b, {U32(2), U16(color)}));
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{"Uses 20->19", "Animation 3", "BagColor 7"}));
+    m_scope.context->DestroyAllItems();
+}
+
+// The composite part's channels: 0 cloth, 1 leather, 2 metal, 3 unused;
+// only channels 0 and 2 carry a dye mask.
+class ArmourChannels : public ItemMsg {
+protected:
+    static constexpr uint64_t PART_TOKEN = 0x5151;
+    void SetUp() override {
+        ItemMsg::SetUp();
+        CpsTest::Race race;
+        race.token = CompositeRaceSexToken(0, 0);
+        race.skeleton = u"Skel\\Test.skel";
+        race.faces = {TokenFromString(u"FaceA")};
+        race.hair = {TokenFromString(u"HairA")};
+        CpsEntry entry = CpsTest::Entry(PART_TOKEN, 0);
+        entry.channelMaterial = 0u | (1u << 2) | (2u << 4);
+        entry.channelMasks[0] = u"mask0";
+        entry.channelMasks[2] = u"mask2";
+        race.entries.push_back(entry);
+        CpsTest::Table table;
+        table.races.push_back(race);
+        table.boneScaleSets.push_back({});
+        ASSERT_TRUE(CpsTest::Load(table.Write()));
+
+        for (uint32_t i = 0; i < 3; ++i) {
+            m_materials[i] = {nullptr, 10.0f + 40.0f * i, 100.0f, 5.0f * i, 90.0f - 20.0f * i, 70.0f, MATERIAL_CLOTH + i};
+            m_materialPointers[i] = &m_materials[i];
+        }
+        m_dye.m_header.m_contentType = CColorDef::TYPE;
+        m_dye.m_DataId = 10;
+        m_dye.m_Material = {m_materialPointers, 3};
+        m_scope.content.Add(CColorDef::TYPE, 10, &m_dye.m_header);
+        m_entry.m_Name.ptr = &m_dye.m_header;
+        m_entries[0] = &m_entry;
+        m_palette.m_header.m_contentType = CColorPaletteDef::TYPE;
+        m_palette.m_Color = {m_entries, 1};
+        m_scope.content.AddNamed(CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye", &m_palette.m_header);
+
+        auto* plate = m_scope.items.Keep(std::make_unique<CItemArmor>());
+        plate->m_record = &ARMOR_RECORD;
+        plate->m_Type = 1;
+        plate->m_WeightClass = 3;
+        plate->m_CompositeToken = PART_TOKEN;
+        m_scope.Register(m_scope.items.Item(ITEM_TYPE_ARMOR, plate), 120);
+    }
+    void TearDown() override { CompositeDataUnload(); }
+
+    MaterialRecord m_materials[3];
+    const MaterialRecord* m_materialPointers[3];
+    CColorDef m_dye{};
+    CColorPaletteEntry m_entry{};
+    const CColorPaletteEntry* m_entries[1];
+    CColorPaletteDef m_palette{};
+};
+
+TEST_F(ArmourChannels, EachChannelTakesTheDyeForItsMaterialAndItsUsedChannelsGiveTheDyeIds) {
+    // Dye index 0 on every slot but the last, which is past the palette.
+    Feed(Wire(0x141, {U32(1), U32(120), U8(0), U32(0), U16(0), U16(0), U16(0), U16(3), U32(0)}));
+    Feed(Wire(0x141, {U32(2), U32(COAT_DEF), U8(0), U32(0), U16(0), U16(0), U16(0), U16(0), U32(0)}));
+    const ItemClient::IItemArmor* plated = m_scope.Item(1)->GetItemArmor();
+    ASSERT_EQ(plated->GetCompositeToken(), PART_TOKEN);
+    for (uint32_t slot = 0; slot < 3; ++slot) {
+        ColorMaterial expected{}, got{};
+        ASSERT_TRUE(ConstItem::GetColorMaterial(&m_dye, MATERIAL_CLOTH + slot, &expected));
+        plated->GetColorMaterial(0, 0, slot, &got);
+        EXPECT_FLOAT_EQ(got.brightness, expected.brightness) << slot;
+        EXPECT_FLOAT_EQ(got.hue, expected.hue) << slot;
+        EXPECT_FLOAT_EQ(got.lightness, expected.lightness) << slot;
+    }
+
+    // Without a configured default colour the unused channels give 0.
+    uint32_t ids[COLOR_SLOTS] = {77, 77, 77, 77};
+    plated->GetColorIds(0, 0, ids, COLOR_SLOTS);
+    EXPECT_EQ(std::vector<uint32_t>(ids, ids + 4), (std::vector<uint32_t>{10, 0, 10, 0}));
+    // Another race has no such part: no channel is used.
+    std::fill(ids, ids + 4, 77u);
+    plated->GetColorIds(2, 1, ids, COLOR_SLOTS);
+    EXPECT_EQ(std::vector<uint32_t>(ids, ids + 4), (std::vector<uint32_t>{0, 0, 0, 0}));
+    // A piece without a composite part has the default on every channel.
+    std::fill(ids, ids + 4, 77u);
+    m_scope.Item(2)->GetItemArmor()->GetColorIds(0, 0, ids, COLOR_SLOTS);
+    EXPECT_EQ(std::vector<uint32_t>(ids, ids + 4), (std::vector<uint32_t>{0, 0, 0, 0}));
+}
+
+TEST_F(ItemMsg, ArmourCreatedWithALookKeepsItOnlyWhenItIsArmour) {
+    Feed(Wire(0x141, {U32(1), U32(COAT_DEF), U8(0), U32(COAT_DEF), U16(0), U16(0), U16(0), U16(0), U32(0)}));
+    Feed(Wire(0x141, {U32(2), U32(COAT_DEF), U8(0), U32(WEAPON_DEF), U16(0), U16(0), U16(0), U16(0), U32(0)}));
+    EXPECT_EQ(m_scope.Item(1)->GetArtDef(), m_scope.context->GetItemDef(COAT_DEF));
+    ASSERT_TRUE(m_scope.Item(2));
+    EXPECT_FALSE(m_scope.Item(2)->GetArtDef());
+}
+
+// On the large-scale PvP maps only the controlled character's opponents
+// wear their team's colour.
+class CSides final : public ItemClient::ICharRequests {
+public:
+    bool GetTeams(CharClient::IInventory*, uint32_t* ownerTeam, bool* hasControlled,
+                  uint32_t* controlledTeam) override {
+        *ownerTeam = owner;
+        *hasControlled = controlled != 0;
+        *controlledTeam = controlled;
+        return true;
+    }
+    uint32_t owner = 0;
+    uint32_t controlled = 0;
+};
+
+TEST_F(ItemMsg, OnTheLargePvpMapsOnlyOpponentsWearTheirTeamsColour) {
+    CDyeAndTeamColour colours(&m_scope.content);
+    // The red and blue teams by their content names, both with colours.
+    CTeamDef red{}, blue{};
+    const wchar* const names[2] = {u"Vlm.Common.Team.PvP Red Team", u"Vlm.Common.Team.PvP Blue Team"};
+    CTeamDef* teams[2] = {&red, &blue};
+    for (uint32_t i = 0; i < 2; ++i) {
+        teams[i]->m_header.m_contentType = CTeamDef::TYPE;
+        teams[i]->m_header.m_uid = 601 + i;
+        teams[i]->m_ArmorColor1.ptr = &colours.teamColor.m_header;
+        m_scope.content.AddUid(CTeamDef::TYPE, 601 + i, &teams[i]->m_header);
+        m_scope.content.AddAnyType(names[i], &teams[i]->m_header);
+    }
+    const ColorMaterial& dyeLook = colours.dyeLook;
+    const ColorMaterial& teamLook = colours.teamLook;
+
+    TvtTest::CWorldMapHost map;
+    TvtClient::TvtSetHost(&map);
+    PropContextGet()->slot[PROP_SLOT_TVT_CLIENT] = TvtClientCreate();
+    CSides sides;
+    ItemClient::ItemSetCharRequests(&sides);
+    Feed(Wire(0x141, {U32(1), U32(COAT_DEF), U8(0), U32(0), U16(0), U16(0), U16(0), U16(0), U32(0)}));
+    IItem* coat = m_scope.Item(1);
+    coat->SetLocation({LOCATION_EQUIPMENT, reinterpret_cast<CharClient::IInventory*>(0x1000), 3});
+    struct Case {
+        const char* what;
+        uint32_t owner;
+        uint32_t controlled;
+        const ColorMaterial* expected;
+    };
+    for (const Case& c : {Case{"an opponent", 601, 602, &teamLook}, Case{"a team mate", 601, 601, &dyeLook},
+                          Case{"nobody controlled", 601, 0, &teamLook},
+                          Case{"the controlled one of no side", 601, 999, &dyeLook}}) {
+        sides.owner = c.owner;
+        sides.controlled = c.controlled;
+        ColorMaterial got{};
+        coat->GetItemArmor()->GetColorMaterial(0, 0, 0, &got);
+        EXPECT_FLOAT_EQ(got.brightness, c.expected->brightness) << c.what;
+        EXPECT_FLOAT_EQ(got.hue, c.expected->hue) << c.what;
+    }
+    ItemClient::ItemSetCharRequests(nullptr);
+    TvtClientDestroy(PropContextGet()->slot[PROP_SLOT_TVT_CLIENT]);
+    PropContextGet()->slot[PROP_SLOT_TVT_CLIENT] = nullptr;
+    TvtClient::TvtSetHost(nullptr);
 }
 
 TEST(ItemDyes, TheTableIsSortedAndSearchedForTheNextLargerId) {
