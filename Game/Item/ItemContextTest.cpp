@@ -498,6 +498,7 @@ public:
         log.push_back(std::string("Upgrade ") + Name(old) + "->" + Name(now));
     }
     void OnItemUsesChanged(IItem* item, uint32_t old) override {
+        // uses of a gathering tool or a tool
         log.push_back("Uses " + std::to_string(old) + "->" + std::to_string(item->GetItemUses()->GetUses()));
     }
     void OnItemAnimationIndexChanged(IItem* item, uint32_t) override {
@@ -625,6 +626,10 @@ TEST_F(ItemMsg, GatheringToolsAndBagsKeepWhatTheirCreationSays) {
     m_scope.Def(ITEM_TYPE_GATHERING, 140, limited);
     Feed(Wire(0x143, {U32(1), U32(140), U8(0), U8(2), U8(20)}));
     Feed(Wire(0x142, {U32(2), U32(BAG_DEF), U8(0), U8(6)}));
+    auto* toolPart = m_scope.items.Keep(std::make_unique<CItemTool>());
+    toolPart->m_record = &TOOL_RECORD;
+    m_scope.Def(ITEM_TYPE_TOOL, 141, toolPart);
+    Feed(Wire(0x14b, {U32(3), U32(141), U8(0), U8(5)}));
     IItem* pick = m_scope.Item(1);
     ASSERT_TRUE(pick && pick->GetItemUses());
     EXPECT_EQ(pick->GetItemGathering()->GetAnimationIndex(), 2u);
@@ -635,19 +640,22 @@ TEST_F(ItemMsg, GatheringToolsAndBagsKeepWhatTheirCreationSays) {
     CStateRecorder recorder;
     pick->AddNotify(&recorder);
     m_scope.Item(2)->AddNotify(&recorder);
+    m_scope.Item(3)->AddNotify(&recorder);
     for (uint32_t uses : {20u, 19u, 19u})
         Feed(Wire(0x150, {U32(1), U8(uses)}));
+    Feed(Wire(0x150, {U32(3), U8(4)}));
     for (uint32_t index : {2u, 3u})
         Feed(Wire(0x13a, {U32(1), U8(index)}));
     for (uint32_t color : {6u, 7u})
         Feed(Wire(0x13b, {U32(2), U16(color)}));
-    EXPECT_EQ(recorder.log, (std::vector<std::string>{"Uses 20->19", "Animation 3", "BagColor 7"}));
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{"Uses 20->19", "Uses 5->4", "Animation 3", "BagColor 7"}));
     m_scope.context->DestroyAllItems();
 }
 
-// The composite part's channels: 0 cloth, 1 leather, 2 metal, 3 unused;
+// The composite part's channels: 0 cloth, 1 leather, 2 metal, 3 of an
+// unknown material and without a dye mask;
 // only channels 0 and 2 carry a dye mask.
-class ArmourChannels : public ItemMsg {
+class ItemArmourChannels : public ItemMsg {
 protected:
     static constexpr uint64_t PART_TOKEN = 0x5151;
     void SetUp() override {
@@ -658,7 +666,8 @@ protected:
         race.faces = {TokenFromString(u"FaceA")};
         race.hair = {TokenFromString(u"HairA")};
         CpsEntry entry = CpsTest::Entry(PART_TOKEN, 0);
-        entry.channelMaterial = 0u | (1u << 2) | (2u << 4);
+        // Channel 3 names a material type the client does not know.
+        entry.channelMaterial = 0u | (1u << 2) | (2u << 4) | (3u << 6);
         entry.channelMasks[0] = u"mask0";
         entry.channelMasks[2] = u"mask2";
         race.entries.push_back(entry);
@@ -698,9 +707,8 @@ protected:
     CColorPaletteDef m_palette{};
 };
 
-TEST_F(ArmourChannels, EachChannelTakesTheDyeForItsMaterialAndItsUsedChannelsGiveTheDyeIds) {
-    // Dye index 0 on every slot but the last, which is past the palette.
-    Feed(Wire(0x141, {U32(1), U32(120), U8(0), U32(0), U16(0), U16(0), U16(0), U16(3), U32(0)}));
+TEST_F(ItemArmourChannels, EachChannelTakesTheDyeForItsMaterialAndItsUsedChannelsGiveTheDyeIds) {
+    Feed(Wire(0x141, {U32(1), U32(120), U8(0), U32(0), U16(0), U16(0), U16(0), U16(0), U32(0)}));
     Feed(Wire(0x141, {U32(2), U32(COAT_DEF), U8(0), U32(0), U16(0), U16(0), U16(0), U16(0), U32(0)}));
     const ItemClient::IItemArmor* plated = m_scope.Item(1)->GetItemArmor();
     ASSERT_EQ(plated->GetCompositeToken(), PART_TOKEN);
@@ -712,6 +720,14 @@ TEST_F(ArmourChannels, EachChannelTakesTheDyeForItsMaterialAndItsUsedChannelsGiv
         EXPECT_FLOAT_EQ(got.hue, expected.hue) << slot;
         EXPECT_FLOAT_EQ(got.lightness, expected.lightness) << slot;
     }
+
+    // The unknown material shows no dye, and the client goes on.
+    ColorMaterial unknown{};
+    TestSupport::CLogLines log;
+    plated->GetColorMaterial(0, 0, 3, &unknown);
+    EXPECT_FLOAT_EQ(unknown.brightness, COLOR_MATERIAL_NONE.brightness);
+    EXPECT_FLOAT_EQ(unknown.contrast, COLOR_MATERIAL_NONE.contrast);
+    EXPECT_TRUE(log.Has("material type 3", LOG_ERROR));
 
     // Without a configured default colour the unused channels give 0.
     uint32_t ids[COLOR_SLOTS] = {77, 77, 77, 77};
@@ -986,8 +1002,8 @@ TEST_F(ItemAgent, LyingInTheWorldKeepsTheSlotOfTheLastPlace) {
 
 TEST_F(ItemAgent, ARunOutTimerTellsOnlyOfARentedItem) {
     m_scope.Def(ITEM_TYPE_CONSUMABLE, POTION_DEF);
-    std::vector<std::string> log;
-    CItemRecorder rented(&log), owned(&log);
+    std::vector<std::string> rentedLog, ownedLog;
+    CItemRecorder rented(&rentedLog), owned(&ownedLog);
     ASSERT_TRUE(m_scope.Feed(Wire(0x140, {U32(1), U32(POTION_DEF), U8(0x04)})));
     ASSERT_TRUE(m_scope.Feed(Wire(0x140, {U32(2), U32(POTION_DEF), U8(0x00)})));
     m_scope.Item(1)->AddNotify(&rented);
@@ -995,9 +1011,10 @@ TEST_F(ItemAgent, ARunOutTimerTellsOnlyOfARentedItem) {
     ASSERT_TRUE(m_scope.Feed(Wire(0x13f, {U32(1), U32(80)})));
     ASSERT_TRUE(m_scope.Feed(Wire(0x13f, {U32(2), U32(80)})));
     m_world.Step();
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(rentedLog.empty());
     m_world.Step();
-    EXPECT_EQ(log, (std::vector<std::string>{"Changed"}));
+    EXPECT_EQ(rentedLog, (std::vector<std::string>{"Changed"}));
+    EXPECT_TRUE(ownedLog.empty());
     EXPECT_FALSE(m_scope.Item(1)->IsTimerRunning());
     EXPECT_FALSE(m_scope.Item(2)->IsTimerRunning());
     m_scope.Item(1)->RemoveNotify(&rented);

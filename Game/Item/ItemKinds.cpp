@@ -215,7 +215,11 @@ void CItemArmor::GetColorMaterial(uint32_t race, uint32_t sex, uint32_t colorSlo
         case 0: ConstItem::GetColorMaterial(color, MATERIAL_CLOTH, out); break;
         case 1: ConstItem::GetColorMaterial(color, MATERIAL_LEATHER, out); break;
         case 2: ConstItem::GetColorMaterial(color, MATERIAL_METAL, out); break;
-        default: DEFAULT_FATAL("Invalid material type");
+        default:
+            // The composite data name a material the client has no dye for.
+            LogPrintf(LOG_ERROR, "Item: armour %u: colour channel %u has the unknown material type %u", GetId(),
+                      colorSlot, type);
+            break;
     }
 }
 
