@@ -964,6 +964,50 @@ TEST_F(ItemAgent, EmblemDataReachesTheModelInItsOwnFormOnly) {
     itemAgent->RemoveNotify(&recorder);
 }
 
+// The presentation hears of an item lying in the world once it lies there,
+// and of its agent going while the item is still known.
+TEST_F(ItemAgent, TheWorldEntryAndTheAgentsEndAreTold) {
+    class CHeard final : public ItemClient::IContextNotify, public ItemClient::IItemAgentNotify {
+    public:
+        void OnItemEnteredWorld(IItem* item) override {
+            log.push_back(item->GetLocationType() == LOCATION_AGENT ? "Entered, in the world" : "Entered");
+        }
+        void OnItemAgentRemoved() override {
+            log.push_back(items->GetItem(9) ? "Agent gone, item kept" : "Agent gone");
+            agent->RemoveNotify(this);
+        }
+        ItemClient::IContext* items = nullptr;
+        ItemClient::CItemAgent* agent = nullptr;
+        std::vector<std::string> log;
+    } heard;
+    heard.items = m_scope.context;
+    m_scope.context->AddNotify(&heard);
+    m_scope.Register(m_scope.items.Weapon(0), WEAPON_DEF);
+    ASSERT_TRUE(m_scope.Feed(Wire(0x140, {U32(9), U32(WEAPON_DEF), U8(0)})));
+    ASSERT_TRUE(m_scope.Feed(Wire(0x140, {U32(10), U32(WEAPON_DEF), U8(0)})));
+
+    // Creation data of another size than the 4-byte time makes no agent.
+    const Agent::AgentCreateParams params{4, 10, AGENT_TYPE_ITEM, AGENT_FLAG_CREATED, 1.0f, Point3f{0, 0, 0, 0},
+                                          nullptr};
+    AgentBehavior shortData{};
+    shortData.byteCount = 3;
+    m_world.World()->PrepareAgentSlot(4);
+    TestSupport::CLogLines log;
+    auto* stray = static_cast<AgentTest::CTestAgent*>(
+        Agent::AgentGetClassCreate(AGENT_CATEGORY_STATIC)(m_world.World(), params, shortData));
+    EXPECT_FALSE(stray->GetNotify());
+    EXPECT_TRUE(log.Has("bytes of creation data", LOG_ERROR));
+
+    AgentTest::CTestAgent* agent = MakeAgent(3, 9, 0);
+    agent->EnterWorld(0.0f);
+    heard.agent = m_scope.context->GetItemAgentByAgentId(3);
+    ASSERT_TRUE(heard.agent);
+    heard.agent->AddNotify(&heard);
+    agent->DestroyAgent();
+    EXPECT_EQ(heard.log, (std::vector<std::string>{"Entered, in the world", "Agent gone, item kept"}));
+    m_scope.context->RemoveNotify(&heard);
+}
+
 TEST_F(ItemAgent, OnlyAWeaponThatIsNotTheMonstersCanBePickedUp) {
     CItemDef* sword = m_scope.Register(m_scope.items.Weapon(0), WEAPON_DEF);
     CItemDef* claw = m_scope.Register(m_scope.items.Weapon(0), WEAPON_DEF + 1);
