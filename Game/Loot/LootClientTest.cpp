@@ -30,12 +30,23 @@ MsgConn* ConnSource() {
 
 class CLootRecorder final : public LootClient::IContextNotify {
 public:
-    void OnLootableCreated(LootClient::ILootable*) override { log.push_back("Created"); }
-    void OnLootableDestroyed(LootClient::ILootable*) override { log.push_back("Destroyed"); }
+    // The context already holds a new lootable, still holds a going one, and
+    // has made a begun one current when its listeners hear of it.
+    void OnLootableCreated(LootClient::ILootable* lootable) override {
+        log.push_back(Known(lootable) ? "Created" : "Created, not held");
+    }
+    void OnLootableDestroyed(LootClient::ILootable* lootable) override {
+        log.push_back(Known(lootable) ? "Destroyed" : "Destroyed, not held");
+    }
+    static bool Known(LootClient::ILootable* lootable) {
+        return LootClientContext()->FindLootableByAgent(lootable->GetAgentId()) == lootable;
+    }
     void OnLootItemAdded(LootClient::ILootable*, uint32_t itemId, uint32_t) override {
         log.push_back("Added " + std::to_string(itemId));
     }
-    void OnLootingBegun(LootClient::ILootable*) override { log.push_back("Begun"); }
+    void OnLootingBegun(LootClient::ILootable* lootable) override {
+        log.push_back(LootClientContext()->GetCurrentLootable() == lootable ? "Begun" : "Begun, not current");
+    }
     void OnLootingEnded(LootClient::ILootable*) override { log.push_back("Ended"); }
     void OnLootableOwnerChanged(LootClient::ILootable*, uint32_t playerId) override {
         log.push_back("Owner " + std::to_string(playerId));
@@ -162,6 +173,8 @@ TEST_F(Loot, BadMessagesAreDroppedAndRequestsWithoutAConnectionSendNothing) {
     Feed(Wire(0x151, {U32(0), U32(97), U8(0)}));
     Feed(Wire(0x153, {U32(11), U32(1), U32(ME)}));  // unknown lootable
     Feed(Wire(0x152, {U32(11)}));
+    Feed(Wire(0x154, {U32(11), U32(5)}));
+    Feed(Wire(0x25b, {U32(11)}));
     Feed(Wire(0x153, {U32(10), U32(77), U32(ME)}));  // an unknown item
     Feed(Wire(0x154, {U32(10), U32(5)}));
     EXPECT_FALSE(Lootable(98));
