@@ -72,6 +72,17 @@ public:
         const CItemRef sourceRef(sourceDeck->GetId()), targetRef(deck->GetId());
         return character->RequestMiniDeckMove(&sourceRef, &targetRef, kind, sourceSlot, slot);
     }
+    bool GetTeams(IInventory* inventory, uint32_t* ownerTeam, bool* hasControlled,
+                  uint32_t* controlledTeam) override {
+        const ICharacter* owner = inventory ? inventory->GetOwnerCharacter() : nullptr;
+        if (!owner)
+            return false;
+        const CCharacter* controlled = Controlled();
+        *ownerTeam = owner->GetServerValue();
+        *hasControlled = controlled != nullptr;
+        *controlledTeam = controlled ? controlled->GetServerValue() : 0;
+        return true;
+    }
 };
 
 CItemRequests s_requests;

@@ -291,3 +291,33 @@ TEST_F(CharItemRequestsTest, TheNextUnlockedDyeCrossesWordsAndNewDyesAreTold) {
 }
 
 }  // namespace
+
+namespace {
+
+// The teams an item's wearer and the controlled character belong to, for
+// the armour's team colours.
+TEST_F(CharItemRequestsTest, TeamsAreTheWearersAndTheControlledCharacters) {
+    uint32_t owner = 0, controlled = 0;
+    bool hasControlled = true;
+    EXPECT_FALSE(CharItemTeams(nullptr, &owner, &hasControlled, &controlled));
+
+    character->NotifyServerDef(nullptr, 501);
+    ASSERT_TRUE(CharItemTeams(character->GetInventory(), &owner, &hasControlled, &controlled));
+    EXPECT_EQ(owner, 501u);
+    EXPECT_FALSE(hasControlled);
+    EXPECT_EQ(controlled, 0u);
+
+    CharTest::CFakeAgent otherAgent{5, CharTest::PlayerWord(6)};
+    CPlayer* otherPlayer = context->PlayerCreate(6, u"Bob", Guid{6, 0, 0, {}});
+    CCharacter* other = context->CharacterCreate(&otherAgent);
+    ASSERT_TRUE(other->CreateInventory());
+    ASSERT_TRUE(other->Finalize());
+    other->NotifyServerDef(nullptr, 502);
+    otherPlayer->TakeControl(other);
+    ASSERT_TRUE(CharItemTeams(character->GetInventory(), &owner, &hasControlled, &controlled));
+    EXPECT_EQ(owner, 501u);
+    EXPECT_TRUE(hasControlled);
+    EXPECT_EQ(controlled, 502u);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Gadget/GadgetStub.h"
 #include "Game/Tvt/TvtClient.h"
+#include "Game/Tvt/TvtTestSupport.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
@@ -756,17 +757,7 @@ TEST_F(CharMsgsTest, APlayersPetOnALargeScalePvpMapBearsItsSidesName) {
         }
         Content::IContentDef teams[3]{};
     } content;
-    class CTvtHost final : public TvtClient::ITvtHost {
-    public:
-        uint32_t CurrentMapType() override { return TvtClient::TVT_MAP_TYPE_WORLD; }
-        bool ControlledCharacterTeam(uint32_t*) override { return false; }
-        void SendGameMessage(const void*, uint32_t) override {}
-        void PostLocalChat(const wchar*) override {}
-        bool HasControlledPlayer() override { return false; }
-        uint32_t PortalRequestForObject(const Guid&) override { return 0; }
-        uint32_t PortalRequestForChannel() override { return 0; }
-        uint32_t PortalRequest() override { return 0; }
-    } tvtHost;
+    TvtTest::CWorldMapHost tvtHost;
     TestSupport::CLogLines log;
     ContentContextSet(&content);
     TvtClient::CContext tvt;

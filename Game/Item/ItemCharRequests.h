@@ -57,6 +57,14 @@ public:
         (void)sourceDeck, (void)sourceSlot, (void)deck, (void)slot, (void)kind;
         return false;
     }
+    // The team content uids of the character that holds the inventory and
+    // of the controlled character (*hasControlled false without one); false
+    // when the inventory has no owner character.
+    virtual bool GetTeams(CharClient::IInventory* inventory, uint32_t* ownerTeam, bool* hasControlled,
+                          uint32_t* controlledTeam) {
+        (void)inventory, (void)ownerTeam, (void)hasControlled, (void)controlledTeam;
+        return false;
+    }
 
 protected:
     ~ICharRequests() = default;
@@ -103,6 +111,10 @@ inline bool CharItemIsDyeLocked(const Content::IContentDef* color) {
 inline bool CharItemRequestPlaceMiniItem(ItemClient::IItem* deck, ItemClient::IItem* miniItem, bool isMinipet,
                                          uint32_t slot) {
     return ItemClient::ItemCharRequests()->RequestPlaceMiniItem(deck, miniItem, isMinipet, slot);
+}
+inline bool CharItemTeams(CharClient::IInventory* inventory, uint32_t* ownerTeam, bool* hasControlled,
+                          uint32_t* controlledTeam) {
+    return ItemClient::ItemCharRequests()->GetTeams(inventory, ownerTeam, hasControlled, controlledTeam);
 }
 inline bool CharItemRequestMoveMiniItem(ItemClient::IItem* sourceDeck, uint32_t sourceSlot, ItemClient::IItem* deck,
                                         uint32_t slot, uint32_t kind) {

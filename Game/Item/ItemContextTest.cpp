@@ -4,8 +4,16 @@
 
 #include "Game/Item/ItemTestSupport.h"
 
+#include "Core/Common/PropContext.h"
+#include "Game/Composite/CompositeChannels.h"
+#include "Game/Composite/Data/CpsDataTestSupport.h"
+#include "Game/Item/ItemCharRequests.h"
+#include "Game/Tvt/TvtTestSupport.h"
+#include "Services/Token/Token.h"
+
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Engine/Agent/AgentWorld.h"
+#include "Engine/Text/Text.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +25,7 @@ using ItemClient::IItem;
 
 constexpr TypeRecord GATHERING_RECORD = {0, u"Gathering", 0, 0, nullptr, 0, nullptr};
 constexpr TypeRecord CONTAINER_RECORD = {0, u"ItemContainer", 0, 0, nullptr, 0, nullptr};
+constexpr TypeRecord TOOL_RECORD = {0, u"Tool", 0, 0, nullptr, 0, nullptr};
 
 constexpr uint32_t WEAPON_DEF = 100;
 constexpr uint32_t POTION_DEF = 101;
@@ -225,6 +234,100 @@ TEST_F(ItemMsg, LocationChangesAreAnnouncedWithTheOldPlace) {
     EXPECT_EQ(item->GetLocationType(), 0u);
 }
 
+TEST_F(ItemMsg, EachChangeOfOwnerTypeOrSlotAloneIsAnnounced) {
+    Create(1, POTION_DEF);
+    IItem* item = Watch(1);
+    auto* bag = reinterpret_cast<CharClient::IInventory*>(0x1000);
+    auto* chest = reinterpret_cast<CharClient::IInventory*>(0x2000);
+    struct Step {
+        uint32_t type;
+        CharClient::IInventory* inventory;
+        uint32_t slot;
+        const char* told;
+    };
+    const Step steps[] = {
+        {LOCATION_INVENTORY, bag, 4, "Location 0/0"},
+        {LOCATION_INVENTORY, bag, 4, nullptr},
+        {LOCATION_INVENTORY, bag, 5, "Location 3/4"},
+        {LOCATION_EQUIPMENT, bag, 5, "Location 3/5"},
+        {LOCATION_EQUIPMENT, chest, 5, "Location 2/5"},
+    };
+    for (const Step& step : steps) {
+        m_log.clear();
+        item->SetLocation({step.type, step.inventory, step.slot});
+        EXPECT_EQ(m_log, step.told ? std::vector<std::string>{step.told} : std::vector<std::string>{})
+            << step.type << "/" << step.slot;
+    }
+}
+
+TEST_F(ItemMsg, NameSoulbindingAndTradingFollowTheDefinitionAndFlags) {
+    CItemDef* named = m_scope.Register(m_scope.items.Weapon(0), 300);
+    named->m_TextName = 1234;
+    named->m_Rarity = 4;
+    CItemDef* plain = m_scope.Register(m_scope.items.Weapon(0), 301);
+    plain->m_header.m_name.full = u"Stick";
+    Create(1, 300);
+    Create(2, 301);
+    Create(3, 300, 0x10);
+    EXPECT_EQ(std::u16string(m_scope.Item(1)->GetName()), std::u16string(TextEncodeId(1234)));
+    const std::u16string literal = m_scope.Item(2)->GetName();
+    EXPECT_NE(literal, std::u16string(TextEncodeId(0)));
+    EXPECT_NE(literal.find(u"Stick"), std::u16string::npos);
+
+    // A rare weapon binds on use until it is bound; a common one never does.
+    EXPECT_TRUE(m_scope.Item(1)->RequiresSoulbindBeforeUse());
+    EXPECT_FALSE(m_scope.Item(3)->RequiresSoulbindBeforeUse());
+    EXPECT_FALSE(m_scope.Item(2)->RequiresSoulbindBeforeUse());
+
+    struct Case {
+        uint8_t flags;
+        bool tradable;
+    };
+    uint32_t id = 10;
+    for (const Case& c : {Case{0x00, true}, Case{0x02, true}, Case{0x04, false}, Case{0x08, false}}) {
+        Create(++id, POTION_DEF, c.flags);
+        IItem* item = m_scope.Item(id);
+        EXPECT_EQ(item->IsItemTradable(), c.tradable) << int(c.flags);
+        EXPECT_EQ(item->IsItemMailable(), c.tradable) << int(c.flags);
+    }
+}
+
+TEST_F(ItemMsg, BackToolAndTeamMessagesReachTheirKinds) {
+    CItemDef* suffix = m_scope.Register(m_scope.items.Component(0), 200);
+    m_scope.Def(ITEM_TYPE_BACK, 110);
+    auto* toolPart = m_scope.items.Keep(std::make_unique<CItemTool>());
+    toolPart->m_record = &TOOL_RECORD;
+    toolPart->m_Charges = 5;
+    m_scope.Def(ITEM_TYPE_TOOL, 111, toolPart);
+
+    Feed(Wire(0x24d, {U32(1), U32(110), U8(0x10), U32(COAT_DEF), U32(200)}));
+    IItem* cape = m_scope.Item(1);
+    ASSERT_TRUE(cape);
+    EXPECT_TRUE(cape->IsSoulbound());
+    EXPECT_EQ(cape->GetArtDef(), m_scope.context->GetItemDef(COAT_DEF));
+    EXPECT_EQ(cape->GetItemUpgradeable()->GetSuffixUpgrade(), suffix);
+
+    Feed(Wire(0x14b, {U32(2), U32(111), U8(0), U8(3)}));
+    IItem* tool = Watch(2);
+    ASSERT_TRUE(tool && tool->GetItemUses());
+    EXPECT_EQ(tool->GetItemUses()->GetUses(), 3u);
+    EXPECT_EQ(tool->GetItemUses()->GetMaxUses(), 5u);
+    Feed(Wire(0x150, {U32(2), U8(3)}));
+    Feed(Wire(0x150, {U32(2), U8(1)}));
+    EXPECT_EQ(tool->GetItemUses()->GetUses(), 1u);
+
+    // The team is taken as it comes and told to nobody.
+    Feed(Wire(0x14c, {U32(3), U32(WEAPON_DEF), U8(0), U32(0), U32(0), U8(0), U32(9)}));
+    Watch(3);
+    Feed(Wire(0x237, {U32(3), U32(4)}));
+    EXPECT_EQ(m_scope.Item(3)->GetItemWeapon()->GetTeam(), 4u);
+    // A mini deck's own report changes nothing.
+    Feed(Wire(0x144, {U32(4), U32(DECK_DEF), U8(0)}));
+    Watch(4);
+    Feed(Wire(0x147, {U32(4)}));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"Uses 3"}));
+}
+
 TEST_F(ItemMsg, StacksNeedAStackableSourceOfTheSameDefinition) {
     Create(1, BOX_DEF);
     Create(2, BOX_DEF);
@@ -277,6 +380,436 @@ TEST_F(ItemMsg, MiniDeckSlots) {
     Feed(Wire(0x146, {U32(1), U8(20), U16(7)}));
     EXPECT_EQ(m_log, (std::vector<std::string>{"MiniDeck", "MiniDeck"}));
     EXPECT_FALSE(deck->GetItemMiniDeck()->MoveFromDeck(deck, 0, 15, 1));
+}
+
+// A dye palette of one colour (data id 10) and a team colour, with the look
+// each gives cloth.
+struct CDyeAndTeamColour {
+    explicit CDyeAndTeamColour(CContent* content) {
+        dyeMaterials[0] = &dyeCloth;
+        teamMaterials[0] = &teamCloth;
+        dye.m_header.m_contentType = teamColor.m_header.m_contentType = CColorDef::TYPE;
+        dye.m_DataId = 10;
+        dye.m_Material = {dyeMaterials, 1};
+        teamColor.m_Material = {teamMaterials, 1};
+        content->Add(CColorDef::TYPE, 10, &dye.m_header);
+        entry.m_Name.ptr = &dye.m_header;
+        entries[0] = &entry;
+        palette.m_header.m_contentType = CColorPaletteDef::TYPE;
+        palette.m_Color = {entries, 1};
+        content->AddNamed(CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye", &palette.m_header);
+        ConstItem::GetColorMaterial(&dye, MATERIAL_CLOTH, &dyeLook);
+        ConstItem::GetColorMaterial(&teamColor, MATERIAL_CLOTH, &teamLook);
+    }
+    MaterialRecord dyeCloth{nullptr, 40.0f, 90.0f, 10.0f, 70.0f, 60.0f, MATERIAL_CLOTH};
+    MaterialRecord teamCloth{nullptr, 200.0f, 30.0f, 99.0f, 20.0f, 180.0f, MATERIAL_CLOTH};
+    const MaterialRecord* dyeMaterials[1];
+    const MaterialRecord* teamMaterials[1];
+    CColorDef dye{}, teamColor{};
+    CColorPaletteEntry entry{};
+    const CColorPaletteEntry* entries[1];
+    CColorPaletteDef palette{};
+    ColorMaterial dyeLook{}, teamLook{};
+};
+
+// Worn armour takes its wearer's team colour where the team has one for the
+// slot; elsewhere, and for armour that is not worn, the dye shows.
+class CTeamRequests final : public ItemClient::ICharRequests {
+public:
+    bool GetTeams(CharClient::IInventory* inventory, uint32_t* ownerTeam, bool* hasControlled,
+                  uint32_t* controlledTeam) override {
+        if (inventory != owned)
+            return false;
+        *ownerTeam = team;
+        *hasControlled = true;
+        *controlledTeam = team;
+        return true;
+    }
+    CharClient::IInventory* owned = nullptr;
+    uint32_t team = 0;
+};
+
+TEST_F(ItemMsg, WornArmourShowsTheTeamColourOfItsSlotElseItsDye) {
+    // The team colours slot 0 only.
+    CDyeAndTeamColour colours(&m_scope.content);
+    const ColorMaterial& dyeLook = colours.dyeLook;
+    const ColorMaterial& teamLook = colours.teamLook;
+    CTeamDef team{};
+    team.m_header.m_contentType = CTeamDef::TYPE;
+    team.m_ArmorColor1.ptr = &colours.teamColor.m_header;
+    m_scope.content.AddUid(CTeamDef::TYPE, 501, &team.m_header);
+    ASSERT_NE(dyeLook.brightness, teamLook.brightness);
+
+    CTeamRequests requests;
+    auto* worn = reinterpret_cast<CharClient::IInventory*>(0x1000);
+    auto* stranger = reinterpret_cast<CharClient::IInventory*>(0x2000);
+    requests.owned = worn;
+    ItemClient::ItemSetCharRequests(&requests);
+    // Dye index 0 on slots 0 and 1, an index past the palette on slot 2.
+    Feed(Wire(0x141, {U32(1), U32(COAT_DEF), U8(0), U32(0), U16(0), U16(0), U16(5), U16(0), U32(0)}));
+    IItem* coat = m_scope.Item(1);
+    ASSERT_TRUE(coat);
+
+    struct Case {
+        const char* what;
+        uint32_t locationType;
+        CharClient::IInventory* inventory;
+        uint32_t teamUid;
+        uint32_t slot;
+        const ColorMaterial* expected;
+    };
+    const Case cases[] = {
+        {"not placed", 0, nullptr, 501, 0, &dyeLook},
+        {"worn, the team's slot", LOCATION_EQUIPMENT, worn, 501, 0, &teamLook},
+        {"worn, a slot the team leaves", LOCATION_EQUIPMENT, worn, 501, 1, &dyeLook},
+        {"worn, no team colour and no dye", LOCATION_EQUIPMENT, worn, 501, 2, &COLOR_MATERIAL_NONE},
+        {"worn by a team the content lacks", LOCATION_EQUIPMENT, worn, 502, 0, &dyeLook},
+        {"worn by no known character", LOCATION_EQUIPMENT, stranger, 501, 0, &dyeLook},
+        {"carried in the bags", LOCATION_INVENTORY, worn, 501, 0, &dyeLook},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        requests.team = c.teamUid;
+        if (c.inventory)
+            coat->SetLocation({c.locationType, c.inventory, 3});
+        ColorMaterial got{};
+        coat->GetItemArmor()->GetColorMaterial(0, 0, c.slot, &got);
+        EXPECT_FLOAT_EQ(got.brightness, c.expected->brightness);
+        EXPECT_FLOAT_EQ(got.contrast, c.expected->contrast);
+        EXPECT_FLOAT_EQ(got.hue, c.expected->hue);
+        EXPECT_FLOAT_EQ(got.saturation, c.expected->saturation);
+        EXPECT_FLOAT_EQ(got.lightness, c.expected->lightness);
+    }
+    ItemClient::ItemSetCharRequests(nullptr);
+}
+
+// What a kind's listeners hear of its reports: the new state is in place
+// when they are told, and each change is told once with its old value.
+class CStateRecorder final : public ItemClient::IItemNotify {
+public:
+    void OnItemQuantityChanged(IItem* item, uint32_t old) override {
+        log.push_back("Quantity " + std::to_string(old) + "->" + std::to_string(item->GetCount()));
+    }
+    void OnItemColorsChanged(IItem* item) override {
+        log.push_back("Colors " + std::to_string(item->GetItemArmor()->GetColors()[3]));
+    }
+    void OnItemTransmuted(IItem* item) override { log.push_back(item->GetArtDef() ? "Look" : "No look"); }
+    void OnItemUpgradeChanged(IItem*, const CItemDef* now, const CItemDef* old) override {
+        log.push_back(std::string("Upgrade ") + Name(old) + "->" + Name(now));
+    }
+    void OnItemUsesChanged(IItem* item, uint32_t old) override {
+        // uses of a gathering tool or a tool
+        log.push_back("Uses " + std::to_string(old) + "->" + std::to_string(item->GetItemUses()->GetUses()));
+    }
+    void OnItemAnimationIndexChanged(IItem* item, uint32_t) override {
+        log.push_back("Animation " + std::to_string(item->GetItemGathering()->GetAnimationIndex()));
+    }
+    void OnItemBagColorChanged(IItem* item) override {
+        log.push_back("BagColor " + std::to_string(item->GetItemBag()->GetColor()));
+    }
+    void OnItemDestroyed(IItem* item) override { item->RemoveNotify(this); }
+    const char* Name(const CItemDef* def) const { return !def ? "none" : def == first ? "first" : "second"; }
+
+    const CItemDef* first = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(ItemMsg, ListenersHearEachChangeOnceWithTheNewStateInPlace) {
+    CStateRecorder recorder;
+    recorder.first = m_scope.Register(m_scope.items.Component(0), 200);
+    m_scope.Register(m_scope.items.Component(0), 201);
+    Feed(Wire(0x149, {U32(1), U32(POTION_DEF), U8(0), U32(4)}));
+    Feed(Wire(0x141, {U32(2), U32(COAT_DEF), U8(0), U32(0), U16(1), U16(2), U16(3), U16(4), U32(0)}));
+    m_scope.Item(1)->AddNotify(&recorder);
+    m_scope.Item(2)->AddNotify(&recorder);
+
+    TestSupport::CLogLines log;
+    for (uint32_t quantity : {4u, 255u, 256u, 255u})
+        Feed(Wire(0x13e, {U32(1), U32(quantity)}));
+    EXPECT_TRUE(log.Has("above", LOG_ERROR));
+    for (uint32_t last : {4u, 9u, 9u})
+        Feed(Wire(0x13c, {U32(2), U16(1), U16(2), U16(3), U16(last)}));
+    Feed(Wire(0x14d, {U32(2), U32(COAT_DEF)}));
+    for (uint32_t suffix : {200u, 200u, 201u, 0u})
+        Feed(Wire(0x14e, {U32(2), U32(suffix)}));
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{"Quantity 4->255", "Colors 9", "Look", "Upgrade none->first",
+                                                      "Upgrade first->second", "Upgrade second->none"}));
+    m_scope.context->DestroyAllItems();
+}
+
+// The deck asks the controlled character to place or move a mini item only
+// for a slot of the deck's kind.
+class CDeckRequests final : public ItemClient::ICharRequests {
+public:
+    bool RequestPlaceMiniItem(IItem*, IItem*, bool isMinipet, uint32_t slot) override {
+        asked.push_back(std::string(isMinipet ? "pet " : "order ") + std::to_string(slot));
+        return true;
+    }
+    bool RequestMoveMiniItem(IItem*, uint32_t, IItem*, uint32_t slot, uint32_t kind) override {
+        asked.push_back("move " + std::to_string(kind) + "/" + std::to_string(slot));
+        return true;
+    }
+    std::vector<std::string> asked;
+};
+
+TEST_F(ItemMsg, MiniDeckRequestsAndSlotsKeepToTheDecksBounds) {
+    CMinipetDef pet{};
+    pet.m_header.m_contentType = CMinipetDef::TYPE;
+    m_scope.content.Add(CMinipetDef::TYPE, 5, &pet.m_header);
+    CMinipetBattleOrderDef order{};
+    order.m_header.m_contentType = CMinipetBattleOrderDef::TYPE;
+    m_scope.content.Add(CMinipetBattleOrderDef::TYPE, 7, &order.m_header);
+    m_scope.Def(ITEM_TYPE_MINIPET, 130);
+    m_scope.Def(ITEM_TYPE_MINI_ORDER, 131);
+    Feed(Wire(0x144, {U32(1), U32(DECK_DEF), U8(0)}));
+    Feed(Wire(0x140, {U32(2), U32(130), U8(0)}));
+    Feed(Wire(0x140, {U32(3), U32(131), U8(0)}));
+    Create(4, POTION_DEF);
+    IItem* deck = Watch(1);
+    ItemClient::IItemMiniDeck* mini = deck->GetItemMiniDeck();
+
+    // Each slot report is told once, in order; an unknown order is not.
+    struct Report {
+        uint16_t msgId;
+        uint32_t slot;
+        uint32_t defId;
+        bool told;
+    };
+    const Report reports[] = {
+        {0x145, 14, 5, true}, {0x146, 0, 7, true}, {0x146, 19, 8, false}, {0x146, 0, 0, true},
+        {0x145, 3, 5, true},  {0x145, 3, 0, true}, {0x145, 14, 9, true},
+    };
+    for (const Report& r : reports) {
+        m_log.clear();
+        Feed(Wire(r.msgId, {U32(1), U8(r.slot), U16(r.defId)}));
+        EXPECT_EQ(m_log.size(), r.told ? 1u : 0u) << r.msgId << " " << r.slot << " " << r.defId;
+    }
+    EXPECT_FALSE(mini->GetOrder(0));
+    EXPECT_FALSE(mini->GetMinipet(3));
+    EXPECT_FALSE(mini->GetMinipet(14));
+    Feed(Wire(0x145, {U32(1), U8(14), U16(5)}));
+    Feed(Wire(0x146, {U32(1), U8(0), U16(7)}));
+    Feed(Wire(0x146, {U32(1), U8(19), U16(7)}));
+    EXPECT_EQ(mini->GetMinipet(14), &pet);
+    EXPECT_EQ(mini->GetOrder(0), &order);
+    EXPECT_FALSE(mini->GetMinipet(15));
+    EXPECT_FALSE(mini->GetOrder(20));
+
+    CDeckRequests requests;
+    ItemClient::ItemSetCharRequests(&requests);
+    struct Place {
+        IItem* item;
+        uint32_t slot;
+        bool asked;
+    };
+    for (const Place& p : {Place{m_scope.Item(2), 14, true}, Place{m_scope.Item(2), 15, false},
+                           Place{m_scope.Item(3), 19, true}, Place{m_scope.Item(3), 20, false},
+                           Place{m_scope.Item(4), 0, false}})
+        EXPECT_EQ(mini->PlaceMiniItem(p.item, p.slot), p.asked) << p.slot;
+    struct Move {
+        uint32_t slot;
+        uint32_t kind;
+        bool asked;
+    };
+    for (const Move& m : {Move{14, 1, true}, Move{15, 1, false}, Move{19, 0, true}, Move{20, 0, false},
+                          Move{15, 0, true}, Move{25, 2, true}})
+        EXPECT_EQ(mini->MoveFromDeck(deck, 0, m.slot, m.kind), m.asked) << m.slot << "/" << m.kind;
+    EXPECT_EQ(requests.asked, (std::vector<std::string>{"pet 14", "order 19", "move 1/14", "move 0/19", "move 0/15",
+                                                        "move 2/25"}));
+    ItemClient::ItemSetCharRequests(nullptr);
+}
+
+TEST_F(ItemMsg, GatheringToolsAndBagsKeepWhatTheirCreationSays) {
+    auto* limited = m_scope.items.Keep(std::make_unique<CItemGathering>());
+    limited->m_record = &GATHERING_RECORD;
+    limited->m_Charges = 50;
+    m_scope.Def(ITEM_TYPE_GATHERING, 140, limited);
+    Feed(Wire(0x143, {U32(1), U32(140), U8(0), U8(2), U8(20)}));
+    Feed(Wire(0x142, {U32(2), U32(BAG_DEF), U8(0), U8(6)}));
+    auto* toolPart = m_scope.items.Keep(std::make_unique<CItemTool>());
+    toolPart->m_record = &TOOL_RECORD;
+    m_scope.Def(ITEM_TYPE_TOOL, 141, toolPart);
+    Feed(Wire(0x14b, {U32(3), U32(141), U8(0), U8(5)}));
+    IItem* pick = m_scope.Item(1);
+    ASSERT_TRUE(pick && pick->GetItemUses());
+    EXPECT_EQ(pick->GetItemGathering()->GetAnimationIndex(), 2u);
+    EXPECT_EQ(pick->GetItemUses()->GetUses(), 20u);
+    EXPECT_EQ(pick->GetItemUses()->GetMaxUses(), 50u);
+    EXPECT_EQ(m_scope.Item(2)->GetItemBag()->GetColor(), 6u);
+
+    CStateRecorder recorder;
+    pick->AddNotify(&recorder);
+    m_scope.Item(2)->AddNotify(&recorder);
+    m_scope.Item(3)->AddNotify(&recorder);
+    for (uint32_t uses : {20u, 19u, 19u})
+        Feed(Wire(0x150, {U32(1), U8(uses)}));
+    Feed(Wire(0x150, {U32(3), U8(4)}));
+    for (uint32_t index : {2u, 3u})
+        Feed(Wire(0x13a, {U32(1), U8(index)}));
+    for (uint32_t color : {6u, 7u})
+        Feed(Wire(0x13b, {U32(2), U16(color)}));
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{"Uses 20->19", "Uses 5->4", "Animation 3", "BagColor 7"}));
+    m_scope.context->DestroyAllItems();
+}
+
+// The composite part's channels: 0 cloth, 1 leather, 2 metal, 3 of an
+// unknown material and without a dye mask;
+// only channels 0 and 2 carry a dye mask.
+class ItemArmourChannels : public ItemMsg {
+protected:
+    static constexpr uint64_t PART_TOKEN = 0x5151;
+    void SetUp() override {
+        ItemMsg::SetUp();
+        CpsTest::Race race;
+        race.token = CompositeRaceSexToken(0, 0);
+        race.skeleton = u"Skel\\Test.skel";
+        race.faces = {TokenFromString(u"FaceA")};
+        race.hair = {TokenFromString(u"HairA")};
+        CpsEntry entry = CpsTest::Entry(PART_TOKEN, 0);
+        // Channel 3 names a material type the client does not know.
+        entry.channelMaterial = 0u | (1u << 2) | (2u << 4) | (3u << 6);
+        entry.channelMasks[0] = u"mask0";
+        entry.channelMasks[2] = u"mask2";
+        race.entries.push_back(entry);
+        CpsTest::Table table;
+        table.races.push_back(race);
+        table.boneScaleSets.push_back({});
+        ASSERT_TRUE(CpsTest::Load(table.Write()));
+
+        for (uint32_t i = 0; i < 3; ++i) {
+            m_materials[i] = {nullptr, 10.0f + 40.0f * i, 100.0f, 5.0f * i, 90.0f - 20.0f * i, 70.0f, MATERIAL_CLOTH + i};
+            m_materialPointers[i] = &m_materials[i];
+        }
+        m_dye.m_header.m_contentType = CColorDef::TYPE;
+        m_dye.m_DataId = 10;
+        m_dye.m_Material = {m_materialPointers, 3};
+        m_scope.content.Add(CColorDef::TYPE, 10, &m_dye.m_header);
+        m_entry.m_Name.ptr = &m_dye.m_header;
+        m_entries[0] = &m_entry;
+        m_palette.m_header.m_contentType = CColorPaletteDef::TYPE;
+        m_palette.m_Color = {m_entries, 1};
+        m_scope.content.AddNamed(CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye", &m_palette.m_header);
+
+        auto* plate = m_scope.items.Keep(std::make_unique<CItemArmor>());
+        plate->m_record = &ARMOR_RECORD;
+        plate->m_Type = 1;
+        plate->m_WeightClass = 3;
+        plate->m_CompositeToken = PART_TOKEN;
+        m_scope.Register(m_scope.items.Item(ITEM_TYPE_ARMOR, plate), 120);
+    }
+    void TearDown() override { CompositeDataUnload(); }
+
+    MaterialRecord m_materials[3];
+    const MaterialRecord* m_materialPointers[3];
+    CColorDef m_dye{};
+    CColorPaletteEntry m_entry{};
+    const CColorPaletteEntry* m_entries[1];
+    CColorPaletteDef m_palette{};
+};
+
+TEST_F(ItemArmourChannels, EachChannelTakesTheDyeForItsMaterialAndItsUsedChannelsGiveTheDyeIds) {
+    Feed(Wire(0x141, {U32(1), U32(120), U8(0), U32(0), U16(0), U16(0), U16(0), U16(0), U32(0)}));
+    Feed(Wire(0x141, {U32(2), U32(COAT_DEF), U8(0), U32(0), U16(0), U16(0), U16(0), U16(0), U32(0)}));
+    const ItemClient::IItemArmor* plated = m_scope.Item(1)->GetItemArmor();
+    ASSERT_EQ(plated->GetCompositeToken(), PART_TOKEN);
+    for (uint32_t slot = 0; slot < 3; ++slot) {
+        ColorMaterial expected{}, got{};
+        ASSERT_TRUE(ConstItem::GetColorMaterial(&m_dye, MATERIAL_CLOTH + slot, &expected));
+        plated->GetColorMaterial(0, 0, slot, &got);
+        EXPECT_FLOAT_EQ(got.brightness, expected.brightness) << slot;
+        EXPECT_FLOAT_EQ(got.hue, expected.hue) << slot;
+        EXPECT_FLOAT_EQ(got.lightness, expected.lightness) << slot;
+    }
+
+    // The unknown material shows no dye, and the client goes on.
+    ColorMaterial unknown{};
+    TestSupport::CLogLines log;
+    plated->GetColorMaterial(0, 0, 3, &unknown);
+    EXPECT_FLOAT_EQ(unknown.brightness, COLOR_MATERIAL_NONE.brightness);
+    EXPECT_FLOAT_EQ(unknown.contrast, COLOR_MATERIAL_NONE.contrast);
+    EXPECT_TRUE(log.Has("material type 3", LOG_ERROR));
+
+    // Without a configured default colour the unused channels give 0.
+    uint32_t ids[COLOR_SLOTS] = {77, 77, 77, 77};
+    plated->GetColorIds(0, 0, ids, COLOR_SLOTS);
+    EXPECT_EQ(std::vector<uint32_t>(ids, ids + 4), (std::vector<uint32_t>{10, 0, 10, 0}));
+    // Another race has no such part: no channel is used.
+    std::fill(ids, ids + 4, 77u);
+    plated->GetColorIds(2, 1, ids, COLOR_SLOTS);
+    EXPECT_EQ(std::vector<uint32_t>(ids, ids + 4), (std::vector<uint32_t>{0, 0, 0, 0}));
+    // A piece without a composite part has the default on every channel.
+    std::fill(ids, ids + 4, 77u);
+    m_scope.Item(2)->GetItemArmor()->GetColorIds(0, 0, ids, COLOR_SLOTS);
+    EXPECT_EQ(std::vector<uint32_t>(ids, ids + 4), (std::vector<uint32_t>{0, 0, 0, 0}));
+}
+
+TEST_F(ItemMsg, ArmourCreatedWithALookKeepsItOnlyWhenItIsArmour) {
+    Feed(Wire(0x141, {U32(1), U32(COAT_DEF), U8(0), U32(COAT_DEF), U16(0), U16(0), U16(0), U16(0), U32(0)}));
+    Feed(Wire(0x141, {U32(2), U32(COAT_DEF), U8(0), U32(WEAPON_DEF), U16(0), U16(0), U16(0), U16(0), U32(0)}));
+    EXPECT_EQ(m_scope.Item(1)->GetArtDef(), m_scope.context->GetItemDef(COAT_DEF));
+    ASSERT_TRUE(m_scope.Item(2));
+    EXPECT_FALSE(m_scope.Item(2)->GetArtDef());
+}
+
+// On the large-scale PvP maps only the controlled character's opponents
+// wear their team's colour.
+class CSides final : public ItemClient::ICharRequests {
+public:
+    bool GetTeams(CharClient::IInventory*, uint32_t* ownerTeam, bool* hasControlled,
+                  uint32_t* controlledTeam) override {
+        *ownerTeam = owner;
+        *hasControlled = controlled != 0;
+        *controlledTeam = controlled;
+        return true;
+    }
+    uint32_t owner = 0;
+    uint32_t controlled = 0;
+};
+
+TEST_F(ItemMsg, OnTheLargePvpMapsOnlyOpponentsWearTheirTeamsColour) {
+    CDyeAndTeamColour colours(&m_scope.content);
+    // The red and blue teams by their content names, both with colours.
+    CTeamDef red{}, blue{};
+    const wchar* const names[2] = {u"Vlm.Common.Team.PvP Red Team", u"Vlm.Common.Team.PvP Blue Team"};
+    CTeamDef* teams[2] = {&red, &blue};
+    for (uint32_t i = 0; i < 2; ++i) {
+        teams[i]->m_header.m_contentType = CTeamDef::TYPE;
+        teams[i]->m_header.m_uid = 601 + i;
+        teams[i]->m_ArmorColor1.ptr = &colours.teamColor.m_header;
+        m_scope.content.AddUid(CTeamDef::TYPE, 601 + i, &teams[i]->m_header);
+        m_scope.content.AddAnyType(names[i], &teams[i]->m_header);
+    }
+    const ColorMaterial& dyeLook = colours.dyeLook;
+    const ColorMaterial& teamLook = colours.teamLook;
+
+    TvtTest::CWorldMapHost map;
+    TvtClient::TvtSetHost(&map);
+    PropContextGet()->slot[PROP_SLOT_TVT_CLIENT] = TvtClientCreate();
+    CSides sides;
+    ItemClient::ItemSetCharRequests(&sides);
+    Feed(Wire(0x141, {U32(1), U32(COAT_DEF), U8(0), U32(0), U16(0), U16(0), U16(0), U16(0), U32(0)}));
+    IItem* coat = m_scope.Item(1);
+    coat->SetLocation({LOCATION_EQUIPMENT, reinterpret_cast<CharClient::IInventory*>(0x1000), 3});
+    struct Case {
+        const char* what;
+        uint32_t owner;
+        uint32_t controlled;
+        const ColorMaterial* expected;
+    };
+    for (const Case& c : {Case{"an opponent", 601, 602, &teamLook}, Case{"a team mate", 601, 601, &dyeLook},
+                          Case{"nobody controlled", 601, 0, &teamLook},
+                          Case{"the controlled one of no side", 601, 999, &dyeLook}}) {
+        sides.owner = c.owner;
+        sides.controlled = c.controlled;
+        ColorMaterial got{};
+        coat->GetItemArmor()->GetColorMaterial(0, 0, 0, &got);
+        EXPECT_FLOAT_EQ(got.brightness, c.expected->brightness) << c.what;
+        EXPECT_FLOAT_EQ(got.hue, c.expected->hue) << c.what;
+    }
+    ItemClient::ItemSetCharRequests(nullptr);
+    TvtClientDestroy(PropContextGet()->slot[PROP_SLOT_TVT_CLIENT]);
+    PropContextGet()->slot[PROP_SLOT_TVT_CLIENT] = nullptr;
+    TvtClient::TvtSetHost(nullptr);
 }
 
 TEST(ItemDyes, TheTableIsSortedAndSearchedForTheNextLargerId) {
@@ -431,6 +964,50 @@ TEST_F(ItemAgent, EmblemDataReachesTheModelInItsOwnFormOnly) {
     itemAgent->RemoveNotify(&recorder);
 }
 
+// The presentation hears of an item lying in the world once it lies there,
+// and of its agent going while the item is still known.
+TEST_F(ItemAgent, TheWorldEntryAndTheAgentsEndAreTold) {
+    class CHeard final : public ItemClient::IContextNotify, public ItemClient::IItemAgentNotify {
+    public:
+        void OnItemEnteredWorld(IItem* item) override {
+            log.push_back(item->GetLocationType() == LOCATION_AGENT ? "Entered, in the world" : "Entered");
+        }
+        void OnItemAgentRemoved() override {
+            log.push_back(items->GetItem(9) ? "Agent gone, item kept" : "Agent gone");
+            agent->RemoveNotify(this);
+        }
+        ItemClient::IContext* items = nullptr;
+        ItemClient::CItemAgent* agent = nullptr;
+        std::vector<std::string> log;
+    } heard;
+    heard.items = m_scope.context;
+    m_scope.context->AddNotify(&heard);
+    m_scope.Register(m_scope.items.Weapon(0), WEAPON_DEF);
+    ASSERT_TRUE(m_scope.Feed(Wire(0x140, {U32(9), U32(WEAPON_DEF), U8(0)})));
+    ASSERT_TRUE(m_scope.Feed(Wire(0x140, {U32(10), U32(WEAPON_DEF), U8(0)})));
+
+    // Creation data of another size than the 4-byte time makes no agent.
+    const Agent::AgentCreateParams params{4, 10, AGENT_TYPE_ITEM, AGENT_FLAG_CREATED, 1.0f, Point3f{0, 0, 0, 0},
+                                          nullptr};
+    AgentBehavior shortData{};
+    shortData.byteCount = 3;
+    m_world.World()->PrepareAgentSlot(4);
+    TestSupport::CLogLines log;
+    auto* stray = static_cast<AgentTest::CTestAgent*>(
+        Agent::AgentGetClassCreate(AGENT_CATEGORY_STATIC)(m_world.World(), params, shortData));
+    EXPECT_FALSE(stray->GetNotify());
+    EXPECT_TRUE(log.Has("bytes of creation data", LOG_ERROR));
+
+    AgentTest::CTestAgent* agent = MakeAgent(3, 9, 0);
+    agent->EnterWorld(0.0f);
+    heard.agent = m_scope.context->GetItemAgentByAgentId(3);
+    ASSERT_TRUE(heard.agent);
+    heard.agent->AddNotify(&heard);
+    agent->DestroyAgent();
+    EXPECT_EQ(heard.log, (std::vector<std::string>{"Entered, in the world", "Agent gone, item kept"}));
+    m_scope.context->RemoveNotify(&heard);
+}
+
 TEST_F(ItemAgent, OnlyAWeaponThatIsNotTheMonstersCanBePickedUp) {
     CItemDef* sword = m_scope.Register(m_scope.items.Weapon(0), WEAPON_DEF);
     CItemDef* claw = m_scope.Register(m_scope.items.Weapon(0), WEAPON_DEF + 1);
@@ -449,6 +1026,43 @@ TEST_F(ItemAgent, OnlyAWeaponThatIsNotTheMonstersCanBePickedUp) {
         ASSERT_TRUE(itemAgent) << c.defId;
         EXPECT_EQ(itemAgent->CanPickUp(), c.canPickUp) << c.defId;
     }
+}
+
+TEST_F(ItemAgent, LyingInTheWorldKeepsTheSlotOfTheLastPlace) {
+    m_scope.Register(m_scope.items.Weapon(0), WEAPON_DEF);
+    ASSERT_TRUE(m_scope.Feed(Wire(0x140, {U32(9), U32(WEAPON_DEF), U8(0)})));
+    IItem* item = m_scope.Item(9);
+    auto* bag = reinterpret_cast<CharClient::IInventory*>(0x1000);
+    item->SetLocation({LOCATION_EQUIPMENT, bag, 5});
+    MakeAgent(3, 9, 0)->EnterWorld(0.0f);
+    ASSERT_EQ(item->GetLocationType(), LOCATION_AGENT);
+    std::vector<std::string> log;
+    CItemRecorder recorder(&log);
+    item->AddNotify(&recorder);
+    item->SetLocation({LOCATION_INVENTORY, bag, 6});
+    EXPECT_EQ(log, (std::vector<std::string>{"Location 1/5"}));
+    item->RemoveNotify(&recorder);
+}
+
+TEST_F(ItemAgent, ARunOutTimerTellsOnlyOfARentedItem) {
+    m_scope.Def(ITEM_TYPE_CONSUMABLE, POTION_DEF);
+    std::vector<std::string> rentedLog, ownedLog;
+    CItemRecorder rented(&rentedLog), owned(&ownedLog);
+    ASSERT_TRUE(m_scope.Feed(Wire(0x140, {U32(1), U32(POTION_DEF), U8(0x04)})));
+    ASSERT_TRUE(m_scope.Feed(Wire(0x140, {U32(2), U32(POTION_DEF), U8(0x00)})));
+    m_scope.Item(1)->AddNotify(&rented);
+    m_scope.Item(2)->AddNotify(&owned);
+    ASSERT_TRUE(m_scope.Feed(Wire(0x13f, {U32(1), U32(80)})));
+    ASSERT_TRUE(m_scope.Feed(Wire(0x13f, {U32(2), U32(80)})));
+    m_world.Step();
+    EXPECT_TRUE(rentedLog.empty());
+    m_world.Step();
+    EXPECT_EQ(rentedLog, (std::vector<std::string>{"Changed"}));
+    EXPECT_TRUE(ownedLog.empty());
+    EXPECT_FALSE(m_scope.Item(1)->IsTimerRunning());
+    EXPECT_FALSE(m_scope.Item(2)->IsTimerRunning());
+    m_scope.Item(1)->RemoveNotify(&rented);
+    m_scope.Item(2)->RemoveNotify(&owned);
 }
 
 TEST_F(ItemAgent, TimersRunOnWorldTime) {

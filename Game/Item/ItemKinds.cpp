@@ -6,6 +6,7 @@
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Item/ItemCharRequests.h"
+#include "Game/Tvt/TvtClient.h"
 
 #include <cstring>
 
@@ -176,10 +177,37 @@ uint64_t CItemArmor::GetCompositeToken() const {
     return armor ? armor->m_CompositeToken : 0;
 }
 
+// Worn armour shows its wearer's team colour, except on the large-scale PvP
+// maps, where only the controlled character's opponents show theirs.
+const Content::CColorDef* CItemArmor::TeamColor(uint32_t colorSlot) const {
+    if (GetLocationType() != LOCATION_EQUIPMENT)
+        return nullptr;
+    uint32_t ownerTeam = 0;
+    uint32_t controlledTeam = 0;
+    bool hasControlled = false;
+    if (!CharItemTeams(GetLocationEquipment().inventory, &ownerTeam, &hasControlled, &controlledTeam))
+        return nullptr;
+    const TvtClient::CContext* tvt = TvtClientModule();
+    if (tvt && tvt->IsTvtMap() && hasControlled &&
+        !TvtIsEnemyTeam(TvtTeamIndex(controlledTeam), TvtTeamIndex(ownerTeam)))
+        return nullptr;
+    Content::IContext* content = ContentContext();
+    const auto* team = content ? Content::ContentDefCast<Content::CTeamDef>(
+                                     content->FindByUid(Content::CTeamDef::TYPE, ownerTeam))
+                               : nullptr;
+    if (!team)
+        return nullptr;
+    const Content::IContentDef* colors[COLOR_SLOTS] = {team->GetArmorColor1(), team->GetArmorColor2(),
+                                                       team->GetArmorColor3(), team->GetArmorColor4()};
+    return Content::ContentDefCast<Content::CColorDef>(colors[colorSlot]);
+}
+
 void CItemArmor::GetColorMaterial(uint32_t race, uint32_t sex, uint32_t colorSlot, ColorMaterial* out) const {
     ASSERTMSG(colorSlot < COLOR_SLOTS, "colorSlot < ConstItem::COLOR_SLOTS");
     const uint32_t type = CompositeGetChannelMaterial(colorSlot, race, sex, GetCompositeToken());
-    const Content::CColorDef* color = m_context->GetDyeColorDef(m_colors[colorSlot]);
+    const Content::CColorDef* color = TeamColor(colorSlot);
+    if (!color)
+        color = m_context->GetDyeColorDef(m_colors[colorSlot]);
     *out = COLOR_MATERIAL_NONE;
     if (!color)
         return;
@@ -187,7 +215,11 @@ void CItemArmor::GetColorMaterial(uint32_t race, uint32_t sex, uint32_t colorSlo
         case 0: ConstItem::GetColorMaterial(color, MATERIAL_CLOTH, out); break;
         case 1: ConstItem::GetColorMaterial(color, MATERIAL_LEATHER, out); break;
         case 2: ConstItem::GetColorMaterial(color, MATERIAL_METAL, out); break;
-        default: DEFAULT_FATAL("Invalid material type");
+        default:
+            // The composite data name a material the client has no dye for.
+            LogPrintf(LOG_ERROR, "Item: armour %u: colour channel %u has the unknown material type %u", GetId(),
+                      colorSlot, type);
+            break;
     }
 }
 

@@ -61,6 +61,8 @@ public:
     const uint16_t* GetColors() const override { return m_colors; }
 
 private:
+    // The team colour that replaces the dye of a colour slot, or null.
+    const Content::CColorDef* TeamColor(uint32_t colorSlot) const;
     // An appearance definition that is armour, or null (logged otherwise).
     const Content::CItemDef* ArmorArtDef(uint32_t artDefId) const;
 

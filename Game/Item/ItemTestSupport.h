@@ -112,6 +112,16 @@ public:
 
     void Add(uint32_t type, uint32_t dataId, const IContentDef* def) { m_byId[{type, dataId}] = def; }
     void AddNamed(uint32_t type, const wchar* name, const IContentDef* def) { m_byName[{type, name}] = def; }
+    void AddUid(uint32_t type, uint32_t uid, const IContentDef* def) { m_byUid[{type, uid}] = def; }
+    void AddAnyType(const wchar* name, const IContentDef* def) { m_byAnyName[name] = def; }
+    const IContentDef* FindByNameAnyType(const NameKey& name) override {
+        auto found = m_byAnyName.find(name.str ? name.str : u"");
+        return found == m_byAnyName.end() ? nullptr : found->second;
+    }
+    const IContentDef* FindByUid(uint32_t type, uint32_t uid) override {
+        auto found = m_byUid.find({type, uid});
+        return found == m_byUid.end() ? nullptr : found->second;
+    }
     const IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
         auto found = m_byId.find({type, dataId});
         return found == m_byId.end() ? nullptr : found->second;
@@ -123,6 +133,8 @@ public:
 
 private:
     std::map<std::pair<uint32_t, uint32_t>, const IContentDef*> m_byId;
+    std::map<std::pair<uint32_t, uint32_t>, const IContentDef*> m_byUid;
+    std::map<std::u16string, const IContentDef*> m_byAnyName;
     std::map<std::pair<uint32_t, std::u16string>, const IContentDef*> m_byName;
 };
 

@@ -67,9 +67,9 @@ TEST(LangTable, ValidationFallsBackToTheUserLanguage) {
     EXPECT_EQ(1u, LangValidateLanguage(1));
     EXPECT_EQ(2u, LangValidateLanguage(4));
     EXPECT_EQ(2u, LangValidateLanguage(0xFFFFFFFFu));
-    EXPECT_EQ(48848u, LangGetNameTextId(0));
-    EXPECT_EQ(47403u, LangGetNameTextId(3));
-    EXPECT_EQ(209114u, LangGetNameTextId(4));
+    const uint32_t names[] = {48848, 46731, 46746, 47403, 209114, 209114};
+    for (uint32_t language = 0; language < 6; ++language)
+        EXPECT_EQ(names[language], LangGetNameTextId(language)) << language;
 }
 
 // The program's start-up orders the languages for the user's locale.

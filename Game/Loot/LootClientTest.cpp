@@ -30,12 +30,23 @@ MsgConn* ConnSource() {
 
 class CLootRecorder final : public LootClient::IContextNotify {
 public:
-    void OnLootableCreated(LootClient::ILootable*) override { log.push_back("Created"); }
-    void OnLootableDestroyed(LootClient::ILootable*) override { log.push_back("Destroyed"); }
+    // The context already holds a new lootable, still holds a going one, and
+    // has made a begun one current when its listeners hear of it.
+    void OnLootableCreated(LootClient::ILootable* lootable) override {
+        log.push_back(Known(lootable) ? "Created" : "Created, not held");
+    }
+    void OnLootableDestroyed(LootClient::ILootable* lootable) override {
+        log.push_back(Known(lootable) ? "Destroyed" : "Destroyed, not held");
+    }
+    static bool Known(LootClient::ILootable* lootable) {
+        return LootClientContext()->FindLootableByAgent(lootable->GetAgentId()) == lootable;
+    }
     void OnLootItemAdded(LootClient::ILootable*, uint32_t itemId, uint32_t) override {
         log.push_back("Added " + std::to_string(itemId));
     }
-    void OnLootingBegun(LootClient::ILootable*) override { log.push_back("Begun"); }
+    void OnLootingBegun(LootClient::ILootable* lootable) override {
+        log.push_back(LootClientContext()->GetCurrentLootable() == lootable ? "Begun" : "Begun, not current");
+    }
     void OnLootingEnded(LootClient::ILootable*) override { log.push_back("Ended"); }
     void OnLootableOwnerChanged(LootClient::ILootable*, uint32_t playerId) override {
         log.push_back("Owner " + std::to_string(playerId));
@@ -44,6 +55,13 @@ public:
         log.push_back("Removed " + std::to_string(entry.itemId));
     }
     void OnLootTakeAll(LootClient::ILootable*) override { log.push_back("TakeAll"); }
+    void OnLootableStateChanged(LootClient::ILootable*, uint32_t value) override {
+        log.push_back("State " + std::to_string(value));
+    }
+    void OnLootEvent(LootClient::ILootable*, uint32_t value, uint32_t flag) override {
+        log.push_back("Event " + std::to_string(value) + "/" + std::to_string(flag));
+    }
+    void OnLootContextReset() override { log.push_back("Reset"); }
     std::vector<std::string> log;
 };
 
@@ -155,6 +173,8 @@ TEST_F(Loot, BadMessagesAreDroppedAndRequestsWithoutAConnectionSendNothing) {
     Feed(Wire(0x151, {U32(0), U32(97), U8(0)}));
     Feed(Wire(0x153, {U32(11), U32(1), U32(ME)}));  // unknown lootable
     Feed(Wire(0x152, {U32(11)}));
+    Feed(Wire(0x154, {U32(11), U32(5)}));
+    Feed(Wire(0x25b, {U32(11)}));
     Feed(Wire(0x153, {U32(10), U32(77), U32(ME)}));  // an unknown item
     Feed(Wire(0x154, {U32(10), U32(5)}));
     EXPECT_FALSE(Lootable(98));
@@ -170,6 +190,51 @@ TEST_F(Loot, BadMessagesAreDroppedAndRequestsWithoutAConnectionSendNothing) {
 
     LootClientContext()->Reset();
     EXPECT_FALSE(Lootable(99));
+}
+
+TEST_F(Loot, TheServersStateOwnerAndEventsAreKeptOrPassedOn) {
+    Feed(Wire(0x151, {U32(10), U32(99), U8(0)}));
+    LootClient::ILootable* lootable = Lootable(99);
+    ASSERT_TRUE(lootable);
+    EXPECT_FALSE(lootable->IsFreeAndEmpty());
+    Feed(Wire(0x155, {U32(10), U8(1)}));
+    EXPECT_TRUE(lootable->GetServerState());
+    EXPECT_TRUE(lootable->IsFreeAndEmpty());
+    Feed(Wire(0x156, {U32(10), U32(OTHER)}));
+    EXPECT_EQ(lootable->GetOwner(), OTHER);
+    EXPECT_FALSE(lootable->IsFreeAndEmpty());
+    Feed(Wire(0x156, {U32(10), U32(0)}));
+    Feed(Wire(0x153, {U32(10), U32(1), U32(ME)}));
+    EXPECT_FALSE(lootable->IsFreeAndEmpty());
+    Feed(Wire(0x155, {U32(10), U8(0)}));
+    EXPECT_FALSE(lootable->GetServerState());
+    Feed(Wire(0x208, {U32(10), U32(5), U8(1)}));
+    EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Created", "State 1", "Owner 8", "Owner 0", "Added 1",
+                                                        "State 0", "Event 5/1"}));
+    EXPECT_TRUE(SentIds().empty());
+}
+
+TEST_F(Loot, OpeningAsksForAutoLootAndTheCurrentLootableGoesWithItsLootable) {
+    PrefSetFlag(PREF_FLAG_AUTO_LOOT_CONTAINERS, 1);
+    Feed(Wire(0x151, {U32(10), U32(99), U8(2)}));  // only 1 opens at once
+    EXPECT_TRUE(m_conn->Sent().empty());
+    Lootable(99)->Open();
+    EXPECT_EQ(m_conn->Sent(), (std::vector<uint8_t>{0x56, 0, 10, 0, 0, 0, 1}));
+    PrefSetFlag(PREF_FLAG_AUTO_LOOT_CONTAINERS, 0);
+
+    Feed(Wire(0x154, {U32(10), U32(0)}));
+    ASSERT_EQ(LootClientContext()->GetCurrentLootable(), Lootable(99));
+    Feed(Wire(0x152, {U32(10)}));
+    EXPECT_FALSE(LootClientContext()->GetCurrentLootable());
+
+    // A reset tells the listeners first and leaves no lootable behind.
+    Feed(Wire(0x151, {U32(11), U32(98), U8(0)}));
+    Feed(Wire(0x154, {U32(11), U32(0)}));
+    m_recorder.log.clear();
+    LootClientContext()->Reset();
+    EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Reset"}));
+    EXPECT_FALSE(LootClientContext()->GetCurrentLootable());
+    EXPECT_FALSE(Lootable(98));
 }
 
 }  // namespace
