@@ -470,3 +470,77 @@ TEST_F(ModelConstraintTest, DragSlowsBothMotionsByItsFactor) {
         EXPECT_NEAR(r->angularSpeed, angular0 * c.angular, angular0 * 1e-4f) << c.drag;
     }
 }
+
+// The file's constraints are kept only on bones the file uses: bound by a
+// mesh (the fixture binds "root" and "chain"), named by an effect table (by
+// the name after the last ':'), or an ancestor of such a bone. Records come
+// sorted by bone; links to no bone are left out.
+TEST(ModelConstraintBuild, FileConstraintsAreKeptOnUsedBonesOnly) {
+    const std::vector<CTestBone> rig = {{"root", -1, {0, 0, 0}}, {"chain", 0, {0, 0, -5}}, {"tail", 1, {0, 2, 0}},
+                                        {"end", 2, {0, 2, 0}},   {"side", 0, {2, 0, 0}},   {"fx:tip", 4, {2, 0, 0}},
+                                        {"loose", 0, {0, 3, 0}}, {"fx:l:spark", 0, {1, 1, 0}}};
+    ModelBoneConstraintLink links[2] = {{0, 0, {1, 2}, Tok("end")}, {0, 0, {1, 2}, Tok("nobone")}};
+    auto constraint = [](const char* bone, float gravity) {
+        ModelBoneConstraint c;
+        memset(&c, 0, sizeof(c));
+        c.token = Tok(bone);
+        c.flags = BONE_CONSTRAINT_ANGLE;
+        c.gravity = gravity;
+        c.angle[1] = 1.0f;
+        return c;
+    };
+    ModelObstacleData obstacle;
+    memset(&obstacle, 0, sizeof(obstacle));
+    obstacle.bone = Tok("tip");
+    obstacle.radius = 1.0f;
+    ModelBoneOffsetData offset;
+    memset(&offset, 0, sizeof(offset));
+    offset.bone = Tok("spark");  // only its name after the last ':'
+    CIkModels models;
+    CModel* model = models.Make(u"used.mdl", rig, [&](CModelFileWriter& writer) {
+        writer.AddObstacle(obstacle);
+        writer.AddBoneOffset(offset);
+        for (const char* bone : {"fx:tip", "tail", "loose", "nobone", "side", "fx:l:spark"})
+            writer.AddBoneConstraint(constraint(bone, 0.5f));
+        ModelBoneConstraint linked = constraint("chain", 0.75f);
+        linked.links = {2, links};
+        writer.AddBoneConstraint(linked);
+    });
+    ASSERT_TRUE(model->IsReady());
+    ASSERT_TRUE(model->HasBoneConstraints());
+    const TFArray<ModelBoneConstraintRecord*>& records = model->m_ikc->constraints;
+    std::vector<int32_t> bones;
+    for (const ModelBoneConstraintRecord* r : records)
+        bones.push_back(r->bone);
+    EXPECT_EQ(bones, (std::vector<int32_t>{1, 4, 5, 7}));
+    ASSERT_EQ(records.Count(), 4u);
+    EXPECT_FLOAT_NEAR(records[0]->current[BCP_GRAVITY], 0.75f);
+    ASSERT_EQ(records[0]->links.Count(), 1u);
+    EXPECT_EQ(records[0]->links[0].target, 3);
+    EXPECT_FLOAT_NEAR(records[1]->defaults[BCP_GRAVITY], 0.5f);
+}
+
+// Skeletons of more than 64 bones are marked the same way.
+TEST(ModelConstraintBuild, ALargeSkeletonMarksItsUsedBones) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 70; ++i)
+        names.push_back({'b', static_cast<char>('a' + i / 26), static_cast<char>('a' + i % 26)});
+    std::vector<CTestBone> rig;
+    for (int i = 0; i < 70; ++i)
+        rig.push_back({names[i].c_str(), i - 1, {0, 0, i ? 1.0f : 0.0f}});
+    CIkModels models;
+    CModel* model = models.Make(u"large.mdl", rig, [&](CModelFileWriter& writer) {
+        for (const char* bone : {"bcr", "bab", "bac"}) {
+            ModelBoneConstraint c;
+            memset(&c, 0, sizeof(c));
+            c.token = Tok(bone);
+            writer.AddBoneConstraint(c);
+        }
+    });
+    ASSERT_TRUE(model->IsReady());
+    ASSERT_TRUE(model->HasBoneConstraints());
+    std::vector<int32_t> bones;
+    for (const ModelBoneConstraintRecord* r : model->m_ikc->constraints)
+        bones.push_back(r->bone);
+    EXPECT_EQ(bones, (std::vector<int32_t>{1}));
+}
