@@ -478,7 +478,6 @@ public:
             const char* name = skeleton->Bones[b].Name ? skeleton->Bones[b].Name : "";
             const char* colon = strrchr(name, ':');
             m_tokens[b] = TokenFromStringA(colon ? colon + 1 : name);
-            m_used[b] = 0;
         }
     }
     CUsedBones(const CUsedBones&) = delete;
@@ -571,8 +570,8 @@ private:
     const CModel* m_model;
     const Kit::KitSkeleton* m_skeleton;
     uint32_t m_count;
-    uint64_t m_stackTokens[STACK_BONES];
-    uint8_t m_stackUsed[STACK_BONES];
+    uint64_t m_stackTokens[STACK_BONES] = {};
+    uint8_t m_stackUsed[STACK_BONES] = {};
     std::vector<uint64_t> m_heapTokens;
     std::vector<uint8_t> m_heapUsed;
     uint64_t* m_tokens;

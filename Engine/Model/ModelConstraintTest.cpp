@@ -472,13 +472,14 @@ TEST_F(ModelConstraintTest, DragSlowsBothMotionsByItsFactor) {
 }
 
 // The file's constraints are kept only on bones the file uses: bound by a
-// mesh (the fixture binds "root" and "chain"), named by an effect table (by
-// the name after the last ':'), or an ancestor of such a bone. Records come
-// sorted by bone; links to no bone are left out.
+// mesh (the fixture binds "root" and "chain", a second mesh "loose"), named
+// by an effect table (by the name as bones are looked up, or by the name
+// after the last ':'), or an ancestor of such a bone. Records come sorted by
+// bone; links to no bone are left out.
 TEST(ModelConstraintBuild, FileConstraintsAreKeptOnUsedBonesOnly) {
     const std::vector<CTestBone> rig = {{"root", -1, {0, 0, 0}}, {"chain", 0, {0, 0, -5}}, {"tail", 1, {0, 2, 0}},
                                         {"end", 2, {0, 2, 0}},   {"side", 0, {2, 0, 0}},   {"fx:tip", 4, {2, 0, 0}},
-                                        {"loose", 0, {0, 3, 0}}, {"fx:l:spark", 0, {1, 1, 0}}};
+                                        {"loose", 0, {0, 3, 0}}, {"fx:l:spark", 0, {1, 1, 0}}, {"spare", 0, {1, 0, 0}}};
     ModelBoneConstraintLink links[2] = {{0, 0, {1, 2}, Tok("end")}, {0, 0, {1, 2}, Tok("nobone")}};
     auto constraint = [](const char* bone, float gravity) {
         ModelBoneConstraint c;
@@ -491,7 +492,7 @@ TEST(ModelConstraintBuild, FileConstraintsAreKeptOnUsedBonesOnly) {
     };
     ModelObstacleData obstacle;
     memset(&obstacle, 0, sizeof(obstacle));
-    obstacle.bone = Tok("tip");
+    obstacle.bone = Tok("fx:tip");
     obstacle.radius = 1.0f;
     ModelBoneOffsetData offset;
     memset(&offset, 0, sizeof(offset));
@@ -500,7 +501,12 @@ TEST(ModelConstraintBuild, FileConstraintsAreKeptOnUsedBonesOnly) {
     CModel* model = models.Make(u"used.mdl", rig, [&](CModelFileWriter& writer) {
         writer.AddObstacle(obstacle);
         writer.AddBoneOffset(offset);
-        for (const char* bone : {"fx:tip", "tail", "loose", "nobone", "side", "fx:l:spark"})
+        CQuadMesh second;
+        second.bindings[0].BoneName = "loose";
+        second.mesh.BoneBindingCount = 1;
+        const float zero[3] = {0, 0, 0};
+        writer.AddMesh(second.mesh, zero, zero);
+        for (const char* bone : {"fx:tip", "tail", "loose", "nobone", "side", "fx:l:spark", "spare", "root"})
             writer.AddBoneConstraint(constraint(bone, 0.5f));
         ModelBoneConstraint linked = constraint("chain", 0.75f);
         linked.links = {2, links};
@@ -512,15 +518,16 @@ TEST(ModelConstraintBuild, FileConstraintsAreKeptOnUsedBonesOnly) {
     std::vector<int32_t> bones;
     for (const ModelBoneConstraintRecord* r : records)
         bones.push_back(r->bone);
-    EXPECT_EQ(bones, (std::vector<int32_t>{1, 4, 5, 7}));
-    ASSERT_EQ(records.Count(), 4u);
-    EXPECT_FLOAT_NEAR(records[0]->current[BCP_GRAVITY], 0.75f);
-    ASSERT_EQ(records[0]->links.Count(), 1u);
-    EXPECT_EQ(records[0]->links[0].target, 3);
-    EXPECT_FLOAT_NEAR(records[1]->defaults[BCP_GRAVITY], 0.5f);
+    EXPECT_EQ(bones, (std::vector<int32_t>{0, 1, 4, 5, 6, 7}));
+    ASSERT_EQ(records.Count(), 6u);
+    EXPECT_FLOAT_NEAR(records[1]->current[BCP_GRAVITY], 0.75f);
+    ASSERT_EQ(records[1]->links.Count(), 1u);
+    EXPECT_EQ(records[1]->links[0].target, 3);
+    EXPECT_FLOAT_NEAR(records[2]->defaults[BCP_GRAVITY], 0.5f);
 }
 
-// Skeletons of more than 64 bones are marked the same way.
+// Skeletons of more than 64 bones are marked the same way; a mesh binding
+// and a table token that name no bone mark nothing.
 TEST(ModelConstraintBuild, ALargeSkeletonMarksItsUsedBones) {
     std::vector<std::string> names;
     for (int i = 0; i < 70; ++i)
@@ -528,8 +535,17 @@ TEST(ModelConstraintBuild, ALargeSkeletonMarksItsUsedBones) {
     std::vector<CTestBone> rig;
     for (int i = 0; i < 70; ++i)
         rig.push_back({names[i].c_str(), i - 1, {0, 0, i ? 1.0f : 0.0f}});
+    ModelObstacleData obstacle;
+    memset(&obstacle, 0, sizeof(obstacle));
+    obstacle.bone = Tok("nobone");
     CIkModels models;
     CModel* model = models.Make(u"large.mdl", rig, [&](CModelFileWriter& writer) {
+        writer.AddObstacle(obstacle);
+        CQuadMesh unbound;
+        unbound.bindings[0].BoneName = "nobone";
+        unbound.mesh.BoneBindingCount = 1;
+        const float zero[3] = {0, 0, 0};
+        writer.AddMesh(unbound.mesh, zero, zero);
         for (const char* bone : {"bcr", "bab", "bac"}) {
             ModelBoneConstraint c;
             memset(&c, 0, sizeof(c));
