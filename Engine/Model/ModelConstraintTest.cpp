@@ -471,6 +471,45 @@ TEST_F(ModelConstraintTest, DragSlowsBothMotionsByItsFactor) {
     }
 }
 
+namespace {
+
+ModelBoneConstraint FileConstraint(const char* bone, float gravity) {
+    ModelBoneConstraint c;
+    memset(&c, 0, sizeof(c));
+    c.token = Tok(bone);
+    c.flags = BONE_CONSTRAINT_ANGLE;
+    c.gravity = gravity;
+    c.angle[1] = 1.0f;
+    return c;
+}
+
+ModelObstacleData ObstacleOn(uint64_t bone) {
+    ModelObstacleData obstacle;
+    memset(&obstacle, 0, sizeof(obstacle));
+    obstacle.bone = bone;
+    obstacle.radius = 1.0f;
+    return obstacle;
+}
+
+// A further mesh of the quad bound to one bone only.
+void AddMeshOn(CModelFileWriter& writer, const char* bone) {
+    CQuadMesh quad;
+    quad.bindings[0].BoneName = bone;
+    quad.mesh.BoneBindingCount = 1;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+}
+
+std::vector<int32_t> ConstrainedBones(const CModel* model) {
+    std::vector<int32_t> bones;
+    if (model->m_ikc)
+        for (const ModelBoneConstraintRecord* r : model->m_ikc->constraints)
+            bones.push_back(r->bone);
+    return bones;
+}
+
+}  // namespace
+
 // The file's constraints are kept only on bones the file uses: bound by a
 // mesh (the fixture binds "root" and "chain", a second mesh "loose"), named
 // by an effect table (by the name as bones are looked up, or by the name
@@ -481,19 +520,7 @@ TEST(ModelConstraintBuild, FileConstraintsAreKeptOnUsedBonesOnly) {
                                         {"end", 2, {0, 2, 0}},   {"side", 0, {2, 0, 0}},   {"fx:tip", 4, {2, 0, 0}},
                                         {"loose", 0, {0, 3, 0}}, {"fx:l:spark", 0, {1, 1, 0}}, {"spare", 0, {1, 0, 0}}};
     ModelBoneConstraintLink links[2] = {{0, 0, {1, 2}, Tok("end")}, {0, 0, {1, 2}, Tok("nobone")}};
-    auto constraint = [](const char* bone, float gravity) {
-        ModelBoneConstraint c;
-        memset(&c, 0, sizeof(c));
-        c.token = Tok(bone);
-        c.flags = BONE_CONSTRAINT_ANGLE;
-        c.gravity = gravity;
-        c.angle[1] = 1.0f;
-        return c;
-    };
-    ModelObstacleData obstacle;
-    memset(&obstacle, 0, sizeof(obstacle));
-    obstacle.bone = Tok("fx:tip");
-    obstacle.radius = 1.0f;
+    const ModelObstacleData obstacle = ObstacleOn(Tok("fx:tip"));
     ModelBoneOffsetData offset;
     memset(&offset, 0, sizeof(offset));
     offset.bone = Tok("spark");  // only its name after the last ':'
@@ -501,24 +528,17 @@ TEST(ModelConstraintBuild, FileConstraintsAreKeptOnUsedBonesOnly) {
     CModel* model = models.Make(u"used.mdl", rig, [&](CModelFileWriter& writer) {
         writer.AddObstacle(obstacle);
         writer.AddBoneOffset(offset);
-        CQuadMesh second;
-        second.bindings[0].BoneName = "loose";
-        second.mesh.BoneBindingCount = 1;
-        const float zero[3] = {0, 0, 0};
-        writer.AddMesh(second.mesh, zero, zero);
+        AddMeshOn(writer, "loose");
         for (const char* bone : {"fx:tip", "tail", "loose", "nobone", "side", "fx:l:spark", "spare", "root"})
-            writer.AddBoneConstraint(constraint(bone, 0.5f));
-        ModelBoneConstraint linked = constraint("chain", 0.75f);
+            writer.AddBoneConstraint(FileConstraint(bone, 0.5f));
+        ModelBoneConstraint linked = FileConstraint("chain", 0.75f);
         linked.links = {2, links};
         writer.AddBoneConstraint(linked);
     });
     ASSERT_TRUE(model->IsReady());
     ASSERT_TRUE(model->HasBoneConstraints());
     const TFArray<ModelBoneConstraintRecord*>& records = model->m_ikc->constraints;
-    std::vector<int32_t> bones;
-    for (const ModelBoneConstraintRecord* r : records)
-        bones.push_back(r->bone);
-    EXPECT_EQ(bones, (std::vector<int32_t>{0, 1, 4, 5, 6, 7}));
+    EXPECT_EQ(ConstrainedBones(model), (std::vector<int32_t>{0, 1, 4, 5, 6, 7}));
     ASSERT_EQ(records.Count(), 6u);
     EXPECT_FLOAT_NEAR(records[1]->current[BCP_GRAVITY], 0.75f);
     ASSERT_EQ(records[1]->links.Count(), 1u);
@@ -535,28 +555,13 @@ TEST(ModelConstraintBuild, ALargeSkeletonMarksItsUsedBones) {
     std::vector<CTestBone> rig;
     for (int i = 0; i < 70; ++i)
         rig.push_back({names[i].c_str(), i - 1, {0, 0, i ? 1.0f : 0.0f}});
-    ModelObstacleData obstacle;
-    memset(&obstacle, 0, sizeof(obstacle));
-    obstacle.bone = Tok("nobone");
     CIkModels models;
     CModel* model = models.Make(u"large.mdl", rig, [&](CModelFileWriter& writer) {
-        writer.AddObstacle(obstacle);
-        CQuadMesh unbound;
-        unbound.bindings[0].BoneName = "nobone";
-        unbound.mesh.BoneBindingCount = 1;
-        const float zero[3] = {0, 0, 0};
-        writer.AddMesh(unbound.mesh, zero, zero);
-        for (const char* bone : {"bcr", "bab", "bac"}) {
-            ModelBoneConstraint c;
-            memset(&c, 0, sizeof(c));
-            c.token = Tok(bone);
-            writer.AddBoneConstraint(c);
-        }
+        writer.AddObstacle(ObstacleOn(Tok("nobone")));
+        AddMeshOn(writer, "nobone");
+        for (const char* bone : {"bcr", "bab", "bac"})
+            writer.AddBoneConstraint(FileConstraint(bone, 0.0f));
     });
     ASSERT_TRUE(model->IsReady());
-    ASSERT_TRUE(model->HasBoneConstraints());
-    std::vector<int32_t> bones;
-    for (const ModelBoneConstraintRecord* r : model->m_ikc->constraints)
-        bones.push_back(r->bone);
-    EXPECT_EQ(bones, (std::vector<int32_t>{1}));
+    EXPECT_EQ(ConstrainedBones(model), (std::vector<int32_t>{1}));
 }
