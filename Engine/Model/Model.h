@@ -842,6 +842,9 @@ public:
     TFArray<ModelFixedTexTransform> m_fixedTexTransforms;
     TFArray<ModelShaderConstant> m_shaderConstants;
     TFArray<ModelMorphWeight> m_morphWeights;
+    // Two weights animation properties give, each taken while it is pending.
+    float m_propertyWeights[2] = {0.0f, 0.0f};
+    bool m_propertyWeightPending[2] = {true, true};
     ModelBlitTextures m_blitTextures;
     TFArray<TModelEffectEntry<ModelEffectLight, ModelEffectLightData>> m_lightEntries;
     TFArray<TModelEffectEntry<ModelEffectWind, ModelEffectWindData>> m_windEntries;

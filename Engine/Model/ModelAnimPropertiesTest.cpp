@@ -141,3 +141,27 @@ TEST_F(ModelAnimPropertiesTest, AResetPresetFallsBackToTheRequestedOne) {
     EXPECT_EQ(m_model->AimIKGetPreset(), Tok("calm"));
     ModelIKClearPresets();
 }
+
+// Each property weight is taken, clamped to [0, 1], while it is pending;
+// one of the wrong type leaves it pending.
+TEST_F(ModelAnimPropertiesTest, PropertyWeightsAreTakenOnceEachAndClamped) {
+    const ModelAnimProperty wrong = Bool(ANIM_PROP_WEIGHT_2, true);
+    ApplyAnimProperties(m_model, 1, &wrong, 0, nullptr);
+    EXPECT_TRUE(m_model->m_propertyWeightPending[1]);
+    const ModelAnimProperty first[2] = {Float(ANIM_PROP_WEIGHT_1, 1.5f), Float(ANIM_PROP_WEIGHT_2, -0.5f)};
+    ApplyAnimProperties(m_model, 2, first, 0, nullptr);
+    EXPECT_FLOAT_NEAR(m_model->m_propertyWeights[0], 1.0f);
+    EXPECT_FLOAT_NEAR(m_model->m_propertyWeights[1], 0.0f);
+    EXPECT_FALSE(m_model->m_propertyWeightPending[0]);
+    EXPECT_FALSE(m_model->m_propertyWeightPending[1]);
+    const ModelAnimProperty later[2] = {Float(ANIM_PROP_WEIGHT_1, 0.25f), Float(ANIM_PROP_WEIGHT_2, 0.75f)};
+    ApplyAnimProperties(m_model, 2, later, 0, nullptr);
+    EXPECT_FLOAT_NEAR(m_model->m_propertyWeights[0], 1.0f);
+    EXPECT_FLOAT_NEAR(m_model->m_propertyWeights[1], 0.0f);
+
+    CModel* other = m_models.Make(u"other.mdl", kBones);
+    const ModelAnimProperty inside = Float(ANIM_PROP_WEIGHT_2, 0.75f);
+    ApplyAnimProperties(other, 1, &inside, 0, nullptr);
+    EXPECT_FLOAT_NEAR(other->m_propertyWeights[1], 0.75f);
+    EXPECT_TRUE(other->m_propertyWeightPending[0]);
+}
