@@ -570,6 +570,8 @@ public:
     void ReadAttachments(const ModelFileProperties* chunk);
     // A bank's properties go to the property setter, then ReadAttachments.
     void ApplyBankProperties(const ModelFileProperties* chunk);
+    // The file's typed properties applied as animation properties.
+    void ApplyFileAnimProperties(const ModelFileProperties* chunk);
 
     // Pose access and bone scaling (ModelBones.cpp). A bone index is valid
     // with a skeleton and 0 <= index < BoneCount; otherwise 0, -1 or zero.

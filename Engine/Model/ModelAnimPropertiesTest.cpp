@@ -165,3 +165,75 @@ TEST_F(ModelAnimPropertiesTest, PropertyWeightsAreTakenOnceEachAndClamped) {
     EXPECT_FLOAT_NEAR(other->m_propertyWeights[1], 0.75f);
     EXPECT_TRUE(other->m_propertyWeightPending[0]);
 }
+
+// Ankle tokens and knee axes come from the ids of legs 1 to 4 only.
+TEST_F(ModelAnimPropertiesTest, AnkleAndKneeIdsNameLegsOneToFour) {
+    m_model->IKSetGroundProbe(Ground, nullptr);
+    const ModelAnimProperty on = Bool(ANIM_PROP_FOOT_ENABLE, true);
+    ApplyAnimProperties(m_model, 1, &on, 0, nullptr);
+    ASSERT_TRUE(m_model->FootIKIsEnabled());
+    ModelIKData* ik = m_model->m_ikc->modelIKData;
+    struct Case {
+        uint32_t low, high;
+        bool ankle, knee;
+    };
+    const Case cases[] = {
+        {ANIM_PROP_FOOT_LOW, 0x10000029, true, false},  {ANIM_PROP_FOOT_LOW, 0x40000029, true, false},
+        {ANIM_PROP_FOOT_LOW, 0x00000029, false, false}, {ANIM_PROP_FOOT_LOW, 0x50000029, false, false},
+        {ANIM_PROP_FOOT_LOW, 0x10000028, false, false}, {0x569a3de7, 0x10000029, false, false},
+        {ANIM_PROP_FOOT_LOW, 0x100000c0, false, true},  {ANIM_PROP_FOOT_LOW, 0x400000c0, false, true},
+        {ANIM_PROP_FOOT_LOW, 0x000000c0, false, false}, {ANIM_PROP_FOOT_LOW, 0x500000c0, false, false},
+        {ANIM_PROP_FOOT_LOW, 0x100000c1, false, false}, {0x569a3de7, 0x100000c0, false, false},
+    };
+    for (const Case& c : cases) {
+        m_model->FootIKSetAnkleTokens(2, MODEL_DEFAULT_ANKLE_TOKENS);
+        ik->kneeAxis[0] = {0, 0, 0};
+        const ModelAnimProperty p = Token(AnimPropertyId(c.low, c.high), c.knee ? IK_KNEE_AXIS_Y : Tok("ankle"));
+        ApplyAnimProperties(m_model, 1, &p, 0, nullptr);
+        EXPECT_EQ(ik->deferredAnkleBoneCount, c.ankle ? 1u : 2u) << std::hex << c.low << " " << c.high;
+        EXPECT_EQ(ik->ankleTokens[0], c.ankle ? Tok("ankle") : MODEL_DEFAULT_ANKLE_TOKENS[0]) << std::hex << c.high;
+        EXPECT_FLOAT_NEAR(ik->kneeAxis[0].y, c.knee ? 1.0f : 0.0f) << std::hex << c.low << " " << c.high;
+    }
+}
+
+// The bank file's own properties: applied when it loads, and gathered as the
+// defaults of reset properties (switches first) unless a given property of
+// the same id is there to win.
+TEST_F(ModelAnimPropertiesTest, ResetPropertiesTakeTheFilesDefaults) {
+    auto property = [](uint64_t id, uint32_t type, uint64_t val) {
+        ModelPropertyData p;
+        memset(&p, 0, sizeof(p));
+        p.id = id;
+        p.type = type;
+        p.val = val;
+        return p;
+    };
+    const ModelAnimProperty clamp = Float(ANIM_PROP_AIM_HORIZONTAL_CLAMP, 30.0f);
+    CModel* model = m_models.Make(u"aims.mdl", kBones, [&](CModelFileWriter& writer) {
+        writer.AddProperty(property(ANIM_PROP_AIM_ENABLE, ANIM_PROP_BOOL, 1));
+        writer.AddProperty(property(ANIM_PROP_AIM_HORIZONTAL_CLAMP, ANIM_PROP_FLOAT, clamp.val));
+    });
+    ASSERT_TRUE(model->IsReady());
+    EXPECT_TRUE(model->AimIKIsEnabled()) << "applied when the file loaded";
+    float yaw, lower, upper, nearDistance;
+    model->AimIKGetParams2(&yaw, &lower, &upper, &nearDistance);
+    EXPECT_NEAR(yaw, 30.0f * 0.0174532924f, 1e-6f);
+
+    const ModelAnimProperty off = Bool(ANIM_PROP_AIM_ENABLE, false);
+    ApplyAnimProperties(model, 1, &off, 0, nullptr);
+    ASSERT_FALSE(model->AimIKIsEnabled());
+    model->AimIKEnable(true, 0, true);
+    model->AimIKSetParams2(1.0f, 0.2f, 0.3f, 4.0f);
+    ApplyAnimProperties(model, 1, &off, 0, nullptr);
+
+    TestSupport::CLogLines log;
+    const ModelAnimProperty resets[2] = {Float(ANIM_PROP_AIM_HORIZONTAL_CLAMP, 0), Bool(ANIM_PROP_AIM_ENABLE, false)};
+    ApplyAnimProperties(model, 0, nullptr, 2, resets);
+    EXPECT_TRUE(model->AimIKIsEnabled());
+    EXPECT_EQ(log.Count("Cannot apply AIMIKHCL"), 0u);
+    model->AimIKGetParams2(&yaw, &lower, &upper, &nearDistance);
+    EXPECT_NEAR(yaw, 30.0f * 0.0174532924f, 1e-6f);
+
+    ApplyAnimProperties(model, 1, &off, 2, resets);
+    EXPECT_FALSE(model->AimIKIsEnabled()) << "the given property wins";
+}
