@@ -136,9 +136,17 @@ TEST_F(ModelAnimPropertiesTest, AResetPresetFallsBackToTheRequestedOne) {
     ModelIKRegisterPreset(1, tokens, desc);
     m_model->AimIKEnable(true, 0, true);
     m_model->m_ikc->modelIKData->requestedPreset = Tok("calm");
-    const ModelAnimProperty reset = Token(ANIM_PROP_AIM_PRESET, 0);
-    ApplyAnimProperties(m_model, 0, nullptr, 1, &reset);
+    // A reset id that no file gives, other than the preset's, adds nothing.
+    TestSupport::CLogLines log;
+    const ModelAnimProperty resets[2] = {Bool(ANIM_PROP_FOOT_ENABLE, true), Token(ANIM_PROP_AIM_PRESET, 0)};
+    ApplyAnimProperties(m_model, 0, nullptr, 2, resets);
     EXPECT_EQ(m_model->AimIKGetPreset(), Tok("calm"));
+    EXPECT_EQ(log.Count("anim property value must have"), 0u);
+    EXPECT_FALSE(m_model->FootIKIsEnabled());
+    // Without an IK component the preset has no fallback.
+    CModel* bare = m_models.Make(u"bare.mdl", kBones);
+    ASSERT_FALSE(bare->m_ikc);
+    ApplyAnimProperties(bare, 0, nullptr, 1, &resets[1]);
     ModelIKClearPresets();
 }
 
@@ -188,10 +196,11 @@ TEST_F(ModelAnimPropertiesTest, AnkleAndKneeIdsNameLegsOneToFour) {
     for (const Case& c : cases) {
         m_model->FootIKSetAnkleTokens(2, MODEL_DEFAULT_ANKLE_TOKENS);
         ik->kneeAxis[0] = {0, 0, 0};
-        const ModelAnimProperty p = Token(AnimPropertyId(c.low, c.high), c.knee ? IK_KNEE_AXIS_Y : Tok("ankle"));
+        // A knee code: taken as an ankle token or a knee axis, it shows.
+        const ModelAnimProperty p = Token(AnimPropertyId(c.low, c.high), IK_KNEE_AXIS_Y);
         ApplyAnimProperties(m_model, 1, &p, 0, nullptr);
         EXPECT_EQ(ik->deferredAnkleBoneCount, c.ankle ? 1u : 2u) << std::hex << c.low << " " << c.high;
-        EXPECT_EQ(ik->ankleTokens[0], c.ankle ? Tok("ankle") : MODEL_DEFAULT_ANKLE_TOKENS[0]) << std::hex << c.high;
+        EXPECT_EQ(ik->ankleTokens[0], c.ankle ? IK_KNEE_AXIS_Y : MODEL_DEFAULT_ANKLE_TOKENS[0]) << std::hex << c.high;
         EXPECT_FLOAT_NEAR(ik->kneeAxis[0].y, c.knee ? 1.0f : 0.0f) << std::hex << c.low << " " << c.high;
     }
 }
