@@ -88,8 +88,8 @@ public:
         return reinterpret_cast<CIGrMaterial*>(&m_named);
     }
     void AddRefMaterial(CIGrMaterial*) override { ++liveMaterials; }
-    void AddRefTexture(CIGrTexture*) override {}
-    void ReleaseTexture(CIGrTexture*) override {}
+    void AddRefTexture(CIGrTexture* texture) override { liveTextures += texture != nullptr; }
+    void ReleaseTexture(CIGrTexture* texture) override { liveTextures -= texture != nullptr; }
     CIGrTexture* GetMaterialTexture(const NModel::ModelMaterialData*, uint32_t,
                                     const NModel::ModelBlitTextures*) override {
         return nullptr;
@@ -104,6 +104,7 @@ public:
     std::vector<std::u16string> loaded;
     std::map<uint32_t, CIGrMaterial*> submodelMaterials;
     std::map<uint32_t, std::vector<float>> modelConstants;
+    int liveTextures = 0;  // references taken on non-null textures, less those released
 
 private:
     int m_named = 0;
