@@ -138,6 +138,10 @@ TEST_F(ModelEffectCompTest, GivenTexturesAreHeldByTheOverride) {
     EXPECT_EQ(entry.textures[0], textures[0]);
     EXPECT_EQ(entry.textures[1], textures[1]);
     EXPECT_EQ(m_models.graphics.liveTextures, 2);
+    m_model->SetTextureOverride(u"one.mat", 0, 1, textures, 0, 0, 0);
+    ASSERT_TRUE(m_model->m_effectc->m_overrides[0].textures);
+    EXPECT_EQ(m_model->m_effectc->m_overrides[0].textures[0], textures[0]);
+    EXPECT_EQ(m_models.graphics.liveTextures, 1);
     m_model->ClearOverride(0);
     EXPECT_EQ(m_models.graphics.liveTextures, 0);
 }
