@@ -611,6 +611,7 @@ void ModelShutdown() {
     ModelEffectLightShutdown();
     ModelEffectWindShutdown();
     ModelDebugShutdown();
+    ModelAnimClearFallbacks();
     s_shutDown = true;
 }
 

@@ -570,6 +570,8 @@ public:
     void ReadAttachments(const ModelFileProperties* chunk);
     // A bank's properties go to the property setter, then ReadAttachments.
     void ApplyBankProperties(const ModelFileProperties* chunk);
+    // The file's typed properties applied as animation properties.
+    void ApplyFileAnimProperties(const ModelFileProperties* chunk);
 
     // Pose access and bone scaling (ModelBones.cpp). A bone index is valid
     // with a skeleton and 0 <= index < BoneCount; otherwise 0, -1 or zero.
@@ -842,6 +844,9 @@ public:
     TFArray<ModelFixedTexTransform> m_fixedTexTransforms;
     TFArray<ModelShaderConstant> m_shaderConstants;
     TFArray<ModelMorphWeight> m_morphWeights;
+    // Two weights animation properties give, each taken while it is pending.
+    float m_propertyWeights[2] = {0.0f, 0.0f};
+    bool m_propertyWeightPending[2] = {true, true};
     ModelBlitTextures m_blitTextures;
     TFArray<TModelEffectEntry<ModelEffectLight, ModelEffectLightData>> m_lightEntries;
     TFArray<TModelEffectEntry<ModelEffectWind, ModelEffectWindData>> m_windEntries;

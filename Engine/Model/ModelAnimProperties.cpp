@@ -12,6 +12,7 @@
 #include "Engine/Model/ModelIk.h"
 #include "Services/Token/Token.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -159,6 +160,12 @@ void ApplyAnimProperty(CModel* model, const ModelAnimProperty& p, Accumulator* a
                                         ModelGetPropertyToken(model, ANIM_PROP_SPINE_BONE_3)};
             model->TerrainOrientSetSpineBones(3, tokens);
         }
+    } else if (p.id == ANIM_PROP_WEIGHT_1 || p.id == ANIM_PROP_WEIGHT_2) {
+        const uint32_t i = p.id == ANIM_PROP_WEIGHT_1 ? 0 : 1;
+        if (!CheckAnimPropertyType(p, ANIM_PROP_FLOAT) || !model->m_propertyWeightPending[i])
+            return;
+        model->m_propertyWeights[i] = std::clamp(AsFloat(p.val), 0.0f, 1.0f);
+        model->m_propertyWeightPending[i] = false;
     } else if (p.id == ANIM_PROP_TERRAIN_CLAMP_LOWER || p.id == ANIM_PROP_TERRAIN_CLAMP_UPPER ||
                p.id == ANIM_PROP_TERRAIN_CLAMP_SECOND) {
         if (!CheckAnimPropertyType(p, ANIM_PROP_FLOAT) || !model->TerrainOrientIsEnabled())

@@ -42,6 +42,9 @@ constexpr uint64_t ANIM_PROP_SPINE_COUNTER = AnimPropertyId(0x5c984d69, 0x000000
 constexpr uint64_t ANIM_PROP_TERRAIN_CLAMP_LOWER = AnimPropertyId(0x1c54c9f4, 0x00000b15);
 constexpr uint64_t ANIM_PROP_TERRAIN_CLAMP_UPPER = AnimPropertyId(0x1c54c9f4, 0x00001735);
 constexpr uint64_t ANIM_PROP_TERRAIN_CLAMP_SECOND = AnimPropertyId(0x1c54c9f4, 0x0000049d);
+// The model's two property weights.
+constexpr uint64_t ANIM_PROP_WEIGHT_1 = AnimPropertyId(0xe45811ec, 0x10028e28);
+constexpr uint64_t ANIM_PROP_WEIGHT_2 = AnimPropertyId(0xe45811ec, 0x20028e28);
 // The ankle tokens (FOOTIKEEx) and knee axes (FOOTIKAXx) of legs 1 to 4.
 constexpr uint32_t ANIM_PROP_FOOT_LOW = 0x569a3de6;
 constexpr uint32_t ANIM_PROP_ANKLE_HIGH = 0x00000029;

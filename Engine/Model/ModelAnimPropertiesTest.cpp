@@ -136,8 +136,113 @@ TEST_F(ModelAnimPropertiesTest, AResetPresetFallsBackToTheRequestedOne) {
     ModelIKRegisterPreset(1, tokens, desc);
     m_model->AimIKEnable(true, 0, true);
     m_model->m_ikc->modelIKData->requestedPreset = Tok("calm");
-    const ModelAnimProperty reset = Token(ANIM_PROP_AIM_PRESET, 0);
-    ApplyAnimProperties(m_model, 0, nullptr, 1, &reset);
+    // A reset id that no file gives, other than the preset's, adds nothing.
+    TestSupport::CLogLines log;
+    const ModelAnimProperty resets[2] = {Bool(ANIM_PROP_FOOT_ENABLE, true), Token(ANIM_PROP_AIM_PRESET, 0)};
+    ApplyAnimProperties(m_model, 0, nullptr, 2, resets);
     EXPECT_EQ(m_model->AimIKGetPreset(), Tok("calm"));
+    EXPECT_EQ(log.Count("anim property value must have"), 0u);
+    EXPECT_FALSE(m_model->FootIKIsEnabled());
+    // Without an IK component the preset has no fallback.
+    CModel* bare = m_models.Make(u"bare.mdl", kBones);
+    ASSERT_FALSE(bare->m_ikc);
+    ApplyAnimProperties(bare, 0, nullptr, 1, &resets[1]);
     ModelIKClearPresets();
+}
+
+// Each property weight is taken, clamped to [0, 1], while it is pending;
+// one of the wrong type leaves it pending.
+TEST_F(ModelAnimPropertiesTest, PropertyWeightsAreTakenOnceEachAndClamped) {
+    const ModelAnimProperty wrong = Bool(ANIM_PROP_WEIGHT_2, true);
+    ApplyAnimProperties(m_model, 1, &wrong, 0, nullptr);
+    EXPECT_TRUE(m_model->m_propertyWeightPending[1]);
+    const ModelAnimProperty first[2] = {Float(ANIM_PROP_WEIGHT_1, 1.5f), Float(ANIM_PROP_WEIGHT_2, -0.5f)};
+    ApplyAnimProperties(m_model, 2, first, 0, nullptr);
+    EXPECT_FLOAT_NEAR(m_model->m_propertyWeights[0], 1.0f);
+    EXPECT_FLOAT_NEAR(m_model->m_propertyWeights[1], 0.0f);
+    EXPECT_FALSE(m_model->m_propertyWeightPending[0]);
+    EXPECT_FALSE(m_model->m_propertyWeightPending[1]);
+    const ModelAnimProperty later[2] = {Float(ANIM_PROP_WEIGHT_1, 0.25f), Float(ANIM_PROP_WEIGHT_2, 0.75f)};
+    ApplyAnimProperties(m_model, 2, later, 0, nullptr);
+    EXPECT_FLOAT_NEAR(m_model->m_propertyWeights[0], 1.0f);
+    EXPECT_FLOAT_NEAR(m_model->m_propertyWeights[1], 0.0f);
+
+    CModel* other = m_models.Make(u"other.mdl", kBones);
+    const ModelAnimProperty inside = Float(ANIM_PROP_WEIGHT_2, 0.75f);
+    ApplyAnimProperties(other, 1, &inside, 0, nullptr);
+    EXPECT_FLOAT_NEAR(other->m_propertyWeights[1], 0.75f);
+    EXPECT_TRUE(other->m_propertyWeightPending[0]);
+}
+
+// Ankle tokens and knee axes come from the ids of legs 1 to 4 only.
+TEST_F(ModelAnimPropertiesTest, AnkleAndKneeIdsNameLegsOneToFour) {
+    m_model->IKSetGroundProbe(Ground, nullptr);
+    const ModelAnimProperty on = Bool(ANIM_PROP_FOOT_ENABLE, true);
+    ApplyAnimProperties(m_model, 1, &on, 0, nullptr);
+    ASSERT_TRUE(m_model->FootIKIsEnabled());
+    ModelIKData* ik = m_model->m_ikc->modelIKData;
+    struct Case {
+        uint32_t low, high;
+        bool ankle, knee;
+    };
+    const Case cases[] = {
+        {ANIM_PROP_FOOT_LOW, 0x10000029, true, false},  {ANIM_PROP_FOOT_LOW, 0x40000029, true, false},
+        {ANIM_PROP_FOOT_LOW, 0x00000029, false, false}, {ANIM_PROP_FOOT_LOW, 0x50000029, false, false},
+        {ANIM_PROP_FOOT_LOW, 0x10000028, false, false}, {0x569a3de7, 0x10000029, false, false},
+        {ANIM_PROP_FOOT_LOW, 0x100000c0, false, true},  {ANIM_PROP_FOOT_LOW, 0x400000c0, false, true},
+        {ANIM_PROP_FOOT_LOW, 0x000000c0, false, false}, {ANIM_PROP_FOOT_LOW, 0x500000c0, false, false},
+        {ANIM_PROP_FOOT_LOW, 0x100000c1, false, false}, {0x569a3de7, 0x100000c0, false, false},
+    };
+    for (const Case& c : cases) {
+        m_model->FootIKSetAnkleTokens(2, MODEL_DEFAULT_ANKLE_TOKENS);
+        ik->kneeAxis[0] = {0, 0, 0};
+        // A knee code: taken as an ankle token or a knee axis, it shows.
+        const ModelAnimProperty p = Token(AnimPropertyId(c.low, c.high), IK_KNEE_AXIS_Y);
+        ApplyAnimProperties(m_model, 1, &p, 0, nullptr);
+        EXPECT_EQ(ik->deferredAnkleBoneCount, c.ankle ? 1u : 2u) << std::hex << c.low << " " << c.high;
+        EXPECT_EQ(ik->ankleTokens[0], c.ankle ? IK_KNEE_AXIS_Y : MODEL_DEFAULT_ANKLE_TOKENS[0]) << std::hex << c.high;
+        EXPECT_FLOAT_NEAR(ik->kneeAxis[0].y, c.knee ? 1.0f : 0.0f) << std::hex << c.low << " " << c.high;
+    }
+}
+
+// The bank file's own properties: applied when it loads, and gathered as the
+// defaults of reset properties (switches first) unless a given property of
+// the same id is there to win.
+TEST_F(ModelAnimPropertiesTest, ResetPropertiesTakeTheFilesDefaults) {
+    auto property = [](uint64_t id, uint32_t type, uint64_t val) {
+        ModelPropertyData p;
+        memset(&p, 0, sizeof(p));
+        p.id = id;
+        p.type = type;
+        p.val = val;
+        return p;
+    };
+    const ModelAnimProperty clamp = Float(ANIM_PROP_AIM_HORIZONTAL_CLAMP, 30.0f);
+    CModel* model = m_models.Make(u"aims.mdl", kBones, [&](CModelFileWriter& writer) {
+        writer.AddProperty(property(ANIM_PROP_AIM_ENABLE, ANIM_PROP_BOOL, 1));
+        writer.AddProperty(property(ANIM_PROP_AIM_HORIZONTAL_CLAMP, ANIM_PROP_FLOAT, clamp.val));
+    });
+    ASSERT_TRUE(model->IsReady());
+    EXPECT_TRUE(model->AimIKIsEnabled()) << "applied when the file loaded";
+    float yaw, lower, upper, nearDistance;
+    model->AimIKGetParams2(&yaw, &lower, &upper, &nearDistance);
+    EXPECT_NEAR(yaw, 30.0f * 0.0174532924f, 1e-6f);
+
+    const ModelAnimProperty off = Bool(ANIM_PROP_AIM_ENABLE, false);
+    ApplyAnimProperties(model, 1, &off, 0, nullptr);
+    ASSERT_FALSE(model->AimIKIsEnabled());
+    model->AimIKEnable(true, 0, true);
+    model->AimIKSetParams2(1.0f, 0.2f, 0.3f, 4.0f);
+    ApplyAnimProperties(model, 1, &off, 0, nullptr);
+
+    TestSupport::CLogLines log;
+    const ModelAnimProperty resets[2] = {Float(ANIM_PROP_AIM_HORIZONTAL_CLAMP, 0), Bool(ANIM_PROP_AIM_ENABLE, false)};
+    ApplyAnimProperties(model, 0, nullptr, 2, resets);
+    EXPECT_TRUE(model->AimIKIsEnabled());
+    EXPECT_EQ(log.Count("Cannot apply AIMIKHCL"), 0u);
+    model->AimIKGetParams2(&yaw, &lower, &upper, &nearDistance);
+    EXPECT_NEAR(yaw, 30.0f * 0.0174532924f, 1e-6f);
+
+    ApplyAnimProperties(model, 1, &off, 2, resets);
+    EXPECT_FALSE(model->AimIKIsEnabled()) << "the given property wins";
 }

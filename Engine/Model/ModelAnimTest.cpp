@@ -123,6 +123,21 @@ TEST_F(ModelAnimTest, MissingAnimationsYieldNoControlAndAreReportedAsAsked) {
     model->Release();
 }
 
+// The table lives until it is cleared or the model runtime shuts down; a
+// zero token ends a list.
+TEST(ModelAnimFallbacks, AZeroEndsTheListAndShutdownClearsTheTable) {
+    const uint64_t walk = TokenFromStringA("walk");
+    const uint64_t fallbacks[3] = {TokenFromStringA("run"), 0, TokenFromStringA("hop")};
+    ModelAnimSetFallbacks(walk, 3, fallbacks);
+    uint64_t out[4] = {9, 9, 9, 9};
+    EXPECT_EQ(ModelAnimGetFallbacks(walk, out, 4), 1u);
+    EXPECT_EQ(out[0], fallbacks[0]);
+    ModelShutdown();
+    ModelInit();
+    EXPECT_EQ(ModelAnimGetFallbacks(walk, out, 4), 0u);
+    EXPECT_EQ(out[0], 0u);
+}
+
 TEST_F(ModelAnimTest, FallbacksAreTriedInOrderAndTheControlKeepsTheRequestedName) {
     CModel* model = ReadyModel(u"runner.mdl", {m_walk, m_run});
     const uint64_t sprint = TokenFromStringA("sprint");

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace NModel {
 
@@ -463,6 +464,120 @@ void ResetLocal(float* position, float* rotation) {
     StoreVec(position, Vec3{0, 0, 0});
 }
 
+// Marks the bones a model file uses: those its meshes bind and those its
+// effect and attachment tables name, each with all its ancestors. A table's
+// token names a bone by the bone's name after its last ':' or as the model
+// looks it up.
+class CUsedBones {
+public:
+    CUsedBones(const CModel* model, const Kit::KitSkeleton* skeleton)
+        : m_model(model), m_skeleton(skeleton), m_count(skeleton->BoneCount) {
+        m_tokens = m_count <= STACK_BONES ? m_stackTokens : (m_heapTokens.resize(m_count), m_heapTokens.data());
+        m_used = m_count <= STACK_BONES ? m_stackUsed : (m_heapUsed.resize(m_count), m_heapUsed.data());
+        for (uint32_t b = 0; b < m_count; ++b) {
+            const char* name = skeleton->Bones[b].Name ? skeleton->Bones[b].Name : "";
+            const char* colon = strrchr(name, ':');
+            m_tokens[b] = TokenFromStringA(colon ? colon + 1 : name);
+        }
+    }
+    CUsedBones(const CUsedBones&) = delete;
+    CUsedBones& operator=(const CUsedBones&) = delete;
+
+    bool IsUsed(int32_t bone) const { return bone >= 0 && static_cast<uint32_t>(bone) < m_count && m_used[bone]; }
+
+    void MarkFile(const CModelFile* file) {
+        const ModelFileData* d = file ? file->m_data : nullptr;
+        if (!d)
+            return;
+        for (uint32_t m = 0; m < d->meshes.count; ++m)
+            if (const ModelMeshData* meshData = ModelPtrAt(d->meshes, m); meshData && meshData->mesh.data)
+                MarkMesh(reinterpret_cast<const Kit::KitMesh*>(meshData->mesh.data));
+        if (const ModelCloudData* clouds = d->cloudData) {
+            MarkEach(clouds->clouds);
+            MarkEach(clouds->emitters);
+        }
+        MarkEach(d->obstacles);
+        if (const ModelStreakData* streaks = d->streakData) {
+            MarkEach(streaks->streaks);
+            MarkEach(streaks->anchors);
+        }
+        if (const ModelLightData* lights = d->lightData)
+            MarkEach(lights->effectLights);
+        if (const ModelWindData* winds = d->windData)
+            MarkEach(winds->effectWind);
+        if (const ModelLightningData* lightning = d->lightningData) {
+            MarkEach(lightning->systems);
+            MarkEach(lightning->bolts);
+            MarkEach(lightning->nodes);
+        }
+        for (uint32_t i = 0; i < d->softBodyData.count; ++i) {
+            const ModelSoftBodyData& body = d->softBodyData.data[i];
+            for (uint32_t b = 0; b < body.bones.count; ++b)
+                MarkToken(body.bones.data[b]);
+        }
+        for (uint32_t i = 0; i < d->clothData.count; ++i) {
+            const ModelClothData& cloth = d->clothData.data[i];
+            for (uint32_t g = 0; g < cloth.groups.count; ++g) {
+                const ModelClothMeshGroup& group = cloth.groups.data[g];
+                for (uint32_t w = 0; w < group.weights.count; ++w)
+                    MarkToken(group.weights.data[w].token);
+            }
+        }
+        for (uint32_t i = 0; i < d->boneOffsetData.count; ++i)
+            MarkToken(d->boneOffsetData.data[i].bone);
+        for (uint32_t i = 0; i < d->actionOffsetNames.count; ++i)
+            MarkToken(d->actionOffsetNames.data[i]);
+    }
+
+private:
+    static constexpr uint32_t STACK_BONES = 64;
+
+    void Mark(int32_t bone) {
+        // Ancestors up to the first already marked one.
+        while (bone >= 0 && static_cast<uint32_t>(bone) < m_count && !m_used[bone]) {
+            m_used[bone] = 1;
+            bone = m_skeleton->Bones[bone].ParentIndex;
+        }
+    }
+    // The bones of a table whose records name one each.
+    template <typename T>
+    void MarkEach(const PackArray<T>& records) {
+        for (uint32_t i = 0; i < records.count; ++i)
+            MarkToken(records.data[i].bone);
+    }
+    void MarkToken(uint64_t token) {
+        if (!token)
+            return;
+        for (uint32_t b = 0; b < m_count; ++b)
+            if (m_tokens[b] == token)
+                Mark(static_cast<int32_t>(b));
+        Mark(m_model->GetBoneIndex(token));
+    }
+    void MarkMesh(const Kit::KitMesh* mesh) {
+        for (uint32_t b = 0; mesh->BoneBindings && b < mesh->BoneBindingCount; ++b)
+            MarkName(mesh->BoneBindings[b].BoneName);
+    }
+    void MarkName(const char* name) {
+        if (!name)
+            return;
+        for (uint32_t b = 0; b < m_count; ++b)
+            if (m_skeleton->Bones[b].Name && !strcmp(m_skeleton->Bones[b].Name, name)) {
+                Mark(static_cast<int32_t>(b));
+                return;
+            }
+    }
+
+    const CModel* m_model;
+    const Kit::KitSkeleton* m_skeleton;
+    uint32_t m_count;
+    uint64_t m_stackTokens[STACK_BONES] = {};
+    uint8_t m_stackUsed[STACK_BONES] = {};
+    std::vector<uint64_t> m_heapTokens;
+    std::vector<uint8_t> m_heapUsed;
+    uint64_t* m_tokens;
+    uint8_t* m_used;
+};
+
 }  // namespace
 
 float BoneConstraintCurve(uint32_t type, float f) {
@@ -610,11 +725,17 @@ void CModel::BuildBoneConstraints() {
         const ModelBoneConstraint* constraint;
         int32_t bone;
     };
+    // Constraints on bones that neither the geometry nor the skeleton's file
+    // uses are left out.
+    CUsedBones used(this, m_skeleton);
+    used.MarkFile(m_geomFiles[0]);
+    if (file != m_geomFiles[0])
+        used.MarkFile(file);
     TFArray<Pair> pairs;
     for (uint32_t i = 0; i < skeletonData->boneConstraints.count; ++i) {
         const ModelBoneConstraint& c = skeletonData->boneConstraints.data[i];
         const int32_t bone = GetBoneIndex(c.token);
-        if (bone >= 0)
+        if (used.IsUsed(bone))
             pairs.Add({&c, bone});
     }
     std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.bone < b.bone; });

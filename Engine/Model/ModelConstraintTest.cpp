@@ -470,3 +470,98 @@ TEST_F(ModelConstraintTest, DragSlowsBothMotionsByItsFactor) {
         EXPECT_NEAR(r->angularSpeed, angular0 * c.angular, angular0 * 1e-4f) << c.drag;
     }
 }
+
+namespace {
+
+ModelBoneConstraint FileConstraint(const char* bone, float gravity) {
+    ModelBoneConstraint c;
+    memset(&c, 0, sizeof(c));
+    c.token = Tok(bone);
+    c.flags = BONE_CONSTRAINT_ANGLE;
+    c.gravity = gravity;
+    c.angle[1] = 1.0f;
+    return c;
+}
+
+ModelObstacleData ObstacleOn(uint64_t bone) {
+    ModelObstacleData obstacle;
+    memset(&obstacle, 0, sizeof(obstacle));
+    obstacle.bone = bone;
+    obstacle.radius = 1.0f;
+    return obstacle;
+}
+
+// A further mesh of the quad bound to one bone only.
+void AddMeshOn(CModelFileWriter& writer, const char* bone) {
+    CQuadMesh quad;
+    quad.bindings[0].BoneName = bone;
+    quad.mesh.BoneBindingCount = 1;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+}
+
+std::vector<int32_t> ConstrainedBones(const CModel* model) {
+    std::vector<int32_t> bones;
+    if (model->m_ikc)
+        for (const ModelBoneConstraintRecord* r : model->m_ikc->constraints)
+            bones.push_back(r->bone);
+    return bones;
+}
+
+}  // namespace
+
+// The file's constraints are kept only on bones the file uses: bound by a
+// mesh (the fixture binds "root" and "chain", a second mesh "loose"), named
+// by an effect table (by the name as bones are looked up, or by the name
+// after the last ':'), or an ancestor of such a bone. Records come sorted by
+// bone; links to no bone are left out.
+TEST(ModelConstraintBuild, FileConstraintsAreKeptOnUsedBonesOnly) {
+    const std::vector<CTestBone> rig = {{"root", -1, {0, 0, 0}}, {"chain", 0, {0, 0, -5}}, {"tail", 1, {0, 2, 0}},
+                                        {"end", 2, {0, 2, 0}},   {"side", 0, {2, 0, 0}},   {"fx:tip", 4, {2, 0, 0}},
+                                        {"loose", 0, {0, 3, 0}}, {"fx:l:spark", 0, {1, 1, 0}}, {"spare", 0, {1, 0, 0}}};
+    ModelBoneConstraintLink links[2] = {{0, 0, {1, 2}, Tok("end")}, {0, 0, {1, 2}, Tok("nobone")}};
+    const ModelObstacleData obstacle = ObstacleOn(Tok("fx:tip"));
+    ModelBoneOffsetData offset;
+    memset(&offset, 0, sizeof(offset));
+    offset.bone = Tok("spark");  // only its name after the last ':'
+    CIkModels models;
+    CModel* model = models.Make(u"used.mdl", rig, [&](CModelFileWriter& writer) {
+        writer.AddObstacle(obstacle);
+        writer.AddBoneOffset(offset);
+        AddMeshOn(writer, "loose");
+        for (const char* bone : {"fx:tip", "tail", "loose", "nobone", "side", "fx:l:spark", "spare", "root"})
+            writer.AddBoneConstraint(FileConstraint(bone, 0.5f));
+        ModelBoneConstraint linked = FileConstraint("chain", 0.75f);
+        linked.links = {2, links};
+        writer.AddBoneConstraint(linked);
+    });
+    ASSERT_TRUE(model->IsReady());
+    ASSERT_TRUE(model->HasBoneConstraints());
+    const TFArray<ModelBoneConstraintRecord*>& records = model->m_ikc->constraints;
+    EXPECT_EQ(ConstrainedBones(model), (std::vector<int32_t>{0, 1, 4, 5, 6, 7}));
+    ASSERT_EQ(records.Count(), 6u);
+    EXPECT_FLOAT_NEAR(records[1]->current[BCP_GRAVITY], 0.75f);
+    ASSERT_EQ(records[1]->links.Count(), 1u);
+    EXPECT_EQ(records[1]->links[0].target, 3);
+    EXPECT_FLOAT_NEAR(records[2]->defaults[BCP_GRAVITY], 0.5f);
+}
+
+// Skeletons of more than 64 bones are marked the same way; a mesh binding
+// and a table token that name no bone mark nothing.
+TEST(ModelConstraintBuild, ALargeSkeletonMarksItsUsedBones) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 70; ++i)
+        names.push_back({'b', static_cast<char>('a' + i / 26), static_cast<char>('a' + i % 26)});
+    std::vector<CTestBone> rig;
+    for (int i = 0; i < 70; ++i)
+        rig.push_back({names[i].c_str(), i - 1, {0, 0, i ? 1.0f : 0.0f}});
+    CIkModels models;
+    CModel* model = models.Make(u"large.mdl", rig, [&](CModelFileWriter& writer) {
+        writer.AddObstacle(ObstacleOn(Tok("nobone")));
+        AddMeshOn(writer, "nobone");
+        for (const char* bone : {"bcr", "bab", "bac"})
+            writer.AddBoneConstraint(FileConstraint(bone, 0.0f));
+    });
+    ASSERT_TRUE(model->IsReady());
+    EXPECT_EQ(ConstrainedBones(model), (std::vector<int32_t>{1}));
+}

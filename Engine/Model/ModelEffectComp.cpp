@@ -137,8 +137,6 @@ void CEffectComponent::SetTextureOverride(const wchar* name, uint64_t materialTo
             entry.textures[i] = textures[i];
             ModelGraphics()->AddRefTexture(textures[i]);
         }
-    } else if (count > 0) {
-        entry.textureCount = 0;
     }
     entry.loadParam1 = loadParam1;
     entry.loadParam2 = loadParam2;
@@ -352,8 +350,10 @@ void CEffectComponent::LightningSetActionPoints(uint64_t lightningToken, CModel*
     }
     ModelEffectLightning* system = nullptr;
     for (ModelEffectLightning& s : m_lightning)
-        if (s.token == lightningToken)
+        if (s.token == lightningToken) {
             system = &s;
+            break;
+        }
     char text[64];
     if (!system) {
         TokenText(lightningToken, text, 33);
@@ -363,8 +363,10 @@ void CEffectComponent::LightningSetActionPoints(uint64_t lightningToken, CModel*
     for (uint32_t i = 0; i < count; ++i) {
         ModelEffectLightningPoint* point = nullptr;
         for (ModelEffectLightningPoint& p : system->points)
-            if (p.token == sourcePoints[i])
+            if (p.token == sourcePoints[i]) {
                 point = &p;
+                break;
+            }
         if (!point) {
             TokenText(sourcePoints[i], text, 33);
             ModelLog(m_owner, LOG_ERROR, "LightningSetActionPoints: source action point '%s' not found", text);
@@ -406,8 +408,10 @@ void CEffectComponent::StreakSetAnchors(uint64_t streakToken, CModel* target, ui
     }
     ModelEffectStreak* streak = nullptr;
     for (ModelEffectStreak& s : m_streaks)
-        if (s.token == streakToken)
+        if (s.token == streakToken) {
             streak = &s;
+            break;
+        }
     if (!streak || streak->attachedTo)
         return;
     TFArray<int32_t> bones;

@@ -117,3 +117,63 @@ TEST_F(ModelEffectCompTest, ConnectionsToAWatchedModelGoWhenItDies) {
     EXPECT_EQ(effects->m_lightning[0].points[0].targetBone, 1);
     EXPECT_EQ(effects->m_watched.Count(), 0u);
 }
+
+// A texture override that names a count but gives no textures takes that
+// many of the material's own.
+TEST_F(ModelEffectCompTest, ACountWithoutTexturesTakesTheMaterialsOwn) {
+    m_model->SetTextureOverride(u"two.mat", 0, 2, nullptr, 0, 0, 0);
+    ASSERT_FALSE(m_models.graphics.loaded.empty());
+    EXPECT_EQ(m_models.graphics.loaded.back(), u"two.mat#2");
+    EXPECT_EQ(m_model->m_effectc->m_overrides[0].textureCount, 2);
+}
+
+// Given textures are held by the override, one reference each, until it is
+// replaced.
+TEST_F(ModelEffectCompTest, GivenTexturesAreHeldByTheOverride) {
+    int a = 0, b = 0;
+    CIGrTexture* const textures[2] = {reinterpret_cast<CIGrTexture*>(&a), reinterpret_cast<CIGrTexture*>(&b)};
+    m_model->SetTextureOverride(u"two.mat", 0, 2, textures, 0, 0, 0);
+    const ModelMaterialOverride& entry = m_model->m_effectc->m_overrides[0];
+    ASSERT_TRUE(entry.textures);
+    EXPECT_EQ(entry.textures[0], textures[0]);
+    EXPECT_EQ(entry.textures[1], textures[1]);
+    EXPECT_EQ(m_models.graphics.liveTextures, 2);
+    m_model->SetTextureOverride(u"one.mat", 0, 1, textures, 0, 0, 0);
+    ASSERT_TRUE(m_model->m_effectc->m_overrides[0].textures);
+    EXPECT_EQ(m_model->m_effectc->m_overrides[0].textures[0], textures[0]);
+    EXPECT_EQ(m_models.graphics.liveTextures, 1);
+    m_model->ClearOverride(0);
+    EXPECT_EQ(m_models.graphics.liveTextures, 0);
+}
+
+// Systems, points and streaks sharing a token: the first one in order is
+// the one connected.
+TEST_F(ModelEffectCompTest, TheFirstItemOfATokenIsConnected) {
+    CEffectComponent* effects = m_model->EnsureEffectComponent();
+    for (int i = 0; i < 2; ++i) {
+        ModelEffectLightning* bolt = effects->AddLightning(Tok("bolt"), nullptr);
+        bolt->points.Add({Tok("start"), nullptr, 1, 1});
+        bolt->points.Add({Tok("start"), nullptr, 1, 1});
+        effects->AddStreak(Tok("trail"), nullptr, 2);
+    }
+    const uint64_t source[1] = {Tok("start")};
+    const uint64_t dest[1] = {Tok("tail")};
+    m_model->LightningSetActionPoints(Tok("bolt"), m_other, 1, source, dest);
+    EXPECT_EQ(effects->m_lightning[0].points[0].target, m_other);
+    EXPECT_EQ(effects->m_lightning[0].points[1].target, nullptr);
+    EXPECT_EQ(effects->m_lightning[1].points[0].target, nullptr);
+
+    TestSupport::CLogLines log;
+    m_model->LightningSetActionPoints(Tok("nobolt"), m_other, 1, source, dest);
+    EXPECT_EQ(log.Count("LightningSetActionPoints: lightning 'nobolt' not found.", LOG_ERROR), 1u);
+
+    const uint64_t anchors[2] = {Tok("root"), Tok("tip")};
+    m_model->StreakSetAnchors(Tok("trail"), m_other, 2, anchors);
+    EXPECT_EQ(effects->m_streaks[0].attachedTo, m_other);
+    EXPECT_EQ(effects->m_streaks[1].attachedTo, nullptr);
+    // The first streak of the token is attached already: nothing changes.
+    m_model->StreakSetAnchors(Tok("trail"), m_model, 2, anchors);
+    EXPECT_EQ(effects->m_streaks[0].attachedTo, m_other);
+    EXPECT_EQ(effects->m_streaks[1].attachedTo, nullptr);
+    m_model->StreakSetAnchors(Tok("nostreak"), m_other, 2, anchors);
+}

@@ -133,6 +133,8 @@ bool CModelFileWriter::Write(TFArray<uint8_t>* out) {
         skeletonData.grannyModel = m_hasSkeleton ? &m_kitModel : nullptr;
         skeletonData.trackMasks = {static_cast<uint32_t>(m_trackMasks.size()),
                                    m_trackMasks.empty() ? nullptr : m_trackMasks.data()};
+        skeletonData.boneConstraints = {static_cast<uint32_t>(m_boneConstraints.size()),
+                                        m_boneConstraints.empty() ? nullptr : m_boneConstraints.data()};
         ModelFileSkeleton skeleton{m_hasSkeleton || !m_trackMasks.empty() ? &skeletonData : nullptr,
                                    m_skeletonReference};
         ok = ok && pack->WriteChunk(MODEL_CHUNK_SKEL, MODEL_VERSION_SKEL, MODEL_FILE_SKELETON_DEF, &skeleton);

@@ -60,6 +60,9 @@ public:
     void AddFixedOffset(const ModelFixedOffsetData& offset) { m_fixedOffsets.push_back(offset); }
     void AddProperty(const ModelPropertyData& property) { m_properties.push_back(property); }
     void AddBoneOffset(const ModelBoneOffsetData& offset) { m_boneOffsets.push_back(offset); }
+    // A bone constraint of the skeleton data (its links kept alive by the
+    // caller).
+    void AddBoneConstraint(const ModelBoneConstraint& constraint) { m_boneConstraints.push_back(constraint); }
     void SetLodOverride(float nearValue, float farValue) {
         m_lodOverride[0] = nearValue;
         m_lodOverride[1] = farValue;
@@ -98,6 +101,7 @@ private:
     std::vector<ModelFixedOffsetData> m_fixedOffsets;
     std::vector<ModelPropertyData> m_properties;
     std::vector<ModelBoneOffsetData> m_boneOffsets;
+    std::vector<ModelBoneConstraint> m_boneConstraints;
     float m_lodOverride[2] = {0, 0};
     ModelCloudData* m_cloudData = nullptr;
     ModelStreakData* m_streakData = nullptr;

@@ -261,6 +261,12 @@ void CModel::ReadFileProperties() {
         ReadAttachments(skeleton->m_propData);
     ReadAttachments(geometry->m_propData);
     ReadAttachments(m_animationBanks->bankModelFile->m_propData);
+    // The first bank's typed properties reach the IK once, as a later
+    // bank's do when its file loads.
+    if (!m_animationBanks->m_propertiesApplied) {
+        m_animationBanks->m_propertiesApplied = true;
+        ApplyFileAnimProperties(m_animationBanks->bankModelFile->m_propData);
+    }
 }
 
 void CModel::ReadBoneAdjusts() {

@@ -11,6 +11,7 @@
 #include "Services/Token/Token.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@ struct CTestBone {
     float inverseScale = 1.0f;  // scale of the bone's inverse rest matrix
 };
 
-inline std::vector<uint8_t> SkeletonFile(const std::vector<CTestBone>& rig) {
+// edit, when given, adds further data to the file before it is written.
+inline std::vector<uint8_t> SkeletonFile(const std::vector<CTestBone>& rig,
+                                         const std::function<void(NModel::CModelFileWriter&)>& edit = {}) {
     std::vector<Kit::KitBone> bones(rig.size());
     std::vector<Vec3> world(rig.size());
     for (size_t i = 0; i < rig.size(); ++i) {
@@ -59,6 +62,8 @@ inline std::vector<uint8_t> SkeletonFile(const std::vector<CTestBone>& rig) {
     NModel::CModelFileWriter::Material material;
     material.filename = u"ik.mat";
     writer.AddPermutation(0, {material});
+    if (edit)
+        edit(writer);
     TFArray<uint8_t> out;
     writer.Write(&out);
     return Bytes(out);
@@ -83,8 +88,8 @@ public:
         return reinterpret_cast<CIGrMaterial*>(&m_named);
     }
     void AddRefMaterial(CIGrMaterial*) override { ++liveMaterials; }
-    void AddRefTexture(CIGrTexture*) override {}
-    void ReleaseTexture(CIGrTexture*) override {}
+    void AddRefTexture(CIGrTexture* texture) override { liveTextures += texture != nullptr; }
+    void ReleaseTexture(CIGrTexture* texture) override { liveTextures -= texture != nullptr; }
     CIGrTexture* GetMaterialTexture(const NModel::ModelMaterialData*, uint32_t,
                                     const NModel::ModelBlitTextures*) override {
         return nullptr;
@@ -99,6 +104,7 @@ public:
     std::vector<std::u16string> loaded;
     std::map<uint32_t, CIGrMaterial*> submodelMaterials;
     std::map<uint32_t, std::vector<float>> modelConstants;
+    int liveTextures = 0;  // references taken on non-null textures, less those released
 
 private:
     int m_named = 0;
@@ -111,8 +117,9 @@ public:
         if (const CStartupEntry* entry = StartupTable()->Find("Engine.ModelConst"))
             entry->Init()();
     }
-    NModel::CModel* Make(const char16_t* path, const std::vector<CTestBone>& bones) {
-        assets.Put(path, SkeletonFile(bones));
+    NModel::CModel* Make(const char16_t* path, const std::vector<CTestBone>& bones,
+                         const std::function<void(NModel::CModelFileWriter&)>& edit = {}) {
+        assets.Put(path, SkeletonFile(bones, edit));
         NModel::CModel* model = ModelCreate(path, NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
         models.push_back(model);
         return model;

@@ -34,7 +34,7 @@ std::vector<Vertex> Rest() {
 
 TEST(ModelMorph, ZeroWeightsLeaveTheRestMeshAndWeightsAddTheirDeltas) {
     ASSERT_EQ(GrFvfCalcStride(FVF), sizeof(Vertex));
-    ModelMeshMorphVert up[2] = {{1, {0, 0, 2}}, {7, {5, 5, 5}}};  // the second names no vertex
+    ModelMeshMorphVert up[2] = {{1, {0.5f, 0.25f, 2}}, {3, {5, 5, 5}}};  // the second names no vertex
     ModelMeshMorphVert tilt[1] = {{1, {0.5f, 0, 0}}};
     ModelMeshMorphTarget targets[2] = {};
     targets[0].positions = {2, up};
@@ -43,6 +43,7 @@ TEST(ModelMorph, ZeroWeightsLeaveTheRestMeshAndWeightsAddTheirDeltas) {
     targets[1].positions = {1, up};
     targets[1].mesh = 12;
 
+    TestSupport::CLogLines log;
     const std::vector<Vertex> rest = Rest();
     std::vector<Vertex> out(3);
     memset(out.data(), 0xcd, out.size() * sizeof(Vertex));
@@ -52,15 +53,17 @@ TEST(ModelMorph, ZeroWeightsLeaveTheRestMeshAndWeightsAddTheirDeltas) {
                                        reinterpret_cast<uint8_t*>(out.data()), FVF, 3, &lo, &hi));
     EXPECT_EQ(memcmp(out.data(), rest.data(), rest.size() * sizeof(Vertex)), 0);
     EXPECT_FLOAT_NEAR(hi.z, 0.0f);
+    EXPECT_EQ(log.Count("skipped", LOG_ERROR), 0u) << "targets of no weight are not read";
 
-    TestSupport::CLogLines log;
     const float half[2] = {0.5f, 0};
     ASSERT_TRUE(ModelBlendMorphTargets(2, targets, half, reinterpret_cast<const uint8_t*>(rest.data()), FVF,
                                        reinterpret_cast<uint8_t*>(out.data()), FVF, 3, &lo, &hi));
+    EXPECT_FLOAT_NEAR(out[1].position[0], 1.25f);
+    EXPECT_FLOAT_NEAR(out[1].position[1], 0.125f);
     EXPECT_FLOAT_NEAR(out[1].position[2], 1.0f);
     EXPECT_FLOAT_NEAR(out[1].normal[0], 0.25f) << "normals are not renormalised";
     EXPECT_FLOAT_NEAR(hi.z, 1.0f);
-    EXPECT_EQ(log.Count("Morph target delta for vertex 7 of 3 skipped", LOG_ERROR), 1u);
+    EXPECT_EQ(log.Count("Morph target delta for vertex 3 of 3 skipped", LOG_ERROR), 1u);
 
     EXPECT_FALSE(ModelBlendMorphTargets(2, targets, half, reinterpret_cast<const uint8_t*>(rest.data()), FVF,
                                         reinterpret_cast<uint8_t*>(out.data()), GR_FVF_POSITION, 3, &lo, &hi))

@@ -144,6 +144,13 @@ void CModel::ReadAttachments(const ModelFileProperties* chunk) {
 void CModel::ApplyBankProperties(const ModelFileProperties* chunk) {
     if (!chunk || !chunk->properties.count)
         return;
+    ApplyFileAnimProperties(chunk);
+    ReadAttachments(chunk);
+}
+
+void CModel::ApplyFileAnimProperties(const ModelFileProperties* chunk) {
+    if (!chunk || !chunk->properties.count)
+        return;
     TFArray<ModelAnimProperty> list;
     for (uint32_t i = 0; i < chunk->properties.count; ++i) {
         ModelPropertyData file;
@@ -151,7 +158,6 @@ void CModel::ApplyBankProperties(const ModelFileProperties* chunk) {
         list.Add({file.id, file.type, file.time, file.val, file.strVal});
     }
     ApplyAnimProperties(this, list.Count(), list.Ptr(), 0, nullptr);
-    ReadAttachments(chunk);
 }
 
 void CModel::PushTransforms() {
