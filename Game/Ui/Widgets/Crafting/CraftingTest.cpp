@@ -17,6 +17,9 @@
 #include "Game/Gadget/GadgetStub.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlProgress.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
+#include "Engine/Controls/CtlTestSupport.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
@@ -26,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -492,6 +496,114 @@ TEST_F(CraftingDialogTest, TitleBarShowsRatingAgainstItsNextCap) {
     ASSERT_NE(nullptr, loss);
     ASSERT_EQ(2u, loss->GetGlyphs().Count());
     EXPECT_EQ(0u, loss->GetGlyphs()[1]);
+}
+
+class ExperienceBarTest : public CraftingDialogTest {
+protected:
+    void SetUp() override {
+        CraftingDialogTest::SetUp();
+        m_frame = FrameCreate(parent, 0xB0, 0, &CExperienceBar::Proc, nullptr);
+        m_bar = CExperienceBar::FromFrameId(m_frame);
+        ASSERT_NE(nullptr, m_bar);
+    }
+    void Show(uint32_t experience) {
+        m_mgr->SetDisciplineRating(DISCIPLINE, experience, 0);
+        m_bar->SetDiscipline(m_mgr, DISCIPLINE);
+    }
+    float Ratio() const { return CtlProgressGetRatio(FrameGetChild(m_frame, 0)); }
+    void Advance(float dt) {
+        const float times[2] = {dt, dt};
+        Send(m_frame, FRAME_MSG_ADVANCE, times, 0);
+    }
+    FrameId m_frame = 0;
+    CExperienceBar* m_bar = nullptr;
+};
+
+TEST_F(ExperienceBarTest, TheBarShowsTheExperienceWithinItsRatingLevelAndAFullBarAtTheTop) {
+    // Ten points a level: {experience, value, maximum}.
+    const uint32_t cases[][3] = {{0, 0, 10}, {153, 3, 10}, {3999, 9, 10}, {4000, 4000, 4000}, {4100, 4000, 4000}};
+    for (const auto& [xp, value, maximum] : cases) {
+        uint32_t v = 0, m = 0;
+        CExperienceBar::ProgressOf(xp, &v, &m);
+        EXPECT_EQ(value, v) << xp;
+        EXPECT_EQ(maximum, m) << xp;
+    }
+    const CtlProgressColors colors = CtlProgressGetColors(FrameGetChild(m_frame, 0));
+    EXPECT_EQ(0xFF000000u, colors.background);
+    EXPECT_EQ(0xFF0C99EAu, colors.bar);
+    EXPECT_EQ(0xFF00FFFFu, colors.extra);
+    EXPECT_EQ(0xFF0C99EAu, colors.text);
+}
+
+TEST_F(ExperienceBarTest, TheFirstValueShowsAtOnceAndLaterOnesSpringFromWhatIsShown) {
+    Show(153);
+    EXPECT_FLOAT_EQ(0.3f, Ratio());
+    EXPECT_EQ(3u, m_bar->GetShownValue());
+    EXPECT_EQ(10u, m_bar->GetShownMaximum());
+    // A gain into the next level: the tooltip's numbers change at once, the
+    // bar only as it advances.
+    Show(167);
+    EXPECT_EQ(7u, m_bar->GetShownValue());
+    EXPECT_FLOAT_EQ(0.3f, Ratio());
+    Advance(0.05f);
+    const float partway = Ratio();
+    EXPECT_GT(std::fabs(partway - 0.3f), 0.05f);
+    EXPECT_GT(std::fabs(partway - 0.7f), 0.05f);
+    // Another gain while moving starts from the value shown now.
+    Show(169);
+    EXPECT_FLOAT_EQ(partway, Ratio());
+    for (int step = 0; step < 400 && std::fabs(Ratio() - 0.9f) > 1e-4f; ++step)
+        Advance(0.05f);
+    EXPECT_FLOAT_EQ(0.9f, Ratio());
+    EXPECT_EQ(9u, m_bar->GetShownValue());
+}
+
+TEST_F(ExperienceBarTest, HoverShowsTheValueAgainstItsMaximumAndTheWidthStopsAt250) {
+    Show(4000);
+    Send(m_frame, FRAME_MSG_MOUSE_OVER, 1, 0);
+    const FrameId tip = FrameGetChild(m_frame, 1);
+    ASSERT_NE(0u, tip);
+    TFArray<wchar> coded;
+    FrameSendMsg(CtlTooltipGetContent(tip), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(48886, {TextParamNumber(1, 4000), TextParamNumber(2, 4000)})),
+              CtlTest::Str(coded));
+    FrameDestroy(tip);
+
+    for (const float width : {400.0f, 180.0f}) {
+        FrameSetPlacement(m_frame, {0.0f, 0.0f}, {width, 20.0f});
+        Frame();
+        const RectF self = FrameGetRect(m_frame), bar = FrameGetRect(FrameGetChild(m_frame, 0));
+        const float shown = std::min(width, 250.0f);
+        EXPECT_NEAR(shown, bar.x1 - bar.x0, 0.01f) << width;
+        EXPECT_NEAR((width - shown) / 2.0f, bar.x0 - self.x0, 0.01f) << width;
+    }
+    // The progress bar's own width (its art's) is cut to 250.
+    const Vec2 inner = FrameGetNativeSize(FrameGetChild(m_frame, 0));
+    ASSERT_GT(inner.x, 250.0f);
+    EXPECT_NEAR(250.0f, FrameGetNativeSize(m_frame).x, 0.01f);
+    EXPECT_NEAR(inner.y, FrameGetNativeSize(m_frame).y, 0.01f);
+}
+
+TEST_F(CraftingDialogTest, GainsOfAnotherDisciplineFloatNothingAndTheHundredAndFirstTextTakesTheFirstCode) {
+    Open();
+    const FrameId bar = FrameGetChild(m_page, DIALOG_CHILD_TITLEBAR_FIRST + DISCIPLINE);
+    CCraftingTitlebar* titlebar = CCraftingTitlebar::FromFrameId(bar);
+    ASSERT_NE(nullptr, titlebar);
+    m_mgr->SetActiveDisciplines((1u << DISCIPLINE) | (1u << 5));
+    m_mgr->SetDisciplineRating(5, 30, 0);
+    for (int32_t code = TITLEBAR_CHILD_TEXT_FIRST; code <= TITLEBAR_CHILD_TEXT_LAST; ++code)
+        EXPECT_EQ(0u, FrameGetChild(bar, code)) << code;
+    EXPECT_EQ(TITLEBAR_CHILD_TEXT_FIRST, titlebar->GetNextFloaterCode());
+    uint32_t xp = 0;
+    for (int32_t gain = 0; gain < 100; ++gain)
+        m_mgr->SetDisciplineRating(DISCIPLINE, ++xp, 0);
+    EXPECT_EQ(TITLEBAR_CHILD_TEXT_FIRST, titlebar->GetNextFloaterCode());
+    const FrameId first = FrameGetChild(bar, TITLEBAR_CHILD_TEXT_FIRST);
+    ASSERT_NE(0u, FrameGetChild(bar, TITLEBAR_CHILD_TEXT_LAST));
+    m_mgr->SetDisciplineRating(DISCIPLINE, xp + 5, 0);
+    EXPECT_FALSE(FrameIsValid(first));
+    EXPECT_NE(0u, FrameGetChild(bar, TITLEBAR_CHILD_TEXT_FIRST));
+    EXPECT_EQ(TITLEBAR_CHILD_TEXT_FIRST + 1, titlebar->GetNextFloaterCode());
 }
 
 class RecipePageTest : public CraftingDialogTest {
