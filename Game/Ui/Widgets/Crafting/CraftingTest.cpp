@@ -1015,8 +1015,12 @@ TEST_F(CraftingDialogTest, TheGridShowsBagItemsOfUndiscoveredRecipesOfTheStation
     EXPECT_EQ(b, grid->Cell(1)->GetItem());
     ASSERT_TRUE(m_inventory->MoveItem(b, ConstItem::LOCATION_INVENTORY, 11));
     EXPECT_EQ(nullptr, grid->Cell(2)->GetItem());
-    // A useful item put into storage takes no cell.
+    // A useful item put into storage takes no cell, nor does a new bag item
+    // of no recipe still to find, nor an item put back that a cell shows.
     ASSERT_TRUE(m_inventory->AddAccountItem(NewItem(6, m_a), 1, 0));
+    Held(7, hidden, 12);
+    ASSERT_TRUE(m_inventory->RemoveItem(a));
+    ASSERT_TRUE(m_inventory->AddInventoryItem(a, 3, 0));
     EXPECT_EQ(nullptr, grid->Cell(2)->GetItem());
     // Dropping a cell's item onto a full cell swaps the two.
     grid->Cell(1)->SetItem(a);
@@ -1051,7 +1055,7 @@ TEST_F(CraftingDialogTest, TheGridFillsRowsFromTheTopAndMeasuresFourToAHundredAn
     const struct {
         float available;
         float columns, rows;
-    } sizes[] = {{1.0f, 4, 40}, {width, 4, 40}, {8.0f + 9.0f * 6.0f + 10.0f * cell.x, 10, 16}, {1.0e9f, 160, 1}};
+    } sizes[] = {{1.0f, 4, 40}, {width, 4, 40}, {5.0f * cell.x + 31.0f, 4, 40}, {8.0f + 52.0f * 6.0f + 53.0f * cell.x, 53, 4}, {8.0f + 9.0f * 6.0f + 10.0f * cell.x, 10, 16}, {1.0e9f, 160, 1}};
     for (const auto& s : sizes) {
         const Vec2 native = FrameMeasureNativeSize(frame, {s.available, 0.0f});
         EXPECT_NEAR(8.0f + 6.0f * (s.columns - 1.0f) + cell.x * s.columns, native.x, 0.01f) << s.available;
