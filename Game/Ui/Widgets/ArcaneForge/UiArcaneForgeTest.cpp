@@ -282,9 +282,14 @@ TEST_F(ForgeTest, AnItemLeavingTheBagsLosesItsCellAndComingBackGetsANewOneAtTheE
     const CArcaneForgeInventoryItem* back = m_cells->FindCell(m_swords[0]);
     ASSERT_NE(nullptr, back);
     EXPECT_GT(FrameGetChildCode(back->ThisFrame()), before);
-    // Within the bags the cell stays as it is.
+    // Within the bags the cell stays as it is, and no second one is made.
     ASSERT_TRUE(m_inventory->MoveItem(m_swords[0], ConstItem::LOCATION_INVENTORY, 10));
     EXPECT_EQ(back, m_cells->FindCell(m_swords[0]));
+    int cells = 0;
+    for (int32_t code = 0; code < 64; ++code)
+        if (const auto* cell = CArcaneForgeInventoryItem::FromFrameId(FrameGetChild(m_cells->ThisFrame(), code)))
+            cells += cell->GetItem() == m_swords[0];
+    EXPECT_EQ(1, cells);
 }
 
 }  // namespace
