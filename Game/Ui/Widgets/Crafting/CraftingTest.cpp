@@ -1249,6 +1249,7 @@ TEST_F(CraftingDialogTest, AnEmptySlotWithARequiredIngredientShowsThatItemsToolt
     const auto* tip = Ui::ToolTip::CItemToolTipFrame::FromFrameId(CtlTooltipGetContent(dialog));
     ASSERT_NE(nullptr, tip);
     EXPECT_EQ(m_a, tip->GetItemDef());
+    EXPECT_EQ(1u, tip->GetCount());
     Send(frame, FRAME_MSG_MOUSE_OVER, 0u);
     // Without an item the count reads none of one, in red.
     TFArray<wchar> coded;
