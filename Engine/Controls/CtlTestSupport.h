@@ -5,6 +5,7 @@
 // procs, and a parent that records its children's notifications.
 
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrTestHarness.h"
@@ -206,6 +207,19 @@ protected:
 
 inline std::u16string Str(const TFArray<wchar>& text) {
     return text.Count() ? std::u16string(text.Ptr()) : std::u16string(u"<none>");
+}
+
+// The entry codes of a frame list, in its order.
+inline std::vector<int32_t> FrameListCodes(FrameId list) {
+    std::vector<int32_t> codes;
+    FrameId item = 0;
+    int32_t code = 0;
+    CtlFrameListGetRelatedItem(list, CTL_FRAME_LIST_FIRST, 0, &item, &code);
+    while (item) {
+        codes.push_back(code);
+        CtlFrameListGetRelatedItem(list, CTL_FRAME_LIST_NEXT, code, &item, &code);
+    }
+    return codes;
 }
 
 }  // namespace CtlTest

@@ -62,6 +62,8 @@ public:
         m_colors.Init();
     }
 
+    const CtlProgressColors& GetColors() const { return m_colors; }
+
     void Create(const FrameParam* createParam) {
         const FrameId self = ThisFrame();
         FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
@@ -332,6 +334,14 @@ void CtlProgressSetRatio(FrameId bar, float ratio) {
 
 void CtlProgressSetColors(FrameId bar, const CtlProgressColors& colors) {
     FrameSendMsg(bar, CTL_PROGRESS_MSG_SET_COLORS, &colors, nullptr);
+}
+
+CtlProgressColors CtlProgressGetColors(FrameId bar) {
+    CtlProgressColors colors;
+    colors.Init();
+    if (const CProgress* progress = CProgress::FromFrameId(bar))
+        colors = progress->GetColors();
+    return colors;
 }
 
 void CtlProgressSetTickCount(FrameId bar, uint32_t ticks) {

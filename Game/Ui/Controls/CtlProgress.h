@@ -55,6 +55,7 @@ void CtlProgressSetValue(FrameId bar, uint32_t value, uint32_t max);
 // The ratio as a value of 100; a ratio outside 0..1 is logged and clamped.
 void CtlProgressSetRatio(FrameId bar, float ratio);
 void CtlProgressSetColors(FrameId bar, const CtlProgressColors& colors);
+CtlProgressColors CtlProgressGetColors(FrameId bar);
 void CtlProgressSetTickCount(FrameId bar, uint32_t ticks);
 void CtlProgressSetSmoothTime(FrameId bar, float seconds);
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -199,6 +200,96 @@ TEST_F(ForgeTest, CellOntoCellSwapsItems) {
     Send(source->ThisFrame(), FRAME_MSG_DRAG_END, &done);
     EXPECT_EQ(m_swords[0], target->GetItem());
     EXPECT_EQ(m_axeItem, source->GetItem());
+}
+
+TEST_F(ForgeTest, TheInventoryFillsTheLeftColumnAndSlotsAndButtonStandRightOfIt) {
+    Open();
+    const FrameId forge = m_forge->ThisFrame();
+    EXPECT_NEAR(900.0f, FrameGetNativeSize(forge).x, 0.01f);
+    EXPECT_NEAR(700.0f, FrameGetNativeSize(forge).y, 0.01f);
+    const FrameId frame = FrameCreate(parent, 0x10, 9, &CArcaneForge::Proc, nullptr);
+    FrameSetPlacement(frame, {0.0f, 0.0f}, {900.0f, 700.0f});
+    Frame();
+    const RectF self = FrameGetRect(frame);
+    auto at = [&](int32_t code) {
+        const RectF r = FrameGetRect(FrameGetChild(frame, code));
+        return RectF{r.x0 - self.x0, r.y0 - self.y0, r.x1 - self.x0, r.y1 - self.y0};
+    };
+    const RectF inventory = at(FORGE_CHILD_INVENTORY);
+    EXPECT_NEAR(0.0f, inventory.x0, 0.01f);
+    EXPECT_NEAR(350.0f, inventory.x1, 0.01f);
+    EXPECT_NEAR(0.0f, inventory.y0, 0.01f);
+    EXPECT_NEAR(700.0f, inventory.y1, 0.01f);
+    // Slots from 140 right of the column and 200 below the top, 5 apart.
+    for (int32_t i = 0; i < 4; ++i) {
+        const RectF slot = at(FORGE_CHILD_SLOT_FIRST + i);
+        EXPECT_NEAR(490.0f + i * (FORGE_CELL_SIZE + 5.0f), slot.x0, 0.01f) << i;
+        EXPECT_NEAR(500.0f, slot.y1, 0.01f) << i;
+        EXPECT_NEAR(FORGE_CELL_SIZE, slot.x1 - slot.x0, 0.01f) << i;
+    }
+    const RectF button = at(FORGE_CHILD_CREATE);
+    EXPECT_NEAR(490.0f, button.x0, 0.01f);
+    EXPECT_NEAR(400.0f, button.y1, 0.01f);
+    FrameDestroy(frame);
+}
+
+TEST_F(ForgeTest, ACellDragStartsPastThreeUnitsAndAMoveOntoAnEmptyCellEmptiesTheSource) {
+    Open();
+    CArcaneForgeInventoryItem* source = m_cells->FindCell(m_swords[0]);
+    ASSERT_NE(nullptr, source);
+    const FrameId cell = source->ThisFrame();
+    Mouse(cell, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 10.0f, 10.0f);
+    Mouse(cell, FRAME_MSG_MOUSE_MOVE, 0, true, 1, 12.0f, 12.0f);  // 8 squared
+    EXPECT_EQ(0u, FrameDragGetType());
+    Mouse(cell, FRAME_MSG_MOUSE_MOVE, 0, true, 1, 13.0f, 10.0f);  // 9 squared
+    EXPECT_EQ(MOUSE_OP_CODE_DRAG_INGREDIENT, FrameDragGetType());
+    FrameDragCancel();
+    // A release forgets the press.
+    Mouse(cell, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 10.0f, 10.0f);
+    Mouse(cell, FRAME_MSG_MOUSE_UP, 0, true, 0, 10.0f, 10.0f);
+    Mouse(cell, FRAME_MSG_MOUSE_MOVE, 0, true, 0, 30.0f, 30.0f);
+    EXPECT_EQ(0u, FrameDragGetType());
+
+    // Onto a forge slot the source keeps its item; onto an empty cell it
+    // gives it up; onto its own cell nothing happens unless bit 0 is set.
+    for (const auto& [flags, effect, kept] : {std::tuple{FORGE_DRAG_FLAG_TO_SLOT, MOUSE_OP_EFFECT_MOVE, true},
+                                              std::tuple{uintptr_t{0}, MOUSE_OP_EFFECT_MOVE, false},
+                                              std::tuple{uintptr_t{0}, MOUSE_OP_EFFECT_NONE, true}}) {
+        source->SetItem(m_swords[0]);
+        MouseOpDragIngredient op = {flags, m_swords[0], nullptr};
+        int32_t accept = effect;
+        FrameDragMsg done = {0, 0, MOUSE_OP_CODE_DRAG_INGREDIENT, &op, effect, &accept, 0, 0};
+        Send(cell, FRAME_MSG_DRAG_END, &done);
+        EXPECT_EQ(kept ? m_swords[0] : nullptr, source->GetItem()) << flags << " " << effect;
+    }
+    source->SetItem(m_swords[0]);
+    for (const auto& [flags, effect] : {std::pair{uintptr_t{0}, MOUSE_OP_EFFECT_NONE}, std::pair{uintptr_t{1}, MOUSE_OP_EFFECT_MOVE}}) {
+        MouseOpDragIngredient op = {flags, m_swords[0], nullptr};
+        int32_t accept = 0;
+        FrameDragMsg query = {0, 0, MOUSE_OP_CODE_DRAG_INGREDIENT, &op, 0, &accept, 0, 0};
+        Send(cell, FRAME_MSG_DRAG_QUERY, &query);
+        EXPECT_EQ(effect, accept) << flags;
+    }
+}
+
+TEST_F(ForgeTest, AnItemLeavingTheBagsLosesItsCellAndComingBackGetsANewOneAtTheEnd) {
+    Open();
+    const int32_t before = FrameGetChildCode(m_cells->FindCell(m_swords[0])->ThisFrame());
+    m_inventory->SetAccountSlotCount(4);
+    ASSERT_TRUE(m_inventory->MoveItem(m_swords[0], ConstItem::LOCATION_INVENTORY_ACCOUNT, 0));
+    EXPECT_EQ(nullptr, m_cells->FindCell(m_swords[0]));
+    ASSERT_TRUE(m_inventory->MoveItem(m_swords[0], ConstItem::LOCATION_INVENTORY, 9));
+    const CArcaneForgeInventoryItem* back = m_cells->FindCell(m_swords[0]);
+    ASSERT_NE(nullptr, back);
+    EXPECT_GT(FrameGetChildCode(back->ThisFrame()), before);
+    // Within the bags the cell stays as it is, and no second one is made.
+    ASSERT_TRUE(m_inventory->MoveItem(m_swords[0], ConstItem::LOCATION_INVENTORY, 10));
+    EXPECT_EQ(back, m_cells->FindCell(m_swords[0]));
+    int cells = 0;
+    for (int32_t code = 0; code < 64; ++code)
+        if (const auto* cell = CArcaneForgeInventoryItem::FromFrameId(FrameGetChild(m_cells->ThisFrame(), code)))
+            cells += cell->GetItem() == m_swords[0];
+    EXPECT_EQ(1, cells);
 }
 
 }  // namespace

@@ -484,7 +484,9 @@ void CMaterialSlot::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
                 if (m_item) {
                     if (auto* image = ItemImage::CItemImage::FromFrameId(FrameGetChild(self, SLOT_CHILD_IMAGE)))
                         ItemImageShowTooltip(self, SLOT_CHILD_TOOLTIP, image, false);
-                } else if (!m_ingredient) {
+                } else if (m_ingredient) {
+                    OpenItemDefTooltip(self, SLOT_CHILD_TOOLTIP, ItemDefOf(m_ingredient->GetItem()), 1);
+                } else {
                     CtlDialogCreateDefault(self, SLOT_CHILD_TOOLTIP, 0, CtlTextProc, TextEncodeId(TEXT_EMPTY_TIP));
                 }
             }

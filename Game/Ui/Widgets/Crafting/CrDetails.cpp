@@ -58,18 +58,6 @@ const Content::CItemDef* ItemDefOf(const Content::IContentDef* def) {
     return Content::ContentDefCast<Content::CItemDef>(def);
 }
 
-// The item tooltip of a definition under the owner, replacing an open one.
-void OpenItemTooltip(FrameId owner, const Content::CItemDef* def, int32_t count) {
-    if (!def)
-        return;
-    if (const FrameId open = FrameGetChild(owner, CHILD_TOOLTIP))
-        FrameDestroy(open);
-    ItemToolTipCreateParams params;
-    params.itemDef = def;
-    params.count = static_cast<uint32_t>(std::max(count, 1));
-    CtlDialogCreateDefault(owner, CHILD_TOOLTIP, 0, &Ui::ToolTip::CItemToolTipFrame::Proc, &params);
-}
-
 void ShowIcon(FrameId frame, const Content::CItemDef* def) {
     if (auto* image = SimpleImage::CSimpleImageFrame::FromFrameId(frame))
         image->SetImage(def && def->m_FileIcon.str && def->m_FileIcon.str[0] ? def->m_FileIcon.str : nullptr,
@@ -177,7 +165,7 @@ void CRequiredIngredientFrame::FrameMessage(uint32_t msgId, FrameParam p1, Frame
             WidgetDrawSolid(self, BackgroundColor(), rec->content, 0, {16.0f, 16.0f});
     } else if (msgId == FRAME_MSG_MOUSE_OVER) {
         if (p1.U32() && m_ingredient)
-            OpenItemTooltip(self, ItemDefOf(m_ingredient->GetItem()), m_ingredient->GetCount());
+            OpenItemDefTooltip(self, CHILD_TOOLTIP, ItemDefOf(m_ingredient->GetItem()), m_ingredient->GetCount());
     } else if (msgId == FRAME_MSG_LAYOUT) {
         const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>();
         if (!rec)
@@ -304,7 +292,7 @@ void CItemDetailsFrame::Recount() {
 
 void CItemDetailsFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
     if (msgId == FRAME_MSG_MOUSE_OVER && p1.U32() && m_recipe)
-        OpenItemTooltip(ThisFrame(), ItemDefOf(m_recipe->GetOutputItem()), m_recipe->GetOutputItemCount());
+        OpenItemDefTooltip(ThisFrame(), CHILD_TOOLTIP, ItemDefOf(m_recipe->GetOutputItem()), m_recipe->GetOutputItemCount());
     if (msgId != FRAME_MSG_LAYOUT)
         return;
     const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>();

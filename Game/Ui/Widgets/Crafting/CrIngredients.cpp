@@ -285,11 +285,12 @@ int32_t CIngredientAvailable::NativeSize(FrameParam p1) {
 
 void CIngredientAvailable::OnItemLocationChanged(ItemClient::IItem* item, CharClient::IInventory*, uint32_t, uint32_t) {
     ASSERTMSG(item == m_item, "item == m_item");
-    if (m_item && m_item->GetLocationType() != ConstItem::LOCATION_INVENTORY) {
-        m_item->RemoveNotify(this);
-        m_item = nullptr;
-    }
-    PointSlot();
+    // Through SetItem, so that the grid's index lets the item go and it takes
+    // a cell again when it comes back to the bags.
+    if (m_item && m_item->GetLocationType() != ConstItem::LOCATION_INVENTORY)
+        SetItem(nullptr);
+    else
+        PointSlot();
 }
 
 void CIngredientAvailable::OnItemDestroyed(ItemClient::IItem* item) {

@@ -11,6 +11,8 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Controls/CtlProgress.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/AgentStatus/AsCombatEvent.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
@@ -19,6 +21,17 @@
 #include <algorithm>
 
 namespace Ui::Crafting {
+
+void OpenItemDefTooltip(FrameId owner, int32_t childCode, const Content::CItemDef* def, int32_t count) {
+    if (!def)
+        return;
+    if (const FrameId open = FrameGetChild(owner, childCode))
+        FrameDestroy(open);
+    ItemToolTipCreateParams params;
+    params.itemDef = def;
+    params.count = static_cast<uint32_t>(std::max(count, 1));
+    CtlDialogCreateDefault(owner, childCode, 0, &Ui::ToolTip::CItemToolTipFrame::Proc, &params);
+}
 
 const Content::IContentDef* ItemDefKey(const Content::CItemDef* def) {
     return def ? &def->m_header : nullptr;

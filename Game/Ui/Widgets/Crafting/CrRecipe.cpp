@@ -479,6 +479,7 @@ void CExperienceBar::Create(const FrameParam*) {
     colors.Init();
     colors.background = 0xFF000000;
     colors.bar = 0xFF0C99EA;
+    colors.text = 0xFF0C99EA;
     CtlProgressSetColors(bar, colors);
 }
 

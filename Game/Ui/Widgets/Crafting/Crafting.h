@@ -909,6 +909,9 @@ private:
 ICraftingDialogFrame* CraftingDialogOpen();
 // The controlled player's crafting manager, or null.
 CharClient::CCraftingMgr* ControlledCraftingMgr();
+// The item tooltip of a definition as child code of the owner, replacing an
+// open one.
+void OpenItemDefTooltip(FrameId owner, int32_t childCode, const Content::CItemDef* def, int32_t count);
 
 }  // namespace Crafting
 }  // namespace Ui

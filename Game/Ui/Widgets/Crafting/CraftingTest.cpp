@@ -5,6 +5,7 @@
 #include "Engine/Agent/AgentTypes.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlDropList.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrRect.h"
@@ -17,7 +18,11 @@
 #include "Game/Gadget/GadgetStub.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlProgress.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
+#include "Engine/Controls/CtlTestSupport.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Pref/Pref.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
@@ -26,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -494,6 +500,116 @@ TEST_F(CraftingDialogTest, TitleBarShowsRatingAgainstItsNextCap) {
     EXPECT_EQ(0u, loss->GetGlyphs()[1]);
 }
 
+class ExperienceBarTest : public CraftingDialogTest {
+protected:
+    void SetUp() override {
+        CraftingDialogTest::SetUp();
+        m_frame = FrameCreate(parent, 0xB0, 0, &CExperienceBar::Proc, nullptr);
+        m_bar = CExperienceBar::FromFrameId(m_frame);
+        ASSERT_NE(nullptr, m_bar);
+    }
+    void Show(uint32_t experience) {
+        m_mgr->SetDisciplineRating(DISCIPLINE, experience, 0);
+        m_bar->SetDiscipline(m_mgr, DISCIPLINE);
+    }
+    float Ratio() const { return CtlProgressGetRatio(FrameGetChild(m_frame, 0)); }
+    // The frame system's advance, which reaches the bar only while it is
+    // registered for it.
+    void Advance(float dt) { ui.Advance(dt); }
+    FrameId m_frame = 0;
+    CExperienceBar* m_bar = nullptr;
+};
+
+TEST_F(ExperienceBarTest, TheBarShowsTheExperienceWithinItsRatingLevelAndAFullBarAtTheTop) {
+    // Ten points a level: {experience, value, maximum}.
+    const uint32_t cases[][3] = {{0, 0, 10}, {153, 3, 10}, {3999, 9, 10}, {4000, 4000, 4000}, {4100, 4000, 4000}};
+    for (const auto& [xp, value, maximum] : cases) {
+        uint32_t v = 0, m = 0;
+        CExperienceBar::ProgressOf(xp, &v, &m);
+        EXPECT_EQ(value, v) << xp;
+        EXPECT_EQ(maximum, m) << xp;
+    }
+    const CtlProgressColors colors = CtlProgressGetColors(FrameGetChild(m_frame, 0));
+    EXPECT_EQ(0xFF000000u, colors.background);
+    EXPECT_EQ(0xFF0C99EAu, colors.bar);
+    EXPECT_EQ(0xFF00FFFFu, colors.extra);
+    EXPECT_EQ(0xFF0C99EAu, colors.text);
+}
+
+TEST_F(ExperienceBarTest, TheFirstValueShowsAtOnceAndLaterOnesSpringFromWhatIsShown) {
+    Show(153);
+    EXPECT_FLOAT_EQ(0.3f, Ratio());
+    EXPECT_EQ(3u, m_bar->GetShownValue());
+    EXPECT_EQ(10u, m_bar->GetShownMaximum());
+    // A gain into the next level: the tooltip's numbers change at once, the
+    // bar only as it advances.
+    Show(167);
+    EXPECT_EQ(7u, m_bar->GetShownValue());
+    Advance(1e-4f);
+    EXPECT_FLOAT_EQ(0.3f, Ratio());
+    Advance(0.05f);
+    const float partway = Ratio();
+    EXPECT_GT(std::fabs(partway - 0.3f), 0.05f);
+    EXPECT_GT(std::fabs(partway - 0.7f), 0.05f);
+    // Another gain while moving starts from the value shown now.
+    Show(169);
+    Advance(1e-4f);
+    EXPECT_FLOAT_EQ(partway, Ratio());
+    // Twenty seconds bring it to rest at the target.
+    for (int step = 0; step < 400; ++step)
+        Advance(0.05f);
+    EXPECT_FLOAT_EQ(0.9f, Ratio());
+    EXPECT_EQ(9u, m_bar->GetShownValue());
+}
+
+TEST_F(ExperienceBarTest, HoverShowsTheValueAgainstItsMaximumAndTheWidthStopsAt250) {
+    Show(4000);
+    Send(m_frame, FRAME_MSG_MOUSE_OVER, 1, 0);
+    const FrameId tip = FrameGetChild(m_frame, 1);
+    ASSERT_NE(0u, tip);
+    TFArray<wchar> coded;
+    FrameSendMsg(CtlTooltipGetContent(tip), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(48886, {TextParamNumber(1, 4000), TextParamNumber(2, 4000)})),
+              CtlTest::Str(coded));
+    FrameDestroy(tip);
+
+    for (const float width : {400.0f, 180.0f}) {
+        FrameSetPlacement(m_frame, {0.0f, 0.0f}, {width, 20.0f});
+        Frame();
+        const RectF self = FrameGetRect(m_frame), bar = FrameGetRect(FrameGetChild(m_frame, 0));
+        const float shown = std::min(width, 250.0f);
+        EXPECT_NEAR(shown, bar.x1 - bar.x0, 0.01f) << width;
+        EXPECT_NEAR((width - shown) / 2.0f, bar.x0 - self.x0, 0.01f) << width;
+    }
+    // The progress bar's own width (its art's) is cut to 250.
+    const Vec2 inner = FrameGetNativeSize(FrameGetChild(m_frame, 0));
+    ASSERT_GT(inner.x, 250.0f);
+    EXPECT_NEAR(250.0f, FrameGetNativeSize(m_frame).x, 0.01f);
+    EXPECT_NEAR(inner.y, FrameGetNativeSize(m_frame).y, 0.01f);
+}
+
+TEST_F(CraftingDialogTest, GainsOfAnotherDisciplineFloatNothingAndTheHundredAndFirstTextTakesTheFirstCode) {
+    Open();
+    const FrameId bar = FrameGetChild(m_page, DIALOG_CHILD_TITLEBAR_FIRST + DISCIPLINE);
+    CCraftingTitlebar* titlebar = CCraftingTitlebar::FromFrameId(bar);
+    ASSERT_NE(nullptr, titlebar);
+    m_mgr->SetActiveDisciplines((1u << DISCIPLINE) | (1u << 5));
+    m_mgr->SetDisciplineRating(5, 30, 0);
+    for (int32_t code = TITLEBAR_CHILD_TEXT_FIRST; code <= TITLEBAR_CHILD_TEXT_LAST; ++code)
+        EXPECT_EQ(0u, FrameGetChild(bar, code)) << code;
+    EXPECT_EQ(TITLEBAR_CHILD_TEXT_FIRST, titlebar->GetNextFloaterCode());
+    uint32_t xp = 0;
+    for (int32_t gain = 0; gain < 100; ++gain)
+        m_mgr->SetDisciplineRating(DISCIPLINE, ++xp, 0);
+    EXPECT_EQ(TITLEBAR_CHILD_TEXT_FIRST, titlebar->GetNextFloaterCode());
+    const FrameId first = FrameGetChild(bar, TITLEBAR_CHILD_TEXT_FIRST);
+    ASSERT_NE(0u, FrameGetChild(bar, TITLEBAR_CHILD_TEXT_LAST));
+    m_mgr->SetDisciplineRating(DISCIPLINE, xp + 5, 0);
+    EXPECT_FALSE(FrameIsValid(first));
+    EXPECT_NE(0u, FrameGetChild(bar, TITLEBAR_CHILD_TEXT_FIRST));
+    EXPECT_EQ(TITLEBAR_CHILD_TEXT_FIRST + 1, titlebar->GetNextFloaterCode());
+}
+
 class RecipePageTest : public CraftingDialogTest {
 protected:
     CButtonGroup* ShowPage() {
@@ -831,6 +947,316 @@ TEST_F(ExperienceTextTest, GlyphsRunFromTheEndMarkAndTheTextLivesOneSecond) {
     EXPECT_TRUE(FrameIsValid(frame));
     ui.Advance(0.2f);
     EXPECT_FALSE(FrameIsValid(frame));
+}
+
+TEST_F(CraftingDialogTest, CanvasSlotsStandAtTheirMarginsAndOffsetsAndTheOutputListAtTheBottom) {
+    Open();
+    const FrameId canvas = m_canvas->ThisFrame();
+    const FrameId frame = FrameCreate(parent, 0x10, 9, &CCraftingCanvas::Proc, nullptr);
+    FrameSetPlacement(frame, {0.0f, 0.0f}, {800.0f, 600.0f});
+    Frame();
+    const RectF self = FrameGetRect(frame);
+    const struct {
+        float top, centre;
+    } places[] = {{160, -163}, {80, -77}, {185, 48}, {74, 163}};
+    for (int32_t i = 0; i < 4; ++i) {
+        const RectF r = FrameGetRect(FrameGetChild(frame, i));
+        EXPECT_NEAR(600.0f - places[i].top, r.y1 - self.y0, 0.01f) << i;
+        EXPECT_NEAR(400.0f + places[i].centre, (r.x0 + r.x1) / 2.0f - self.x0, 0.01f) << i;
+        EXPECT_NEAR(64.0f, r.x1 - r.x0, 0.01f) << i;
+    }
+    const RectF output = FrameGetRect(FrameGetChild(frame, CANVAS_CHILD_OUTPUT));
+    EXPECT_NEAR(200.0f, output.x0 - self.x0, 0.01f);
+    EXPECT_NEAR(600.0f, output.x1 - self.x0, 0.01f);
+    EXPECT_NEAR(0.0f, output.y0 - self.y0, 0.01f);
+    EXPECT_NEAR(200.0f, output.y1 - self.y0, 0.01f);
+    FrameDestroy(frame);
+    (void)canvas;
+}
+
+TEST_F(CraftingDialogTest, TwoItemsOfOneDefinitionAreTiedToTheTwoIngredientsThatNameIt) {
+    const Content::CItemDef* blade = m_defs.Weapon(1);
+    ASSERT_FALSE(ConstItem::ItemIsStackable(blade));
+    const Content::CCraftingRecipeDef* pair = m_content.Add(20, {blade, blade}, m_out);
+    CharTest::CFakeItem* first = Held(1, blade, 0);
+    CharTest::CFakeItem* second = Held(2, blade, 1);
+    Open();
+    m_window->PlaceIngredient(first);
+    m_window->PlaceIngredient(second);
+    ASSERT_EQ(OUTPUT_LIST_STATE_EXACT_MATCH, m_output->GetState());
+    EXPECT_EQ(pair->GetIngredient(0), m_canvas->Slot(0)->GetRequiredIngredient());
+    EXPECT_EQ(pair->GetIngredient(1), m_canvas->Slot(1)->GetRequiredIngredient());
+}
+
+TEST_F(CraftingDialogTest, TheGridShowsBagItemsOfUndiscoveredRecipesOfTheStationAndItemsMovedIntoTheBags) {
+    const Content::CItemDef* hidden = m_defs.Material();
+    const Content::CItemDef* elsewhere = m_defs.Material();
+    const Content::CItemDef* known = m_defs.Material();
+    m_content.Add(12, {hidden}, m_out)->m_Flags |= 0x200;
+    m_content.Add(13, {elsewhere}, m_out)->m_Flags = 1u << 5;
+    m_content.Add(14, {known}, m_out);
+    m_mgr->SetActiveDisciplines((1u << DISCIPLINE) | (1u << 5));
+    m_mgr->LearnRecipe(14);
+    Held(1, hidden, 0);
+    Held(2, elsewhere, 1);
+    Held(3, known, 2);
+    CharTest::CFakeItem* a = Held(4, m_a, 3);
+    CharTest::CFakeItem* b = NewItem(5, m_b);
+    m_inventory->SetAccountSlotCount(4);
+    ASSERT_TRUE(m_inventory->AddAccountItem(b, 0, 0));
+    Open();
+    CCraftingIngredientGrid* grid = CCraftingIngredients::FromFrameId(FrameGetChild(m_page, DIALOG_CHILD_INGREDIENTS))->Grid();
+    ASSERT_NE(nullptr, grid);
+    EXPECT_EQ(a, grid->Cell(0)->GetItem());
+    EXPECT_EQ(nullptr, grid->Cell(1)->GetItem());
+    // From storage into the bags it is added; from one bag slot to another
+    // it is not added twice.
+    ASSERT_TRUE(m_inventory->MoveItem(b, ConstItem::LOCATION_INVENTORY, 10));
+    EXPECT_EQ(b, grid->Cell(1)->GetItem());
+    ASSERT_TRUE(m_inventory->MoveItem(b, ConstItem::LOCATION_INVENTORY, 11));
+    EXPECT_EQ(nullptr, grid->Cell(2)->GetItem());
+    // A useful item put into storage takes no cell, nor does a new bag item
+    // of no recipe still to find, nor an item put back that a cell shows.
+    ASSERT_TRUE(m_inventory->AddAccountItem(NewItem(6, m_a), 1, 0));
+    Held(7, hidden, 12);
+    ASSERT_TRUE(m_inventory->RemoveItem(a));
+    ASSERT_TRUE(m_inventory->AddInventoryItem(a, 3, 0));
+    EXPECT_EQ(nullptr, grid->Cell(2)->GetItem());
+    // Dropping a cell's item onto a full cell swaps the two.
+    grid->Cell(1)->SetItem(a);
+    EXPECT_EQ(a, grid->Cell(1)->GetItem());
+    EXPECT_EQ(b, grid->Cell(0)->GetItem());
+}
+
+TEST_F(CraftingDialogTest, TheGridFillsRowsFromTheTopAndMeasuresFourToAHundredAndSixtyColumns) {
+    const FrameId frame = FrameCreate(parent, 0, 0, &CCraftingIngredientGrid::Proc, nullptr);
+    const Vec2 cell = FrameGetNativeSize(FrameGetChild(frame, 0));
+    ASSERT_GT(cell.x, 0.0f);
+    ASSERT_GT(cell.y, 0.0f);
+    // Room for four cells and a little over.
+    const float width = 8.0f + 3.0f * 6.0f + 4.0f * cell.x + 3.0f, height = 1000.0f;
+    FrameSetPlacement(frame, {0.0f, 0.0f}, {width, height});
+    Frame();
+    const RectF self = FrameGetRect(frame);
+    auto at = [&](int32_t code) {
+        const RectF r = FrameGetRect(FrameGetChild(frame, code));
+        return RectF{r.x0 - self.x0, r.y0 - self.y0, r.x1 - self.x0, r.y1 - self.y0};
+    };
+    const struct {
+        int32_t code;
+        float column, row;
+    } cells[] = {{0, 0, 0}, {3, 3, 0}, {4, 0, 1}, {9, 1, 2}, {159, 3, 39}};
+    for (const auto& c : cells) {
+        const RectF r = at(c.code);
+        EXPECT_NEAR(4.0f + c.column * (cell.x + 6.0f), r.x0, 0.01f) << c.code;
+        EXPECT_NEAR(height - 4.0f - c.row * (cell.y + 6.0f), r.y1, 0.01f) << c.code;
+        EXPECT_NEAR(cell.x, r.x1 - r.x0, 0.01f) << c.code;
+    }
+    const struct {
+        float available;
+        float columns, rows;
+    } sizes[] = {{1.0f, 4, 40}, {width, 4, 40}, {5.0f * cell.x + 31.0f, 4, 40}, {8.0f + 52.0f * 6.0f + 53.0f * cell.x, 53, 4}, {8.0f + 9.0f * 6.0f + 10.0f * cell.x, 10, 16}, {1.0e9f, 160, 1}};
+    for (const auto& s : sizes) {
+        const Vec2 native = FrameMeasureNativeSize(frame, {s.available, 0.0f});
+        EXPECT_NEAR(8.0f + 6.0f * (s.columns - 1.0f) + cell.x * s.columns, native.x, 0.01f) << s.available;
+        EXPECT_NEAR(8.0f + 6.0f * (s.rows - 1.0f) + cell.y * s.rows, native.y, 0.01f) << s.available;
+    }
+    FrameDestroy(frame);
+}
+
+TEST_F(CraftingDialogTest, AnItemThatLeavesTheBagsAndComesBackTakesACellAgain) {
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    Open();
+    CCraftingIngredientGrid* grid = CCraftingIngredients::FromFrameId(FrameGetChild(m_page, DIALOG_CHILD_INGREDIENTS))->Grid();
+    ASSERT_NE(nullptr, grid);
+    ASSERT_EQ(a, grid->Cell(0)->GetItem());
+    m_inventory->SetAccountSlotCount(4);
+    // The item module tells the item's observers of the new place.
+    auto moved = [a] {
+        for (ItemClient::IItemNotify* observer : std::vector<ItemClient::IItemNotify*>(a->observers))
+            observer->OnItemLocationChanged(a, nullptr, ConstItem::LOCATION_INVENTORY, 0);
+    };
+    ASSERT_TRUE(m_inventory->MoveItem(a, ConstItem::LOCATION_INVENTORY_ACCOUNT, 0));
+    moved();
+    EXPECT_EQ(nullptr, grid->Cell(0)->GetItem());
+    ASSERT_TRUE(m_inventory->MoveItem(a, ConstItem::LOCATION_INVENTORY, 5));
+    moved();
+    EXPECT_EQ(a, grid->Cell(0)->GetItem());
+}
+
+class RecipeListTest : public CraftingDialogTest {
+protected:
+    CCraftingRecipes* Create() {
+        m_list = FrameCreate(parent, 0x30, 0, &CCraftingRecipes::Proc, nullptr);
+        return CCraftingRecipes::FromFrameId(m_list);
+    }
+    static std::u16string EntryText(FrameId entries, int32_t code) {
+        TFArray<wchar> coded;
+        FrameSendMsg(FrameGetChild(CtlFrameListGetItemFrameId(entries, code), 1), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr,
+                     &coded);
+        return CtlTest::Str(coded);
+    }
+    FrameId m_list = 0;
+};
+
+TEST_F(RecipeListTest, EntriesRunFromTheHighestLevelAndShowTheirCountOnlyWhileTheBagsAllowACraft) {
+    m_content.Add(15, {m_c}, m_out, 3);
+    m_content.Add(16, {m_c}, m_out, 1);
+    for (uint32_t id : {10u, 15u, 16u})
+        m_mgr->LearnRecipe(id);
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    Held(2, m_b, 1);
+    CCraftingRecipes* recipes = Create();
+    ASSERT_NE(nullptr, recipes);
+    ASSERT_NE(nullptr, recipes->Group(0));
+    const FrameId entries = recipes->Group(0)->GetEntries();
+    // The sort handler answers "lower level": the list puts the second first,
+    // so the highest level leads.
+    EXPECT_EQ((std::vector<int32_t>{15, 16, 10}), CtlTest::FrameListCodes(entries));
+    const std::u16string name(m_mgr->GetRecipeListText(m_recipe));
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(48811, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, name.c_str()),
+                                                      TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 1)})),
+              EntryText(entries, 10));
+    ASSERT_TRUE(m_inventory->RemoveItem(a));
+    EXPECT_EQ(name, EntryText(entries, 10));
+}
+
+TEST_F(RecipeListTest, AnUnknownEarlyRecipeJoinsWhenTheRatingComesWithinFive) {
+    m_content.Add(15, {m_c}, m_out, 20)->m_Flags |= 0x100;
+    m_content.Add(16, {m_c}, m_out, 20)->m_Type = 3;  // not listed early
+    m_mgr->LearnRecipe(10);
+    CCraftingRecipes* recipes = Create();
+    ASSERT_NE(nullptr, recipes);
+    const FrameId entries = recipes->Group(0)->GetEntries();
+    m_mgr->SetDisciplineRating(DISCIPLINE, 140, 0);  // rating 14: 6 short
+    EXPECT_EQ(0u, CtlFrameListGetItemFrameId(entries, 15));
+    m_mgr->SetDisciplineRating(DISCIPLINE, 150, 0);  // 5 short
+    EXPECT_NE(0u, CtlFrameListGetItemFrameId(entries, 15));
+    EXPECT_EQ(nullptr, recipes->Group(3));
+    // A gain in another discipline adds none of this one's recipes.
+    m_content.Add(17, {m_c}, m_out, 20)->m_Flags = 0x100 | (1u << 5);
+    m_mgr->SetActiveDisciplines((1u << DISCIPLINE) | (1u << 5));
+    m_mgr->SetDisciplineRating(5, 200, 0);
+    ASSERT_NE(nullptr, recipes->Group(0));
+    EXPECT_EQ(0u, CtlFrameListGetItemFrameId(recipes->Group(0)->GetEntries(), 17));
+    EXPECT_NE(0u, CtlFrameListGetItemFrameId(recipes->Group(0)->GetEntries(), 15));
+}
+
+TEST_F(RecipeListTest, WithoutAStationTheDropListPicksTheSavedDisciplineAndRemembersAChange) {
+    m_content.Add(15, {m_c}, m_out)->m_Flags = 1u << 5;
+    m_mgr->LearnRecipe(10);
+    m_mgr->LearnRecipe(15);
+    m_mgr->SetActiveDisciplines((1u << DISCIPLINE) | (1u << 5));
+    PrefSetValue(PREF_VALUE_HERO_DIALOG_CRAFTING_TYPE, 5);
+    CCraftingRecipes* recipes = Create();
+    ASSERT_NE(nullptr, recipes);
+    const FrameId drop = FrameGetChild(m_list, 1);
+    ASSERT_NE(0u, drop);
+    int32_t chosen = -1;
+    ASSERT_TRUE(CtlDropListGetSelection(drop, &chosen));
+    EXPECT_EQ(5, chosen);
+    ASSERT_NE(nullptr, recipes->Group(0));
+    EXPECT_EQ(0u, CtlFrameListGetItemFrameId(recipes->Group(0)->GetEntries(), 10));
+    EXPECT_NE(0u, CtlFrameListGetItemFrameId(recipes->Group(0)->GetEntries(), 15));
+
+    FrameSendMsg(drop, CTL_DROP_LIST_MSG_SELECT, static_cast<int32_t>(DISCIPLINE), nullptr);
+    EXPECT_EQ(DISCIPLINE, PrefGetValue(PREF_VALUE_HERO_DIALOG_CRAFTING_TYPE));
+    EXPECT_NE(0u, CtlFrameListGetItemFrameId(recipes->Group(0)->GetEntries(), 10));
+    EXPECT_EQ(0u, CtlFrameListGetItemFrameId(recipes->Group(0)->GetEntries(), 15));
+
+    // At a station there is no drop list and only the station's recipes.
+    recipes->SetStationDiscipline(5);
+    EXPECT_EQ(0u, FrameGetChild(m_list, 1));
+    EXPECT_NE(0u, CtlFrameListGetItemFrameId(recipes->Group(0)->GetEntries(), 15));
+    // Knowing no discipline: no drop list and an empty list.
+    recipes->SetStationDiscipline(CharClient::CRAFTING_DISCIPLINE_NONE);
+    m_mgr->SetActiveDisciplines(0);
+    recipes->SetStationDiscipline(CharClient::CRAFTING_DISCIPLINE_NONE);
+    EXPECT_EQ(0u, FrameGetChild(m_list, 1));
+    EXPECT_EQ(nullptr, recipes->Group(0));
+}
+
+TEST_F(RecipePageTest, AnIngredientRowCountsBagItemsOfItsDefinitionAndLetsGoWhenEmptied) {
+    ShowPage();
+    auto* details = CRecipeDetailsFrame::FromFrameId(FrameGetChild(m_pageFrame, PAGE_CHILD_DETAILS));
+    ASSERT_NE(nullptr, details);
+    CRequiredIngredientFrame* row = details->Row(0);
+    const FrameId name = FrameGetChild(row->ThisFrame(), 2);
+    auto text = [&] {
+        TFArray<wchar> coded;
+        FrameSendMsg(name, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        return CtlTest::Str(coded);
+    };
+    auto has = [&](uint32_t count) {
+        const std::u16string number(TextEncodeIdArgs(48013, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(m_a->m_TextName)),
+                                                             TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, count)}));
+        return text().find(number) != std::u16string::npos;
+    };
+    EXPECT_TRUE(has(0));
+    Held(1, m_a, 0);
+    EXPECT_TRUE(has(1));
+    // Storage is not the bags: the row is not refreshed for it.
+    m_inventory->SetAccountSlotCount(4);
+    ASSERT_TRUE(m_inventory->AddAccountItem(NewItem(2, m_a), 0, 0));
+    EXPECT_TRUE(has(1));
+    // An emptied row shows the empty text and no longer follows the bags.
+    row->SetIngredient(nullptr);
+    EXPECT_EQ(std::u16string(TextEncodeId(49787)), text());
+    Held(3, m_a, 1);
+    EXPECT_EQ(std::u16string(TextEncodeId(49787)), text());
+    FrameDestroy(m_pageFrame);
+}
+
+TEST_F(RecipePageTest, DetailsStackFromTheTopAndIngredientRowsAreThreeApartAndAtLeast74High) {
+    ShowPage();
+    const FrameId details = FrameGetChild(m_pageFrame, PAGE_CHILD_DETAILS);
+    const FrameId frame = FrameCreate(parent, 0x10, 9, &CRecipeDetailsFrame::Proc, nullptr);
+    CRecipeDetailsFrame::FromFrameId(frame)->SetRecipe(m_recipe);
+    const float height = FrameMeasureNativeSize(frame, {400.0f, 2000.0f}).y;
+    FrameSetPlacement(frame, {0.0f, 0.0f}, {400.0f, height});
+    Frame();
+    const RectF self = FrameGetRect(frame);
+    float top = self.y1, sum = 0.0f;
+    for (const int32_t code : {3, 2, 0, 4, 1}) {
+        const RectF r = FrameGetRect(FrameGetChild(frame, code));
+        EXPECT_NEAR(top, r.y1, 0.01f) << code;
+        EXPECT_NEAR(self.x0, r.x0, 0.01f) << code;
+        sum += r.y1 - r.y0;
+        top = r.y0;
+    }
+    EXPECT_NEAR(height, sum, 0.01f);
+    const FrameId rows = FrameGetChild(frame, 1);
+    float previous = FrameGetRect(rows).y1 + 3.0f;
+    for (int32_t i = 0; i < 4; ++i) {
+        const RectF r = FrameGetRect(CtlFrameListGetItemFrameId(rows, i));
+        EXPECT_NEAR(previous - 3.0f, r.y1, 0.01f) << i;
+        EXPECT_GE(r.y1 - r.y0, 74.0f - 0.01f) << i;
+        previous = r.y0;
+    }
+    EXPECT_NEAR(FrameGetRect(rows).y0, previous, 0.01f);
+    FrameDestroy(frame);
+    (void)details;
+}
+
+TEST_F(CraftingDialogTest, AnEmptySlotWithARequiredIngredientShowsThatItemsTooltipAndItsCount) {
+    Open();
+    CMaterialSlot* slot = m_canvas->Slot(0);
+    slot->SetRequiredIngredient(m_recipe->GetIngredient(0));
+    const FrameId frame = slot->ThisFrame();
+    Send(frame, FRAME_MSG_MOUSE_OVER, 1u);
+    const FrameId dialog = FrameGetChild(frame, SLOT_CHILD_TOOLTIP);
+    ASSERT_NE(0u, dialog);
+    const auto* tip = Ui::ToolTip::CItemToolTipFrame::FromFrameId(CtlTooltipGetContent(dialog));
+    ASSERT_NE(nullptr, tip);
+    EXPECT_EQ(m_a, tip->GetItemDef());
+    EXPECT_EQ(1u, tip->GetCount());
+    Send(frame, FRAME_MSG_MOUSE_OVER, 0u);
+    // Without an item the count reads none of one, in red.
+    TFArray<wchar> coded;
+    FrameSendMsg(FrameGetChild(frame, SLOT_CHILD_COUNT), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(47773, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"#ff0000"),
+                                                      TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, u"0 / 1")})),
+              CtlTest::Str(coded));
 }
 
 }  // namespace

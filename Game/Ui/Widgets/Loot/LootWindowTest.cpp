@@ -110,18 +110,7 @@ protected:
         ASSERT_NE(nullptr, m_window);
     }
     // The entry codes of the list, in order.
-    std::vector<int32_t> Codes() const {
-        std::vector<int32_t> out;
-        const FrameId list = m_window->GetList();
-        FrameId item = 0;
-        int32_t code = 0;
-        CtlFrameListGetRelatedItem(list, CTL_FRAME_LIST_FIRST, 0, &item, &code);
-        while (item) {
-            out.push_back(code);
-            CtlFrameListGetRelatedItem(list, CTL_FRAME_LIST_NEXT, code, &item, &code);
-        }
-        return out;
-    }
+    std::vector<int32_t> Codes() const { return CtlTest::FrameListCodes(m_window->GetList()); }
     float RowHeight(int32_t code) const {
         return FrameMeasureNativeSize(CtlFrameListGetItemFrameId(m_window->GetList(), code), {200, 1.0e9f}).y;
     }

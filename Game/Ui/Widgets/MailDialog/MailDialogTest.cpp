@@ -502,16 +502,7 @@ class MailInboxTest : public MailDialogTest {
 protected:
     std::vector<int32_t> Codes() const {
         const CInboxPageFrame* inbox = CInboxPageFrame::FromFrameId(FrameGetChild(m_page, MAIL_CHILD_INBOX));
-        std::vector<int32_t> out;
-        const FrameId list = inbox ? inbox->GetList() : 0;
-        FrameId item = 0;
-        int32_t code = 0;
-        CtlFrameListGetRelatedItem(list, CTL_FRAME_LIST_FIRST, 0, &item, &code);
-        while (item) {
-            out.push_back(code);
-            CtlFrameListGetRelatedItem(list, CTL_FRAME_LIST_NEXT, code, &item, &code);
-        }
-        return out;
+        return CtlTest::FrameListCodes(inbox ? inbox->GetList() : 0);
     }
     FrameId Row(int32_t code) const {
         return CtlFrameListGetItemFrameId(CInboxPageFrame::FromFrameId(FrameGetChild(m_page, MAIL_CHILD_INBOX))->GetList(),
