@@ -91,6 +91,19 @@ TEST(FrameTextLayoutTest, LineLimitFromTheRectHeight) {
     EXPECT_EQ(6u, chars);
 }
 
+// Where no character fits, the layout stops at the first unindented line
+// that took nothing, not at the rect's line limit: a narrow multi-line edit
+// measured 100000 units tall keeps one line and one line's height.
+TEST(FrameTextLayoutTest, ATextThatFitsNowhereEndsAtItsFirstEmptyLine) {
+    EXPECT_EQ((Strings{u""}), Lines(u"abc", {0, 0, 5, 100}));
+    float pen[2] = {3, 0};
+    FrameTextParams params{FRAME_TEXT_OUT_PEN, nullptr, nullptr, nullptr, nullptr, 0, pen, 0};
+    EXPECT_EQ((Strings{u"", u""}), Lines(u"abc", {0, 0, 5, 100}, 0, &params));
+    const Vec2 size = FrameTextMeasure(CFixedFont(), u"abc", 3, {0, 0, 5, 100000}, 0, nullptr);
+    EXPECT_FLOAT_NEAR(0.0f, size.x);
+    EXPECT_FLOAT_NEAR(20.0f, size.y);
+}
+
 TEST(FrameTextLayoutTest, IndentedFirstLineMovesALongWordWhole) {
     float pen[2] = {30, 0};
     FrameTextParams params{FRAME_TEXT_OUT_PEN, nullptr, nullptr, nullptr, nullptr, 0, pen, 0};
