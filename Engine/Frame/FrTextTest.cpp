@@ -91,6 +91,19 @@ TEST(FrameTextLayoutTest, LineLimitFromTheRectHeight) {
     EXPECT_EQ(6u, chars);
 }
 
+// Where no character fits, the layout stops at the first unindented line
+// that took nothing, not at the rect's line limit: a narrow multi-line edit
+// measured 100000 units tall keeps one line and one line's height.
+TEST(FrameTextLayoutTest, ATextThatFitsNowhereEndsAtItsFirstEmptyLine) {
+    EXPECT_EQ((Strings{u""}), Lines(u"abc", {0, 0, 5, 100}));
+    float pen[2] = {3, 0};
+    FrameTextParams params{FRAME_TEXT_OUT_PEN, nullptr, nullptr, nullptr, nullptr, 0, pen, 0};
+    EXPECT_EQ((Strings{u"", u""}), Lines(u"abc", {0, 0, 5, 100}, 0, &params));
+    const Vec2 size = FrameTextMeasure(CFixedFont(), u"abc", 3, {0, 0, 5, 100000}, 0, nullptr);
+    EXPECT_FLOAT_NEAR(0.0f, size.x);
+    EXPECT_FLOAT_NEAR(20.0f, size.y);
+}
+
 TEST(FrameTextLayoutTest, IndentedFirstLineMovesALongWordWhole) {
     float pen[2] = {30, 0};
     FrameTextParams params{FRAME_TEXT_OUT_PEN, nullptr, nullptr, nullptr, nullptr, 0, pen, 0};
@@ -438,6 +451,138 @@ TEST(FrameAddTextTest, EachLineBecomesAModelInTheStylesColourAndCombinedFlags) {
                      nullptr, 2);
         ASSERT_EQ(fonts.font.calls.size(), 1u);
         EXPECT_EQ(fonts.font.calls[0].argb, c.drawn) << std::hex << c.given;
+    }
+    FrameDestroy(frame);
+    FrameTextSetFontManager(nullptr);
+}
+
+// A font whose models are the recording device's, 10 wide a character and
+// 20 high a line.
+class CDeviceFont final : public Frame::ITextFont {
+public:
+    explicit CDeviceFont(FrTest::CFakeGrDevice& gr) : m_gr(gr) {}
+    float Height() const override { return 20; }
+    uint32_t Fit(const wchar*, uint32_t count, float width, float* used) const override {
+        const uint32_t n = std::min<uint32_t>(count, static_cast<uint32_t>(width / 10));
+        *used = 10.0f * n;
+        return n;
+    }
+    CIGrModel* BuildModel(const wchar*, uint32_t, float, Vec2 origin, const RectF&, uint32_t, uint32_t,
+                          uint32_t materialBytes, const void* material) const override {
+        materials.push_back({materialBytes, material});
+        origins.push_back(origin);
+        const uint32_t format = GR_FVF_XYZ_TEX4;
+        const uint16_t index = 0;
+        CIGrGeoset* geoset = m_gr.GrGeosetCreateMulti(1, &format, 0, nullptr, 1, &index, 0);
+        CIGrMaterial* mat = m_gr.NewMaterial();
+        CIGrModel* model = m_gr.GrModelCreate(1, &geoset, &mat);
+        m_gr.HandleRelease(geoset);
+        m_gr.HandleRelease(mat);
+        models.push_back(FrTest::CFakeGrDevice::Of(model));
+        return model;
+    }
+    mutable std::vector<std::pair<uint32_t, const void*>> materials;
+    mutable std::vector<FrTest::Object*> models;
+    mutable std::vector<Vec2> origins;
+
+private:
+    FrTest::CFakeGrDevice& m_gr;
+};
+class CDeviceFonts final : public Frame::ITextFontManager {
+public:
+    explicit CDeviceFonts(FrTest::CFakeGrDevice& gr) : font(gr) {}
+    const Frame::ITextFont* Acquire(const FrameFontKey&, uint32_t* fontFlags) override {
+        *fontFlags = 0;
+        ++acquired;
+        return none ? nullptr : &font;
+    }
+    void Release(const Frame::ITextFont*) override { ++released; }
+    CDeviceFont font;
+    int released = 0;
+    int acquired = 0;
+    bool none = false;
+};
+
+// Each text model goes to the frame, which owns it, with the material and
+// stereo depth asked for.
+TEST(FrameAddTextTest, ModelsCarryTheMaterialAndDepthAndBelongToTheFrame) {
+    FrTest::CHarness ui;
+    CDeviceFonts fonts(ui.gr);
+    FrameTextSetFontManager(&fonts);
+    const FrameId frame = FrameCreate(0, 0, 1, nullptr, 0);
+    const uint32_t materialData[2] = {7, 8};
+    const struct {
+        uint32_t mask;
+        bool material, depth;
+    } cases[] = {{0, false, false},
+                 {FRAME_TEXT_OUT_MATERIAL, true, false},
+                 {FRAME_TEXT_OUT_STEREO, false, true},
+                 {FRAME_TEXT_OUT_MATERIAL | FRAME_TEXT_OUT_STEREO, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        fonts.font.materials.clear();
+        fonts.font.models.clear();
+        FrameTextParams params = {};
+        params.mask = c.mask;
+        params.materialData = materialData;
+        params.materialByteCount = sizeof(materialData);
+        params.stereoDepth = 0.25f;
+        // Two lines and an empty one between them: no model for the empty one.
+        FrameAddText(frame, u"aaaa\n\nbbbb", 10, {0, 0, 60, 60}, 0, 0, 0, 0, &params, 1);
+        ASSERT_EQ(2u, fonts.font.models.size());
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(c.material ? sizeof(materialData) : 0u, fonts.font.materials[i].first);
+            EXPECT_EQ(c.material ? materialData : nullptr, fonts.font.materials[i].second);
+            EXPECT_EQ(c.depth, fonts.font.models[i]->hasStereoDepth);
+            if (c.depth) {
+                EXPECT_FLOAT_NEAR(0.25f, fonts.font.models[i]->stereoDepth);
+            }
+        }
+    }
+    // The frame holds the only reference to each model.
+    EXPECT_EQ(8u, ui.gr.Live(FrTest::Kind::Model));
+    EXPECT_EQ(fonts.acquired, fonts.released);
+    FrameDestroy(frame);
+    EXPECT_EQ(0u, ui.gr.Live(FrTest::Kind::Model));
+    // No font: nothing is added.
+    fonts.none = true;
+    const FrameId other = FrameCreate(0, 0, 1, nullptr, 0);
+    FrameAddText(other, u"aaaa", 4, {0, 0, 60, 60}, 0, 0, 0, 0, nullptr, 1);
+    EXPECT_EQ(0u, ui.gr.Live(FrTest::Kind::Model));
+    FrameDestroy(other);
+    FrameTextSetFontManager(nullptr);
+}
+
+// Line origins snap to the pixel grid just below half a pixel (a pixel is
+// 0.5 units at scale 2), and the models draw opaque.
+TEST(FrameAddTextTest, OriginsSnapToPixelsAndModelsDrawOpaque) {
+    FrTest::CHarness ui(1024, 768, 2.0f);
+    CDeviceFonts fonts(ui.gr);
+    FrameTextSetFontManager(&fonts);
+    FrTest::CProcs procs;
+    RectF textRect = {};
+    procs.On(0, FRAME_MSG_BUILD_CONTENT, [&](const FrameMsgHdr& hdr, FrameParam, FrameParam) {
+        FrameAddText(hdr.frameId, u"aa", 2, textRect, 0, 0, 0, 0, nullptr, 0);
+        return 0;
+    });
+    const FrameId frame = FrameCreate(0, 0, 1, FrTest::CProcs::Proc(0), 0);
+    FrameSetRect(frame, {0, 0, 100, 100});
+    const struct {
+        float offset, snapped;
+    } cases[] = {{0.15f, 0.0f}, {0.25f, 0.0f}, {0.35f, 0.5f}, {1.25f, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        textRect = {c.offset, 0, 60, 20 + c.offset};
+        fonts.font.models.clear();
+        FrameInvalidateContent(frame);
+        ui.Frame();
+        ASSERT_EQ(1u, fonts.font.models.size());
+        EXPECT_FLOAT_NEAR(c.snapped, fonts.font.origins.back().x);
+        EXPECT_FLOAT_NEAR(c.snapped, fonts.font.origins.back().y);
+        std::vector<uint32_t> opacities;
+        for (const FrTest::Batch& batch : ui.gr.m_batches)
+            opacities.insert(opacities.end(), batch.opacities.begin(), batch.opacities.end());
+        EXPECT_EQ(std::vector<uint32_t>{255}, opacities);
     }
     FrameDestroy(frame);
     FrameTextSetFontManager(nullptr);

@@ -494,7 +494,14 @@ void TextSetShowIds(bool on) {
 }
 
 void TextKeySet(uint32_t textId, uint64_t key) {
-    t_settings.keys[textId] = key;
+    auto& keys = t_settings.keys;
+    if (!keys.count(textId)) {
+        // The table doubles (from 8) once it would be two thirds full.
+        uint32_t& capacity = t_settings.keyCapacity;
+        if ((keys.size() + 1) * 3 >= capacity * 2ull)
+            capacity = capacity ? capacity * 2 : 8;
+    }
+    keys[textId] = key;
 }
 
 void TextKeysReserve(uint32_t count) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -415,6 +416,43 @@ TEST(TextFixupTest, GenderReplacementFollowsTheFlagOrItsMarker) {
 }  // namespace
 
 namespace {
+
+// The key table's size as keys arrive one message at a time, each on a
+// thread of its own (the table belongs to its thread).
+TEST(TextKeysTest, TheTableDoublesWhenTwoThirdsFull) {
+    const struct {
+        uint32_t messages;
+        uint32_t capacity;
+    } cases[] = {{1, 8}, {5, 8}, {6, 16}, {10, 16}, {11, 32}, {22, 64}, {43, 128}};
+    for (const auto& c : cases) {
+        uint32_t capacity = 0;
+        std::thread([&] {
+            for (uint32_t i = 0; i < c.messages; ++i) {
+                uint8_t item[12];
+                const uint32_t id = 500 + i;
+                const uint64_t key = 7;
+                memcpy(item, &id, 4);
+                memcpy(item + 4, &key, 8);
+                uint8_t msg[3 + sizeof(void*)] = {};
+                msg[2] = 1;
+                const uint8_t* pointer = item;
+                memcpy(msg + 3, &pointer, sizeof(pointer));
+                TextKeysRecv(0, msg);
+                // A key stored again takes no room.
+                TextKeysRecv(0, msg);
+            }
+            capacity = TextKeysCapacity();
+        }).join();
+        EXPECT_EQ(c.capacity, capacity) << c.messages;
+    }
+    // A key stored without the message starts the table at 8 slots.
+    uint32_t capacity = 0;
+    std::thread([&] {
+        TextKeySet(1, 2);
+        capacity = TextKeysCapacity();
+    }).join();
+    EXPECT_EQ(8u, capacity);
+}
 
 TEST(TextKeysTest, KeyMessageMakesRoomThenStoresAndReplaces) {
     struct __attribute__((packed)) Item {
