@@ -478,9 +478,9 @@ void DefaultLoad(const wchar* path, uint32_t size, void* buffer, IAssetLoadNotif
 }
 
 // The local road never writes assets: only the streaming backend stores
-// what it fetched.
+// what it fetched. A write asked of it is refused, not carried out.
 bool DefaultWrite(const wchar*, uint32_t, const void*) {
-    FATAL("Not implemented.");
+    LogPrintf(LOG_ERROR, "Asset: writing through the local backend: Not implemented.");
     return false;
 }
 

@@ -248,8 +248,10 @@ TEST(AssetLocalTest, LongPathsAreUsedWholeForReadsAndWrites) {
 TEST_F(AssetFrontEndTest, TheDefaultBackendDoesNotWrite) {
     const std::u16string path = FileTest::Widen(m_dir.File("written.bin"));
     const uint8_t bytes[4] = {1, 2, 3, 4};
-    EXPECT_DEATH(AssetWrite(path.c_str(), 4, bytes), "Not implemented.");
-    EXPECT_DEATH(AssetWrite(IdPath(5300).c_str(), 4, bytes), "Not implemented.");
+    TestSupport::CLogLines log;
+    EXPECT_FALSE(AssetWrite(path.c_str(), 4, bytes));
+    EXPECT_FALSE(AssetWrite(IdPath(5300).c_str(), 4, bytes));
+    EXPECT_EQ(2u, log.Count("Not implemented.")) << "each refusal is logged";
     struct stat st;
     EXPECT_NE(0, stat(m_dir.File("written.bin").c_str(), &st));
 }
