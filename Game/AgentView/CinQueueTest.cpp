@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -205,6 +206,35 @@ TEST(CinemaQueue, ATransitionWithoutChangesIsDoneAtOnce) {
     in.Start();
     EXPECT_TRUE(in.IsDone());
     EXPECT_EQ(driver.slots.size(), 2u);
+}
+
+// The scene's transition variables: the setup clears the out one, a
+// transition out sets it to the scenes' 0.55 (bit for bit: the scenes test
+// it against that value), a transition in sets its own to 0.45.
+TEST(CinemaQueue, TransitionsSetTheScenesTransitionVariables) {
+    CDriver driver;
+    LcActor left, right;
+    left.roleId = 1, right.roleId = 2;
+    const auto floats = [](const CinTest::CRecordingScene& scene) {
+        std::vector<std::pair<uint64_t, uint32_t>> out;
+        for (const auto& e : scene.log)
+            if (e.kind == 'f' && (e.name == CINEMA_KEY_TRANSITION_OUT || e.name == CINEMA_KEY_TRANSITION_IN))
+                out.emplace_back(e.name, std::bit_cast<uint32_t>(e.value));
+        return out;
+    };
+    using Sets = std::vector<std::pair<uint64_t, uint32_t>>;
+    CinTest::CRecordingScene outScene(u"s", nullptr);
+    CTransition out(&driver, &outScene, left, right, false);
+    out.Start();
+    EXPECT_EQ(floats(outScene), (Sets{{0x0A55F22B5341860Full, 0x3F0CCCCCu}}));
+    CinTest::CRecordingScene inScene(u"s", nullptr);
+    CTransition in(&driver, &inScene, left, right, true);
+    in.Start();
+    EXPECT_EQ(floats(inScene), (Sets{{0x0039322B5341860Full, std::bit_cast<uint32_t>(0.45f)}}));
+    CinTest::CRecordingScene setupScene(u"s", nullptr);
+    CSceneSetup setup(&setupScene);
+    setup.Start();
+    EXPECT_EQ(floats(setupScene), (Sets{{0x0A55F22B5341860Full, 0u}}));
 }
 
 TEST(CinemaQueue, LeavingActorsRunTheirScriptsAndAreHiddenWhenDone) {
