@@ -165,6 +165,40 @@ TEST(CinemaQueue, LineLastsItsVoiceOrSevenSeconds) {
     }
 }
 
+// A voice counts once it is longer than a millisecond; a line cut below
+// zero by the reaction offset is over at once; the reaction comes when
+// the elapsed time reaches its delay.
+TEST(CinemaQueue, ALinesLengthFollowsItsVoiceAndItsReactionComesOnTime) {
+    struct Case {
+        float voice;
+        float reaction;
+        float seconds;  // the line's length, in steps of 0.05 s
+    } const cases[] = {
+        {0.0005f, 0.5f, 7.1f},  // too short to count
+        {0.001f, 0.5f, 7.1f},   // not above a millisecond
+        {1.0f, 0.5f, 0.9f},     // 1 + 0.1 + 0.5 - 0.7
+        {0.2f, 0.1f, 0.0f},     // below zero: over at once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "voice " << c.voice);
+        CLineHost host;
+        Voice voice;
+        voice.length = c.voice;
+        host.voice = &voice;
+        CPlayLine line(&host, CINEMA_LINE_LEAD_IN, c.reaction);
+        EXPECT_NEAR(RunLine(&line), c.seconds, 0.051f);
+    }
+    CLineHost host;
+    CPlayLine line(&host, CINEMA_LINE_LEAD_IN, 0.5f);
+    line.Start();
+    line.Update(0.25f);
+    EXPECT_EQ(host.reactions, 0);
+    line.Update(0.25f);
+    EXPECT_EQ(host.reactions, 1);
+    line.Update(0.25f);
+    EXPECT_EQ(host.reactions, 1);
+}
+
 TEST(CinemaQueue, SceneKeysAndFraming) {
     EXPECT_EQ(CinemaSceneKey(1, 7, 1), 0x000A9579481350F2ull);
     EXPECT_EQ(CinemaSceneKey(0, 12, 0), 0x0005942CCC67D0B3ull);
@@ -251,6 +285,9 @@ TEST(CinemaQueue, LeavingActorsRunTheirScriptsAndAreHiddenWhenDone) {
     out.Update(0.25f);
     EXPECT_TRUE(out.IsDone());
     EXPECT_EQ(driver.hidden, (std::vector<std::pair<uint32_t, int32_t>>{{0, 1}}));
+    // Asked again, it hides nothing more.
+    EXPECT_TRUE(out.IsDone());
+    EXPECT_EQ(driver.hidden.size(), 1u);
     const std::vector<uint64_t> scripts = scene.Events();
     EXPECT_NE(std::find(scripts.begin(), scripts.end(), CinemaSceneKey(0, 7, 1)), scripts.end());
     EXPECT_NE(std::find(scripts.begin(), scripts.end(), CinemaSceneKey(0, 8, 1)), scripts.end());
