@@ -202,6 +202,34 @@ TEST_F(AuGameContextTest, BattleMusicStartsAboveEightAndStopsBelowThree) {
     m_context.UnregisterCombatant(&player);
 }
 
+// Idle enemies near the player count as unengaged against the engaged
+// count raised to 0.01; far agents count for nothing.
+TEST_F(AuGameContextTest, TheScanCountsNearbyAgentsAfterRaisingTheEngagedCount) {
+    CAgent player(1, true, Vec3{});
+    CAgent idle1(3, false, Vec3{300, 0, 0});
+    CAgent idle2(3, false, Vec3{0, 1100, 0});
+    CAgent farEnemy(3, false, Vec3{1200, 0, 0});
+    CAgent ally(2, false, Vec3{0, -500, 0});
+    ally.combat = true;
+    CAgent farAlly(2, false, Vec3{0, 0, 1250});
+    farAlly.combat = true;
+    for (CAgent* a : {&player, &idle1, &idle2, &farEnemy, &ally, &farAlly})
+        m_context.RegisterCombatant(a);
+    m_engine.musicPlaying = 1;
+    m_context.Update(1.0f);
+    const AuCombatState& c = m_context.GetCombatState();
+    EXPECT_NEAR(c.engagedEnemies, 0.01f, 1e-6f);
+    EXPECT_NEAR(c.unengagedEnemies, 1.99f, 1e-5f);
+    // The player and the near ally in combat.
+    EXPECT_NEAR(c.combatCount, 2.01f, 1e-5f);
+    EXPECT_FLOAT_NEAR(c.allyRatio, 4.0f);
+    // Out of combat and without battle music the weight is 0.5.
+    EXPECT_NEAR(c.params[AU_PARAM_ENEMY_COUNT], 0.5f * 1.99f * 0.4f, 1e-5f);
+    EXPECT_NEAR(c.params[AU_PARAM_COMBAT_COUNT], 2.01f * 0.5f * 0.65f, 1e-5f);
+    for (CAgent* a : {&player, &idle1, &idle2, &farEnemy, &ally, &farAlly})
+        m_context.UnregisterCombatant(a);
+}
+
 TEST_F(AuGameContextTest, WithoutAPlayerTheScanFallsBackAndMusicCanStop) {
     m_context.Update(0.5f);
     m_context.Update(0.5f);
