@@ -205,13 +205,14 @@ TEST_F(AuGameContextTest, BattleMusicStartsAboveEightAndStopsBelowThree) {
 // Idle enemies near the player count as unengaged against the engaged
 // count raised to 0.01; far agents count for nothing.
 TEST_F(AuGameContextTest, TheScanCountsNearbyAgentsAfterRaisingTheEngagedCount) {
-    CAgent player(1, true, Vec3{});
-    CAgent idle1(3, false, Vec3{300, 0, 0});
-    CAgent idle2(3, false, Vec3{0, 1100, 0});
-    CAgent farEnemy(3, false, Vec3{1200, 0, 0});
-    CAgent ally(2, false, Vec3{0, -500, 0});
+    // Distances count from the player, not from the origin.
+    CAgent player(1, true, Vec3{5000, 0, 0});
+    CAgent idle1(3, false, Vec3{5300, 0, 0});
+    CAgent idle2(3, false, Vec3{5000, 1100, 0});
+    CAgent farEnemy(3, false, Vec3{6200, 0, 0});
+    CAgent ally(2, false, Vec3{5000, -500, 0});
     ally.combat = true;
-    CAgent farAlly(2, false, Vec3{0, 0, 1250});
+    CAgent farAlly(2, false, Vec3{5000, 0, 1250});
     farAlly.combat = true;
     for (CAgent* a : {&player, &idle1, &idle2, &farEnemy, &ally, &farAlly})
         m_context.RegisterCombatant(a);
@@ -226,8 +227,43 @@ TEST_F(AuGameContextTest, TheScanCountsNearbyAgentsAfterRaisingTheEngagedCount) 
     // Out of combat and without battle music the weight is 0.5.
     EXPECT_NEAR(c.params[AU_PARAM_ENEMY_COUNT], 0.5f * 1.99f * 0.4f, 1e-5f);
     EXPECT_NEAR(c.params[AU_PARAM_COMBAT_COUNT], 2.01f * 0.5f * 0.65f, 1e-5f);
+    // The player gone, the counts fall back.
     for (CAgent* a : {&player, &idle1, &idle2, &farEnemy, &ally, &farAlly})
         m_context.UnregisterCombatant(a);
+    m_context.Update(1.0f);
+    EXPECT_FLOAT_NEAR(c.engagedEnemies, 0.0f);
+    EXPECT_FLOAT_NEAR(c.unengagedEnemies, 0.0f);
+    EXPECT_FLOAT_NEAR(c.combatCount, 0.0f);
+    EXPECT_FLOAT_NEAR(c.allyRatio, 1.0f);
+    EXPECT_FLOAT_NEAR(c.playerRatio, 1.0f);
+}
+
+// The combat-time factor rises by 1/240 a second in combat up to 1 and
+// falls by 1/140 a second out of it down to 0.01.
+TEST_F(AuGameContextTest, TheCombatTimeFactorRisesInCombatAndFallsOutOfIt) {
+    CAgent player(1, true, Vec3{});
+    m_context.RegisterCombatant(&player);
+    const AuCombatState& c = m_context.GetCombatState();
+    struct Step {
+        bool combat;
+        int seconds;
+        float factor;
+    } const steps[] = {
+        {true, 24, 0.01f + 24.0f / 240.0f},
+        {true, 300, 1.0f},
+        {false, 14, 1.0f - 14.0f / 140.0f},
+        {false, 200, 0.01f},
+    };
+    for (const Step& s : steps) {
+        player.combat = s.combat;
+        for (int i = 0; i < s.seconds; ++i)
+            m_context.Update(1.0f);
+        EXPECT_NEAR(c.combatTime, s.factor, 1e-4f) << s.combat << " " << s.seconds;
+        EXPECT_NEAR(c.params[AU_PARAM_COMBAT_TIME], s.factor * 2.5f, 2.5e-4f);
+    }
+    m_context.PlayCue(AU_CUE_RESET_COMBAT_TIME);
+    EXPECT_FLOAT_NEAR(c.combatTime, 0.0f);
+    m_context.UnregisterCombatant(&player);
 }
 
 TEST_F(AuGameContextTest, WithoutAPlayerTheScanFallsBackAndMusicCanStop) {
