@@ -984,7 +984,7 @@ void CContext::RunTestCommand(const wchar* text) {
                 voice->Start();
                 voice->Release();
             }
-            Print(Ascii("Playing voice id: ") + number);
+            Print(Ascii("Playing voice id: ") + Ascii(std::to_string(id).c_str()));
         } else {
             Print(USAGE);
             return;
