@@ -223,6 +223,7 @@ TEST_F(AuGameContextTest, TheScanCountsNearbyAgentsAfterRaisingTheEngagedCount) 
     // The player and the near ally in combat.
     EXPECT_NEAR(c.combatCount, 2.01f, 1e-5f);
     EXPECT_FLOAT_NEAR(c.allyRatio, 4.0f);
+    EXPECT_FLOAT_NEAR(c.playerRatio, 4.0f);
     // Out of combat and without battle music the weight is 0.5.
     EXPECT_NEAR(c.params[AU_PARAM_ENEMY_COUNT], 0.5f * 1.99f * 0.4f, 1e-5f);
     EXPECT_NEAR(c.params[AU_PARAM_COMBAT_COUNT], 2.01f * 0.5f * 0.65f, 1e-5f);
@@ -278,10 +279,13 @@ TEST_F(AuGameContextTest, TheEvaluationWeighsTheFightIntoTheNineParameters) {
     }
     CAgent ally(2, false, Vec3{0, 200, 0}, 30);
     ally.combat = true;
+    CAgent farAlly(2, false, Vec3{0, 1300, 0}, 30);  // out of range: counts for nothing
+    farAlly.combat = true;
     m_context.RegisterCombatant(&player);
     for (CAgent& e : enemies)
         m_context.RegisterCombatant(&e);
     m_context.RegisterCombatant(&ally);
+    m_context.RegisterCombatant(&farAlly);
     const AuCombatState& c = m_context.GetCombatState();
     struct Expected {
         int musicPlaying;
@@ -312,6 +316,7 @@ TEST_F(AuGameContextTest, TheEvaluationWeighsTheFightIntoTheNineParameters) {
     for (CAgent& e : enemies)
         m_context.UnregisterCombatant(&e);
     m_context.UnregisterCombatant(&ally);
+    m_context.UnregisterCombatant(&farAlly);
 }
 
 TEST_F(AuGameContextTest, WithoutAPlayerTheScanFallsBackAndMusicCanStop) {
