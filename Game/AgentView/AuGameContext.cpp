@@ -661,13 +661,13 @@ void CContext::Scan() {
         if (ally->HasCombatTime())
             alliesInCombat += 1.0f;
     }
-    const float unengaged = nearby - engaged;
     engaged = std::max(engaged, 0.01f);
     enemyPower = std::max(enemyPower, 0.01f);
     alliesInCombat = std::max(alliesInCombat, 0.01f);
     allyPower = std::max(allyPower, 0.01f);
+    // Counted against the raised engaged count, as the graph shows it.
     c.engagedEnemies = engaged;
-    c.unengagedEnemies = unengaged;
+    c.unengagedEnemies = nearby - engaged;
     c.allyRatio = Clamp(allyPower / enemyPower, 0.25f, 4.0f);
     c.playerRatio = Clamp(playerPower / (enemyPower / engaged), 0.25f, 4.0f);
     c.combatCount = engaged + alliesInCombat;
@@ -984,7 +984,7 @@ void CContext::RunTestCommand(const wchar* text) {
                 voice->Start();
                 voice->Release();
             }
-            Print(Ascii("Playing voice id: ") + number);
+            Print(Ascii("Playing voice id: ") + Ascii(std::to_string(id).c_str()));
         } else {
             Print(USAGE);
             return;

@@ -202,6 +202,123 @@ TEST_F(AuGameContextTest, BattleMusicStartsAboveEightAndStopsBelowThree) {
     m_context.UnregisterCombatant(&player);
 }
 
+// Idle enemies near the player count as unengaged against the engaged
+// count raised to 0.01; far agents count for nothing.
+TEST_F(AuGameContextTest, TheScanCountsNearbyAgentsAfterRaisingTheEngagedCount) {
+    // Distances count from the player, not from the origin.
+    CAgent player(1, true, Vec3{5000, 0, 0});
+    CAgent idle1(3, false, Vec3{5300, 0, 0});
+    CAgent idle2(3, false, Vec3{5000, 1100, 0});
+    CAgent farEnemy(3, false, Vec3{6200, 0, 0});
+    CAgent ally(2, false, Vec3{5000, -500, 0});
+    ally.combat = true;
+    CAgent farAlly(2, false, Vec3{5000, 0, 1250}, 30);
+    for (CAgent* a : {&player, &idle1, &idle2, &farEnemy, &ally, &farAlly})
+        m_context.RegisterCombatant(a);
+    m_engine.musicPlaying = 1;
+    m_context.Update(1.0f);
+    const AuCombatState& c = m_context.GetCombatState();
+    EXPECT_NEAR(c.engagedEnemies, 0.01f, 1e-6f);
+    EXPECT_NEAR(c.unengagedEnemies, 1.99f, 1e-5f);
+    // The player and the near ally in combat.
+    EXPECT_NEAR(c.combatCount, 2.01f, 1e-5f);
+    EXPECT_FLOAT_NEAR(c.allyRatio, 4.0f);
+    EXPECT_FLOAT_NEAR(c.playerRatio, 4.0f);
+    // Out of combat and without battle music the weight is 0.5.
+    EXPECT_NEAR(c.params[AU_PARAM_ENEMY_COUNT], 0.5f * 1.99f * 0.4f, 1e-5f);
+    EXPECT_NEAR(c.params[AU_PARAM_COMBAT_COUNT], 2.01f * 0.5f * 0.65f, 1e-5f);
+    // The player gone, the counts fall back.
+    for (CAgent* a : {&player, &idle1, &idle2, &farEnemy, &ally, &farAlly})
+        m_context.UnregisterCombatant(a);
+    m_context.Update(1.0f);
+    EXPECT_FLOAT_NEAR(c.engagedEnemies, 0.0f);
+    EXPECT_FLOAT_NEAR(c.unengagedEnemies, 0.0f);
+    EXPECT_FLOAT_NEAR(c.combatCount, 0.0f);
+    EXPECT_FLOAT_NEAR(c.allyRatio, 1.0f);
+    EXPECT_FLOAT_NEAR(c.playerRatio, 1.0f);
+}
+
+// The combat-time factor rises by 1/240 a second in combat up to 1 and
+// falls by 1/140 a second out of it down to 0.01.
+TEST_F(AuGameContextTest, TheCombatTimeFactorRisesInCombatAndFallsOutOfIt) {
+    CAgent player(1, true, Vec3{});
+    m_context.RegisterCombatant(&player);
+    const AuCombatState& c = m_context.GetCombatState();
+    struct Step {
+        bool combat;
+        int seconds;
+        float factor;
+    } const steps[] = {
+        {true, 24, 0.01f + 24.0f / 240.0f},
+        {true, 300, 1.0f},
+        {false, 14, 1.0f - 14.0f / 140.0f},
+        {false, 200, 0.01f},
+    };
+    for (const Step& s : steps) {
+        player.combat = s.combat;
+        for (int i = 0; i < s.seconds; ++i)
+            m_context.Update(1.0f);
+        EXPECT_NEAR(c.combatTime, s.factor, 1e-4f) << s.combat << " " << s.seconds;
+        EXPECT_NEAR(c.params[AU_PARAM_COMBAT_TIME], s.factor * 2.5f, 2.5e-4f);
+    }
+    m_context.PlayCue(AU_CUE_RESET_COMBAT_TIME);
+    EXPECT_FLOAT_NEAR(c.combatTime, 0.0f);
+    m_context.UnregisterCombatant(&player);
+}
+
+// Every parameter of the evaluation in a fight, before and after the
+// battle music starts (the weight is 1 in combat).
+TEST_F(AuGameContextTest, TheEvaluationWeighsTheFightIntoTheNineParameters) {
+    CAgent player(1, true, Vec3{}, 10);
+    player.combat = true;
+    std::vector<CAgent> enemies;
+    enemies.reserve(5);
+    for (int i = 0; i < 5; ++i) {
+        enemies.emplace_back(3, false, Vec3{100.0f * static_cast<float>(i + 1), 0, 0}, 20);
+        enemies.back().combat = i < 4;  // the fifth stands by
+    }
+    CAgent ally(2, false, Vec3{0, 200, 0}, 30);
+    ally.combat = true;
+    CAgent farAlly(2, false, Vec3{0, 1300, 0}, 30);  // out of range: counts for nothing
+    farAlly.combat = true;
+    m_context.RegisterCombatant(&player);
+    for (CAgent& e : enemies)
+        m_context.RegisterCombatant(&e);
+    m_context.RegisterCombatant(&ally);
+    m_context.RegisterCombatant(&farAlly);
+    const AuCombatState& c = m_context.GetCombatState();
+    struct Expected {
+        int musicPlaying;
+        float allied, playerPower, count, enemy, time, music, trigger, score, total;
+    } const rows[] = {
+        // ally ratio 40/80, player ratio 10/(80/4), 4 engaged + 2 allies in combat, 1 unengaged
+        {0, 2.3f, 2.3f, 3.9f, 0.4f, (0.01f + 1.0f / 240) * 2.5f, 1.25f, 8.0f, 0.0f, 9.7854167f},
+        // the music plays: its first second scores (60 - 1) / 60 x 3
+        {1, 2.3f, 2.3f, 3.9f, 0.4f, (0.01f + 2.0f / 240) * 2.5f, 0.0f, 3.0f, 2.95f, 11.4958333f},
+    };
+    for (const Expected& e : rows) {
+        m_engine.musicPlaying = e.musicPlaying;
+        m_context.Update(1.0f);
+        const float* p = c.params;
+        SCOPED_TRACE(testing::Message() << "music playing " << e.musicPlaying);
+        EXPECT_NEAR(p[AU_PARAM_ALLIED_POWER], e.allied, 1e-4f);
+        EXPECT_NEAR(p[AU_PARAM_PLAYER_POWER], e.playerPower, 1e-4f);
+        EXPECT_NEAR(p[AU_PARAM_COMBAT_COUNT], e.count, 1e-4f);
+        EXPECT_NEAR(p[AU_PARAM_ENEMY_COUNT], e.enemy, 1e-4f);
+        EXPECT_NEAR(p[AU_PARAM_COMBAT_TIME], e.time, 1e-4f);
+        EXPECT_NEAR(p[AU_PARAM_MUSIC_PLAYING], e.music, 1e-4f);
+        EXPECT_NEAR(p[AU_PARAM_TRIGGER_VAL], e.trigger, 1e-4f);
+        EXPECT_NEAR(p[AU_PARAM_PLAYING_SCORE], e.score, 1e-4f);
+        EXPECT_NEAR(p[AU_PARAM_TOTAL_VAL], e.total, 1e-3f);
+        EXPECT_TRUE(c.battleMusic);
+    }
+    m_context.UnregisterCombatant(&player);
+    for (CAgent& e : enemies)
+        m_context.UnregisterCombatant(&e);
+    m_context.UnregisterCombatant(&ally);
+    m_context.UnregisterCombatant(&farAlly);
+}
+
 TEST_F(AuGameContextTest, WithoutAPlayerTheScanFallsBackAndMusicCanStop) {
     m_context.Update(0.5f);
     m_context.Update(0.5f);
@@ -231,6 +348,10 @@ TEST_F(AuGameContextTest, TestCommandsPrintAndSkipUnknownLevels) {
     m_context.RunTestCommand(u"solocategory");
     ASSERT_EQ(m_host.printed.size(), 1u);
     EXPECT_EQ(m_host.printed[0].rfind(u"Audio test commands", 0), 0u);
+    // The voice id is told as the number it was read as.
+    m_host.printed.clear();
+    m_context.RunTestCommand(u"voice 0042");
+    EXPECT_EQ(m_host.printed, (std::vector<std::u16string>{u"Playing voice id: 42"}));
 }
 
 TEST(AuLogCapture, LinesAreCutAndTheQueueIsBounded) {

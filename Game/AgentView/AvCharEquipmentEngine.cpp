@@ -15,6 +15,15 @@ namespace {
 
 CAvEngineEquipmentHost s_engineHost;
 
+NModel::CModel* EngineModelOf(IAvModel* character) {
+    // The model runtime's CModel is the one engine model there is.
+    return character ? static_cast<NModel::CModel*>(character->GetEngineModel()) : nullptr;
+}
+
+NModel::CModel* EngineModelOf(IAvEquipmentModel* model) {
+    return model ? static_cast<NModel::CModel*>(model->GetEngineModel()) : nullptr;
+}
+
 }  // namespace
 
 void CAvEngineEquipmentModel::Release() {
@@ -55,6 +64,27 @@ IAvEquipmentModel* CAvEngineEquipmentHost::LoadItemModel(ItemClient::IItem* item
                                         AV_CHAR_MODEL_MEM_CATEGORY, MEM_ARENA_DEFAULT);
     ModelFileTracePop();
     return model ? new CAvEngineEquipmentModel(model) : nullptr;
+}
+
+void CAvEngineEquipmentHost::AttachToSocket(IAvModel* character, uint32_t socket, IAvEquipmentModel* model) {
+    NModel::CModel* parent = EngineModelOf(character);
+    NModel::CModel* child = EngineModelOf(model);
+    if (!parent || !child || socket >= AV_EQUIPMENT_SOCKETS)
+        return;
+    // Attached again after the character's model changed, or to another
+    // socket: a model hangs on one bone at a time.
+    if (child->m_parent)
+        child->m_parent->UnlinkModel(child);
+    parent->LinkModel(AV_SOCKET_TOKENS[socket], child, 0, 0, nullptr);
+}
+
+void CAvEngineEquipmentHost::DetachFromSocket(IAvModel* character, uint32_t socket, IAvEquipmentModel* model) {
+    (void)socket;
+    NModel::CModel* parent = EngineModelOf(character);
+    NModel::CModel* child = EngineModelOf(model);
+    if (!parent || !child || child->m_parent != parent)
+        return;
+    parent->UnlinkModel(child);
 }
 
 void AvEquipmentInstallEngineHost() {

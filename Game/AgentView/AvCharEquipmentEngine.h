@@ -1,8 +1,8 @@
 #pragma once
 // The equipped items' models in the running game: each item's model file
-// loaded by the model runtime. The sockets of the character's model that
-// would carry them are not known, so the models are not placed on the
-// character; their animations, bones and attached effects run.
+// loaded by the model runtime and linked to the character's model at the
+// bone of its socket's token (the root when the model has no such bone), so
+// that it follows the character's pose and scale.
 
 #include "Game/AgentView/AvCharEquipment.h"
 
@@ -40,6 +40,10 @@ public:
     // The item's model file (a file-id path resolved by the file table);
     // null for an item without one.
     IAvEquipmentModel* LoadItemModel(ItemClient::IItem* item, uint32_t loadFlags) override;
+    // Links the item's model at the socket's bone, first letting go of any
+    // model it hangs on; nothing while either has no engine model.
+    void AttachToSocket(IAvModel* character, uint32_t socket, IAvEquipmentModel* model) override;
+    void DetachFromSocket(IAvModel* character, uint32_t socket, IAvEquipmentModel* model) override;
 };
 
 // The running game's host, installed at start-up by the client view and

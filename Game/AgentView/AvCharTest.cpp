@@ -3,6 +3,7 @@
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileWriter.h"
+#include "Engine/Model/ModelIkTestSupport.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Game/AgentView/AvUtil.h"
 #include "Game/Char/CharInventory.h"
@@ -24,6 +25,7 @@
 #include "Game/AgentView/AvCharEquipment.h"
 #include "Game/AgentView/AvCharMachine.h"
 #include "Game/AgentView/AvCharModel.h"
+#include "Game/AgentView/AvCharModelBuilder.h"
 #include "Game/AgentView/AvCharShadow.h"
 #include "Game/AgentView/AvContext.h"
 #include "Game/AgentView/AvTestCmd.h"
@@ -1444,6 +1446,72 @@ TEST_F(AvCharTest, TheEngineEquipmentHostLoadsTheItemsModelFile) {
     EXPECT_EQ(nullptr, host.LoadItemModel(&bare, 0));
     bare.modelFile = u"";
     EXPECT_EQ(nullptr, host.LoadItemModel(&bare, 0));
+}
+
+// The running game's host hangs the item's model on the character's model
+// at the bone of the socket's token, one bone at a time.
+TEST_F(AvCharTest, TheEngineEquipmentHostLinksTheItemAtItsSocketsBone) {
+    ModelTest::CMemoryAssets assets;
+    ModelTest::COverrideGraphics graphics;
+    // The runtime keeps a file it read: files no other test reads.
+    assets.Put(u"rig.mdl", ModelTest::SkeletonFile({{"root", -1, {0, 0, 0}}, {"handmain", 0, {3, 0, 0}}}));
+    assets.Put(u"blade.mdl", ModelTest::SkeletonFile({{"root", -1, {0, 0, 0}}}));
+    NModel::CModel* hero = ModelCreate(u"rig.mdl", NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+    ASSERT_NE(nullptr, hero);
+    ASSERT_TRUE(hero->IsReady());
+    auto* character = new CAvEngineModel(hero, nullptr);
+    CAvEngineEquipmentHost host;
+    auto* engine = ModelCreate(u"blade.mdl", NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+    ASSERT_NE(nullptr, engine);
+    ASSERT_TRUE(engine->IsReady());
+    IAvEquipmentModel* item = new CAvEngineEquipmentModel(engine);
+    const auto origin = [&] { return engine->m_transform.m[3]; };
+    TestSupport::CLogLines log;
+
+    ASSERT_EQ(AV_SOCKET_TOKENS[4], TokenFromStringA("handmain"));
+    host.AttachToSocket(character, 4, item);
+    EXPECT_EQ(hero, engine->m_parent);
+    EXPECT_TRUE(engine->m_flags & NModel::MODEL_FLAG_LINKED);
+    EXPECT_FLOAT_NEAR(3.0f, origin());
+    EXPECT_EQ(0u, log.Count("Can't link child"));
+    // Attached again (the character's model was set again, or another
+    // socket): it lets go of the bone before and takes the new one, here the
+    // root, as the model has no bone of that socket.
+    host.AttachToSocket(character, 4, item);
+    host.AttachToSocket(character, 1, item);
+    EXPECT_EQ(hero, engine->m_parent);
+    EXPECT_EQ(1u, log.Count("Can't link child 'blade.mdl' to parent bone 'sheathpole'", LOG_ERROR));
+    EXPECT_FLOAT_NEAR(0.0f, origin());
+    host.DetachFromSocket(character, 1, item);
+    EXPECT_EQ(nullptr, engine->m_parent);
+    EXPECT_FALSE(engine->IsLinked());
+    // Detached twice, from a model it does not hang on, or without engine
+    // models: nothing happens.
+    host.DetachFromSocket(character, 1, item);
+    auto* other = new CAvEngineModel(
+        ModelCreate(u"rig.mdl", NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2), nullptr);
+    host.DetachFromSocket(other, 1, item);
+    other->Release();
+    host.DetachFromSocket(nullptr, 1, item);
+    host.DetachFromSocket(character, 1, nullptr);
+    host.AttachToSocket(nullptr, 4, item);
+    host.AttachToSocket(character, 4, nullptr);
+    host.AttachToSocket(character, AV_EQUIPMENT_SOCKETS, item);
+    EXPECT_FALSE(engine->IsLinked());
+    EXPECT_EQ(0u, log.Count("UnlinkModel called"));
+
+    // The character's model going away lets go of what hangs on it; while
+    // it hangs there it takes the character's scale.
+    Mat34 doubled{};
+    doubled.m[0] = doubled.m[5] = doubled.m[10] = 2.0f;
+    hero->SetTransform(&doubled);
+    host.AttachToSocket(character, 4, item);
+    ASSERT_TRUE(engine->IsLinked());
+    EXPECT_FLOAT_NEAR(2.0f, engine->GetScale());
+    EXPECT_FLOAT_NEAR(6.0f, origin());
+    character->Release();
+    EXPECT_FALSE(engine->IsLinked());
+    item->Release();
 }
 
 TEST_F(AvCharTest, TheStanceLettersFollowTheActiveWeaponsWieldCodes) {

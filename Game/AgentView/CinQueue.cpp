@@ -572,7 +572,7 @@ bool CTransition::Start() {
     m_finished = false;
     if (m_scene)
         m_scene->SetVariableFloat(m_in ? CINEMA_KEY_TRANSITION_IN : CINEMA_KEY_TRANSITION_OUT,
-                                  m_in ? CINEMA_TRANSITION_IN_SECONDS : 0.55f);
+                                  m_in ? CINEMA_TRANSITION_IN_SECONDS : CINEMA_TRANSITION_OUT_VALUE);
     for (uint32_t side = 0; side < 2; ++side) {
         LcActor& r = m_records[side];
         r.visible = 1;

@@ -9,6 +9,7 @@
 #include "Game/AgentView/CinLimited.h"
 #include "Game/Sequence/SequenceContext.h"
 
+#include <bit>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,9 @@ namespace CinematicClient {
 
 constexpr float CINEMA_TRANSITION_OUT_SECONDS = 0.7f;
 constexpr float CINEMA_TRANSITION_IN_SECONDS = 0.45f;
+// The scene's transition-out variable: 0.55 as the scenes were made with
+// it, one unit in the last place below the nearest float.
+inline constexpr float CINEMA_TRANSITION_OUT_VALUE = std::bit_cast<float>(0x3F0CCCCCu);
 constexpr float CINEMA_SETUP_SECONDS = 0.7f;
 constexpr float CINEMA_END_WAIT_SECONDS = 2.0f;
 constexpr float CINEMA_LINE_LEAD_IN = 0.1f;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -164,6 +165,40 @@ TEST(CinemaQueue, LineLastsItsVoiceOrSevenSeconds) {
     }
 }
 
+// A voice counts once it is longer than a millisecond; a line cut below
+// zero by the reaction offset is over at once; the reaction comes when
+// the elapsed time reaches its delay.
+TEST(CinemaQueue, ALinesLengthFollowsItsVoiceAndItsReactionComesOnTime) {
+    struct Case {
+        float voice;
+        float reaction;
+        float seconds;  // the line's length, in steps of 0.05 s
+    } const cases[] = {
+        {0.0005f, 0.5f, 7.1f},  // too short to count
+        {0.001f, 0.5f, 7.1f},   // not above a millisecond
+        {1.0f, 0.5f, 0.9f},     // 1 + 0.1 + 0.5 - 0.7
+        {0.2f, 0.1f, 0.0f},     // below zero: over at once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "voice " << c.voice);
+        CLineHost host;
+        Voice voice;
+        voice.length = c.voice;
+        host.voice = &voice;
+        CPlayLine line(&host, CINEMA_LINE_LEAD_IN, c.reaction);
+        EXPECT_NEAR(RunLine(&line), c.seconds, 0.051f);
+    }
+    CLineHost host;
+    CPlayLine line(&host, CINEMA_LINE_LEAD_IN, 0.5f);
+    line.Start();
+    line.Update(0.25f);
+    EXPECT_EQ(host.reactions, 0);
+    line.Update(0.25f);
+    EXPECT_EQ(host.reactions, 1);
+    line.Update(0.25f);
+    EXPECT_EQ(host.reactions, 1);
+}
+
 TEST(CinemaQueue, SceneKeysAndFraming) {
     EXPECT_EQ(CinemaSceneKey(1, 7, 1), 0x000A9579481350F2ull);
     EXPECT_EQ(CinemaSceneKey(0, 12, 0), 0x0005942CCC67D0B3ull);
@@ -207,6 +242,35 @@ TEST(CinemaQueue, ATransitionWithoutChangesIsDoneAtOnce) {
     EXPECT_EQ(driver.slots.size(), 2u);
 }
 
+// The scene's transition variables: the setup clears the out one, a
+// transition out sets it to the scenes' 0.55 (bit for bit: the scenes test
+// it against that value), a transition in sets its own to 0.45.
+TEST(CinemaQueue, TransitionsSetTheScenesTransitionVariables) {
+    CDriver driver;
+    LcActor left, right;
+    left.roleId = 1, right.roleId = 2;
+    const auto floats = [](const CinTest::CRecordingScene& scene) {
+        std::vector<std::pair<uint64_t, uint32_t>> out;
+        for (const auto& e : scene.log)
+            if (e.kind == 'f' && (e.name == CINEMA_KEY_TRANSITION_OUT || e.name == CINEMA_KEY_TRANSITION_IN))
+                out.emplace_back(e.name, std::bit_cast<uint32_t>(e.value));
+        return out;
+    };
+    using Sets = std::vector<std::pair<uint64_t, uint32_t>>;
+    CinTest::CRecordingScene outScene(u"s", nullptr);
+    CTransition out(&driver, &outScene, left, right, false);
+    out.Start();
+    EXPECT_EQ(floats(outScene), (Sets{{0x0A55F22B5341860Full, 0x3F0CCCCCu}}));
+    CinTest::CRecordingScene inScene(u"s", nullptr);
+    CTransition in(&driver, &inScene, left, right, true);
+    in.Start();
+    EXPECT_EQ(floats(inScene), (Sets{{0x0039322B5341860Full, std::bit_cast<uint32_t>(0.45f)}}));
+    CinTest::CRecordingScene setupScene(u"s", nullptr);
+    CSceneSetup setup(&setupScene);
+    setup.Start();
+    EXPECT_EQ(floats(setupScene), (Sets{{0x0A55F22B5341860Full, 0u}}));
+}
+
 TEST(CinemaQueue, LeavingActorsRunTheirScriptsAndAreHiddenWhenDone) {
     CDriver driver;
     CinTest::CRecordingScene scene(u"s", nullptr);
@@ -221,6 +285,9 @@ TEST(CinemaQueue, LeavingActorsRunTheirScriptsAndAreHiddenWhenDone) {
     out.Update(0.25f);
     EXPECT_TRUE(out.IsDone());
     EXPECT_EQ(driver.hidden, (std::vector<std::pair<uint32_t, int32_t>>{{0, 1}}));
+    // Asked again, it hides nothing more.
+    EXPECT_TRUE(out.IsDone());
+    EXPECT_EQ(driver.hidden.size(), 1u);
     const std::vector<uint64_t> scripts = scene.Events();
     EXPECT_NE(std::find(scripts.begin(), scripts.end(), CinemaSceneKey(0, 7, 1)), scripts.end());
     EXPECT_NE(std::find(scripts.begin(), scripts.end(), CinemaSceneKey(0, 8, 1)), scripts.end());
