@@ -9,6 +9,7 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentLoader.h"
+#include "Game/Item/ItemTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -439,9 +440,77 @@ TEST_F(CharOrderTest, SignalsCarryTheirBytesOnTheirChannels) {
         {3, {13, 4, 3, 2, 1}},
     };
     EXPECT_EQ(expected, agent.signals);
+    // A character agent holds no item: the pickup starts no order of its own.
+    EXPECT_TRUE(agent.commands.empty());
+}
+
+// Items lying in the world, each behind an item agent of the item module.
+class CharPickupTest : public CharOrderTest {
+protected:
+    CharPickupTest() {
+        items.Register(items.items.Weapon(ConstItem::WEAPON_TYPE_BUNDLE_LARGE), 30);
+        items.Register(items.items.Weapon(0), 31);
+        items.Register(items.items.Weapon(ConstItem::WEAPON_TYPE_BUNDLE_SMALL), 32);
+    }
+    ~CharPickupTest() override {
+        for (auto& [id, itemAgent] : ground.byAgent)
+            itemAgent->OnAgentDestroy();
+    }
+    CharTest::CFakeAgent* Lay(uint32_t itemId, uint32_t dataId) {
+        EXPECT_TRUE(items.Feed(ItemTest::Wire(0x140, {ItemTest::U32(itemId), ItemTest::U32(dataId), ItemTest::U8(0)})));
+        lying.push_back(std::make_unique<CharTest::CFakeAgent>(static_cast<AgentId>(60 + lying.size()), itemId,
+                                                               AGENT_CATEGORY_STATIC));
+        lying.back()->agentType = AGENT_TYPE_ITEM;
+        AgentBehavior behavior{};
+        behavior.byteCount = 4;
+        ItemClient::CItemAgent* itemAgent = ItemClient::CItemAgent::Create(items.context, lying.back().get(), &behavior);
+        EXPECT_NE(nullptr, itemAgent);
+        if (itemAgent) {
+            itemAgent->OnAgentEnterWorld();
+            ground.byAgent[lying.back()->GetAgentId()] = itemAgent;
+        }
+        return lying.back().get();
+    }
+    // Whether a pickup of the agent started its action; the signal goes
+    // either way.
+    bool PicksUp(Agent::IAgent* target) {
+        agent.layers[0] = true;
+        agent.commands.clear();
+        const size_t signals = agent.signals.size();
+        Orders()->Pickup(target);
+        EXPECT_EQ(signals + 1, agent.signals.size());
+        return agent.commands == std::vector<std::string>{"action 2000 7"};
+    }
+
+    ItemTest::CScope items;
+    ItemTest::CGroundItems ground;
+    std::vector<std::unique_ptr<CharTest::CFakeAgent>> lying;
+};
+
+TEST_F(CharPickupTest, OnlyAnItemInTheWorldIsPickedUpAndABundleOnlyWhenTheInventoryTakesIt) {
+    Control();
+    CharTest::CFakeAgent* sword = Lay(90, 31);
+    CharTest::CFakeAgent* chest = Lay(91, 30);
+    CharTest::CFakeAgent* torch = Lay(92, 32);
+    CharTest::CFakeAgent gone(70, 93, AGENT_CATEGORY_STATIC);
+    gone.agentType = AGENT_TYPE_ITEM;
     // The pickup's own order runs its two-second action and holds the queue.
-    EXPECT_EQ((std::vector<std::string>{"action 2000 7"}), agent.commands);
+    EXPECT_TRUE(PicksUp(sword));
     EXPECT_EQ((std::vector<uint8_t>{ORDER_CLIENT_ONLY_PICKUP, ORDER_BASE_FLAG_HOLD_QUEUE, 1}), agent.last);
+    EXPECT_FALSE(PicksUp(&gone)) << "no item of the item module lies there";
+    EXPECT_FALSE(PicksUp(chest)) << "no inventory to take the bundle";
+    EXPECT_FALSE(PicksUp(torch));
+
+    // A warrior of level 80 with a skill bar carries a bundle without skills.
+    ASSERT_TRUE(character->CreateInventory());
+    ASSERT_TRUE(character->CreateCoreStats());
+    character->GetCoreStats()->SetLevel(80);
+    character->GetCoreStats()->SetProfessionValue(2);
+    EXPECT_FALSE(PicksUp(chest)) << "no skill bar";
+    ASSERT_TRUE(character->CreateSkillbar());
+    EXPECT_TRUE(PicksUp(chest));
+    EXPECT_TRUE(PicksUp(torch));
+    EXPECT_TRUE(PicksUp(sword));
 }
 
 TEST_F(CharOrderTest, DeathAbortsTheRunningOrders) {
