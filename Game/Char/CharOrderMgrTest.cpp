@@ -497,6 +497,12 @@ TEST_F(CharPickupTest, OnlyAnItemInTheWorldIsPickedUpAndABundleOnlyWhenTheInvent
     // The pickup's own order runs its two-second action and holds the queue.
     EXPECT_TRUE(PicksUp(sword));
     EXPECT_EQ((std::vector<uint8_t>{ORDER_CLIENT_ONLY_PICKUP, ORDER_BASE_FLAG_HOLD_QUEUE, 1}), agent.last);
+    // Its behaviour's completion ends it.
+    CBehavior reported(agent.lastId, agent.last);
+    character->OnCommandBegin(0, &reported);
+    ASSERT_TRUE(Orders()->HasActiveOrder(0));
+    character->OnCommandEnd(0, &reported);
+    EXPECT_FALSE(Orders()->HasActiveOrder(0));
     EXPECT_FALSE(PicksUp(&gone)) << "no item of the item module lies there";
     EXPECT_FALSE(PicksUp(chest)) << "no inventory to take the bundle";
     EXPECT_FALSE(PicksUp(torch));
@@ -511,6 +517,19 @@ TEST_F(CharPickupTest, OnlyAnItemInTheWorldIsPickedUpAndABundleOnlyWhenTheInvent
     EXPECT_TRUE(PicksUp(chest));
     EXPECT_TRUE(PicksUp(torch));
     EXPECT_TRUE(PicksUp(sword));
+
+    // Nothing is picked up in the air, nor while a jump is being prepared.
+    for (const uint32_t state : {1u, 2u, 3u, 4u, 5u}) {
+        agent.state = state;
+        EXPECT_EQ(state != 3 && state != 4, PicksUp(sword)) << state;
+    }
+    agent.state = 0;
+    character->SetControlled(0);
+    const uint8_t prepare[1] = {11};
+    character->DispatchSignal(0, prepare, 1);
+    character->SetControlled(1);
+    ASSERT_TRUE(character->IsJumpPreparing());
+    EXPECT_FALSE(PicksUp(sword));
 }
 
 TEST_F(CharOrderTest, DeathAbortsTheRunningOrders) {
