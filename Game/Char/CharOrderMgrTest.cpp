@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -813,5 +814,67 @@ TEST_P(CharSkillAftercastTest, AnAbortLeavesAnAftercastOnlyWithFortyMilliseconds
 }
 
 INSTANTIATE_TEST_SUITE_P(Remaining, CharSkillAftercastTest, ::testing::Values(30u, 39u, 40u, 250u));
+
+// Only an abort of the controlled character's skill that can no longer be
+// cancelled and has not activated leaves an aftercast.
+TEST_F(CharSkillOrderTest, OnlyAnUncancelableSkillOfTheControlledCharacterBeforeActivationLeavesAnAftercast) {
+    struct Case {
+        uint8_t orderFlags;
+        uint8_t firstEvent;
+        bool controlled;
+        bool aftercast;
+    };
+    const Case cases[] = {
+        {0, 1, true, true},
+        {ORDER_BASE_FLAG_CANCELABLE, 1, true, false},
+        {0, 0, true, false},  // an activation at 0 ms
+        {0, 1, false, false},
+    };
+    memcpy(host.step + 9, "\xFA\0\0\0", 4);  // 250 ms
+    for (const Case& c : cases) {
+        if (c.controlled != character->IsControlled())
+            character->SetControlled(c.controlled ? 1 : 0);
+        host.event[0] = c.firstEvent;
+        agent.commands.clear();
+        heard.events.clear();
+        CBehavior skill(7, Skill(c.orderFlags));
+        character->OnCommandBegin(0, &skill);
+        character->OnCommandDropped(0, &skill);
+        EXPECT_EQ(c.aftercast ? std::vector<std::string>{"action 250 20"} : std::vector<std::string>{},
+                  agent.commands)
+            << int(c.orderFlags) << " " << int(c.firstEvent) << " " << c.controlled;
+        ASSERT_FALSE(heard.events.empty());
+        EXPECT_EQ("cancel", heard.events.back());
+        Orders()->AbortAll();
+    }
+}
+
+// A step update into the loop's first step lengthens the skill by the loop
+// each time; its flags say whether the step's events run.
+TEST_F(CharSkillOrderTest, EachUpdateIntoTheLoopStartStepAddsTheLoopDuration) {
+    character->SetControlled(1);
+    memcpy(host.step + 9, "\xFA\0\0\0", 4);  // 250 ms, the whole loop
+    host.step[5] = CharCommon::SKILL_ANIM_STEP_LOOP_START | CharCommon::SKILL_ANIM_STEP_LOOP_END;
+    for (const uint32_t updates : {0u, 1u, 2u}) {
+        agent.commands.clear();
+        heard.events.clear();
+        CBehavior skill(7, Skill(0));
+        character->OnCommandBegin(0, &skill);
+        for (uint32_t i = 0; i < updates; ++i) {
+            CBehavior update(7, {ORDER_SKILL, ORDER_BASE_FLAG_UPDATE, 0, static_cast<uint8_t>(i == 0 ? 2 : 0)});
+            character->OnCommandBegin(0, &update);
+        }
+        character->OnCommandDropped(0, &skill);
+        const uint32_t remaining = 250 * updates;
+        EXPECT_EQ(remaining ? std::vector<std::string>{"action " + std::to_string(remaining) + " 20"}
+                            : std::vector<std::string>{},
+                  agent.commands)
+            << updates;
+        // The first update asks for the step's events again, the second not.
+        const auto effects = std::count(heard.events.begin(), heard.events.end(), std::string("effect"));
+        EXPECT_EQ(updates ? 2 : 1, effects) << updates;
+        Orders()->AbortAll();
+    }
+}
 
 }  // namespace
