@@ -582,6 +582,9 @@ public:
         events.push_back("begin " + std::to_string(slot));
     }
     void OnSkillStepEffect(ICharacter*, const Content::IContentDef*) override { events.push_back("effect"); }
+    void OnSkillAnimationEnd(ICharacter*, Agent::IAgent*, const Content::IContentDef*, uint32_t, uint32_t step) override {
+        events.push_back("animation end " + std::to_string(step));
+    }
     void OnSkillEnd(ICharacter*, Agent::IAgent*, const Content::IContentDef*, uint32_t stage,
                     const CharCommon::ISkillAnimationData*) override {
         events.push_back("end " + std::to_string(stage));
@@ -847,6 +850,31 @@ TEST_F(CharSkillOrderTest, OnlyAnUncancelableSkillOfTheControlledCharacterBefore
         EXPECT_EQ("cancel", heard.events.back());
         Orders()->AbortAll();
     }
+}
+
+// An update's flags: bit 1 runs the new step's events, bit 0 flushes them
+// at the completion; its step is the one whose events run.
+TEST_F(CharSkillOrderTest, AnUpdateSetsTheStepAndWhetherItsEventsRunAndFlush) {
+    CBehavior skill(7, Skill(0));
+    character->OnCommandBegin(0, &skill);
+    heard.events.clear();
+    for (const std::vector<uint8_t>& stepAndFlags :
+         {std::vector<uint8_t>{0, 1}, std::vector<uint8_t>{1, 2}, std::vector<uint8_t>{0, 3}}) {
+        CBehavior update(7, {ORDER_SKILL, ORDER_BASE_FLAG_UPDATE, stepAndFlags[0], stepAndFlags[1]});
+        character->OnCommandBegin(0, &update);
+    }
+    character->OnCommandEnd(0, &skill);
+    EXPECT_EQ((std::vector<std::string>{"effect", "animation end 0"}), heard.events);
+    Signal({16});
+    EXPECT_FALSE(Orders()->HasActiveOrder(0));
+
+    // Events without the flush: the completion flushes nothing.
+    character->OnCommandBegin(0, &skill);
+    CBehavior update(7, {ORDER_SKILL, ORDER_BASE_FLAG_UPDATE, 0, 2});
+    character->OnCommandBegin(0, &update);
+    heard.events.clear();
+    character->OnCommandEnd(0, &skill);
+    EXPECT_TRUE(heard.events.empty());
 }
 
 // A step update into the loop's first step lengthens the skill by the loop
