@@ -181,26 +181,6 @@ TEST_F(ChatterTest, WeaponsDrawnAndLargeBundlesChatter) {
     EXPECT_EQ((std::vector<uint32_t>{CHATTER_WEAPONS_DRAWN}), scene.said);
 }
 
-// The item module's items by the agent that lies in the world with each.
-class CGroundItems final : public ItemClient::IContext {
-public:
-    CGroundItems() { ItemClientContextSet(this); }
-    ~CGroundItems() override { ItemClientContextSet(nullptr); }
-    const Content::CColorDef* GetDyeColorDef(uint32_t) override { return nullptr; }
-    uint32_t GetDyeIndex(uint32_t) override { return 0; }
-    bool CanItemsStack(const ItemClient::IItem*, const ItemClient::IItem*) override { return false; }
-    ItemClient::CItemAgent* GetItemAgentByAgentId(AgentId id) override {
-        const auto found = byAgent.find(id);
-        return found == byAgent.end() ? nullptr : found->second;
-    }
-    ItemClient::IItem* GetItem(uint32_t) override { return nullptr; }
-    void Reset() override {}
-    void DestroyAllItems() override {}
-    void AddNotify(ItemClient::IContextNotify*) override {}
-    void RemoveNotify(ItemClient::IContextNotify*) override {}
-    std::map<AgentId, ItemClient::CItemAgent*> byAgent;
-};
-
 // Only a large bundle on the ground is worth a word; a small bundle, a
 // weapon and an item without a weapon record are not.
 TEST_F(ChatterTest, PickingUpALargeBundleChatters) {
@@ -211,7 +191,7 @@ TEST_F(ChatterTest, PickingUpALargeBundleChatters) {
     items.Register(items.items.Weapon(17), 31);
     items.Register(items.items.Weapon(0), 32);
     items.Def(ConstItem::ITEM_TYPE_CRAFTING_MATERIAL, 33);
-    CGroundItems ground;
+    ItemTest::CGroundItems ground;
     std::vector<std::unique_ptr<CharTest::CFakeAgent>> lying;
     AgentBehavior behavior{};
     behavior.byteCount = 4;

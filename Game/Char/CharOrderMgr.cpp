@@ -14,6 +14,8 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentPool.h"
+#include "Game/Item/ItemClientInt.h"
+#include "Game/Item/ItemConst.h"
 #include "Engine/Text/Text.h"
 
 #include <cmath>
@@ -798,12 +800,22 @@ public:
     COrderPickupClient(CCharacter* c, Agent::IAgent* item) : CClientActionOrder(c, ORDER_CLIENT_ONLY_PICKUP, 1) {
         m_item.Set(item);
     }
+    // Only an item that lies in the world is picked up, and a bundle only
+    // when the character's inventory would take it.
     int CanExecute() override {
         Agent::IAgentChar* agent = CharAgent();
-        if (!agent || m_character->IsJumpPreparing() || !m_item.Get())
+        if (!agent || m_character->IsJumpPreparing())
             return 0;
         const uint32_t state = agent->GetAgentState();
-        return state != 3 && state != 4;
+        if (state == 3 || state == 4)
+            return 0;
+        ItemClient::IItem* item = LyingItem();
+        if (!item || !item->GetDef())
+            return 0;
+        if (!ConstItem::ItemIsWeaponBundle(item->GetDef()))
+            return 1;
+        CInventory* inventory = m_character->GetInventory();
+        return inventory && inventory->CanPickUpBundle(item) ? 1 : 0;
     }
     int OnComplete() override {
         SetLayer(0, true);
@@ -811,6 +823,13 @@ public:
     }
 
 private:
+    ItemClient::IItem* LyingItem() const {
+        Agent::IAgent* itemAgent = m_item.Get();
+        ItemClient::IContext* items = itemAgent ? ItemClientContext() : nullptr;
+        ItemClient::CItemAgent* lying = items ? items->GetItemAgentByAgentId(itemAgent->GetAgentId()) : nullptr;
+        return lying ? lying->GetItem() : nullptr;
+    }
+
     CAgentLink m_item;
 };
 

@@ -9,11 +9,13 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentLoader.h"
+#include "Game/Item/ItemTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -439,9 +441,96 @@ TEST_F(CharOrderTest, SignalsCarryTheirBytesOnTheirChannels) {
         {3, {13, 4, 3, 2, 1}},
     };
     EXPECT_EQ(expected, agent.signals);
+    // A character agent holds no item: the pickup starts no order of its own.
+    EXPECT_TRUE(agent.commands.empty());
+}
+
+// Items lying in the world, each behind an item agent of the item module.
+class CharPickupTest : public CharOrderTest {
+protected:
+    CharPickupTest() {
+        items.Register(items.items.Weapon(ConstItem::WEAPON_TYPE_BUNDLE_LARGE), 30);
+        items.Register(items.items.Weapon(0), 31);
+        items.Register(items.items.Weapon(ConstItem::WEAPON_TYPE_BUNDLE_SMALL), 32);
+    }
+    ~CharPickupTest() override {
+        for (auto& [id, itemAgent] : ground.byAgent)
+            itemAgent->OnAgentDestroy();
+    }
+    CharTest::CFakeAgent* Lay(uint32_t itemId, uint32_t dataId) {
+        EXPECT_TRUE(items.Feed(ItemTest::Wire(0x140, {ItemTest::U32(itemId), ItemTest::U32(dataId), ItemTest::U8(0)})));
+        lying.push_back(std::make_unique<CharTest::CFakeAgent>(static_cast<AgentId>(60 + lying.size()), itemId,
+                                                               AGENT_CATEGORY_STATIC));
+        lying.back()->agentType = AGENT_TYPE_ITEM;
+        AgentBehavior behavior{};
+        behavior.byteCount = 4;
+        ItemClient::CItemAgent* itemAgent = ItemClient::CItemAgent::Create(items.context, lying.back().get(), &behavior);
+        EXPECT_NE(nullptr, itemAgent);
+        if (itemAgent) {
+            itemAgent->OnAgentEnterWorld();
+            ground.byAgent[lying.back()->GetAgentId()] = itemAgent;
+        }
+        return lying.back().get();
+    }
+    // Whether a pickup of the agent started its action; the signal goes
+    // either way.
+    bool PicksUp(Agent::IAgent* target) {
+        agent.layers[0] = true;
+        agent.commands.clear();
+        const size_t signals = agent.signals.size();
+        Orders()->Pickup(target);
+        EXPECT_EQ(signals + 1, agent.signals.size());
+        return agent.commands == std::vector<std::string>{"action 2000 7"};
+    }
+
+    ItemTest::CScope items;
+    ItemTest::CGroundItems ground;
+    std::vector<std::unique_ptr<CharTest::CFakeAgent>> lying;
+};
+
+TEST_F(CharPickupTest, OnlyAnItemInTheWorldIsPickedUpAndABundleOnlyWhenTheInventoryTakesIt) {
+    Control();
+    CharTest::CFakeAgent* sword = Lay(90, 31);
+    CharTest::CFakeAgent* chest = Lay(91, 30);
+    CharTest::CFakeAgent* torch = Lay(92, 32);
+    CharTest::CFakeAgent gone(70, 93, AGENT_CATEGORY_STATIC);
+    gone.agentType = AGENT_TYPE_ITEM;
     // The pickup's own order runs its two-second action and holds the queue.
-    EXPECT_EQ((std::vector<std::string>{"action 2000 7"}), agent.commands);
+    EXPECT_TRUE(PicksUp(sword));
     EXPECT_EQ((std::vector<uint8_t>{ORDER_CLIENT_ONLY_PICKUP, ORDER_BASE_FLAG_HOLD_QUEUE, 1}), agent.last);
+    // Its behaviour's completion ends it.
+    CBehavior reported(agent.lastId, agent.last);
+    character->OnCommandBegin(0, &reported);
+    ASSERT_TRUE(Orders()->HasActiveOrder(0));
+    character->OnCommandEnd(0, &reported);
+    EXPECT_FALSE(Orders()->HasActiveOrder(0));
+    EXPECT_FALSE(PicksUp(&gone)) << "no item of the item module lies there";
+    EXPECT_FALSE(PicksUp(chest)) << "no inventory to take the bundle";
+    EXPECT_FALSE(PicksUp(torch));
+
+    // A warrior of level 80 with a skill bar carries a bundle without skills.
+    ASSERT_TRUE(character->CreateInventory());
+    ASSERT_TRUE(character->CreateCoreStats());
+    character->GetCoreStats()->SetLevel(80);
+    character->GetCoreStats()->SetProfessionValue(2);
+    EXPECT_FALSE(PicksUp(chest)) << "no skill bar";
+    ASSERT_TRUE(character->CreateSkillbar());
+    EXPECT_TRUE(PicksUp(chest));
+    EXPECT_TRUE(PicksUp(torch));
+    EXPECT_TRUE(PicksUp(sword));
+
+    // Nothing is picked up in the air, nor while a jump is being prepared.
+    for (const uint32_t state : {1u, 2u, 3u, 4u, 5u}) {
+        agent.state = state;
+        EXPECT_EQ(state != 3 && state != 4, PicksUp(sword)) << state;
+    }
+    agent.state = 0;
+    character->SetControlled(0);
+    const uint8_t prepare[1] = {11};
+    character->DispatchSignal(0, prepare, 1);
+    character->SetControlled(1);
+    ASSERT_TRUE(character->IsJumpPreparing());
+    EXPECT_FALSE(PicksUp(sword));
 }
 
 TEST_F(CharOrderTest, DeathAbortsTheRunningOrders) {
@@ -493,6 +582,9 @@ public:
         events.push_back("begin " + std::to_string(slot));
     }
     void OnSkillStepEffect(ICharacter*, const Content::IContentDef*) override { events.push_back("effect"); }
+    void OnSkillAnimationEnd(ICharacter*, Agent::IAgent*, const Content::IContentDef*, uint32_t, uint32_t step) override {
+        events.push_back("animation end " + std::to_string(step));
+    }
     void OnSkillEnd(ICharacter*, Agent::IAgent*, const Content::IContentDef*, uint32_t stage,
                     const CharCommon::ISkillAnimationData*) override {
         events.push_back("end " + std::to_string(stage));
@@ -725,5 +817,92 @@ TEST_P(CharSkillAftercastTest, AnAbortLeavesAnAftercastOnlyWithFortyMilliseconds
 }
 
 INSTANTIATE_TEST_SUITE_P(Remaining, CharSkillAftercastTest, ::testing::Values(30u, 39u, 40u, 250u));
+
+// Only an abort of the controlled character's skill that can no longer be
+// cancelled and has not activated leaves an aftercast.
+TEST_F(CharSkillOrderTest, OnlyAnUncancelableSkillOfTheControlledCharacterBeforeActivationLeavesAnAftercast) {
+    struct Case {
+        uint8_t orderFlags;
+        uint8_t firstEvent;
+        bool controlled;
+        bool aftercast;
+    };
+    const Case cases[] = {
+        {0, 1, true, true},
+        {ORDER_BASE_FLAG_CANCELABLE, 1, true, false},
+        {0, 0, true, false},  // an activation at 0 ms
+        {0, 1, false, false},
+    };
+    memcpy(host.step + 9, "\xFA\0\0\0", 4);  // 250 ms
+    for (const Case& c : cases) {
+        if (c.controlled != character->IsControlled())
+            character->SetControlled(c.controlled ? 1 : 0);
+        host.event[0] = c.firstEvent;
+        agent.commands.clear();
+        heard.events.clear();
+        CBehavior skill(7, Skill(c.orderFlags));
+        character->OnCommandBegin(0, &skill);
+        character->OnCommandDropped(0, &skill);
+        EXPECT_EQ(c.aftercast ? std::vector<std::string>{"action 250 20"} : std::vector<std::string>{},
+                  agent.commands)
+            << int(c.orderFlags) << " " << int(c.firstEvent) << " " << c.controlled;
+        ASSERT_FALSE(heard.events.empty());
+        EXPECT_EQ("cancel", heard.events.back());
+        Orders()->AbortAll();
+    }
+}
+
+// An update's flags: bit 1 runs the new step's events, bit 0 flushes them
+// at the completion; its step is the one whose events run.
+TEST_F(CharSkillOrderTest, AnUpdateSetsTheStepAndWhetherItsEventsRunAndFlush) {
+    CBehavior skill(7, Skill(0));
+    character->OnCommandBegin(0, &skill);
+    heard.events.clear();
+    for (const std::vector<uint8_t>& stepAndFlags :
+         {std::vector<uint8_t>{0, 1}, std::vector<uint8_t>{1, 2}, std::vector<uint8_t>{0, 3}}) {
+        CBehavior update(7, {ORDER_SKILL, ORDER_BASE_FLAG_UPDATE, stepAndFlags[0], stepAndFlags[1]});
+        character->OnCommandBegin(0, &update);
+    }
+    character->OnCommandEnd(0, &skill);
+    EXPECT_EQ((std::vector<std::string>{"effect", "animation end 0"}), heard.events);
+    Signal({16});
+    EXPECT_FALSE(Orders()->HasActiveOrder(0));
+
+    // Events without the flush: the completion flushes nothing.
+    character->OnCommandBegin(0, &skill);
+    CBehavior update(7, {ORDER_SKILL, ORDER_BASE_FLAG_UPDATE, 0, 2});
+    character->OnCommandBegin(0, &update);
+    heard.events.clear();
+    character->OnCommandEnd(0, &skill);
+    EXPECT_TRUE(heard.events.empty());
+}
+
+// A step update into the loop's first step lengthens the skill by the loop
+// each time; its flags say whether the step's events run.
+TEST_F(CharSkillOrderTest, EachUpdateIntoTheLoopStartStepAddsTheLoopDuration) {
+    character->SetControlled(1);
+    memcpy(host.step + 9, "\xFA\0\0\0", 4);  // 250 ms, the whole loop
+    host.step[5] = CharCommon::SKILL_ANIM_STEP_LOOP_START | CharCommon::SKILL_ANIM_STEP_LOOP_END;
+    for (const uint32_t updates : {0u, 1u, 2u}) {
+        agent.commands.clear();
+        heard.events.clear();
+        CBehavior skill(7, Skill(0));
+        character->OnCommandBegin(0, &skill);
+        for (uint32_t i = 0; i < updates; ++i) {
+            CBehavior update(7, {ORDER_SKILL, ORDER_BASE_FLAG_UPDATE, 0, static_cast<uint8_t>(i == 0 ? 2 : 0)});
+            character->OnCommandBegin(0, &update);
+        }
+        character->OnCommandDropped(0, &skill);
+        const uint32_t remaining = 250 * updates;
+        EXPECT_EQ(remaining ? std::vector<std::string>{"action " + std::to_string(remaining) + " 20"}
+                            : std::vector<std::string>{},
+                  agent.commands)
+            << updates;
+        // The first update asks for the step's events again, the second not.
+        const auto effects = std::count(heard.events.begin(), heard.events.end(), std::string("effect"));
+        EXPECT_EQ(updates ? 2 : 1, effects) << updates;
+        Orders()->AbortAll();
+    }
+}
 
 }  // namespace

@@ -132,6 +132,7 @@ public:
     void Action(uint32_t ms, uint32_t flags, const AgentBehavior* b) override {
         Say("action " + std::to_string(ms) + " " + std::to_string(flags));
         last = Bytes(b);
+        lastId = b->id;
     }
     void Effect(uint32_t, const AgentBehavior*) override {}
     void Signal(uint32_t flags, const AgentBehavior* b) override { signals.push_back({flags, Bytes(b)}); }

@@ -238,4 +238,24 @@ private:
     std::vector<std::string>* m_log;
 };
 
+// The item module's items by the agent that lies in the world with each.
+class CGroundItems final : public ItemClient::IContext {
+public:
+    CGroundItems() { ItemClientContextSet(this); }
+    ~CGroundItems() override { ItemClientContextSet(nullptr); }
+    const Content::CColorDef* GetDyeColorDef(uint32_t) override { return nullptr; }
+    uint32_t GetDyeIndex(uint32_t) override { return 0; }
+    bool CanItemsStack(const ItemClient::IItem*, const ItemClient::IItem*) override { return false; }
+    ItemClient::CItemAgent* GetItemAgentByAgentId(AgentId id) override {
+        const auto found = byAgent.find(id);
+        return found == byAgent.end() ? nullptr : found->second;
+    }
+    ItemClient::IItem* GetItem(uint32_t) override { return nullptr; }
+    void Reset() override {}
+    void DestroyAllItems() override {}
+    void AddNotify(ItemClient::IContextNotify*) override {}
+    void RemoveNotify(ItemClient::IContextNotify*) override {}
+    std::map<AgentId, ItemClient::CItemAgent*> byAgent;
+};
+
 }  // namespace ItemTest
