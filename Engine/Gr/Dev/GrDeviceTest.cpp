@@ -1094,6 +1094,31 @@ TEST_F(GrDeviceTest, TheColourCursorIsMadeFromA32By32Image) {
     EXPECT_FALSE(rd9::RecordWindow().hasCursor);
 }
 
+TEST_F(GrDeviceTest, MovingTheMouseShowsTheColourCursorAgain) {
+    IGrDdi* ddi = Dx9GetDdi();
+    const auto showCount = [] {
+        int count = 0;
+        for (const std::string& line : rd9::RecordLog())
+            count += line == "Window.ShowCursor()";
+        return count;
+    };
+    intptr_t result = 0;
+    rd9::RecordClearLog();
+    rd9::RecordSendMessage(WINDOW_MSG_MOUSEMOVE, 0, WindowMakePointParam(5, 6), &result);
+    EXPECT_EQ(showCount(), 0) << "no colour cursor, nothing to show";
+    uint32_t image[32 * 32] = {};
+    ddi->SetCursorImage(image, GR_FORMAT_ARGB_8888, 32, 32);
+    ddi->SetCursorHotspot(1, 1);
+    rd9::RecordClearLog();
+    rd9::RecordSendMessage(WINDOW_MSG_MOUSEMOVE, 0, WindowMakePointParam(5, 6), &result);
+    EXPECT_EQ(showCount(), 1);
+    ddi->SetCursorImage(nullptr, 0, 0, 0);
+    ddi->SetCursorHotspot(1, 1);
+    rd9::RecordClearLog();
+    rd9::RecordSendMessage(WINDOW_MSG_MOUSEMOVE, 0, WindowMakePointParam(5, 6), &result);
+    EXPECT_EQ(showCount(), 0);
+}
+
 TEST(GrDx9WindowDeathTest, ACursorImageMustBe32By32) {
     CGrTestDevice device;
     uint32_t image[16 * 16] = {};
