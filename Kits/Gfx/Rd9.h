@@ -768,6 +768,9 @@ public:
     virtual void GetWindowRect(Rect* rect) = 0;
     // A 32 x 32 colour cursor (ARGB words, rows from the top), or none.
     virtual void SetCursor(const uint32_t* argb, int32_t hotX, int32_t hotY) = 0;
+    // Makes the window's cursor the shown one again, after another window
+    // or a system cursor took its place.
+    virtual void ShowCursor() = 0;
     virtual void ClipCursor(bool clip) = 0;
     // Destroys the window; the procedure gets WINDOW_MSG_DESTROY first.
     virtual void Destroy() = 0;

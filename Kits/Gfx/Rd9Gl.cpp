@@ -215,6 +215,10 @@ public:
         if (old)
             SDL_FreeCursor(old);
     }
+    void ShowCursor() override {
+        if (m_cursor && SDL_GetCursor() != m_cursor)
+            SDL_SetCursor(m_cursor);
+    }
     void ClipCursor(bool clip) override {
         if (m_window)
             SDL_SetWindowGrab(m_window, clip ? SDL_TRUE : SDL_FALSE);

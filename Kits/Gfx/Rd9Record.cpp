@@ -148,6 +148,7 @@ public:
         m_hotX = hotX;
         m_hotY = hotY;
     }
+    void ShowCursor() override { Log("Window.ShowCursor()"); }
     void ClipCursor(bool clip) override { m_clipped = clip; }
     void Destroy() override {
         if (!m_exists)

@@ -1087,17 +1087,49 @@ TEST_F(GrDeviceTest, TheColourCursorIsMadeFromA32By32Image) {
     rd9::RecordWindowState window = rd9::RecordWindow();
     EXPECT_TRUE(window.hasCursor);
     EXPECT_EQ(window.hotX, 3);
+    EXPECT_EQ(window.hotY, 4);
     EXPECT_EQ(window.cursor[33], 0xFF000021u);
     // Without pixels the colour cursor is off; the image stays for later.
     ddi->SetCursorImage(nullptr, 0, 0, 0);
     ddi->SetCursorHotspot(3, 4);
     EXPECT_FALSE(rd9::RecordWindow().hasCursor);
+    // An image the blit cannot convert leaves the colour cursor off.
+    ddi->SetCursorImage(image, GR_FORMAT_D24, 32, 32);
+    ddi->SetCursorHotspot(3, 4);
+    EXPECT_FALSE(rd9::RecordWindow().hasCursor);
+}
+
+TEST_F(GrDeviceTest, MovingTheMouseShowsTheColourCursorAgain) {
+    IGrDdi* ddi = Dx9GetDdi();
+    const auto showCount = [] {
+        int count = 0;
+        for (const std::string& line : rd9::RecordLog())
+            count += line == "Window.ShowCursor()";
+        return count;
+    };
+    intptr_t result = 0;
+    rd9::RecordClearLog();
+    rd9::RecordSendMessage(WINDOW_MSG_MOUSEMOVE, 0, WindowMakePointParam(5, 6), &result);
+    EXPECT_EQ(showCount(), 0) << "no colour cursor, nothing to show";
+    uint32_t image[32 * 32] = {};
+    ddi->SetCursorImage(image, GR_FORMAT_ARGB_8888, 32, 32);
+    ddi->SetCursorHotspot(1, 1);
+    rd9::RecordClearLog();
+    rd9::RecordSendMessage(WINDOW_MSG_MOUSEMOVE, 0, WindowMakePointParam(5, 6), &result);
+    EXPECT_EQ(showCount(), 1);
+    ddi->SetCursorImage(nullptr, 0, 0, 0);
+    ddi->SetCursorHotspot(1, 1);
+    rd9::RecordClearLog();
+    rd9::RecordSendMessage(WINDOW_MSG_MOUSEMOVE, 0, WindowMakePointParam(5, 6), &result);
+    EXPECT_EQ(showCount(), 0);
 }
 
 TEST(GrDx9WindowDeathTest, ACursorImageMustBe32By32) {
     CGrTestDevice device;
     uint32_t image[16 * 16] = {};
     EXPECT_DEATH(Dx9GetDdi()->SetCursorImage(image, GR_FORMAT_ARGB_8888, 16, 16), "DDI_TEXDIMS_CURSOR_CX");
+    EXPECT_DEATH(Dx9GetDdi()->SetCursorImage(image, GR_FORMAT_ARGB_8888, 32, 16), "DDI_TEXDIMS_CURSOR_CX");
+    EXPECT_DEATH(Dx9GetDdi()->SetCursorImage(image, GR_FORMAT_ARGB_8888, 16, 32), "DDI_TEXDIMS_CURSOR_CX");
 }
 
 // The crash report's hook: a full-screen window is minimised on the device

@@ -274,6 +274,11 @@ int Dx9WindowProc(void* data, const WindowMsg& msg, intptr_t* result) {
             }
             break;
         }
+        case WINDOW_MSG_MOUSEMOVE:
+            // A panel's system cursor may have replaced the colour cursor.
+            if (context->hasColorCursor && context->devWindow)
+                context->devWindow->ShowCursor();
+            break;
         default: break;
     }
     if (msg.message == WINDOW_MSG_CHAR || msg.message == WINDOW_MSG_SYSCHAR)
