@@ -315,7 +315,18 @@ std::vector<uint8_t> Humanoid(const char* name, uint32_t texture, float scale, u
                          // its point: over the back, and down the left side
                          // from the hip.
                          {"cholsterback", 2, {-6 * s * b, 0, 0}},
-                         {"lholsterhip", 1, {0, -7 * s * b, 34 * s}}});
+                         {"lholsterhip", 1, {0, -7 * s * b, 34 * s}},
+                         // The world figure's sockets: the hands at the arms'
+                         // ends, a shield on the left forearm, the back, and
+                         // a sheath at each hip.
+                         {"handmain", 5, {0, 0, 22 * s}},
+                         {"handoff", 4, {0, 0, 22 * s}},
+                         {"handshield", 4, {0, -3 * s * b, 14 * s}},
+                         {"back", 2, {-6 * s * b, 0, 0}},
+                         {"sheathbig", 2, {-6 * s * b, 0, 0}},
+                         {"sheathpole", 2, {-6 * s * b, 0, 0}},
+                         {"sheathmain", 1, {0, -7 * s * b, 34 * s}},
+                         {"sheathoff", 1, {0, 7 * s * b, 34 * s}}});
     model.AddBox({"torso", {0, 0, -12 * s}, {5 * s * b, 9 * s * b, 13 * s}, 1});
     model.AddBox({"head", {0, 0, -5 * s * h}, {5 * s * h, 5 * s * h, 6 * s * h}, 0});
     if (shape.hair)
