@@ -11,6 +11,7 @@
 #include "Engine/Model/ModelConst.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/GrTransform.h"
 #include "Engine/Model/ModelDebug.h"
 #include "Engine/Model/ModelEffectObstacles.h"
 #include "Engine/Model/ModelEffectLights.h"
@@ -320,6 +321,13 @@ void CModel::SetTransform(Mat34* matrix) {
     ModelChooseRootDriver(this);
 }
 
+void CModel::SetTransformFromWorld() {
+    // Both are three rows of four floats, translation last.
+    Mat34 world;
+    memcpy(world.m, GrTransGetMatrix(GR_TRANSFORM_WORLD)->m, sizeof(world.m));
+    SetTransform(&world);
+}
+
 void CModel::PlaceAt(const Mat34& transform) {
     m_transform = transform;
     m_flags |= MODEL_FLAG_TRANSFORM_DIRTY;
@@ -617,6 +625,12 @@ void ModelShutdown() {
 
 bool ModelIsShutDown() {
     return s_shutDown;
+}
+
+bool ModelIsWorldTransformValid() {
+    const GrMatrix* world = GrTransGetMatrix(GR_TRANSFORM_WORLD);
+    // A sheared matrix is no placement; the matrix test asserts on one.
+    return !(world->flags & GR_MATRIX_SHEAR) && GrMatrixIsValid(world);
 }
 
 void ModelPumpFiles(bool blocking, float dt) {

@@ -191,6 +191,8 @@ public:
     virtual void SeedRandom(uint32_t seed) = 0;
     virtual void SetVisible(bool on) = 0;
     virtual void SetTransform(Mat34* matrix) = 0;
+    // SetTransform with the graphics layer's current world transform.
+    virtual void SetTransformFromWorld() = 0;
     virtual bool IsLinked() const = 0;
     virtual bool SetLoadFinalized(bool on) = 0;
     // A word of flags kept for the model's owner, which sets and clears
@@ -381,6 +383,7 @@ public:
     void SeedRandom(uint32_t seed) override;
     void SetVisible(bool on) override;
     void SetTransform(Mat34* matrix) override;
+    void SetTransformFromWorld() override;
     // Linked to a parent bone, or waiting to be.
     bool IsLinked() const override { return (m_flags & (MODEL_FLAG_LINKED | MODEL_FLAG_DEFERRED_LINK)) != 0; }
     bool SetLoadFinalized(bool on) override;
@@ -910,6 +913,8 @@ uint32_t ModelGetGlobalFlags();
 void ModelInit();
 void ModelShutdown();
 bool ModelIsShutDown();
+// Whether the graphics layer's current world transform is a valid placement.
+bool ModelIsWorldTransformValid();
 // Once per frame: pumps the model files and finishes waiting models, ages
 // unused files, then advances the models of the update list.
 void ModelUpdate(bool blocking, float dt, float timeScale);

@@ -1,5 +1,6 @@
 #include "Engine/Model/Model.h"
 
+#include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
@@ -119,6 +120,55 @@ TEST_F(ModelObjectTest, InvalidTransformBecomesIdentityAndIsReportedOnce) {
     model->SetTransform(&scaled);
     EXPECT_FLOAT_NEAR(model->GetScale(), 3.0f);
     model->Release();
+}
+
+TEST(ModelWorldTransform, ValidOnlyForAnUnshearedFiniteMatrixInsideTheWorld) {
+    struct Case {
+        const char* name;
+        void (*build)();
+        bool valid;
+    };
+    const Case cases[] = {
+        {"identity", [] {}, true},
+        {"just inside", [] { GrTransTranslate(GR_TRANSFORM_WORLD, {-999999.0f, 0, 999999.0f}); }, true},
+        {"x at the edge", [] { GrTransTranslate(GR_TRANSFORM_WORLD, {1000000.0f, 0, 0}); }, false},
+        {"y beyond", [] { GrTransTranslate(GR_TRANSFORM_WORLD, {0, -2000000.0f, 0}); }, false},
+        {"z beyond", [] { GrTransTranslate(GR_TRANSFORM_WORLD, {0, 0, 1500000.0f}); }, false},
+        {"axis overflows", [] { GrTransScaleXyz(GR_TRANSFORM_WORLD, {1, 1, 1e20f}); }, false},
+        {"sheared", [] { GrTransPerspective(GR_TRANSFORM_WORLD, {0, 0, 2, 2}, 1, 10); }, false},
+    };
+    GrTransAddRef();
+    for (const Case& c : cases) {
+        GrTransResetForTest();
+        c.build();
+        EXPECT_EQ(ModelIsWorldTransformValid(), c.valid) << c.name;
+    }
+    GrTransResetForTest();
+    GrTransRelease();
+}
+
+TEST_F(ModelObjectTest, TransformFromWorldTakesTheCurrentWorldMatrix) {
+    GrTransAddRef();
+    GrTransResetForTest();
+    GrTransTranslate(GR_TRANSFORM_WORLD, {5, 6, 7});
+    GrTransScaleXyz(GR_TRANSFORM_WORLD, {2, 3, 4});
+    CModel* model = ModelCreate(u"t.mdl", 0, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    model->SetTransformFromWorld();
+    float rows[3][4];
+    model->GetTransformRows(rows[0], rows[1], rows[2]);
+    const float expected[3][4] = {{2, 0, 0, 5}, {0, 3, 0, 6}, {0, 0, 4, 7}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_FLOAT_NEAR(rows[r][c], expected[r][c]) << r << "," << c;
+    // A flat world matrix still goes through the identity rule.
+    GrTransResetForTest();
+    GrTransScaleXyz(GR_TRANSFORM_WORLD, {1, 1, 1e-30f});
+    model->SetTransformFromWorld();
+    model->GetTransformRows(rows[0], rows[1], rows[2]);
+    EXPECT_FLOAT_NEAR(rows[2][2], 1.0f);
+    model->Release();
+    GrTransResetForTest();
+    GrTransRelease();
 }
 
 TEST_F(ModelObjectTest, LoadFlagsAndCategoriesSetTheirBits) {

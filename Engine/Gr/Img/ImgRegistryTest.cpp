@@ -1,3 +1,6 @@
+#include "Engine/Gr/Img/ImgAdjust.h"
+#include "Engine/Gr/Img/ImgBlt.h"
+#include "Engine/Gr/Img/ImgBltPixel.h"
 #include "Engine/Gr/Img/ImgMip.h"
 #include "Engine/Gr/Img/ImgRegistry.h"
 
@@ -123,6 +126,40 @@ TEST(ImgShrinkers, EveryFormatThatCarriesMipsHasOne) {
         }
     }
     EXPECT_EQ(23u, found);
+}
+
+TEST(ImgBltConverters, EveryFormatButTheUnusedFloatAndDepthOnesCopiesItself) {
+    uint32_t keys = 0;
+    for (uint32_t dest = 0; dest < GR_FORMATS; ++dest)
+        for (uint32_t source = 0; source < GR_FORMATS; ++source)
+            for (uint32_t flags = 0; flags < 8; ++flags)
+                if (const CBltInterface* blt = ImgBltFind(dest, source, flags)) {
+                    EXPECT_EQ(dest, blt->m_destFormat);
+                    EXPECT_EQ(source, blt->m_sourceFormat);
+                    EXPECT_EQ(flags, blt->m_bltFlags);
+                    ++keys;
+                }
+    // 164 members; the SIMD DXT5 blend shares its key with the plain one.
+    EXPECT_EQ(163u, keys);
+    for (uint32_t format = 0; format < GR_FORMATS; ++format) {
+        const bool copied = format != GR_FORMAT_RG_1616F && format != GR_FORMAT_D24 && format != GR_FORMAT_SHADOWMAP;
+        EXPECT_EQ(copied, ImgBltFind(format, format, 0) != nullptr) << format;
+    }
+    EXPECT_EQ(nullptr, ImgBltFind(GR_FORMAT_D24, GR_FORMAT_D24, 0));
+    // The table was filled on the real processor: its SSE2 form serves first.
+    EXPECT_EQ(ImgBltDxt5KeepAlphaForm(ImgCpuHasSse2()), ImgBltFind(GR_FORMAT_DXT5, GR_FORMAT_DXT5, 3));
+}
+
+TEST(ImgAdjusters, OneForEachAdjustableFormat) {
+    uint32_t found = 0;
+    for (uint32_t format = 0; format < GR_FORMATS; ++format) {
+        const bool expected = (format >= 2 && format <= 8) || (format >= 14 && format <= 17) ||
+                              (format >= 21 && format <= 25) || format == 27;
+        const CAdjInterface* adj = ImgAdjFind(format);
+        EXPECT_EQ(expected, adj != nullptr) << format;
+        found += adj != nullptr;
+    }
+    EXPECT_EQ(17u, found);
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "Services/File3/FileArchive.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace Ui::Gameplay {
@@ -233,9 +232,7 @@ void CGroundTargeting::PlaceDecal(bool shown, const Vec3& base) {
     GrTransPush(GR_TRANSFORM_WORLD);
     GrTransIdentity(GR_TRANSFORM_WORLD);
     GrTransMulTrs(GR_TRANSFORM_WORLD, centre, {m_rotation[0], m_rotation[1], m_rotation[2]}, r);
-    Mat34 world = {};
-    std::memcpy(world.m, GrTransGetMatrix(GR_TRANSFORM_WORLD)->m, sizeof(world.m));
-    m_groundTargetingModel->SetTransform(&world);
+    m_groundTargetingModel->SetTransformFromWorld();
     GrTransPop(GR_TRANSFORM_WORLD, 1);
     if (shown || !m_groundTargetingModel->IsVisible()) {
         const float wanted = m_valid ? 0.0f : 1.0f;

@@ -750,11 +750,8 @@ void CPaperDoll::Render() {
     GrTransRotate(GR_TRANSFORM_WORLD, {0.0f, 0.0f, -1.0f}, m_rotation);
     // The scene's models are placed by their own transforms, not by the
     // world matrix: the copy stands and turns on the stage the camera sees.
-    if (m_model) {
-        Mat34 placement;
-        std::memcpy(placement.m, GrTransGetMatrix(GR_TRANSFORM_WORLD)->m, sizeof(placement.m));
-        m_model->SetTransform(&placement);
-    }
+    if (m_model)
+        m_model->SetTransformFromWorld();
     if (m_lightSh) {
         m_lightSh->Clear();
         for (const CharPreviewLight& row : CHAR_PREVIEW_LIGHT_TABLE)
