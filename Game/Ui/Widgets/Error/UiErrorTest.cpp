@@ -269,6 +269,16 @@ TEST_F(UiErrorFrame, TheBoxShowsAndClosingItTellsTheParent) {
     EXPECT_EQ(closed, Notices());
 }
 
+TEST_F(UiErrorFrame, ClosingTheFrameFromOutsideTellsTheParentAsTheBoxDoes) {
+    const FrameId error = ErrorCreateSimpleDialog(m_parent, 6, TextEncodeId(48058), false, false);
+    ASSERT_NE(0u, error);
+    m_ui.Frame();
+    EXPECT_EQ(1, FrameClose(error));
+    EXPECT_FALSE(FrameIsValid(error));
+    const std::vector<std::pair<int32_t, uint32_t>> closed = {{6, 3}, {6, FRAME_NOTIFY_DESTROYED}};
+    EXPECT_EQ(closed, Notices());
+}
+
 TEST_F(UiErrorFrame, AReportGoesOnlyWhereOneIsConfigured) {
     const uint32_t before = UiErrorReportsSent();
     ErrorShowDialog(m_parent, 1, Record(42), 0, nullptr);
