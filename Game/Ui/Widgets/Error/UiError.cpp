@@ -246,8 +246,27 @@ void OpenLink(uint32_t link) {
     }
 }
 
+// Tells the parent that the frame is closed (notification 3) and ends it,
+// once: a frame closing from a button and a close query at once goes once.
+void CloseErrorFrame(const FrameMsgHdr& hdr) {
+    if (hdr.param && *hdr.param)
+        return;
+    if (hdr.param)
+        *hdr.param = reinterpret_cast<void*>(uintptr_t{1});
+    const FrameId id = hdr.frameId;
+    FrameNotifyParent(id, NOTIFY_CLOSED, 0, nullptr);
+    FrameDestroy(id);
+}
+
 int32_t ErrorFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     switch (hdr.msgId) {
+        case FRAME_MSG_CLOSE_QUERY:
+            // Closed from outside: the parent hears the box's own notice,
+            // not the frame system's close.
+            if (uint32_t* handled = p2.As<uint32_t>())
+                *handled = 1;
+            CloseErrorFrame(hdr);
+            return 0;
         case FRAME_MSG_CREATE: {
             const FrameParam* param = p1.As<const FrameParam>();
             const wchar* text = param && *param ? param->As<const wchar>() : nullptr;
@@ -269,15 +288,8 @@ int32_t ErrorFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
                 OpenLink(notice->value);
                 return 0;
             }
-            if (button != 3 && button != 5 && button != 7)
-                return 0;
-            if (hdr.param && *hdr.param)
-                return 0;
-            if (hdr.param)
-                *hdr.param = reinterpret_cast<void*>(uintptr_t{1});
-            const FrameId id = hdr.frameId;
-            FrameNotifyParent(id, NOTIFY_CLOSED, 0, nullptr);
-            FrameDestroy(id);
+            if (button == 3 || button == 5 || button == 7)
+                CloseErrorFrame(hdr);
             return 0;
         }
         default:

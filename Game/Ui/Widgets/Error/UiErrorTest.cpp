@@ -269,6 +269,69 @@ TEST_F(UiErrorFrame, TheBoxShowsAndClosingItTellsTheParent) {
     EXPECT_EQ(closed, Notices());
 }
 
+TEST_F(UiErrorFrame, ClosingTheFrameFromOutsideTellsTheParentAsTheBoxDoes) {
+    const FrameId error = ErrorCreateSimpleDialog(m_parent, 6, TextEncodeId(48058), false, false);
+    ASSERT_NE(0u, error);
+    m_ui.Frame();
+    EXPECT_EQ(1, FrameClose(error));
+    EXPECT_FALSE(FrameIsValid(error));
+    const std::vector<std::pair<int32_t, uint32_t>> closed = {{6, 3}, {6, FRAME_NOTIFY_DESTROYED}};
+    EXPECT_EQ(closed, Notices());
+}
+
+// A parent that closes its error child again (once) when told the child is
+// closed.
+int s_parentCloses = 0;
+
+int32_t ClosingParentProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId == FRAME_MSG_CHILD_NOTIFY)
+        if (const FrameNotifyRec* notice = p1.As<const FrameNotifyRec>()) {
+            Notices().push_back({notice->childCode, notice->notifyId});
+            if (notice->notifyId == 3 && s_parentCloses++ == 0)
+                if (const FrameId child = FrameGetChild(hdr.frameId, notice->childCode))
+                    FrameClose(child);
+        }
+    return FrameDefProc(hdr, p1, p2);
+}
+
+TEST_F(UiErrorFrame, AParentClosingTheFrameAsItIsToldHearsTheCloseOnce) {
+    const FrameId parent = FrameCreate(m_parent, FRAME_STYLE_FILL_PARENT, 9, ClosingParentProc, nullptr);
+    // From the box's button, and from a close query.
+    for (const bool fromBox : {true, false}) {
+        Notices().clear();
+        s_parentCloses = 0;
+        const FrameId error = ErrorCreateSimpleDialog(parent, 7, TextEncodeId(48058), false, false);
+        ASSERT_NE(0u, error);
+        m_ui.Frame();
+        if (fromBox)
+            FrameNotifyParent(FrameGetChild(error, 0), 3, 0, nullptr);
+        else
+            FrameClose(error);
+        EXPECT_FALSE(FrameIsValid(error));
+        const std::vector<std::pair<int32_t, uint32_t>> closed = {{7, 3}, {7, FRAME_NOTIFY_DESTROYED}};
+        EXPECT_EQ(closed, Notices()) << fromBox;
+    }
+}
+
+TEST_F(UiErrorFrame, TheLinksChooseTheBoxStyles) {
+    const struct {
+        bool first, second;
+        uint32_t styles;
+    } CASES[] = {
+        {false, false, CTL_MESSAGE_BOX_STYLE_STAY_OPEN | CTL_MESSAGE_BOX_STYLE_ICON_0},
+        {true, false, CTL_MESSAGE_BOX_STYLE_STAY_OPEN},
+        {false, true, CTL_MESSAGE_BOX_STYLE_STAY_OPEN | CTL_MESSAGE_BOX_STYLE_ICON_0 | CTL_MESSAGE_BOX_STYLE_WIDE},
+        {true, true, CTL_MESSAGE_BOX_STYLE_STAY_OPEN | CTL_MESSAGE_BOX_STYLE_WIDE},
+    };
+    int32_t child = 20;
+    for (const auto& c : CASES) {
+        const FrameId error = ErrorCreateSimpleDialog(m_parent, child++, TextEncodeId(48058), c.first, c.second);
+        const FrameId page = FrameGetChild(FrameGetChild(error, 0), CTL_DIALOG_CHILD_PAGE);
+        ASSERT_NE(0u, page);
+        EXPECT_EQ(c.styles, FrameTestStyles(page, 0x1F000)) << c.first << c.second;
+    }
+}
+
 TEST_F(UiErrorFrame, AReportGoesOnlyWhereOneIsConfigured) {
     const uint32_t before = UiErrorReportsSent();
     ErrorShowDialog(m_parent, 1, Record(42), 0, nullptr);
