@@ -132,6 +132,28 @@ TEST_F(PostProcPassesGl, CopyThroughTheShaderReproducesEveryTexel) {
     }
 }
 
+// The scene goes into a surface of its size by the device's surface copy,
+// and from there through the shader to the back buffer unchanged.
+TEST_F(PostProcPassesGl, TheSceneIsCopiedIntoASurfaceOfItsSize) {
+    const std::vector<uint32_t> pattern = Noise();
+    m_targets.Release();
+    m_targets.Request(SURFACES);
+    ASSERT_TRUE(m_targets.Update());
+    ASSERT_TRUE(m_passes.BeginFrame());
+    ASSERT_EQ(m_targets.GetDims(POST_SURFACE_SCENE).width, m_targets.GetDims(POST_SURFACE_LIGHT).width);
+    ASSERT_NE(m_targets.GetTexture(POST_SURFACE_SCENE), nullptr);
+    Source(POST_SURFACE_WORK, pattern, W, H);
+    m_passes.Copy(POST_SURFACE_WORK, POST_SURFACE_SCENE, false);
+    m_passes.Copy(POST_SURFACE_SCENE, POST_SURFACE_LIGHT, false);
+    m_passes.Copy(POST_SURFACE_LIGHT, POST_SURFACE_BACK_BUFFER, false);
+    const std::vector<uint32_t> back = ReadBack();
+    ASSERT_EQ(back.size(), pattern.size());
+    uint32_t wrong = 0;
+    for (size_t i = 0; i < back.size(); ++i)
+        wrong += (back[i] | 0xFF000000u) != pattern[i];
+    EXPECT_EQ(wrong, 0u);
+}
+
 // Once the surfaces are made, a pass drawn into one right after a pass into
 // the back buffer lands in that surface: the device applies the queued
 // switch of targets before the pass draws (the 2-D renderer draws at once).
