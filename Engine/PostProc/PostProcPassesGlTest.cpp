@@ -239,16 +239,19 @@ TEST_F(PostProcPassesGl, CombineAddsTwiceTheTintedBloomAndDesaturates) {
     EXPECT_NEAR(Channel(centre, 8), 0x40 + 0x20, 2.0f);
     EXPECT_NEAR(Channel(centre, 0), 0x40, 2.0f);
 
-    // Saturation 0 with no bloom: s x 0.98 + 0.008 keeps 0.8% of the colour
-    // over the luminance.
+    // With no bloom, saturation s keeps s x 0.98 + 0.008 of the colour over
+    // the luminance: 0.8% at 0, 49.8% at 0.5.
     p.variant = 0x10;
-    p.saturation = 0;
     p.bloomTint[0] = p.bloomTint[1] = 0;
     Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, 0xFFFF0000u), W, H);
-    m_passes.Combine(POST_SURFACE_WORK, POST_SURFACE_QUARTER_A, POST_SURFACE_BACK_BUFFER, p);
-    const uint32_t grey = ReadBack()[(H / 2) * W + W / 2];
-    EXPECT_NEAR(Channel(grey, 16), 255 * (0.2125f * 0.992f + 0.008f), 2.0f);
-    EXPECT_NEAR(Channel(grey, 8), 255 * 0.2125f * 0.992f, 2.0f);
+    for (const float saturation : {0.0f, 0.5f}) {
+        p.saturation = saturation;
+        m_passes.Combine(POST_SURFACE_WORK, POST_SURFACE_QUARTER_A, POST_SURFACE_BACK_BUFFER, p);
+        const uint32_t grey = ReadBack()[(H / 2) * W + W / 2];
+        const float kept = saturation * 0.98f + 0.008f;
+        EXPECT_NEAR(Channel(grey, 16), 255 * (0.2125f * (1 - kept) + kept), 1.0f) << saturation;
+        EXPECT_NEAR(Channel(grey, 8), 255 * 0.2125f * (1 - kept), 1.0f) << saturation;
+    }
 
     // A black key colour is held at 0.004 a channel: no division by zero
     // turns the picture black or white.
@@ -262,6 +265,17 @@ TEST_F(PostProcPassesGl, CombineAddsTwiceTheTintedBloomAndDesaturates) {
     // Grey matches the (equal-channel) key fully: c + (tint x L - c) = L.
     EXPECT_NEAR(Channel(keyed, 16), 128.0f, 2.0f);
     EXPECT_NEAR(Channel(keyed, 0), 128.0f, 2.0f);
+
+    // A blue key of (0, 0, 1) counts as (0.004, 0.004, 1): pure blue is
+    // keyed to 98.4%, not fully.
+    p.keyColour[2] = 1;
+    Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, 0xFF0000FFu), W, H);
+    m_passes.Combine(POST_SURFACE_WORK, POST_SURFACE_QUARTER_A, POST_SURFACE_BACK_BUFFER, p);
+    const uint32_t blue = ReadBack()[(H / 2) * W + W / 2];
+    const float keyMean = (0.004f + 0.004f + 1) / 3;
+    const float k = 1 - (0.004f / keyMean + 0.004f / keyMean + std::fabs(3 - 1 / keyMean)) / 3;
+    EXPECT_NEAR(Channel(blue, 0), 255 * (1 + k * (0.0721f - 1)), 1.0f);
+    EXPECT_NEAR(Channel(blue, 16), 255 * k * 0.0721f, 1.0f);
 }
 
 // A pass goes to the device at once; a clear queued before it must not
