@@ -132,6 +132,28 @@ TEST_F(PostProcPassesGl, CopyThroughTheShaderReproducesEveryTexel) {
     }
 }
 
+// The scene goes into a surface of its size by the device's surface copy,
+// and from there through the shader to the back buffer unchanged.
+TEST_F(PostProcPassesGl, TheSceneIsCopiedIntoASurfaceOfItsSize) {
+    const std::vector<uint32_t> pattern = Noise();
+    m_targets.Release();
+    m_targets.Request(SURFACES);
+    ASSERT_TRUE(m_targets.Update());
+    ASSERT_TRUE(m_passes.BeginFrame());
+    ASSERT_EQ(m_targets.GetDims(POST_SURFACE_SCENE).width, m_targets.GetDims(POST_SURFACE_LIGHT).width);
+    ASSERT_NE(m_targets.GetTexture(POST_SURFACE_SCENE), nullptr);
+    Source(POST_SURFACE_WORK, pattern, W, H);
+    m_passes.Copy(POST_SURFACE_WORK, POST_SURFACE_SCENE, false);
+    m_passes.Copy(POST_SURFACE_SCENE, POST_SURFACE_LIGHT, false);
+    m_passes.Copy(POST_SURFACE_LIGHT, POST_SURFACE_BACK_BUFFER, false);
+    const std::vector<uint32_t> back = ReadBack();
+    ASSERT_EQ(back.size(), pattern.size());
+    uint32_t wrong = 0;
+    for (size_t i = 0; i < back.size(); ++i)
+        wrong += (back[i] | 0xFF000000u) != pattern[i];
+    EXPECT_EQ(wrong, 0u);
+}
+
 // Once the surfaces are made, a pass drawn into one right after a pass into
 // the back buffer lands in that surface: the device applies the queued
 // switch of targets before the pass draws (the 2-D renderer draws at once).
@@ -217,16 +239,19 @@ TEST_F(PostProcPassesGl, CombineAddsTwiceTheTintedBloomAndDesaturates) {
     EXPECT_NEAR(Channel(centre, 8), 0x40 + 0x20, 2.0f);
     EXPECT_NEAR(Channel(centre, 0), 0x40, 2.0f);
 
-    // Saturation 0 with no bloom: s x 0.98 + 0.008 keeps 0.8% of the colour
-    // over the luminance.
+    // With no bloom, saturation s keeps s x 0.98 + 0.008 of the colour over
+    // the luminance: 0.8% at 0, 49.8% at 0.5.
     p.variant = 0x10;
-    p.saturation = 0;
     p.bloomTint[0] = p.bloomTint[1] = 0;
     Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, 0xFFFF0000u), W, H);
-    m_passes.Combine(POST_SURFACE_WORK, POST_SURFACE_QUARTER_A, POST_SURFACE_BACK_BUFFER, p);
-    const uint32_t grey = ReadBack()[(H / 2) * W + W / 2];
-    EXPECT_NEAR(Channel(grey, 16), 255 * (0.2125f * 0.992f + 0.008f), 2.0f);
-    EXPECT_NEAR(Channel(grey, 8), 255 * 0.2125f * 0.992f, 2.0f);
+    for (const float saturation : {0.0f, 0.5f}) {
+        p.saturation = saturation;
+        m_passes.Combine(POST_SURFACE_WORK, POST_SURFACE_QUARTER_A, POST_SURFACE_BACK_BUFFER, p);
+        const uint32_t grey = ReadBack()[(H / 2) * W + W / 2];
+        const float kept = saturation * 0.98f + 0.008f;
+        EXPECT_NEAR(Channel(grey, 16), 255 * (0.2125f * (1 - kept) + kept), 1.0f) << saturation;
+        EXPECT_NEAR(Channel(grey, 8), 255 * 0.2125f * (1 - kept), 1.0f) << saturation;
+    }
 
     // A black key colour is held at 0.004 a channel: no division by zero
     // turns the picture black or white.
@@ -240,6 +265,17 @@ TEST_F(PostProcPassesGl, CombineAddsTwiceTheTintedBloomAndDesaturates) {
     // Grey matches the (equal-channel) key fully: c + (tint x L - c) = L.
     EXPECT_NEAR(Channel(keyed, 16), 128.0f, 2.0f);
     EXPECT_NEAR(Channel(keyed, 0), 128.0f, 2.0f);
+
+    // A blue key of (0, 0, 1) counts as (0.004, 0.004, 1): pure blue is
+    // keyed to 98.4%, not fully.
+    p.keyColour[2] = 1;
+    Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, 0xFF0000FFu), W, H);
+    m_passes.Combine(POST_SURFACE_WORK, POST_SURFACE_QUARTER_A, POST_SURFACE_BACK_BUFFER, p);
+    const uint32_t blue = ReadBack()[(H / 2) * W + W / 2];
+    const float keyMean = (0.004f + 0.004f + 1) / 3;
+    const float k = 1 - (0.004f / keyMean + 0.004f / keyMean + std::fabs(3 - 1 / keyMean)) / 3;
+    EXPECT_NEAR(Channel(blue, 0), 255 * (1 + k * (0.0721f - 1)), 1.0f);
+    EXPECT_NEAR(Channel(blue, 16), 255 * k * 0.0721f, 1.0f);
 }
 
 // A pass goes to the device at once; a clear queued before it must not

@@ -198,6 +198,31 @@ TEST_F(Targets, PassFrameStartsOnlyOnTheBackBuffer) {
     EXPECT_DEATH(passes.BeginFrame(), "!s_activeRenderTarget");
 }
 
+// The back buffer and the scene are copied by the device: unfiltered and
+// only into a surface of their own size.
+TEST_F(Targets, DeviceCopiesTakeNoFilterAndNoOtherSize) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    device.SetBackBuffer(64, 32);
+    targets.Request(ALL_BASE);
+    ASSERT_FALSE(targets.Failed());
+    PostProc::CShaderPasses passes(&targets);
+    const struct {
+        uint32_t from, to;
+        bool bilinear;
+        const char* message;
+    } cases[] = {
+        {POST_SURFACE_SCENE, POST_SURFACE_WORK, true, "!bilerp"},
+        {POST_SURFACE_BACK_BUFFER, POST_SURFACE_WORK, true, "!bilerp"},
+        {POST_SURFACE_SCENE, POST_SURFACE_QUARTER_A, false, "GetDims\\(source\\) == "},
+        {POST_SURFACE_BACK_BUFFER, POST_SURFACE_QUARTER_A, false, "GetDims\\(source\\) == "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        EXPECT_DEATH(passes.Copy(c.from, c.to, c.bilinear), c.message);
+    }
+    targets.SetStateRestore(nullptr);
+}
+
 TEST(PostProcImageSize, CountsLevelsInKib) {
     EXPECT_EQ(PostProcImageSizeKb(2, 64, 64, 3, false), 16u);
     EXPECT_EQ(PostProcImageSizeKb(2, 64, 64, 3, true), 21u);
