@@ -1,9 +1,11 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblTask.h"
 
+#include "Engine/Frame/FrInternal.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharPlayerTestSupport.h"
+#include "Game/Mission/MissionTestSupport.h"
 #include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblCatalog.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblTestSupport.h"
@@ -152,6 +154,62 @@ TEST_F(OblTaskTest, TheRowsAttentionRingSitsOnItsTitlesLeftEdge) {
     ASSERT_NE(0u, row);
     OblTest::ExpectRingOnLeftEdge(FrameGetChild(row, 0), FrameGetChild(row, 1));
     FrameDestroy(catalog);
+}
+
+uint32_t MouseBits(FrameId frame) {
+    const Frame::CFrame* found = Frame::FrFind(frame);
+    return found ? found->mouseEnable : ~0u;
+}
+
+// A row closed by its timer still takes clicks on its title. A click on the
+// title, or a press on the closed row, opens or closes it on a map of type 5
+// only, and a click's close takes the title's clicks away.
+TEST_F(OblTaskTest, AClickTogglesTheRowOnMapType5Only) {
+    MissionTest::CSlot mission;
+    mission.SetMap(30);
+    OblTest::CObjectives objectives;
+    OblTest::CFakeObjective& counter = objectives.Add(0, 4);  // the sub-regions' objective
+    counter.target = 3;
+    counter.bar = true;
+    for (const uint32_t mapType : {5u, 4u, 6u}) {
+        SCOPED_TRACE(mapType);
+        content.mapType = mapType;
+        catalog = FrameCreate(parent, 0x10, 18, OblCatalogProc, nullptr);
+        FrameSetPlacement(catalog, {0, 0}, {300, 600});
+        const FrameId row = Row();
+        ASSERT_NE(0u, row);
+        const FrameId title = FrameGetChild(row, 1);
+        const FrameId objective = FrameGetChild(row, OBL_TASK_ROW_OBJECTIVE);
+        ASSERT_TRUE(title && objective);
+        Run(0.5f);
+        const float open = FrameGetSize(row).y;
+        const float objectiveHeight = FrameGetSize(objective).y;
+        ASSERT_GT(objectiveHeight, 1.0f);
+        Run(61.0f);
+        ASSERT_TRUE(OblTaskRowIsCollapsed(row));
+        EXPECT_FALSE(FrameIsShown(objective));
+        EXPECT_EQ(0x11u, MouseBits(title));
+        EXPECT_NEAR(open - objectiveHeight - 5.0f, FrameGetSize(row).y, 0.5f);
+
+        const bool toggles = mapType == 5;
+        Mouse(title, FRAME_MSG_MOUSE_DOWN, 0, true);
+        EXPECT_EQ(!toggles, OblTaskRowIsCollapsed(row));
+        EXPECT_EQ(toggles, FrameIsShown(objective));
+        Mouse(title, FRAME_MSG_MOUSE_DOWN, 0, true);
+        EXPECT_TRUE(OblTaskRowIsCollapsed(row));
+        EXPECT_EQ(toggles ? 0u : 0x11u, MouseBits(title));
+        Mouse(row, FRAME_MSG_MOUSE_DOWN, 1, true);  // not the left button
+        EXPECT_TRUE(OblTaskRowIsCollapsed(row));
+        Mouse(row, FRAME_MSG_MOUSE_DOWN, 0, true);
+        EXPECT_EQ(!toggles, OblTaskRowIsCollapsed(row));
+        EXPECT_EQ(0x11u, MouseBits(title));
+        // A progress opens the row wherever it is.
+        ASSERT_TRUE(tasks->NotifySubRegionEvent(50, 1, 0));
+        EXPECT_FALSE(OblTaskRowIsCollapsed(row));
+        Run(0.5f);
+        EXPECT_NEAR(open, FrameGetSize(row).y, 0.5f);
+        FrameDestroy(catalog);
+    }
 }
 
 TEST_F(OblTaskTest, TasksCompletedTogetherAreAnnouncedNewestFirst) {
