@@ -192,6 +192,8 @@ TEST_F(OblTaskTest, AClickTogglesTheRowOnMapType5Only) {
         EXPECT_NEAR(open - objectiveHeight - 5.0f, FrameGetSize(row).y, 0.5f);
 
         const bool toggles = mapType == 5;
+        FrameNotifyParent(objective, 3, 0, nullptr);  // not the title
+        EXPECT_TRUE(OblTaskRowIsCollapsed(row));
         Mouse(title, FRAME_MSG_MOUSE_DOWN, 0, true);
         EXPECT_EQ(!toggles, OblTaskRowIsCollapsed(row));
         EXPECT_EQ(toggles, FrameIsShown(objective));
@@ -210,6 +212,47 @@ TEST_F(OblTaskTest, AClickTogglesTheRowOnMapType5Only) {
         EXPECT_NEAR(open, FrameGetSize(row).y, 0.5f);
         FrameDestroy(catalog);
     }
+}
+
+// Hovering a closed row offers its tip, once; an open row offers none. The
+// row measures 15 more than its header, and its objective with 5 more
+// while open.
+TEST_F(OblTaskTest, AClosedRowOffersItsTipAndMeasuresWithoutItsObjective) {
+    OblTest::CObjectives objectives;
+    OblTest::CFakeObjective& counter = objectives.Add(0, 4);
+    counter.target = 3;
+    counter.bar = true;
+    catalog = FrameCreate(parent, 0x10, 18, OblCatalogProc, nullptr);
+    const FrameId row = Row();
+    ASSERT_NE(0u, row);
+    const auto children = [&] {
+        TFArray<FrameId> ids;
+        Frame::FrChildIds(Frame::FrFind(row), &ids);
+        return ids.Count();
+    };
+    const auto height = [&] { return FrameMeasureNativeSize(row, {280.0f, 0.0f}).y; };
+    const Vec2 level = FrameMeasureNativeSize(FrameGetChild(row, 2), {236.0f, 0.0f});
+    const float header =
+        std::max(level.y, FrameMeasureNativeSize(FrameGetChild(row, 1), {226.0f - level.x, 0.0f}).y);
+    const float bar = FrameMeasureNativeSize(FrameGetChild(row, OBL_TASK_ROW_OBJECTIVE), {255.0f, 0.0f}).y;
+    ASSERT_GT(bar, 1.0f);
+    EXPECT_NEAR(15.0f + header + bar + 5.0f, height(), 0.01f);
+    Mouse(row, FRAME_MSG_MOUSE_OVER, 0, true);
+    EXPECT_EQ(0u, FrameGetChild(row, 4));
+
+    Run(61.0f);
+    ASSERT_TRUE(OblTaskRowIsCollapsed(row));
+    EXPECT_NEAR(15.0f + header, height(), 0.01f);
+    Mouse(row, FRAME_MSG_MOUSE_OVER, 0, false);
+    EXPECT_EQ(0u, FrameGetChild(row, 4));
+    Mouse(row, FRAME_MSG_MOUSE_OVER, 0, true);
+    const FrameId tip = FrameGetChild(row, 4);
+    ASSERT_NE(0u, tip);
+    const uint32_t count = children();
+    Mouse(row, FRAME_MSG_MOUSE_OVER, 0, true);
+    EXPECT_EQ(count, children());
+    EXPECT_EQ(tip, FrameGetChild(row, 4));
+    FrameDestroy(catalog);
 }
 
 TEST_F(OblTaskTest, TasksCompletedTogetherAreAnnouncedNewestFirst) {
