@@ -255,6 +255,30 @@ TEST_F(OblTaskTest, AClosedRowOffersItsTipAndMeasuresWithoutItsObjective) {
     FrameDestroy(catalog);
 }
 
+// The region's entry stacks its rows 5 apart and measures them 10 narrower.
+TEST_F(OblTaskTest, TheEntryStacksItsRowsFiveApart) {
+    OblTest::CObjectives objectives;
+    objectives.Add(0, 4).bar = true;
+    ASSERT_TRUE(tasks->TrackSubRegion(50, 2, true));
+    catalog = FrameCreate(parent, 0x10, 18, OblCatalogProc, nullptr);
+    FrameSetPlacement(catalog, {0, 0}, {300, 600});
+    Run(0.5f);
+    const FrameId entry = FrameGetChild(catalog, OBL_CHILD_TASKS);
+    const FrameId first = Row(1), second = Row(2);
+    ASSERT_TRUE(entry && first && second);
+    const float h1 = FrameMeasureNativeSize(first, {290.0f, 0.0f}).y;
+    const float h2 = FrameMeasureNativeSize(second, {290.0f, 0.0f}).y;
+    ASSERT_GT(h1, 1.0f);
+    const Vec2 size = FrameMeasureNativeSize(entry, {300.0f, 0.0f});
+    EXPECT_NEAR(300.0f, size.x, 0.01f);
+    EXPECT_NEAR(h1 + 5.0f + h2 + 5.0f, size.y, 0.01f);
+    // Rects grow upwards: y1 is the top.
+    const RectF box = FrameGetRect(entry), a = FrameGetRect(first), b = FrameGetRect(second);
+    EXPECT_NEAR(box.y1 - 5.0f, a.y1, 0.5f);
+    EXPECT_NEAR(a.y0 - 5.0f, b.y1, 0.5f);
+    FrameDestroy(catalog);
+}
+
 TEST_F(OblTaskTest, TasksCompletedTogetherAreAnnouncedNewestFirst) {
     catalog = FrameCreate(parent, 0x10, 18, OblCatalogProc, nullptr);
     ASSERT_TRUE(tasks->CompleteSubRegion(50, 1, 1, 2, 3));
