@@ -145,6 +145,10 @@ public:
         ++*iterator;
         return &madLib.m_header;
     }
+    // Every map's type when set; 0 leaves the built-in table.
+    uint32_t GetMapContentType(uint32_t mapId) override {
+        return mapType ? mapType : IContext::GetMapContentType(mapId);
+    }
     const Content::IContentDef* FindByUid(uint32_t type, uint32_t uid) override {
         return type == Content::CTransformationDef::TYPE && uid == 50 ? &transformation.m_header : nullptr;
     }
@@ -210,6 +214,7 @@ public:
     Content::CMadLibDef madLib{};
     // Without it the content has no story-question set.
     bool hasMadLib = true;
+    uint32_t mapType = 0;
     Content::CCompanionDef companion{};
     Content::CTransformationDef transformation{};
 

@@ -177,7 +177,7 @@ public:
             case FRAME_MSG_TIMER:
                 if (const FrameTimerMsg* timer = p1.As<const FrameTimerMsg>();
                     timer && timer->timerId == TIMER_COLLAPSE)
-                    SetCollapsed(true);
+                    SetCollapsed(true, false);
                 break;
             case FRAME_MSG_CHILD_NOTIFY:
                 if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
@@ -265,12 +265,14 @@ private:
         m_mgr = nullptr;
     }
 
-    void SetCollapsed(bool collapse) {
+    // Collapsing by the timer leaves the title taking clicks; a click's
+    // collapse takes them away.
+    void SetCollapsed(bool collapse, bool titleFollows = true) {
         const FrameId self = ThisFrame();
         m_collapsed = collapse;
         if (const FrameId row = FrameGetChild(self, OBL_TASK_ROW_OBJECTIVE))
             FrameShow(row, !collapse);
-        if (const FrameId title = FrameGetChild(self, 1))
+        if (const FrameId title = FrameGetChild(self, 1); title && titleFollows)
             FrameMouseEnable(title, collapse ? 0 : 0x11);
         FrameInvalidateNativeSize(self);
         FrameInvalidateLayout(self);

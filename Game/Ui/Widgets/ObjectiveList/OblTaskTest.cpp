@@ -1,9 +1,11 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblTask.h"
 
+#include "Engine/Frame/FrInternal.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharPlayerTestSupport.h"
+#include "Game/Mission/MissionTestSupport.h"
 #include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblCatalog.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblTestSupport.h"
@@ -151,6 +153,129 @@ TEST_F(OblTaskTest, TheRowsAttentionRingSitsOnItsTitlesLeftEdge) {
     const FrameId row = Row();
     ASSERT_NE(0u, row);
     OblTest::ExpectRingOnLeftEdge(FrameGetChild(row, 0), FrameGetChild(row, 1));
+    FrameDestroy(catalog);
+}
+
+uint32_t MouseBits(FrameId frame) {
+    const Frame::CFrame* found = Frame::FrFind(frame);
+    return found ? found->mouseEnable : ~0u;
+}
+
+// A row closed by its timer still takes clicks on its title. A click on the
+// title, or a press on the closed row, opens or closes it on a map of type 5
+// only, and a click's close takes the title's clicks away.
+TEST_F(OblTaskTest, AClickTogglesTheRowOnMapType5Only) {
+    MissionTest::CSlot mission;
+    mission.SetMap(30);
+    OblTest::CObjectives objectives;
+    OblTest::CFakeObjective& counter = objectives.Add(0, 4);  // the sub-regions' objective
+    counter.target = 3;
+    counter.bar = true;
+    for (const uint32_t mapType : {5u, 4u, 6u}) {
+        SCOPED_TRACE(mapType);
+        content.mapType = mapType;
+        catalog = FrameCreate(parent, 0x10, 18, OblCatalogProc, nullptr);
+        FrameSetPlacement(catalog, {0, 0}, {300, 600});
+        const FrameId row = Row();
+        ASSERT_NE(0u, row);
+        const FrameId title = FrameGetChild(row, 1);
+        const FrameId objective = FrameGetChild(row, OBL_TASK_ROW_OBJECTIVE);
+        ASSERT_TRUE(title && objective);
+        Run(0.5f);
+        const float open = FrameGetSize(row).y;
+        const float objectiveHeight = FrameGetSize(objective).y;
+        ASSERT_GT(objectiveHeight, 1.0f);
+        Run(61.0f);
+        ASSERT_TRUE(OblTaskRowIsCollapsed(row));
+        EXPECT_FALSE(FrameIsShown(objective));
+        EXPECT_EQ(0x11u, MouseBits(title));
+        EXPECT_NEAR(open - objectiveHeight - 5.0f, FrameGetSize(row).y, 0.5f);
+
+        const bool toggles = mapType == 5;
+        FrameNotifyParent(objective, 3, 0, nullptr);  // not the title
+        EXPECT_TRUE(OblTaskRowIsCollapsed(row));
+        Mouse(title, FRAME_MSG_MOUSE_DOWN, 0, true);
+        EXPECT_EQ(!toggles, OblTaskRowIsCollapsed(row));
+        EXPECT_EQ(toggles, FrameIsShown(objective));
+        Mouse(title, FRAME_MSG_MOUSE_DOWN, 0, true);
+        EXPECT_TRUE(OblTaskRowIsCollapsed(row));
+        EXPECT_EQ(toggles ? 0u : 0x11u, MouseBits(title));
+        Mouse(row, FRAME_MSG_MOUSE_DOWN, 1, true);  // not the left button
+        EXPECT_TRUE(OblTaskRowIsCollapsed(row));
+        Mouse(row, FRAME_MSG_MOUSE_DOWN, 0, true);
+        EXPECT_EQ(!toggles, OblTaskRowIsCollapsed(row));
+        EXPECT_EQ(0x11u, MouseBits(title));
+        // A progress opens the row wherever it is.
+        ASSERT_TRUE(tasks->NotifySubRegionEvent(50, 1, 0));
+        EXPECT_FALSE(OblTaskRowIsCollapsed(row));
+        Run(0.5f);
+        EXPECT_NEAR(open, FrameGetSize(row).y, 0.5f);
+        FrameDestroy(catalog);
+    }
+}
+
+// Hovering a closed row offers its tip, once; an open row offers none. The
+// row measures 15 more than its header, and its objective with 5 more
+// while open.
+TEST_F(OblTaskTest, AClosedRowOffersItsTipAndMeasuresWithoutItsObjective) {
+    OblTest::CObjectives objectives;
+    OblTest::CFakeObjective& counter = objectives.Add(0, 4);
+    counter.target = 3;
+    counter.bar = true;
+    catalog = FrameCreate(parent, 0x10, 18, OblCatalogProc, nullptr);
+    const FrameId row = Row();
+    ASSERT_NE(0u, row);
+    const auto children = [&] {
+        TFArray<FrameId> ids;
+        Frame::FrChildIds(Frame::FrFind(row), &ids);
+        return ids.Count();
+    };
+    const auto height = [&] { return FrameMeasureNativeSize(row, {280.0f, 0.0f}).y; };
+    const Vec2 level = FrameMeasureNativeSize(FrameGetChild(row, 2), {236.0f, 0.0f});
+    const float header =
+        std::max(level.y, FrameMeasureNativeSize(FrameGetChild(row, 1), {226.0f - level.x, 0.0f}).y);
+    const float bar = FrameMeasureNativeSize(FrameGetChild(row, OBL_TASK_ROW_OBJECTIVE), {255.0f, 0.0f}).y;
+    ASSERT_GT(bar, 1.0f);
+    EXPECT_NEAR(15.0f + header + bar + 5.0f, height(), 0.01f);
+    Mouse(row, FRAME_MSG_MOUSE_OVER, 0, true);
+    EXPECT_EQ(0u, FrameGetChild(row, 4));
+
+    Run(61.0f);
+    ASSERT_TRUE(OblTaskRowIsCollapsed(row));
+    EXPECT_NEAR(15.0f + header, height(), 0.01f);
+    Mouse(row, FRAME_MSG_MOUSE_OVER, 0, false);
+    EXPECT_EQ(0u, FrameGetChild(row, 4));
+    Mouse(row, FRAME_MSG_MOUSE_OVER, 0, true);
+    const FrameId tip = FrameGetChild(row, 4);
+    ASSERT_NE(0u, tip);
+    const uint32_t count = children();
+    Mouse(row, FRAME_MSG_MOUSE_OVER, 0, true);
+    EXPECT_EQ(count, children());
+    EXPECT_EQ(tip, FrameGetChild(row, 4));
+    FrameDestroy(catalog);
+}
+
+// The region's entry stacks its rows 5 apart and measures them 10 narrower.
+TEST_F(OblTaskTest, TheEntryStacksItsRowsFiveApart) {
+    OblTest::CObjectives objectives;
+    objectives.Add(0, 4).bar = true;
+    ASSERT_TRUE(tasks->TrackSubRegion(50, 2, true));
+    catalog = FrameCreate(parent, 0x10, 18, OblCatalogProc, nullptr);
+    FrameSetPlacement(catalog, {0, 0}, {300, 600});
+    Run(0.5f);
+    const FrameId entry = FrameGetChild(catalog, OBL_CHILD_TASKS);
+    const FrameId first = Row(1), second = Row(2);
+    ASSERT_TRUE(entry && first && second);
+    const float h1 = FrameMeasureNativeSize(first, {290.0f, 0.0f}).y;
+    const float h2 = FrameMeasureNativeSize(second, {290.0f, 0.0f}).y;
+    ASSERT_GT(h1, 1.0f);
+    const Vec2 size = FrameMeasureNativeSize(entry, {300.0f, 0.0f});
+    EXPECT_NEAR(300.0f, size.x, 0.01f);
+    EXPECT_NEAR(h1 + 5.0f + h2 + 5.0f, size.y, 0.01f);
+    // Rects grow upwards: y1 is the top.
+    const RectF box = FrameGetRect(entry), a = FrameGetRect(first), b = FrameGetRect(second);
+    EXPECT_NEAR(box.y1 - 5.0f, a.y1, 0.5f);
+    EXPECT_NEAR(a.y0 - 5.0f, b.y1, 0.5f);
     FrameDestroy(catalog);
 }
 
