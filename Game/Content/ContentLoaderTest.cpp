@@ -1141,7 +1141,7 @@ TEST(ContentLocation, TheCentreFollowsTheKindOfLocation) {
         const size_t before = log.Count("Content: a location");
         const size_t lines = log.Count(c.line);
         EXPECT_FALSE(ContentLocationCenter(&location, center)) << c.type;
-        EXPECT_EQ(7.0f, center[0]) << c.type;
+        EXPECT_FLOAT_EQ(7.0f, center[0]) << c.type;
         EXPECT_EQ(lines + 1, log.Count(c.line)) << c.type;
         EXPECT_EQ(before + 1, log.Count("Content: a location")) << c.type;
     }

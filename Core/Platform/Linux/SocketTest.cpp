@@ -703,7 +703,10 @@ TEST_F(SocketTest, ADirectSendThatFailsClosesTheSocket) {
     std::atomic<bool> entered{false}, open{false};
     server.m_beforeRead = [&](size_t) {
         entered = true;
-        while (!open)
+        // Held until the test lets go, or for long enough that a failed
+        // check does not leave the socket's thread waiting for good.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!open && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(1ms);
     };
     listenNotify.m_accepted.push_back(&server);
