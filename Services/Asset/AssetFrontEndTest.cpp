@@ -283,7 +283,9 @@ TEST(AssetBackendTest, ABackendWithoutAWriteFunctionIsTakenAndRefusesWrites) {
 // loads still in flight when it began.
 TEST(AssetBackendTest, ASlowShutdownIsLoggedWithTheLoadsInFlight) {
     struct CSlowLoader : Asset::CAssetLoader {
-        void Load() override { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
+        // Far past the 99 ms the shutdown is allowed, however late the
+        // test's thread gets to the shutdown on a loaded machine.
+        void Load() override { std::this_thread::sleep_for(std::chrono::milliseconds(600)); }
     };
     TestSupport::CLogLines log;
     AssetInitialize();
