@@ -1,6 +1,10 @@
 // Starts the built client program headless and checks how it starts and
 // ends: exit status, the log file and the order of the shutdown steps.
 
+#include "Engine/Gr/GrFont.h"
+#include "Engine/Gr/GrFontMgr.h"
+#include "Game/Ui/Controls/UiTextStyles.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LoopbackListener.h"
 #include "Tests/Support/TempDir.h"
 
@@ -227,6 +231,8 @@ TEST_F(CClientProgramTest, FullStartRunsAndShutsDownInOrder) {
         EXPECT_EQ(log.find("Sw0rdfish!"), std::string::npos);
         EXPECT_EQ(run.output.find("Sw0rdfish!"), std::string::npos);
         EXPECT_EQ(log.find("Fatal"), std::string::npos) << log;
+        // The font table beside the program loaded.
+        EXPECT_EQ(log.find("the built-in font stands in"), std::string::npos) << log;
         if (!strcmp(c.name, "streaming")) {
             // No asset server is configured here: the road says so and the
             // game starts with the local archive.
@@ -238,6 +244,44 @@ TEST_F(CClientProgramTest, FullStartRunsAndShutsDownInOrder) {
             EXPECT_EQ(log.find("3D output"), std::string::npos) << log;
         }
     }
+}
+
+// The build writes the font table and its glyph files beside the program:
+// every text style gets a font of its own, and the two larger interface
+// sizes scale the interface by the body text's height.
+TEST(ClientProgramFiles, TheFontTableServesEveryTextStyleAtThreeSizes) {
+    const std::string program = VL_CLIENT_PROGRAM;
+    const std::string folder = program.substr(0, program.rfind('/') + 1);
+    const std::string table = ReadFileText(folder + "Font.dat");
+    ASSERT_FALSE(table.empty());
+    FontMgr::IContext* fonts = FontMgrCreate();
+    ASSERT_TRUE(FontMgr::LoadTableBytes(fonts, table.data(), uint32_t(table.size())));
+    const float scales[] = {1.0f, 16.0f / 14.0f, 18.0f / 14.0f};
+    for (int32_t step = 0; step < 3; ++step) {
+        fonts->SetScaleStep(step);
+        EXPECT_FLOAT_NEAR(scales[step], fonts->GetScale()) << step;
+        for (const char* name : UI_TEXT_STYLE_NAMES) {
+            SCOPED_TRACE(std::string(name) + " at step " + std::to_string(step));
+            const uint64_t token = TokenFromStringA(name);
+            CIGrFont* font = nullptr;
+            float height = 0;
+            fonts->GetFont(uint32_t(token), uint32_t(token >> 32), &font, &height, nullptr);
+            ASSERT_NE(nullptr, font);
+            EXPECT_GE(height, 12.0f);
+            EXPECT_LE(height, 23.0f);
+            // Files for ASCII to the punctuation block, each beside the program.
+            ASSERT_EQ(5u, font->m_ranges.size());
+            for (const FntRange& range : font->m_ranges) {
+                const std::string name8(range.fileName.begin(), range.fileName.end());
+                struct stat info = {};
+                EXPECT_EQ(0, stat((folder + name8).c_str(), &info)) << name8;
+                EXPECT_GT(info.st_size, 0) << name8;
+            }
+            font->Release();
+        }
+    }
+    fonts->Shutdown();
+    delete fonts;
 }
 
 TEST_F(CClientProgramTest, ArchiveThatCannotBeOpenedStopsTheStartAfterTenAttempts) {

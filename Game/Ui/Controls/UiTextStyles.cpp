@@ -5,11 +5,6 @@
 
 namespace {
 
-constexpr const char* UI_TEXT_STYLE_NAMES[UI_TEXT_STYLES] = {
-    "BANNER_SUB", "HW",           "HW_LARGE",  "NORMAL",       "NORMAL_EM", "NORMAL_LARGE", "NORMAL_SMALL",
-    "HEADING_A",  "HEADING_A_EM", "HEADING_B", "HEADING_B_EM", "HEADING_C", "HEADING_C_EM", "WORLD_MAP_LABEL",
-};
-
 class CUiTextStyle : public THashKeyVal<uint64_t> {
 public:
     CUiTextStyle() = default;

@@ -6,6 +6,12 @@
 #include "Services/Token/Token.h"
 
 constexpr uint32_t UI_TEXT_STYLES = 14;
+// The style names, in font-index order; their packed tokens are the font
+// table's keys.
+inline constexpr const char* UI_TEXT_STYLE_NAMES[UI_TEXT_STYLES] = {
+    "BANNER_SUB", "HW",           "HW_LARGE",  "NORMAL",       "NORMAL_EM", "NORMAL_LARGE", "NORMAL_SMALL",
+    "HEADING_A",  "HEADING_A_EM", "HEADING_B", "HEADING_B_EM", "HEADING_C", "HEADING_C_EM", "WORLD_MAP_LABEL",
+};
 
 // Packed names the world map and the UI context use directly.
 constexpr uint64_t UI_TOKEN_WORLD_MAP_LABEL = TokenFromStringA("WORLD_MAP_LABEL");
