@@ -238,7 +238,7 @@ bool ConstKeyIsBindable(uint32_t keyId) {
     return !IsAction(keyId) || !(ConstKeyGetActionFlags(keyId) & 0x3);
 }
 
-const wchar* ConstKeyGetText(uint32_t keyId) {
+std::u16string ConstKeyGetName(uint32_t keyId) {
     std::u16string name;
     if (!ConstKeyIsValid(keyId))
         name = u"Key is out of range.";
@@ -252,6 +252,11 @@ const wchar* ConstKeyGetText(uint32_t keyId) {
         StrPrintf(fallback, 32, IsAction(keyId) ? u"Action %u" : u"Key %u", keyId);
         name = fallback;
     }
+    return name;
+}
+
+const wchar* ConstKeyGetText(uint32_t keyId) {
+    const std::u16string name = ConstKeyGetName(keyId);
     return TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name.c_str())});
 }
 

@@ -6,6 +6,8 @@
 
 #include "Core/Basics/Types.h"
 
+#include <string>
+
 constexpr uint32_t CONST_KEYS = 117;
 constexpr uint32_t CONST_ACTION_FIRST = 128;
 constexpr uint32_t CONST_ACTION_LAST = 201;
@@ -32,6 +34,8 @@ uint32_t ConstKeyGetActionFlags(uint32_t keyId);
 // ("Walk Forward"); codes without a key and actions without a keyword give
 // their id ("Key 44", "Action 133").
 const wchar* ConstKeyGetText(uint32_t keyId);
+// The same name as plain text, for controls that show text as it stands.
+std::u16string ConstKeyGetName(uint32_t keyId);
 // The coded description of an action: what it does, in a few words. An
 // engine key fails "System keys do not have descriptions.", any other id
 // "Key is out of range.".

@@ -111,7 +111,8 @@ int32_t ShownKey(FrameId box) {
 
 void ShowKey(FrameId box, int32_t key) {
     FrameSetUserData(box, reinterpret_cast<void*>(static_cast<uintptr_t>(key + 1)));
-    CtlEditSetText(box, key == NO_KEY ? u"" : ConstKeyGetText(static_cast<uint32_t>(key)));
+    // An edit shows its text as it stands: the plain name, not a coded text.
+    CtlEditSetText(box, key == NO_KEY ? u"" : ConstKeyGetName(static_cast<uint32_t>(key)).c_str());
 }
 
 void RegisterCaptureKeys(FrameId box, bool on) {

@@ -400,6 +400,16 @@ TEST_F(OptionControlsTest, UnbindGivesTheKeyItsOwnCodeAndAnUnboundActionListsNon
     EXPECT_FALSE(Enabled(OPTION_CONTROLS_CHILD_UNBIND));
 }
 
+// The box is an edit: it shows the pressed key's name as plain text.
+TEST_F(OptionControlsTest, TheCaptureBoxShowsTheKeysNameAsPlainText) {
+    SelectAction(m_other);
+    constexpr uint32_t PAGE_DOWN = 26;
+    Press(PAGE_DOWN);
+    wchar shown[32] = {};
+    CtlEditGetText(Child(OPTION_CONTROLS_CHILD_CAPTURE), 32, shown);
+    EXPECT_EQ(std::u16string(u"Page Down"), std::u16string(shown));
+}
+
 TEST_F(OptionControlsTest, TheCaptureBoxRefusesKey116AndClearsOnCode18) {
     SelectAction(m_other);
     Press(CONST_KEY_UNBOUND);
