@@ -2703,6 +2703,7 @@ TEST_F(CRoadTest, EscapeClosesTheHudsWindowsOnTopFirst) {
         {"hero sheet", trayButton(Ui::QuickLaunch::QL_CHILD_HERO), dialogOpen(DIALOG_HERO)},
         {"inventory", trayButton(Ui::QuickLaunch::QL_CHILD_INVENTORY), dialogOpen(DIALOG_INVENTORY)},
         {"mail", trayButton(Ui::QuickLaunch::QL_CHILD_MAIL), dialogOpen(DIALOG_MAIL)},
+        {"contacts", trayButton(Ui::QuickLaunch::QL_CHILD_CONTACTS), dialogOpen(DIALOG_CONTACTS)},
         {"party popup", partyButton, [partyButton] { return FrameGetChild(partyButton(), 1) != 0; }},
         {"commerce", trayButton(Ui::QuickLaunch::QL_CHILD_COMMERCE), dialogOpen(DIALOG_COMMERCE)},
         {"trading post", trayButton(Ui::QuickLaunch::QL_CHILD_TRADING_POST), dialogOpen(DIALOG_TRADING_POST)},
@@ -2734,6 +2735,11 @@ TEST_F(CRoadTest, EscapeClosesTheHudsWindowsOnTopFirst) {
             m_client.Until([] { return GameMenuPage() == 0; });
         }
     }
+    // The contacts' key opens them too.
+    m_client.Press(SDLK_y);
+    EXPECT_TRUE(m_client.Until(dialogOpen(DIALOG_CONTACTS))) << "the contacts' key did not open them";
+    m_client.Press(SDLK_ESCAPE);
+    m_client.Until([&] { return !dialogOpen(DIALOG_CONTACTS)(); });
     // Two at once: the one opened last is on top and closes first.
     const Window& under = windows[1];
     const Window& over = windows[0];

@@ -7,6 +7,7 @@
 #include "Game/AgentView/AuContext.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Mission/MissionContext.h"
+#include "Game/Param/Param.h"
 #include "Game/Portal/PortalModel.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
@@ -64,7 +65,8 @@ Ui::IDialogMgrToggle* Toggles() {
 }  // namespace
 
 bool QuickLaunchEntryShown(uint32_t flags, const QuickLaunchWhere& where) {
-    if (flags & (QL_FLAG_NEVER | QL_FLAG_HIDDEN))
+    // The contacts' bit hides them only in a demo run.
+    if ((flags & QL_FLAG_NEVER) || ((flags & QL_FLAG_HIDDEN) && where.demo))
         return false;
     if ((flags & QL_FLAG_TVT_ONLY) && where.accountKind != ACCOUNT_KIND_FULL && where.mapLoaded && !where.tvtMap)
         return false;
@@ -84,6 +86,7 @@ QuickLaunchWhere QuickLaunchWhereNow() {
     // The client keeps no account kind apart from the login's: every
     // account counts as a full one.
     where.accountKind = ACCOUNT_KIND_FULL;
+    where.demo = ParamGetFlag(PARAM_FLAG_DEMO) != 0;
     return where;
 }
 

@@ -17,7 +17,7 @@ enum : uint32_t {
     QL_FLAG_NOT_ON_MAP_TYPE_7 = 0x01,
     QL_FLAG_NEVER = 0x02,
     QL_FLAG_TVT_ONLY = 0x04,
-    // Hides the entry everywhere; only the contacts entry carries it.
+    // Hides the entry in a demo run; only the contacts entry carries it.
     QL_FLAG_HIDDEN = 0x10,
     QL_FLAG_CHAR_CREATE = 0x20,
     QL_FLAG_CHAR_SELECT = 0x40,
@@ -54,6 +54,7 @@ struct QuickLaunchWhere {
     uint32_t mapType;
     bool tvtMap;
     uint32_t accountKind;  // received at login
+    bool demo = false;     // the launch flag demo
 };
 bool QuickLaunchEntryShown(uint32_t flags, const QuickLaunchWhere& where);
 // The place the tray is in now.

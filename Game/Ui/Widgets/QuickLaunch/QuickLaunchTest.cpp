@@ -46,17 +46,24 @@ std::vector<int32_t> ShownCodes(const QuickLaunchWhere& where) {
 
 TEST(QuickLaunchTableTest, EachSceneHoldsItsButtonsInOrder) {
     const std::vector<int32_t> gameplay = {QL_CHILD_HERO,     QL_CHILD_INVENTORY,    QL_CHILD_PARTY,
-                                           QL_CHILD_MAIL,     QL_CHILD_COMMERCE,     QL_CHILD_TRADING_POST,
-                                           QL_CHILD_PVP,      QL_CHILD_GAME_MENU};
+                                           QL_CHILD_CONTACTS, QL_CHILD_MAIL,         QL_CHILD_COMMERCE,
+                                           QL_CHILD_TRADING_POST, QL_CHILD_PVP,      QL_CHILD_GAME_MENU};
     EXPECT_EQ(gameplay, ShownCodes({VIEW_GAMEPLAY, true, 3, false, 1}));
     EXPECT_EQ(gameplay, ShownCodes({VIEW_GAMEPLAY, false, 0, false, 1}));
     // Map type 7: no PvP button.
     std::vector<int32_t> noPvp = gameplay;
     noPvp.erase(std::find(noPvp.begin(), noPvp.end(), QL_CHILD_PVP));
     EXPECT_EQ(noPvp, ShownCodes({VIEW_GAMEPLAY, true, 7, false, 1}));
-    // Login and character select: the game menu only; elsewhere nothing.
+    // A demo run has no contacts button.
+    std::vector<int32_t> demo = gameplay;
+    demo.erase(std::find(demo.begin(), demo.end(), QL_CHILD_CONTACTS));
+    EXPECT_EQ(demo, ShownCodes({VIEW_GAMEPLAY, true, 3, false, 1, true}));
+    // Login: the game menu only; character select: the contacts too;
+    // elsewhere nothing.
     EXPECT_EQ(std::vector<int32_t>{QL_CHILD_GAME_MENU}, ShownCodes({VIEW_LOGIN, false, 0, false, 1}));
-    EXPECT_EQ(std::vector<int32_t>{QL_CHILD_GAME_MENU}, ShownCodes({VIEW_CHARACTER_SELECT, false, 0, false, 1}));
+    EXPECT_EQ((std::vector<int32_t>{QL_CHILD_CONTACTS, QL_CHILD_GAME_MENU}),
+              ShownCodes({VIEW_CHARACTER_SELECT, false, 0, false, 1}));
+    EXPECT_EQ(std::vector<int32_t>{QL_CHILD_GAME_MENU}, ShownCodes({VIEW_CHARACTER_SELECT, false, 0, false, 1, true}));
     EXPECT_TRUE(ShownCodes({1, false, 0, false, 1}).empty());
     EXPECT_TRUE(ShownCodes({VIEW_GAME_LOAD, false, 0, false, 1}).empty());
 }
@@ -148,13 +155,13 @@ TEST_F(QuickLaunchTest, TheBugReportButtonOpensTheBugReportDialog) {
 TEST_F(QuickLaunchTest, TheGameplayTrayLaysItsButtonsOutLeftToRight) {
     content.type = 7;
     const FrameId tray = MakeTray();
-    const std::vector<int32_t> order = {QL_CHILD_HERO,     QL_CHILD_INVENTORY,    QL_CHILD_PARTY, QL_CHILD_MAIL,
-                                        QL_CHILD_COMMERCE, QL_CHILD_TRADING_POST, QL_CHILD_GAME_MENU};
+    const std::vector<int32_t> order = {QL_CHILD_HERO,     QL_CHILD_INVENTORY,    QL_CHILD_PARTY, QL_CHILD_CONTACTS,
+                                        QL_CHILD_MAIL,     QL_CHILD_COMMERCE,     QL_CHILD_TRADING_POST,
+                                        QL_CHILD_GAME_MENU};
     EXPECT_EQ(0u, FrameGetChild(tray, QL_CHILD_PVP));
-    EXPECT_EQ(0u, FrameGetChild(tray, QL_CHILD_CONTACTS));
     EXPECT_EQ(0u, FrameGetChild(tray, QL_CHILD_BUG_REPORT));
     const Vec2 native = FrameMeasureNativeSize(tray, {1000.0f, 100.0f});
-    EXPECT_FLOAT_NEAR(7 * 32.0f, native.x);
+    EXPECT_FLOAT_NEAR(8 * 32.0f, native.x);
     EXPECT_FLOAT_NEAR(32.0f, native.y);
     FrameSetRect(tray, {0.0f, 0.0f, native.x, 40.0f});
     Frame();
