@@ -27,6 +27,8 @@ constexpr float ROAD_HERO_RADIUS = 18.0f;
 constexpr float ROAD_HERO_HEIGHT = 72.0f;
 constexpr float ROAD_MONSTER_RADIUS = 20.0f;
 constexpr float ROAD_MONSTER_HEIGHT = 40.0f;
+// The vendor's figure stands a fifth taller than the hero's.
+constexpr float ROAD_VENDOR_HEIGHT = 88.0f;
 constexpr float ROAD_WALK_SPEED = 244.0f;
 constexpr float ROAD_TURN_RATE = 3.14159265f;
 // The road's player and its character's agent in the world.

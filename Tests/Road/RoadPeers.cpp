@@ -354,7 +354,8 @@ std::vector<std::vector<uint8_t>> ChatEcho(const std::u16string& text, uint32_t 
 
 // A character agent of that creation word at (x, y) on the ground: its
 // creation, finalization and world entry.
-std::vector<std::vector<uint8_t>> CharacterEntry(uint32_t agentId, uint32_t creationWord, float x, float y) {
+std::vector<std::vector<uint8_t>> CharacterEntry(uint32_t agentId, uint32_t creationWord, float x, float y,
+                                                 float height, float radius) {
     const Point3f at{x, y, Demo::WorldGroundHeight(x, y), 0};
     Agent::CCommandCreateChar create;
     create.m_headerAgentId = agentId;
@@ -363,8 +364,8 @@ std::vector<std::vector<uint8_t>> CharacterEntry(uint32_t agentId, uint32_t crea
     create.m_agentFlags = AGENT_FLAG_CREATED;
     create.m_position = at;
     create.m_facing = Vec3{1, 0, 0};
-    create.m_radius = ROAD_MONSTER_RADIUS;
-    create.m_movement = Vec3{ROAD_WALK_SPEED, ROAD_TURN_RATE, ROAD_MONSTER_HEIGHT};
+    create.m_radius = radius;
+    create.m_movement = Vec3{ROAD_WALK_SPEED, ROAD_TURN_RATE, height};
     Agent::CCommandWorldEnterChar enter;
     enter.m_headerAgentId = agentId;
     enter.m_position = at;

@@ -501,12 +501,13 @@ void AppendCharacterStats(std::vector<std::vector<uint8_t>>* out, uint32_t agent
     out->push_back(HealthCreate(agentId, health).Bytes());
 }
 
-// Another player's character: its core stats and health come between its
-// creation and its finalizing, as the hero's do, so that the client builds
-// its model.
+// Another player's character, with the hero's body: its core stats and
+// health come between its creation and its finalizing, as the hero's do,
+// so that the client builds its model.
 std::vector<std::vector<uint8_t>> PlayerCharacterEntry(uint32_t agentId, uint32_t player, float x, float y,
                                                        uint8_t profession) {
-    std::vector<std::vector<uint8_t>> entry = CharacterEntry(agentId, PLAYER_CHARACTER_WORD | player, x, y);
+    std::vector<std::vector<uint8_t>> entry =
+        CharacterEntry(agentId, PLAYER_CHARACTER_WORD | player, x, y, ROAD_HERO_HEIGHT, ROAD_HERO_RADIUS);
     std::vector<std::vector<uint8_t>> stats;
     AppendCharacterStats(&stats, agentId, HERO_HEALTH, profession);
     entry.insert(entry.begin() + 1, stats.begin(), stats.end());
@@ -521,10 +522,11 @@ std::vector<uint8_t> NameText(uint32_t agentId, uint32_t textId) {
 }
 
 // A monster of a species with its shown name, given before it is
-// finalized so that its plate never goes without one.
+// finalized so that its plate never goes without one; its body is as tall
+// as its figure.
 std::vector<std::vector<uint8_t>> NamedMonsterEntry(uint32_t agentId, uint32_t species, float x, float y,
-                                                    uint32_t nameText) {
-    std::vector<std::vector<uint8_t>> entry = CharacterEntry(agentId, MONSTER_WORD | species, x, y);
+                                                    uint32_t nameText, float height = ROAD_MONSTER_HEIGHT) {
+    std::vector<std::vector<uint8_t>> entry = CharacterEntry(agentId, MONSTER_WORD | species, x, y, height);
     entry.insert(entry.begin() + 1, NameText(agentId, nameText));
     return entry;
 }
@@ -940,7 +942,7 @@ std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
     TextBuffersRecycle();
     // The vendor by the road and the wolves around the start.
     Append(&out, NamedMonsterEntry(Demo::VENDOR_AGENT, Demo::SPECIES_VENDOR, ROAD_START[0] + 60.0f,
-                                   ROAD_START[1] - 90.0f, Demo::TEXT_VENDOR_NAME));
+                                   ROAD_START[1] - 90.0f, Demo::TEXT_VENDOR_NAME, ROAD_VENDOR_HEIGHT));
     out.push_back(Peers::CGcMsgBuilder(MSG_ATTITUDE).U32(Demo::VENDOR_AGENT).U32(ATTITUDE_FRIENDLY).Bytes());
     out.push_back(Peers::CGcMsgBuilder(MSG_MONSTER_MARKS).U32(Demo::VENDOR_AGENT).U8(1).U8(0).Bytes());
     for (uint32_t i = 0; i < Demo::WOLF_COUNT; ++i) {

@@ -7,6 +7,7 @@
 #include "Game/Net/GcApi.h"
 #include "Services/Msg/MsgSchema.h"
 #include "Tests/Peers/GcServer/GcServer.h"
+#include "Tests/Road/RoadData.h"
 
 #include <atomic>
 #include <cstdint>
@@ -118,9 +119,10 @@ std::vector<std::vector<uint8_t>> ChatEcho(const std::u16string& text, uint32_t 
                                            const uint8_t* speakerId = CHARACTER_ID);
 // The monster of that index: its creation, finalization and world entry.
 std::vector<std::vector<uint8_t>> MonsterEntry(uint32_t index);
-// A character agent of that creation word at (x, y): its creation,
-// finalization and world entry.
-std::vector<std::vector<uint8_t>> CharacterEntry(uint32_t agentId, uint32_t creationWord, float x, float y);
+// A character agent of that creation word at (x, y), a monster's body
+// unless given another: its creation, finalization and world entry.
+std::vector<std::vector<uint8_t>> CharacterEntry(uint32_t agentId, uint32_t creationWord, float x, float y,
+                                                 float height = ROAD_MONSTER_HEIGHT, float radius = ROAD_MONSTER_RADIUS);
 // A character's creation word: its kind, then the player or the species.
 constexpr uint32_t PLAYER_CHARACTER_WORD = 0x30000000u;
 constexpr uint32_t MONSTER_WORD = 0x20000000u;

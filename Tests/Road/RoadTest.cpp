@@ -3554,6 +3554,82 @@ PartyEntry PartyEntryOf(uint32_t agentId) {
 // The demo's hero leads a party with Brin: the party column lists him
 // with his name and level, his portrait, and a bar that shows his
 // character's health (he comes back hurt), drawn over the world.
+// A person in the world is picked by a click on the chest, as a wolf is
+// anywhere on it: the vendor, in view where the hero enters; the other
+// players have the hero's body.
+TEST_F(CRoadTest, TheDemoVendorIsPickedByTheChestAndPlayersHaveTheHerosBody) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    struct Person {
+        const char* name;
+        uint32_t agentId;
+        float chest;  // units above the feet
+    };
+    const Person people[] = {{"vendor", Demo::VENDOR_AGENT, 0.8f * Road::ROAD_VENDOR_HEIGHT}};
+    for (const Person& person : people) {
+        SCOPED_TRACE(person.name);
+        const uint32_t id = person.agentId;
+        auto hovered = [id] {
+            Agent::IAgent* hover = AgentSelectionContext()->GetHoverSelection();
+            return hover && hover->GetAgentId() == id;
+        };
+        auto targeted = [id] {
+            Agent::IAgent* locked = AgentSelectionContext()->GetLockedSelection();
+            return locked && locked->GetAgentId() == id;
+        };
+        // The camera settles after the entry: the chest's point is taken
+        // again for each try.
+        bool picked = false, locked = false;
+        for (int attempt = 0; attempt < 10 && !locked; ++attempt) {
+            int32_t x = 0, y = 0;
+            bool placed = false;
+            m_client.OnClient([&] {
+                CharClient::CCharacter* character = CharClientContext()->CharacterFind(id);
+                Agent::IAgent* agent = character ? character->GetAgent() : nullptr;
+                IWorldView* view = WorldViewFind();
+                Road::PixelRect scene;
+                if (!agent || !view || !Road::FramePixelRect(Road::SceneFrame(), &scene))
+                    return;
+                Point3f feet{};
+                agent->GetPosition(&feet);
+                Vec2 ndc{};
+                float depth = 0.0f;
+                // Up is towards smaller z.
+                view->ProjectToScreen(Vec3{feet.x, feet.y, feet.z - person.chest}, &ndc, &depth);
+                x = scene.x0 + static_cast<int32_t>((ndc.x + 1.0f) * 0.5f * static_cast<float>(scene.x1 - scene.x0));
+                y = scene.y0 + static_cast<int32_t>((1.0f - ndc.y) * 0.5f * static_cast<float>(scene.y1 - scene.y0));
+                placed = depth > 0.0f && x > scene.x0 && x < scene.x1 && y > scene.y0 && y < scene.y1;
+            });
+            if (!placed) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                continue;
+            }
+            m_client.MoveTo(x, y);
+            if (!m_client.Until(hovered, std::chrono::seconds(1)))
+                continue;
+            picked = true;
+            m_client.Click(x, y);
+            locked = m_client.Until(targeted, std::chrono::seconds(2));
+        }
+        EXPECT_TRUE(picked) << "the pointer on the chest does not pick them";
+        EXPECT_TRUE(locked) << "a click on the chest does not target them";
+    }
+    for (const uint32_t player : {Demo::OTHER_AGENT, Demo::PARTY_AGENT}) {
+        float height = 0.0f;
+        m_client.OnClient([&] {
+            CharClient::CCharacter* character = CharClientContext()->CharacterFind(player);
+            if (Agent::IAgent* agent = character ? character->GetAgent() : nullptr)
+                height = agent->GetHeight();
+        });
+        EXPECT_FLOAT_EQ(Road::ROAD_HERO_HEIGHT, height) << "player agent " << player;
+    }
+}
+
 TEST_F(CRoadTest, TheDemoPartyShowsBrinWithHisCharactersHealth) {
     if (m_parent)
         return;
