@@ -40,17 +40,27 @@ std::vector<T> CopyKeys(const PackArray<float>& values, uint32_t keyCount) {
     return out;
 }
 
+// The root motion of a sequence: the first bank that holds the token gives
+// the file, whose table (sorted by token, high word first) is halved.
 const ModelRootMotion* FindRootMotion(const CModel* model, uint64_t sequence) {
-    for (const ModelAnimBankDirectory* bank = model->m_animationBanks; bank; bank = bank->m_next) {
-        const ModelFileRootMotion* root = bank->bankModelFile ? bank->bankModelFile->m_rootData : nullptr;
-        for (uint32_t i = 0; root && i < root->rootMotions.count; ++i) {
-            const ModelRootMotion* motion = reinterpret_cast<const ModelRootMotion*>(
-                reinterpret_cast<const uint8_t*>(root->rootMotions.data) + sizeof(ModelRootMotion) * i);
-            uint64_t token;
-            memcpy(&token, &motion->sequence, sizeof(token));
-            if (token == sequence)
-                return motion;
-        }
+    const ModelAnimBankDirectory* bank = model->m_animationBanks;
+    while (bank && !bank->Find(sequence, nullptr))
+        bank = bank->m_next;
+    const ModelFileRootMotion* root = bank && bank->bankModelFile ? bank->bankModelFile->m_rootData : nullptr;
+    if (!root || !root->rootMotions.data)
+        return nullptr;
+    const ModelRootMotion* motions = static_cast<const ModelRootMotion*>(root->rootMotions.data);
+    uint32_t low = 0, high = root->rootMotions.count;
+    while (low < high) {
+        const uint32_t mid = low + (high - low) / 2;
+        uint64_t token;
+        memcpy(&token, &motions[mid].sequence, sizeof(token));
+        if (token == sequence)
+            return &motions[mid];
+        if (ModelAnimTokenLess(token, sequence))
+            low = mid + 1;
+        else
+            high = mid;
     }
     return nullptr;
 }

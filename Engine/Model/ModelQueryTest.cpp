@@ -1,6 +1,7 @@
 #include "Engine/Model/ModelQuery.h"
 
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
@@ -122,6 +123,44 @@ TEST_F(ModelQueryTest, RootMotionIsTheWeightedMeanOfThePlayingControls) {
     EXPECT_EQ(query->SampleRootMotion(position, rotation), 1u);
     EXPECT_NEAR(position[0], 1.0f, 1e-5);
     EXPECT_NEAR(rotation[3], 1.0f, 1e-6);
+    file->m_rootData = nullptr;
+    query->Release();
+    model->Release();
+}
+
+// The sequence is looked up only in the table of the first bank that holds
+// it, by halving a table sorted by token.
+TEST_F(ModelQueryTest, RootMotionIsTheHoldingBanksRecordOfTheSequence) {
+    CModel* model = Create(u"table.mdl", {"root"});
+    m_assets.Put(u"extra.mdl", QueryFile({"root"}, TokenFromStringA("jump")));
+    model->AddAnimationBank(u"extra.mdl");
+    IModelQuery* query = ModelQueryCreate(model);
+    query->Prepare();
+    ModelUpdate(true, 0.016f, 1.0f);
+    ASSERT_TRUE(model->m_animationBanks->m_next && model->m_animationBanks->m_next->bankModelFile);
+    static float keys[2] = {0.0f, 1.0f};
+    static float xs[4][6] = {{0, 0, 0, 1, 0, 0}, {0, 0, 0, 2, 0, 0}, {0, 0, 0, 3, 0, 0}, {0, 0, 0, 4, 0, 0}};
+    std::vector<uint64_t> tokens = {m_walk - 2, m_walk - 1, m_walk, m_walk + 1};
+    std::vector<ModelRootMotion> motions;
+    for (size_t i = 0; i < tokens.size(); ++i)
+        motions.push_back({tokens[i], {2, keys}, {6, xs[i]}, {0, nullptr}});
+    ModelFileRootMotion root = {{static_cast<uint32_t>(motions.size()), motions.data()}};
+
+    CModelAnimRequest request;
+    request.Set(static_cast<uint32_t>(m_walk), static_cast<uint32_t>(m_walk >> 32));
+    ModelGrannySetVariantCounter(0);
+    model->PlayAnimation(0, &request);
+    model->UpdateAnimation(0.5f);
+    float position[3], rotation[4];
+    CModelFile* extra = model->m_animationBanks->m_next->bankModelFile;
+    extra->m_rootData = &root;
+    query->SampleRootMotion(position, rotation);
+    EXPECT_NEAR(position[0], 0.0f, 1e-5) << "the bank holding walk has no root motion";
+    extra->m_rootData = nullptr;
+    CModelFile* file = model->GetGeometryFile();
+    file->m_rootData = &root;
+    query->SampleRootMotion(position, rotation);
+    EXPECT_NEAR(position[0], 1.5f, 1e-5) << "walk is the table's third record";
     file->m_rootData = nullptr;
     query->Release();
     model->Release();
