@@ -1,5 +1,6 @@
 #include "Engine/Model/ModelAudio.h"
 
+#include "Engine/Audio/AuScriptTestSupport.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Model/ModelIkTestSupport.h"
 #include "Engine/Model/ModelLink.h"
@@ -35,7 +36,10 @@ public:
         blend = flag;
         switches.push_back(flag);
     }
-    void SetForward(const float*) override {}
+    void SetForward(const float* f) override {
+        for (int i = 0; i < 3; ++i)
+            forward[i] = f[i];
+    }
     void SetPosition(const float* p) override {
         for (int i = 0; i < 3; ++i)
             position[i] = p[i];
@@ -48,6 +52,7 @@ public:
     int blend = -1;
     std::vector<int> switches;
     float position[3] = {};
+    float forward[3] = {};
 };
 
 class CFakeAudio final : public Audio::IContext {
@@ -169,6 +174,84 @@ TEST(ModelAudio, AFileWithASoundScriptGetsAnEmitterAtLoad) {
         }
         model->Release();
     }
+    ModelShutdown();
+    ModelInit();
+}
+
+namespace {
+
+struct CWatchedScript final : AuTest::ScriptStub {
+    explicit CWatchedScript(std::vector<std::string>* log) : calls(log) {}
+    void Start() override { calls->push_back("start"); }
+    void Stop() override { calls->push_back("stop"); }
+    void SetScriptParameter(float value) override { scale = value; }
+    void Release() override {
+        if (refs == 1)
+            calls->push_back("release");
+        AuTest::ScriptStub::Release();
+    }
+    std::vector<std::string>* calls;
+    float scale = 0.0f;
+};
+
+class CScriptAudio final : public Audio::IContext {
+public:
+    CScriptAudio() { AudioContextSet(this); }
+    ~CScriptAudio() override { AudioContextSet(nullptr); }
+    Audio::IEmitter* CreateEmitter(Audio::IEmitterNotify* notify) override {
+        emitters.emplace_back(new CFakeEmitter());
+        notifies.push_back(notify);
+        return emitters.back().get();
+    }
+    Audio::IScript* CreateScript(const wchar*, Audio::IEmitter*) override {
+        script = new CWatchedScript(&calls);
+        return script;
+    }
+    std::vector<std::unique_ptr<CFakeEmitter>> emitters;
+    std::vector<Audio::IEmitterNotify*> notifies;
+    CWatchedScript* script = nullptr;
+    std::vector<std::string> calls;
+};
+
+}  // namespace
+
+// The file's sound script is started on an emitter that asks the model for
+// its bones, follows the model's scale, placement and second axis, and is
+// stopped and released with the model.
+TEST(ModelAudio, TheFilesScriptFollowsTheModelAndEndsWithIt) {
+    CScriptAudio audio;
+    CMemoryAssets assets;
+    assets.Put(u"sung.mdl", SkeletonFile(kBones, [](CModelFileWriter& w) { w.SetSoundScript(u"song.ss"); }));
+    Mat34 placed;
+    MathMat34FromScale(&placed, Vec3{2, 2, 2});
+    CModel* model = ModelCreate(u"sung.mdl", MODEL_LOAD_NOW, 0, &placed, MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    ASSERT_TRUE(audio.script);
+    ASSERT_EQ(audio.emitters.size(), 1u);
+    EXPECT_EQ(audio.calls, (std::vector<std::string>{"start"}));
+    EXPECT_FLOAT_NEAR(audio.script->scale, 2.0f);
+    ASSERT_TRUE(audio.notifies[0]) << "the script's emitter asks the model for its bones";
+    float hand[3];
+    audio.notifies[0]->GetAttachmentPosition(Tok("hand"), hand);
+    EXPECT_FLOAT_NEAR(hand[0], 2.0f);
+
+    Audio::IScript* held = model->GetAudioScript();
+    EXPECT_EQ(held, audio.script);
+    EXPECT_EQ(audio.script->refs, 2u);
+    held->Release();
+    // A quarter turn about z whose second column (y axis) points along -x.
+    Mat34 turned = {{0, -1, 0, 7, 1, 0, 0, 0, 0, 0, 1, 0}};
+    model->SetTransform(&turned);
+    model->UpdateAudio();
+    EXPECT_FLOAT_NEAR(audio.script->scale, 1.0f);
+    CFakeEmitter* emitter = audio.emitters[0].get();
+    EXPECT_FLOAT_NEAR(emitter->position[0], 7.0f);
+    EXPECT_NEAR(emitter->forward[0], -1.0f, 1e-5);
+    EXPECT_NEAR(emitter->forward[1], 0.0f, 1e-5);
+    model->Release();
+    EXPECT_EQ(audio.calls, (std::vector<std::string>{"start", "stop", "release"}));
+    EXPECT_TRUE(emitter->released);
+    EXPECT_TRUE(emitter->notifyCleared);
     ModelShutdown();
     ModelInit();
 }

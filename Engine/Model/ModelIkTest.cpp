@@ -435,3 +435,28 @@ TEST_F(ModelIkTest, AnInvalidPlacementBecomesTheIdentityEveryTimeAndIsReportedOn
     // Once per run at most, whatever earlier tests have reported.
     EXPECT_LE(log.Count(std::string_view("Pre Terrain Orient xform")), 1u);
 }
+
+// The pass checks the world pose only while foot, aim, eyes or an arm is
+// on, and reports a bad matrix once per run with what was on. No other test
+// of the program spoils a pose under IK, so the report is this test's.
+TEST_F(ModelIkTest, ABadWorldMatrixIsCheckedOnlyUnderIkAndReportedOnce) {
+    TestSupport::CLogLines log;
+    CModel* model = m_models.Make(u"spoilt.mdl", kHead);
+    float root[4][4];
+    ModelGrannyMat34To44(model->m_transform, root);
+    const int32_t eye = model->GetBoneIndex(Tok("EyeL"));
+    ASSERT_GE(eye, 0);
+    const auto spoil = [&] { Kit::KitGetWorldPose4x4Array(model->m_worldPose)[eye][3][0] = std::nanf(""); };
+    // An arm that is defined but not enabled: straight to the constraints.
+    model->ArmIKSetArm(0, Tok("EyeR"), Vec3{1, 0, 0}, 0.0f);
+    spoil();
+    ModelIKPass(model, root, 0.1f);
+    EXPECT_FALSE(log.Has(std::string_view("IK (")));
+    model->AimIKEnable(true, 0.0f, false);
+    for (int round = 0; round < 2; ++round) {
+        spoil();
+        ModelIKPass(model, root, 0.1f);
+    }
+    EXPECT_EQ(log.Count(std::string_view("IK ( aim ): \nbone(4,EyeL), \n"), LOG_ERROR), 1u);
+    EXPECT_EQ(log.Count(std::string_view("IK (")), 1u) << "once per run";
+}
