@@ -73,11 +73,11 @@ void SampleLayerRootMotion(const CModel* model, const CModelAnimLayer* layer, Ve
     Vec3 sumPosition = {0.0f, 0.0f, 0.0f};
     Quat sumRotation = {0.0f, 0.0f, 0.0f, 0.0f};
     float total = 0.0f;
-    for (const CModelAnimControl* control : layer->m_controls) {
-        const Kit::KitControl* kit = control->GetKitControl();
-        if (!kit || !control->m_animation || control->IsReleased())
-            continue;
-        const ModelRootMotion* motion = FindRootMotion(model, control->m_animation->token);
+    std::vector<CModelAnimLayer::CBoundKitControl> bound;
+    layer->GetBoundKitControls(&bound);
+    for (const CModelAnimLayer::CBoundKitControl& control : bound) {
+        const Kit::KitControl* kit = control.kit;
+        const ModelRootMotion* motion = FindRootMotion(model, control.animation->token);
         if (!motion)
             continue;
         const float w = Kit::KitGetControlEffectiveWeight(kit);
