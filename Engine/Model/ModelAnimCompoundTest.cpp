@@ -444,4 +444,15 @@ TEST_F(ModelAnimCompound, LayerBoundsWeighTheCompoundsPartsAndLeaveOutAdditivePl
     layer.GetAnimationBounds(bounds);
     EXPECT_FLOAT_NEAR(bounds[0], 8.0f * w / (1.0f + w));
     EXPECT_FLOAT_NEAR(bounds[3], (1.0f + 3.0f * w) / (1.0f + w));
+
+    // Further compounds of the same parts that play additive or were
+    // released count for nothing.
+    auto* additive = new CModelAnimCompound(4, 3, 0.0f, Request(0.0f), start, loop, end, nullptr);
+    additive->AdditiveSetup(&model, &model);
+    auto* released = new CModelAnimCompound(5, 4, 0.0f, Request(0.0f), start, loop, end, nullptr);
+    released->MarkReleased();
+    layer.m_compounds.Add(additive);
+    layer.m_compounds.Add(released);
+    layer.GetAnimationBounds(bounds);
+    EXPECT_FLOAT_NEAR(bounds[0], 8.0f * w / (1.0f + w));
 }

@@ -239,15 +239,21 @@ TEST(ModelAudio, TheFilesScriptFollowsTheModelAndEndsWithIt) {
     EXPECT_EQ(held, audio.script);
     EXPECT_EQ(audio.script->refs, 2u);
     held->Release();
-    // A quarter turn about z whose second column (y axis) points along -x.
-    Mat34 turned = {{0, -1, 0, 7, 1, 0, 0, 0, 0, 0, 1, 0}};
+    // A turn whose entries all differ: the emitter faces along its second
+    // column (the y axis) and sits at its translation.
+    Mat34 turned;
+    MathMat34FromEuler(&turned, 0.3f, 0.5f, 0.7f);
+    turned.m[3] = 7.0f;
+    turned.m[7] = 8.0f;
+    turned.m[11] = 9.0f;
     model->SetTransform(&turned);
     model->UpdateAudio();
     EXPECT_FLOAT_NEAR(audio.script->scale, 1.0f);
     CFakeEmitter* emitter = audio.emitters[0].get();
-    EXPECT_FLOAT_NEAR(emitter->position[0], 7.0f);
-    EXPECT_NEAR(emitter->forward[0], -1.0f, 1e-5);
-    EXPECT_NEAR(emitter->forward[1], 0.0f, 1e-5);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_NEAR(emitter->position[i], 7.0f + static_cast<float>(i)) << i;
+        EXPECT_FLOAT_NEAR(emitter->forward[i], turned.m[1 + 4 * i]) << i;
+    }
     model->Release();
     EXPECT_EQ(audio.calls, (std::vector<std::string>{"start", "stop", "release"}));
     EXPECT_TRUE(emitter->released);

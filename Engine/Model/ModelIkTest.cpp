@@ -444,19 +444,19 @@ TEST_F(ModelIkTest, ABadWorldMatrixIsCheckedOnlyUnderIkAndReportedOnce) {
     CModel* model = m_models.Make(u"spoilt.mdl", kHead);
     float root[4][4];
     ModelGrannyMat34To44(model->m_transform, root);
-    const int32_t eye = model->GetBoneIndex(Tok("EyeL"));
-    ASSERT_GE(eye, 0);
-    const auto spoil = [&] { Kit::KitGetWorldPose4x4Array(model->m_worldPose)[eye][3][0] = std::nanf(""); };
+    // The root: above every bone that the arm below moves.
+    const auto spoil = [&] { Kit::KitGetWorldPose4x4Array(model->m_worldPose)[0][3][0] = std::nanf(""); };
     // An arm that is defined but not enabled: straight to the constraints.
     model->ArmIKSetArm(0, Tok("EyeR"), Vec3{1, 0, 0}, 0.0f);
     spoil();
     ModelIKPass(model, root, 0.1f);
     EXPECT_FALSE(log.Has(std::string_view("IK (")));
+    model->ArmIKEnable(0, true, 0.0f, false);
     model->AimIKEnable(true, 0.0f, false);
     for (int round = 0; round < 2; ++round) {
         spoil();
         ModelIKPass(model, root, 0.1f);
     }
-    EXPECT_EQ(log.Count(std::string_view("IK ( aim ): \nbone(4,EyeL), \n"), LOG_ERROR), 1u);
+    EXPECT_EQ(log.Count(std::string_view("IK ( aim arm ): \nbone(0,root), \n"), LOG_ERROR), 1u);
     EXPECT_EQ(log.Count(std::string_view("IK (")), 1u) << "once per run";
 }
