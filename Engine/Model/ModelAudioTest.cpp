@@ -105,6 +105,17 @@ TEST(ModelAudio, EmittersFollowTheModelAndChildrenInheritTheSwitch) {
         EXPECT_TRUE(child->m_flags & MODEL_FLAG_AUDIO_INHERITED);
         parent->SetAudioSwitch(false);
         EXPECT_EQ(childEmitter->blend, 0);
+        EXPECT_EQ(fake->blend, 0);
+        EXPECT_FALSE(parent->GetAudioSwitch());
+        // A linked child with an audio component but no emitter only
+        // takes the inherited bit.
+        CModel* quiet = models.Make(u"quiet.mdl", kBones);
+        quiet->SetAudioValue(3);
+        parent->LinkModel(Tok("root"), quiet, 0, 0, nullptr);
+        parent->SetAudioSwitch(true);
+        EXPECT_TRUE(quiet->m_flags & MODEL_FLAG_AUDIO_INHERITED);
+        parent->UnlinkModel(quiet);
+        parent->SetAudioSwitch(false);
         child->SetAudioSwitch(true);
         EXPECT_EQ(childEmitter->blend, 1);
         parent->SetAudioSwitch(true);
