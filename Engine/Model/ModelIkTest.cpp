@@ -527,3 +527,38 @@ TEST_F(ModelIkTest, PresetsInstallTheirParametersAndSwitchAimOnlyWhenFree) {
     EXPECT_TRUE(ik->freeWhenIdle) << "the preset's switch frees an idle record";
     ModelIKClearPresets();
 }
+
+// The component's own switches: the probe is kept with its context, and the
+// calls that only clear create nothing.
+TEST_F(ModelIkTest, ProbeSuspendAndExtraFlagSwitchesCreateTheComponentOnlyToSetSomething) {
+    CModel* model = m_models.Make(u"switches.mdl", kLegs);
+    EXPECT_FALSE(model->IKIsActive());
+    model->IKSetGroundProbe(nullptr, nullptr);
+    model->FootIKSuspend(false);
+    model->IKSetExtraFlag(true);
+    EXPECT_EQ(model->m_ikc, nullptr) << "clearing and the extra flag create nothing";
+    EXPECT_FALSE(model->IKGetExtraFlag());
+
+    Ground ground, other;
+    model->IKSetGroundProbe(Probe, &ground);
+    ASSERT_TRUE(model->m_ikc);
+    EXPECT_EQ(model->m_ikc->probe, &Probe);
+    EXPECT_EQ(model->m_ikc->probeContext, &ground);
+    EXPECT_FALSE(model->IKIsActive()) << "a probe alone is no IK";
+    for (bool on : {true, false}) {
+        model->FootIKSuspend(on);
+        EXPECT_EQ(model->FootIKIsSuspended(), on);
+        model->IKSetExtraFlag(on);
+        EXPECT_EQ(model->IKGetExtraFlag(), on);
+    }
+    EXPECT_EQ(model->m_ikc->flags, 0u);
+
+    model->FootIKEnable(Probe, &other);
+    model->TerrainOrientEnable(true);
+    model->TerrainOrientSetParams(Probe, Vec3{0, 0, 1}, 1, 1, 1, &other, 1);
+    EXPECT_TRUE(model->IKIsActive());
+    model->IKSetGroundProbe(nullptr, nullptr);
+    EXPECT_EQ(model->m_ikc->probeContext, nullptr);
+    EXPECT_EQ(model->m_ikc->modelIKData->probeContext, nullptr);
+    EXPECT_EQ(model->m_ikc->terrainOrientData->context, nullptr);
+}
