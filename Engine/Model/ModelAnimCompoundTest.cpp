@@ -1,9 +1,12 @@
 #include "Engine/Model/ModelAnimCompound.h"
+#include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelFileFormat.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -395,4 +398,61 @@ TEST_F(ModelAnimCompound, TheDebugStateRunsThroughThePartsAndTellsAnEaseOut) {
     EXPECT_GT(state.effectiveWeight, 0.0f);
     EXPECT_LT(state.effectiveWeight, 1.0f);
     EXPECT_FLOAT_NEAR(state.weight, 1.0f) << "the weight asked for, not eased";
+}
+
+// A layer's bounds weigh every part of its compounds with its single plays;
+// additive plays are left out.
+TEST_F(ModelAnimCompound, LayerBoundsWeighTheCompoundsPartsAndLeaveOutAdditivePlays) {
+    std::vector<Kit::KitBone> bones(1);
+    bones[0] = {"root", -1, {}, {}, 0.0f, {}};
+    Kit::KitSkeleton skeleton = {"s", 1, bones.data(), 0, {}};
+    const Kit::KitModel model = {"m", &skeleton, {}, 0, nullptr, {}};
+    Kit::KitAnimation animation = {"single", 1.0f, 1.0f / 30, 0, nullptr};
+    ModelAnimationData singles[2];
+    for (int i = 0; i < 2; ++i) {
+        memset(&singles[i], 0, sizeof(singles[i]));
+        singles[i].radius = 1.0f;
+        singles[i].center[0] = i ? 100.0f : 0.0f;  // the second plays additive
+    }
+    for (const ModelAnimationData* part : {start, loop, end}) {
+        auto* record = const_cast<ModelAnimationData*>(part);
+        record->center[0] = 8.0f;
+        record->radius = 3.0f;
+    }
+    CModelAnimLayer layer(0, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        const CModelAnimRequest request = Request(0.0f);
+        auto* control = new CModelAnimControl(static_cast<uint32_t>(i + 1), static_cast<uint32_t>(i), 0.0f, request);
+        control->Bind(&singles[i], 1.0f);
+        control->AttachKitControl(ModelGrannyCreateControl(nullptr, &animation, nullptr, nullptr, nullptr, 0, 0.0f,
+                                                           0.0f, false, 1.0f, -1.0f, 0.0f, -1.0f, 0.0f));
+        if (i)
+            control->AdditiveSetup(&model, &model);
+        layer.m_controls.Add(control);
+    }
+    float bounds[4];
+    layer.GetAnimationBounds(bounds);
+    EXPECT_FLOAT_NEAR(bounds[0], 0.0f) << "the additive play is left out";
+    EXPECT_FLOAT_NEAR(bounds[3], 1.0f);
+
+    auto* compound = new CModelAnimCompound(3, 2, 0.0f, Request(0.0f), start, loop, end, nullptr);
+    layer.m_compounds.Add(compound);
+    float w = 0.0f;
+    for (Part part : {START, LOOP, END, PENDING})
+        w += std::max(Weight(*compound, part), 0.0f);
+    ASSERT_GT(w, 0.0f);
+    layer.GetAnimationBounds(bounds);
+    EXPECT_FLOAT_NEAR(bounds[0], 8.0f * w / (1.0f + w));
+    EXPECT_FLOAT_NEAR(bounds[3], (1.0f + 3.0f * w) / (1.0f + w));
+
+    // Further compounds of the same parts that play additive or were
+    // released count for nothing.
+    auto* additive = new CModelAnimCompound(4, 3, 0.0f, Request(0.0f), start, loop, end, nullptr);
+    additive->AdditiveSetup(&model, &model);
+    auto* released = new CModelAnimCompound(5, 4, 0.0f, Request(0.0f), start, loop, end, nullptr);
+    released->MarkReleased();
+    layer.m_compounds.Add(additive);
+    layer.m_compounds.Add(released);
+    layer.GetAnimationBounds(bounds);
+    EXPECT_FLOAT_NEAR(bounds[0], 8.0f * w / (1.0f + w));
 }

@@ -126,13 +126,16 @@ TEST_F(ModelAnimStreakTest, AnchorChannelsSetTheColoursOfEveryAnchorOnTheBone) {
     ASSERT_TRUE(model->m_streakc);
     ASSERT_EQ(model->m_streakc->streaks[0].anchors.size(), 2u) << "two anchors on the hand";
     ModelTrackTypeData channels[3] = {Constant(0, 0.5f), Constant(7, 0.25f), Constant(2, 2.0f)};
-    ModelAnchorAnim anchor = {TokenFromStringA("hand"), {3, channels}};
-    ModelStreakAnim entries[2] = {{TokenFromStringA("L:hand"), {1, &anchor}},
-                                  {TokenFromStringA("nowhere"), {1, &anchor}}};
+    // "hand" names the anchors' bone, but items are found by the file's own
+    // token, "L:hand".
+    ModelAnchorAnim anchors[2] = {{TokenFromStringA("L:hand"), {3, channels}}, {TokenFromStringA("hand"), {3, channels}}};
+    ModelStreakAnim entries[3] = {{TokenFromStringA("L:hand"), {2, anchors}},
+                                  {TokenFromStringA("hand"), {1, anchors}},
+                                  {TokenFromStringA("nowhere"), {1, anchors}}};
     CEffectChannels sampled;
-    sampled.m_part.streakAnim = {2, entries};
+    sampled.m_part.streakAnim = {3, entries};
     CAnimSubControlData& sub = sampled.Sample(model);
-    ASSERT_EQ(sub.GetStreakSets().size(), 2u) << "the entry on a missing bone is skipped";
+    ASSERT_EQ(sub.GetStreakSets().size(), 2u) << "only the file's tokens find the streak and its two anchors";
     EXPECT_FLOAT_NEAR(Channel(sampled.m_state.GetStreakAnchorAccumulator(0, 1), 7), 0.25f);
 
     const GrStreakCommonData* common = GrStreakGetCommonData(model->m_streakc->streaks[0].streak->GetDynaset());
@@ -164,10 +167,10 @@ TEST_F(ModelAnimCloudTest, EmitterChannelsReachTheCloudEmitter) {
     CModel* model = Create(u"smoke.mdl", records);
     ASSERT_TRUE(model->m_cloudc);
     ModelTrackTypeData channels[4] = {Constant(0, 75.0f), Constant(1, 0.5f), Constant(6, 4.0f), Constant(9, 3.0f)};
-    ModelCloudAnim entry = {TokenFromStringA("hand"), {4, channels}};
+    ModelCloudAnim entries[2] = {{TokenFromStringA("hand"), {4, channels}}, {TokenFromStringA("L:hand"), {4, channels}}};
     CEffectChannels sampled;
-    sampled.m_part.cloudAnim = {1, &entry};
-    ASSERT_EQ(sampled.Sample(model).GetCloudSets().size(), 1u);
+    sampled.m_part.cloudAnim = {2, entries};
+    ASSERT_EQ(sampled.Sample(model).GetCloudSets().size(), 1u) << "\"hand\" names the bone, not the emitter";
     const CFloatAccumulator* acc = sampled.m_state.GetCloudEmitterAccumulator(0, 0);
     EXPECT_FLOAT_NEAR(Channel(acc, 6), 4.0f);
 
@@ -246,10 +249,13 @@ TEST_F(ModelAnimLightningTest, BoltChannelsSetTheBoltColours) {
     CModel* model = Create(u"zap.mdl", records);
     ASSERT_TRUE(model->m_lightningc);
     ModelTrackTypeData channels[3] = {Constant(0, 0.5f), Constant(15, 0.0f), Constant(24, 20.0f)};
-    ModelLightningAnim entries[2] = {{TokenFromStringA("hand"), {3, channels}}, {TokenFromStringA("root"), {3, channels}}};
+    ModelLightningAnim entries[3] = {{TokenFromStringA("hand"), {3, channels}},
+                                     {TokenFromStringA("L:hand"), {3, channels}},
+                                     {TokenFromStringA("root"), {3, channels}}};
     CEffectChannels sampled;
-    sampled.m_part.lightningAnim = {2, entries};
-    ASSERT_EQ(sampled.Sample(model).GetLightningSets().size(), 1u) << "no bolt hangs on the root";
+    sampled.m_part.lightningAnim = {3, entries};
+    ASSERT_EQ(sampled.Sample(model).GetLightningSets().size(), 1u)
+        << "no bolt hangs on the root; \"hand\" names the bone, not the bolt";
 
     const ModelLightningEntry& system = model->m_lightningc->systems[0];
     const GrLightningData* data = GrLightningGetData(system.system->GetDynaset());

@@ -821,18 +821,34 @@ void CModelAnimLayer::Stop(float easeOut) {
         compound->Stop(easeOut);
 }
 
+void CModelAnimLayer::GetBoundKitControls(std::vector<CBoundKitControl>* out) const {
+    out->clear();
+    for (const CModelAnimControl* control : m_controls)
+        if (control->GetKitControl() && control->m_animation && !control->IsAdditive() && !control->IsReleased())
+            out->push_back({control->GetKitControl(), control->m_animation});
+    for (const CModelAnimCompound* compound : m_compounds) {
+        if (compound->IsAdditive() || compound->IsReleased())
+            continue;
+        for (uint32_t p = 0; p < CModelAnimCompound::PART_COUNT; ++p) {
+            const auto part = static_cast<CModelAnimCompound::EPart>(p);
+            if (compound->GetKitControl(part) && compound->GetPart(part))
+                out->push_back({compound->GetKitControl(part), compound->GetPart(part)});
+        }
+    }
+}
+
 void CModelAnimLayer::GetAnimationBounds(float out[4]) const {
     float sum[4] = {0, 0, 0, 0};
     float weights = 0.0f;
-    for (const CModelAnimControl* control : m_controls) {
-        if (!control->GetKitControl() || !control->m_animation)
-            continue;
-        const float w = Kit::KitGetControlEffectiveWeight(control->GetKitControl());
+    std::vector<CBoundKitControl> bound;
+    GetBoundKitControls(&bound);
+    for (const CBoundKitControl& control : bound) {
+        const float w = Kit::KitGetControlEffectiveWeight(control.kit);
         float center[3];
-        memcpy(center, &control->m_animation->center, sizeof(center));
+        memcpy(center, &control.animation->center, sizeof(center));
         for (int i = 0; i < 3; ++i)
             sum[i] += w * center[i];
-        sum[3] += w * control->m_animation->radius;
+        sum[3] += w * control.animation->radius;
         weights += w;
     }
     for (int i = 0; i < 4; ++i)

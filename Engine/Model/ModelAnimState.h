@@ -459,6 +459,14 @@ public:
     bool HasEvents() const;
     void EndLoop(float easeOut, bool flag);
     void Stop(float easeOut);
+    // The kit controls that play on the model itself, with the record each
+    // plays: the single plays' and every part of the compounds; additive
+    // and released plays are left out.
+    struct CBoundKitControl {
+        const Kit::KitControl* kit;
+        const ModelAnimationData* animation;
+    };
+    void GetBoundKitControls(std::vector<CBoundKitControl>* out) const;
     // The weighted mean (by effective weight) of the playing animations'
     // bounding spheres: centre x, y, z and radius; zero without weight.
     void GetAnimationBounds(float out[4]) const;

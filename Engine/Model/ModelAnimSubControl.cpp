@@ -307,13 +307,12 @@ const std::vector<int32_t>* ModelAnimGetVisTrackBones(CModel* model, const Model
 
 void ModelAnimFindCloudEmitter(const CModel* model, uint64_t token, int32_t* cloud, int32_t* emitter) {
     *cloud = *emitter = -1;
-    const int32_t bone = model->GetBoneIndex(token);
-    if (!model->m_cloudc || bone < 0)
+    if (!model->m_cloudc)
         return;
     const std::vector<ModelCloudEntry>& clouds = model->m_cloudc->clouds;
     for (uint32_t c = 0; c < clouds.size(); ++c)
         for (uint32_t e = 0; e < clouds[c].emitters.size(); ++e)
-            if (clouds[c].emitters[e].bone == bone) {
+            if (clouds[c].emitters[e].token == token) {
                 *cloud = static_cast<int32_t>(c);
                 *emitter = static_cast<int32_t>(e);
                 return;
@@ -322,13 +321,12 @@ void ModelAnimFindCloudEmitter(const CModel* model, uint64_t token, int32_t* clo
 
 void ModelAnimFindLightningBolt(const CModel* model, uint64_t token, int32_t* lightning, int32_t* bolt) {
     *lightning = *bolt = -1;
-    const int32_t bone = model->GetBoneIndex(token);
-    if (!model->m_lightningc || bone < 0)
+    if (!model->m_lightningc)
         return;
     const std::vector<ModelLightningEntry>& systems = model->m_lightningc->systems;
     for (uint32_t s = 0; s < systems.size(); ++s)
         for (uint32_t b = 0; b < systems[s].bolts.size(); ++b)
-            if (systems[s].bolts[b].bone == bone) {
+            if (systems[s].bolts[b].token == token) {
                 *lightning = static_cast<int32_t>(s);
                 *bolt = static_cast<int32_t>(b);
                 return;
@@ -337,16 +335,14 @@ void ModelAnimFindLightningBolt(const CModel* model, uint64_t token, int32_t* li
 
 void ModelAnimFindStreakAnchors(const CModel* model, uint64_t streakToken, uint64_t anchorToken,
                                 std::vector<std::pair<uint32_t, uint32_t>>* out) {
-    const int32_t streakBone = model->GetBoneIndex(streakToken);
-    const int32_t anchorBone = model->GetBoneIndex(anchorToken);
-    if (!model->m_streakc || streakBone < 0 || anchorBone < 0)
+    if (!model->m_streakc)
         return;
     const std::vector<ModelStreakEntry>& streaks = model->m_streakc->streaks;
     for (uint32_t s = 0; s < streaks.size(); ++s) {
-        if (streaks[s].bone != streakBone)
+        if (streaks[s].token != streakToken)
             continue;
         for (uint32_t a = 0; a < streaks[s].anchors.size(); ++a)
-            if (streaks[s].anchors[a].bone == anchorBone)
+            if (streaks[s].anchors[a].token == anchorToken)
                 out->push_back({s, a});
     }
 }

@@ -34,7 +34,8 @@ const std::vector<int32_t>* ModelAnimGetVisTrackBones(CModel* model, const Model
 
 // The effect items a bone token names: the first cloud emitter, the first
 // lightning bolt, and every (streak, anchor) pair; -1 (nothing added) when
-// the model has none. Items are matched by the bone their token names.
+// the model has none. Items are matched by the file's token itself, not by
+// the bone it resolves to.
 void ModelAnimFindCloudEmitter(const CModel* model, uint64_t token, int32_t* cloud, int32_t* emitter);
 void ModelAnimFindLightningBolt(const CModel* model, uint64_t token, int32_t* lightning, int32_t* bolt);
 void ModelAnimFindStreakAnchors(const CModel* model, uint64_t streakToken, uint64_t anchorToken,

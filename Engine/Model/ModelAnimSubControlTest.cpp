@@ -328,32 +328,41 @@ TEST_F(ModelAnimSubControlTest, VisibilityBonesAreResolvedOncePerAnimationAndHid
 // bone's token (the first match of a cloud or lightning, every anchor of a
 // streak; a bone without an item, or no bone, is skipped), each item gets
 // the entry's pairs, and the mask weighs each item by its own bone.
-TEST_F(ModelAnimSubControlTest, EffectItemsFindTheirItemsByBoneAndTakeTheirWeight) {
+TEST_F(ModelAnimSubControlTest, EffectItemsFindTheirItemsByTokenAndTakeTheirWeight) {
     const uint64_t root = TokenFromStringA("root"), tail = TokenFromStringA("tail");
     ModelCloudComponent clouds;
     clouds.clouds.resize(2);
     clouds.clouds[0].emitters.resize(2);
     clouds.clouds[0].emitters[0].bone = 1;
+    clouds.clouds[0].emitters[0].token = m_hand;
     clouds.clouds[0].emitters[1].bone = 1;
+    clouds.clouds[0].emitters[1].token = m_hand;
     clouds.clouds[1].emitters.resize(1);
     clouds.clouds[1].emitters[0].bone = 0;
+    clouds.clouds[1].emitters[0].token = root;
     // The hand has no bolt.
     ModelLightningComponent lightnings;
     lightnings.systems.resize(2);
     lightnings.systems[0].bolts.resize(2);
     lightnings.systems[0].bolts[0].bone = 0;
+    lightnings.systems[0].bolts[0].token = root;
     lightnings.systems[0].bolts[1].bone = 0;
+    lightnings.systems[0].bolts[1].token = root;
     lightnings.systems[1].bolts.resize(1);
     lightnings.systems[1].bolts[0].bone = -1;
+    lightnings.systems[1].bolts[0].token = 0;
     // Streaks on the hand, without a bone and on the root.
     ModelStreakComponent streaks;
     streaks.streaks.resize(3);
     streaks.streaks[0].bone = 1;
-    streaks.streaks[0].anchors = {{0, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 0, 0}};
+    streaks.streaks[0].token = m_hand;
+    streaks.streaks[0].anchors = {{0, root, 0, 0, 0}, {1, m_hand, 1, 0, 0}, {1, m_hand, 2, 0, 0}};
     streaks.streaks[1].bone = -1;
-    streaks.streaks[1].anchors = {{1, 0, 0, 0}};
+    streaks.streaks[1].token = 0;
+    streaks.streaks[1].anchors = {{1, m_hand, 0, 0, 0}};
     streaks.streaks[2].bone = 0;
-    streaks.streaks[2].anchors = {{1, 0, 0, 0}};
+    streaks.streaks[2].token = root;
+    streaks.streaks[2].anchors = {{1, m_hand, 0, 0, 0}};
 
     // The cloud's constant 0 is no track's slot.
     ModelTrackTypeData cloudData[2] = {TrackData(0, 0, 0), TrackData(9, NONE, NONE, 0.0f)};
@@ -381,6 +390,7 @@ TEST_F(ModelAnimSubControlTest, EffectItemsFindTheirItemsByBoneAndTakeTheirWeigh
     handOnly.clouds.resize(1);
     handOnly.clouds[0].emitters.resize(1);
     handOnly.clouds[0].emitters[0].bone = 1;
+    handOnly.clouds[0].emitters[0].token = m_hand;
     m_model->m_cloudc = &handOnly;
     CAnimSubControlData one;
     one.Build(m_model, &m_part, 0.0f, 2.0f);

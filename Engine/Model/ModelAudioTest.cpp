@@ -1,5 +1,6 @@
 #include "Engine/Model/ModelAudio.h"
 
+#include "Engine/Audio/AuScriptTestSupport.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Model/ModelIkTestSupport.h"
 #include "Engine/Model/ModelLink.h"
@@ -35,7 +36,10 @@ public:
         blend = flag;
         switches.push_back(flag);
     }
-    void SetForward(const float*) override {}
+    void SetForward(const float* f) override {
+        for (int i = 0; i < 3; ++i)
+            forward[i] = f[i];
+    }
     void SetPosition(const float* p) override {
         for (int i = 0; i < 3; ++i)
             position[i] = p[i];
@@ -48,6 +52,7 @@ public:
     int blend = -1;
     std::vector<int> switches;
     float position[3] = {};
+    float forward[3] = {};
 };
 
 class CFakeAudio final : public Audio::IContext {
@@ -100,6 +105,17 @@ TEST(ModelAudio, EmittersFollowTheModelAndChildrenInheritTheSwitch) {
         EXPECT_TRUE(child->m_flags & MODEL_FLAG_AUDIO_INHERITED);
         parent->SetAudioSwitch(false);
         EXPECT_EQ(childEmitter->blend, 0);
+        EXPECT_EQ(fake->blend, 0);
+        EXPECT_FALSE(parent->GetAudioSwitch());
+        // A linked child with an audio component but no emitter only
+        // takes the inherited bit.
+        CModel* quiet = models.Make(u"quiet.mdl", kBones);
+        quiet->SetAudioValue(3);
+        parent->LinkModel(Tok("root"), quiet, 0, 0, nullptr);
+        parent->SetAudioSwitch(true);
+        EXPECT_TRUE(quiet->m_flags & MODEL_FLAG_AUDIO_INHERITED);
+        parent->UnlinkModel(quiet);
+        parent->SetAudioSwitch(false);
         child->SetAudioSwitch(true);
         EXPECT_EQ(childEmitter->blend, 1);
         parent->SetAudioSwitch(true);
@@ -169,6 +185,90 @@ TEST(ModelAudio, AFileWithASoundScriptGetsAnEmitterAtLoad) {
         }
         model->Release();
     }
+    ModelShutdown();
+    ModelInit();
+}
+
+namespace {
+
+struct CWatchedScript final : AuTest::ScriptStub {
+    explicit CWatchedScript(std::vector<std::string>* log) : calls(log) {}
+    void Start() override { calls->push_back("start"); }
+    void Stop() override { calls->push_back("stop"); }
+    void SetScriptParameter(float value) override { scale = value; }
+    void Release() override {
+        if (refs == 1)
+            calls->push_back("release");
+        AuTest::ScriptStub::Release();
+    }
+    std::vector<std::string>* calls;
+    float scale = 0.0f;
+};
+
+class CScriptAudio final : public Audio::IContext {
+public:
+    CScriptAudio() { AudioContextSet(this); }
+    ~CScriptAudio() override { AudioContextSet(nullptr); }
+    Audio::IEmitter* CreateEmitter(Audio::IEmitterNotify* notify) override {
+        emitters.emplace_back(new CFakeEmitter());
+        notifies.push_back(notify);
+        return emitters.back().get();
+    }
+    Audio::IScript* CreateScript(const wchar*, Audio::IEmitter*) override {
+        script = new CWatchedScript(&calls);
+        return script;
+    }
+    std::vector<std::unique_ptr<CFakeEmitter>> emitters;
+    std::vector<Audio::IEmitterNotify*> notifies;
+    CWatchedScript* script = nullptr;
+    std::vector<std::string> calls;
+};
+
+}  // namespace
+
+// The file's sound script is started on an emitter that asks the model for
+// its bones, follows the model's scale, placement and second axis, and is
+// stopped and released with the model.
+TEST(ModelAudio, TheFilesScriptFollowsTheModelAndEndsWithIt) {
+    CScriptAudio audio;
+    CMemoryAssets assets;
+    assets.Put(u"sung.mdl", SkeletonFile(kBones, [](CModelFileWriter& w) { w.SetSoundScript(u"song.ss"); }));
+    Mat34 placed;
+    MathMat34FromScale(&placed, Vec3{2, 2, 2});
+    CModel* model = ModelCreate(u"sung.mdl", MODEL_LOAD_NOW, 0, &placed, MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    ASSERT_TRUE(audio.script);
+    ASSERT_EQ(audio.emitters.size(), 1u);
+    EXPECT_EQ(audio.calls, (std::vector<std::string>{"start"}));
+    EXPECT_FLOAT_NEAR(audio.script->scale, 2.0f);
+    ASSERT_TRUE(audio.notifies[0]) << "the script's emitter asks the model for its bones";
+    float hand[3];
+    audio.notifies[0]->GetAttachmentPosition(Tok("hand"), hand);
+    EXPECT_FLOAT_NEAR(hand[0], 2.0f);
+
+    Audio::IScript* held = model->GetAudioScript();
+    EXPECT_EQ(held, audio.script);
+    EXPECT_EQ(audio.script->refs, 2u);
+    held->Release();
+    // A turn whose entries all differ: the emitter faces along its second
+    // column (the y axis) and sits at its translation.
+    Mat34 turned;
+    MathMat34FromEuler(&turned, 0.3f, 0.5f, 0.7f);
+    turned.m[3] = 7.0f;
+    turned.m[7] = 8.0f;
+    turned.m[11] = 9.0f;
+    model->SetTransform(&turned);
+    model->UpdateAudio();
+    EXPECT_FLOAT_NEAR(audio.script->scale, 1.0f);
+    CFakeEmitter* emitter = audio.emitters[0].get();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_NEAR(emitter->position[i], 7.0f + static_cast<float>(i)) << i;
+        EXPECT_FLOAT_NEAR(emitter->forward[i], turned.m[1 + 4 * i]) << i;
+    }
+    model->Release();
+    EXPECT_EQ(audio.calls, (std::vector<std::string>{"start", "stop", "release"}));
+    EXPECT_TRUE(emitter->released);
+    EXPECT_TRUE(emitter->notifyCleared);
     ModelShutdown();
     ModelInit();
 }

@@ -116,7 +116,7 @@ uint32_t AddEmitter(CModel* model, const ModelParticleEmitter& record, ModelClou
         ModelLog(model, LOG_PERF, "Emitter \"%s\" from file \"%s\" has zero particle emission", token, name);
     }
     ModelCloudEmitter emitter = {
-        bone, GrCloudAddEmitter(entry->cloud, data), false, {}, 0.0f, data.spawnPeriod,
+        bone, record.bone, GrCloudAddEmitter(entry->cloud, data), false, {}, 0.0f, data.spawnPeriod,
         {data.spawnRadius[0], data.spawnRadius[1]}};
     if (record.transform) {
         memcpy(&emitter.local, record.transform, sizeof(emitter.local));

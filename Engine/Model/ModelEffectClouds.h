@@ -22,6 +22,7 @@ namespace NModel {
 
 struct ModelCloudEmitter {
     int32_t bone;
+    uint64_t token;  // the file's bone token, which animations name it by
     uint32_t emitter;  // index in the cloud
     bool hasLocal;
     Mat34 local;  // applied before the bone's world transform

@@ -150,6 +150,7 @@ bool CreateSystem(CModel* model, const ModelLightningData* lightning, uint32_t i
     for (size_t b = 0; b < bolts.size(); ++b) {
         const ModelLightningBolt record = ModelLoadRecord(lightning->bolts.data + bolts[b]);
         ModelLightningBoltEntry bolt = {record.bone ? model->GetBoneIndex(record.bone) : -1,
+                                        record.bone,
                                         entry->system->CreateBolt(),
                                         {},
                                         {record.colorBegin[0], record.colorBegin[1], record.colorBegin[2]},

@@ -29,6 +29,7 @@ struct ModelLightningNodeEntry {
 
 struct ModelLightningBoltEntry {
     int32_t bone;  // -1 without a bone: always enabled
+    uint64_t token;  // the file's bone token, which animations name it by
     IGrLightningBolt* bolt;
     std::vector<ModelLightningNodeEntry> nodes;
     // The file's values of what animations change.

@@ -56,7 +56,7 @@ bool CreateStreak(CModel* model, const ModelStreakData* streaks, uint32_t index,
         if (id == ~0u)
             continue;
         entry->streak->SetAnchorColors(id, a.colorStart, a.colorEnd);
-        entry->anchors.push_back({bones[i], id, a.colorStart, a.colorEnd});
+        entry->anchors.push_back({bones[i], a.bone, id, a.colorStart, a.colorEnd});
     }
     return true;
 }
@@ -96,7 +96,7 @@ uint32_t ModelStreaksBuild(CModel* model, const ModelFileData* data, uint32_t ma
         const ModelMaterialData* material = ModelEffectMaterialAt(record.materialIndex, materialCount, materials);
         if (!material)
             continue;
-        ModelStreakEntry entry = {nullptr, 0, -1, false, {}};
+        ModelStreakEntry entry = {nullptr, 0, -1, record.bone, false, {}};
         if (!CreateStreak(model, streaks, i, record, &entry)) {
             ReleaseEntry(entry);
             continue;

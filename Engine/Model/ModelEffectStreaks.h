@@ -19,6 +19,7 @@ namespace NModel {
 
 struct ModelStreakAnchorEntry {
     int32_t bone;
+    uint64_t token;  // the file's bone token, which animations name it by
     uint32_t anchor;  // index in the streak
     uint32_t colorStart;  // the file's colours, which animations change
     uint32_t colorEnd;
@@ -28,6 +29,7 @@ struct ModelStreakEntry {
     IGrStreak* streak;
     uint32_t submodel;
     int32_t bone;  // -1 without a bone: always emitting
+    uint64_t token;  // the file's bone token, which animations name it by
     bool local;    // anchors take their bones' local transforms
     std::vector<ModelStreakAnchorEntry> anchors;
 };

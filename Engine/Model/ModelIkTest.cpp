@@ -435,3 +435,130 @@ TEST_F(ModelIkTest, AnInvalidPlacementBecomesTheIdentityEveryTimeAndIsReportedOn
     // Once per run at most, whatever earlier tests have reported.
     EXPECT_LE(log.Count(std::string_view("Pre Terrain Orient xform")), 1u);
 }
+
+// The pass checks the world pose only while foot, aim, eyes or an arm is
+// on, and reports a bad matrix once per run with what was on. No other test
+// of the program spoils a pose under IK, so the report is this test's.
+TEST_F(ModelIkTest, ABadWorldMatrixIsCheckedOnlyUnderIkAndReportedOnce) {
+    TestSupport::CLogLines log;
+    CModel* model = m_models.Make(u"spoilt.mdl", kHead);
+    float root[4][4];
+    ModelGrannyMat34To44(model->m_transform, root);
+    // The root: above every bone that the arm below moves.
+    const auto spoil = [&] { Kit::KitGetWorldPose4x4Array(model->m_worldPose)[0][3][0] = std::nanf(""); };
+    // An arm that is defined but not enabled: straight to the constraints.
+    model->ArmIKSetArm(0, Tok("EyeR"), Vec3{1, 0, 0}, 0.0f);
+    spoil();
+    ModelIKPass(model, root, 0.1f);
+    EXPECT_FALSE(log.Has(std::string_view("IK (")));
+    model->ArmIKEnable(0, true, 0.0f, false);
+    model->AimIKEnable(true, 0.0f, false);
+    for (int round = 0; round < 2; ++round) {
+        spoil();
+        ModelIKPass(model, root, 0.1f);
+    }
+    EXPECT_EQ(log.Count(std::string_view("IK ( aim arm ): \nbone(0,root), \n"), LOG_ERROR), 1u);
+    EXPECT_EQ(log.Count(std::string_view("IK (")), 1u) << "once per run";
+}
+
+// A preset request is applied when nothing was applied or the applied key
+// is the one last requested; applying switches aim IK on or off with a
+// quarter-second fade, then installs the joints, limits, speed and lock.
+TEST_F(ModelIkTest, PresetsInstallTheirParametersAndSwitchAimOnlyWhenFree) {
+    CModel* model = m_models.Make(u"presets.mdl", kHead);
+    const uint64_t look = Tok("look"), rest = Tok("rest");
+    const uint64_t lookJoints[2] = {Tok("Spine03"), Tok("Head")};
+    const float lookWeights[2] = {1, 3}, ones[2] = {1, 1}, halves[2] = {0.5f, 0.5f};
+    // look: normalised weights and a locked offset, aim off; rest: aim on.
+    ModelIKRegisterPreset(2, lookJoints, {look, Tok("Head"), 0, 1.0f, 0.5f, 3.0f, 2.0f, ones, lookWeights, halves, 6});
+    const uint64_t restJoints[1] = {Tok("Head")};
+    const float restWeights[1] = {2};
+    ModelIKRegisterPreset(1, restJoints, {rest, 0, 0, 0.2f, 0.1f, 5.0f, 0.5f, ones, restWeights, halves, 1});
+
+    model->FootIKSuspend(true);
+    model->AimIKSetPreset(look);
+    EXPECT_EQ(model->m_ikc->modelIKData, nullptr) << "no record: nothing happens";
+    Ground ground;
+    model->FootIKEnable(Probe, &ground);
+    ModelIKData* ik = model->m_ikc->modelIKData;
+    ASSERT_TRUE(ik);
+
+    struct Step {
+        uint64_t request;
+        uint64_t applied, requested;
+        bool aimOn;        // AimIKIsEnabled afterwards
+        float fadeIn, fadeOut;
+    } const steps[] = {
+        {look, look, look, false, 0.0f, 0.0f},          // nothing applied yet; aim already off
+        {rest, rest, rest, true, 0.25f, 0.0f},          // aim switched on with a fade-in
+        {look, look, look, false, 0.25f, 0.25f},        // and off with a fade-out
+        {Tok("unknown"), look, Tok("unknown"), false, 0.25f, 0.25f},
+        {rest, look, rest, false, 0.25f, 0.25f},        // applied is not the last request: held
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.request == rest ? "rest" : s.request == look ? "look" : "unknown");
+        model->AimIKSetPreset(s.request);
+        ASSERT_EQ(model->m_ikc->modelIKData, ik);
+        EXPECT_EQ(model->AimIKGetPreset(), s.applied);
+        EXPECT_EQ(ik->requestedPreset, s.requested);
+        EXPECT_EQ(model->AimIKIsEnabled(), s.aimOn);
+        EXPECT_FLOAT_NEAR(ik->fadeInTime, s.fadeIn);
+        EXPECT_FLOAT_NEAR(ik->fadeOutTime, s.fadeOut);
+        float yaw, lower, upper, nearDistance;
+        model->AimIKGetParams2(&yaw, &lower, &upper, &nearDistance);
+        const bool isLook = s.applied == look;
+        EXPECT_FLOAT_NEAR(yaw, isLook ? 1.0f : 0.2f);
+        EXPECT_FLOAT_NEAR(lower, isLook ? 0.5f : 0.1f);
+        EXPECT_FLOAT_NEAR(upper, isLook ? 0.5f : 0.1f);
+        EXPECT_FLOAT_NEAR(nearDistance, isLook ? 3.0f : 5.0f);
+        EXPECT_FLOAT_NEAR(ik->maxTargetSpeed, isLook ? 2.0f : 0.5f);
+        EXPECT_EQ((ik->flags & IK_TARGET_LOCKED) != 0, isLook);
+        EXPECT_EQ(ik->referenceTokenA, isLook ? Tok("Head") : 0u);
+        ASSERT_GE(ik->aimJoints.Count(), isLook ? 2u : 1u);
+        if (isLook) {
+            // 1 and 3 normalised to 1/4, and the rest carried to the next.
+            EXPECT_FLOAT_NEAR(ik->aimJoints[0].weight, 0.25f);
+            EXPECT_FLOAT_NEAR(ik->aimJoints[1].weight, 1.0f);
+        } else {
+            EXPECT_EQ(ik->aimJoints[0].token, Tok("Head"));
+            EXPECT_FLOAT_NEAR(ik->aimJoints[0].weight, 2.0f);
+        }
+    }
+    EXPECT_TRUE(ik->freeWhenIdle) << "the preset's switch frees an idle record";
+    ModelIKClearPresets();
+}
+
+// The component's own switches: the probe is kept with its context, and the
+// calls that only clear create nothing.
+TEST_F(ModelIkTest, ProbeSuspendAndExtraFlagSwitchesCreateTheComponentOnlyToSetSomething) {
+    CModel* model = m_models.Make(u"switches.mdl", kLegs);
+    EXPECT_FALSE(model->IKIsActive());
+    model->IKSetGroundProbe(nullptr, nullptr);
+    model->FootIKSuspend(false);
+    model->IKSetExtraFlag(true);
+    EXPECT_EQ(model->m_ikc, nullptr) << "clearing and the extra flag create nothing";
+    EXPECT_FALSE(model->IKGetExtraFlag());
+
+    Ground ground, other;
+    model->IKSetGroundProbe(Probe, &ground);
+    ASSERT_TRUE(model->m_ikc);
+    EXPECT_EQ(model->m_ikc->probe, &Probe);
+    EXPECT_EQ(model->m_ikc->probeContext, &ground);
+    EXPECT_FALSE(model->IKIsActive()) << "a probe alone is no IK";
+    for (bool on : {true, false}) {
+        model->FootIKSuspend(on);
+        EXPECT_EQ(model->FootIKIsSuspended(), on);
+        model->IKSetExtraFlag(on);
+        EXPECT_EQ(model->IKGetExtraFlag(), on);
+    }
+    EXPECT_EQ(model->m_ikc->flags, 0u);
+
+    model->FootIKEnable(Probe, &other);
+    model->TerrainOrientEnable(true);
+    model->TerrainOrientSetParams(Probe, Vec3{0, 0, 1}, 1, 1, 1, &other, 1);
+    EXPECT_TRUE(model->IKIsActive());
+    model->IKSetGroundProbe(nullptr, nullptr);
+    EXPECT_EQ(model->m_ikc->probeContext, nullptr);
+    EXPECT_EQ(model->m_ikc->modelIKData->probeContext, nullptr);
+    EXPECT_EQ(model->m_ikc->terrainOrientData->context, nullptr);
+}

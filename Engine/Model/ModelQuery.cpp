@@ -40,17 +40,27 @@ std::vector<T> CopyKeys(const PackArray<float>& values, uint32_t keyCount) {
     return out;
 }
 
+// The root motion of a sequence: the first bank that holds the token gives
+// the file, whose table (sorted by token, high word first) is halved.
 const ModelRootMotion* FindRootMotion(const CModel* model, uint64_t sequence) {
-    for (const ModelAnimBankDirectory* bank = model->m_animationBanks; bank; bank = bank->m_next) {
-        const ModelFileRootMotion* root = bank->bankModelFile ? bank->bankModelFile->m_rootData : nullptr;
-        for (uint32_t i = 0; root && i < root->rootMotions.count; ++i) {
-            const ModelRootMotion* motion = reinterpret_cast<const ModelRootMotion*>(
-                reinterpret_cast<const uint8_t*>(root->rootMotions.data) + sizeof(ModelRootMotion) * i);
-            uint64_t token;
-            memcpy(&token, &motion->sequence, sizeof(token));
-            if (token == sequence)
-                return motion;
-        }
+    const ModelAnimBankDirectory* bank = model->m_animationBanks;
+    while (bank && !bank->Find(sequence, nullptr))
+        bank = bank->m_next;
+    const ModelFileRootMotion* root = bank && bank->bankModelFile ? bank->bankModelFile->m_rootData : nullptr;
+    if (!root || !root->rootMotions.data)
+        return nullptr;
+    const ModelRootMotion* motions = static_cast<const ModelRootMotion*>(root->rootMotions.data);
+    uint32_t low = 0, high = root->rootMotions.count;
+    while (low < high) {
+        const uint32_t mid = low + (high - low) / 2;
+        uint64_t token;
+        memcpy(&token, &motions[mid].sequence, sizeof(token));
+        if (token == sequence)
+            return &motions[mid];
+        if (ModelAnimTokenLess(token, sequence))
+            low = mid + 1;
+        else
+            high = mid;
     }
     return nullptr;
 }
@@ -63,11 +73,11 @@ void SampleLayerRootMotion(const CModel* model, const CModelAnimLayer* layer, Ve
     Vec3 sumPosition = {0.0f, 0.0f, 0.0f};
     Quat sumRotation = {0.0f, 0.0f, 0.0f, 0.0f};
     float total = 0.0f;
-    for (const CModelAnimControl* control : layer->m_controls) {
-        const Kit::KitControl* kit = control->GetKitControl();
-        if (!kit || !control->m_animation || control->IsReleased())
-            continue;
-        const ModelRootMotion* motion = FindRootMotion(model, control->m_animation->token);
+    std::vector<CModelAnimLayer::CBoundKitControl> bound;
+    layer->GetBoundKitControls(&bound);
+    for (const CModelAnimLayer::CBoundKitControl& control : bound) {
+        const Kit::KitControl* kit = control.kit;
+        const ModelRootMotion* motion = FindRootMotion(model, control.animation->token);
         if (!motion)
             continue;
         const float w = Kit::KitGetControlEffectiveWeight(kit);

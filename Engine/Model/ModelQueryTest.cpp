@@ -1,6 +1,7 @@
 #include "Engine/Model/ModelQuery.h"
 
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
@@ -123,6 +124,66 @@ TEST_F(ModelQueryTest, RootMotionIsTheWeightedMeanOfThePlayingControls) {
     EXPECT_NEAR(position[0], 1.0f, 1e-5);
     EXPECT_NEAR(rotation[3], 1.0f, 1e-6);
     file->m_rootData = nullptr;
+    query->Release();
+    model->Release();
+}
+
+// The sequence is looked up only in the table of the first bank that holds
+// it, by halving a table sorted by token.
+TEST_F(ModelQueryTest, RootMotionIsTheHoldingBanksRecordOfTheSequence) {
+    const uint64_t idle = TokenFromStringA("idle");
+    m_assets.Put(u"idle.mdl", QueryFile({"root"}, idle));
+    m_assets.Put(u"walks.mdl", QueryFile({"root"}, m_walk));
+    CModel* model = ModelCreate(u"idle.mdl", MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    model->AddAnimationBank(u"walks.mdl");
+    IModelQuery* query = ModelQueryCreate(model);
+    query->Prepare();
+    ModelUpdate(true, 0.016f, 1.0f);
+    ASSERT_TRUE(model->m_animationBanks->m_next && model->m_animationBanks->m_next->bankModelFile);
+    CModelAnimRequest request;
+    request.Set(static_cast<uint32_t>(m_walk), static_cast<uint32_t>(m_walk >> 32));
+    ModelGrannySetVariantCounter(0);
+    model->PlayAnimation(0, &request);
+    model->UpdateAnimation(0.5f);
+
+    // Record i moves to x = i + 1 over the second; half-way at the clock.
+    static float keys[2] = {0.0f, 1.0f};
+    static float xs[6][6];
+    for (int i = 0; i < 6; ++i)
+        for (int c = 0; c < 6; ++c)
+            xs[i][c] = c == 3 ? static_cast<float>(i + 1) : 0.0f;
+    const auto table = [&](const std::vector<uint64_t>& tokens) {
+        std::vector<ModelRootMotion> motions;
+        for (size_t i = 0; i < tokens.size(); ++i)
+            motions.push_back({tokens[i], {2, keys}, {6, xs[i]}, {0, nullptr}});
+        return motions;
+    };
+    const uint64_t w = m_walk;
+    const struct {
+        std::vector<uint64_t> tokens;
+        float x;
+    } cases[] = {
+        {{w, w + 1, w + 2, w + 3, w + 4}, 0.5f},
+        {{w - 4, w - 3, w - 2, w - 1, w}, 2.5f},
+        {{w - 2, w - 1, w, w + 1, w + 2, w + 3}, 1.5f},
+        {{w - 2, w - 1, w + 1, w + 2}, 0.0f},
+        {{}, 0.0f},
+    };
+    // The model's own file does not hold walk: its table is never asked.
+    std::vector<ModelRootMotion> own = table({w - 1, w, w + 1});
+    ModelFileRootMotion ownRoot = {{3, own.data()}};
+    model->GetGeometryFile()->m_rootData = &ownRoot;
+    CModelFile* bank = model->m_animationBanks->m_next->bankModelFile;
+    for (const auto& c : cases) {
+        std::vector<ModelRootMotion> motions = table(c.tokens);
+        ModelFileRootMotion root = {{static_cast<uint32_t>(motions.size()), motions.data()}};
+        bank->m_rootData = &root;
+        float position[3] = {9, 9, 9}, rotation[4];
+        query->SampleRootMotion(position, rotation);
+        EXPECT_NEAR(position[0], c.x, 1e-5) << c.tokens.size() << " records";
+        bank->m_rootData = nullptr;
+    }
+    model->GetGeometryFile()->m_rootData = nullptr;
     query->Release();
     model->Release();
 }

@@ -354,3 +354,26 @@ TEST_F(MapFileConversionTest, AChunkNewerThanTheProgramFailsWithTheVersionMessag
     EXPECT_EQ(pf->GetChunkVersion(MAP_CHUNK_TERRAIN), 10);
     pf->Release();
 }
+
+// A chunk older than the oldest version the program has a layout for fails
+// the load with the version named, and nothing of the file is converted.
+TEST_F(MapFileConversionTest, AChunkOlderThanTheOldestLayoutFailsAndConvertsNothing) {
+    const MapParamData params = MapTest::Params(RectF{-3072, -3072, 3072, 3072});
+    float heights[1] = {4.0f};
+    TerrainV10 terrain{};
+    terrain.heightMapArray = {1, heights};
+    // Version 0 of "area" has no layout; its bytes are written with another.
+    const Bytes file = MapTest::WriteMapFile(
+        FileType("mapc"), {{MAP_CHUNK_TERRAIN, 10, Layout::PackMapTerrainV10, &terrain},
+                           {MAP_CHUNK_AREA, 0, Layout::MapParam, &params}});
+    NPackFile::CPackFile* pf = MapTest::Parse(file);
+    ASSERT_TRUE(pf);
+    EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_FAILED);
+    const auto errors = m_log.Texts(LOG_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(u"'area' version 0 cannot be converted: version 0 has no layout (filter.rootType)"),
+              std::u16string::npos);
+    EXPECT_EQ(pf->GetChunkVersion(MAP_CHUNK_TERRAIN), 10);
+    EXPECT_EQ(pf->GetChunkVersion(MAP_CHUNK_AREA), 0);
+    pf->Release();
+}
