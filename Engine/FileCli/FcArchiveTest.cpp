@@ -1,5 +1,10 @@
 #include "Engine/FileCli/FcTestSupport.h"
+#include "Core/Common/PropContext.h"
+#include "Engine/Event/Event.h"
+#include "Services/TimeEvent/TimeEvent.h"
 #include "Tests/Support/LogLines.h"
+
+#include <cstring>
 
 
 using namespace FileCli;
@@ -223,3 +228,62 @@ TEST_F(FcArchiveTest, ShutdownWritesWhatWaitsBelowTheThreshold) {
     EXPECT_EQ(ReadStream(200), FileTest::Pattern(700, 3));
     EXPECT_FALSE(m_archive->StreamExists(200, FCARCHIVE_SAVED_STREAM));
 }
+
+// A chunk file of type 3 is of the class written on the thread that started
+// the file client: the background job hands it to that thread's list, which
+// the thread works off when it asks or, at the latest, when its event
+// context exits. Started without an event context, the job writes it.
+enum class ClientRoad { Asks, Exits, NoContext };
+
+class FcArchiveClientThreadTest : public CMasterTableFixture, public testing::WithParamInterface<ClientRoad> {
+protected:
+    void TearDown() override {
+        CMasterTableFixture::TearDown();
+        if (m_context) {
+            PropContext* prop = m_context->m_prop;
+            PropContextSet(nullptr);
+            PropContextDestroy(prop);
+        }
+        PropContextSet(m_previous);
+    }
+    PropContext* m_previous = PropContextGet();
+    Event::CContext* m_context = nullptr;
+};
+
+TEST_P(FcArchiveClientThreadTest, ClientThreadClassIsWrittenByTheStartingContext) {
+    const ClientRoad road = GetParam();
+    std::vector<uint8_t> chunk = FileTest::Pattern(600, 4);
+    memcpy(chunk.data(), "ffbh\x03", 5);
+    if (road != ClientRoad::NoContext) {
+        PropSetCreateFunc(PROP_SLOT_TIME_EVENT, TimeEventContextCreate);
+        PropSetDestroyFunc(PROP_SLOT_TIME_EVENT, TimeEventContextDestroy);
+        PropSetDestroyFunc(PROP_SLOT_FILE_CLIENT, FcContextDestroy);  // as at start-up
+        m_context = EventContextCreate(nullptr, 0, nullptr);
+        PropContextSet(m_context->m_prop);
+    }
+    constexpr uint32_t FILE = 5000;
+    Connect({{FILE, 200}});
+    FcRequest(&FILE, 1, 1);
+    Peers::FilePacket request;
+    ASSERT_TRUE(ReadRequest(&request));
+    Serve(200, chunk);
+    if (road == ClientRoad::NoContext) {
+        ASSERT_TRUE(Held(200));
+        EXPECT_EQ(ReadStream(200), chunk);
+        return;
+    }
+    ASSERT_TRUE(WaitFor([] { return FcArchiveClientListCountForTest() == 1; }));
+    EXPECT_FALSE(m_archive->StreamExists(200, 0)) << "not by the background job";
+    if (road == ClientRoad::Asks) {
+        FcArchiveProcessClient();
+    } else {
+        EventPostQuit();
+        EXPECT_EQ(0, EventContextFrame(TimeGetMs(), m_context));
+        m_context = nullptr;
+    }
+    EXPECT_EQ(0u, FcArchiveClientListCountForTest());
+    EXPECT_EQ(ReadStream(200), chunk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, FcArchiveClientThreadTest,
+                         testing::Values(ClientRoad::Asks, ClientRoad::Exits, ClientRoad::NoContext));
