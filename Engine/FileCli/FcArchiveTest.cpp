@@ -252,8 +252,11 @@ protected:
 
 TEST_P(FcArchiveClientThreadTest, ClientThreadClassIsWrittenByTheStartingContext) {
     const ClientRoad road = GetParam();
-    std::vector<uint8_t> chunk = FileTest::Pattern(600, 4);
-    memcpy(chunk.data(), "ffbh\x03", 5);
+    auto chunk = [](uint8_t seed) {
+        std::vector<uint8_t> bytes = FileTest::Pattern(600, seed);
+        memcpy(bytes.data(), "ffbh\x03", 5);
+        return bytes;
+    };
     if (road != ClientRoad::NoContext) {
         PropSetCreateFunc(PROP_SLOT_TIME_EVENT, TimeEventContextCreate);
         PropSetDestroyFunc(PROP_SLOT_TIME_EVENT, TimeEventContextDestroy);
@@ -261,28 +264,40 @@ TEST_P(FcArchiveClientThreadTest, ClientThreadClassIsWrittenByTheStartingContext
         m_context = EventContextCreate(nullptr, 0, nullptr);
         PropContextSet(m_context->m_prop);
     }
-    constexpr uint32_t FILE = 5000;
-    Connect({{FILE, 200}});
-    FcRequest(&FILE, 1, 1);
+    const uint32_t files[] = {5000, 5001, 5002};
+    Connect({{files[0], 200}, {files[1], 201}, {files[2], 202}});
+    FcRequest(files, 2, 1);
     Peers::FilePacket request;
     ASSERT_TRUE(ReadRequest(&request));
-    Serve(200, chunk);
+    Serve(200, chunk(4));
+    Serve(201, chunk(5));
     if (road == ClientRoad::NoContext) {
-        ASSERT_TRUE(Held(200));
-        EXPECT_EQ(ReadStream(200), chunk);
+        ASSERT_TRUE(WaitFor([&] { return m_archive->StreamExists(201, 0) && FcArchiveRecordCountForTest() == 0; }));
+        FcArchiveProcessClient();  // nothing to do, and no context to ask for
+        EXPECT_EQ(ReadStream(200), chunk(4));
         return;
     }
-    ASSERT_TRUE(WaitFor([] { return FcArchiveClientListCountForTest() == 1; }));
+    ASSERT_TRUE(WaitFor([] { return FcArchiveClientListCountForTest() == 2; }));
     EXPECT_FALSE(m_archive->StreamExists(200, 0)) << "not by the background job";
     if (road == ClientRoad::Asks) {
         FcArchiveProcessClient();
+        FcArchiveProcessClient();  // an empty list returns at once
     } else {
         EventPostQuit();
         EXPECT_EQ(0, EventContextFrame(TimeGetMs(), m_context));
         m_context = nullptr;
     }
     EXPECT_EQ(0u, FcArchiveClientListCountForTest());
-    EXPECT_EQ(ReadStream(200), chunk);
+    EXPECT_EQ(ReadStream(200), chunk(4));
+    EXPECT_EQ(ReadStream(201), chunk(5));
+    if (road == ClientRoad::Exits) {
+        // The context is gone: the background job writes the next one.
+        FcRequest(&files[2], 1, 1);
+        ASSERT_TRUE(ReadRequest(&request));
+        Serve(202, chunk(6));
+        ASSERT_TRUE(Held(202));
+        EXPECT_EQ(ReadStream(202), chunk(6));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, FcArchiveClientThreadTest,
