@@ -280,8 +280,7 @@ TEST_P(FcArchiveClientThreadTest, ClientThreadClassIsWrittenByTheStartingContext
     ASSERT_TRUE(WaitFor([] { return FcArchiveClientListCountForTest() == 2; }));
     EXPECT_FALSE(m_archive->StreamExists(200, 0)) << "not by the background job";
     if (road == ClientRoad::Asks) {
-        FcArchiveProcessClient();
-        FcArchiveProcessClient();  // an empty list returns at once
+        FcArchiveProcessClient();  // the whole list in one call
     } else {
         EventPostQuit();
         EXPECT_EQ(0, EventContextFrame(TimeGetMs(), m_context));
@@ -290,6 +289,8 @@ TEST_P(FcArchiveClientThreadTest, ClientThreadClassIsWrittenByTheStartingContext
     EXPECT_EQ(0u, FcArchiveClientListCountForTest());
     EXPECT_EQ(ReadStream(200), chunk(4));
     EXPECT_EQ(ReadStream(201), chunk(5));
+    if (road == ClientRoad::Asks)
+        FcArchiveProcessClient();  // an empty list returns at once
     if (road == ClientRoad::Exits) {
         // The context is gone: the background job writes the next one.
         FcRequest(&files[2], 1, 1);

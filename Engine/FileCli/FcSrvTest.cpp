@@ -92,6 +92,28 @@ TEST_F(FcSrvTest, ProgramFileIsRequestedReassembledStoredAndLinked) {
     EXPECT_EQ(progress.bloatIndex, 1u);
 }
 
+// While a file comes in, the bytes are acknowledged each time a window's
+// worth (16384) is unacknowledged; the rest once the file is complete and
+// the client idle.
+TEST_F(FcSrvTest, FileBytesAreAcknowledgedByTheWindowAndAtTheEnd) {
+    Peers::CFileServer server;
+    StartAgainst(server);
+    Greet(server, 555);
+    ASSERT_TRUE(WaitFor([] { return FcGetState(nullptr) == FILECLI_STATE_READY; }));
+    const uint32_t task = FcRequestProgramFile();
+    Peers::FilePacket request;
+    ASSERT_TRUE(server.ReadUntil(3, &request));
+    const std::vector<uint8_t> image = FileTest::Pattern(40 * 1024, 6);
+    ASSERT_TRUE(server.SendRaw(FilePackets(0xF2, 555, image, Checksum(image, 555), 1024)));
+    std::vector<uint32_t> acks;
+    Peers::FilePacket ack;
+    while (acks.size() < 3 && server.ReadUntil(7, &ack))
+        acks.push_back(ack.U32(0));
+    EXPECT_EQ(acks, (std::vector<uint32_t>{16384, 16384, 8192}));
+    ASSERT_TRUE(WaitFor([&] { return FcGetTaskState(task) == FILECLI_STATE_READY; }));
+    EXPECT_EQ(ReadStream(555), image);
+}
+
 TEST_F(FcSrvTest, ProtocolViolationsDropTheServer) {
     struct Case {
         const char* what;

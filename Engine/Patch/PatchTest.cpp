@@ -1,5 +1,6 @@
 #include "Engine/Patch/Patch.h"
 
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,20 @@ TEST_F(PatchTest, ImageWithoutAValidSignatureOrKeyIsNeitherWrittenNorStarted) {
               0u);
     EXPECT_FALSE(Exists(m_program + ".tmp"));
     EXPECT_FALSE(PatchSetPublicKeyHex("00ff"));
+}
+
+// A temporary name that cannot be made at all (its folder is gone) is not
+// a running copy: no numbered names are tried.
+TEST_F(PatchTest, ImageThatCannotBeWrittenWhereNoCopyRunsStopsAtOnce) {
+    const std::string program = m_dir.File("gone") + "/VlmDemo";
+    PatchSetProgramPath(Wide(program).c_str());
+    TestSupport::CLogLines log;
+    EXPECT_EQ(PatchWriteAndLaunch(SCRIPT.data(), static_cast<uint32_t>(SCRIPT.size()), nullptr, 0,
+                                  Sign(SCRIPT).data(), crypto_sign_BYTES),
+              0u);
+    EXPECT_TRUE(log.Has("GetFileAttributes() failed for '" + program + ".tmp'"));
+    EXPECT_EQ(log.Count("Patch open of"), 1u);
+    EXPECT_FALSE(log.Has("Tried and failed"));
 }
 
 TEST_F(PatchTest, RunningTemporaryCopyIsMovedAsideForTheNewImage) {
