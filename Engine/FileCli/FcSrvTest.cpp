@@ -114,6 +114,25 @@ TEST_F(FcSrvTest, FileBytesAreAcknowledgedByTheWindowAndAtTheEnd) {
     EXPECT_EQ(ReadStream(555), image);
 }
 
+// A file that ends while others are still asked for is acknowledged with
+// the next one, once the client is idle.
+class FcSrvAckTest : public CMasterTableFixture {};
+
+TEST_F(FcSrvAckTest, AFileThatEndsWhileOthersAreOutstandingWaitsForTheNextAcknowledgement) {
+    Connect({{5000, 200}, {5001, 201}});
+    const uint32_t both[] = {5000, 5001};
+    FcRequest(both, 2, 1);
+    Peers::FilePacket request;
+    ASSERT_TRUE(ReadRequest(&request));
+    const std::vector<uint8_t> first = FileTest::Pattern(3000, 1);
+    const std::vector<uint8_t> second = FileTest::Pattern(2000, 2);
+    ASSERT_TRUE(m_server.SendRaw(FilePackets(m_seq, 200, first, Checksum(first, 200))));
+    ASSERT_TRUE(m_server.SendRaw(FilePackets(m_seq, 201, second, Checksum(second, 201))));
+    Peers::FilePacket ack;
+    ASSERT_TRUE(m_server.ReadUntil(7, &ack));
+    EXPECT_EQ(ack.U32(0), 5000u);
+}
+
 TEST_F(FcSrvTest, ProtocolViolationsDropTheServer) {
     struct Case {
         const char* what;
@@ -123,11 +142,15 @@ TEST_F(FcSrvTest, ProtocolViolationsDropTheServer) {
     std::vector<uint8_t> pastSize = begin;
     const std::vector<uint8_t> data = Peers::CFileServer::Packet(0xF2, 6, std::vector<uint8_t>(11, 1));
     pastSize.insert(pastSize.end(), data.begin(), data.end());
+    std::vector<uint8_t> emptyData = begin;
+    const std::vector<uint8_t> empty = Peers::CFileServer::Packet(0xF2, 6, {});
+    emptyData.insert(emptyData.end(), empty.begin(), empty.end());
     std::vector<uint8_t> twice = begin;
     twice.insert(twice.end(), begin.begin(), begin.end());
     const Case cases[] = {
         {"data past the announced size", pastSize},
         {"a second begin", twice},
+        {"an empty data packet", emptyData},
         {"a sequence two ahead", Peers::CFileServer::Packet(0xF3, 1, {0, 0, 0, 0})},
         {"an invalid id", Peers::CFileServer::Packet(0xF1, 4, {0, 0, 0, 0})},
         {"a greeting too short", Peers::CFileServer::Packet(0xF1, 2, {0, 0, 0, 0})},
