@@ -106,10 +106,17 @@ TEST_F(FcSrvTest, FileBytesAreAcknowledgedByTheWindowAndAtTheEnd) {
     const std::vector<uint8_t> image = FileTest::Pattern(40 * 1024, 6);
     ASSERT_TRUE(server.SendRaw(FilePackets(0xF2, 555, image, Checksum(image, 555), 1024)));
     std::vector<uint32_t> acks;
+    std::vector<uint8_t> sequences;
     Peers::FilePacket ack;
-    while (acks.size() < 3 && server.ReadUntil(7, &ack))
+    while (acks.size() < 3 && server.ReadUntil(7, &ack)) {
         acks.push_back(ack.U32(0));
+        sequences.push_back(ack.sequence);
+    }
     EXPECT_EQ(acks, (std::vector<uint32_t>{16384, 16384, 8192}));
+    // The first full window starts a round-trip probe: the request's probe
+    // ended with the first data packet, so the acknowledgement goes out
+    // with the next sequence, and no second probe starts before it ends.
+    EXPECT_EQ(sequences, (std::vector<uint8_t>{0xF3, 0xF3, 0xF3}));
     ASSERT_TRUE(WaitFor([&] { return FcGetTaskState(task) == FILECLI_STATE_READY; }));
     EXPECT_EQ(ReadStream(555), image);
 }
