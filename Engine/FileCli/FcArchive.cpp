@@ -4,6 +4,8 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Core/Platform/Common/Thread.h"
+#include "Core/Common/PropContext.h"
+#include "Engine/Event/Event.h"
 #include "Engine/FileCli/FcBloat.h"
 #include "Engine/FileCli/FcProto.h"
 #include "Engine/FileCli/FileCli.h"
@@ -18,7 +20,6 @@
 #include <cstring>
 #include <deque>
 #include <functional>
-#include <pthread.h>
 #include <unordered_map>
 
 namespace FileCli {
@@ -55,8 +56,11 @@ uint32_t s_threshold = 0;
 bool s_hold = false;
 bool s_flushing = false;
 IoTimer* s_job = nullptr;
-pthread_t s_clientThread{};
-bool s_clientAttached = false;
+// The event context that started the file client; its thread writes the
+// records of the client-thread class.
+Event::CContext* s_clientContext = nullptr;
+// The context whose exit event has our handler.
+Event::CContext* s_exitContext = nullptr;
 
 void RemoveFrom(std::deque<Record*>* list, Record* rec) {
     for (auto it = list->begin(); it != list->end(); ++it) {
@@ -204,7 +208,7 @@ EStep ProcessLocked(Record* rec, EThread thread, std::vector<std::function<void(
         const uint32_t method = BloatGetMethod(static_cast<uint32_t>(rec->data.size()), rec->data.data());
         rec->classBits = method == 3 ? static_cast<int32_t>(CLASS_CLIENT_THREAD | CLASS_HELD) : 0;
     }
-    if ((rec->classBits & CLASS_CLIENT_THREAD) && thread == THREAD_BG && s_clientAttached) {
+    if ((rec->classBits & CLASS_CLIENT_THREAD) && thread == THREAD_BG && s_clientContext) {
         RemoveFrom(&s_pending[rec->priority], rec);
         rec->onClientList = true;
         s_client.push_back(rec);
@@ -395,10 +399,46 @@ bool FcArchiveReadStream(IArchive* archive, uint32_t fileId, uint32_t stream, st
     return !state.bad && out->size() == size;
 }
 
-void FcArchiveAttach() {
+namespace {
+
+// Works the client-thread list off; what cannot be written now stays
+// there.
+void DrainClientList() {
+    for (int guard = 0; guard < 100000; ++guard) {
+        bool busy = false;
+        if (!RunOnce(THREAD_CLIENT, &busy) && !busy)
+            break;
+        if (busy)
+            ThreadSleep(1);
+    }
+}
+
+// The client context's exit: its records are written before it goes.
+void OnClientExit(const EventInfo*, const void*) {
+    DrainClientList();
     CCritSectLock hold(s_lock);
-    s_clientThread = pthread_self();
-    s_clientAttached = true;
+    if (s_exitContext == EventContextGetActive()) {
+        s_clientContext = nullptr;
+        s_exitContext = nullptr;
+    }
+}
+
+}  // namespace
+
+void FcArchiveAttach() {
+    // Without an event context (tools, tests) every record is written by
+    // the background job.
+    Event::CContext* context = PropContextGet() ? EventContextGetActive() : nullptr;
+    bool registerExit = false;
+    {
+        CCritSectLock hold(s_lock);
+        s_clientContext = context;
+        registerExit = context && s_exitContext != context;
+        if (registerExit)
+            s_exitContext = context;
+    }
+    if (registerExit)
+        EventRegister(EVENT_QUIT, OnClientExit, 0);
 }
 
 void FcArchiveInitialize(IArchive* archive) {
@@ -428,11 +468,7 @@ void FcArchiveShutdown() {
         if (!RunOnce(THREAD_BG, &busy) && !busy)
             break;
     }
-    for (int guard = 0; guard < 100000; ++guard) {
-        bool busy = false;
-        if (!RunOnce(THREAD_CLIENT, &busy) && !busy)
-            break;
-    }
+    DrainClientList();
     CCritSectLock hold(s_lock);
     for (auto& entry : s_records)
         delete entry.second;
@@ -446,7 +482,7 @@ void FcArchiveShutdown() {
     s_flushing = false;
     s_threshold = 0;
     s_hold = false;
-    s_clientAttached = false;
+    s_clientContext = nullptr;
 }
 
 void FcArchiveSetThreshold(uint32_t threshold, bool hold) {
@@ -563,8 +599,15 @@ bool FcArchiveStore(uint32_t fileId, uint32_t deltaBase, uint32_t checksum, uint
 }
 
 void FcArchiveProcessClient() {
-    if (s_clientAttached)
-        ASSERTMSG(pthread_equal(s_clientThread, pthread_self()), "s_clientContext == EventContextGetActive()");
+    Event::CContext* context = nullptr;
+    {
+        CCritSectLock hold(s_lock);
+        context = s_clientContext;
+    }
+    // Without a client context no record goes to the client list.
+    if (!context)
+        return;
+    ASSERTMSG(context == EventContextGetActive(), "s_clientContext == EventContextGetActive()");
     bool busy = false;
     while (RunOnce(THREAD_CLIENT, &busy)) {
     }
@@ -610,6 +653,11 @@ uint32_t FcArchiveRunJobForTest() {
 uint32_t FcArchiveRecordCountForTest() {
     CCritSectLock hold(s_lock);
     return static_cast<uint32_t>(s_records.size());
+}
+
+uint32_t FcArchiveClientListCountForTest() {
+    CCritSectLock hold(s_lock);
+    return static_cast<uint32_t>(s_client.size());
 }
 
 }  // namespace FileCli

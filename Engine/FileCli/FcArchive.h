@@ -59,5 +59,6 @@ void FcArchivePruneTable(IFcDeps* previous, IFcDeps* next);
 // record) and the number of records.
 uint32_t FcArchiveRunJobForTest();
 uint32_t FcArchiveRecordCountForTest();
+uint32_t FcArchiveClientListCountForTest();
 
 }  // namespace FileCli

@@ -1,5 +1,10 @@
 #include "Engine/FileCli/FcTestSupport.h"
+#include "Core/Common/PropContext.h"
+#include "Engine/Event/Event.h"
+#include "Services/TimeEvent/TimeEvent.h"
 #include "Tests/Support/LogLines.h"
+
+#include <cstring>
 
 
 using namespace FileCli;
@@ -223,3 +228,78 @@ TEST_F(FcArchiveTest, ShutdownWritesWhatWaitsBelowTheThreshold) {
     EXPECT_EQ(ReadStream(200), FileTest::Pattern(700, 3));
     EXPECT_FALSE(m_archive->StreamExists(200, FCARCHIVE_SAVED_STREAM));
 }
+
+// A chunk file of type 3 is of the class written on the thread that started
+// the file client: the background job hands it to that thread's list, which
+// the thread works off when it asks or, at the latest, when its event
+// context exits. Started without an event context, the job writes it.
+enum class ClientRoad { Asks, Exits, NoContext };
+
+class FcArchiveClientThreadTest : public CMasterTableFixture, public testing::WithParamInterface<ClientRoad> {
+protected:
+    void TearDown() override {
+        CMasterTableFixture::TearDown();
+        if (m_context) {
+            PropContext* prop = m_context->m_prop;
+            PropContextSet(nullptr);
+            PropContextDestroy(prop);
+        }
+        PropContextSet(m_previous);
+    }
+    PropContext* m_previous = PropContextGet();
+    Event::CContext* m_context = nullptr;
+};
+
+TEST_P(FcArchiveClientThreadTest, ClientThreadClassIsWrittenByTheStartingContext) {
+    const ClientRoad road = GetParam();
+    auto chunk = [](uint8_t seed) {
+        std::vector<uint8_t> bytes = FileTest::Pattern(600, seed);
+        memcpy(bytes.data(), "ffbh\x03", 5);
+        return bytes;
+    };
+    if (road != ClientRoad::NoContext) {
+        PropSetCreateFunc(PROP_SLOT_TIME_EVENT, TimeEventContextCreate);
+        PropSetDestroyFunc(PROP_SLOT_TIME_EVENT, TimeEventContextDestroy);
+        PropSetDestroyFunc(PROP_SLOT_FILE_CLIENT, FcContextDestroy);  // as at start-up
+        m_context = EventContextCreate(nullptr, 0, nullptr);
+        PropContextSet(m_context->m_prop);
+    }
+    const uint32_t files[] = {5000, 5001, 5002};
+    Connect({{files[0], 200}, {files[1], 201}, {files[2], 202}});
+    FcRequest(files, 2, 1);
+    Peers::FilePacket request;
+    ASSERT_TRUE(ReadRequest(&request));
+    Serve(200, chunk(4));
+    Serve(201, chunk(5));
+    if (road == ClientRoad::NoContext) {
+        ASSERT_TRUE(WaitFor([&] { return m_archive->StreamExists(201, 0) && FcArchiveRecordCountForTest() == 0; }));
+        FcArchiveProcessClient();  // nothing to do, and no context to ask for
+        EXPECT_EQ(ReadStream(200), chunk(4));
+        return;
+    }
+    ASSERT_TRUE(WaitFor([] { return FcArchiveClientListCountForTest() == 2; }));
+    EXPECT_FALSE(m_archive->StreamExists(200, 0)) << "not by the background job";
+    if (road == ClientRoad::Asks) {
+        FcArchiveProcessClient();  // the whole list in one call
+    } else {
+        EventPostQuit();
+        EXPECT_EQ(0, EventContextFrame(TimeGetMs(), m_context));
+        m_context = nullptr;
+    }
+    EXPECT_EQ(0u, FcArchiveClientListCountForTest());
+    EXPECT_EQ(ReadStream(200), chunk(4));
+    EXPECT_EQ(ReadStream(201), chunk(5));
+    if (road == ClientRoad::Asks)
+        FcArchiveProcessClient();  // an empty list returns at once
+    if (road == ClientRoad::Exits) {
+        // The context is gone: the background job writes the next one.
+        FcRequest(&files[2], 1, 1);
+        ASSERT_TRUE(ReadRequest(&request));
+        Serve(202, chunk(6));
+        ASSERT_TRUE(Held(202));
+        EXPECT_EQ(ReadStream(202), chunk(6));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, FcArchiveClientThreadTest,
+                         testing::Values(ClientRoad::Asks, ClientRoad::Exits, ClientRoad::NoContext));

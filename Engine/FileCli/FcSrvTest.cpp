@@ -92,6 +92,54 @@ TEST_F(FcSrvTest, ProgramFileIsRequestedReassembledStoredAndLinked) {
     EXPECT_EQ(progress.bloatIndex, 1u);
 }
 
+// While a file comes in, the bytes are acknowledged each time a window's
+// worth (16384) is unacknowledged; the rest once the file is complete and
+// the client idle.
+TEST_F(FcSrvTest, FileBytesAreAcknowledgedByTheWindowAndAtTheEnd) {
+    Peers::CFileServer server;
+    StartAgainst(server);
+    Greet(server, 555);
+    ASSERT_TRUE(WaitFor([] { return FcGetState(nullptr) == FILECLI_STATE_READY; }));
+    const uint32_t task = FcRequestProgramFile();
+    Peers::FilePacket request;
+    ASSERT_TRUE(server.ReadUntil(3, &request));
+    const std::vector<uint8_t> image = FileTest::Pattern(40 * 1024, 6);
+    ASSERT_TRUE(server.SendRaw(FilePackets(0xF2, 555, image, Checksum(image, 555), 1024)));
+    std::vector<uint32_t> acks;
+    std::vector<uint8_t> sequences;
+    Peers::FilePacket ack;
+    while (acks.size() < 3 && server.ReadUntil(7, &ack)) {
+        acks.push_back(ack.U32(0));
+        sequences.push_back(ack.sequence);
+    }
+    EXPECT_EQ(acks, (std::vector<uint32_t>{16384, 16384, 8192}));
+    // The first full window starts a round-trip probe: the request's probe
+    // ended with the first data packet, so the acknowledgement goes out
+    // with the next sequence, and no second probe starts before it ends.
+    EXPECT_EQ(sequences, (std::vector<uint8_t>{0xF3, 0xF3, 0xF3}));
+    ASSERT_TRUE(WaitFor([&] { return FcGetTaskState(task) == FILECLI_STATE_READY; }));
+    EXPECT_EQ(ReadStream(555), image);
+}
+
+// A file that ends while others are still asked for is acknowledged with
+// the next one, once the client is idle.
+class FcSrvAckTest : public CMasterTableFixture {};
+
+TEST_F(FcSrvAckTest, AFileThatEndsWhileOthersAreOutstandingWaitsForTheNextAcknowledgement) {
+    Connect({{5000, 200}, {5001, 201}});
+    const uint32_t both[] = {5000, 5001};
+    FcRequest(both, 2, 1);
+    Peers::FilePacket request;
+    ASSERT_TRUE(ReadRequest(&request));
+    const std::vector<uint8_t> first = FileTest::Pattern(3000, 1);
+    const std::vector<uint8_t> second = FileTest::Pattern(2000, 2);
+    ASSERT_TRUE(m_server.SendRaw(FilePackets(m_seq, 200, first, Checksum(first, 200))));
+    ASSERT_TRUE(m_server.SendRaw(FilePackets(m_seq, 201, second, Checksum(second, 201))));
+    Peers::FilePacket ack;
+    ASSERT_TRUE(m_server.ReadUntil(7, &ack));
+    EXPECT_EQ(ack.U32(0), 5000u);
+}
+
 TEST_F(FcSrvTest, ProtocolViolationsDropTheServer) {
     struct Case {
         const char* what;
@@ -101,11 +149,15 @@ TEST_F(FcSrvTest, ProtocolViolationsDropTheServer) {
     std::vector<uint8_t> pastSize = begin;
     const std::vector<uint8_t> data = Peers::CFileServer::Packet(0xF2, 6, std::vector<uint8_t>(11, 1));
     pastSize.insert(pastSize.end(), data.begin(), data.end());
+    std::vector<uint8_t> emptyData = begin;
+    const std::vector<uint8_t> empty = Peers::CFileServer::Packet(0xF2, 6, {});
+    emptyData.insert(emptyData.end(), empty.begin(), empty.end());
     std::vector<uint8_t> twice = begin;
     twice.insert(twice.end(), begin.begin(), begin.end());
     const Case cases[] = {
         {"data past the announced size", pastSize},
         {"a second begin", twice},
+        {"an empty data packet", emptyData},
         {"a sequence two ahead", Peers::CFileServer::Packet(0xF3, 1, {0, 0, 0, 0})},
         {"an invalid id", Peers::CFileServer::Packet(0xF1, 4, {0, 0, 0, 0})},
         {"a greeting too short", Peers::CFileServer::Packet(0xF1, 2, {0, 0, 0, 0})},

@@ -264,6 +264,14 @@ uint32_t PatchWriteAndLaunch(const void* data, uint32_t size, const wchar* path,
         std::u16string name = base + u".tmp";
         uint32_t tries = 0;
         while (!PatchWriteFile(name.c_str(), data, size, 0)) {
+            // Only a name held by a running copy is worth a numbered one.
+            if (access(Narrow(name).c_str(), F_OK) != 0) {
+                LogPrintf(LOG_ERROR, "GetFileAttributes() failed for '%s' with error %u", Narrow(name).c_str(),
+                          static_cast<uint32_t>(errno));
+                LogPrintf(LOG_ERROR, u"Unable to write patch file '%s'", name.c_str());
+                PatchUnlock();
+                return 0;
+            }
             if (tries == PATCH_NUMBERED_NAMES) {
                 LogPrintf(LOG_ERROR, "Tried and failed %u times to write temp-exe. Giving up!", PATCH_NUMBERED_NAMES);
                 LogPrintf(LOG_ERROR, u"Unable to write patch file '%s'", name.c_str());

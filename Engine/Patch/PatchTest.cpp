@@ -1,5 +1,6 @@
 #include "Engine/Patch/Patch.h"
 
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,46 @@ TEST_F(PatchTest, ImageWithoutAValidSignatureOrKeyIsNeitherWrittenNorStarted) {
               0u);
     EXPECT_FALSE(Exists(m_program + ".tmp"));
     EXPECT_FALSE(PatchSetPublicKeyHex("00ff"));
+}
+
+// A temporary name that cannot be made at all (its folder is gone) is not
+// a running copy: no numbered names are tried.
+TEST_F(PatchTest, ImageThatCannotBeWrittenWhereNoCopyRunsStopsAtOnce) {
+    const std::string program = m_dir.File("gone") + "/VlmDemo";
+    PatchSetProgramPath(Wide(program).c_str());
+    TestSupport::CLogLines log;
+    EXPECT_EQ(PatchWriteAndLaunch(SCRIPT.data(), static_cast<uint32_t>(SCRIPT.size()), nullptr, 0,
+                                  Sign(SCRIPT).data(), crypto_sign_BYTES),
+              0u);
+    EXPECT_TRUE(log.Has("GetFileAttributes() failed for '" + program + ".tmp'"));
+    EXPECT_EQ(log.Count("Patch open of"), 1u);
+    EXPECT_FALSE(log.Has("Tried and failed"));
+}
+
+// A temporary name that is taken (here by a folder) passes the image to
+// the numbered names from ".000"; after 1000 of them it gives up.
+TEST_F(PatchTest, TakenTemporaryNamesPassTheImageOnToNumberedNames) {
+    TestSupport::WriteFileText(m_program, "installed");
+    mkdir((m_program + ".tmp").c_str(), 0755);
+    const std::vector<uint8_t> signature = Sign(SCRIPT);
+    EXPECT_EQ(PatchWriteAndLaunch(SCRIPT.data(), static_cast<uint32_t>(SCRIPT.size()), Wide(m_program).c_str(), 0,
+                                  signature.data(), crypto_sign_BYTES),
+              1u);
+    EXPECT_EQ(TestSupport::ReadFileText(m_program + ".000"), SCRIPT);
+    ASSERT_TRUE(WaitForFile(m_program + ".000.args"));
+    PatchUnlock();
+    for (int i = 0; i < 1000; ++i) {
+        char name[16];
+        snprintf(name, sizeof(name), ".%03d", i);
+        unlink((m_program + name).c_str());
+        mkdir((m_program + name).c_str(), 0755);
+    }
+    TestSupport::CLogLines log;
+    EXPECT_EQ(PatchWriteAndLaunch(SCRIPT.data(), static_cast<uint32_t>(SCRIPT.size()), Wide(m_program).c_str(), 0,
+                                  signature.data(), crypto_sign_BYTES),
+              0u);
+    EXPECT_TRUE(log.Has("Tried and failed 1000 times to write temp-exe. Giving up!"));
+    EXPECT_EQ(log.Count("Patch open of"), 1001u);
 }
 
 TEST_F(PatchTest, RunningTemporaryCopyIsMovedAsideForTheNewImage) {

@@ -780,6 +780,45 @@ bool FindHex(CReader& reader, uint32_t key, uint8_t* dst, uint32_t bytes) {
     return ok;
 }
 
+// A GUID's text, 8-4-4-4-12 hexadecimal digits, in braces or not.
+bool IsGuidText(const wchar* value) {
+    const uint32_t length = StrLen(value);
+    const bool braced = length == 38 && value[0] == '{' && value[37] == '}';
+    if (length != 36 && !braced)
+        return false;
+    const wchar* text = braced ? value + 1 : value;
+    for (uint32_t i = 0; i < 36; ++i) {
+        const wchar c = text[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (dash ? c != '-' : !hex)
+            return false;
+    }
+    return true;
+}
+
+// The client id: a GUID's text in the binary GUID layout (its first three
+// groups little-endian), or the 16 bytes as 32 hexadecimal digits.
+bool FindClientId(CReader& reader, uint8_t id[16]) {
+    CFound found;
+    if (!reader.Find(KEY_FC_CLIENT_ID, &found))
+        return false;
+    const wchar* value = found.Value(0);
+    if (value && !found.Value(1) && IsGuidText(value)) {
+        Guid guid{};
+        StrParseGuid(value[0] == '{' ? value + 1 : value, &guid);
+        for (int i = 0; i < 4; ++i)
+            id[i] = static_cast<uint8_t>(guid.data1 >> (8 * i));
+        for (int i = 0; i < 2; ++i) {
+            id[4 + i] = static_cast<uint8_t>(guid.data2 >> (8 * i));
+            id[6 + i] = static_cast<uint8_t>(guid.data3 >> (8 * i));
+        }
+        MemCopy(id + 8, guid.data4, 8);
+        return true;
+    }
+    return FindHex(reader, KEY_FC_CLIENT_ID, id, 16);
+}
+
 // The file client's identity and the file that keeps its port, beside the
 // user's settings.
 void ApplyFileClient(CReader& reader) {
@@ -787,7 +826,7 @@ void ApplyFileClient(CReader& reader) {
     config.programId = ConstGetProgramId();
     config.programName = ConstGetProgramName();
     uint8_t id[16] = {};
-    if (FindHex(reader, KEY_FC_CLIENT_ID, id, sizeof(id)))
+    if (FindClientId(reader, id))
         MemCopy(config.clientId, id, sizeof(id));
     else
         LogNotConfigured(KEY_FC_CLIENT_ID, "the file servers get an all-zero client id");

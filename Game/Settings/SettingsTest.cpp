@@ -632,6 +632,18 @@ TEST_F(SettingsDownloadTest, TheValuesReachTheFileClientThePatchAndTheDownload) 
     EXPECT_EQ(DownloadGetSignatureBaseId(), 0u);
 }
 
+// A GUID's text goes to the servers in the binary GUID layout: its first
+// three groups little-endian, the last two as written.
+TEST_F(SettingsDownloadTest, AClientIdGivenAsAGuidIsSentInTheGuidLayout) {
+    const std::vector<uint8_t> layout = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE,
+                                         0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+    for (const char* text : {"76543210-ba98-FEDC-0123-456789abcdef", "{76543210-BA98-FEDC-0123-456789ABCDEF}"}) {
+        Load(std::string("[Engine.FileCli]\nclientId = ") + text + "\n");
+        EXPECT_EQ(ClientId(), layout) << text;
+        EXPECT_EQ(LinesWith({"clientId"}), 0u) << text;
+    }
+}
+
 TEST_F(SettingsDownloadTest, ABadValueIsLoggedWithItsLineAndTakenAsAbsent) {
     const std::string goodId = "clientId = 0123456789abcdef0123456789abcdef\n";
     const std::string goodKey = "publicKey = " + m_publicHex + "\n";
@@ -647,6 +659,15 @@ TEST_F(SettingsDownloadTest, ABadValueIsLoggedWithItsLineAndTakenAsAbsent) {
         {"Engine.FileCli", "clientId = 0123456789abcdef0123456789abcdeg", "clientId"},
         {"Engine.FileCli", "clientId = 0x23456789abcdef0123456789abcdef", "clientId"},
         {"Engine.FileCli", "clientId = 0123456789abcdef, 0123456789abcdef", "clientId"},
+        {"Engine.FileCli", "clientId = 76543210-BA98-FEDC-0123-456789ABCDEG", "clientId"},
+        {"Engine.FileCli", "clientId = 76543210-BA98-FEDC0-123-456789ABCDEF", "clientId"},
+        {"Engine.FileCli", "clientId = {76543210-BA98-FEDC-0123-456789ABCDEF", "clientId"},
+        {"Engine.FileCli", "clientId = (76543210-BA98-FEDC-0123-456789ABCDEF)", "clientId"},
+        {"Engine.FileCli", "clientId = {76543210-BA98-FEDC-0123-456789ABCDEF)", "clientId"},
+        {"Engine.FileCli", "clientId = 76543210-BA98-FEDC-0123-456789ABCDEF0", "clientId"},
+        {"Engine.FileCli", "clientId = G6543210-BA98-FEDC-0123-456789ABCDEF", "clientId"},
+        {"Engine.FileCli", "clientId = 76543210-BA98-FEDC-0123-456789ABCDEF, 76543210-BA98-FEDC-0123-456789ABCDEF",
+         "clientId"},
         {"Engine.Patch", "publicKey = " + m_publicHex.substr(1), "publicKey"},
         {"Engine.Patch", "publicKey = " + m_publicHex + "0", "publicKey"},
         {"Engine.Patch", "publicKey = " + m_publicHex.substr(0, 63) + "x", "publicKey"},
