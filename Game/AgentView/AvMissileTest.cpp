@@ -4,6 +4,7 @@
 #include "Game/AgentView/AvMissile.h"
 #include "Game/AgentView/AvMissileEngine.h"
 #include "Game/AgentView/AvMissileManager.h"
+#include "Game/Effect/EfTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -160,6 +161,38 @@ TEST_F(AvMissileTest, EachFrameCarriesTheEffectsAndTheMorpherAlongThePath) {
     EXPECT_EQ(2, m_host.morpher.sets);
 }
 
+// A platform that stands 1000 along x: its points are in world
+// coordinates once moved by that.
+class CPlatform final : public Point3f::IConverter {
+public:
+    CPlatform() : m_before(Point3fGetConverter()) { Point3fSetConverter(this); }
+    ~CPlatform() { Point3fSetConverter(m_before); }
+    float* ToPosition(float* out, const Point3f& p) override {
+        out[0] = p.x + 1000.0f;
+        out[1] = p.y;
+        out[2] = p.z;
+        return out;
+    }
+    float* ToPositionInterpolated(float* out, const Point3f& p) override { return ToPosition(out, p); }
+
+private:
+    Point3f::IConverter* m_before;
+};
+
+TEST_F(AvMissileTest, AMissileOnAMovingPlatformIsShownWhereThePlatformCarriesIt) {
+    CPlatform platform;
+    m_missile.current.section = POINT3F_SECTION_RELATIVE_MASK | 5;
+    CAvMissile view(&m_missile);
+    auto* projectile = m_effects.Of(u"Projectile")[0];
+    view.Update(0.016f, Vec3{});
+    EXPECT_FLOAT_NEAR(1010.0f, projectile->Position().x);
+    EXPECT_FLOAT_NEAR(1010.0f, m_host.morpher.end.x);
+    EXPECT_FLOAT_NEAR(0.0f, m_host.morpher.start.x);  // the previous point is not on it
+    view.OnMissileEvent(&m_missile);
+    ASSERT_EQ(1u, m_host.rays.size());
+    EXPECT_FLOAT_NEAR(1010.0f - 1500.0f, m_host.rays[0].first.x);
+}
+
 TEST_F(AvMissileTest, TheImpactShowsWhereTheRayAcrossTheLastStepHits) {
     CAvMissile view(&m_missile);
     view.OnMissileEvent(&m_missile);
@@ -233,7 +266,14 @@ TEST_F(AvMissileLaunchTest, AGadgetLaunchesFromItsLaunchBoneAndAPropBossOnlyFrom
     m_host.launch.bone = 0x42;
     { CAvMissile missile(&m_missile); }
     EXPECT_FALSE(m_missile.overridden);
-    EXPECT_TRUE(log.Has("Couldn't find missile launch point for gadget"));
+    EXPECT_TRUE(log.Has("Couldn't find missile launch point for gadget '70'."));
+    // A gadget whose model is a file is named by it, a file id as "0x...".
+    EffectTest::CStaticAgent statik;
+    statik.collisionFile = 0x6103;
+    gadget.agent.staticSide = &statik;
+    { CAvMissile missile(&m_missile); }
+    EXPECT_TRUE(log.Has("Couldn't find missile launch point for gadget '0x6103'."));
+    gadget.agent.staticSide = nullptr;
     delete view;
 }
 
