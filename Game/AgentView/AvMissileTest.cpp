@@ -181,11 +181,13 @@ private:
 
 TEST_F(AvMissileTest, AMissileOnAMovingPlatformIsShownWhereThePlatformCarriesIt) {
     CPlatform platform;
-    m_missile.current.section = POINT3F_SECTION_RELATIVE_MASK | 5;
+    m_missile.current = Point3f{10.0f, 7.0f, 50.0f, POINT3F_SECTION_RELATIVE_MASK | 5};
     CAvMissile view(&m_missile);
     auto* projectile = m_effects.Of(u"Projectile")[0];
     view.Update(0.016f, Vec3{});
     EXPECT_FLOAT_NEAR(1010.0f, projectile->Position().x);
+    EXPECT_FLOAT_NEAR(7.0f, projectile->Position().y);
+    EXPECT_FLOAT_NEAR(50.0f, projectile->Position().z);
     EXPECT_FLOAT_NEAR(1010.0f, m_host.morpher.end.x);
     EXPECT_FLOAT_NEAR(0.0f, m_host.morpher.start.x);  // the previous point is not on it
     view.OnMissileEvent(&m_missile);
@@ -261,8 +263,13 @@ TEST_F(AvMissileLaunchTest, AGadgetLaunchesFromItsLaunchBoneAndAPropBossOnlyFrom
     { CAvMissile missile(&m_missile); }
     EXPECT_FALSE(m_missile.overridden);
     EXPECT_EQ(0u, log.Count(LOG_ERROR));
-    // With one the skill's bone is used; a missing bone is logged.
+    // A skill launch point without a bone names none either.
     m_host.hasLaunch = true;
+    m_host.launch.bone = 0;
+    { CAvMissile missile(&m_missile); }
+    EXPECT_FALSE(m_missile.overridden);
+    EXPECT_EQ(0u, log.Count(LOG_ERROR));
+    // With one the skill's bone is used; a missing bone is logged.
     m_host.launch.bone = 0x42;
     { CAvMissile missile(&m_missile); }
     EXPECT_FALSE(m_missile.overridden);
@@ -275,6 +282,29 @@ TEST_F(AvMissileLaunchTest, AGadgetLaunchesFromItsLaunchBoneAndAPropBossOnlyFrom
     EXPECT_TRUE(log.Has("Couldn't find missile launch point for gadget '0x6103'."));
     gadget.agent.staticSide = nullptr;
     delete view;
+}
+
+TEST_F(AvMissileLaunchTest, ASourceWithNoModelToLaunchFromLeavesTheStartAlone) {
+    // A gadget whose view has no model.
+    m_gadgetHost.hasModel = false;
+    AvGadgetTest::FakeGadget gadget(71, GadgetClient::GADGET_TYPE_LEVER);
+    CAvGadget* view = CAvGadget::Create(&gadget);
+    view->Advance(0.016f, Vec3{});
+    m_missile.source = &gadget.agent;
+    TestSupport::CLogLines log;
+    { CAvMissile missile(&m_missile); }
+    EXPECT_FALSE(m_missile.overridden);
+    delete view;
+    // An agent of a kind that has no launch points, and one without a view.
+    CharTest::CFakeAgent item(72, 0, AGENT_CATEGORY_STATIC);
+    item.agentType = AGENT_TYPE_ITEM;
+    CharTest::CFakeAgent nobody(73, 0);
+    for (Agent::IAgent* source : {static_cast<Agent::IAgent*>(&item), static_cast<Agent::IAgent*>(&nobody)}) {
+        m_missile.source = source;
+        { CAvMissile missile(&m_missile); }
+        EXPECT_FALSE(m_missile.overridden);
+    }
+    EXPECT_EQ(0u, log.Count(LOG_ERROR));
 }
 
 // A missile context that only tells its observers.
