@@ -262,6 +262,10 @@ TEST_F(InventoryTest, ActiveSlotsAreTheGatheringToolInUseTheOutfitWornAndTheHand
         {29, true},   // the held main hand
         {31, false},  // the other set's main hand
         {30, false},  // an empty off hand
+        {39, false},  // the mining default tool, not in use
+        {18, false},  // the last town clothing slot
+        {40, false},  // outfit 2's aquatic head
+        {47, false},  // outfit 2's last armour slot
     };
     for (const auto& c : onLand)
         EXPECT_EQ(c.active, inventory->IsEquipSlotActive(c.slot)) << c.slot;
@@ -274,6 +278,32 @@ TEST_F(InventoryTest, ActiveSlotsAreTheGatheringToolInUseTheOutfitWornAndTheHand
     ASSERT_TRUE(inventory->SetActiveOutfit(1));
     EXPECT_FALSE(inventory->IsEquipSlotActive(2));
     EXPECT_TRUE(inventory->IsEquipSlotActive(15));
+    // A held off hand, and the second loadout's main hand.
+    CFakeItem* shield = NewItem(43, defs.Weapon(16));
+    ASSERT_TRUE(inventory->EquipItem(shield, 30));
+    EXPECT_TRUE(inventory->IsEquipSlotActive(30));
+    CFakeItem* pvp = NewItem(44, defs.Weapon(0));
+    ASSERT_TRUE(inventory->EquipItem(pvp, 48));
+    EXPECT_FALSE(inventory->IsEquipSlotActive(48));
+    ASSERT_TRUE(inventory->SetActiveWeaponSet(7));
+    EXPECT_TRUE(inventory->IsEquipSlotActive(48));
+    EXPECT_FALSE(inventory->IsEquipSlotActive(30));
+    ASSERT_TRUE(inventory->UnequipItem(shield));
+    ASSERT_TRUE(inventory->UnequipItem(pvp));
+    // A set of its own in slot 33 is held when that set is active.
+    CFakeItem* kit = NewItem(42, defs.Weapon(0));
+    ASSERT_TRUE(inventory->EquipItem(kit, 33));
+    EXPECT_FALSE(inventory->IsEquipSlotActive(33));
+    ASSERT_TRUE(inventory->SetActiveWeaponSet(6));
+    EXPECT_TRUE(inventory->IsEquipSlotActive(33));
+    EXPECT_FALSE(inventory->IsEquipSlotActive(29));
+    // Under water outfit 2 wears its aquatic head.
+    ASSERT_TRUE(inventory->SetActiveOutfit(2));
+    const Agent::AgentStateRecord swimming{0, 0, 6, 0};
+    ASSERT_TRUE(character->OnMovementState(&swimming));
+    EXPECT_TRUE(inventory->IsEquipSlotActive(40));
+    EXPECT_FALSE(inventory->IsEquipSlotActive(45));  // the land head
+    ASSERT_TRUE(inventory->UnequipItem(kit));
     ASSERT_TRUE(inventory->UnequipItem(sword));
     ASSERT_TRUE(inventory->UnequipItem(spare));
 }
