@@ -659,6 +659,16 @@ TEST_F(CharMachine, KnockdownRecoveryAndReviveGetUpByHowTheCharacterFell) {
         {1, true, 0, 58, 0}, {1, false, 0, 57, 0}, {2, false, 0, 58, 0}, {2, true, 0, 58, 0},
         {9, true, 0, 58, 1}, {9, false, 0, 57, 1}, {1, true, 2, CHAR_STATE_NONE, 0},
     };
+    // A revive ends the state it leaves, also under water where it plays none.
+    machine.Reset();
+    machine.PlayDeath(1, 1, 0);
+    Frame();
+    ASSERT_EQ(37u, machine.GetCurrentState());
+    host.medium = 2;
+    machine.PlayRevive(1);
+    Frame();
+    EXPECT_EQ(CHAR_STATE_NONE, machine.GetCurrentState());
+    host.medium = 0;
     for (const auto& r : revives) {
         TestSupport::CLogLines log;
         machine.Reset();
