@@ -84,12 +84,15 @@ CContext::~CContext() {
     ASSERTMSG(m_contextMode == CONTEXT_MODE_NULL, "m_contextMode == CONTEXT_MODE_NULL");
     ASSERTMSG(!m_actionChaseSelection, "!m_actionChaseSelection");
     ASSERTMSG(!m_autoSelection, "!m_autoSelection");
+    ASSERTMSG(!m_interactionSelectionExposed, "!m_interactionSelectionExposed");
+    ASSERTMSG(!m_interactionSelectionRaw, "!m_interactionSelectionRaw");
     ASSERTMSG(!m_hoverSelection, "!m_hoverSelection");
     ASSERTMSG(!m_lockedSelection, "!m_lockedSelection");
     ASSERTMSG(!m_skillTargetSelection, "!m_skillTargetSelection");
     ASSERTMSG(!m_registeredCharContext, "!m_registeredCharContext");
     ASSERTMSG(!m_registeredAgentView, "!m_registeredAgentView");
     ASSERTMSG(!m_registeredControlledCharacter, "!m_registeredControlledCharacter");
+    ASSERTMSG(!m_registeredTransformationMgr, "!m_registeredTransformationMgr");
     ASSERTMSG(!m_notifyList.Head().IsValid(), "!m_notifyList.Head().IsValid()");
 }
 
@@ -278,8 +281,8 @@ void CContext::ChooseInteractionSelection() {
 }
 
 bool CContext::PassesTransformationRule(Agent::IAgent* agent) {
-    const CharClient::CTransformationMgr* manager = m_registeredControlledCharacter->GetTransformationMgr();
-    const Content::CTransformationDef* transformation = manager ? manager->GetActiveTransformation(nullptr) : nullptr;
+    const Content::CTransformationDef* transformation =
+        m_registeredTransformationMgr ? m_registeredTransformationMgr->GetActiveTransformation(nullptr) : nullptr;
     if (!transformation)
         return true;
     LootClient::IContext* loot = LootClientContext();
@@ -1076,12 +1079,25 @@ void CContext::RegisterControlled(CharClient::CCharacter* character) {
     if (m_registeredControlledCharacter)
         m_registeredControlledCharacter->RemoveNotify(this);
     m_registeredControlledCharacter = character;
-    if (character)
+    if (character) {
         character->AddNotify(this);
+        RegisterTransformationMgr(character->GetTransformationMgr());
+    }
+}
+
+void CContext::RegisterTransformationMgr(CharClient::CTransformationMgr* transformationMgr) {
+    if (m_registeredTransformationMgr == transformationMgr)
+        return;
+    if (m_registeredTransformationMgr)
+        m_registeredTransformationMgr->UnregisterNotify(this);
+    m_registeredTransformationMgr = transformationMgr;
+    if (transformationMgr)
+        transformationMgr->RegisterNotify(this);
 }
 
 void CContext::Unregister() {
     RegisterControlled(nullptr);
+    RegisterTransformationMgr(nullptr);
     if (m_registeredAgentView)
         m_registeredAgentView->UnregisterNotify(this);
     m_registeredAgentView = nullptr;
@@ -1099,6 +1115,16 @@ void CContext::OnDestroy(CharClient::ICharacter* character) {
     ASSERTMSG(m_registeredControlledCharacter, "m_registeredControlledCharacter");
     ASSERTMSG(character == m_registeredControlledCharacter, "character == m_registeredControlledCharacter");
     RegisterControlled(nullptr);
+    PublishInteraction();
+}
+
+void CContext::OnTransformationChanged(CharClient::CTransformationMgr*, const Content::CTransformationDef*) {
+    PublishInteraction();
+}
+
+void CContext::OnTransformationMgrDestroyed(CharClient::CTransformationMgr* transformationMgr) {
+    ASSERTMSG(m_registeredTransformationMgr == transformationMgr, "m_registeredTransformationMgr == transformationMgr");
+    RegisterTransformationMgr(nullptr);
     PublishInteraction();
 }
 

@@ -8,6 +8,7 @@
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharNotify.h"
+#include "Game/Char/CharTransformation.h"
 #include "Core/Basics/Ref.h"
 #include "Services/TagList/TagList.h"
 
@@ -68,6 +69,7 @@ enum ESlot : uint32_t {
 class CContext : public AgentSelection::IAgentSelection,
                        public IAvContextNotify,
                        public CharClient::ICharacterNotify,
+                       public CharClient::ITransformationMgrNotify,
                        public CharClient::IContextNotify {
 public:
     CContext() = default;
@@ -121,6 +123,11 @@ public:
     void OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
     void OnProfessionStateChanged(CharClient::ICharacter* character, uint32_t previousState) override;
     void OnRevive(CharClient::ICharacter* character, uint32_t previousLifeState, uint32_t value) override;
+
+    // CharClient::ITransformationMgrNotify (the controlled character's)
+    void OnTransformationChanged(CharClient::CTransformationMgr* transformationMgr,
+                                 const Content::CTransformationDef* previous) override;
+    void OnTransformationMgrDestroyed(CharClient::CTransformationMgr* transformationMgr) override;
 
     // CharClient::IContextNotify
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
@@ -180,6 +187,8 @@ private:
     void Register();
     void Unregister();
     void RegisterControlled(CharClient::CCharacter* character);
+    // Leaves the manager held, if any, and follows the given one (or none).
+    void RegisterTransformationMgr(CharClient::CTransformationMgr* transformationMgr);
     Vec3 GetControlledPosition();
     bool PassesGameRule(Agent::IAgent* agent);
     void ClearAutoSelection();
@@ -218,6 +227,7 @@ private:
     CharClient::CContext* m_registeredCharContext = nullptr;
     IAvContext* m_registeredAgentView = nullptr;
     CharClient::CCharacter* m_registeredControlledCharacter = nullptr;
+    CharClient::CTransformationMgr* m_registeredTransformationMgr = nullptr;
     TFArray<void*> m_scratchAgentArray;
     std::list<CycleNode> m_cycleHistory;
     CycleIterator m_cycleCursor;

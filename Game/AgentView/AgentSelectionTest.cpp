@@ -3,8 +3,11 @@
 #include "Game/AgentView/AvChar.h"
 #include "Game/AgentView/AvContext.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharProfession.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Gadget/GadgetStub.h"
+#include "Game/Item/ItemTestSupport.h"
+#include "Game/Loot/LootStub.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -771,6 +774,179 @@ TEST_F(AgentCycleTest, AFallenFriendWithinReachIsOfferedWhileTheControlledCharac
     friendly.position = Point3f{181.0f, 0.0f, 0.0f, 0};
     selection.Advance(0.016f);
     EXPECT_EQ(nullptr, selection.GetInteractionSelection());
+}
+
+TEST_F(AgentCycleTest, ATransformationOfTheControlledCharacterRepublishesTheInteractionAtOnce) {
+    CharClient::CCharacter* fallen = characters->CharacterFindByAgent(&friendly);
+    fallen->NotifyRevivable(1);
+    fallen->SetInitialLifeState(1);
+    selection.Advance(0.016f);
+    ASSERT_EQ(&friendly, selection.GetInteractionSelection());
+    CharClient::CTransformationMgr* transformations = self->GetTransformationMgr();
+    // Characters stay on offer only under a transformation with flag bit 1;
+    // no advance runs between the change and the look.
+    const struct {
+        uint32_t flags;
+        bool offered;
+    } cases[] = {{0u, false}, {1u, false}, {2u, true}, {3u, true}};
+    for (const auto& c : cases) {
+        Content::CTransformationDef form{};
+        form.m_Flags = c.flags;
+        heard.lines.clear();
+        ASSERT_TRUE(transformations->SetTransformation(0, &form));
+        EXPECT_EQ(c.offered ? &friendly : nullptr, selection.GetInteractionSelection()) << c.flags;
+        ASSERT_TRUE(transformations->SetTransformation(0, nullptr));
+        EXPECT_EQ(&friendly, selection.GetInteractionSelection()) << c.flags;
+        EXPECT_EQ(c.offered ? 0u : 2u, heard.lines.size()) << c.flags;
+    }
+}
+
+TEST_F(AgentCycleTest, UnderATransformationLootStaysOnOfferWhateverTheFormsFlags) {
+    LootTest::CLootStub loot;
+    loot.agentId = a.GetAgentId();
+    LootClientContextSet(&loot);
+    characters->CharacterFindByAgent(&a)->SetInitialLifeState(1);  // a dead foe with loot, 100 away
+    selection.Advance(0.016f);
+    ASSERT_EQ(&a, selection.GetInteractionSelection());
+    Content::CTransformationDef form{};  // no flag: characters are not offered
+    ASSERT_TRUE(self->GetTransformationMgr()->SetTransformation(0, &form));
+    EXPECT_EQ(&a, selection.GetInteractionSelection());
+    // The rule does not ask whether another loot is open: the loot is there.
+    loot.busy = true;
+    selection.OnProfessionStateChanged(self, 0);
+    EXPECT_EQ(&a, selection.GetInteractionSelection());
+    ASSERT_TRUE(self->GetTransformationMgr()->SetTransformation(0, nullptr));
+    selection.agents.clear();
+    selection.Advance(0.016f);
+    LootClientContextSet(nullptr);
+}
+
+// A sword lying 60 from the controlled character, alone in the
+// neighbourhood.
+class AgentSelectionItemTest : public AgentSelectionTest {
+protected:
+    AgentSelectionItemTest() {
+        me.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+        items.Register(items.items.Weapon(0), 31);
+        EXPECT_TRUE(items.Feed(ItemTest::Wire(0x140, {ItemTest::U32(90), ItemTest::U32(31), ItemTest::U8(0)})));
+        sword.agentType = AGENT_TYPE_ITEM;
+        sword.position = Point3f{60.0f, 0.0f, 0.0f, 0};
+        AgentBehavior behavior{};
+        behavior.byteCount = 4;
+        itemAgent = ItemClient::CItemAgent::Create(items.context, &sword, &behavior);
+        itemAgent->OnAgentEnterWorld();
+        ground.byAgent[sword.GetAgentId()] = itemAgent;
+        selection.agents = {&sword};
+    }
+    ~AgentSelectionItemTest() override {
+        selection.agents.clear();
+        selection.Advance(0.016f);
+        itemAgent->OnAgentDestroy();
+    }
+    ItemTest::CScope items;
+    ItemTest::CGroundItems ground;
+    CFakeAgent sword{60, 90, AGENT_CATEGORY_STATIC};
+    ItemClient::CItemAgent* itemAgent = nullptr;
+};
+
+TEST_F(AgentSelectionItemTest, AnItemIsOfferedWithinItsReachAndUnderAFormOnlyWithFlagBit0) {
+    EXPECT_FLOAT_NEAR((120.0f - 60.0f) / 120.0f, selection.GetInteractionScore(&sword));
+    selection.Advance(0.016f);
+    ASSERT_EQ(&sword, selection.GetInteractionSelection());
+    const struct {
+        uint32_t flags;
+        bool offered;
+    } cases[] = {{0u, false}, {2u, false}, {1u, true}, {3u, true}};
+    for (const auto& c : cases) {
+        Content::CTransformationDef form{};
+        form.m_Flags = c.flags;
+        ASSERT_TRUE(self->GetTransformationMgr()->SetTransformation(0, &form));
+        EXPECT_EQ(c.offered ? &sword : nullptr, selection.GetInteractionSelection()) << c.flags;
+        ASSERT_TRUE(self->GetTransformationMgr()->SetTransformation(0, nullptr));
+    }
+    sword.position = Point3f{120.0f, 0.0f, 0.0f, 0};
+    EXPECT_FLOAT_NEAR(0.0f, selection.GetInteractionScore(&sword));
+}
+
+TEST_F(AgentCycleTest, TheOfferIsPublishedOnlyWhileTheControlledAgentStandsOrWalks) {
+    CharClient::CCharacter* fallen = characters->CharacterFindByAgent(&friendly);
+    fallen->NotifyRevivable(1);
+    fallen->SetInitialLifeState(1);
+    for (uint32_t state = 0; state <= 8; ++state) {
+        const Agent::AgentStateRecord record{0, 0, state, 0};
+        ASSERT_TRUE(self->OnMovementState(&record)) << state;
+        selection.Advance(0.016f);
+        EXPECT_EQ(state == 0 || state == 2 ? &friendly : nullptr, selection.GetInteractionSelection()) << state;
+        EXPECT_EQ(&friendly, selection.GetRawInteractionSelection()) << state;
+    }
+}
+
+TEST_F(AgentCycleTest, TheControlledCharacterGoingTakesTheOfferWithIt) {
+    CharClient::CCharacter* fallen = characters->CharacterFindByAgent(&friendly);
+    fallen->NotifyRevivable(1);
+    fallen->SetInitialLifeState(1);
+    selection.Advance(0.016f);
+    ASSERT_EQ(&friendly, selection.GetInteractionSelection());
+    characters->CharacterDestroy(self);
+    self = nullptr;
+    EXPECT_EQ(nullptr, selection.GetInteractionSelection());
+    selection.agents.clear();
+    selection.Advance(0.016f);
+}
+
+TEST_F(AgentCycleTest, InTheLifeForceStateOnlyLootIsOffered) {
+    CharClient::CCharacter* fallen = characters->CharacterFindByAgent(&friendly);
+    fallen->NotifyRevivable(1);
+    fallen->SetInitialLifeState(1);
+    ASSERT_TRUE(self->CreateSkillbar());
+    auto* thief = new CharClient::CProfessionThief(self);
+    ASSERT_TRUE(self->CreateProfession(thief));
+    selection.Advance(0.016f);
+    // Each change of state publishes again, without an advance.
+    for (uint32_t state = 0; state <= 8; ++state) {
+        thief->SetState(state);
+        EXPECT_EQ(state == CharClient::CHAR_PROFESSION_STATE_LIFE_FORCE ? nullptr : &friendly,
+                  selection.GetInteractionSelection())
+            << state;
+    }
+    // A foe's loot stays on offer in that state.
+    LootTest::CLootStub loot;
+    loot.agentId = a.GetAgentId();
+    LootClientContextSet(&loot);
+    characters->CharacterFindByAgent(&a)->SetInitialLifeState(1);
+    thief->SetState(CharClient::CHAR_PROFESSION_STATE_LIFE_FORCE);
+    selection.Advance(0.016f);
+    EXPECT_EQ(&a, selection.GetInteractionSelection());
+    selection.agents.clear();
+    selection.Advance(0.016f);
+    LootClientContextSet(nullptr);
+}
+
+TEST_F(AgentSelectionTest, AResourceNodeStaysOnOfferUnderAnyForm) {
+    struct CNode final : GadgetTest::CGadgetStub {
+        bool CanInteract() override { return true; }
+        uint32_t GetType() const override { return GadgetClient::GADGET_TYPE_RESOURCE_NODE; }
+        float GetInteractRadius() const override { return 100.0f; }
+        Vec3& GetPosition(Vec3& out) const override { return out = Vec3{50.0f, 0.0f, 0.0f}; }
+    } node;
+    me.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    CFakeAgent agent(7, 0, AGENT_CATEGORY_STATIC);
+    agent.agentType = AGENT_TYPE_GADGET;
+    agent.position = Point3f{900.0f, 0.0f, 0.0f, 0};  // the gadget's own position counts
+    GadgetTest::CContextStub gadgets;
+    gadgets.Set(7, &node);
+    GadgetClientContextSet(&gadgets);
+    selection.agents = {&agent};
+    EXPECT_FLOAT_NEAR(0.5f, selection.GetInteractionScore(&agent));
+    selection.Advance(0.016f);
+    ASSERT_EQ(&agent, selection.GetInteractionSelection());
+    Content::CTransformationDef form{};
+    ASSERT_TRUE(self->GetTransformationMgr()->SetTransformation(0, &form));
+    EXPECT_EQ(&agent, selection.GetInteractionSelection());
+    ASSERT_TRUE(self->GetTransformationMgr()->SetTransformation(0, nullptr));
+    selection.agents.clear();
+    selection.Advance(0.016f);
+    GadgetClientContextSet(nullptr);
 }
 
 // A camera at the origin looking along +x: a point's screen position is

@@ -161,7 +161,7 @@ void CAvCharEquipment::EquipmentAttach(CharClient::IInventory* inventory, bool c
     // The stance and gathering notices before this one were not heard.
     if (const CharClient::ICharacter* owner = m_inventory->GetOwnerCharacter()) {
         m_stanceDrawn = owner->IsFlag5();
-        m_gathering = owner->IsFlag6();
+        m_gathering = owner->IsGathering();
     }
     m_inventory->RegisterNotify(this, u"AvCharEquipment");
     for (uint32_t slot = 0; slot < INVENTORY_SLOTS; ++slot)

@@ -7,6 +7,8 @@
 #include "Game/Content/ContentDefs.h"
 #include "Tests/Support/FloatNear.h"
 
+#include "Tests/Support/LogLines.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -600,6 +602,83 @@ TEST_F(CharMachine, KnockdownDirections) {
         m.Advance(0.05f);
         m.BeginKnockdown(c.source ? reinterpret_cast<IAvAgent*>(&h) : nullptr, c.mode);
         EXPECT_EQ(m.GetRequestedState(), c.state) << c.mode << c.source << c.front << c.moving << c.direction;
+    }
+}
+
+TEST_F(CharMachine, KnockbackFallsForwardWhenPushedFromTheFrontOrPulledFromBehind) {
+    struct Case {
+        bool source, front;
+        float distance;
+        uint32_t medium, state;
+    } cases[] = {
+        {true, true, 100.0f, 0, 49},  {true, true, 0.0f, 0, 48},    {true, false, -50.0f, 0, 49},
+        {true, false, 0.0f, 0, 49},   {true, false, 100.0f, 0, 48}, {false, true, 100.0f, 0, 48},
+        {false, true, -1.0f, 0, 49},  {true, true, 100.0f, 2, 96},  {true, false, 100.0f, 2, 95},
+        {true, true, 0.5f, 0, 49},    {true, false, 0.5f, 0, 48},
+    };
+    for (const Case& c : cases) {
+        MachineHost h;
+        CAvCharMachine m(&h);
+        h.inFront = c.front;
+        h.medium = c.medium;
+        m.BeginKnockback(c.source ? reinterpret_cast<IAvAgent*>(&h) : nullptr, c.distance);
+        EXPECT_EQ(m.GetRequestedState(), c.state) << c.source << c.front << c.distance << c.medium;
+        EXPECT_EQ(m.GetRequestedFlags(), 1u) << c.source << c.front << c.distance << c.medium;
+    }
+}
+
+TEST_F(CharMachine, KnockdownRecoveryAndReviveGetUpByHowTheCharacterFell) {
+    host.dead = true;  // keeps locomotion out
+    // Mode 1 from the front while moving right: the backward knockdown.
+    host.inFront = true;
+    host.anim.agentState = 2;
+    host.hasDirection = true;
+    host.direction2d = 6;
+    Frame();
+    machine.BeginKnockdown(reinterpret_cast<IAvAgent*>(&host), 1);
+    EXPECT_EQ(50u, machine.GetRequestedState());
+    EXPECT_EQ(129u, machine.GetRequestedFlags());
+    Frame();
+    ASSERT_EQ(50u, machine.GetCurrentState());
+    machine.PlayKnockdownRecover();
+    EXPECT_EQ(57u, machine.GetRequestedState());
+    EXPECT_EQ(8u, machine.GetRequestedFlags());
+    machine.BeginKnockdown(nullptr, 1);
+    Frame();
+    ASSERT_EQ(51u, machine.GetCurrentState());
+    machine.PlayKnockdownRecover();
+    EXPECT_EQ(59u, machine.GetRequestedState());
+    EXPECT_EQ(8u, machine.GetRequestedFlags());
+
+    const struct {
+        uint32_t previous;
+        bool player;
+        uint32_t medium, state;
+        size_t errors;
+    } revives[] = {
+        {1, true, 0, 58, 0}, {1, false, 0, 57, 0}, {2, false, 0, 58, 0}, {2, true, 0, 58, 0},
+        {9, true, 0, 58, 1}, {9, false, 0, 57, 1}, {1, true, 2, CHAR_STATE_NONE, 0},
+    };
+    // A revive ends the state it leaves, also under water where it plays none.
+    machine.Reset();
+    machine.PlayDeath(1, 1, 0);
+    Frame();
+    ASSERT_EQ(37u, machine.GetCurrentState());
+    host.medium = 2;
+    machine.PlayRevive(1);
+    Frame();
+    EXPECT_EQ(CHAR_STATE_NONE, machine.GetCurrentState());
+    host.medium = 0;
+    for (const auto& r : revives) {
+        TestSupport::CLogLines log;
+        machine.Reset();
+        host.player = r.player;
+        host.medium = r.medium;
+        machine.PlayRevive(r.previous);
+        EXPECT_EQ(r.state, machine.GetRequestedState()) << r.previous << r.player << r.medium;
+        if (r.state != CHAR_STATE_NONE)
+            EXPECT_EQ(8u, machine.GetRequestedFlags()) << r.previous << r.player;
+        EXPECT_EQ(r.errors, log.Count(LOG_ERROR)) << r.previous << r.player << r.medium;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Common/WorldPos.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Map/MapModules.h"
 #include "Game/Content/ContentDefs.h"
@@ -20,8 +21,12 @@ IAvMissileHost s_builtInHost;
 IAvMissileHost* s_host = &s_builtInHost;
 bool s_launchPointEnabled = true;
 
+// A missile's position in world coordinates: one on a moving platform is
+// relative to it.
 Vec3 ToVec(const Point3f& p) {
-    return Vec3{p.x, p.y, p.z};
+    float world[3];
+    CWorldPos::Get(p, world);
+    return Vec3{world[0], world[1], world[2]};
 }
 
 bool IsUnit(const Vec3& v) {
@@ -135,8 +140,19 @@ void CAvMissile::FindLaunchPoint() {
         }
         found = gadget->GetBonePosition(bone);
         if (!IsFound(found)) {
-            LogPrintfAt(LOG_ERROR, __FILE__, __LINE__, u"Couldn't find missile launch point for gadget '%u'.",
-                        gadget->GetAgentId());
+            // The gadget's model file names it ("0x..." for a file id); a
+            // prop's model comes from the map, and its agent id names it.
+            wchar path[FILE_ID_PATH_CHARS];
+            uint64_t token = 0;
+            if (AvGadgetModelSource(gadget->GetGadget(), path, &token)) {
+                wchar name[16];  // "0x" and eight digits
+                FileIdPathToText(path, arrsize(name), name);
+                LogPrintfAt(LOG_ERROR, __FILE__, __LINE__, u"Couldn't find missile launch point for gadget '%s'.",
+                            name);
+            } else {
+                LogPrintfAt(LOG_ERROR, __FILE__, __LINE__, u"Couldn't find missile launch point for gadget '%u'.",
+                            gadget->GetAgentId());
+            }
             return;
         }
     } else {

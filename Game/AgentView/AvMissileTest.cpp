@@ -4,6 +4,7 @@
 #include "Game/AgentView/AvMissile.h"
 #include "Game/AgentView/AvMissileEngine.h"
 #include "Game/AgentView/AvMissileManager.h"
+#include "Game/Effect/EfTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -160,6 +161,40 @@ TEST_F(AvMissileTest, EachFrameCarriesTheEffectsAndTheMorpherAlongThePath) {
     EXPECT_EQ(2, m_host.morpher.sets);
 }
 
+// A platform that stands 1000 along x: its points are in world
+// coordinates once moved by that.
+class CPlatform final : public Point3f::IConverter {
+public:
+    CPlatform() : m_before(Point3fGetConverter()) { Point3fSetConverter(this); }
+    ~CPlatform() { Point3fSetConverter(m_before); }
+    float* ToPosition(float* out, const Point3f& p) override {
+        out[0] = p.x + 1000.0f;
+        out[1] = p.y;
+        out[2] = p.z;
+        return out;
+    }
+    float* ToPositionInterpolated(float* out, const Point3f& p) override { return ToPosition(out, p); }
+
+private:
+    Point3f::IConverter* m_before;
+};
+
+TEST_F(AvMissileTest, AMissileOnAMovingPlatformIsShownWhereThePlatformCarriesIt) {
+    CPlatform platform;
+    m_missile.current = Point3f{10.0f, 7.0f, 50.0f, POINT3F_SECTION_RELATIVE_MASK | 5};
+    CAvMissile view(&m_missile);
+    auto* projectile = m_effects.Of(u"Projectile")[0];
+    view.Update(0.016f, Vec3{});
+    EXPECT_FLOAT_NEAR(1010.0f, projectile->Position().x);
+    EXPECT_FLOAT_NEAR(7.0f, projectile->Position().y);
+    EXPECT_FLOAT_NEAR(50.0f, projectile->Position().z);
+    EXPECT_FLOAT_NEAR(1010.0f, m_host.morpher.end.x);
+    EXPECT_FLOAT_NEAR(0.0f, m_host.morpher.start.x);  // the previous point is not on it
+    view.OnMissileEvent(&m_missile);
+    ASSERT_EQ(1u, m_host.rays.size());
+    EXPECT_FLOAT_NEAR(1010.0f - 1500.0f, m_host.rays[0].first.x);
+}
+
 TEST_F(AvMissileTest, TheImpactShowsWhereTheRayAcrossTheLastStepHits) {
     CAvMissile view(&m_missile);
     view.OnMissileEvent(&m_missile);
@@ -228,13 +263,48 @@ TEST_F(AvMissileLaunchTest, AGadgetLaunchesFromItsLaunchBoneAndAPropBossOnlyFrom
     { CAvMissile missile(&m_missile); }
     EXPECT_FALSE(m_missile.overridden);
     EXPECT_EQ(0u, log.Count(LOG_ERROR));
-    // With one the skill's bone is used; a missing bone is logged.
+    // A skill launch point without a bone names none either.
     m_host.hasLaunch = true;
+    m_host.launch.bone = 0;
+    { CAvMissile missile(&m_missile); }
+    EXPECT_FALSE(m_missile.overridden);
+    EXPECT_EQ(0u, log.Count(LOG_ERROR));
+    // With one the skill's bone is used; a missing bone is logged.
     m_host.launch.bone = 0x42;
     { CAvMissile missile(&m_missile); }
     EXPECT_FALSE(m_missile.overridden);
-    EXPECT_TRUE(log.Has("Couldn't find missile launch point for gadget"));
+    EXPECT_TRUE(log.Has("Couldn't find missile launch point for gadget '70'."));
+    // A gadget whose model is a file is named by it, a file id as "0x...".
+    EffectTest::CStaticAgent statik;
+    statik.collisionFile = 0x6103;
+    gadget.agent.staticSide = &statik;
+    { CAvMissile missile(&m_missile); }
+    EXPECT_TRUE(log.Has("Couldn't find missile launch point for gadget '0x6103'."));
+    gadget.agent.staticSide = nullptr;
     delete view;
+}
+
+TEST_F(AvMissileLaunchTest, ASourceWithNoModelToLaunchFromLeavesTheStartAlone) {
+    // A gadget whose view has no model.
+    m_gadgetHost.hasModel = false;
+    AvGadgetTest::FakeGadget gadget(71, GadgetClient::GADGET_TYPE_LEVER);
+    CAvGadget* view = CAvGadget::Create(&gadget);
+    view->Advance(0.016f, Vec3{});
+    m_missile.source = &gadget.agent;
+    TestSupport::CLogLines log;
+    { CAvMissile missile(&m_missile); }
+    EXPECT_FALSE(m_missile.overridden);
+    delete view;
+    // An agent of a kind that has no launch points, and one without a view.
+    CharTest::CFakeAgent item(72, 0, AGENT_CATEGORY_STATIC);
+    item.agentType = AGENT_TYPE_ITEM;
+    CharTest::CFakeAgent nobody(73, 0);
+    for (Agent::IAgent* source : {static_cast<Agent::IAgent*>(&item), static_cast<Agent::IAgent*>(&nobody)}) {
+        m_missile.source = source;
+        { CAvMissile missile(&m_missile); }
+        EXPECT_FALSE(m_missile.overridden);
+    }
+    EXPECT_EQ(0u, log.Count(LOG_ERROR));
 }
 
 // A missile context that only tells its observers.

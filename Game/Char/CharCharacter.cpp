@@ -610,8 +610,8 @@ bool CCharacter::IsFlag4() const {
 bool CCharacter::IsFlag5() const {
     return (m_flags & CHAR_FLAG_5) != 0;
 }
-bool CCharacter::IsFlag6() const {
-    return (m_flags & CHAR_FLAG_6) != 0;
+bool CCharacter::IsGathering() const {
+    return (m_flags & CHAR_FLAG_GATHERING) != 0;
 }
 uint32_t CCharacter::GetCombatValue12() const {
     return 0;
@@ -815,7 +815,7 @@ void CCharacter::NotifyFlag5(uint32_t value) {
     Notify(&ICharacterNotify::OnWeaponsDrawnChanged, value);
 }
 void CCharacter::NotifyFlag6(uint32_t value) {
-    SetFlagBit(CHAR_FLAG_6, value != 0);
+    SetFlagBit(CHAR_FLAG_GATHERING, value != 0);
     Notify(&ICharacterNotify::OnGatheringChanged, value);
 }
 void CCharacter::NotifyFlag7(uint32_t value) {

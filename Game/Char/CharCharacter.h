@@ -45,7 +45,7 @@ constexpr uint32_t CHAR_FLAG_CONTROLLED = 1u << 2;
 constexpr uint32_t FLAG_CREATE_FINALIZED = 1u << 3;
 constexpr uint32_t CHAR_FLAG_4 = 1u << 4;
 constexpr uint32_t CHAR_FLAG_5 = 1u << 5;
-constexpr uint32_t CHAR_FLAG_6 = 1u << 6;
+constexpr uint32_t CHAR_FLAG_GATHERING = 1u << 6;
 constexpr uint32_t CHAR_FLAG_7 = 1u << 7;
 constexpr uint32_t CHAR_FLAG_WALK = 1u << 8;
 constexpr uint32_t CHAR_FLAG_JUMP_PREPARING = 1u << 9;
@@ -167,7 +167,7 @@ public:
     bool IsDowned() const override;
     bool IsFlag4() const override;
     bool IsFlag5() const override;
-    bool IsFlag6() const override;
+    bool IsGathering() const override;
     uint32_t GetCombatValue12() const override;
     bool IsFlag7() const override;
     bool IsFlag8() const override;

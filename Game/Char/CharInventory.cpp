@@ -460,7 +460,7 @@ bool CInventory::IsEquipSlotHidden(uint32_t equipSlot) const {
 
 bool CInventory::IsEquipSlotActive(uint32_t equipSlot) const {
     if (equipSlot >= 34 && equipSlot <= 39)
-        return m_ownerCharacter && m_ownerCharacter->IsFlag6() && equipSlot == m_activeGatherSlot;
+        return m_ownerCharacter && m_ownerCharacter->IsGathering() && equipSlot == m_activeGatherSlot;
     if (equipSlot <= 18 || (equipSlot >= 40 && equipSlot <= 47))
         return ConstCharSlotFitsArmorSet(equipSlot, m_activeOutfit, CharLocale());
     if (ConstCharSlotWeaponSet(equipSlot) == CHAR_WEAPON_SET_NONE)

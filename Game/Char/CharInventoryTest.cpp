@@ -208,6 +208,106 @@ TEST_F(InventoryTest, ActiveHandsFollowTheOtherSetAndTwoHandedWeapons) {
     }
 }
 
+TEST_F(InventoryTest, SelectedHandsBorrowFromTheOtherSetUnlessATwoHanderWouldCoverAHeldOffHand) {
+    const Content::CItemDef* sword = defs.Weapon(0);
+    const Content::CItemDef* greatsword = defs.Weapon(6);
+    const Content::CItemDef* shield = defs.Weapon(16);
+    struct Case {
+        const char* name;
+        const Content::CItemDef* in[4];  // slots 29, 30, 31, 32
+        int main, off;                   // the slot whose item answers, -1 for none
+    };
+    const Case cases[] = {
+        {"its own main hand", {sword, nullptr, nullptr, nullptr}, 29, -1},
+        {"the other set's main hand", {nullptr, nullptr, sword, nullptr}, 31, -1},
+        {"a two-hander there would cover the held off hand", {nullptr, sword, greatsword, nullptr}, -1, 30},
+        {"a two-hander there holds both hands", {nullptr, nullptr, greatsword, nullptr}, 31, 31},
+        {"its own two-hander holds both hands", {greatsword, nullptr, nullptr, shield}, 29, 29},
+        {"the other set's off hand", {nullptr, nullptr, nullptr, shield}, -1, 32},
+        {"its own off hand first", {nullptr, sword, nullptr, shield}, -1, 30},
+    };
+    ASSERT_TRUE(inventory->SetSelectedWeaponSet(0, 4));
+    uint32_t id = 30;
+    for (const Case& c : cases) {
+        std::vector<CFakeItem*> placed(4, nullptr);
+        for (uint32_t i = 0; i < 4; ++i)
+            if (c.in[i]) {
+                placed[i] = NewItem(++id, c.in[i]);
+                ASSERT_TRUE(inventory->EquipItem(placed[i], 29 + i));
+            }
+        auto expected = [&](int slot) { return slot < 0 ? nullptr : placed[slot - 29]; };
+        EXPECT_EQ(expected(c.main), inventory->GetSelectedMainHandItem(0)) << c.name;
+        EXPECT_EQ(expected(c.off), inventory->GetSelectedOffHandItem(0)) << c.name;
+        for (CFakeItem* item : placed)
+            if (item)
+                ASSERT_TRUE(inventory->UnequipItem(item));
+    }
+}
+
+TEST_F(InventoryTest, ActiveSlotsAreTheGatheringToolInUseTheOutfitWornAndTheHandsHeld) {
+    CFakeItem* sword = NewItem(40, defs.Weapon(0));
+    CFakeItem* spare = NewItem(41, defs.Weapon(0));
+    ASSERT_TRUE(inventory->EquipItem(sword, 29));
+    ASSERT_TRUE(inventory->EquipItem(spare, 31));
+    ASSERT_TRUE(inventory->SetActiveWeaponSet(4));
+    const struct {
+        uint32_t slot;
+        bool active;
+    } onLand[] = {
+        {34, false},  // the tool in use, while not gathering
+        {2, true},    // outfit 0's chest
+        {15, false},  // town clothing
+        {0, false},   // the aquatic head
+        {19, true},   // a charm belongs to no weapon set
+        {29, true},   // the held main hand
+        {31, false},  // the other set's main hand
+        {30, false},  // an empty off hand
+        {39, false},  // the mining default tool, not in use
+        {18, false},  // the last town clothing slot
+        {40, false},  // outfit 2's aquatic head
+        {47, false},  // outfit 2's last armour slot
+    };
+    for (const auto& c : onLand)
+        EXPECT_EQ(c.active, inventory->IsEquipSlotActive(c.slot)) << c.slot;
+    character->NotifyFlag6(1);  // gathering
+    EXPECT_TRUE(inventory->IsEquipSlotActive(34));
+    EXPECT_FALSE(inventory->IsEquipSlotActive(35));
+    ASSERT_TRUE(inventory->SetActiveGatherSlot(35));
+    EXPECT_FALSE(inventory->IsEquipSlotActive(34));
+    EXPECT_TRUE(inventory->IsEquipSlotActive(35));
+    ASSERT_TRUE(inventory->SetActiveOutfit(1));
+    EXPECT_FALSE(inventory->IsEquipSlotActive(2));
+    EXPECT_TRUE(inventory->IsEquipSlotActive(15));
+    // A held off hand, and the second loadout's main hand.
+    CFakeItem* shield = NewItem(43, defs.Weapon(16));
+    ASSERT_TRUE(inventory->EquipItem(shield, 30));
+    EXPECT_TRUE(inventory->IsEquipSlotActive(30));
+    CFakeItem* pvp = NewItem(44, defs.Weapon(0));
+    ASSERT_TRUE(inventory->EquipItem(pvp, 48));
+    EXPECT_FALSE(inventory->IsEquipSlotActive(48));
+    ASSERT_TRUE(inventory->SetActiveWeaponSet(7));
+    EXPECT_TRUE(inventory->IsEquipSlotActive(48));
+    EXPECT_FALSE(inventory->IsEquipSlotActive(30));
+    ASSERT_TRUE(inventory->UnequipItem(shield));
+    ASSERT_TRUE(inventory->UnequipItem(pvp));
+    // A set of its own in slot 33 is held when that set is active.
+    CFakeItem* kit = NewItem(42, defs.Weapon(0));
+    ASSERT_TRUE(inventory->EquipItem(kit, 33));
+    EXPECT_FALSE(inventory->IsEquipSlotActive(33));
+    ASSERT_TRUE(inventory->SetActiveWeaponSet(6));
+    EXPECT_TRUE(inventory->IsEquipSlotActive(33));
+    EXPECT_FALSE(inventory->IsEquipSlotActive(29));
+    // Under water outfit 2 wears its aquatic head.
+    ASSERT_TRUE(inventory->SetActiveOutfit(2));
+    const Agent::AgentStateRecord swimming{0, 0, 6, 0};
+    ASSERT_TRUE(character->OnMovementState(&swimming));
+    EXPECT_TRUE(inventory->IsEquipSlotActive(40));
+    EXPECT_FALSE(inventory->IsEquipSlotActive(45));  // the land head
+    ASSERT_TRUE(inventory->UnequipItem(kit));
+    ASSERT_TRUE(inventory->UnequipItem(sword));
+    ASSERT_TRUE(inventory->UnequipItem(spare));
+}
+
 TEST_F(InventoryTest, EquippingAWeaponRedrawsTheSlotsItsLookReaches) {
     CFakeItem* greatsword = NewItem(20, defs.Weapon(6));
     CFakeItem* shield = NewItem(21, defs.Weapon(16));

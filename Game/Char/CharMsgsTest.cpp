@@ -856,7 +856,7 @@ TEST_F(CharMsgsTest, StateMessagesSetTheirFlagBeforeTellingObservers) {
     CCharacter* m = monster;
     const auto inCombat = [m] { return m->IsFlag4(); };
     const auto weapons = [m] { return m->IsFlag5(); };
-    const auto gathering = [m] { return m->IsFlag6(); };
+    const auto gathering = [m] { return m->IsGathering(); };
     const auto revivable = [m] { return m->IsRevivable(); };
     const auto flag10 = [m] { return m->IsFlag10(); };
     const auto clone = [m] { return m->IsMonsterPlayerClone(); };

@@ -264,7 +264,7 @@ public:
     virtual bool IsDowned() const = 0;
     virtual bool IsFlag4() const = 0;
     virtual bool IsFlag5() const = 0;
-    virtual bool IsFlag6() const = 0;
+    virtual bool IsGathering() const = 0;
     virtual uint32_t GetCombatValue12() const = 0;
     virtual bool IsFlag7() const = 0;
     virtual bool IsFlag8() const = 0;

@@ -147,6 +147,16 @@ TEST_F(SkillPaletteTest, EachConditionOfACandidateIsTestedAgainstTheBar) {
     EXPECT_FALSE(CandidateMatches(chained, &bar));
     bar.conditionValue = 5;
     EXPECT_TRUE(CandidateMatches(chained, &bar));
+    // Another condition skill, or none, does not count.
+    bar.conditionSkill = skill;
+    EXPECT_FALSE(CandidateMatches(chained, &bar));
+    bar.conditionSkill = nullptr;
+    EXPECT_FALSE(CandidateMatches(chained, &bar));
+    // No candidate, or one naming content that is no skill, never matches.
+    EXPECT_FALSE(CandidateMatches(nullptr, &bar));
+    Content::CSkillPaletteSkill* notSkill = skills.Candidate(skill);
+    notSkill->m_Name.ptr = &trait->m_header;
+    EXPECT_FALSE(CandidateMatches(notSkill, &bar));
     Content::CSkillPaletteSkill* high = skills.Candidate(skill);
     high->m_Level = 20;
     bar.effectiveLevel = 80;

@@ -64,6 +64,9 @@ public:
     void GetVelocity(Vec3* out) override { *out = velocity; }
     uint32_t GetMedium() override { return 0; }
     Agent::IAgentNotify* GetNotify() override { return nullptr; }
+    // The static side a test gives the agent (its collision file), or none.
+    Agent::IAgentStatic* AsStatic() override { return staticSide; }
+    Agent::IAgentStatic* staticSide = nullptr;
     void GetPosition(Point3f* out) override { *out = position; }
     void GetInterpolatedPosition(Point3f* out) override { *out = position; }
     void GetCenter(Point3f* out) override { *out = position; }
