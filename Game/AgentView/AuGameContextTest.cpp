@@ -10,6 +10,7 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Map/Map.h"
 #include "Game/AgentView/AvCollideTestSupport.h"
+#include "Services/Token/Token.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/TempDir.h"
 
@@ -38,6 +39,11 @@ public:
     void StopMusic(uint64_t music) override { calls.push_back("stop " + std::to_string(music)); }
     void SetLogLevel(int level) override { calls.push_back("level " + std::to_string(level)); }
     void SetMute(int mute) override { calls.push_back("mute " + std::to_string(mute)); }
+    void SetSoloFilter(uint64_t token) override { calls.push_back("solo " + std::to_string(token)); }
+    Audio::IScript* CreateVoiceScript(int voiceId, Audio::IEmitter*, uint64_t) override {
+        calls.push_back("voice " + std::to_string(voiceId));
+        return nullptr;
+    }
     int IsMusicPlaying() override { return musicPlaying; }
     void CreateExternalPlaylist(const wchar* path, uint64_t token) override {
         std::string narrow;
@@ -352,6 +358,48 @@ TEST_F(AuGameContextTest, TestCommandsPrintAndSkipUnknownLevels) {
     m_host.printed.clear();
     m_context.RunTestCommand(u"voice 0042");
     EXPECT_EQ(m_host.printed, (std::vector<std::u16string>{u"Playing voice id: 42"}));
+}
+
+// Each line on a fresh context: what is printed and what the engine is told.
+TEST_F(AuGameContextTest, EachTestCommandTogglesAndTellsItsState) {
+    struct Case {
+        const char16_t* line;
+        std::vector<std::u16string> printed;
+        std::vector<std::string> engine;
+    };
+    const std::u16string usage = u"usage";
+    const Case cases[] = {
+        {u"combat combat", {u"Audio combat debugging turned on", u"Audio combat debugging turned off"}, {}},
+        {u"armor Armor", {u"Audio armor debugging turned on", u"Audio armor debugging turned off"}, {}},
+        {u"terrain terrain", {u"Audio terrain debugging turned on", u"Audio terrain debugging turned off"}, {}},
+        {u"scan scan", {u"Terrain debug scan turned on", u"Terrain debug scan turned off"}, {}},
+        {u"visualize mute", {u"Audio muted"}, {"mute 1"}},
+        {u"debuglevel off debuglevel INFO debuglevel error",
+         {u"Audio debugging turned off", u"Audio debugging set to level INFO", u"Audio debugging set to level ERROR"},
+         {"level 0", "level 1", "level 3"}},
+        {u"solocategory OFF", {u"Solo category function turned off."}, {"solo 0"}},
+        {u"solocategory Music", {u"Solo category set to: Music"}, {"solo " + std::to_string(TokenFromString(u"Music"))}},
+        {u"voice 7 combat", {u"Playing voice id: 7", u"Audio combat debugging turned on"}, {"voice 7"}},
+        {u"voice x7 combat", {usage}, {}},
+        {u"voice", {usage}, {}},
+        {u"debuglevel", {usage}, {}},
+        // Without a map the map debugging is left alone and the next word read.
+        {u"debugmap armor", {u"Audio armor debugging turned on"}, {}},
+        {u"", {usage}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line, c.line + std::char_traits<char16_t>::length(c.line)));
+        CHost host;
+        CContext context;
+        context.SetHost(&host);
+        m_engine.Take();
+        context.RunTestCommand(c.line);
+        std::vector<std::u16string> printed;
+        for (const std::u16string& line : host.printed)
+            printed.push_back(line.rfind(u"Audio test commands\n", 0) == 0 ? usage : line);
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(m_engine.Take(), c.engine);
+    }
 }
 
 TEST(AuLogCapture, LinesAreCutAndTheQueueIsBounded) {
