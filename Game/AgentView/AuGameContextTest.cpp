@@ -625,6 +625,30 @@ TEST_F(AuOcclusionTest, TerrainScanCastsFromAboveTheCameraAtMostEvery200Ms) {
     EXPECT_TRUE(m_context.GetLineElements().empty());
 }
 
+// A blocked ray names the surface it hit; a camera that looks at its own
+// position casts a ray of no length rather than one of no numbers.
+TEST_F(AuOcclusionTest, TerrainScanNamesTheSurfaceAndSurvivesAZeroDirection) {
+    m_context.RunTestCommand(u"scan");
+    m_host.printed.clear();
+    m_host.camera = Vec3{5, 6, 7};
+    m_host.lookAt = m_host.camera;
+    m_scene.blocked = true;
+    m_scene.surface = static_cast<uint16_t>(TokenFromString(u"ab"));
+    s_clockMs += 1000;
+    m_context.Update(0.0f);
+    ASSERT_EQ(m_scene.rays.size(), 1u);
+    const Vec3 start = m_scene.rays[0].first;
+    const Vec3 end = m_scene.rays[0].second;
+    EXPECT_FLOAT_NEAR(start.z, 7.0f - 40.0f);
+    EXPECT_FLOAT_NEAR(end.x, start.x);
+    EXPECT_FLOAT_NEAR(end.y, start.y);
+    EXPECT_FLOAT_NEAR(end.z, start.z);
+    EXPECT_EQ(m_host.printed, (std::vector<std::u16string>{u"collision: yes, terrain: ab"}));
+    ASSERT_EQ(m_context.GetLineElements().size(), 1u);
+    EXPECT_EQ(m_context.GetLineElements()[0]->GetColor(), 0xFF00FF00u);
+    m_context.Shutdown();
+}
+
 }  // namespace
 
 namespace {

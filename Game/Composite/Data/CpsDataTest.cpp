@@ -207,6 +207,53 @@ TEST(CpsDataBoneScaleTest, RegionsTakeSlidersOrDefaults) {
     CompositeDataUnload();
 }
 
+// Ears count from 0 and wrap; skin patterns count from 1 (0 is none); a
+// face's bone scales are those of the face the index wraps to.
+TEST(CpsDataOptionTest, EarsPatternsAndFaceScalesWrap) {
+    std::vector<CpsBoneScaleRegion> regionA = {{TokenFromString(u"Nose"), 0.2f, {0, nullptr}}};
+    std::vector<CpsBoneScaleRegion> regionB = {{TokenFromString(u"Chin"), 0.4f, {0, nullptr}}};
+    std::vector<CpsBoneScaleRegion> regionC = {{TokenFromString(u"Brow"), 0.6f, {0, nullptr}}};
+    CpsTest::Table table = TwoRaces();
+    CpsTest::Race& human = table.races[0];
+    human.ears = {TokenFromString(u"EarA"), TokenFromString(u"EarB")};
+    human.skinPatterns.resize(2);
+    human.skinPatterns[0].masks[1] = u"Masks\\Freckles.dds";
+    human.skinPatterns[1].masks[1] = u"Masks\\Scars.dds";
+    human.faceSets = {{CpsTest::Array(regionA), {0, nullptr}},
+                      {CpsTest::Array(regionB), {0, nullptr}},
+                      {CpsTest::Array(regionC), {0, nullptr}}};
+    ASSERT_TRUE(CpsTest::Load(table.Write()));
+
+    EXPECT_EQ(CompositeGetEars(0, HUMAN), TokenFromString(u"EarA"));
+    EXPECT_EQ(CompositeGetEars(3, HUMAN), TokenFromString(u"EarB"));
+    EXPECT_EQ(CompositeGetEarsCount(HUMAN), 2u);
+    EXPECT_EQ(CompositeGetSkinPatternCount(HUMAN), 2u);
+    EXPECT_EQ(CompositeGetSkinPattern(0, HUMAN), nullptr);
+    const struct {
+        uint32_t index;
+        const char16_t* face;
+    } patterns[] = {{1, u"Masks\\Freckles.dds"}, {2, u"Masks\\Scars.dds"}, {3, u"Masks\\Freckles.dds"}};
+    for (const auto& p : patterns) {
+        const CpsSkinPattern* pattern = CompositeGetSkinPattern(p.index, HUMAN);
+        ASSERT_NE(pattern, nullptr) << p.index;
+        EXPECT_EQ(std::u16string(pattern->masks[1]), p.face) << p.index;
+    }
+    EXPECT_EQ(CompositeGetSkinPattern(1, TALL), nullptr);
+
+    TempHeap heap;
+    TempHeapInitBlock(&heap, 1024, 2, COMPOSITE_MEM_CATEGORY);
+    const TFArray<CompositeSlider> none;
+    TFArray<CompositeScaleItem> items;
+    CompositeEvalFaceScales(&heap, 4, HUMAN, none, &items);  // 4 wraps to face 1 of 3
+    ASSERT_EQ(items.Count(), 1u);
+    EXPECT_FLOAT_NEAR(items[0].value, 0.4f);
+    items.SetCount(0);
+    CompositeEvalFaceScales(&heap, 0, TALL, none, &items);  // no face sets
+    EXPECT_EQ(items.Count(), 0u);
+    TempHeapReset(&heap);
+    CompositeDataUnload();
+}
+
 // Files whose records point past what they hold are refused whole, and the
 // table then answers none.
 TEST(CpsDataLoadTest, DamagedFilesLeaveTheTableUnloaded) {
