@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Audio/AudioDevice.h"
+#include "Engine/Audio/Services/AuSvContext.h"
 #include "Engine/Gr/GrDebug.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrScene.h"
@@ -360,6 +361,23 @@ TEST_F(AuGameContextTest, TestCommandsPrintAndSkipUnknownLevels) {
     EXPECT_EQ(m_host.printed, (std::vector<std::u16string>{u"Playing voice id: 42"}));
 }
 
+// "debug" opens the audio panel and closes it the next time, silently.
+TEST_F(AuGameContextTest, DebugTogglesTheAudioPanel) {
+    struct CServices final : Audio::Services::IContext {
+        void Update(float) override {}
+        void Initialize(Audio::Services::IContextCloseNotify*) override {}
+        void OpenPanel() override { calls.push_back("open"); }
+        void ClosePanel() override { calls.push_back("close"); }
+        void Shutdown() override {}
+        std::vector<std::string> calls;
+    } services;
+    AudioServicesContextSet(&services);
+    m_context.RunTestCommand(u"debug DEBUG debug");
+    AudioServicesContextSet(nullptr);
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"open", "close", "open"}));
+    EXPECT_TRUE(m_host.printed.empty());
+}
+
 // Each line on a fresh context: what is printed and what the engine is told.
 TEST_F(AuGameContextTest, EachTestCommandTogglesAndTellsItsState) {
     struct Case {
@@ -377,10 +395,15 @@ TEST_F(AuGameContextTest, EachTestCommandTogglesAndTellsItsState) {
         {u"debuglevel off debuglevel INFO debuglevel error",
          {u"Audio debugging turned off", u"Audio debugging set to level INFO", u"Audio debugging set to level ERROR"},
          {"level 0", "level 1", "level 3"}},
+        {u"debuglevel Warning", {u"Audio debugging set to level WARNING"}, {"level 2"}},
         {u"solocategory OFF", {u"Solo category function turned off."}, {"solo 0"}},
         {u"solocategory Music", {u"Solo category set to: Music"}, {"solo " + std::to_string(TokenFromString(u"Music"))}},
         {u"voice 7 combat", {u"Playing voice id: 7", u"Audio combat debugging turned on"}, {"voice 7"}},
         {u"voice x7 combat", {usage}, {}},
+        {u"voice 19", {u"Playing voice id: 19"}, {"voice 19"}},
+        // The largest ids read; one more digit's worth is refused, not wrapped.
+        {u"voice 2684354559", {u"Playing voice id: 2684354559"}, {"voice " + std::to_string(static_cast<int>(2684354559u))}},
+        {u"voice 2684354569", {usage}, {}},
         {u"voice", {usage}, {}},
         {u"debuglevel", {usage}, {}},
         // Without a map the map debugging is left alone and the next word read.
