@@ -23,6 +23,8 @@ inline const uint64_t COAT2 = TokenFromString(u"CoatB");
 inline const uint64_t SHIRT = TokenFromString(u"Shirt");
 inline const uint64_t HELM = TokenFromString(u"Helm");
 inline const uint64_t PANTS = TokenFromString(u"Pants");
+inline const uint64_t VISOR = TokenFromString(u"Visor");
+inline const uint64_t MANTLE = TokenFromString(u"Mantle");
 inline const uint64_t GUARD = TokenFromString(u"Guard");
 inline const uint64_t GUARD2 = TokenFromString(u"GuardB");
 
@@ -92,6 +94,8 @@ struct World {
         helm.hideMask = 1u << 10;  // the hair
         race.entries.push_back(helm);
         race.entries.push_back(Part(PANTS, 12, u"pants", 0xC0));
+        race.entries.push_back(Part(VISOR, 13, u"visor", 0xD0));
+        race.entries.push_back(Part(MANTLE, 14, u"mantle", 0xE0));
 
         CpsVariantPart guardCoat = {COAT, {{200, 128, 0, 128, 128}, {128, 128, 0, 128, 128},
                                            {128, 128, 0, 128, 128}, {128, 128, 0, 128, 128}}};
