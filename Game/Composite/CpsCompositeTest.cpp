@@ -303,7 +303,8 @@ TEST_F(CompositeObjectTest, EachAppearanceChangeRepaintsWhatItTouches) {
         {"skin colour", [](Data* a, const CompositeColor& c) { a->skinColor = c; }, all, 0},
         {"skin pattern colour", [](Data* a, const CompositeColor& c) { a->skinPatternColor = c; }, all, 0},
         {"skin pattern", [](Data* a, const CompositeColor&) { a->skinPatternIndex = 1; }, all, 0},
-        {"skin variant", [](Data* a, const CompositeColor&) { a->skinVariant = 2; }, all, 1},
+        {"skin variant", [](Data* a, const CompositeColor&) { a->skinVariant = 1; }, all, 1},
+        {"ears", [](Data* a, const CompositeColor&) { a->earsIndex = 1; }, head, 1},
         {"beard", [](Data* a, const CompositeColor&) { a->beardIndex = 0; }, head, 1},
     };
     for (const Case& c : cases) {

@@ -17,6 +17,7 @@ inline const uint64_t RACE = TokenFromString(u"HumanMale");
 inline const uint64_t FACE = TokenFromString(u"FaceA");
 inline const uint64_t HAIR = TokenFromString(u"HairA");
 inline const uint64_t EARS = TokenFromString(u"EarsA");
+inline const uint64_t EARS2 = TokenFromString(u"EarsB");
 inline const uint64_t BEARD = TokenFromString(u"BeardA");
 inline const uint64_t COAT = TokenFromString(u"Coat");
 inline const uint64_t COAT2 = TokenFromString(u"CoatB");
@@ -56,7 +57,7 @@ struct World {
         race.skeleton = u"Skel\\Human.skel";
         race.faces = {FACE};
         race.hair = {HAIR};
-        race.ears = {EARS};
+        race.ears = {EARS, EARS2};
         race.beards = {BEARD};
         race.bodySetNames = {u"Slim"};
         race.bodySets.push_back({});
@@ -75,6 +76,7 @@ struct World {
         hair.channelMasks[0] = u"hairmask";
         race.entries.push_back(hair);
         race.entries.push_back(Part(EARS, 7, nullptr, 0x70));  // no colour texture
+        race.entries.push_back(Part(EARS2, 7, nullptr, 0x71));
         race.entries.push_back(Part(BEARD, 4, u"beard", 0x40));
         CpsEntry coat = Part(COAT, 8, u"coat", 0x80);
         coat.overlapMesh = 0x81;
