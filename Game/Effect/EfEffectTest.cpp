@@ -1027,6 +1027,16 @@ TEST_F(EffectKinds, TheBaseStopsReleasesAndTakesAHostOnceAsAsked) {
     EXPECT_FLOAT_NEAR(effect.places[0].x, 1.0f);
     EXPECT_FLOAT_NEAR(effect.places[0].y, 2.0f);
     EXPECT_FLOAT_NEAR(effect.places[0].z, 3.0f);
+
+    // The agent going away stops a running effect, which then may end.
+    CRecordingEffect agentEffect(&context, &audio.def, 0);
+    EffectTest::CStaticAgent agent;
+    agentEffect.SetAgent(&agent);
+    EXPECT_FALSE(agentEffect.Step(0.05f, Vec3{}));
+    agentEffect.OnAgentDestroy();
+    EXPECT_EQ(agentEffect.stops, 1);
+    EXPECT_EQ(agentEffect.GetAgent(), nullptr);
+    EXPECT_TRUE(agentEffect.Step(0.05f, Vec3{}));
 }
 
 }  // namespace
