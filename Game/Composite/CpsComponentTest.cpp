@@ -62,6 +62,26 @@ TEST_F(CompositePaintTest, PassesOfSkinHairAndArmour) {
     composite->Release();
 }
 
+// A skin pattern's mask dyes the chest skin in the second pass with the
+// pattern colour; without a pattern that pass has no mask.
+TEST_F(CompositePaintTest, TheSkinPatternMaskDyesTheChestSkin) {
+    for (uint16_t pattern : {uint16_t(1), uint16_t(0)}) {
+        SCOPED_TRACE(pattern);
+        Composite::CompositeAppearanceData appearance;
+        appearance.raceToken = RACE;
+        appearance.skinPatternIndex = pattern;
+        appearance.skinPatternColor = {0.25f, 1.0f, 0.0f, 1.0f, 1.0f};
+        textures.log.clear();
+        IComposite* composite = CompositeCreateFromAppearance(appearance, 0, nullptr, 0);
+        Drain();
+        const std::vector<std::string> chest = Containing(textures.Lines("composite "), "tag 0");
+        ASSERT_EQ(chest.size(), 1u);
+        const std::string second = pattern ? "129:chestpattern:0.25 " : "129:null:0.25 ";
+        EXPECT_NE(chest[0].find(second), std::string::npos) << chest[0];
+        composite->Release();
+    }
+}
+
 TEST_F(CompositePaintTest, HeadPieceCoversTheFaceAndNeverCopiesOverIt) {
     IComposite* composite = FromAppearance();
     composite->SetComponent(HELM, NEUTRAL4);

@@ -61,6 +61,10 @@ struct World {
         race.beards = {BEARD};
         race.bodySetNames = {u"Slim"};
         race.bodySets.push_back({});
+        // Skin pattern 1 marks the chest skin.
+        CpsSkinPattern freckles = {};
+        freckles.masks[0] = u"chestpattern";
+        race.skinPatterns = {freckles};
         CpsEntry skin[4] = {Part(TokenFromString(u"skinbc"), 0, u"skin0", 0x10),
                             Part(TokenFromString(u"skinbf"), 1, u"skin1", 0x11),
                             Part(TokenFromString(u"skinbh"), 2, u"skin2", 0x12),
