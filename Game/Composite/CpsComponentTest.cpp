@@ -80,6 +80,25 @@ TEST_F(CompositePaintTest, TheSkinPatternMaskDyesTheChestSkin) {
         EXPECT_NE(chest[0].find(second), std::string::npos) << chest[0];
         composite->Release();
     }
+    // A pattern that cannot be had holds the painting; one that loads
+    // unusable leaves the chest unpainted.
+    Composite::CompositeAppearanceData appearance;
+    appearance.raceToken = RACE;
+    appearance.skinPatternIndex = 1;
+    textures.missing = {"chestpattern"};
+    textures.log.clear();
+    IComposite* waiting = CompositeCreateFromAppearance(appearance, 0, nullptr, 0);
+    CompositeAdvance(1.0f / 60.0f);
+    CompositeAdvance(1.0f / 60.0f);
+    EXPECT_EQ(Info(waiting).updateState, Composite::COMPOSITE_STATE_PAINT);
+    EXPECT_TRUE(Containing(textures.Lines("composite "), "tag 0").empty());
+    textures.missing.clear();
+    textures.unusable = {"chestpattern"};
+    Drain();
+    EXPECT_EQ(Info(waiting).updateState, Composite::COMPOSITE_STATE_DONE);
+    EXPECT_TRUE(Containing(textures.Lines("composite "), "tag 0").empty());
+    EXPECT_FALSE(Containing(textures.Lines("composite "), "tag 1").empty());
+    waiting->Release();
 }
 
 TEST_F(CompositePaintTest, HeadPieceCoversTheFaceAndNeverCopiesOverIt) {
