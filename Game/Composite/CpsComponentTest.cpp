@@ -101,6 +101,23 @@ TEST_F(CompositePaintTest, TheSkinPatternMaskDyesTheChestSkin) {
     waiting->Release();
 }
 
+// A part without dyes paints its first channel in the skin colour, not in
+// the colour it was given; its other channels keep theirs.
+TEST_F(CompositePaintTest, ASkinColouredPartTakesTheSkinColourInItsFirstChannel) {
+    Composite::CompositeAppearanceData appearance;
+    appearance.raceToken = RACE;
+    appearance.skinColor = {0.75f, 1.0f, 0.0f, 1.0f, 1.0f};
+    IComposite* composite = CompositeCreateFromAppearance(appearance, 0, nullptr, 0);
+    const CompositeColor given[4] = {{0.125f, 1, 0, 1, 1}, {0.375f, 1, 0, 1, 1}, COMPOSITE_COLOR_NEUTRAL,
+                                     COMPOSITE_COLOR_NEUTRAL};
+    composite->SetComponent(GLOVES, given);
+    Drain();
+    const std::vector<std::string> gloves = Containing(textures.Lines("composite "), "tag 10");
+    ASSERT_FALSE(gloves.empty());
+    EXPECT_NE(gloves[0].find("129:null:0.75 129:null:0.375 "), std::string::npos) << gloves[0];
+    composite->Release();
+}
+
 TEST_F(CompositePaintTest, HeadPieceCoversTheFaceAndNeverCopiesOverIt) {
     IComposite* composite = FromAppearance();
     composite->SetComponent(HELM, NEUTRAL4);

@@ -25,6 +25,7 @@ inline const uint64_t SHIRT = TokenFromString(u"Shirt");
 inline const uint64_t HELM = TokenFromString(u"Helm");
 inline const uint64_t PANTS = TokenFromString(u"Pants");
 inline const uint64_t VISOR = TokenFromString(u"Visor");
+inline const uint64_t GLOVES = TokenFromString(u"Gloves");
 inline const uint64_t MANTLE = TokenFromString(u"Mantle");
 inline const uint64_t GUARD = TokenFromString(u"Guard");
 inline const uint64_t GUARD2 = TokenFromString(u"GuardB");
@@ -100,6 +101,10 @@ struct World {
         helm.hideMask = 1u << 10;  // the hair
         race.entries.push_back(helm);
         race.entries.push_back(Part(PANTS, 12, u"pants", 0xC0));
+        // Gloves carry no dyes: their first channel takes the skin colour.
+        CpsEntry gloves = Part(GLOVES, 10, u"gloves", 0xA0);
+        gloves.flags = COMPOSITE_ENTRY_SKIN_COLORED;
+        race.entries.push_back(gloves);
         race.entries.push_back(Part(VISOR, 13, u"visor", 0xD0));
         race.entries.push_back(Part(MANTLE, 14, u"mantle", 0xE0));
 
