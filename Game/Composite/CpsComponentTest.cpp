@@ -115,6 +115,13 @@ TEST_F(CompositePaintTest, ASkinColouredPartTakesTheSkinColourInItsFirstChannel)
     const std::vector<std::string> gloves = Containing(textures.Lines("composite "), "tag 10");
     ASSERT_FALSE(gloves.empty());
     EXPECT_NE(gloves[0].find("129:null:0.75 129:null:0.375 "), std::string::npos) << gloves[0];
+    // An override colour paints in place of its channel's colour.
+    composite->SetComponentOverrideColor(GLOVES, 1, {0.5f, 1, 0, 1, 1});
+    textures.log.clear();
+    Drain();
+    const std::vector<std::string> overridden = Containing(textures.Lines("composite "), "tag 10");
+    ASSERT_FALSE(overridden.empty());
+    EXPECT_NE(overridden[0].find("129:null:0.75 129:null:0.5 129:null:0 "), std::string::npos) << overridden[0];
     composite->Release();
 }
 
