@@ -4,12 +4,14 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Audio/AudioDevice.h"
+#include "Engine/Audio/Services/AuSvContext.h"
 #include "Engine/Gr/GrDebug.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Map/Map.h"
 #include "Game/AgentView/AvCollideTestSupport.h"
+#include "Services/Token/Token.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/TempDir.h"
 
@@ -38,6 +40,11 @@ public:
     void StopMusic(uint64_t music) override { calls.push_back("stop " + std::to_string(music)); }
     void SetLogLevel(int level) override { calls.push_back("level " + std::to_string(level)); }
     void SetMute(int mute) override { calls.push_back("mute " + std::to_string(mute)); }
+    void SetSoloFilter(uint64_t token) override { calls.push_back("solo " + std::to_string(token)); }
+    Audio::IScript* CreateVoiceScript(int voiceId, Audio::IEmitter*, uint64_t) override {
+        calls.push_back("voice " + std::to_string(voiceId));
+        return nullptr;
+    }
     int IsMusicPlaying() override { return musicPlaying; }
     void CreateExternalPlaylist(const wchar* path, uint64_t token) override {
         std::string narrow;
@@ -354,6 +361,70 @@ TEST_F(AuGameContextTest, TestCommandsPrintAndSkipUnknownLevels) {
     EXPECT_EQ(m_host.printed, (std::vector<std::u16string>{u"Playing voice id: 42"}));
 }
 
+// "debug" opens the audio panel and closes it the next time, silently.
+TEST_F(AuGameContextTest, DebugTogglesTheAudioPanel) {
+    struct CServices final : Audio::Services::IContext {
+        void Update(float) override {}
+        void Initialize(Audio::Services::IContextCloseNotify*) override {}
+        void OpenPanel() override { calls.push_back("open"); }
+        void ClosePanel() override { calls.push_back("close"); }
+        void Shutdown() override {}
+        std::vector<std::string> calls;
+    } services;
+    AudioServicesContextSet(&services);
+    m_context.RunTestCommand(u"debug DEBUG debug");
+    AudioServicesContextSet(nullptr);
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"open", "close", "open"}));
+    EXPECT_TRUE(m_host.printed.empty());
+}
+
+// Each line on a fresh context: what is printed and what the engine is told.
+TEST_F(AuGameContextTest, EachTestCommandTogglesAndTellsItsState) {
+    struct Case {
+        const char16_t* line;
+        std::vector<std::u16string> printed;
+        std::vector<std::string> engine;
+    };
+    const std::u16string usage = u"usage";
+    const Case cases[] = {
+        {u"combat combat", {u"Audio combat debugging turned on", u"Audio combat debugging turned off"}, {}},
+        {u"armor Armor", {u"Audio armor debugging turned on", u"Audio armor debugging turned off"}, {}},
+        {u"terrain terrain", {u"Audio terrain debugging turned on", u"Audio terrain debugging turned off"}, {}},
+        {u"scan scan", {u"Terrain debug scan turned on", u"Terrain debug scan turned off"}, {}},
+        {u"visualize mute", {u"Audio muted"}, {"mute 1"}},
+        {u"debuglevel off debuglevel INFO debuglevel error",
+         {u"Audio debugging turned off", u"Audio debugging set to level INFO", u"Audio debugging set to level ERROR"},
+         {"level 0", "level 1", "level 3"}},
+        {u"debuglevel Warning", {u"Audio debugging set to level WARNING"}, {"level 2"}},
+        {u"solocategory OFF", {u"Solo category function turned off."}, {"solo 0"}},
+        {u"solocategory Music", {u"Solo category set to: Music"}, {"solo " + std::to_string(TokenFromString(u"Music"))}},
+        {u"voice 7 combat", {u"Playing voice id: 7", u"Audio combat debugging turned on"}, {"voice 7"}},
+        {u"voice x7 combat", {usage}, {}},
+        {u"voice 19", {u"Playing voice id: 19"}, {"voice 19"}},
+        // The largest ids read; one more digit's worth is refused, not wrapped.
+        {u"voice 2684354559", {u"Playing voice id: 2684354559"}, {"voice " + std::to_string(static_cast<int>(2684354559u))}},
+        {u"voice 2684354569", {usage}, {}},
+        {u"voice", {usage}, {}},
+        {u"debuglevel", {usage}, {}},
+        // Without a map the map debugging is left alone and the next word read.
+        {u"debugmap armor", {u"Audio armor debugging turned on"}, {}},
+        {u"", {usage}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line, c.line + std::char_traits<char16_t>::length(c.line)));
+        CHost host;
+        CContext context;
+        context.SetHost(&host);
+        m_engine.Take();
+        context.RunTestCommand(c.line);
+        std::vector<std::u16string> printed;
+        for (const std::u16string& line : host.printed)
+            printed.push_back(line.rfind(u"Audio test commands\n", 0) == 0 ? usage : line);
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(m_engine.Take(), c.engine);
+    }
+}
+
 TEST(AuLogCapture, LinesAreCutAndTheQueueIsBounded) {
     CAuLogCapture& capture = CAuLogCapture::Get();
     capture.Add(u"dropped while not capturing");
@@ -575,6 +646,30 @@ TEST_F(AuOcclusionTest, TerrainScanCastsFromAboveTheCameraAtMostEvery200Ms) {
     EXPECT_EQ(m_host.printed.back(), u"collision: yes, terrain: (unset)");
     m_context.Shutdown();
     EXPECT_TRUE(m_context.GetLineElements().empty());
+}
+
+// A blocked ray names the surface it hit; a camera that looks at its own
+// position casts a ray of no length rather than one of no numbers.
+TEST_F(AuOcclusionTest, TerrainScanNamesTheSurfaceAndSurvivesAZeroDirection) {
+    m_context.RunTestCommand(u"scan");
+    m_host.printed.clear();
+    m_host.camera = Vec3{5, 6, 7};
+    m_host.lookAt = m_host.camera;
+    m_scene.blocked = true;
+    m_scene.surface = static_cast<uint16_t>(TokenFromString(u"ab"));
+    s_clockMs += 1000;
+    m_context.Update(0.0f);
+    ASSERT_EQ(m_scene.rays.size(), 1u);
+    const Vec3 start = m_scene.rays[0].first;
+    const Vec3 end = m_scene.rays[0].second;
+    EXPECT_FLOAT_NEAR(start.z, 7.0f - 40.0f);
+    EXPECT_FLOAT_NEAR(end.x, start.x);
+    EXPECT_FLOAT_NEAR(end.y, start.y);
+    EXPECT_FLOAT_NEAR(end.z, start.z);
+    EXPECT_EQ(m_host.printed, (std::vector<std::u16string>{u"collision: yes, terrain: ab"}));
+    ASSERT_EQ(m_context.GetLineElements().size(), 1u);
+    EXPECT_EQ(m_context.GetLineElements()[0]->GetColor(), 0xFF00FF00u);
+    m_context.Shutdown();
 }
 
 }  // namespace

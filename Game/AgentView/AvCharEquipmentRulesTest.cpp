@@ -62,6 +62,13 @@ TEST(AvEquipmentRules, SheathingOntoTheBackMovesTheBackItemAway) {
     const AvEquipmentItem back{EquipmentIndexFromSlot(1), AV_ITEM_TYPE_BACK, 0, false, false};
     EXPECT_EQ(EquipmentPlace(back, withBow, false, false).socket, AV_EQUIPMENT_NONE);
     EXPECT_EQ(EquipmentPlace(back, AvEquipmentSockets{}, false, false).socket, AV_SOCKET_BACK);
+    // A weapon in the hand or on a hip sheath leaves the back item alone.
+    AvEquipmentSockets inHand = sockets;
+    inHand.occupant[3] = AV_ITEM_TYPE_WEAPON;
+    EXPECT_EQ(EquipmentPlace(back, inHand, false, false).socket, AV_SOCKET_BACK);
+    const AvEquipmentPlacement sword = EquipmentPlace(Weapon(29, SWORD), sockets, false, false);
+    EXPECT_EQ(sword.socket, 6u);
+    EXPECT_FALSE(sword.detachBack);
 }
 
 TEST(AvEquipmentRules, ContentThatBreaksTheRulesIsLeftOut) {

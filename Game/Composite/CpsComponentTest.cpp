@@ -62,6 +62,69 @@ TEST_F(CompositePaintTest, PassesOfSkinHairAndArmour) {
     composite->Release();
 }
 
+// A skin pattern's mask dyes the chest skin in the second pass with the
+// pattern colour; without a pattern that pass has no mask.
+TEST_F(CompositePaintTest, TheSkinPatternMaskDyesTheChestSkin) {
+    for (uint16_t pattern : {uint16_t(1), uint16_t(0)}) {
+        SCOPED_TRACE(pattern);
+        Composite::CompositeAppearanceData appearance;
+        appearance.raceToken = RACE;
+        appearance.skinPatternIndex = pattern;
+        appearance.skinPatternColor = {0.25f, 1.0f, 0.0f, 1.0f, 1.0f};
+        textures.log.clear();
+        IComposite* composite = CompositeCreateFromAppearance(appearance, 0, nullptr, 0);
+        Drain();
+        const std::vector<std::string> chest = Containing(textures.Lines("composite "), "tag 0");
+        ASSERT_EQ(chest.size(), 1u);
+        const std::string second = pattern ? "129:chestpattern:0.25 " : "129:null:0.25 ";
+        EXPECT_NE(chest[0].find(second), std::string::npos) << chest[0];
+        composite->Release();
+    }
+    // A pattern that cannot be had holds the painting; one that loads
+    // unusable leaves the chest unpainted.
+    Composite::CompositeAppearanceData appearance;
+    appearance.raceToken = RACE;
+    appearance.skinPatternIndex = 1;
+    textures.missing = {"chestpattern"};
+    textures.log.clear();
+    IComposite* waiting = CompositeCreateFromAppearance(appearance, 0, nullptr, 0);
+    CompositeAdvance(1.0f / 60.0f);
+    CompositeAdvance(1.0f / 60.0f);
+    EXPECT_EQ(Info(waiting).updateState, Composite::COMPOSITE_STATE_PAINT);
+    EXPECT_TRUE(Containing(textures.Lines("composite "), "tag 0").empty());
+    textures.missing.clear();
+    textures.unusable = {"chestpattern"};
+    Drain();
+    EXPECT_EQ(Info(waiting).updateState, Composite::COMPOSITE_STATE_DONE);
+    EXPECT_TRUE(Containing(textures.Lines("composite "), "tag 0").empty());
+    EXPECT_FALSE(Containing(textures.Lines("composite "), "tag 1").empty());
+    waiting->Release();
+}
+
+// A part without dyes paints its first channel in the skin colour, not in
+// the colour it was given; its other channels keep theirs.
+TEST_F(CompositePaintTest, ASkinColouredPartTakesTheSkinColourInItsFirstChannel) {
+    Composite::CompositeAppearanceData appearance;
+    appearance.raceToken = RACE;
+    appearance.skinColor = {0.75f, 1.0f, 0.0f, 1.0f, 1.0f};
+    IComposite* composite = CompositeCreateFromAppearance(appearance, 0, nullptr, 0);
+    const CompositeColor given[4] = {{0.125f, 1, 0, 1, 1}, {0.375f, 1, 0, 1, 1}, COMPOSITE_COLOR_NEUTRAL,
+                                     COMPOSITE_COLOR_NEUTRAL};
+    composite->SetComponent(GLOVES, given);
+    Drain();
+    const std::vector<std::string> gloves = Containing(textures.Lines("composite "), "tag 10");
+    ASSERT_FALSE(gloves.empty());
+    EXPECT_NE(gloves[0].find("129:null:0.75 129:null:0.375 "), std::string::npos) << gloves[0];
+    // An override colour paints in place of its channel's colour.
+    composite->SetComponentOverrideColor(GLOVES, 1, {0.5f, 1, 0, 1, 1});
+    textures.log.clear();
+    Drain();
+    const std::vector<std::string> overridden = Containing(textures.Lines("composite "), "tag 10");
+    ASSERT_FALSE(overridden.empty());
+    EXPECT_NE(overridden[0].find("129:null:0.75 129:null:0.5 129:null:0 "), std::string::npos) << overridden[0];
+    composite->Release();
+}
+
 TEST_F(CompositePaintTest, HeadPieceCoversTheFaceAndNeverCopiesOverIt) {
     IComposite* composite = FromAppearance();
     composite->SetComponent(HELM, NEUTRAL4);

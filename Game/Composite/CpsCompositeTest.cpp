@@ -115,6 +115,48 @@ TEST_F(CompositeObjectTest, SettersInvalidateWhatTheyChange) {
     composite->Release();
 }
 
+// Which types a new part repaints: its own, and the whole head for the
+// pieces that cover it (11, 13, 14); an unknown part changes nothing.
+TEST_F(CompositeObjectTest, APartRepaintsItsTypeAndTheHeadPiecesTheHead) {
+    struct Case {
+        uint64_t token;
+        uint32_t texInvalid;
+    };
+    const Case cases[] = {
+        {PANTS, 1u << 12},
+        {HELM, Composite::COMPOSITE_HEAD_TYPES},
+        {VISOR, Composite::COMPOSITE_HEAD_TYPES | (1u << 13)},
+        {MANTLE, Composite::COMPOSITE_HEAD_TYPES | (1u << 14)},
+        {TokenFromString(u"Cape"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.token);
+        IComposite* composite = FromAppearance();
+        Drain();
+        composite->SetComponent(c.token, NEUTRAL4);
+        EXPECT_EQ(Info(composite).texInvalid, c.texInvalid);
+        EXPECT_EQ(Info(composite).geoInvalid, c.texInvalid ? 1u : 0u);
+        EXPECT_EQ(Composite::CompositeGetQueueCount(), c.texInvalid ? 1u : 0u);
+        Drain();
+        composite->Release();
+    }
+}
+
+// The colours a part was given are kept: giving them again is no change,
+// other colours are.
+TEST_F(CompositeObjectTest, APartKeepsTheColoursItWasGiven) {
+    IComposite* composite = FromAppearance();
+    const CompositeColor red[4] = {{0.5f, 1, 0, 1, 1}, COMPOSITE_COLOR_NEUTRAL, COMPOSITE_COLOR_NEUTRAL,
+                                   COMPOSITE_COLOR_NEUTRAL};
+    composite->SetComponent(COAT, red);
+    Drain();
+    composite->SetComponent(COAT, red);
+    EXPECT_EQ(Composite::CompositeGetQueueCount(), 0u);
+    composite->SetComponent(COAT, NEUTRAL4);
+    EXPECT_EQ(Info(composite).texInvalid, (1u << 8) | (1u << 0));
+    composite->Release();
+}
+
 TEST_F(CompositeObjectTest, VisibleComponentsHideMeshesAndStillQueueGeometry) {
     IComposite* composite = FromAppearance();
     composite->SetComponent(HELM, NEUTRAL4);
@@ -242,6 +284,46 @@ TEST_F(CompositeObjectTest, CinematicModelGetsHairColourConstants) {
     }
     other->Release();
     cinematic->Release();
+}
+
+// Each appearance field alone: what it repaints and whether the meshes are
+// rebuilt; the same appearance given again changes nothing.
+TEST_F(CompositeObjectTest, EachAppearanceChangeRepaintsWhatItTouches) {
+    using Data = Composite::CompositeAppearanceData;
+    const CompositeColor tint = {0.5f, 1.0f, 0.0f, 1.0f, 1.0f};
+    struct Case {
+        const char* what;
+        void (*change)(Data*, const CompositeColor&);
+        uint32_t texInvalid;
+        uint32_t geoInvalid;
+    };
+    const uint32_t all = Composite::COMPOSITE_ALL_TYPES, head = Composite::COMPOSITE_HEAD_TYPES;
+    const Case cases[] = {
+        {"hair colour 2", [](Data* a, const CompositeColor& c) { a->hairColor2 = c; }, head, 0},
+        {"skin colour", [](Data* a, const CompositeColor& c) { a->skinColor = c; }, all, 0},
+        {"skin pattern colour", [](Data* a, const CompositeColor& c) { a->skinPatternColor = c; }, all, 0},
+        {"skin pattern", [](Data* a, const CompositeColor&) { a->skinPatternIndex = 1; }, all, 0},
+        {"skin variant", [](Data* a, const CompositeColor&) { a->skinVariant = 1; }, all, 1},
+        {"ears", [](Data* a, const CompositeColor&) { a->earsIndex = 1; }, head, 1},
+        {"beard", [](Data* a, const CompositeColor&) { a->beardIndex = 0; }, head, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Data appearance;
+        appearance.raceToken = RACE;
+        appearance.beardIndex = 1;
+        IComposite* composite = CompositeCreateFromAppearance(appearance, 0, nullptr, 0);
+        Drain();
+        c.change(&appearance, tint);
+        composite->SetAppearance(appearance);
+        EXPECT_EQ(Info(composite).texInvalid, c.texInvalid);
+        EXPECT_EQ(Info(composite).geoInvalid, c.geoInvalid);
+        Drain();
+        composite->SetAppearance(appearance);
+        EXPECT_EQ(Composite::CompositeGetQueueCount(), 0u);
+        EXPECT_EQ(Info(composite).texInvalid, 0u);
+        composite->Release();
+    }
 }
 
 TEST_F(CompositeObjectTest, AppearanceHairColourOnlyRecoloursHairAndBeard) {

@@ -17,12 +17,16 @@ inline const uint64_t RACE = TokenFromString(u"HumanMale");
 inline const uint64_t FACE = TokenFromString(u"FaceA");
 inline const uint64_t HAIR = TokenFromString(u"HairA");
 inline const uint64_t EARS = TokenFromString(u"EarsA");
+inline const uint64_t EARS2 = TokenFromString(u"EarsB");
 inline const uint64_t BEARD = TokenFromString(u"BeardA");
 inline const uint64_t COAT = TokenFromString(u"Coat");
 inline const uint64_t COAT2 = TokenFromString(u"CoatB");
 inline const uint64_t SHIRT = TokenFromString(u"Shirt");
 inline const uint64_t HELM = TokenFromString(u"Helm");
 inline const uint64_t PANTS = TokenFromString(u"Pants");
+inline const uint64_t VISOR = TokenFromString(u"Visor");
+inline const uint64_t GLOVES = TokenFromString(u"Gloves");
+inline const uint64_t MANTLE = TokenFromString(u"Mantle");
 inline const uint64_t GUARD = TokenFromString(u"Guard");
 inline const uint64_t GUARD2 = TokenFromString(u"GuardB");
 
@@ -54,10 +58,14 @@ struct World {
         race.skeleton = u"Skel\\Human.skel";
         race.faces = {FACE};
         race.hair = {HAIR};
-        race.ears = {EARS};
+        race.ears = {EARS, EARS2};
         race.beards = {BEARD};
         race.bodySetNames = {u"Slim"};
         race.bodySets.push_back({});
+        // Skin pattern 1 marks the chest skin.
+        CpsSkinPattern freckles = {};
+        freckles.masks[0] = u"chestpattern";
+        race.skinPatterns = {freckles};
         CpsEntry skin[4] = {Part(TokenFromString(u"skinbc"), 0, u"skin0", 0x10),
                             Part(TokenFromString(u"skinbf"), 1, u"skin1", 0x11),
                             Part(TokenFromString(u"skinbh"), 2, u"skin2", 0x12),
@@ -73,6 +81,7 @@ struct World {
         hair.channelMasks[0] = u"hairmask";
         race.entries.push_back(hair);
         race.entries.push_back(Part(EARS, 7, nullptr, 0x70));  // no colour texture
+        race.entries.push_back(Part(EARS2, 7, nullptr, 0x71));
         race.entries.push_back(Part(BEARD, 4, u"beard", 0x40));
         CpsEntry coat = Part(COAT, 8, u"coat", 0x80);
         coat.overlapMesh = 0x81;
@@ -92,6 +101,12 @@ struct World {
         helm.hideMask = 1u << 10;  // the hair
         race.entries.push_back(helm);
         race.entries.push_back(Part(PANTS, 12, u"pants", 0xC0));
+        // Gloves carry no dyes: their first channel takes the skin colour.
+        CpsEntry gloves = Part(GLOVES, 10, u"gloves", 0xA0);
+        gloves.flags = COMPOSITE_ENTRY_SKIN_COLORED;
+        race.entries.push_back(gloves);
+        race.entries.push_back(Part(VISOR, 13, u"visor", 0xD0));
+        race.entries.push_back(Part(MANTLE, 14, u"mantle", 0xE0));
 
         CpsVariantPart guardCoat = {COAT, {{200, 128, 0, 128, 128}, {128, 128, 0, 128, 128},
                                            {128, 128, 0, 128, 128}, {128, 128, 0, 128, 128}}};

@@ -955,3 +955,88 @@ TEST_F(EffectKinds, ClearingKeepsAnEffectAgentsEffectUntilItsAgentGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+class CBaseHost final : public IEffectHost {
+public:
+    bool IsTopMaterial(IEffect*) override { return false; }
+    bool IsActiveMaterial(IEffect*) override { return false; }
+    bool IsReady() override { return true; }
+    void PlaceEffect(IEffect*, uint32_t, const Vec3&, const Vec3&) override {}
+    void PlaySound(uint32_t, uint32_t) override {}
+    void RemoveMaterial(IEffect*) override {}
+    void AddMaterial(IEffect*) override {}
+    void AttachModel(IEffect*, uint32_t, uint32_t) override {}
+    void DetachModel(IEffect*, uint32_t, uint32_t) override {}
+};
+
+// Counts what the base hands on to its kind.
+class CRecordingEffect final : public CEffect {
+public:
+    using CEffect::CEffect;
+    int stops = 0, releases = 0, hosts = 0, detaches = 0;
+    std::vector<Vec3> places;
+
+protected:
+    void OnUpdate(float, const Vec3&) override {}
+    bool OnUpdateStopping(float, const Vec3&) override { return true; }
+    void OnStop() override { ++stops; }
+    void OnRelease() override { ++releases; }
+    void OnSetHost(NModel::IModel*, NModel::IModel*) override { ++hosts; }
+    void OnDetach() override { ++detaches; }
+    void OnPlace(const Vec3& position) override { places.push_back(position); }
+};
+
+// Stop and release reach the kind once each; a host is taken only while
+// none or the same one is set; a transform places the kind at its
+// translation; an effect without an agent ignores the agent's placement.
+TEST_F(EffectKinds, TheBaseStopsReleasesAndTakesAHostOnceAsAsked) {
+    CDef<Content::CEffectAudio> audio(EFFECT_TYPE_AUDIO, u"Audio");
+    CRecordingEffect effect(&context, &audio.def, 0);
+    effect.Stop();
+    effect.Stop();
+    EXPECT_EQ(effect.stops, 1);
+    EXPECT_TRUE(effect.IsStopped());
+    effect.Release();
+    effect.Release();
+    EXPECT_EQ(effect.releases, 1);
+
+    CBaseHost first, second;
+    TestSupport::CLogLines log;
+    effect.SetHost(&first, nullptr, nullptr, 0, false, false);
+    effect.SetHost(&first, nullptr, nullptr, 0, false, false);
+    EXPECT_EQ(effect.hosts, 2);
+    effect.SetHost(&second, nullptr, nullptr, 0, false, false);
+    effect.SetHost(nullptr, nullptr, nullptr, 0, false, false);
+    EXPECT_EQ(effect.hosts, 2);
+    EXPECT_EQ(effect.GetHost(), &first);
+    EXPECT_EQ(log.Count(LOG_ERROR), 2u);
+    effect.Detach();
+    EXPECT_EQ(effect.detaches, 1);
+    EXPECT_EQ(effect.GetHost(), nullptr);
+    effect.SetHost(&second, nullptr, nullptr, 0, false, false);
+    EXPECT_EQ(effect.GetHost(), &second);
+    effect.Detach();
+
+    Mat34 at{};
+    at.m[3] = 1.0f, at.m[7] = 2.0f, at.m[11] = 3.0f;
+    effect.SetTransform(at);
+    effect.OnAgentCreated();
+    ASSERT_EQ(effect.places.size(), 1u);
+    EXPECT_FLOAT_NEAR(effect.places[0].x, 1.0f);
+    EXPECT_FLOAT_NEAR(effect.places[0].y, 2.0f);
+    EXPECT_FLOAT_NEAR(effect.places[0].z, 3.0f);
+
+    // The agent going away stops a running effect, which then may end.
+    CRecordingEffect agentEffect(&context, &audio.def, 0);
+    EffectTest::CStaticAgent agent;
+    agentEffect.SetAgent(&agent);
+    EXPECT_FALSE(agentEffect.Step(0.05f, Vec3{}));
+    agentEffect.OnAgentDestroy();
+    EXPECT_EQ(agentEffect.stops, 1);
+    EXPECT_EQ(agentEffect.GetAgent(), nullptr);
+    EXPECT_TRUE(agentEffect.Step(0.05f, Vec3{}));
+}
+
+}  // namespace

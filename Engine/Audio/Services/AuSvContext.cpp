@@ -216,6 +216,14 @@ void CContext::Shutdown() {
 
 }  // namespace Audio::Services
 
+namespace {
+Audio::Services::IContext* s_installed = nullptr;
+}
+
 Audio::Services::IContext* AudioServicesContext() {
-    return &Audio::Services::s_context;
+    return s_installed ? s_installed : &Audio::Services::s_context;
+}
+
+void AudioServicesContextSet(Audio::Services::IContext* context) {
+    s_installed = context;
 }

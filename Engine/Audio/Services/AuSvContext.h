@@ -83,3 +83,5 @@ private:
 
 // The process-wide audio services context.
 Audio::Services::IContext* AudioServicesContext();
+// Installs another context (tests); null gives the built-in one back.
+void AudioServicesContextSet(Audio::Services::IContext* context);

@@ -102,6 +102,8 @@ TEST_F(CpsDataTest, OptionListsCountAndWrap) {
         {"selectable face 0 skips FaceA", CompositeGetFace(0, true, HUMAN), FACE_B},
         {"selectable face 1", CompositeGetFace(1, true, HUMAN), FACE_C},
         {"past the selectable faces: the first face", CompositeGetFace(2, true, HUMAN), FACE_A},
+        {"face index modulo 65536", CompositeGetFace(0x10001, false, HUMAN), FACE_B},
+        {"selectable face index modulo 65536", CompositeGetFace(0x10001, true, HUMAN), FACE_C},
         {"find face clears the variant", CompositeFindFace(HUMAN, CompositeTokenVariant(FACE_C, 2)), 2},
         {"unknown hair is 0", CompositeFindHair(HUMAN, BEARD_A), 0},
         {"beard count", CompositeGetBeardCount(HUMAN), 2},
@@ -126,6 +128,14 @@ TEST_F(CpsDataTest, ChannelsAndPaletteAndSkeleton) {
     EXPECT_EQ(CompositeGetChannelMaterial(3, HUMAN, BOOTS), 1u);
     EXPECT_EQ(CompositeGetChannelMaterial(1, HUMAN, BOOTS), 0u);
     EXPECT_EQ(CompositeGetChannelMaterial(0, HUMAN, HELM), 0u);
+    // Unknown parts: not dyeable, material 0, no variants, and no log line.
+    TestSupport::CLogLines log;
+    const uint64_t cape = TokenFromString(u"Cape");
+    EXPECT_FALSE(CompositeIsChannelDyeable(0, HUMAN, cape));
+    EXPECT_EQ(CompositeGetChannelMaterial(0, HUMAN, cape), 0u);
+    EXPECT_EQ(CompositeCountVariants(HUMAN, cape), 0u);
+    EXPECT_EQ(CompositeGetComponentType(HUMAN, cape), COMPOSITE_TYPE_NONE);
+    EXPECT_EQ(log.Size(), 0u);
     EXPECT_EQ(std::u16string(CompositeGetHairPaletteName(HUMAN)), u"HairColors");
     EXPECT_EQ(CompositeGetHairPaletteName(TALL), nullptr);
     ASSERT_NE(CompositeGetSkeletonFile(TALL), nullptr);
@@ -147,6 +157,11 @@ TEST_F(CpsDataTest, UnknownRaceAnswersNoneAndLogsOnce) {
     EXPECT_EQ(CompositeGetFace(0, true, elf), 0u);
     EXPECT_EQ(CompositeGetSkeletonFile(elf), nullptr);
     EXPECT_EQ(CompositeGetEntry(false, elf, BOOTS), nullptr);
+    EXPECT_EQ(CompositeGetBeard(1, elf), 0u);
+    EXPECT_EQ(CompositeGetEars(1, elf), 0u);
+    EXPECT_EQ(CompositeGetSkinPattern(1, elf), nullptr);
+    EXPECT_EQ(CompositeFindFace(elf, FACE_B), 0u);
+    EXPECT_EQ(CompositeFindHair(elf, HAIR_A), 0u);
     EXPECT_EQ(log.Count(u"unknown race 'elfmale'", LOG_ERROR), 1u);
 }
 
@@ -203,6 +218,85 @@ TEST(CpsDataBoneScaleTest, RegionsTakeSlidersOrDefaults) {
     EXPECT_FLOAT_NEAR(outMorphs[0].weight, 0.3f);
     ASSERT_EQ(items.Count(), 2u);
     EXPECT_FLOAT_NEAR(items[1].value, 0.1f);  // variants take every default
+    TempHeapReset(&heap);
+    CompositeDataUnload();
+}
+
+// A part known only to the grandparent race is found through the whole
+// chain; the selectable scan starts at the first face; all 16 variant
+// numbers count.
+TEST(CpsDataChainTest, GrandparentsFirstSelectableFaceAndSixteenVariants) {
+    const uint64_t small = TokenFromString(u"SmallMale");
+    const uint64_t cloak = TokenFromString(u"Cloak");
+    CpsTest::Table table = TwoRaces();
+    CpsTest::Race& human = table.races[0];
+    human.entries[2].flags = COMPOSITE_ENTRY_SELECTABLE;  // FaceA
+    for (uint32_t v = 0; v < 16; ++v)
+        human.entries.push_back(CpsTest::Entry(CompositeTokenVariant(cloak, v), 12));
+    CpsTest::Race grandchild;
+    grandchild.token = small;
+    grandchild.parent = TALL;
+    grandchild.faces = {FACE_A};
+    grandchild.hair = {HAIR_A};
+    table.races.push_back(grandchild);
+    ASSERT_TRUE(CpsTest::Load(table.Write()));
+
+    const CpsEntry* boots = CompositeGetEntry(false, small, BOOTS);
+    ASSERT_NE(boots, nullptr);
+    EXPECT_EQ(boots->type, 5u);
+    ASSERT_NE(CompositeGetEntry(false, small, FACE_A), nullptr);
+    EXPECT_EQ(CompositeGetEntry(false, small, FACE_A)->type, 10u);  // the nearer race's own entry
+    EXPECT_EQ(CompositeGetEntry(false, small, TokenFromString(u"Cape")), nullptr);
+    EXPECT_EQ(CompositeGetFace(0, true, HUMAN), FACE_A);
+    EXPECT_EQ(CompositeGetFace(2, true, HUMAN), FACE_C);
+    EXPECT_EQ(CompositeCountVariants(HUMAN, cloak), 16u);
+    EXPECT_EQ(CompositeCountVariants(small, cloak), 16u);
+    CompositeDataUnload();
+}
+
+// Ears count from 0 and wrap; skin patterns count from 1 (0 is none); a
+// face's bone scales are those of the face the index wraps to.
+TEST(CpsDataOptionTest, EarsPatternsAndFaceScalesWrap) {
+    std::vector<CpsBoneScaleRegion> regionA = {{TokenFromString(u"Nose"), 0.2f, {0, nullptr}}};
+    std::vector<CpsBoneScaleRegion> regionB = {{TokenFromString(u"Chin"), 0.4f, {0, nullptr}}};
+    std::vector<CpsBoneScaleRegion> regionC = {{TokenFromString(u"Brow"), 0.6f, {0, nullptr}}};
+    CpsTest::Table table = TwoRaces();
+    CpsTest::Race& human = table.races[0];
+    human.ears = {TokenFromString(u"EarA"), TokenFromString(u"EarB")};
+    human.skinPatterns.resize(2);
+    human.skinPatterns[0].masks[1] = u"Masks\\Freckles.dds";
+    human.skinPatterns[1].masks[1] = u"Masks\\Scars.dds";
+    human.faceSets = {{CpsTest::Array(regionA), {0, nullptr}},
+                      {CpsTest::Array(regionB), {0, nullptr}},
+                      {CpsTest::Array(regionC), {0, nullptr}}};
+    ASSERT_TRUE(CpsTest::Load(table.Write()));
+
+    EXPECT_EQ(CompositeGetEars(0, HUMAN), TokenFromString(u"EarA"));
+    EXPECT_EQ(CompositeGetEars(3, HUMAN), TokenFromString(u"EarB"));
+    EXPECT_EQ(CompositeGetEarsCount(HUMAN), 2u);
+    EXPECT_EQ(CompositeGetSkinPatternCount(HUMAN), 2u);
+    EXPECT_EQ(CompositeGetSkinPattern(0, HUMAN), nullptr);
+    const struct {
+        uint32_t index;
+        const char16_t* face;
+    } patterns[] = {{1, u"Masks\\Freckles.dds"}, {2, u"Masks\\Scars.dds"}, {3, u"Masks\\Freckles.dds"}};
+    for (const auto& p : patterns) {
+        const CpsSkinPattern* pattern = CompositeGetSkinPattern(p.index, HUMAN);
+        ASSERT_NE(pattern, nullptr) << p.index;
+        EXPECT_EQ(std::u16string(pattern->masks[1]), p.face) << p.index;
+    }
+    EXPECT_EQ(CompositeGetSkinPattern(1, TALL), nullptr);
+
+    TempHeap heap;
+    TempHeapInitBlock(&heap, 1024, 2, COMPOSITE_MEM_CATEGORY);
+    const TFArray<CompositeSlider> none;
+    TFArray<CompositeScaleItem> items;
+    CompositeEvalFaceScales(&heap, 4, HUMAN, none, &items);  // 4 wraps to face 1 of 3
+    ASSERT_EQ(items.Count(), 1u);
+    EXPECT_FLOAT_NEAR(items[0].value, 0.4f);
+    items.SetCount(0);
+    CompositeEvalFaceScales(&heap, 0, TALL, none, &items);  // no face sets
+    EXPECT_EQ(items.Count(), 0u);
     TempHeapReset(&heap);
     CompositeDataUnload();
 }

@@ -23,6 +23,8 @@ struct Race {
     std::vector<CpsVariant> variants;
     std::vector<const wchar*> bodySetNames;
     std::vector<CpsBoneScaleSet> bodySets;
+    // One per face, or none.
+    std::vector<CpsBoneScaleSet> faceSets;
     std::vector<CpsSkinPattern> skinPatterns;
 };
 
@@ -75,6 +77,7 @@ struct Table {
             record.variants = Array(race.variants);
             record.bodySetNames = Array(race.bodySetNames);
             record.bodySets = Array(race.bodySets);
+            record.faceSets = Array(race.faceSets);
             record.skinPatterns = Array(race.skinPatterns);
             data.push_back(record);
         }
