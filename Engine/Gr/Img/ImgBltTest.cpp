@@ -262,6 +262,49 @@ TEST(ImgBlt, BlockToBlockConversions) {
     EXPECT_EQ(0, std::memcmp(black, dxt1, 8));
 }
 
+// DXT1 onto DXT1 keeping the destination's colour: fully clear onto clear
+// and opaque onto opaque leave it; otherwise it keeps its end points, its
+// visible pixels take the smaller one, and the source's clear pixels stay
+// clear.
+TEST(ImgBlt, Dxt1OntoDxt1KeepingTheColourTakesOnlyTheSourcesClearPixels) {
+    struct Block {
+        uint16_t c0, c1;
+        uint32_t indices;
+    };
+    struct Case {
+        Block source, dest, want;
+    };
+    const Case cases[] = {
+        {{0x0001, 0x0002, 0xFFFFFFFF}, {0x0010, 0x0020, 0xFFFFFFFF}, {0x0010, 0x0020, 0xFFFFFFFF}},
+        {{0xF800, 0x001F, 0x000000E4}, {0x07E0, 0x001F, 0x1B1B1B1B}, {0x07E0, 0x001F, 0x1B1B1B1B}},
+        {{0x0001, 0x0002, 0xFFFFFFFF}, {0xF800, 0x001F, 0x1B1B1B1B}, {0x001F, 0xF800, 0xFFFFFFFF}},
+        {{0x0001, 0x0002, 0x000000E4}, {0xF800, 0x001F, 0x1B1B1B1B}, {0x001F, 0xF800, 0x000000C0}},
+        {{0x0003, 0x0003, 0xC0000000}, {0xF800, 0x001F, 0x1B1B1B1B}, {0x001F, 0xF800, 0xC0000000}},
+        {{0xF800, 0x001F, 0xFFFFFFFF}, {0x0010, 0x0020, 0xFFFFFFFF}, {0x0010, 0x0020, 0x00000000}},
+        {{0x0001, 0x0002, 0x7FFFFFFF}, {0x0010, 0x0020, 0xFFFFFFFF}, {0x0010, 0x0020, 0x3FFFFFFF}},
+        {{0x0001, 0x0002, 0xFFFFFFFF}, {0x0010, 0x0020, 0xFFFFFFFE}, {0x0010, 0x0020, 0xFFFFFFFF}},
+        // Equal end points are three-colour: an opaque source rewrites them.
+        {{0xF800, 0x001F, 0x00000000}, {0x0040, 0x0040, 0x55555555}, {0x0040, 0x0040, 0x00000000}},
+    };
+    const auto bytes = [](const Block& b) {
+        std::vector<uint8_t> out(8);
+        ImgStoreU32(out.data(), b.c0 | static_cast<uint32_t>(b.c1) << 16);
+        ImgStoreU32(out.data() + 4, b.indices);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.source.c0 << " " << c.source.indices << " onto "
+                                        << c.dest.c0 << " " << c.dest.indices);
+        const std::vector<uint8_t> source = bytes(c.source);
+        std::vector<uint8_t> dest = bytes(c.dest);
+        const uint8_t* s = source.data();
+        uint8_t* d = dest.data();
+        ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_DXT1, nullptr, &s, GR_FORMAT_DXT1, nullptr, Coord2u(4, 4), 1,
+                                 GR_BLT_PRESERVE_DEST_RGB));
+        EXPECT_EQ(bytes(c.want), dest);
+    }
+}
+
 TEST(ImgBlt, EncodersRepeatTheLastPixelReadIntoAPartialBlock) {
     const uint32_t pixels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
     uint8_t block[8] = {};
