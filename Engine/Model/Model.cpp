@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelAnimate.h"
 #include "Engine/Model/ModelBillboard.h"
 #include "Engine/Model/ModelConst.h"
 #include "Engine/Gr/GrScene.h"
@@ -552,8 +553,8 @@ void CModel::FinalizeLoad(bool wait) {
         BuildGraphicsModel();
         ModelObstaclesBuild(this, m_geomFiles[0]->m_data);
     }
-    SetLoadFinalized(true);
     BuildBoneConstraints();
+    SetLoadFinalized(true);
     if (m_effectc && m_model)
         m_effectc->Loaded();
     CreateModelSound();
@@ -569,6 +570,8 @@ void CModel::FinalizeLoad(bool wait) {
         BindDeferredControls();
         if (!state->m_layers.Count() && !(m_flags & MODEL_FLAG_NO_AUTO_PLAY) && hasAnimations)
             PlayDefaultAnimation();
+        // No bone shows until the first animate pass decides.
+        ModelSetAllBoneBits(this, false);
     } else if (m_skeleton) {
         PushTransforms();
     }

@@ -149,6 +149,9 @@ TEST_F(ModelAnimateTest, StaticModelsAreNotAnimatedForTheirWholeLife) {
 TEST_F(ModelAnimateTest, AModelWithoutControlsNeverSamplesAndShowsEveryBone) {
     CModel* model = Ready(u"idle.mdl", SlideOptions{});
     ASSERT_FALSE(model->IsAnimating());
+    // An animating model shows no bone from its load until its first pass.
+    EXPECT_FALSE(BoneShown(model, 0) || BoneShown(model, 1));
+    EXPECT_EQ(1u, model->m_boneBits.Count());
     model->AnimateNow();
     EXPECT_FALSE(model->m_flags & MODEL_FLAG_SAMPLED);
     EXPECT_TRUE(BoneShown(model, 0) && BoneShown(model, 1));
@@ -161,6 +164,38 @@ TEST_F(ModelAnimateTest, AModelWithoutControlsNeverSamplesAndShowsEveryBone) {
     EXPECT_NEAR(model->GetWorldBonePosition(1).x, 0.5f, 1e-5);
     EXPECT_FLOAT_NEAR(model->m_animPendingTime, 0.25f) << "AnimateNow keeps the time still pending";
     model->Release();
+}
+
+// Whether a loaded model animates: a file with animations, or an animation
+// state asked for before the load (a speed set); a bare skeleton does not.
+TEST_F(ModelAnimateTest, TheLoadDecidesWhetherAModelAnimates) {
+    struct Case {
+        const char16_t* path;
+        bool slide;
+        bool speedFirst;
+        bool animates;
+    };
+    const Case cases[] = {
+        {u"bare.mdl", false, false, false},
+        {u"sped.mdl", false, true, true},
+        {u"slides.mdl", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path, c.path + std::char_traits<char16_t>::length(c.path)));
+        SlideOptions options;
+        options.slide = c.slide;
+        m_assets.Put(c.path, SlideFile(options));
+        CModel* model = ModelCreate(c.path, MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+        if (c.speedFirst)
+            model->SetAnimationSpeed(1.5f);
+        model->LoadNow();
+        ASSERT_TRUE(model->IsReady());
+        EXPECT_EQ(c.animates, model->m_animState != nullptr);
+        // An animating model shows no bone until its first pass; a static
+        // one is posed at once.
+        EXPECT_EQ(!c.animates, BoneShown(model, 0) && BoneShown(model, 1));
+        model->Release();
+    }
 }
 
 TEST_F(ModelAnimateTest, EventsAreAnnouncedOnceInTheIntervalThatStartsAtThem) {

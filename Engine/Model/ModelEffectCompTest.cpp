@@ -177,3 +177,21 @@ TEST_F(ModelEffectCompTest, TheFirstItemOfATokenIsConnected) {
     EXPECT_EQ(effects->m_streaks[1].attachedTo, nullptr);
     m_model->StreakSetAnchors(Tok("nostreak"), m_other, 2, anchors);
 }
+
+// Overrides and constants set while the model loads are applied once the
+// graphics model exists.
+TEST_F(ModelEffectCompTest, SettingsMadeWhileLoadingReachTheGraphicsModelAtTheLoad) {
+    m_models.assets.Put(u"late.mdl", SkeletonFile(kBones));
+    CModel* late = ModelCreate(u"late.mdl", 0, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    m_models.models.push_back(late);
+    const float value[4] = {4, 3, 2, 1};
+    late->SetTextureOverride(u"late.mat", 0, 0, nullptr, 0, 0, 0);
+    late->SetConstant(0x78, value, true, -1);
+    EXPECT_TRUE(m_models.graphics.constants.empty());
+    late->LoadNow();
+    ASSERT_TRUE(late->m_model);
+    EXPECT_TRUE(late->m_submodelData[0].flags & SUBMODEL_FLAG_MATERIAL_OVERRIDDEN);
+    const auto applied = m_models.graphics.constants.find({0u, 0x78u});
+    ASSERT_NE(applied, m_models.graphics.constants.end());
+    EXPECT_FLOAT_NEAR(applied->second, std::vector<float>(value, value + 4));
+}

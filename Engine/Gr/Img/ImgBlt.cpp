@@ -842,13 +842,21 @@ bool ImgBltCheckRect(Coord2u destPos, Coord2u destDims, const Rect2u& sourceRect
     return true;
 }
 
+namespace {
+
+bool ImagesInWholeBlocks(Coord2u destDims, Coord2u sourceDims, Coord2u destBlock, Coord2u sourceBlock) {
+    return AllInWholeBlocks({{destDims.x & (destBlock.x - 1), "!(destDims.x & destBlockMaskX)"},
+                             {destDims.y & (destBlock.y - 1), "!(destDims.y & destBlockMaskY)"},
+                             {sourceDims.x & (sourceBlock.x - 1), "!(sourceDims.x & sourceBlockMaskX)"},
+                             {sourceDims.y & (sourceBlock.y - 1), "!(sourceDims.y & sourceBlockMaskY)"}});
+}
+
+}  // namespace
+
 bool ImgBltCheckBlocks(Coord2u destPos, Coord2u destDims, const Rect2u& sourceRect, Coord2u sourceDims,
                        Coord2u destBlock, Coord2u sourceBlock, Rect2u* destRect) {
     const uint32_t dmx = destBlock.x - 1, dmy = destBlock.y - 1, smx = sourceBlock.x - 1, smy = sourceBlock.y - 1;
-    if (!AllInWholeBlocks({{destDims.x & dmx, "!(destDims.x & destBlockMaskX)"},
-                           {destDims.y & dmy, "!(destDims.y & destBlockMaskY)"},
-                           {sourceDims.x & smx, "!(sourceDims.x & sourceBlockMaskX)"},
-                           {sourceDims.y & smy, "!(sourceDims.y & sourceBlockMaskY)"}}))
+    if (!ImagesInWholeBlocks(destDims, sourceDims, destBlock, sourceBlock))
         return false;
     const uint32_t width = std::min(destDims.x - destPos.x, sourceRect.x1 - sourceRect.x0);
     const uint32_t height = std::min(destDims.y - destPos.y, sourceRect.y1 - sourceRect.y0);
@@ -882,6 +890,8 @@ bool ImgBltRect(uint8_t* const* destBits, uint32_t destFormat, Coord2u destPos, 
     const Coord2u db = ImgFmtGetBlockDims(destFormat), sb = ImgFmtGetBlockDims(sourceFormat);
     const uint32_t destBlockBytes = ImgFmtGetBitCount(destFormat) * db.x * db.y / 8;
     const uint32_t sourceBlockBytes = ImgFmtGetBitCount(sourceFormat) * sb.x * sb.y / 8;
+    if (!ImagesInWholeBlocks(destDims, sourceDims, db, sb))
+        return false;
     if (!levels)
         return Fail("levels");
     Rect2u destRect;

@@ -262,6 +262,49 @@ TEST(ImgBlt, BlockToBlockConversions) {
     EXPECT_EQ(0, std::memcmp(black, dxt1, 8));
 }
 
+// DXT1 onto DXT1 keeping the destination's colour: fully clear onto clear
+// and opaque onto opaque leave it; otherwise it keeps its end points, its
+// visible pixels take the smaller one, and the source's clear pixels stay
+// clear.
+TEST(ImgBlt, Dxt1OntoDxt1KeepingTheColourTakesOnlyTheSourcesClearPixels) {
+    struct Block {
+        uint16_t c0, c1;
+        uint32_t indices;
+    };
+    struct Case {
+        Block source, dest, want;
+    };
+    const Case cases[] = {
+        {{0x0001, 0x0002, 0xFFFFFFFF}, {0x0010, 0x0020, 0xFFFFFFFF}, {0x0010, 0x0020, 0xFFFFFFFF}},
+        {{0xF800, 0x001F, 0x000000E4}, {0x07E0, 0x001F, 0x1B1B1B1B}, {0x07E0, 0x001F, 0x1B1B1B1B}},
+        {{0x0001, 0x0002, 0xFFFFFFFF}, {0xF800, 0x001F, 0x1B1B1B1B}, {0x001F, 0xF800, 0xFFFFFFFF}},
+        {{0x0001, 0x0002, 0x000000E4}, {0xF800, 0x001F, 0x1B1B1B1B}, {0x001F, 0xF800, 0x000000C0}},
+        {{0x0003, 0x0003, 0xC0000000}, {0xF800, 0x001F, 0x1B1B1B1B}, {0x001F, 0xF800, 0xC0000000}},
+        {{0xF800, 0x001F, 0xFFFFFFFF}, {0x0010, 0x0020, 0xFFFFFFFF}, {0x0010, 0x0020, 0x00000000}},
+        {{0x0001, 0x0002, 0x7FFFFFFF}, {0x0010, 0x0020, 0xFFFFFFFF}, {0x0010, 0x0020, 0x3FFFFFFF}},
+        {{0x0001, 0x0002, 0xFFFFFFFF}, {0x0010, 0x0020, 0xFFFFFFFE}, {0x0010, 0x0020, 0xFFFFFFFF}},
+        // Equal end points are three-colour: an opaque source rewrites them.
+        {{0xF800, 0x001F, 0x00000000}, {0x0040, 0x0040, 0x55555555}, {0x0040, 0x0040, 0x00000000}},
+    };
+    const auto bytes = [](const Block& b) {
+        std::vector<uint8_t> out(8);
+        ImgStoreU32(out.data(), b.c0 | static_cast<uint32_t>(b.c1) << 16);
+        ImgStoreU32(out.data() + 4, b.indices);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.source.c0 << " " << c.source.indices << " onto "
+                                        << c.dest.c0 << " " << c.dest.indices);
+        const std::vector<uint8_t> source = bytes(c.source);
+        std::vector<uint8_t> dest = bytes(c.dest);
+        const uint8_t* s = source.data();
+        uint8_t* d = dest.data();
+        ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_DXT1, nullptr, &s, GR_FORMAT_DXT1, nullptr, Coord2u(4, 4), 1,
+                                 GR_BLT_PRESERVE_DEST_RGB));
+        EXPECT_EQ(bytes(c.want), dest);
+    }
+}
+
 TEST(ImgBlt, EncodersRepeatTheLastPixelReadIntoAPartialBlock) {
     const uint32_t pixels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
     uint8_t block[8] = {};
@@ -445,6 +488,47 @@ TEST_F(ImgBltRectTest, EachSideStartsAtTheSamePixelAcrossBlockSizes) {
                                source.format, {0, 0, 16, 16}, source.dims, nullptr, 2, 0));
         EXPECT_EQ(Shrunk(dest, 1), dest.storage[1]);
     }
+    {
+        // Blocks into blocks, both half a block in: still in phase, so the
+        // whole blocks of level 1 are blitted, not rebuilt.
+        const Image source = TwoLevels(GR_FORMAT_DXT1, 0, 16);
+        Image dest(GR_FORMAT_DXT1, Coord2u(32, 32), 2, 0xFF000000u);
+        ASSERT_TRUE(ImgBltRect(dest.bits, dest.format, Coord2u(4, 4), dest.dims, nullptr, source.bits,
+                               source.format, {4, 4, 32, 32}, source.dims, nullptr, 2, 0));
+        EXPECT_EQ(0, std::memcmp(green.bits[0], dest.bits[1] + (1 * 4 + 1) * 8, 8));
+    }
+    {
+        // A quarter block in at level 2 (after half a block at level 1):
+        // the first whole block takes source pixels 4 to 7 of that level,
+        // not the red column and row 3 before them.
+        Image source(GR_FORMAT_ARGB_8888, Coord2u(32, 32), 3, 0xFF00FF00u);
+        for (uint32_t y = 0; y < 8; ++y)
+            for (uint32_t x = 0; x < 8; ++x)
+                if (x == 3 || y == 3)
+                    ImgStoreU32(source.bits[2] + 4 * (y * 8 + x), 0xFFFF0000u);
+        Image dest(GR_FORMAT_DXT1, Coord2u(32, 32), 3, 0xFF000000u);
+        ASSERT_TRUE(ImgBltRect(dest.bits, dest.format, Coord2u(4, 4), dest.dims, nullptr, source.bits,
+                               source.format, {4, 4, 32, 32}, source.dims, nullptr, 3, 0));
+        EXPECT_EQ(0, std::memcmp(green.bits[0], dest.bits[2] + (1 * 2 + 1) * 8, 8));
+    }
+}
+
+// Out of phase on one axis only is out of phase: the level is rebuilt from
+// the destination's level above, not blitted.
+TEST_F(ImgBltRectTest, ALevelOutOfPhaseOnOneAxisIsRebuilt) {
+    struct Case {
+        uint32_t format;
+        Coord2u destPos;
+    };
+    for (const Case& c : {Case{GR_FORMAT_ARGB_8888, Coord2u(1, 0)}, Case{GR_FORMAT_ARGB_8888, Coord2u(0, 1)},
+                          Case{GR_FORMAT_DXT1, Coord2u(4, 0)}, Case{GR_FORMAT_DXT1, Coord2u(0, 4)}}) {
+        SCOPED_TRACE(testing::Message() << c.format << " at " << c.destPos.x << "," << c.destPos.y);
+        const Image source = TwoLevels(c.format, 0, 16);
+        Image dest(c.format, Coord2u(32, 32), 2, 0xFF000000u);
+        ASSERT_TRUE(ImgBltRect(dest.bits, dest.format, c.destPos, dest.dims, nullptr, source.bits, source.format,
+                               {0, 0, 32, 32}, source.dims, nullptr, 2, 0));
+        EXPECT_EQ(Shrunk(dest, 1), dest.storage[1]);
+    }
 }
 
 TEST_F(ImgBltRectTest, RefusedRectanglesAndPairsLeaveTheDestinationUntouched) {
@@ -518,10 +602,17 @@ TEST_F(ImgBltRectTest, RefusedRectanglesAndPairsLeaveTheDestinationUntouched) {
         EXPECT_TRUE(log.Has(sourceTexts[i])) << sourceTexts[i];
     }
     Image dxtOdd(GR_FORMAT_DXT1, Coord2u(2, 8), 1, 0xFF0000FFu);
+    // Images off their block size are named before a zero level count.
+    for (const uint32_t levels : {1u, 0u}) {
+        log.Clear();
+        EXPECT_FALSE(ImgBltRect(dxtOdd.bits, dxtOdd.format, Coord2u(0, 0), dxtOdd.dims, nullptr, source.bits,
+                                source.format, {0, 0, 4, 4}, source.dims, nullptr, levels, 0));
+        EXPECT_TRUE(log.Has("!(destDims.x & destBlockMaskX)")) << levels;
+    }
     log.Clear();
-    EXPECT_FALSE(ImgBltRect(dxtOdd.bits, dxtOdd.format, Coord2u(0, 0), dxtOdd.dims, nullptr, source.bits,
-                            source.format, {0, 0, 4, 4}, source.dims, nullptr, 1, 0));
-    EXPECT_TRUE(log.Has("!(destDims.x & destBlockMaskX)"));
+    EXPECT_FALSE(ImgBltRect(dxt.bits, dxt.format, Coord2u(0, 0), dxt.dims, nullptr, source.bits, source.format,
+                            {0, 0, 4, 4}, source.dims, nullptr, 0, 0));
+    EXPECT_TRUE(log.Has("Image blit refused: levels"));
     EXPECT_EQ(dxtBefore, dxt.storage[0]);
     EXPECT_EQ(before, dest.storage[0]);
 }

@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/Img/ImgMip.h"
+#include "Engine/Gr/Img/ImgPictureTestSupport.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -52,37 +53,12 @@ protected:
                              IMG_MEM_CATEGORY, &d.flags, TARGET_PLATFORM_WIN32, decodeFlags);
         return d;
     }
+    // The results but for NEED_INPUT, kept only when the file ran out.
     static std::vector<uint32_t> Results(const Bytes& file, uint32_t window, ImgBits* out) {
-        ImgDecoder decoder;
-        decoder.in = nullptr;
-        decoder.inAvail = 0;
-        decoder.fileSize = static_cast<uint32_t>(file.size());
-        decoder.platform = TARGET_PLATFORM_WIN32;
-        ImgDecodeInit(&decoder);
-        std::vector<uint32_t> results;
-        size_t fed = 0;
-        *out = nullptr;
-        for (int guard = 0; guard < 100000; ++guard) {
-            if (!decoder.inAvail && fed < file.size()) {
-                decoder.in = file.data() + fed;
-                decoder.inAvail = static_cast<uint32_t>(std::min<size_t>(window, file.size() - fed));
-                fed += decoder.inAvail;
-            }
-            const uint32_t r = ImgDecodeProcess(&decoder);
-            if (r == IMG_DECODE_NEED_INPUT && fed >= file.size() && !decoder.inAvail) {
-                results.push_back(r);
-                break;
-            }
-            if (r != IMG_DECODE_NEED_INPUT)
-                results.push_back(r);
-            if (r == IMG_DECODE_NEED_OUTPUT) {
-                *out = ImgMemAlloc(decoder.format, decoder.dims, decoder.levels, IMG_MEM_CATEGORY);
-                decoder.bits = *out;
-            }
-            if (r == IMG_DECODE_DONE || r == IMG_DECODE_ERROR)
-                break;
-        }
-        ImgDecodeDestroy(&decoder);
+        std::vector<uint32_t> all = ImgPictureTest::StreamDecode(file, window, out), results;
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i] != IMG_DECODE_NEED_INPUT || i + 1 == all.size())
+                results.push_back(all[i]);
         return results;
     }
 };
@@ -279,6 +255,13 @@ TEST_F(ImgDds, HalvingAOneLevelFileBuildsItsSecondLevel) {
     MemSet(bits[0], 0x40, 8 * 8 * 4);
     const Bytes file = Encode(bits, GR_FORMAT_ARGB_8888, Coord2u(8, 8), 1);
     Decoded d = Decode(file, IMG_DECODE_FLAG_HALVE | IMG_DECODE_FLAG_LIMIT_LEVELS);
+    ASSERT_EQ(1u, d.ok);
+    EXPECT_EQ(Coord2u(4, 4), d.dims);
+    EXPECT_EQ(1u, d.levels);
+    EXPECT_EQ(0x40, d.bits[0][0]);
+    ImgMemFree(d.bits);
+    // Halving alone also builds the level it keeps.
+    d = Decode(file, IMG_DECODE_FLAG_HALVE);
     ASSERT_EQ(1u, d.ok);
     EXPECT_EQ(Coord2u(4, 4), d.dims);
     EXPECT_EQ(1u, d.levels);
@@ -509,7 +492,47 @@ TEST_F(ImgDds, InPlaceDecodingNeedsAFittingBlock) {
                                 IMG_MEM_CATEGORY, nullptr, 1, IMG_DECODE_FLAG_IN_PLACE));
     EXPECT_TRUE(m_log.Has("Image is corrupt: the image does not fit the destination."));
     ImgMemFree(small);
+    // A block of fewer levels takes only the levels it has.
+    ImgBits two = ImgMemAlloc(GR_FORMAT_ARGB_8888, Coord2u(16, 16), 2, IMG_MEM_CATEGORY);
+    inOut = two;
+    ASSERT_EQ(1u, GrImageDecode(static_cast<uint32_t>(file.size()), file.data(), &inOut, nullptr, nullptr, &levels,
+                                IMG_MEM_CATEGORY, nullptr, 1, IMG_DECODE_FLAG_IN_PLACE));
+    EXPECT_EQ(2u, levels);
+    EXPECT_EQ(0, memcmp(bits[1], two[1], 8 * 8 * 4));
+    ImgMemFree(two);
+    // A cube map is refused in place, and the caller's block stays the caller's.
+    Bytes cube = file;
+    Put32(&cube, 112, 0x200 | 0xFC00);
+    const Bytes face(file.begin() + 128, file.end());
+    for (int i = 1; i < 6; ++i)
+        cube.insert(cube.end(), face.begin(), face.end());
+    MemSet(target[0], 0x11, 16 * 16 * 4);
+    inOut = target;
+    EXPECT_EQ(0u, GrImageDecode(static_cast<uint32_t>(cube.size()), cube.data(), &inOut, nullptr, nullptr, nullptr,
+                                IMG_MEM_CATEGORY, nullptr, 1, IMG_DECODE_FLAG_IN_PLACE));
+    EXPECT_TRUE(m_log.Has("Image is corrupt: a cube map cannot be decoded in place."));
+    EXPECT_EQ(0x11, target[0][16 * 16 * 4 - 1]);
     ImgMemFree(target);
+    ImgMemFree(bits);
+}
+
+TEST_F(ImgDds, AFailedDecodeEmptiesEveryOutputAndTheHeaderGivesTheFlags) {
+    ImgBits bits = Pattern(GR_FORMAT_ARGB_8888, Coord2u(8, 8), 1);
+    const Bytes file = Encode(bits, GR_FORMAT_ARGB_8888, Coord2u(8, 8), 1, 0x24);
+    ImgBits out = nullptr;
+    uint32_t format = 0, levels = 0, flags = 0;
+    Coord2u dims;
+    ASSERT_EQ(1u, GrImageDecode(static_cast<uint32_t>(file.size()), file.data(), nullptr, &format, &dims, &levels,
+                                IMG_MEM_CATEGORY, &flags, 1, 0));
+    EXPECT_EQ(0x24u, flags);
+    const Bytes truncated(file.begin(), file.end() - 10);
+    EXPECT_EQ(0u, GrImageDecode(static_cast<uint32_t>(truncated.size()), truncated.data(), &out, &format, &dims,
+                                &levels, IMG_MEM_CATEGORY, &flags, 1, 0));
+    EXPECT_EQ(nullptr, out);
+    EXPECT_EQ(static_cast<uint32_t>(GR_FORMATS), format);
+    EXPECT_EQ(Coord2u(0, 0), dims);
+    EXPECT_EQ(0u, levels);
+    EXPECT_EQ(0u, flags);
     ImgMemFree(bits);
 }
 

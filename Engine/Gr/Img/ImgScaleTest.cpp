@@ -139,6 +139,24 @@ TEST(ImgScale, EveryPixelIsTheWeightedSumOfItsSixteenTaps) {
     Pixels half(16 * 8 * 4), source(in.begin(), in.begin() + square.x * square.y * 4);
     ImgScale(half.data(), Coord2u(16, 8), source.data(), square, 0.5f);
     EXPECT_EQ(Reference(Coord2u(16, 8), source, square, 0.5f), half);
+    // Halving on one axis only, to powers of two: the general path.
+    struct Near {
+        Coord2u from, to;
+    };
+    for (const Near& c : {Near{{32, 12}, {16, 4}}, Near{{12, 16}, {4, 8}}, Near{{16, 8}, {16, 4}}, Near{{32, 4}, {16, 4}}}) {
+        Pixels part(in.begin(), in.begin() + c.from.x * c.from.y * 4), out(c.to.x * c.to.y * 4);
+        ImgScale(out.data(), c.to, part.data(), c.from, 0.5f);
+        EXPECT_EQ(Reference(c.to, part, c.from, 0.5f), out) << c.from.x << "x" << c.from.y;
+    }
+}
+
+TEST(ImgScale, AnEmptySourceOrDestinationWritesNothing) {
+    const Pixels in = Constant(Coord2u(4, 4), 1, 2, 3, 4);
+    for (const Coord2u from : {Coord2u(0, 4), Coord2u(4, 0)}) {
+        Pixels out(2 * 2 * 4, 0xAB);
+        ImgScale(out.data(), Coord2u(2, 2), in.data(), from, 0.5f);
+        EXPECT_EQ(Pixels(2 * 2 * 4, 0xAB), out) << from.x << "x" << from.y;
+    }
 }
 
 }  // namespace
