@@ -250,7 +250,8 @@ TEST_F(GcPortalTest, EventsAndResultsArePostedToTheClientThread) {
 
 // Each operation of the portal context that the portal accepts tells its
 // tag with the line of its success; a group invite's success is an
-// all-zero record, and a group role change tells nothing either way.
+// all-zero record; a group role change tells nothing either way, and a
+// role's new data nothing when they are taken.
 TEST_F(GcPortalTest, EachOperationTellsItsSuccessWithItsLine) {
     PortalLogin(u"ann@example.test", u"pw-1");
     for (uint32_t i = 0; i < 8; ++i) {
@@ -288,9 +289,10 @@ TEST_F(GcPortalTest, EachOperationTellsItsSuccessWithItsLine) {
     uint32_t tag = 100;
     for (const Case& c : cases) {
         GcTest::Posted().clear();
-        // A role change goes first and is told to nobody; the portal
-        // answers in order, so the operation's result comes after it.
+        // Two requests go first that tell nothing; the portal answers in
+        // order, so the operation's result comes after theirs.
         GcPortalGroupSetRole(group, someone, u"officer");
+        GcPortalGroupSetRoleData(99, group, u"officer", nullptr, 2, 0x100, nullptr);
         c.send(++tag);
         ASSERT_TRUE(m_events.PumpUntil([] { return CountPosted(GC_API_EVENT_PORTAL_OP_FAILED) != 0; })) << c.what;
         ASSERT_EQ(1u, CountPosted(GC_API_EVENT_PORTAL_OP_FAILED)) << c.what;

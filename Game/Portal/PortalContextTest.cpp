@@ -178,6 +178,23 @@ TEST_F(PortalContext, PartyOperationsWithoutAPartySendNothing) {
     EXPECT_EQ(std::vector<uint8_t>(16, 0), std::vector<uint8_t>(sent.gameMessages[2].begin() + 2, sent.gameMessages[2].end()));
 }
 
+// Joining another's party names that user as the channel and asks to be
+// let in; a squad invitation names the invitee as the channel and the
+// client as the invited user; a kick sets the member's role in the party
+// to none.
+TEST_F(PortalContext, PartyAndSquadRequestsNameTheirChannelAndRoles) {
+    JoinParty();
+    EXPECT_EQ(1u, context->JoinPartyOfName(u"ann"));
+    EXPECT_EQ(2u, context->JoinPartyOfUser(Id(7)));
+    EXPECT_EQ(3u, context->InviteToSquadByName(u"bob"));
+    EXPECT_EQ(4u, context->InviteToSquadById(Id(8)));
+    EXPECT_EQ(5u, context->KickFromParty(Id(7)));
+    const std::vector<std::string> expected = {
+        "JoinExisting 1 [ ann/0] 1 2", "JoinExisting 2 [ /7] 1 2", "Invite 3 [ bob/0] self/1 4",
+        "Invite 4 [ /8] self/1 4",    "SetRole 5 [vlm:party1 /0] 7 0"};
+    EXPECT_EQ(expected, sent.lines);
+}
+
 TEST_F(PortalContext, ContactRequestsNameTheLocalUserAndTheRelation) {
     User(1, "self");
     EXPECT_EQ(1u, context->AddFriendByName(u"ann"));

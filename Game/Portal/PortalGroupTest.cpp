@@ -110,7 +110,7 @@ TEST_F(PortalGroup, RoleTextChangesFireByKind) {
 }
 
 TEST_F(PortalGroup, RolesRankAndRefuseLeaderFlags) {
-    Group(Rules("std", Role("leader", 1) + Role("officer", 2) + Role("member", 3)) + "<Members>" +
+    Group(Rules("std", Role("leader", 1) + Role("officer", 2, "<Talk/>") + Role("member", 3)) + "<Members>" +
           Member(1, "self", "leader") + Member(5, "ann", "member") + "</Members>");
     CGroup* group = Knights();
     IRole* leader = group->FindRole(u"leader", -1);
@@ -119,10 +119,12 @@ TEST_F(PortalGroup, RolesRankAndRefuseLeaderFlags) {
     ASSERT_TRUE(leader && officer && member);
     EXPECT_EQ(0u, officer->SetRank(2));
     EXPECT_TRUE(sent.lines.empty());
+    // A new rank and a removal leave the flags as they are (0x100: no
+    // flags written), even for a role that has some.
     EXPECT_EQ(1u, officer->SetRank(4));
-    EXPECT_EQ("SetRoleData 1 30 officer null 4 0", sent.lines.back());
+    EXPECT_EQ("SetRoleData 1 30 officer null 4 256", sent.lines.back());
     EXPECT_EQ(2u, member->Remove());
-    EXPECT_EQ("SetRoleData 2 30 member '' 0 0", sent.lines.back());
+    EXPECT_EQ("SetRoleData 2 30 member '' 0 256", sent.lines.back());
     for (uint32_t flag : {0x02u, 0x08u, 0x10u})
         EXPECT_EQ(0u, leader->AllowsFlags(flag | 0x01)) << flag;
     EXPECT_EQ(1u, leader->AllowsFlags(0x01 | 0x80));

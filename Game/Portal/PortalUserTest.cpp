@@ -153,6 +153,35 @@ TEST_F(PortalUser, ChannelInfoStoresTheGroupAndTheRoster) {
     EXPECT_EQ(2u, channel->GetRoster().size());
 }
 
+// The channel's own requests name it; a role outside the table is refused.
+TEST_F(PortalUser, ChannelRequestsNameTheChannelAndTheClientsStandingInIt) {
+    User(1, "self", ChannelXml("vlm:p", 2, 2));
+    User(5, "ann", ChannelXml("vlm:p", 2, 4));
+    CChannel* channel = context->FindChannel(u"vlm:p");
+    ASSERT_NE(nullptr, channel);
+    EXPECT_TRUE(channel->IsClientPending());
+    EXPECT_FALSE(channel->IsClientMember());
+    EXPECT_EQ(1u, channel->CountPendingMembers());
+    EXPECT_EQ(1u, channel->CountActiveMembers());
+    EXPECT_EQ(Find(5), channel->GetFirstAdmin());
+    EXPECT_EQ(4u, channel->GetValue4());
+    sent.lines.clear();
+    EXPECT_EQ(1u, channel->InviteSelf());
+    EXPECT_EQ(2u, channel->SetMemberRole(Find(5), 3));
+    EXPECT_EQ(3u, channel->SetMemberRole(nullptr, 0));
+    EXPECT_EQ(4u, channel->Leave());
+    const std::vector<std::string> expected = {"Invite 1 [vlm:p self/1] self/1 2", "SetRole 2 [vlm:p /0] 5 3",
+                                               "SetRole 3 [vlm:p /0] 0 0", "SetRole 4 [vlm:p /0] 1 0"};
+    EXPECT_EQ(expected, sent.lines);
+    EXPECT_DEATH(channel->SetMemberRole(Find(5), 5), "No valid case for switch variable 'EPortalChannelRole'");
+    // Let in, the client is a member.
+    User(1, "self", ChannelXml("vlm:p", 2, 3));
+    EXPECT_FALSE(channel->IsClientPending());
+    EXPECT_TRUE(channel->IsClientMember());
+    EXPECT_EQ(0u, channel->CountPendingMembers());
+    EXPECT_EQ(2u, channel->CountActiveMembers());
+}
+
 TEST_F(PortalUser, TalkReachesChannelAndPartyListeners) {
     User(1, "self", ChannelXml("vlm:p", 2, 4));
     User(5, "ann", ChannelXml("vlm:p", 2, 3));
