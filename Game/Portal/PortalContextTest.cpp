@@ -114,9 +114,10 @@ TEST_F(PortalContext, AFailedPartyCreationFailsTheWaitingInvitationOnce) {
     const uint32_t party = context->CreateParty();
     ASSERT_NE(invite, party);
     listener.lines.clear();
-    Event(GC_API_EVENT_PORTAL_OP_FAILED, OpResult(party, 7));
-    const std::vector<std::string> expected = {"RequestResult " + std::to_string(invite) + " 7",
-                                               "RequestResult " + std::to_string(party) + " 7"};
+    // The smallest error is a failure.
+    Event(GC_API_EVENT_PORTAL_OP_FAILED, OpResult(party, 1));
+    const std::vector<std::string> expected = {"RequestResult " + std::to_string(invite) + " 1",
+                                               "RequestResult " + std::to_string(party) + " 1"};
     EXPECT_EQ(expected, listener.lines);
     // Nothing waits any more: joining a party sends no invitation, and a new
     // creation is a new request.
@@ -152,6 +153,30 @@ TEST_F(PortalContext, AFailedInvitationMakesTheClientLeaveThePartyItMadeForIt) {
     const Gc::MsgPortalRequestResult msg{Gc::GC_PORTAL_MSG_REQUEST_RESULT, 3, 0, 11, 0, 0};
     context->OnRequestResultMsg(msg.requestId, msg.Err());
     EXPECT_EQ(std::vector<std::string>{"RequestResult 3 0"}, listener.lines);
+}
+
+// The invitation's own result: a success keeps the client in its party, a
+// failure without a party sends nothing, and either frees the way for the
+// next invitation to wait for a party.
+TEST_F(PortalContext, TheWaitingInvitationsResultLeavesOnlyAPartyMadeForAFailure) {
+    User(1, "self");
+    const uint32_t first = context->InviteToPartyByName(u"ann");
+    Event(GC_API_EVENT_PORTAL_OP_FAILED, OpResult(context->CreateParty(), 0));
+    JoinParty();
+    sent.lines.clear();
+    Event(GC_API_EVENT_PORTAL_OP_FAILED, OpResult(first, 0));
+    EXPECT_TRUE(sent.lines.empty());
+    // Out of the party, the next invitation waits for a new one.
+    User(1, "self", ChannelXml("vlm:party1", 2, 0));
+    ASSERT_EQ(nullptr, context->GetPartyChannel());
+    sent.lines.clear();
+    const uint32_t second = context->InviteToPartyByName(u"bob");
+    EXPECT_NE(0u, second);
+    ASSERT_EQ(1u, sent.lines.size());
+    EXPECT_EQ(0u, sent.lines[0].find("Join "));
+    // Its failure before any party exists leaves nothing to leave.
+    Event(GC_API_EVENT_PORTAL_OP_FAILED, OpResult(second, 12));
+    EXPECT_EQ(1u, sent.lines.size());
 }
 
 TEST_F(PortalContext, PartyOperationsWithoutAPartySendNothing) {

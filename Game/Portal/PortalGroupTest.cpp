@@ -148,6 +148,18 @@ TEST_F(PortalGroup, RolesRankAndRefuseLeaderFlags) {
     EXPECT_EQ("GetGroupInfo 30 7", sent.lines.back());
 }
 
+// Only a client with a real role in the group may invite to it.
+TEST_F(PortalGroup, InvitingNeedsARealRoleOfTheClientInTheGroup) {
+    User(1, "self", GroupXml(30, "Knights", "invited"));
+    User(5, "ann", GroupXml(31, "Others", "member"));
+    EXPECT_EQ(0u, context->InviteToGroup(Id(30), Guid{}, u"dora"));
+    EXPECT_EQ(0u, context->InviteToGroup(Id(31), Id(6), nullptr));
+    EXPECT_TRUE(sent.lines.empty());
+    User(1, "self", GroupXml(30, "Knights", "member"));
+    EXPECT_NE(0u, context->InviteToGroup(Id(30), Id(6), nullptr));
+    EXPECT_EQ(1u, sent.lines.size());
+}
+
 TEST_F(PortalGroup, AppDataAndEventListsReachListenersOfKnownGroupsAndRoles) {
     Group(Rules("std", Role("leader", 1)));
     listener.lines.clear();
