@@ -76,6 +76,10 @@ TEST(PortalHelpersDeathTest, InvalidReferencesAndValuesAreRefused) {
                                       PhUserRef{"b", Guid{}}, 7, nullptr, nullptr),
                  "type < NET_PORTAL_CHANNEL_TYPES");
     EXPECT_DEATH(PhWriteGetGroupInfo(&msg, 0, Guid{}, 1), "!m_groupId.IsZero\\(\\)");
+    // A required text must be given; watched lists need their type's converter.
+    EXPECT_DEATH(PhWriteSetRoleData(&msg, 0, SampleGuid(), nullptr, nullptr, 0, 0, nullptr), "value != NULL");
+    const PhEventListPair list = {1, 1};
+    EXPECT_DEATH(PhWriteSetWatch(&msg, 0, SampleGuid(), 1, 0, &list, 1), "historyListConverter");
 }
 
 // Names are cut at a character boundary, never inside a sequence.
@@ -172,10 +176,18 @@ TEST(PortalHelpers, ChannelAndGroupBodies) {
     CInetMsgOut role;
     PhWriteSetRoleData(&role, 0, SampleGuid(), "officer", "", 0, PH_ROLE_FLAGS_UNCHANGED, nullptr);
     EXPECT_EQ("<Request><Name>officer</Name><NewName/></Request>", BodyOf(Text(role)));
+    char appXml[] = "<Crest><C>3</C></Crest>";
+    RapidXml::CXParser appParser(4096, 4096);
+    const RapidXml::IXElem* app = appParser.Parse(appXml);
+    ASSERT_NE(nullptr, app);
     CInetMsgOut flags;
-    PhWriteSetRoleData(&flags, 0, SampleGuid(), "lead", nullptr, 3, 0x81, nullptr);
-    EXPECT_EQ("<Request><Name>lead</Name><Rank>3</Rank><Flags><Admin/><Talk/></Flags></Request>",
-              BodyOf(Text(flags)));
+    PhWriteSetRoleData(&flags, 0, SampleGuid(), "lead", nullptr, 3, 0x81, app);
+    const std::string flagsText = Text(flags);
+    EXPECT_EQ(0u, flagsText.find("P /Group/SetRoleData "));
+    EXPECT_NE(std::string::npos, flagsText.find("\r\nt:$04030201-0605-0807-090A-0B0C0D0E0F10\r\n"));
+    EXPECT_EQ("<Request><Name>lead</Name><Rank>3</Rank><Flags><Admin/><Talk/></Flags>"
+              "<AppData><Crest><C>3</C></Crest></AppData></Request>",
+              BodyOf(flagsText));
 
     CInetMsgOut group;
     PhWriteGetGroupInfo(&group, 0, SampleGuid(), 0x5);
@@ -255,16 +267,19 @@ TEST(PortalHelpers, ContactDataAndWhisperBodies) {
 
 // Each set bit of each watched pair, lowest first, is one "Events" element
 // named by the group type's converter; an empty scope is left out, and a
-// list the converter does not know is skipped.
+// list the converter does not know or gives no type is skipped.
 TEST(PortalHelpers, SetWatchNamesEachWatchedListThroughTheConverter) {
     class CConverter final : public IPhGroupHistoryListConverter {
     public:
         bool Convert(uint32_t listIndex, uint32_t key, const char** type, char* scope, uint32_t scopeChars,
                      uint32_t* limit) override {
             static const char* const TYPES[] = {"T0", "T1", "T2"};
-            if (listIndex >= 3)
+            if (listIndex == 31)
+                *type = "T31";
+            else if (listIndex < 3)
+                *type = key == 5 ? nullptr : TYPES[listIndex];
+            else
                 return false;
-            *type = TYPES[listIndex];
             PhFormatScope(scope, scopeChars, key);
             if (key == 9)
                 scope[0] = 0;
@@ -274,14 +289,15 @@ TEST(PortalHelpers, SetWatchNamesEachWatchedListThroughTheConverter) {
     };
     static CConverter s_converter;
     PhRegisterGroupHistoryListConverter(0, &s_converter);
-    const PhEventListPair lists[] = {{3, 0x5}, {9, 0x2}, {4, 0x8}};
+    const PhEventListPair lists[] = {{3, 0x5}, {9, 0x2}, {4, 0x80000008}, {5, 0x1}};
     CInetMsgOut watch;
-    PhWriteSetWatch(&watch, 0, SampleGuid(), 0, 0x2, lists, 3);
+    PhWriteSetWatch(&watch, 0, SampleGuid(), 0, 0x2, lists, 4);
     const std::string text = Text(watch);
     EXPECT_EQ(0u, text.find("P /Group/SetWatch "));
     EXPECT_NE(std::string::npos, text.find("\r\nt:$" + GuidText(SampleGuid()) + "\r\n"));
     EXPECT_EQ("<Request><Parts><Members/><Events type=\"T0\" scope=\"vlm.3\"/>"
-              "<Events type=\"T2\" scope=\"vlm.3\"/><Events type=\"T1\"/></Parts></Request>",
+              "<Events type=\"T2\" scope=\"vlm.3\"/><Events type=\"T1\"/><Events type=\"T31\" scope=\"vlm.4\"/>"
+              "</Parts></Request>",
               BodyOf(text));
 }
 
