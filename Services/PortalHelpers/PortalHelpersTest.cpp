@@ -49,6 +49,8 @@ TEST(PortalHelpers, GuidAndReferenceTexts) {
     char text[PH_USER_REF_CHARS];
     PhFormatUserRef(text, PhUserRef{"Ann", SampleGuid()});
     EXPECT_STREQ("$04030201-0605-0807-090A-0B0C0D0E0F10;Ann", text);
+    PhFormatUserRef(text, PhUserRef{"A", SampleGuid()});
+    EXPECT_STREQ("$04030201-0605-0807-090A-0B0C0D0E0F10;A", text);
     PhFormatUserRef(text, PhUserRef{"Ann", Guid{}});
     EXPECT_STREQ("@Ann", text);
     PhFormatUserRef(text, PhUserRef{nullptr, SampleGuid()});
@@ -76,6 +78,8 @@ TEST(PortalHelpersDeathTest, InvalidReferencesAndValuesAreRefused) {
                                       PhUserRef{"b", Guid{}}, 7, nullptr, nullptr),
                  "type < NET_PORTAL_CHANNEL_TYPES");
     EXPECT_DEATH(PhWriteGetGroupInfo(&msg, 0, Guid{}, 1), "!m_groupId.IsZero\\(\\)");
+    // A status has a name only in the table.
+    EXPECT_DEATH(PhStatusName(NET_PORTAL_PRES_STATUSES), "status < NET_PORTAL_PRES_STATUSES");
     // A required text must be given; watched lists need their type's converter.
     EXPECT_DEATH(PhWriteSetRoleData(&msg, 0, SampleGuid(), nullptr, nullptr, 0, 0, nullptr), "value != NULL");
     const PhEventListPair list = {1, 1};
@@ -151,6 +155,10 @@ TEST(PortalHelpers, PresenceBodies) {
     const std::string noneText = Text(none);
     EXPECT_EQ(std::string::npos, noneText.find("\r\nm:"));
     EXPECT_EQ("<Request><UserName>you</UserName></Request>", BodyOf(noneText));
+    // A bit beyond the seven relations is no relation either.
+    CInetMsgOut beyond;
+    PhWriteSetContactRelation(&beyond, 0, PhUserRef{"me", Guid{}}, PhUserRef{"you", Guid{}}, 0, 0x80, nullptr);
+    EXPECT_EQ("<Request><UserName>you</UserName></Request>", BodyOf(Text(beyond)));
     CInetMsgOut relation;
     PhWriteSetContactRelation(&relation, 0, PhUserRef{"me", Guid{}}, PhUserRef{"you", Guid{}}, 2, 0x28, "hi");
     EXPECT_EQ("<Request><UserName>you</UserName><DataCenter>2</DataCenter><Relation><Follow/><Follower/></Relation>"
