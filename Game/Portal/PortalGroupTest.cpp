@@ -9,18 +9,18 @@ class PortalGroup : public CPortalFixture {
 protected:
     // The group events of one group element, as the game-client layer
     // posts them.
-    std::vector<GcTest::PostedEvent> GroupEvents(const std::string& inner) {
+    std::vector<GcTest::PostedEvent> GroupEvents(const std::string& inner, uint8_t id = 30) {
         GcTest::CEventScope events;
         GcSetEventContext(events.Context());
-        CXml xml("<Event><Type>vlm:Guild</Type><GroupId>" + IdText(30) + "</GroupId><GroupName>vlm:Knights</GroupName>" +
+        CXml xml("<Event><Type>vlm:Guild</Type><GroupId>" + IdText(id) + "</GroupId><GroupName>vlm:Knights</GroupName>" +
                  inner + "</Event>");
         GamePortalEventPostGroup(xml.Root());
         events.Pump();
         GcSetEventContext(nullptr);
         return GcTest::Posted();
     }
-    void Group(const std::string& inner) {
-        for (const GcTest::PostedEvent& event : GroupEvents(inner))
+    void Group(const std::string& inner, uint8_t id = 30) {
+        for (const GcTest::PostedEvent& event : GroupEvents(inner, id))
             Event(event.code, event.data);
     }
     static std::string Role(const std::string& name, uint32_t rank, const std::string& flags = "") {
@@ -56,6 +56,11 @@ TEST_F(PortalGroup, WatchingTwiceAndUnwatchingOnceSendsOnce) {
     group->UnwatchEventLists(7, 1, ids);
     group->UnwatchEventLists(7, 1, ids);
     EXPECT_EQ("SetWatch 30 0 4 {7,8}", sent.lines.back());
+    // A list id beyond the 32 bits of a pair's mask is asked for in no pair.
+    const uint32_t far[] = {40};
+    group->WatchEventLists(7, 1, far);
+    EXPECT_EQ("SetWatch 30 0 4 {7,8}", sent.lines.back());
+    EXPECT_EQ(5u, sent.lines.size());
     // A group that goes stops watching.
     User(5, "ann", GroupXml(30, "Knights", "none"));
     EXPECT_EQ(nullptr, Knights());
@@ -132,6 +137,12 @@ TEST_F(PortalGroup, RolesRankAndRefuseLeaderFlags) {
     EXPECT_EQ(1u, officer->Outranks(member));
     EXPECT_EQ(0u, member->Outranks(officer));
     EXPECT_EQ(1u, leader->Outranks(leader));
+    // A role of another group is outranked by none.
+    Group(Rules("std", Role("member", 3)) + "<Members>" + Member(6, "bob", "member") + "</Members>", 31);
+    IRole* otherMember = static_cast<CGroup*>(context->FindGroup(Id(31)))->FindRole(u"member", -1);
+    ASSERT_NE(nullptr, otherMember);
+    EXPECT_EQ(0u, officer->Outranks(otherMember));
+    EXPECT_EQ(0u, leader->Outranks(otherMember));
     EXPECT_TRUE(leader->IsLeader() && leader->IsMemberOrLeader() && !leader->IsRealNonLeader());
     EXPECT_TRUE(officer->IsRealNonLeader());
     EXPECT_EQ(leader, group->GetMemberRole(context->GetClientUser()));
