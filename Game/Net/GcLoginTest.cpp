@@ -571,6 +571,28 @@ TEST_F(GcLoginTest, ALoginLostAfterItsReplyTriesThreeDatacentersAndTells) {
 // A server that takes the connection and says nothing: the login and the
 // game join end with the time-out's error, and the login tries no other
 // datacenter.
+// While a connected record's handshake runs, a flag request is answered
+// with the session layer's pending record, not the connection layer's.
+TEST_F(GcLoginTest, WhileTheHandshakeRunsTheFlagIsAnsweredWithThePendingRecord) {
+    GcTransSetTimeoutForTest(300);
+    m_auth.Run([](CGcServer& s) {
+        std::vector<uint8_t> opening;
+        return s.Accept(16, &opening);
+    });
+    GcApiCharacterSelect(u"x");
+    ClientErrInfo seen = {};
+    ASSERT_TRUE(m_events.PumpUntil([&seen] {
+        const ClientErrInfo* status = GcAuthSendFlag(1);
+        if (status)
+            seen = *status;
+        return status && status->line == 1110;
+    })) << seen.error << " line " << seen.line;
+    EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_PENDING, 0, 0, 1110), seen));
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_CHARACTER_SELECT) != nullptr; }));
+    EXPECT_EQ(CLIENT_ERR_TIMEOUT, FindPosted(GC_API_EVENT_CHARACTER_SELECT)->As<GcSelectResult>().errInfo.error);
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
+}
+
 TEST_F(GcLoginTest, ASilentServerEndsTheRequestWithATimeOut) {
     GcTransSetTimeoutForTest(300);
     m_auth.Run([](CGcServer& s) {

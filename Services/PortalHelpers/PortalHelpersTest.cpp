@@ -155,6 +155,10 @@ TEST(PortalHelpers, PresenceBodies) {
     const std::string noneText = Text(none);
     EXPECT_EQ(std::string::npos, noneText.find("\r\nm:"));
     EXPECT_EQ("<Request><UserName>you</UserName></Request>", BodyOf(noneText));
+    // The first and the last of the seven.
+    CInetMsgOut ends;
+    PhWriteSetContactRelation(&ends, 0, PhUserRef{"me", Guid{}}, PhUserRef{"you", Guid{}}, 0, 0x41, nullptr);
+    EXPECT_EQ("<Request><UserName>you</UserName><Relation><Keep/><Inviter/></Relation></Request>", BodyOf(Text(ends)));
     // A bit beyond the seven relations is no relation either.
     CInetMsgOut beyond;
     PhWriteSetContactRelation(&beyond, 0, PhUserRef{"me", Guid{}}, PhUserRef{"you", Guid{}}, 0, 0x80, nullptr);
