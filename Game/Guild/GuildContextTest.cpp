@@ -178,22 +178,23 @@ TEST_F(GuildContext, MovingAndDeletingRolesRenumbersTheOthersDensely) {
     sent.lines.clear();
     Guild30()->GetRoster()->FindRole(PortalRole(u"d"))->Move(2, true);
     // d takes 2; a, b and c move down to 3, 4 and 4.
-    const std::vector<std::string> moved = {"SetRoleData 1 30 d null 2 0", "SetRoleData 2 30 a null 3 0",
-                                            "SetRoleData 3 30 b null 4 0", "SetRoleData 4 30 c null 4 0"};
+    // A new rank leaves the flags as they are (0x100).
+    const std::vector<std::string> moved = {"SetRoleData 1 30 d null 2 256", "SetRoleData 2 30 a null 3 256",
+                                            "SetRoleData 3 30 b null 4 256", "SetRoleData 4 30 c null 4 256"};
     EXPECT_EQ(moved, sent.lines);
 
     Group(Rules(Role("leader", 1) + Role("a", 2) + Role("b", 3) + Role("c", 5)));
     sent.lines.clear();
     Guild30()->GetRoster()->FindRole(PortalRole(u"b"))->Delete();
     // b is removed; a keeps 2 (the portal sends no unchanged rank) and c gets 3.
-    const std::vector<std::string> deleted = {"SetRoleData 5 30 b '' 0 0", "SetRoleData 6 30 c null 3 0"};
+    const std::vector<std::string> deleted = {"SetRoleData 5 30 b '' 0 256", "SetRoleData 6 30 c null 3 256"};
     EXPECT_EQ(deleted, sent.lines);
 
     Group(Rules(Role("leader", 1) + Role("a", 2) + Role("b", 3) + Role("c", 3) + Role("d", 4)));
     sent.lines.clear();
     Guild30()->GetRoster()->FindRole(PortalRole(u"d"))->Move(3, false);
     // Without the shift d joins b and c at 3; nobody moves down.
-    EXPECT_EQ(std::vector<std::string>{"SetRoleData 7 30 d null 3 0"}, sent.lines);
+    EXPECT_EQ(std::vector<std::string>{"SetRoleData 7 30 d null 3 256"}, sent.lines);
 }
 
 TEST_F(GuildContext, CreationMakesRoleNamesDistinctSendsOnceAndForgetsTheRecord) {

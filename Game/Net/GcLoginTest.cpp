@@ -571,6 +571,53 @@ TEST_F(GcLoginTest, ALoginLostAfterItsReplyTriesThreeDatacentersAndTells) {
 // A server that takes the connection and says nothing: the login and the
 // game join end with the time-out's error, and the login tries no other
 // datacenter.
+// While a connected record's handshake runs, a flag request is answered
+// with the session layer's pending record, not the connection layer's.
+TEST_F(GcLoginTest, WhileTheHandshakeRunsTheFlagIsAnsweredWithThePendingRecord) {
+    GcTransSetTimeoutForTest(300);
+    m_auth.Run([](CGcServer& s) {
+        std::vector<uint8_t> opening;
+        return s.Accept(16, &opening);
+    });
+    GcApiCharacterSelect(u"x");
+    ClientErrInfo seen = {};
+    ASSERT_TRUE(m_events.PumpUntil([&seen] {
+        const ClientErrInfo* status = GcAuthSendFlag(1);
+        if (status)
+            seen = *status;
+        return status && status->line == 1110;
+    })) << seen.error << " line " << seen.line;
+    EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_PENDING, 0, 0, 1110), seen));
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_CHARACTER_SELECT) != nullptr; }));
+    EXPECT_EQ(CLIENT_ERR_TIMEOUT, FindPosted(GC_API_EVENT_CHARACTER_SELECT)->As<GcSelectResult>().errInfo.error);
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
+}
+
+// A connection lost during its handshake stops counting as pending: the
+// request ends with the lost connection's error at once, and the layer
+// answers with that error afterwards, not as still waiting.
+TEST_F(GcLoginTest, AConnectionLostDuringItsHandshakeEndsTheRequestWith425) {
+    GcTransSetTimeoutForTest(5000);
+    m_auth.Run([](CGcServer& s) {
+        std::vector<uint8_t> opening;
+        if (!s.Accept(16, &opening))
+            return false;
+        s.Close();
+        return true;
+    });
+    GcApiCharacterSelect(u"x");
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_CHARACTER_SELECT) != nullptr; }));
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
+    const ClientErrInfo ended = FindPosted(GC_API_EVENT_CHARACTER_SELECT)->As<GcSelectResult>().errInfo;
+    EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_AUTH_CONNECT_FAILED, 0, 0, 425), ended))
+        << ended.error << " line " << ended.line;
+    m_events.Pump();
+    const ClientErrInfo* status = GcAuthSendFlag(1);
+    ASSERT_NE(nullptr, status);
+    EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_AUTH_CONNECT_FAILED, 0, 0, 425), *status))
+        << status->error << " line " << status->line;
+}
+
 TEST_F(GcLoginTest, ASilentServerEndsTheRequestWithATimeOut) {
     GcTransSetTimeoutForTest(300);
     m_auth.Run([](CGcServer& s) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,16 @@ TEST_F(GcPortalTest, LaunchStringChoosesTheAliasEvenWhenNotListed) {
     EXPECT_EQ(std::u16string(u"Elsewhere"), std::u16string(portal.alias));
     const std::vector<Peers::PortalRequest> requests = m_portal.Requests();
     EXPECT_NE(std::string::npos, requests.back().body.find("<AccountAlias>Elsewhere</AccountAlias>"));
+
+    // With a single game account the launch string is not asked.
+    Peers::PortalAccount solo;
+    solo.password = "pw-3";
+    memcpy(solo.userId, USER_ID, 16);
+    solo.aliases = {"Only"};
+    m_portal.AddAccount("solo@example.test", solo);
+    GcTest::Posted().clear();
+    EXPECT_EQ(std::u16string(u"Only"), std::u16string(PortalLogin(u"solo@example.test", u"pw-3").alias));
+    ParamSetString(PARAM_STRING_PORTALALIAS, u"");
 }
 
 TEST_F(GcPortalTest, AccountWithoutGameAccountsEndsWith1038) {
@@ -192,6 +203,13 @@ TEST_F(GcPortalTest, RememberedCredentialLogsInWithoutThePassword) {
     // An empty password leaves the stored credential alone.
     EXPECT_EQ(1, Prefs().stores);
     EXPECT_EQ(stored, Prefs().credential);
+
+    // A login with a password stores its credential again.
+    GcTest::Posted().clear();
+    Prefs().credential.clear();
+    PortalLogin(u"ann@example.test", u"pw-1");
+    EXPECT_EQ(2, Prefs().stores);
+    EXPECT_EQ(stored, Prefs().credential);
 }
 
 TEST_F(GcPortalTest, EventsAndResultsArePostedToTheClientThread) {
@@ -227,6 +245,61 @@ TEST_F(GcPortalTest, EventsAndResultsArePostedToTheClientThread) {
             EXPECT_EQ(42u, result.tag);
             EXPECT_EQ(3007u, result.errInfo.error);
         }
+    }
+}
+
+// Each operation of the portal context that the portal accepts tells its
+// tag with the line of its success; a group invite's success is an
+// all-zero record; a group role change tells nothing either way, and a
+// role's new data nothing when they are taken.
+TEST_F(GcPortalTest, EachOperationTellsItsSuccessWithItsLine) {
+    PortalLogin(u"ann@example.test", u"pw-1");
+    for (uint32_t i = 0; i < 8; ++i) {
+        for (const char* name : {PhChannelRequestName(i), PhPresenceRequestName(i), PhGroupRequestName(i)})
+            m_portal.SetReply(name, "<Reply/>");
+    }
+    const Guid group = {7, 0, 0, {}};
+    const Guid someone = {9, 0, 0, {}};
+    PortalCliUser pal = {someone, u"pal"};
+    PortalCliChannel channel = {pal, u"room"};
+    struct Case {
+        const char* what;
+        std::function<void(uint32_t tag)> send;
+        ClientErrInfo told;
+    };
+    const std::vector<Case> cases = {
+        {"channel invite", [&](uint32_t tag) { GcPortalChannelInvite(tag, channel, pal, 1, nullptr, u"come"); },
+         ClientErr(0, 11, 4, 520)},
+        {"channel join",
+         [&](uint32_t tag) { GcPortalChannelJoin(tag, channel, 3, 1, nullptr, nullptr, nullptr, false); },
+         ClientErr(0, 11, 4, 579)},
+        {"channel join existing",
+         [&](uint32_t tag) { GcPortalChannelJoin(tag, channel, 3, 1, nullptr, nullptr, nullptr, true); },
+         ClientErr(0, 11, 4, 579)},
+        {"channel set role", [&](uint32_t tag) { GcPortalChannelSetRole(tag, channel, someone, 4, nullptr); },
+         ClientErr(0, 11, 4, 697)},
+        {"contact data", [&](uint32_t tag) { GcPortalPresSetContactData(tag, pal, 1, u"buddy"); },
+         ClientErr(0, 11, 4, 904)},
+        {"contact relation", [&](uint32_t tag) { GcPortalPresSetContactRelation(tag, pal, 1, 2, nullptr); },
+         ClientErr(0, 11, 4, 973)},
+        {"status", [&](uint32_t tag) { GcPortalPresSetStatus(tag, 2, u"away"); }, ClientErr(0, 11, 4, 1115)},
+        {"group invite", [&](uint32_t tag) { GcPortalGroupInvite(tag, group, pal, nullptr, u"join us"); },
+         ClientErr(0, 0, 0, 0)},
+    };
+    uint32_t tag = 100;
+    for (const Case& c : cases) {
+        GcTest::Posted().clear();
+        // Two requests go first that tell nothing; the portal answers in
+        // order, so the operation's result comes after theirs.
+        GcPortalGroupSetRole(group, someone, u"officer");
+        GcPortalGroupSetRoleData(99, group, u"officer", nullptr, 2, 0x100, nullptr);
+        c.send(++tag);
+        ASSERT_TRUE(m_events.PumpUntil([] { return CountPosted(GC_API_EVENT_PORTAL_OP_FAILED) != 0; })) << c.what;
+        ASSERT_EQ(1u, CountPosted(GC_API_EVENT_PORTAL_OP_FAILED)) << c.what;
+        const GcPortalOpResult result = FindPosted(GC_API_EVENT_PORTAL_OP_FAILED)->As<GcPortalOpResult>();
+        EXPECT_EQ(tag, result.tag) << c.what;
+        EXPECT_TRUE(ClientErrEqual(c.told, result.errInfo))
+            << c.what << ": " << result.errInfo.error << "/" << result.errInfo.line;
     }
 }
 

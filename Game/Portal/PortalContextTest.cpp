@@ -114,9 +114,10 @@ TEST_F(PortalContext, AFailedPartyCreationFailsTheWaitingInvitationOnce) {
     const uint32_t party = context->CreateParty();
     ASSERT_NE(invite, party);
     listener.lines.clear();
-    Event(GC_API_EVENT_PORTAL_OP_FAILED, OpResult(party, 7));
-    const std::vector<std::string> expected = {"RequestResult " + std::to_string(invite) + " 7",
-                                               "RequestResult " + std::to_string(party) + " 7"};
+    // The smallest error is a failure.
+    Event(GC_API_EVENT_PORTAL_OP_FAILED, OpResult(party, 1));
+    const std::vector<std::string> expected = {"RequestResult " + std::to_string(invite) + " 1",
+                                               "RequestResult " + std::to_string(party) + " 1"};
     EXPECT_EQ(expected, listener.lines);
     // Nothing waits any more: joining a party sends no invitation, and a new
     // creation is a new request.
@@ -154,6 +155,30 @@ TEST_F(PortalContext, AFailedInvitationMakesTheClientLeaveThePartyItMadeForIt) {
     EXPECT_EQ(std::vector<std::string>{"RequestResult 3 0"}, listener.lines);
 }
 
+// The invitation's own result: a success keeps the client in its party, a
+// failure without a party sends nothing, and either frees the way for the
+// next invitation to wait for a party.
+TEST_F(PortalContext, TheWaitingInvitationsResultLeavesOnlyAPartyMadeForAFailure) {
+    User(1, "self");
+    const uint32_t first = context->InviteToPartyByName(u"ann");
+    Event(GC_API_EVENT_PORTAL_OP_FAILED, OpResult(context->CreateParty(), 0));
+    JoinParty();
+    sent.lines.clear();
+    Event(GC_API_EVENT_PORTAL_OP_FAILED, OpResult(first, 0));
+    EXPECT_TRUE(sent.lines.empty());
+    // Out of the party, the next invitation waits for a new one.
+    User(1, "self", ChannelXml("vlm:party1", 2, 0));
+    ASSERT_EQ(nullptr, context->GetPartyChannel());
+    sent.lines.clear();
+    const uint32_t second = context->InviteToPartyByName(u"bob");
+    EXPECT_NE(0u, second);
+    ASSERT_EQ(1u, sent.lines.size());
+    EXPECT_EQ(0u, sent.lines[0].find("Join "));
+    // Its failure before any party exists leaves nothing to leave.
+    Event(GC_API_EVENT_PORTAL_OP_FAILED, OpResult(second, 12));
+    EXPECT_EQ(1u, sent.lines.size());
+}
+
 TEST_F(PortalContext, PartyOperationsWithoutAPartySendNothing) {
     User(1, "self");
     EXPECT_EQ(0u, context->KickFromParty(Id(4)));
@@ -176,6 +201,23 @@ TEST_F(PortalContext, PartyOperationsWithoutAPartySendNothing) {
     ASSERT_EQ(sizeof(Gc::MsgPortalRepresentGuild), sent.gameMessages[1].size());
     EXPECT_EQ(40u, sent.gameMessages[1][2 + 15]);
     EXPECT_EQ(std::vector<uint8_t>(16, 0), std::vector<uint8_t>(sent.gameMessages[2].begin() + 2, sent.gameMessages[2].end()));
+}
+
+// Joining another's party names that user as the channel and asks to be
+// let in; a squad invitation names the invitee as the channel and the
+// client as the invited user; a kick sets the member's role in the party
+// to none.
+TEST_F(PortalContext, PartyAndSquadRequestsNameTheirChannelAndRoles) {
+    JoinParty();
+    EXPECT_EQ(1u, context->JoinPartyOfName(u"ann"));
+    EXPECT_EQ(2u, context->JoinPartyOfUser(Id(7)));
+    EXPECT_EQ(3u, context->InviteToSquadByName(u"bob"));
+    EXPECT_EQ(4u, context->InviteToSquadById(Id(8)));
+    EXPECT_EQ(5u, context->KickFromParty(Id(7)));
+    const std::vector<std::string> expected = {
+        "JoinExisting 1 [ ann/0] 1 2", "JoinExisting 2 [ /7] 1 2", "Invite 3 [ bob/0] self/1 4",
+        "Invite 4 [ /8] self/1 4",    "SetRole 5 [vlm:party1 /0] 7 0"};
+    EXPECT_EQ(expected, sent.lines);
 }
 
 TEST_F(PortalContext, ContactRequestsNameTheLocalUserAndTheRelation) {

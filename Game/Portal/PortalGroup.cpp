@@ -2,6 +2,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Game/Portal/PortalInternal.h"
 #include "Services/PortalCli/PortalCli.h"
+#include "Services/PortalHelpers/PortalHelpers.h"
 
 #include <algorithm>
 
@@ -68,8 +69,7 @@ const wchar* CRole::GetName(uint32_t* chars) const {
 
 uint32_t CRole::Remove() {
     const uint32_t requestId = m_group->m_context->NextRequestId();
-    m_group->m_context->Send()->GroupSetRoleData(requestId, m_group->m_guid, m_str, u"", 0,
-                                                 PortalRoleFlagsToNet(m_flags));
+    m_group->m_context->Send()->GroupSetRoleData(requestId, m_group->m_guid, m_str, u"", 0, PH_ROLE_FLAGS_UNCHANGED);
     return requestId;
 }
 
@@ -84,8 +84,9 @@ uint32_t CRole::SetRank(uint32_t rank) {
     if (rank == m_rank)
         return 0;
     const uint32_t requestId = m_group->m_context->NextRequestId();
+    // The flags stay as the server has them, which may be newer than ours.
     m_group->m_context->Send()->GroupSetRoleData(requestId, m_group->m_guid, m_str, nullptr, rank,
-                                                 PortalRoleFlagsToNet(m_flags));
+                                                 PH_ROLE_FLAGS_UNCHANGED);
     return requestId;
 }
 

@@ -9,18 +9,18 @@ class PortalGroup : public CPortalFixture {
 protected:
     // The group events of one group element, as the game-client layer
     // posts them.
-    std::vector<GcTest::PostedEvent> GroupEvents(const std::string& inner) {
+    std::vector<GcTest::PostedEvent> GroupEvents(const std::string& inner, uint8_t id = 30) {
         GcTest::CEventScope events;
         GcSetEventContext(events.Context());
-        CXml xml("<Event><Type>vlm:Guild</Type><GroupId>" + IdText(30) + "</GroupId><GroupName>vlm:Knights</GroupName>" +
+        CXml xml("<Event><Type>vlm:Guild</Type><GroupId>" + IdText(id) + "</GroupId><GroupName>vlm:Knights</GroupName>" +
                  inner + "</Event>");
         GamePortalEventPostGroup(xml.Root());
         events.Pump();
         GcSetEventContext(nullptr);
         return GcTest::Posted();
     }
-    void Group(const std::string& inner) {
-        for (const GcTest::PostedEvent& event : GroupEvents(inner))
+    void Group(const std::string& inner, uint8_t id = 30) {
+        for (const GcTest::PostedEvent& event : GroupEvents(inner, id))
             Event(event.code, event.data);
     }
     static std::string Role(const std::string& name, uint32_t rank, const std::string& flags = "") {
@@ -56,6 +56,11 @@ TEST_F(PortalGroup, WatchingTwiceAndUnwatchingOnceSendsOnce) {
     group->UnwatchEventLists(7, 1, ids);
     group->UnwatchEventLists(7, 1, ids);
     EXPECT_EQ("SetWatch 30 0 4 {7,8}", sent.lines.back());
+    // A list id beyond the 32 bits of a pair's mask is asked for in no pair.
+    const uint32_t far[] = {40};
+    group->WatchEventLists(7, 1, far);
+    EXPECT_EQ("SetWatch 30 0 4 {7,8}", sent.lines.back());
+    EXPECT_EQ(5u, sent.lines.size());
     // A group that goes stops watching.
     User(5, "ann", GroupXml(30, "Knights", "none"));
     EXPECT_EQ(nullptr, Knights());
@@ -110,7 +115,7 @@ TEST_F(PortalGroup, RoleTextChangesFireByKind) {
 }
 
 TEST_F(PortalGroup, RolesRankAndRefuseLeaderFlags) {
-    Group(Rules("std", Role("leader", 1) + Role("officer", 2) + Role("member", 3)) + "<Members>" +
+    Group(Rules("std", Role("leader", 1) + Role("officer", 2, "<Talk/>") + Role("member", 3)) + "<Members>" +
           Member(1, "self", "leader") + Member(5, "ann", "member") + "</Members>");
     CGroup* group = Knights();
     IRole* leader = group->FindRole(u"leader", -1);
@@ -119,10 +124,12 @@ TEST_F(PortalGroup, RolesRankAndRefuseLeaderFlags) {
     ASSERT_TRUE(leader && officer && member);
     EXPECT_EQ(0u, officer->SetRank(2));
     EXPECT_TRUE(sent.lines.empty());
+    // A new rank and a removal leave the flags as they are (0x100: no
+    // flags written), even for a role that has some.
     EXPECT_EQ(1u, officer->SetRank(4));
-    EXPECT_EQ("SetRoleData 1 30 officer null 4 0", sent.lines.back());
+    EXPECT_EQ("SetRoleData 1 30 officer null 4 256", sent.lines.back());
     EXPECT_EQ(2u, member->Remove());
-    EXPECT_EQ("SetRoleData 2 30 member '' 0 0", sent.lines.back());
+    EXPECT_EQ("SetRoleData 2 30 member '' 0 256", sent.lines.back());
     for (uint32_t flag : {0x02u, 0x08u, 0x10u})
         EXPECT_EQ(0u, leader->AllowsFlags(flag | 0x01)) << flag;
     EXPECT_EQ(1u, leader->AllowsFlags(0x01 | 0x80));
@@ -130,6 +137,12 @@ TEST_F(PortalGroup, RolesRankAndRefuseLeaderFlags) {
     EXPECT_EQ(1u, officer->Outranks(member));
     EXPECT_EQ(0u, member->Outranks(officer));
     EXPECT_EQ(1u, leader->Outranks(leader));
+    // A role of another group is outranked by none.
+    Group(Rules("std", Role("member", 3)) + "<Members>" + Member(6, "bob", "member") + "</Members>", 31);
+    IRole* otherMember = static_cast<CGroup*>(context->FindGroup(Id(31)))->FindRole(u"member", -1);
+    ASSERT_NE(nullptr, otherMember);
+    EXPECT_EQ(0u, officer->Outranks(otherMember));
+    EXPECT_EQ(0u, leader->Outranks(otherMember));
     EXPECT_TRUE(leader->IsLeader() && leader->IsMemberOrLeader() && !leader->IsRealNonLeader());
     EXPECT_TRUE(officer->IsRealNonLeader());
     EXPECT_EQ(leader, group->GetMemberRole(context->GetClientUser()));
@@ -144,6 +157,18 @@ TEST_F(PortalGroup, RolesRankAndRefuseLeaderFlags) {
     EXPECT_EQ("GroupSetRole 30 5 none", sent.lines.back());
     context->RequestGroupInfo(Id(30), 0x7 | 0x8);
     EXPECT_EQ("GetGroupInfo 30 7", sent.lines.back());
+}
+
+// Only a client with a real role in the group may invite to it.
+TEST_F(PortalGroup, InvitingNeedsARealRoleOfTheClientInTheGroup) {
+    User(1, "self", GroupXml(30, "Knights", "invited"));
+    User(5, "ann", GroupXml(31, "Others", "member"));
+    EXPECT_EQ(0u, context->InviteToGroup(Id(30), Guid{}, u"dora"));
+    EXPECT_EQ(0u, context->InviteToGroup(Id(31), Id(6), nullptr));
+    EXPECT_TRUE(sent.lines.empty());
+    User(1, "self", GroupXml(30, "Knights", "member"));
+    EXPECT_NE(0u, context->InviteToGroup(Id(30), Id(6), nullptr));
+    EXPECT_EQ(1u, sent.lines.size());
 }
 
 TEST_F(PortalGroup, AppDataAndEventListsReachListenersOfKnownGroupsAndRoles) {

@@ -175,6 +175,11 @@ TEST_F(PortalUserDataApply, NotificationsComeInTheirFixedOrder) {
     EXPECT_TRUE(Changes("<HS>2</HS><M>1</M><CN>Anna</CN><P>1,2</P>").empty());
 }
 
+TEST_F(PortalUserDataApply, ACharacterNameOfTheFullTwentyCharactersIsKeptWhole) {
+    EXPECT_EQ(std::vector<std::string>{"CharacterName ann"}, Changes("<CN>Abcdefghijklmnopqrst</CN>"));
+    EXPECT_EQ(u"Abcdefghijklmnopqrst", std::u16string(Find(5)->GetCharacterName()));
+}
+
 TEST_F(PortalUserDataApply, AppDataThatDoNotUnpackAreSkippedAndTheRestApplies) {
     // A user info whose app data were cut: the user is still updated.
     Bytes body = UserInfo(5, "ann", "away", "<AppData><CN>x</CN></AppData>" + ChannelXml("vlm:c", 0, 3));

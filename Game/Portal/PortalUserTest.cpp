@@ -119,6 +119,14 @@ TEST_F(PortalUser, VotesNameKnownUsersAndForgetUsersThatGo) {
     // A voted-for user that goes leaves no entry behind.
     User(5, "ann", ChannelXml("vlm:c", 0, 3, 6, 4));
     ASSERT_EQ(1u, channel->GetVoteCount());
+    // A new vote of the member replaces its entry: user and role.
+    User(7, "cy", ChannelXml("vlm:c", 0, 3));
+    User(5, "ann", ChannelXml("vlm:c", 0, 3, 7, 2));
+    ASSERT_EQ(1u, channel->GetVoteCount());
+    EXPECT_EQ(Find(7), channel->GetVote(0)->vote);
+    EXPECT_EQ(2u, channel->GetVote(0)->role);
+    EXPECT_EQ("Vote vlm:c ann cy 2", listener.lines.back());
+    User(5, "ann", ChannelXml("vlm:c", 0, 3, 6, 4));
     User(6, "bob", ChannelXml("vlm:c", 0, 0));
     ASSERT_EQ(nullptr, Find(6));
     EXPECT_EQ(0u, channel->GetVoteCount());
@@ -151,6 +159,37 @@ TEST_F(PortalUser, ChannelInfoStoresTheGroupAndTheRoster) {
     // Without "_W" the roster stays.
     Event(GC_PORTAL_EVENT_CHANNEL_INFO, ChannelInfo("vlm:c", ""));
     EXPECT_EQ(2u, channel->GetRoster().size());
+}
+
+// The channel's own requests name it; a role outside the table is refused.
+TEST_F(PortalUser, ChannelRequestsNameTheChannelAndTheClientsStandingInIt) {
+    User(1, "self", ChannelXml("vlm:p", 2, 2));
+    User(5, "ann", ChannelXml("vlm:p", 2, 4));
+    CChannel* channel = context->FindChannel(u"vlm:p");
+    ASSERT_NE(nullptr, channel);
+    EXPECT_TRUE(channel->IsClientPending());
+    EXPECT_FALSE(channel->IsClientMember());
+    EXPECT_EQ(1u, channel->CountPendingMembers());
+    EXPECT_EQ(1u, channel->CountActiveMembers());
+    EXPECT_EQ(Find(5), channel->GetFirstAdmin());
+    EXPECT_EQ(4u, channel->GetValue4());
+    sent.lines.clear();
+    EXPECT_EQ(1u, channel->InviteSelf());
+    EXPECT_EQ(2u, channel->SetMemberRole(Find(5), 3));
+    EXPECT_EQ(3u, channel->SetMemberRole(nullptr, 0));
+    EXPECT_EQ(4u, channel->Leave());
+    EXPECT_EQ(5u, channel->SetMemberRole(Find(5), 4));
+    const std::vector<std::string> expected = {"Invite 1 [vlm:p self/1] self/1 2", "SetRole 2 [vlm:p /0] 5 3",
+                                               "SetRole 3 [vlm:p /0] 0 0", "SetRole 4 [vlm:p /0] 1 0",
+                                               "SetRole 5 [vlm:p /0] 5 4"};
+    EXPECT_EQ(expected, sent.lines);
+    EXPECT_DEATH(channel->SetMemberRole(Find(5), 5), "No valid case for switch variable 'EPortalChannelRole'");
+    // Let in, the client is a member.
+    User(1, "self", ChannelXml("vlm:p", 2, 3));
+    EXPECT_FALSE(channel->IsClientPending());
+    EXPECT_TRUE(channel->IsClientMember());
+    EXPECT_EQ(0u, channel->CountPendingMembers());
+    EXPECT_EQ(2u, channel->CountActiveMembers());
 }
 
 TEST_F(PortalUser, TalkReachesChannelAndPartyListeners) {

@@ -54,6 +54,35 @@ TEST(PortalUtil, RoleTexts) {
     EXPECT_EQ(std::u16string(u"leader"), std::u16string(PortalRoleNameLeader()));
 }
 
+// The counted forms: chars counts the terminator, -1 reads to it, and 0
+// is no text at all.
+TEST(PortalUtil, CountedRoleTexts) {
+    const wchar emptyThenX[] = {0, u'x', 0};
+    struct Case {
+        const wchar* role;
+        int32_t chars;
+        bool none;
+        bool pending;
+    };
+    const Case cases[] = {
+        {u"applied", 8, false, true},  {u"applied", 7, false, false}, {u"applied", -1, false, true},
+        {u"applied", 0, true, false},  {u"appliedX", -1, false, false}, {u"x", 0, true, false},
+        {u"x", 1, false, false},       {emptyThenX, 1, true, false},  {emptyThenX, -1, true, false},
+        {u"none", 5, true, false},     {u"invited", 8, false, true},
+    };
+    for (const Case& c : cases) {
+        const std::u16string shown = c.role[0] ? c.role : u"(empty)";
+        EXPECT_EQ(c.none, PortalRoleIsNone(c.role, c.chars)) << std::string(shown.begin(), shown.end()) << " " << c.chars;
+        EXPECT_EQ(c.pending, PortalRoleIsPending(c.role, c.chars))
+            << std::string(shown.begin(), shown.end()) << " " << c.chars;
+        EXPECT_EQ(!c.none && !c.pending, PortalRoleIsReal(c.role, c.chars))
+            << std::string(shown.begin(), shown.end()) << " " << c.chars;
+    }
+    // A marker as the very first character counts.
+    EXPECT_TRUE(PortalNameHasScope(u":name"));
+    EXPECT_EQ(std::u16string(u"room"), std::u16string(PortalNameSkipDataCenter(u"$room")));
+}
+
 TEST(PortalUtilDeathTest, UnknownWireValuesStop) {
     EXPECT_DEATH(PortalStatusFromNet(3), "ENetPortalPresStatus");
     EXPECT_DEATH(PortalStatusToNet(4), "EPortalStatus");

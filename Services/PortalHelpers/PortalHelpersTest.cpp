@@ -49,6 +49,8 @@ TEST(PortalHelpers, GuidAndReferenceTexts) {
     char text[PH_USER_REF_CHARS];
     PhFormatUserRef(text, PhUserRef{"Ann", SampleGuid()});
     EXPECT_STREQ("$04030201-0605-0807-090A-0B0C0D0E0F10;Ann", text);
+    PhFormatUserRef(text, PhUserRef{"A", SampleGuid()});
+    EXPECT_STREQ("$04030201-0605-0807-090A-0B0C0D0E0F10;A", text);
     PhFormatUserRef(text, PhUserRef{"Ann", Guid{}});
     EXPECT_STREQ("@Ann", text);
     PhFormatUserRef(text, PhUserRef{nullptr, SampleGuid()});
@@ -76,6 +78,12 @@ TEST(PortalHelpersDeathTest, InvalidReferencesAndValuesAreRefused) {
                                       PhUserRef{"b", Guid{}}, 7, nullptr, nullptr),
                  "type < NET_PORTAL_CHANNEL_TYPES");
     EXPECT_DEATH(PhWriteGetGroupInfo(&msg, 0, Guid{}, 1), "!m_groupId.IsZero\\(\\)");
+    // A status has a name only in the table.
+    EXPECT_DEATH(PhStatusName(NET_PORTAL_PRES_STATUSES), "status < NET_PORTAL_PRES_STATUSES");
+    // A required text must be given; watched lists need their type's converter.
+    EXPECT_DEATH(PhWriteSetRoleData(&msg, 0, SampleGuid(), nullptr, nullptr, 0, 0, nullptr), "value != NULL");
+    const PhEventListPair list = {1, 1};
+    EXPECT_DEATH(PhWriteSetWatch(&msg, 0, SampleGuid(), 1, 0, &list, 1), "historyListConverter");
 }
 
 // Names are cut at a character boundary, never inside a sequence.
@@ -147,6 +155,14 @@ TEST(PortalHelpers, PresenceBodies) {
     const std::string noneText = Text(none);
     EXPECT_EQ(std::string::npos, noneText.find("\r\nm:"));
     EXPECT_EQ("<Request><UserName>you</UserName></Request>", BodyOf(noneText));
+    // The first and the last of the seven.
+    CInetMsgOut ends;
+    PhWriteSetContactRelation(&ends, 0, PhUserRef{"me", Guid{}}, PhUserRef{"you", Guid{}}, 0, 0x41, nullptr);
+    EXPECT_EQ("<Request><UserName>you</UserName><Relation><Keep/><Inviter/></Relation></Request>", BodyOf(Text(ends)));
+    // A bit beyond the seven relations is no relation either.
+    CInetMsgOut beyond;
+    PhWriteSetContactRelation(&beyond, 0, PhUserRef{"me", Guid{}}, PhUserRef{"you", Guid{}}, 0, 0x80, nullptr);
+    EXPECT_EQ("<Request><UserName>you</UserName></Request>", BodyOf(Text(beyond)));
     CInetMsgOut relation;
     PhWriteSetContactRelation(&relation, 0, PhUserRef{"me", Guid{}}, PhUserRef{"you", Guid{}}, 2, 0x28, "hi");
     EXPECT_EQ("<Request><UserName>you</UserName><DataCenter>2</DataCenter><Relation><Follow/><Follower/></Relation>"
@@ -172,14 +188,129 @@ TEST(PortalHelpers, ChannelAndGroupBodies) {
     CInetMsgOut role;
     PhWriteSetRoleData(&role, 0, SampleGuid(), "officer", "", 0, PH_ROLE_FLAGS_UNCHANGED, nullptr);
     EXPECT_EQ("<Request><Name>officer</Name><NewName/></Request>", BodyOf(Text(role)));
+    char appXml[] = "<Crest><C>3</C></Crest>";
+    RapidXml::CXParser appParser(4096, 4096);
+    const RapidXml::IXElem* app = appParser.Parse(appXml);
+    ASSERT_NE(nullptr, app);
     CInetMsgOut flags;
-    PhWriteSetRoleData(&flags, 0, SampleGuid(), "lead", nullptr, 3, 0x81, nullptr);
-    EXPECT_EQ("<Request><Name>lead</Name><Rank>3</Rank><Flags><Admin/><Talk/></Flags></Request>",
-              BodyOf(Text(flags)));
+    PhWriteSetRoleData(&flags, 0, SampleGuid(), "lead", nullptr, 3, 0x81, app);
+    const std::string flagsText = Text(flags);
+    EXPECT_EQ(0u, flagsText.find("P /Group/SetRoleData "));
+    EXPECT_NE(std::string::npos, flagsText.find("\r\nt:$04030201-0605-0807-090A-0B0C0D0E0F10\r\n"));
+    EXPECT_EQ("<Request><Name>lead</Name><Rank>3</Rank><Flags><Admin/><Talk/></Flags>"
+              "<AppData><Crest><C>3</C></Crest></AppData></Request>",
+              BodyOf(flagsText));
 
     CInetMsgOut group;
     PhWriteGetGroupInfo(&group, 0, SampleGuid(), 0x5);
     EXPECT_EQ("<Request><AppData/><Rules/></Request>", BodyOf(Text(group)));
+}
+
+std::string GuidText(const Guid& guid) {
+    char text[GUID_TEXT_CHARS + 1];
+    GuidToString(text, sizeof(text), guid);
+    return text;
+}
+
+// A join names no channel when it makes one; app data go inside "AppData"
+// unless they are that element; a role change and a talk carry the user's
+// id even without a name, and a required text is written when empty.
+TEST(PortalHelpers, ChannelJoinRoleAndTalkBodies) {
+    const std::string id = GuidText(SampleGuid());
+    char extraXml[] = "<Extra><K>v</K></Extra>";
+    RapidXml::CXParser extraParser(4096, 4096);
+    const RapidXml::IXElem* extra = extraParser.Parse(extraXml);
+    ASSERT_NE(nullptr, extra);
+    CInetMsgOut join;
+    PhWriteChannelJoin(&join, 0, PhChannelRef{{nullptr, Guid{}}, nullptr}, PhUserRef{nullptr, SampleGuid()}, 4, 2, "",
+                       "hi", extra, false);
+    const std::string joinText = Text(join);
+    EXPECT_EQ(0u, joinText.find("P /Channel/Join "));
+    EXPECT_EQ(std::string::npos, joinText.find("\r\nt:"));
+    EXPECT_EQ("<Request><UserId>" + id +
+                  "</UserId><UserRole>admin</UserRole><Type>vlm:Party.Ui?</Type><Text>hi</Text>"
+                  "<AppData><Extra><K>v</K></Extra></AppData></Request>",
+              BodyOf(joinText));
+
+    char appXml[] = "<AppData><K>v</K></AppData>";
+    RapidXml::CXParser appParser(4096, 4096);
+    const RapidXml::IXElem* app = appParser.Parse(appXml);
+    ASSERT_NE(nullptr, app);
+    CInetMsgOut existing;
+    PhWriteChannelJoin(&existing, 0, PhChannelRef{{"ann", Guid{}}, nullptr}, PhUserRef{"me", Guid{}}, 1, 2, nullptr,
+                       nullptr, app, true);
+    const std::string existingText = Text(existing);
+    EXPECT_EQ(0u, existingText.find("P /Channel/JoinExisting "));
+    EXPECT_NE(std::string::npos, existingText.find("\r\nt:@user:@ann\r\n"));
+    EXPECT_EQ("<Request><UserName>me</UserName><UserRole>requested</UserRole><Type>vlm:Party.Ui?</Type>"
+              "<AppData><K>v</K></AppData></Request>",
+              BodyOf(existingText));
+
+    CInetMsgOut role;
+    PhWriteChannelSetRole(&role, 0, PhChannelRef{{nullptr, Guid{}}, "room"}, SampleGuid(), 0, nullptr);
+    const std::string roleText = Text(role);
+    EXPECT_EQ(0u, roleText.find("P /Channel/SetRole "));
+    EXPECT_EQ("<Request><UserId>" + id + "</UserId><UserRole>none</UserRole></Request>", BodyOf(roleText));
+
+    CInetMsgOut talk;
+    PhWriteChannelTalk(&talk, 0, PhChannelRef{{nullptr, Guid{}}, "room"}, PhUserRef{nullptr, SampleGuid()}, "");
+    const std::string talkText = Text(talk);
+    EXPECT_EQ(0u, talkText.find("P /Channel/Talk "));
+    EXPECT_NE(std::string::npos, talkText.find("\r\nt:$room\r\n"));
+    EXPECT_NE(std::string::npos, talkText.find("\r\nf:$" + id + "\r\n"));
+    EXPECT_EQ("<Request><UserId>" + id + "</UserId><Text/></Request>", BodyOf(talkText));
+}
+
+TEST(PortalHelpers, ContactDataAndWhisperBodies) {
+    const std::string id = GuidText(SampleGuid());
+    CInetMsgOut data;
+    PhWriteSetContactData(&data, 0, PhUserRef{"me", Guid{}}, PhUserRef{nullptr, SampleGuid()}, 0, "");
+    const std::string dataText = Text(data);
+    EXPECT_EQ(0u, dataText.find("P /Presence/SetContactData "));
+    EXPECT_NE(std::string::npos, dataText.find("\r\nt:@me\r\n"));
+    EXPECT_EQ("<Request><UserId>" + id + "</UserId><Alias/></Request>", BodyOf(dataText));
+    CInetMsgOut whisper;
+    PhWriteWhisper(&whisper, 7, PhUserRef{"pal", Guid{}}, "psst");
+    const std::string whisperText = Text(whisper);
+    EXPECT_EQ(0u, whisperText.find("P /Presence/Whisper "));
+    EXPECT_NE(std::string::npos, whisperText.find("\r\nm:7\r\n"));
+    EXPECT_EQ("<Request><Text>psst</Text></Request>", BodyOf(whisperText));
+}
+
+// Each set bit of each watched pair, lowest first, is one "Events" element
+// named by the group type's converter; an empty scope is left out, and a
+// list the converter does not know or gives no type is skipped.
+TEST(PortalHelpers, SetWatchNamesEachWatchedListThroughTheConverter) {
+    class CConverter final : public IPhGroupHistoryListConverter {
+    public:
+        bool Convert(uint32_t listIndex, uint32_t key, const char** type, char* scope, uint32_t scopeChars,
+                     uint32_t* limit) override {
+            static const char* const TYPES[] = {"T0", "T1", "T2"};
+            if (listIndex == 31)
+                *type = "T31";
+            else if (listIndex < 3)
+                *type = key == 5 ? nullptr : TYPES[listIndex];
+            else
+                return false;
+            PhFormatScope(scope, scopeChars, key);
+            if (key == 9)
+                scope[0] = 0;
+            *limit = 10;
+            return true;
+        }
+    };
+    static CConverter s_converter;
+    PhRegisterGroupHistoryListConverter(0, &s_converter);
+    const PhEventListPair lists[] = {{3, 0x5}, {9, 0x2}, {4, 0x80000008}, {5, 0x1}};
+    CInetMsgOut watch;
+    PhWriteSetWatch(&watch, 0, SampleGuid(), 0, 0x2, lists, 4);
+    const std::string text = Text(watch);
+    EXPECT_EQ(0u, text.find("P /Group/SetWatch "));
+    EXPECT_NE(std::string::npos, text.find("\r\nt:$" + GuidText(SampleGuid()) + "\r\n"));
+    EXPECT_EQ("<Request><Parts><Members/><Events type=\"T0\" scope=\"vlm.3\"/>"
+              "<Events type=\"T2\" scope=\"vlm.3\"/><Events type=\"T1\"/><Events type=\"T31\" scope=\"vlm.4\"/>"
+              "</Parts></Request>",
+              BodyOf(text));
 }
 
 TEST(PortalHelpers, ReadersAndNames) {
