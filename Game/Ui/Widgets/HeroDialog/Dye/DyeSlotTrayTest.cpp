@@ -10,6 +10,7 @@
 #include "Engine/Frame/FrInternal.h"
 #include "Services/File3/FileArchive.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +44,13 @@ public:
         calls.push_back("paint " + std::to_string(equipSlot) + "/" + std::to_string(colorSlot));
     }
     void AddNotify(Ui::IDyeLayoutNotify* notify) override { listeners.push_back(notify); }
-    void RemoveNotify(Ui::IDyeLayoutNotify* notify) override { std::erase(listeners, notify); }
+    void RemoveNotify(Ui::IDyeLayoutNotify* notify) override {
+        std::erase(listeners, notify);
+        ++removals;
+    }
 
     std::vector<std::string> calls;
+    uint32_t removals = 0;
     std::vector<Ui::IDyeLayoutNotify*> listeners;
 };
 
@@ -154,7 +159,8 @@ TEST_F(DyeSlotTrayTest, TheShapeOfEachSquarePicksItsArt) {
         float width, height;
         uint32_t art;
     };
-    for (const Case& c : {Case{0b1111, 4, 27.0f, 27.0f, 111551}, Case{0b0010, 1, 55.0f, 55.0f, 111550},
+    // Channel 4 is none of the piece's four.
+    for (const Case& c : {Case{0b11111, 4, 27.0f, 27.0f, 111551}, Case{0b0010, 1, 55.0f, 55.0f, 111550},
                           Case{0b0111, 3, 55.0f, 27.0f, 111552}}) {
         SCOPED_TRACE(c.channels);
         Show(c.channels);
@@ -177,9 +183,16 @@ TEST_F(DyeSlotTrayTest, APieceWithoutACompositeKeyOrItemGetsNoSquare) {
     m_armor.m_CompositeToken = 0;
     Show(0b1111);
     EXPECT_EQ(0u, FrameGetChild(m_tray, 0));
+    // An item that is no armour piece has no key either.
+    m_armor.m_CompositeToken = 1234;
+    m_def.m_TypePart = nullptr;
+    Show(0b1111);
+    EXPECT_EQ(0u, FrameGetChild(m_tray, 0));
+    TestSupport::CLogLines log;
     m_world.item = nullptr;
     Show(0b1111);
     EXPECT_EQ(0u, FrameGetChild(m_tray, 0));
+    EXPECT_TRUE(log.Has("without an item", LOG_ERROR));
 }
 
 TEST(DyeSlotArtTest, OnlyTheWideArtTurnsAndOnlyHalfWay) {
@@ -284,14 +297,39 @@ TEST_F(DyeSlotTrayTest, SquaresRedrawOnLayoutChangesUntilTheLayoutGoesAway) {
         ui.Frame();
         EXPECT_EQ(c.drawn, m_cache.Count(111552, UI_SHADER_TEXTURED));
     }
-    for (Ui::IDyeLayoutNotify* listener : std::vector(m_manager.layout.listeners))
-        listener->OnLayoutShutdown();
+    // Each square leaves the going layout once, however often it is told,
+    // and not again when it is destroyed.
+    const std::vector<Ui::IDyeLayoutNotify*> squares = m_manager.layout.listeners;
+    for (int round = 0; round < 2; ++round)
+        for (Ui::IDyeLayoutNotify* listener : squares)
+            listener->OnLayoutShutdown();
     EXPECT_TRUE(m_manager.layout.listeners.empty());
-    // Destroying the squares afterwards does not leave the list again.
-    m_manager.layout.listeners.push_back(nullptr);
+    EXPECT_EQ(2u, m_manager.layout.removals);
     FrameDestroy(m_tray);
     m_tray = 0;
-    EXPECT_EQ(1u, m_manager.layout.listeners.size());
+    EXPECT_EQ(2u, m_manager.layout.removals);
+}
+
+// A tray over a slot that the edited layout has no row for takes clicks
+// but paints and toggles nothing.
+TEST_F(DyeSlotTrayTest, ASquareOverASlotWithoutALayoutRowPaintsNothing) {
+    constexpr uint32_t UNDYED_SLOT = 0;
+    DyeTest::CWorld world{UNDYED_SLOT};
+    world.item = m_item.get();
+    world.channels = 0b0001;
+    m_tray = FrameCreate(parent, 0x10, 40, DyeSlotTrayProc, nullptr);
+    DyeSlotTraySetEquipSlot(m_tray, UNDYED_SLOT);
+    FrameSetPlacement(m_tray, {100.0f, 100.0f}, {DYE_TRAY_SIZE, DYE_TRAY_SIZE});
+    ui.Frame();
+    ASSERT_NE(0u, FrameGetChild(m_tray, 0));
+    for (const int32_t button : {0, 2}) {
+        ui.PostMouse(EVENT_MOUSE_MOVE, 5, SQUARE_POINTS[0].x, SQUARE_POINTS[0].y);
+        ui.PostMouse(EVENT_MOUSE_DOWN, button, SQUARE_POINTS[0].x, SQUARE_POINTS[0].y, 1u << button);
+        ui.PostMouse(EVENT_MOUSE_UP, button, SQUARE_POINTS[0].x, SQUARE_POINTS[0].y, 0);
+    }
+    EXPECT_TRUE(m_manager.layout.calls.empty());
+    FrameDestroy(m_tray);
+    m_tray = 0;
 }
 
 }  // namespace
