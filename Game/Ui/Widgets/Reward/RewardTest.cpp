@@ -401,6 +401,12 @@ TEST_F(RewardTest, TheNumbersCarryTheirLabelsAndThePartsTheirBackdrops) {
     Send(coins, FRAME_MSG_MOUSE_OVER, 1u);
     EXPECT_NE(0u, FrameGetChild(experience, 1)) << "the icon meter's tooltip";
     EXPECT_NE(0u, FrameGetChild(coins, MONEY_METER_CHILD_TOOLTIP));
+    // Both amounts in text style 11.
+    const auto* amount = CtlText::CCtlText::FromFrameId(FrameGetChild(experience, 0));
+    const auto* highCoins = CtlText::CCtlText::FromFrameId(FrameGetChild(coins, MONEY_METER_CHILD_HIGH_TEXT));
+    ASSERT_TRUE(amount && highCoins);
+    EXPECT_EQ(11, amount->TextStyle());
+    EXPECT_EQ(11, highCoins->TextStyle());
 
     // Drawn once the contents show.
     const auto drawn = [&](uint32_t argb) {
@@ -466,8 +472,14 @@ TEST_F(RewardTest, TheContentsShowOnlyAfterTheBackground) {
     ui.Frame(0.4f);
     EXPECT_TRUE(all(contents(), 0.0f, 0.01f));
     ui.Frame(0.2f);  // the timer fires at 1 s
-    ui.Frame(0.3f);
-    EXPECT_TRUE(all(contents(), 0.99f, 1.0f));
+    // They come up from clear, not at once.
+    bool between = false;
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        ui.Frame(0.02f);
+        between = between || all(contents(), 0.05f, 0.95f);
+        return all(contents(), 0.99f, 1.0f);
+    }));
+    EXPECT_TRUE(between);
     FrameDestroy(m_window);
 
     Content::CQuestDef def = {};
@@ -477,6 +489,13 @@ TEST_F(RewardTest, TheContentsShowOnlyAfterTheBackground) {
     Open({quest.get(), nullptr});
     const FrameId scene = FrameGetChild(Root(), REWARD_ROOT_CHILD_BACKGROUND);
     ASSERT_NE(0u, scene);
+    // The scene stands 512 wide, centred at the root's top.
+    ui.Frame(0.0f);
+    const RectF root = Rect(Root());
+    const RectF back = Rect(scene);
+    EXPECT_FLOAT_NEAR(root.y1, back.y1);
+    EXPECT_FLOAT_NEAR((root.x0 + root.x1) / 2.0f, (back.x0 + back.x1) / 2.0f);
+    EXPECT_FLOAT_NEAR(512.0f, back.x1 - back.x0);
     for (int i = 0; i < 3; ++i)
         ui.Frame(0.5f);
     EXPECT_TRUE(all({FrameGetOpacity(Button()), FrameGetOpacity(Items())}, 0.0f, 0.01f));
