@@ -434,8 +434,11 @@ TEST_F(ChatLogPrefixes, TheTimeStampAndChannelNameOptionsRebuildTheLines) {
     };
     for (const auto& c : CASES) {
         SCOPED_TRACE(testing::Message() << c.timestamps << c.names);
-        Chat()->SetOption2(c.timestamps);
-        Chat()->SetOption3(c.names);
+        // One option changes at a time, and only that one is set.
+        if (Chat()->GetOption2() != c.timestamps)
+            Chat()->SetOption2(c.timestamps);
+        if (Chat()->GetOption3() != c.names)
+            Chat()->SetOption3(c.names);
         const std::vector<std::u16string> lines = Lines();
         ASSERT_EQ(1u, lines.size());
         EXPECT_EQ(c.shown, lines[0]);
