@@ -253,7 +253,7 @@ std::vector<std::u16string> LineTexts() {
 
 class ChatLogLines : public ChatWindow {
 protected:
-    ChatLogLines() : ChatWindow(LineTexts()) {}
+    explicit ChatLogLines(std::vector<std::u16string> texts = LineTexts()) : ChatWindow(std::move(texts)) {}
     void SetUp() override {
         ChatWindow::SetUp();
         Chat()->SetTextSize(1);  // text style 3, which the fixture's font draws
@@ -384,6 +384,64 @@ TEST_F(ChatLogLines, ALineIsDrawnInTheTextColourOfItsDisplayType) {
             if (m_fonts.font.drawn[i] == c.text)
                 flags = m_fonts.font.styleFlags[i];
         EXPECT_EQ(0x10u, flags & 0x10u) << c.type;
+    }
+}
+
+// The texts of a line with its time stamp and channel name shown.
+std::vector<std::u16string> PrefixedLineTexts() {
+    std::vector<std::u16string> texts = LineTexts();
+    texts[47773] = u"%str2%";  // a coloured run without its colour
+    texts[48816] = u"Guild";
+    return texts;
+}
+
+class ChatLogPrefixes : public ChatLogLines {
+protected:
+    ChatLogPrefixes() : ChatLogLines(PrefixedLineTexts()) {}
+    McTest::CRecordingMaterialCache m_materials;  // the window's art
+    // The texts of the active log's lines, drawn by a new frame.
+    std::vector<std::u16string> Lines() {
+        Settle();
+        TakeDrawnTexts();
+        Frame();
+        std::vector<std::u16string> lines;
+        for (const std::u16string& text : TakeDrawnTexts())
+            if (text.find(u"hello") != std::u16string::npos)
+                lines.push_back(text);
+        return lines;
+    }
+};
+
+// Each option is read as its own: channel names give the tag and the
+// separator, time stamps the time, and either change rebuilds the lines.
+TEST_F(ChatLogPrefixes, TheTimeStampAndChannelNameOptionsRebuildTheLines) {
+    Open();
+    Say()->AddText(Coded(u"hello"), CHAT_MSG_TYPE_GUILD);
+    ASSERT_LT(0u, Say()->GetLineCount());
+    TimeDesc desc = {};
+    TimeFileTimeToDesc(&desc, TimeFileTimeToLocal(Say()->GetLine(Say()->GetLineCount() - 1).time));
+    wchar stamp[16];
+    StrPrintf(stamp, 16, u"[%02d:%02d]", desc.hour, desc.minute);
+    const struct {
+        bool timestamps, names;
+        std::u16string shown;
+    } CASES[] = {
+        {false, false, u"hello"},
+        {false, true, u"Guild - hello"},
+        {true, true, std::u16string(stamp) + u"Guild - hello"},
+        {true, false, std::u16string(stamp) + u" - hello"},
+        {false, false, u"hello"},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(testing::Message() << c.timestamps << c.names);
+        // One option changes at a time, and only that one is set.
+        if (Chat()->GetOption2() != c.timestamps)
+            Chat()->SetOption2(c.timestamps);
+        if (Chat()->GetOption3() != c.names)
+            Chat()->SetOption3(c.names);
+        const std::vector<std::u16string> lines = Lines();
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ(c.shown, lines[0]);
     }
 }
 

@@ -361,4 +361,74 @@ TEST_F(ContactsTest, ADoubleClickWhispersAContactAndARightClickOpensTheUserMenu)
     EXPECT_FALSE(FrameGetChild(userRow, 1));
 }
 
+// A contact's name keeps its style's colour only while the contact is no
+// block and its user is on line; the group mark shows for a seeker only,
+// and the whole cell hides while the contact's user is unknown.
+TEST_F(ContactsTest, TheNameGreysForBlockedOrOfflineContactsAndTheGroupMarkShowsForSeekers) {
+    CContact* seeking = portal.AddContact(seeker, PortalClient::PORTAL_CONTACT_MUTUAL);
+    CContact* stranger = portal.AddContact(seeker, PortalClient::PORTAL_CONTACT_MUTUAL);
+    stranger->user = nullptr;  // a user the portal does not know
+    stranger->userId.data4[7] = 99;
+    stranger->sequence = 0x199;
+    Open();
+    const auto colour = [&](const PortalClient::IContact* contact) {
+        const FrameId cell = List()->Grid()->GetCellFrame(CList::KeyOf(contact), 1);
+        const auto* text = CtlText::CCtlText::FromFrameId(FrameGetChild(cell, 0));
+        return text ? text->BaseState().textColor : 1u;
+    };
+    const auto mark = [&](const PortalClient::IContact* contact) {
+        return List()->Grid()->GetCellFrame(CList::KeyOf(contact), 2);
+    };
+    EXPECT_EQ(0u, colour(mutual));
+    EXPECT_EQ(0u, colour(seeking));
+    EXPECT_EQ(0xFF808080u, colour(blockedContact));
+    EXPECT_EQ(0xFF808080u, colour(stranger));
+    friendUser->status = 0;
+    portal.Tell(&IContextNotify::OnUserStatusChange, friendUser);
+    EXPECT_EQ(0xFF808080u, colour(mutual));
+    friendUser->status = 1;  // away still counts as on line
+    portal.Tell(&IContextNotify::OnUserStatusChange, friendUser);
+    EXPECT_EQ(0u, colour(mutual));
+
+    EXPECT_TRUE(FrameIsShown(mark(seeking)));
+    EXPECT_TRUE(FrameIsShown(mark(mutual)));
+    EXPECT_FALSE(FrameIsShown(mark(stranger)));
+    cache.requests.clear();
+    ui.Frame();
+    EXPECT_EQ(1u, cache.Count(465051, UI_SHADER_TEXTURED));
+    seeker->status = 2;
+    portal.Tell(&IContextNotify::OnUserStatusChange, seeker);
+    cache.requests.clear();
+    ui.Frame();
+    EXPECT_EQ(0u, cache.Count(465051, UI_SHADER_TEXTURED));
+}
+
+// Picking the tab already shown keeps the rows as they are, even where a
+// fresh look would change them; another tab looks at every row again.
+TEST_F(ContactsTest, TheSameTabAgainLeavesTheRowsAndTheMenuKnowsContactRows) {
+    Open();
+    ASSERT_TRUE(Shown(mutual));
+    mutual->kind = PortalClient::PORTAL_CONTACT_FOLLOWER;  // told to nobody
+    List()->SetFilter(0);
+    EXPECT_TRUE(Shown(mutual));
+    List()->SetFilter(2);
+    EXPECT_TRUE(Shown(mutual));
+    EXPECT_TRUE(Shown(followerContact));
+    List()->SetFilter(0);
+    EXPECT_FALSE(Shown(mutual));
+
+    const struct {
+        int32_t key;
+        uint32_t styles;
+    } rows[] = {{CList::KeyOf(following), 0x185u}, {CList::KeyOf(seeker), 0x85u}};
+    for (const auto& r : rows) {
+        const FrameId row = List()->Grid()->GetRowBackgroundFrame(r.key);
+        ASSERT_TRUE(row);
+        Mouse(row, FRAME_MSG_MOUSE_UP, 2, true, 0, 5, 5);
+        const FrameId menu = FrameGetChild(row, 0);
+        ASSERT_TRUE(FrameIsValid(menu)) << r.key;
+        EXPECT_EQ(r.styles, FrameTestStyles(menu, 0x1FFu)) << r.key;
+    }
+}
+
 }  // namespace

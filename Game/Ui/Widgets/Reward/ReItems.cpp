@@ -34,6 +34,10 @@ constexpr RectF ICON_INNER = {4.0f, 4.0f, 60.0f, 60.0f};
 constexpr uint32_t PLACE_TOP_LEFT = 0x94;
 constexpr int32_t ITEM_CHILD_COUNT = 0;
 constexpr int32_t ITEM_CHILD_TOOLTIP = 1;
+constexpr uint32_t LISTS_BACKGROUND_COLOR = 0x60000000;
+constexpr Vec2 LISTS_BACKGROUND_SIZE = {512.0f, 128.0f};
+constexpr uint32_t DIVIDER_COLOR = 0xFF808080;
+constexpr Vec2 DIVIDER_SIZE = {32.0f, 32.0f};
 
 RectF ScreenRect(FrameId frame) {
     return FrameRectToScreen(frame, {0.0f, 0.0f, FrameGetSize(frame).x, FrameGetSize(frame).y});
@@ -78,6 +82,16 @@ void RewardItemFrameEdges(const RectF& slot, RectF edges[4]) {
     edges[1] = {slot.x1 - t, slot.y0, slot.x1, slot.y1};
     edges[2] = {slot.x0 + t, slot.y0, slot.x1 - t, slot.y0 + t};
     edges[3] = {slot.x0 + t, slot.y1 - t, slot.x1 - t, slot.y1};
+}
+
+RectF RewardListsBackdropRect(const RectF& content, float textHeight) {
+    const RectF area = {content.x0, content.y0, content.x1, content.y1 - (textHeight + TEXT_GAP)};
+    return RewardCentredRect({(area.x0 + area.x1) / 2.0f, (area.y0 + area.y1) / 2.0f}, LISTS_BACKGROUND_SIZE);
+}
+
+RectF RewardDividerRect(const RectF& guaranteed, const RectF& selectable) {
+    return RewardCentredRect({(guaranteed.x1 + selectable.x0) / 2.0f, (guaranteed.y0 + selectable.y1) / 2.0f},
+                             DIVIDER_SIZE);
 }
 
 // Lists
@@ -156,11 +170,34 @@ void CRewardItems::Layout(const FrameLayoutRec& rec) {
         FramePlaceInMargins(selectable, guaranteed ? 0x98 : centreTop, &m, nullptr);
 }
 
+// A plain backdrop under the heading and, between two lists, a plain
+// divider halfway from the guaranteed list's lower right to the selectable
+// list's upper left corner.
+void CRewardItems::BuildContent(const FrameBuildContentRec& rec) const {
+    const FrameId self = ThisFrame();
+    const FrameId text = Child(REWARD_ITEMS_CHILD_TEXT);
+    WidgetDrawSolid(self, LISTS_BACKGROUND_COLOR,
+                    RewardListsBackdropRect(rec.content, text ? FrameGetNativeSize(text).y : -TEXT_GAP), 0,
+                    LISTS_BACKGROUND_SIZE);
+    const FrameId guaranteed = Child(REWARD_ITEMS_CHILD_GUARANTEED);
+    const FrameId selectable = Child(REWARD_ITEMS_CHILD_SELECTABLE);
+    if (!guaranteed || !selectable)
+        return;
+    WidgetDrawSolid(self, DIVIDER_COLOR,
+                    RewardDividerRect(FrameRectToClient(self, FrameGetRect(guaranteed)),
+                                      FrameRectToClient(self, FrameGetRect(selectable))),
+                    0, DIVIDER_SIZE);
+}
+
 void CRewardItems::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
-    if (msgId == FRAME_MSG_LAYOUT)
+    if (msgId == FRAME_MSG_LAYOUT) {
         if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
             Layout(*rec);
+    } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            BuildContent(*rec);
+    }
 }
 
 int32_t CRewardItems::NativeSize(FrameParam p1) {

@@ -50,6 +50,10 @@ constexpr uint32_t BUTTON_ART_NORMAL = 0xFF404040;
 constexpr uint32_t BUTTON_ART_HOVER = 0xFF606060;
 constexpr uint32_t BUTTON_ART_PRESSED = 0xFF202020;
 constexpr uint32_t BACKGROUND_COLOR = 0xC0000000;
+constexpr uint32_t NUMBERS_BACKGROUND_COLOR = 0x80000000;
+constexpr Vec2 NUMBERS_BACKGROUND_SIZE = {512.0f, 64.0f};
+constexpr uint32_t TEXT_EXPERIENCE_LABEL = 47597;
+constexpr uint32_t TEXT_COINS_LABEL = 47135;
 
 CharClient::CCharacter* ControlledCharacter() {
     const CharClient::CContext* chars = CharClientContext();
@@ -145,6 +149,10 @@ uint32_t RewardQuestExperience(int32_t fixedExperience, uint32_t level, uint32_t
 
 bool RewardFitsProfession(uint32_t itemProfession, uint32_t characterProfession) {
     return itemProfession == 0 || itemProfession == ANY_PROFESSION || itemProfession == characterProfession;
+}
+
+RectF RewardCentredRect(Vec2 centre, Vec2 size) {
+    return {centre.x - size.x / 2.0f, centre.y - size.y / 2.0f, centre.x + size.x / 2.0f, centre.y + size.y / 2.0f};
 }
 
 // Window
@@ -623,8 +631,9 @@ void CRewardNumerical::SetAmounts(uint32_t coins, uint32_t experience) {
         uint32_t amount;
         FrameProc proc;
         uint32_t styles;
-    } meters[] = {{REWARD_NUMBERS_CHILD_EXPERIENCE, experience, &RewardIconMeter::Proc, 0x30},
-                  {REWARD_NUMBERS_CHILD_COINS, coins, &MoneyMeter::Proc, 0x930}};
+        uint32_t label;
+    } meters[] = {{REWARD_NUMBERS_CHILD_EXPERIENCE, experience, &RewardIconMeter::Proc, 0x30, TEXT_EXPERIENCE_LABEL},
+                  {REWARD_NUMBERS_CHILD_COINS, coins, &MoneyMeter::Proc, 0x930, TEXT_COINS_LABEL}};
     for (const auto& meter : meters) {
         FrameId child = FrameGetChild(self, meter.code);
         if (!meter.amount) {
@@ -635,6 +644,7 @@ void CRewardNumerical::SetAmounts(uint32_t coins, uint32_t experience) {
         if (!child) {
             child = FrameCreate(self, meter.styles, meter.code, meter.proc, nullptr);
             FrameSendMsg(child, METER_MSG_SET_TEXT_STYLE, METER_TEXT_STYLE, 0);
+            FrameSendMsg(child, METER_MSG_SET_TOOLTIP, TextEncodeId(meter.label), 0);
         }
         FrameSendMsg(child, METER_MSG_SET_VALUE, meter.amount, 0);
     }
@@ -643,6 +653,16 @@ void CRewardNumerical::SetAmounts(uint32_t coins, uint32_t experience) {
 
 void CRewardNumerical::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
+    if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        // A plain band centred behind the amounts.
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>()) {
+            const RectF& r = rec->content;
+            WidgetDrawSolid(ThisFrame(), NUMBERS_BACKGROUND_COLOR,
+                            RewardCentredRect({(r.x0 + r.x1) / 2.0f, (r.y0 + r.y1) / 2.0f}, NUMBERS_BACKGROUND_SIZE), 0,
+                            NUMBERS_BACKGROUND_SIZE);
+        }
+        return;
+    }
     if (msgId != FRAME_MSG_LAYOUT)
         return;
     if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {

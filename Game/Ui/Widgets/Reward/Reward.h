@@ -12,6 +12,7 @@
 #include "Game/Char/CharQuest.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 
+struct FrameBuildContentRec;
 struct FrameLayoutRec;
 struct FrameNotifyRec;
 
@@ -80,6 +81,14 @@ uint32_t RewardQuestExperience(int32_t fixedExperience, uint32_t level, uint32_t
 // Whether a reward item for the profession goes to the character (0 and 10
 // mean any).
 bool RewardFitsProfession(uint32_t itemProfession, uint32_t characterProfession);
+// The rect of the size centred on the point.
+RectF RewardCentredRect(Vec2 centre, Vec2 size);
+// The item lists' backdrop: 512 x 128, centred in the lists' area below
+// their heading (a heading of textHeight and 15 under it; -15 without one).
+RectF RewardListsBackdropRect(const RectF& content, float textHeight);
+// The divider between the two lists: 32 x 32, centred halfway from the
+// guaranteed list's lower right to the selectable list's upper left corner.
+RectF RewardDividerRect(const RectF& guaranteed, const RectF& selectable);
 // The four edge bands (left, right, bottom, top) of an item's frame round
 // its slot, 2 of the slot's 64 units thick, leaving the icon inside clear.
 void RewardItemFrameEdges(const RectF& slot, RectF edges[4]);
@@ -283,6 +292,7 @@ public:
 private:
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
     void Layout(const FrameLayoutRec& rec);
+    void BuildContent(const FrameBuildContentRec& rec) const;
 };
 
 class CGuaranteedRewards final : public TFrame<CGuaranteedRewards, IGuaranteedRewards>, public IRewardItemNotify {

@@ -10,9 +10,11 @@
 #include "Game/Char/CharQuest.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Common/Meter.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
 #include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,7 @@ protected:
         return ids;
     }
 
+    RectF Rect(FrameId frame) const { return FrameGetRect(frame); }
     Content::CDungeonRewardsDef m_bundle = {};
     std::deque<Content::CDungeonRewardItem> m_rewardItems;
     std::vector<const Content::CDungeonRewardItem*> m_guaranteed, m_selectable;
@@ -332,6 +335,176 @@ TEST_F(RewardTest, QuestRewardsListKnownKindsAndTheWindowFliesWhenTheQuestGoes) 
     quest.reset();
     EXPECT_TRUE(window->IsFlying());
     EXPECT_EQ(window->GetFlightCount(), 2u);
+}
+
+// From the root's top: the title 90 down, the lists 300 below that, then
+// the numbers 10 and the button 30 below what is above them.
+TEST_F(RewardTest, TheRootStacksTitleListsNumbersAndButtonDownFromItsTop) {
+    McTest::CRecordingMaterialCache materials;
+    AddReward(&m_guaranteed, m_defs.Weapon(0), 1);
+    AddReward(&m_selectable, m_defs.Weapon(1), 1);
+    AddReward(&m_selectable, m_defs.Weapon(2), 1);
+    for (const bool numbers : {true, false}) {
+        SCOPED_TRACE(numbers);
+        m_bundle.m_Experience = numbers ? 300 : 0;
+        m_bundle.m_Gold = numbers ? 25 : 0;
+        Open({nullptr, &m_bundle.m_header});
+        ui.Frame();
+        const RectF root = Rect(Root());
+        const RectF title = Rect(FrameGetChild(Root(), REWARD_ROOT_CHILD_TITLE));
+        const RectF items = Rect(Items());
+        const RectF button = Rect(Button());
+        EXPECT_FLOAT_NEAR(root.y1 - 90.0f, title.y1);
+        EXPECT_FLOAT_NEAR((root.x0 + root.x1) / 2.0f, (title.x0 + title.x1) / 2.0f);
+        EXPECT_FLOAT_NEAR(root.y1 - 390.0f, items.y1);
+        EXPECT_FLOAT_NEAR((root.x0 + root.x1) / 2.0f, (items.x0 + items.x1) / 2.0f);
+        const FrameId numbersFrame = FrameGetChild(Root(), REWARD_ROOT_CHILD_NUMBERS);
+        Vec2 expected = {0.0f, 300.0f + (items.y1 - items.y0) + 30.0f + 64.0f};
+        if (numbers) {
+            ASSERT_NE(0u, numbersFrame);
+            const RectF n = Rect(numbersFrame);
+            EXPECT_FLOAT_NEAR(items.y0 - 10.0f, n.y1);
+            EXPECT_FLOAT_NEAR(n.y0 - 30.0f, button.y1);
+            expected.y += (n.y1 - n.y0) + 10.0f;
+            // The experience, then the coins 32 further right.
+            const RectF experience = Rect(FrameGetChild(numbersFrame, REWARD_NUMBERS_CHILD_EXPERIENCE));
+            const RectF coins = Rect(FrameGetChild(numbersFrame, REWARD_NUMBERS_CHILD_COINS));
+            EXPECT_FLOAT_NEAR(n.x0, experience.x0);
+            EXPECT_FLOAT_NEAR(experience.x1 + 32.0f, coins.x0);
+            EXPECT_FLOAT_NEAR(n.y1, coins.y1);
+            const Vec2 numbersSize = FrameGetNativeSize(numbersFrame);
+            EXPECT_FLOAT_NEAR((experience.x1 - experience.x0) + 32.0f + (coins.x1 - coins.x0), numbersSize.x);
+        } else {
+            EXPECT_EQ(0u, numbersFrame);
+            EXPECT_FLOAT_NEAR(items.y0 - 30.0f, button.y1);
+        }
+        EXPECT_FLOAT_NEAR(256.0f, button.x1 - button.x0);
+        EXPECT_FLOAT_NEAR(expected.y, FrameGetNativeSize(Root()).y);
+        FrameDestroy(m_window);
+        m_window = 0;
+    }
+}
+
+// The meters tell what they count when the mouse rests on them; a plain
+// band lies behind them, a plain backdrop behind the lists and, between two
+// lists, a divider.
+TEST_F(RewardTest, TheNumbersCarryTheirLabelsAndThePartsTheirBackdrops) {
+    McTest::CRecordingMaterialCache materials;
+    AddReward(&m_guaranteed, m_defs.Weapon(0), 1);
+    Open({nullptr, &m_bundle.m_header});
+    const FrameId numbers = FrameGetChild(Root(), REWARD_ROOT_CHILD_NUMBERS);
+    const FrameId experience = FrameGetChild(numbers, REWARD_NUMBERS_CHILD_EXPERIENCE);
+    const FrameId coins = FrameGetChild(numbers, REWARD_NUMBERS_CHILD_COINS);
+    ASSERT_NE(0u, experience);
+    ASSERT_NE(0u, coins);
+    Send(experience, FRAME_MSG_MOUSE_OVER, 1u);
+    Send(coins, FRAME_MSG_MOUSE_OVER, 1u);
+    EXPECT_NE(0u, FrameGetChild(experience, 1)) << "the icon meter's tooltip";
+    EXPECT_NE(0u, FrameGetChild(coins, MONEY_METER_CHILD_TOOLTIP));
+    // Both amounts in text style 11.
+    const auto* amount = CtlText::CCtlText::FromFrameId(FrameGetChild(experience, 0));
+    const auto* highCoins = CtlText::CCtlText::FromFrameId(FrameGetChild(coins, MONEY_METER_CHILD_HIGH_TEXT));
+    ASSERT_TRUE(amount && highCoins);
+    EXPECT_EQ(11, amount->TextStyle());
+    EXPECT_EQ(11, highCoins->TextStyle());
+
+    // Drawn once the contents show.
+    const auto drawn = [&](uint32_t argb) {
+        EXPECT_TRUE(TestSupport::WaitUntil([&] {
+            ui.Frame(0.1f);
+            return FrameGetEffectiveOpacity(Items()) > 0.99f;
+        }));
+        materials.solids.clear();
+        if (const FrameId band = FrameGetChild(Root(), REWARD_ROOT_CHILD_NUMBERS))
+            FrameInvalidateContent(band);
+        FrameInvalidateContent(Items());
+        ui.Frame();
+        return std::count(materials.solids.begin(), materials.solids.end(), argb);
+    };
+    EXPECT_EQ(1, drawn(0x80000000u)) << "the numbers' band";
+    EXPECT_EQ(1, drawn(0x60000000u)) << "the lists' backdrop";
+    EXPECT_EQ(0, drawn(0xFF808080u)) << "one list: no divider";
+    FrameDestroy(m_window);
+    AddReward(&m_selectable, m_defs.Weapon(1), 1);
+    Open({nullptr, &m_bundle.m_header});
+    EXPECT_EQ(1, drawn(0xFF808080u)) << "two lists: the divider";
+}
+
+TEST(RewardListArt, TheBackdropSitsUnderTheHeadingAndTheDividerHalfwayBetweenTheLists) {
+    const struct {
+        RectF content;
+        float text;
+        Vec2 centre;
+    } backdrops[] = {{{0.0f, 0.0f, 400.0f, 200.0f}, 20.0f, {200.0f, 82.5f}},
+                     {{10.0f, 50.0f, 110.0f, 150.0f}, -15.0f, {60.0f, 100.0f}}};
+    for (const auto& b : backdrops) {
+        const RectF r = RewardListsBackdropRect(b.content, b.text);
+        EXPECT_FLOAT_NEAR(512.0f, r.x1 - r.x0);
+        EXPECT_FLOAT_NEAR(128.0f, r.y1 - r.y0);
+        EXPECT_FLOAT_NEAR(b.centre.x, (r.x0 + r.x1) / 2.0f);
+        EXPECT_FLOAT_NEAR(b.centre.y, (r.y0 + r.y1) / 2.0f);
+    }
+    // Lower right (100, 20) of the left list, upper left (132, 84) of the right.
+    const RectF d = RewardDividerRect({36.0f, 20.0f, 100.0f, 84.0f}, {132.0f, 20.0f, 206.0f, 84.0f});
+    EXPECT_FLOAT_NEAR(100.0f, d.x0);
+    EXPECT_FLOAT_NEAR(132.0f, d.x1);
+    EXPECT_FLOAT_NEAR(36.0f, d.y0);
+    EXPECT_FLOAT_NEAR(68.0f, d.y1);
+}
+
+// The contents stay clear until the bundle's background has faded in (1 s)
+// or the quest's scene has ended, then come up over a quarter second.
+TEST_F(RewardTest, TheContentsShowOnlyAfterTheBackground) {
+    McTest::CRecordingMaterialCache materials;
+    const auto contents = [&] {
+        std::vector<float> opacities;
+        for (int32_t code = REWARD_ROOT_CHILD_ACCEPT; code <= REWARD_ROOT_CHILD_NUMBERS; ++code)
+            opacities.push_back(FrameGetOpacity(FrameGetChild(Root(), code)));
+        return opacities;
+    };
+    const auto all = [](const std::vector<float>& values, float low, float high) {
+        return std::all_of(values.begin(), values.end(), [&](float v) { return low <= v && v <= high; });
+    };
+    AddReward(&m_guaranteed, m_defs.Weapon(0), 1);
+    Open({nullptr, &m_bundle.m_header});
+    ASSERT_EQ(4u, contents().size());
+    ui.Frame(0.5f);
+    ui.Frame(0.4f);
+    EXPECT_TRUE(all(contents(), 0.0f, 0.01f));
+    ui.Frame(0.2f);  // the timer fires at 1 s
+    // They come up from clear, not at once.
+    bool between = false;
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        ui.Frame(0.02f);
+        between = between || all(contents(), 0.05f, 0.95f);
+        return all(contents(), 0.99f, 1.0f);
+    }));
+    EXPECT_TRUE(between);
+    FrameDestroy(m_window);
+
+    Content::CQuestDef def = {};
+    def.m_header.m_contentType = Content::CQuestDef::TYPE;
+    def.m_Gold = 40;
+    auto quest = std::make_unique<CharClient::CQuest>(m_context->PlayerFind(2)->GetQuestMgrForServer(), &def, true);
+    Open({quest.get(), nullptr});
+    const FrameId scene = FrameGetChild(Root(), REWARD_ROOT_CHILD_BACKGROUND);
+    ASSERT_NE(0u, scene);
+    // The scene stands 512 wide, centred at the root's top.
+    ui.Frame(0.0f);
+    const RectF root = Rect(Root());
+    const RectF back = Rect(scene);
+    EXPECT_FLOAT_NEAR(root.y1, back.y1);
+    EXPECT_FLOAT_NEAR((root.x0 + root.x1) / 2.0f, (back.x0 + back.x1) / 2.0f);
+    EXPECT_FLOAT_NEAR(512.0f, back.x1 - back.x0);
+    for (int i = 0; i < 3; ++i)
+        ui.Frame(0.5f);
+    EXPECT_TRUE(all({FrameGetOpacity(Button()), FrameGetOpacity(Items())}, 0.0f, 0.01f));
+    // The scene's end, as the background tells it.
+    FrameNotifyParent(scene, 3, 0, nullptr);
+    ui.Frame(0.3f);
+    EXPECT_TRUE(all({FrameGetOpacity(Button()), FrameGetOpacity(Items())}, 0.99f, 1.0f));
+    FrameDestroy(m_window);
+    m_window = 0;
 }
 
 }  // namespace
