@@ -56,7 +56,6 @@ public:
         Load();
         float longest = 0;
         for (NModel::ModelAnimBankDirectory* bank = m_model->m_animationBanks; bank; bank = bank->m_next) {
-            bank->RefreshTable();
             for (uint32_t i = 0; i < bank->m_entryCount; ++i)
                 if (std::isfinite(bank->m_entries[i].length))
                     longest = std::max(longest, bank->m_entries[i].length);
@@ -87,22 +86,22 @@ public:
         return remaining;
     }
     bool IsAnimationPlaying() override { return m_model->IsAnimating(); }
-    // Off: every play ends with its current pass. On: the next Restart
-    // plays the last request again, looping.
+    // Off: every play ends with its current pass. On: plays go on as
+    // they are (a restart loops again).
     void SetLooping(bool on) override {
-        m_looping = on;
         if (on || !m_model->m_animState)
             return;
         for (NModel::CModelAnimLayer* layer : m_model->m_animState->m_layers)
             layer->EndLoop(0, true);
     }
     void Restart() override {
-        if (m_looping && m_request.token)
+        if (m_request.token)
             m_model->PlayAnimation(0, &m_request);
     }
 
 private:
-    // The spawn list reads the file's points and animations at once.
+    // The spawn list reads the file's points and animations at once (the
+    // banks' tables are built as their files load).
     void Load() {
         if (m_model->m_animationBanks && !m_model->IsReady())
             m_model->LoadNow();
@@ -110,16 +109,12 @@ private:
 
     NModel::CModel* m_model;
     NModel::CModelAnimRequest m_request;
-    bool m_looping = true;
 };
 
 class CRuntimeSpawnModels final : public IEnvSpawnModels {
 public:
     std::unique_ptr<IEnvSpawnModel> Create(const char16_t* file) override {
-        NModel::CModel* model = ModelCreate(file, 0, 0, nullptr, ENV_SPAWN_MEM_CATEGORY, 0);
-        if (!model)
-            return nullptr;
-        return std::make_unique<CRuntimeSpawnModel>(model);
+        return EnvSpawnModelOver(ModelCreate(file, 0, 0, nullptr, ENV_SPAWN_MEM_CATEGORY, 0));
     }
 };
 
@@ -130,6 +125,12 @@ void Ordered(uint32_t range[2]) {
 }
 
 }  // namespace
+
+std::unique_ptr<IEnvSpawnModel> EnvSpawnModelOver(NModel::CModel* model) {
+    if (!model)
+        return nullptr;
+    return std::make_unique<CRuntimeSpawnModel>(model);
+}
 
 IEnvSpawnModels* EnvSpawnModelsDefault() {
     static CRuntimeSpawnModels s_models;

@@ -15,6 +15,9 @@
 #include <vector>
 
 class CIGrScene;
+namespace NModel {
+class CModel;
+}
 
 namespace NMap::IEnv {
 
@@ -96,6 +99,8 @@ public:
 // Over the model runtime: attachment points are the model's fixed offsets,
 // the animations those of its banks.
 IEnvSpawnModels* EnvSpawnModelsDefault();
+// A spawn model over a runtime model, taking its reference.
+std::unique_ptr<IEnvSpawnModel> EnvSpawnModelOver(NModel::CModel* model);
 
 // Where mode 2 spawns: a target environment as its list sees it.
 struct EnvSpawnTarget {

@@ -641,19 +641,26 @@ TEST_F(EnvSpawnRuntime, RecordsReadTheModelsPointsAndAnimations) {
     struct Case {
         const char16_t* file;
         std::vector<float> lengths;
+        uint32_t flags;
+        uint32_t points;
         uint32_t lifetime;
-    } cases[] = {{u"two.mdl", {2.5f, 7.9f}, 7}, {u"long.mdl", {45}, 30}, {u"still.mdl", {}, 0}};
+    } cases[] = {
+        {u"two.mdl", {2.5f, 7.9f}, ENV_SPAWN_ATTACHMENTS, 2, 7},
+        {u"long.mdl", {45}, ENV_SPAWN_ATTACHMENTS, 2, 30},
+        {u"still.mdl", {}, ENV_SPAWN_ATTACHMENTS, 2, 0},
+        {u"plain.mdl", {3.2f}, 0, 0, 3},  // the lengths without the points
+    };
     for (const Case& c : cases) {
         assets.Put(c.file, FlockFile(c.lengths));
         CEnvModelList list(&host, 0);
-        EnvSpawnRecord r = Record(ENV_SPAWN_BY_DAY | ENV_SPAWN_ATTACHMENTS | ENV_SPAWN_KEEP_OFFSETS);
+        EnvSpawnRecord r = Record(ENV_SPAWN_BY_DAY | c.flags);
         r.modelFile = c.file;
         r.lifeSpan[0] = r.lifeSpan[1] = 0;
         list.AddSpawn(r);
         ASSERT_TRUE(list.SetSpawn(0, r));
         EnvSpawnRecord stored;
         list.GetSpawn(0, &stored);
-        EXPECT_EQ(stored.attachmentCount, 2u);
+        EXPECT_EQ(stored.attachmentCount, c.points);
         EXPECT_EQ(stored.lifeSpan[0], c.lifetime);
         EXPECT_EQ(stored.lifeSpan[1], c.lifetime);
     }
@@ -671,12 +678,15 @@ TEST_F(EnvSpawnRuntime, LoopingDecidesWhenTheAnimationEnds) {
     EXPECT_FLOAT_NEAR(offset.y, 20);
     EXPECT_FALSE(model->GetPoint(AttachToken(2), &offset));
     EXPECT_FLOAT_NEAR(model->LongestAnimation(), 6);
+    model->Restart();  // nothing played yet
+    ModelUpdate(false, 0.5f, 1);
     EXPECT_FALSE(model->IsAnimationPlaying());
     EXPECT_FLOAT_NEAR(model->RemainingAnimationTime(), 0);
     model->PlayAnimation(TokenFromStringA("flight0"), 0, 1);
     ModelUpdate(false, 0.5f, 1);
     EXPECT_TRUE(model->IsAnimationPlaying());
     EXPECT_NEAR(model->RemainingAnimationTime(), 1.5f, 0.05f);
+    model->SetLooping(true);  // already looping
     ModelUpdate(false, 2, 1);
     EXPECT_TRUE(model->IsAnimationPlaying());
     EXPECT_NEAR(model->RemainingAnimationTime(), 1.5f, 0.05f);  // the next pass
@@ -691,6 +701,54 @@ TEST_F(EnvSpawnRuntime, LoopingDecidesWhenTheAnimationEnds) {
     ModelUpdate(false, 0.5f, 1);
     EXPECT_TRUE(model->IsAnimationPlaying());
     EXPECT_NEAR(model->RemainingAnimationTime(), 1.5f, 0.05f);
+
+    // A model whose file is not there plays nothing.
+    std::unique_ptr<IEnvSpawnModel> absent = EnvSpawnModelsDefault()->Create(u"absent.mdl");
+    ASSERT_TRUE(absent);
+    absent->SetLooping(false);
+    EXPECT_FLOAT_NEAR(absent->RemainingAnimationTime(), 0);
+    EXPECT_FALSE(absent->IsAnimationPlaying());
+}
+
+// A play given as start, loop and end parts counts its time left once its
+// loop is switched off, and ends.
+TEST_F(EnvSpawnRuntime, ACompoundPlayCountsItsEndPart) {
+    const uint64_t combo = TokenFromStringA("combo");
+    const NModel::ModelCompoundAnimationData compound = {combo, TokenFromStringA("start"), TokenFromStringA("loop"),
+                                                         TokenFromStringA("end")};
+    assets.Put(u"combo.mdl",
+               ModelTest::HandHoldFile({{"start", 1.0f}, {"loop", 2.0f}, {"end", 3.0f}}, {}, nullptr, {compound}));
+    std::unique_ptr<IEnvSpawnModel> model = EnvSpawnModelsDefault()->Create(u"combo.mdl");
+    model->PlayAnimation(combo, 0, 1);
+    ModelUpdate(true, 0.25f, 1);
+    ModelUpdate(true, 0.25f, 1);
+    ASSERT_TRUE(model->IsAnimationPlaying());
+    EXPECT_TRUE(std::isfinite(model->RemainingAnimationTime()));
+    model->SetLooping(false);
+    const float left = model->RemainingAnimationTime();
+    EXPECT_GT(left, 0.0f);
+    EXPECT_LT(left, 6.0f);
+    for (float played = 0; played < left + 1; played += 0.5f)
+        ModelUpdate(true, 0.5f, 1);
+    EXPECT_FALSE(model->IsAnimationPlaying());
+    EXPECT_FLOAT_NEAR(model->RemainingAnimationTime(), 0);
+}
+
+// A spawn's attachment points stand where the list puts them.
+TEST_F(EnvSpawnRuntime, MovedPointsStandInTheWorld) {
+    assets.Put(u"flock.mdl", FlockFile({2}));
+    NModel::CModel* runtime = ModelCreate(u"flock.mdl", NModel::MODEL_LOAD_NOW, 0, nullptr, ENV_SPAWN_MEM_CATEGORY, 0);
+    runtime->AddRef();
+    {
+        std::unique_ptr<IEnvSpawnModel> model = EnvSpawnModelOver(runtime);
+        model->MovePoint(AttachToken(1), {500, -60, 7});
+        Vec3 at;
+        ASSERT_TRUE(runtime->GetFixedOffsetWorld(AttachToken(1), &at));
+        EXPECT_FLOAT_NEAR(at.x, 500);
+        EXPECT_FLOAT_NEAR(at.y, -60);
+        EXPECT_FLOAT_NEAR(at.z, 7);
+    }
+    runtime->Release();
 }
 
 TEST(EnvSpawnImport, GroupsBecomeListsThatTheContextRuns) {
