@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Core/Basics/Rand.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -90,6 +93,95 @@ TEST(ParticleField, BuildsAreRepeatableQuadsInsideTheCube) {
         EXPECT_FALSE(ParticleFieldBuild(broken, &a, &ia)) << c.type << " " << c.flags;
         EXPECT_TRUE(a.empty());
     }
+}
+
+namespace {
+
+std::vector<ParticleVertex> Built(const MapEnvParticleField& def) {
+    std::vector<ParticleVertex> vertices;
+    std::vector<uint16_t> indices;
+    EXPECT_TRUE(ParticleFieldBuild(def, &vertices, &indices));
+    return vertices;
+}
+
+// Per axis, the distance round the wrapped unit cube.
+float Around(float a, float b) {
+    const float d = std::fabs(a - b);
+    return std::min(d, 1 - d);
+}
+
+}  // namespace
+
+// The draws come in a fixed order from the seed: the cluster centres, then
+// per particle its position, its clustering share and (with a share) its
+// cluster, phase, opacity, sizes (y before x), rotation, angle and frame.
+TEST(ParticleField, ParticlesTakeTheirDrawsInOrder) {
+    MapEnvParticleField f = Field();
+    f.clustering[0] = f.clustering[1] = 0;
+    f.clusterCount = 2;
+    f.opacity[0] = 0;
+    f.opacity[1] = 1;
+    f.rotation[1] = 10;
+    f.angle[1] = 20;
+    const std::vector<ParticleVertex> v = Built(f);
+    RandState rand{};
+    RandSeed(&rand, f.seed);
+    for (int i = 0; i < 6; ++i)
+        RandUnitFloat(&rand);
+    for (uint32_t particle = 0; particle < 3; ++particle) {
+        const ParticleVertex& at = v[4 * particle];
+        for (float p : at.position)
+            EXPECT_FLOAT_EQ(p, RandUnitFloat(&rand)) << particle;
+        RandUnitFloat(&rand);  // the share, 0
+        EXPECT_EQ(at.colour[0], RandNext(&rand) % 255);
+        EXPECT_EQ(at.colour[3], static_cast<uint8_t>(std::lround(255 * RandUnitFloat(&rand))));
+        EXPECT_FLOAT_NEAR(at.size[1], 3 + RandUnitFloat(&rand));
+        EXPECT_FLOAT_NEAR(at.size[0], 1 + RandUnitFloat(&rand));
+        EXPECT_FLOAT_NEAR(at.rotation, 10 * RandUnitFloat(&rand));
+        EXPECT_FLOAT_NEAR(at.angle, 20 * RandUnitFloat(&rand));
+        EXPECT_FLOAT_EQ(at.frame, static_cast<float>(RandNext(&rand) % 4));
+    }
+}
+
+// Clustering pulls a particle towards its cluster's centre by its share,
+// the shorter way round the wrapped cube: at share 1 every particle of one
+// cluster sits on the centre, at share 0.5 it has come half way; flat
+// clusters leave the height alone. The first particle of a seed has the
+// same drawn position whatever the share.
+TEST(ParticleField, ClusteringPullsTheShorterWayRound) {
+    uint32_t wrapped = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        MapEnvParticleField f = Field();
+        f.seed = seed;
+        f.clusterCount = 1;
+        f.particleCount = 8;
+        f.clustering[0] = f.clustering[1] = 0;
+        const std::vector<ParticleVertex> uniform = Built(f);
+        f.clustering[0] = f.clustering[1] = 1;
+        const std::vector<ParticleVertex> gathered = Built(f);
+        f.clustering[0] = f.clustering[1] = 0.5f;
+        const std::vector<ParticleVertex> halfway = Built(f);
+        f.clustering[0] = f.clustering[1] = 1;
+        f.flags |= PFIELD_FLAT_CLUSTERS;
+        const std::vector<ParticleVertex> flat = Built(f);
+        const float* centre = gathered[0].position;
+        for (const ParticleVertex& v : gathered)
+            for (uint32_t a = 0; a < 3; ++a)
+                EXPECT_NEAR(Around(v.position[a], centre[a]), 0, 1e-5) << seed;
+        for (uint32_t a = 0; a < 3; ++a) {
+            const float p = uniform[0].position[a], q = halfway[0].position[a];
+            const float apart = Around(p, centre[a]);
+            wrapped += std::fabs(p - centre[a]) > 0.5f;
+            EXPECT_NEAR(Around(q, centre[a]), apart / 2, 1e-5) << seed << " axis " << a;
+            EXPECT_NEAR(Around(q, p), apart / 2, 1e-5) << seed << " axis " << a;
+            EXPECT_GE(q, 0);
+            EXPECT_LE(q, 1);
+        }
+        EXPECT_NEAR(flat[0].position[0], centre[0], 1e-5) << seed;
+        EXPECT_NEAR(flat[0].position[1], centre[1], 1e-5) << seed;
+        EXPECT_FLOAT_EQ(flat[0].position[2], uniform[0].position[2]) << seed;
+    }
+    EXPECT_GT(wrapped, 5u);  // the shorter way was round the edge
 }
 
 TEST(ParticleField, VisibilityByHeightTimeAndWater) {
