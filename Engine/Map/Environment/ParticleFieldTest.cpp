@@ -261,6 +261,51 @@ TEST(ParticleField, TheCutOutHoldingTheEyeScoresHundredAndIsChosen) {
     EXPECT_EQ(constants[9].id, 0x30CFA102u);
 }
 
+// A cut-out's score: 100 with the eye inside its box (the faces count as
+// inside), else nearness within 100 (squared) for 35 and facing it for 65.
+TEST(ParticleField, CutOutsScoreByInsideNearnessAndFacing) {
+    MapEnvParticleFieldCutout unit{};
+    unit.x[0] = unit.y[1] = unit.z[2] = 1;
+    struct Case {
+        Vec3 eye, direction;
+        float score;
+    } cases[] = {
+        {{1, 0, 0}, {1, 0, 0}, 100},     {{0, -1, 0}, {1, 0, 0}, 100},   {{0, 0, 1}, {1, 0, 0}, 100},
+        {{0.5f, 0.5f, -0.5f}, {1, 0, 0}, 100},
+        {{1.5f, 0, 0}, {1, 0, 0}, (1 - 0.015f * 0.015f) * 35},
+        {{0, 1.5f, 0}, {1, 0, 0}, (1 - 0.015f * 0.015f) * 35},
+        {{0, 0, -1.5f}, {1, 0, 0}, (1 - 0.015f * 0.015f) * 35},
+        {{50, 0, 0}, {1, 0, 0}, 0.75f * 35},        // looking away
+        {{50, 0, 0}, {-2, 0, 0}, 0.75f * 35 + 65},  // looking at it
+        {{0, 300, 0}, {0, -1, 0}, 65},              // far, looking at it
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(ParticleFieldCutoutScore(unit, c.eye, c.direction), c.score, 1e-3)
+            << c.eye.x << " " << c.eye.y << " " << c.eye.z;
+}
+
+// The atlas frame and the blend between frames follow the field time at
+// the frame rate; a rate of 0 holds frame 0, and the blend needs its flag.
+TEST(ParticleField, AtlasFramesFollowTheFieldTime) {
+    struct Case {
+        float fps;
+        uint32_t flags;
+        float frame, blend;
+    } cases[] = {
+        {0, PFIELD_FRAME_BLEND, 0, 0}, {1, 0, 100, 0}, {1, PFIELD_FRAME_BLEND, 100, 0.25f}, {4, 0, 401, 0},
+    };
+    for (const Case& c : cases) {
+        MapEnvParticleField f = Field();
+        f.texFPS = c.fps;
+        f.flags |= c.flags;
+        std::vector<ParticleFieldConstant> constants;
+        ParticleFieldConstants(f, {0, 0, 1}, 100.25f, {0, 0, -50}, {1, 0, 0}, 1, &constants);
+        ASSERT_EQ(constants.size(), 7u);
+        EXPECT_FLOAT_NEAR(constants[3].value[0], c.frame) << c.fps << " " << c.flags;
+        EXPECT_FLOAT_NEAR(constants[6].value[3], c.blend) << c.fps << " " << c.flags;
+    }
+}
+
 TEST(ParticleField, TheImportLeavesOutFieldsOfUnknownType) {
     MapFileTableAcquire();
     {
