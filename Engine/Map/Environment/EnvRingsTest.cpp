@@ -59,6 +59,14 @@ TEST(EnvRings, RampBlendsNeighbouringRingsBySmoothStep) {
     // Texel 0 lies in [0, 0.3], near its start: ring 0 almost unmixed.
     EXPECT_EQ(light[0] >> 24, 255u);
     EXPECT_EQ(light[0], Argb(r.lightColors[0]));
+    // Before the first distance: ring 0 itself.
+    MapEnvColoredLightRings late = Rings({0.1f, 0.3f, 0.5f, 0.7f, 0.9f, 1.0f});
+    const uint8_t nearlyWhite[4] = {254, 254, 254, 254};  // each channel read as byte / 255
+    memcpy(late.lightColors[0], nearlyWhite, 4);
+    EnvRingsBuildRamp(late, light, shadow);
+    EXPECT_EQ(light[0], Argb(late.lightColors[0]));
+    EXPECT_EQ(shadow[0], Argb(late.shadowColors[0]));
+    EnvRingsBuildRamp(r, light, shadow);
     // v = 0.4 (texel 102 has v = 0.4004): the mean of rings 1 and 2.
     const uint32_t j = 102;
     const float v = (j + 0.5f) / 256, s = (v - 0.3f) / 0.2f, t = s * s * (3 - 2 * s);
