@@ -296,6 +296,9 @@ struct ModelFixedOffset {
     int32_t bone;  // -1 when the parent bone is not in the skeleton
     Vec3 translation;  // from the file
     Vec3 adjustment;
+    // Set by SetFixedOffsetWorld: the point stands there in the world.
+    bool placed;
+    Vec3 world;
 };
 
 // A property of the model's files, by key (the string stays the file's).
@@ -597,6 +600,9 @@ public:
     uint32_t FindFixedOffset(uint64_t token) const;
     bool GetFixedOffset(uint64_t token, Vec3* result) const;
     bool GetFixedOffsetWorld(uint64_t token, Vec3* result) const;
+    // Puts the point at a world position, which GetFixedOffsetWorld then
+    // answers; its authored offset stays. False without such a point.
+    bool SetFixedOffsetWorld(uint64_t token, const Vec3& position);
     // Applies the bone scales that mask (bits 2 to 4) allows to the local
     // pose; true when an entry had a scale the mask left out.
     bool ApplyBoneScales(uint32_t mask);

@@ -306,10 +306,24 @@ bool CModel::GetFixedOffsetWorld(uint64_t token, Vec3* result) const {
     Vec3 local;
     if (!GetFixedOffset(token, &local))
         return false;
+    const ModelFixedOffset& entry = m_fixedOffsets[FindFixedOffset(token)];
+    if (entry.placed) {
+        *result = entry.world;
+        return true;
+    }
     Mat34 world;
     MathMat34Identity(&world);
-    GetWorldBoneMatrix(m_fixedOffsets[FindFixedOffset(token)].bone, &world);
+    GetWorldBoneMatrix(entry.bone, &world);
     *result = MathTransformPoint(world, local);
+    return true;
+}
+
+bool CModel::SetFixedOffsetWorld(uint64_t token, const Vec3& position) {
+    const uint32_t at = FindFixedOffset(token);
+    if (at >= m_fixedOffsets.Count() || m_fixedOffsets[at].token != token)
+        return false;
+    m_fixedOffsets[at].placed = true;
+    m_fixedOffsets[at].world = position;
     return true;
 }
 

@@ -247,6 +247,18 @@ TEST_F(ModelBonesTest, FileAttachmentPointsFollowTheirBone) {
     ASSERT_TRUE(model->GetFixedOffset(TokenFromStringA("ghost"), &ghost));
     EXPECT_FLOAT_NEAR(ghost.z, 4.0f);
 
+    // A point put in the world stands there; its authored offset stays.
+    EXPECT_FALSE(model->SetFixedOffsetWorld(TokenFromStringA("nail"), {1, 1, 1}));
+    ASSERT_TRUE(model->SetFixedOffsetWorld(TokenFromStringA("tip"), {700, -80, 9}));
+    ASSERT_TRUE(model->GetFixedOffsetWorld(TokenFromStringA("tip"), &tip));
+    EXPECT_FLOAT_NEAR(tip.x, 700.0f);
+    EXPECT_FLOAT_NEAR(tip.y, -80.0f);
+    EXPECT_FLOAT_NEAR(tip.z, 9.0f);
+    ASSERT_TRUE(model->GetFixedOffset(TokenFromStringA("tip"), &tip));
+    EXPECT_FLOAT_NEAR(tip.x, 1.0f);
+    ASSERT_TRUE(model->GetFixedOffsetWorld(TokenFromStringA("grip"), &grip));
+    EXPECT_NEAR(grip.x, kHandl.x - 1, 1e-5);
+
     // The file's properties answer by key and type.
     EXPECT_TRUE(model->GetPropertyBool(MODEL_PROPERTY_KEEP_LOD));
     EXPECT_TRUE(model->m_flags & MODEL_FLAG_KEEP_LOD);

@@ -135,9 +135,9 @@ void CModel::ReadAttachments(const ModelFileProperties* chunk) {
         const Vec3 translation = {file.translation[0], file.translation[1], file.translation[2]};
         const uint32_t at = FindFixedOffset(file.name);
         if (at < m_fixedOffsets.Count() && m_fixedOffsets[at].token == file.name)
-            m_fixedOffsets[at] = {file.name, bone, translation, {0, 0, 0}};
+            m_fixedOffsets[at] = {file.name, bone, translation, {0, 0, 0}, false, {0, 0, 0}};
         else
-            m_fixedOffsets.InsertAt({file.name, bone, translation, {0, 0, 0}}, at);
+            m_fixedOffsets.InsertAt({file.name, bone, translation, {0, 0, 0}, false, {0, 0, 0}}, at);
     }
 }
 

@@ -93,6 +93,34 @@ TEST(CubeMapLerp, TwoImageBlendsTakeThePairTheirFixedWeightPicks) {
     }
 }
 
+// The exact bytes: two-image blends round their weights to 1/256ths and
+// shift (so that they are not the float blend), the four-image blend reads
+// each channel as value / 255 and truncates value x 255. Each row leans on
+// one term of the blend with a weight near 1.
+TEST(CubeMapLerp, BlendsGiveTheirExactBytes) {
+    struct Case {
+        float s, t;
+        uint8_t sd, sn, td, tn;
+        uint8_t expected;
+    } cases[] = {
+        {0.7f, 1, 255, 0, 0, 0, 178},       // (255 x 179) >> 8
+        {0.3f, 1, 0, 0, 255, 0, 178},       // (255 x 179) >> 8 from the target
+        {0.01f, 1, 0, 0, 86, 0, 84},        // (86 x 253) >> 8, where the float blend gives 85
+        {0.99f, 0.01f, 0, 255, 0, 0, 249},  // 0.99 x 0.99 x 255 = 249.9
+        {0.99f, 0.99f, 255, 0, 0, 0, 249},
+        {0.99f, 0.99f, 0, 255, 0, 0, 2},    // 0.99 x 0.01 x 255 = 2.5
+        {0.01f, 0.01f, 0, 0, 0, 255, 249},
+        {0.01f, 0.99f, 0, 0, 255, 0, 249},
+        {0.01f, 0.99f, 0, 0, 0, 255, 2},
+    };
+    for (const Case& c : cases) {
+        CubeMapLerpResetFaceCounter();
+        CCube result(0), sd(c.sd), sn(c.sn), td(c.td), tn(c.tn);
+        CubeMapLerp(&result.Image(), sd.Image(), sn.Image(), td.Image(), tn.Image(), c.s, c.t);
+        EXPECT_EQ(result.At(1), c.expected) << c.s << " " << c.t;
+    }
+}
+
 TEST(CubeMapLerp, MismatchedImagesUseTheCommonPartOrNothing) {
     CGrLogCapture log;
     CCube result(0, 4, 2), sd(10, 2, 1), sn(10), td(10), tn(10);

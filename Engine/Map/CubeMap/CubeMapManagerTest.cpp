@@ -122,6 +122,64 @@ TEST_F(CubeMapManagerTest, MissingOrBrokenDefaultImagesAreNeverChosen) {
     EXPECT_EQ(graphics.loads[u"nowhere"], 1u);
 }
 
+// An instance's samples: no type past the four; each file loads once; a
+// file that is not square gives none and is not tried again; day is above
+// 0.5; the script image needs the flag and its file; day and night come
+// as a pair; the last release frees the images.
+TEST_F(CubeMapManagerTest, InstancesLoadSamplesOnceAndSelectByTimeAndScript) {
+    graphics.Add(u"d", 8, 200);
+    graphics.Add(u"n", 8, 100);
+    graphics.Add(u"ds", 8, 50);
+    graphics.Add(u"oblong", 8, 1, 4);
+    CubeMapInstanceData data{};
+    data.filenames[CUBE_MAP_SAMPLE_DAY_DEFAULT] = u"d";
+    data.filenames[CUBE_MAP_SAMPLE_DAY_SCRIPT] = u"ds";
+    data.filenames[CUBE_MAP_SAMPLE_NIGHT_DEFAULT] = u"n";
+    data.filenames[CUBE_MAP_SAMPLE_NIGHT_SCRIPT] = u"oblong";
+    CCubeMapInstance instance(data);
+    CGrLogCapture log;
+    EXPECT_FALSE(instance.HasSample(CUBE_MAP_SAMPLE_COUNT));
+    EXPECT_EQ(instance.LoadSample(CUBE_MAP_SAMPLE_COUNT), nullptr);
+    EXPECT_TRUE(instance.HasSample(CUBE_MAP_SAMPLE_NIGHT_SCRIPT));
+    auto value = [](CCubeMapSample* sample) { return sample ? sample->Image().bits[0][0][0] : -1; };
+    EXPECT_EQ(value(instance.SelectSample(0.51f)), 200);
+    EXPECT_EQ(value(instance.SelectSample(0.5f)), 100);
+    EXPECT_EQ(value(instance.SelectSample(1)), 200);
+    EXPECT_EQ(graphics.loads[u"d"], 1u);
+    instance.SetScriptFlag(1);
+    EXPECT_EQ(value(instance.SelectSample(1)), 50);
+    EXPECT_EQ(value(instance.SelectSample(0)), 100);  // the night script is not square
+    EXPECT_TRUE(log.Logged("not square"));
+    EXPECT_FALSE(instance.HasSample(CUBE_MAP_SAMPLE_NIGHT_SCRIPT));
+    instance.SelectSample(0);
+    EXPECT_EQ(graphics.loads[u"oblong"], 1u);
+    CCubeMapSample *day = nullptr, *night = nullptr;
+    EXPECT_TRUE(instance.GetSamples(&day, &night));
+    EXPECT_EQ(value(day), 50);
+    EXPECT_EQ(value(night), 100);
+    // Holds: the last release frees the images; one release too many is refused.
+    instance.AddRef();
+    instance.AddRef();
+    instance.Release();
+    EXPECT_EQ(instance.GetRefCount(), 1);
+    EXPECT_EQ(value(instance.LoadSample(CUBE_MAP_SAMPLE_DAY_DEFAULT)), 200);
+    EXPECT_EQ(graphics.loads[u"d"], 1u);
+    instance.Release();
+    EXPECT_EQ(instance.GetRefCount(), 0);
+    EXPECT_EQ(value(instance.LoadSample(CUBE_MAP_SAMPLE_DAY_DEFAULT)), 200);
+    EXPECT_EQ(graphics.loads[u"d"], 2u);
+    instance.Release();
+    EXPECT_EQ(instance.GetRefCount(), 0);
+    EXPECT_TRUE(log.Logged("released more often than held"));
+    // A day image without a night one is no pair.
+    CubeMapInstanceData dayOnly{};
+    dayOnly.filenames[CUBE_MAP_SAMPLE_DAY_DEFAULT] = u"d";
+    CCubeMapInstance half(dayOnly);
+    EXPECT_FALSE(half.GetSamples(&day, &night));
+    EXPECT_EQ(day, nullptr);
+    EXPECT_EQ(night, nullptr);
+}
+
 TEST_F(CubeMapManagerTest, TheFirstCubeMapIsCopiedWholeAndBound) {
     Add(u"a", {0, 0, 0});
     manager->Advance({0, 0, 0}, 10000, 0.1f, 1);

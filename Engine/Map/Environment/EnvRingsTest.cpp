@@ -58,12 +58,23 @@ TEST(EnvRings, RampBlendsNeighbouringRingsBySmoothStep) {
     EnvRingsBuildRamp(r, light, shadow);
     // Texel 0 lies in [0, 0.3], near its start: ring 0 almost unmixed.
     EXPECT_EQ(light[0] >> 24, 255u);
+    EXPECT_EQ(light[0], Argb(r.lightColors[0]));
+    // Before the first distance: ring 0 itself.
+    MapEnvColoredLightRings late = Rings({0.1f, 0.3f, 0.5f, 0.7f, 0.9f, 1.0f});
+    const uint8_t nearlyWhite[4] = {254, 254, 254, 254};  // each channel read as byte / 255
+    memcpy(late.lightColors[0], nearlyWhite, 4);
+    EnvRingsBuildRamp(late, light, shadow);
+    EXPECT_EQ(light[0], Argb(late.lightColors[0]));
+    EXPECT_EQ(shadow[0], Argb(late.shadowColors[0]));
+    EnvRingsBuildRamp(r, light, shadow);
     // v = 0.4 (texel 102 has v = 0.4004): the mean of rings 1 and 2.
     const uint32_t j = 102;
     const float v = (j + 0.5f) / 256, s = (v - 0.3f) / 0.2f, t = s * s * (3 - 2 * s);
     const float red = (r.lightColors[1][2] + (r.lightColors[2][2] - r.lightColors[1][2]) * t) / 255.0f;
     EXPECT_EQ((light[j] >> 16) & 0xFF, uint32_t(red * 255));
     EXPECT_NEAR(t, 0.5f, 0.01f);
+    const float alpha = (r.shadowColors[1][3] + (r.shadowColors[2][3] - r.shadowColors[1][3]) * t) / 255.0f;
+    EXPECT_EQ(shadow[j] >> 24, uint32_t(alpha * 255));
     // The last texel lies in [0.9, 1.0].
     EXPECT_NE(light[255], Argb(r.lightColors[4]));
     // Distances whose last entry lies below 1: texels beyond it take ring 5.
@@ -81,6 +92,22 @@ TEST(EnvRings, NightWaterScalesEveryChannel) {
     EXPECT_EQ(r.lightColors[2][2], 40);  // 80 / 2
     EXPECT_EQ(r.lightColors[2][3], 127);  // 255 / 2, truncated
     EXPECT_EQ(r.shadowColors[0][0], 100);
+}
+
+// The night-water factor scales the resolved rings under water before
+// night's end, whether or not the rings are shown.
+TEST(EnvRings, ApplyScalesTheRingsUnderWaterByNight) {
+    struct Case {
+        bool inWater;
+        float time;
+        uint8_t red;
+    } cases[] = {{true, 0, 40}, {true, 0.5f, 60}, {false, 0, 80}, {true, 1, 80}};
+    for (const Case& c : cases) {
+        CEnvRingsApplier off;
+        MapEnvColoredLightRings r = Rings({0, 0.3f, 0.5f, 0.7f, 0.9f, 1.0f});
+        off.Apply(&r, 0.5f, c.inWater, c.time);
+        EXPECT_EQ(r.lightColors[2][2], c.red) << c.inWater << " " << c.time;
+    }
 }
 
 TEST(EnvRings, UnchangedColoursUploadNothing) {
@@ -104,7 +131,13 @@ TEST(EnvRings, UnchangedColoursUploadNothing) {
         r.shadowColors[3][1] = 77;
         applier.Apply(&r, 1, false, 0.5f);
         EXPECT_EQ(applier.Uploads(), 2u);
-        EXPECT_EQ(buffer.modes, (std::vector<uint32_t>{1, 1, 1}));
+        r.lightColors[1][0] = 3;
+        applier.Apply(&r, 1, false, 0.5f);
+        EXPECT_EQ(applier.Uploads(), 3u);
+        r.distances[2] = 0.55f;
+        applier.Apply(&r, 1, false, 0.5f);
+        EXPECT_EQ(applier.Uploads(), 4u);
+        EXPECT_EQ(buffer.modes, (std::vector<uint32_t>{1, 1, 1, 1, 1}));
     }
     // Without a light buffer the rings stay off and only say so.
     CEnvRingsApplier off;

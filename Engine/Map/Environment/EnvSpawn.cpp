@@ -10,6 +10,8 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapShape.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimState.h"
 
 #include <algorithm>
@@ -28,7 +30,7 @@ constexpr float DEGREES = 3.14159265358979f / 180.0f;
 
 class CRuntimeSpawnModel final : public IEnvSpawnModel {
 public:
-    explicit CRuntimeSpawnModel(NModel::CModel* model) : m_model(model) {}
+    explicit CRuntimeSpawnModel(NModel::CModel* model) : m_model(model) { m_request.Init(); }
     ~CRuntimeSpawnModel() override {
         m_model->SetSharedRenderObject(nullptr);
         m_model->Release();
@@ -39,32 +41,80 @@ public:
         m_model->SetTransform(&copy);
     }
     void PlayAnimation(uint64_t token, uint32_t requestFlags, float speed) override {
-        NModel::CModelAnimRequest request;
-        request.Init();
-        request.token = token;
-        request.flags = requestFlags;
-        request.speed = speed;
-        m_model->PlayAnimation(0, &request);
+        m_request.Init();
+        m_request.token = token;
+        m_request.flags = requestFlags;
+        m_request.speed = speed;
+        m_model->PlayAnimation(0, &m_request);
     }
-    bool GetPoint(uint64_t, Vec3*) override { return false; }
-    void MovePoint(uint64_t, const Vec3&) override {}
-    float LongestAnimation() override { return 0; }
-    float RemainingAnimationTime() override { return 0; }
+    bool GetPoint(uint64_t token, Vec3* offset) override {
+        Load();
+        return m_model->GetFixedOffset(token, offset);
+    }
+    void MovePoint(uint64_t token, const Vec3& position) override { m_model->SetFixedOffsetWorld(token, position); }
+    float LongestAnimation() override {
+        Load();
+        float longest = 0;
+        for (NModel::ModelAnimBankDirectory* bank = m_model->m_animationBanks; bank; bank = bank->m_next) {
+            for (uint32_t i = 0; i < bank->m_entryCount; ++i)
+                if (std::isfinite(bank->m_entries[i].length))
+                    longest = std::max(longest, bank->m_entries[i].length);
+        }
+        return longest;
+    }
+    // The longest time any play has left; an endless loop counts to the
+    // end of its pass.
+    float RemainingAnimationTime() override {
+        float remaining = 0;
+        const NModel::CModelAnimState* state = m_model->m_animState;
+        if (!state)
+            return 0;
+        for (const NModel::CModelAnimLayer* layer : state->m_layers) {
+            for (const NModel::CModelAnimControl* control : layer->m_controls) {
+                float left = control->GetDurationLeft();
+                if (std::isinf(left))
+                    left = control->GetLocalDuration() - control->GetLocalClock(true);
+                if (std::isfinite(left))
+                    remaining = std::max(remaining, left);
+            }
+            for (const NModel::CModelAnimCompound* compound : layer->m_compounds) {
+                const float left = compound->GetDurationLeft();
+                if (std::isfinite(left))
+                    remaining = std::max(remaining, left);
+            }
+        }
+        return remaining;
+    }
     bool IsAnimationPlaying() override { return m_model->IsAnimating(); }
-    void SetLooping(bool) override {}
-    void Restart() override {}
+    // Off: every play ends with its current pass. On: plays go on as
+    // they are (a restart loops again).
+    void SetLooping(bool on) override {
+        if (on || !m_model->m_animState)
+            return;
+        for (NModel::CModelAnimLayer* layer : m_model->m_animState->m_layers)
+            layer->EndLoop(0, true);
+    }
+    void Restart() override {
+        if (m_request.token)
+            m_model->PlayAnimation(0, &m_request);
+    }
 
 private:
+    // The spawn list reads the file's points and animations at once (the
+    // banks' tables are built as their files load).
+    void Load() {
+        if (m_model->m_animationBanks && !m_model->IsReady())
+            m_model->LoadNow();
+    }
+
     NModel::CModel* m_model;
+    NModel::CModelAnimRequest m_request;
 };
 
 class CRuntimeSpawnModels final : public IEnvSpawnModels {
 public:
     std::unique_ptr<IEnvSpawnModel> Create(const char16_t* file) override {
-        NModel::CModel* model = ModelCreate(file, 0, 0, nullptr, ENV_SPAWN_MEM_CATEGORY, 0);
-        if (!model)
-            return nullptr;
-        return std::make_unique<CRuntimeSpawnModel>(model);
+        return EnvSpawnModelOver(ModelCreate(file, 0, 0, nullptr, ENV_SPAWN_MEM_CATEGORY, 0));
     }
 };
 
@@ -75,6 +125,12 @@ void Ordered(uint32_t range[2]) {
 }
 
 }  // namespace
+
+std::unique_ptr<IEnvSpawnModel> EnvSpawnModelOver(NModel::CModel* model) {
+    if (!model)
+        return nullptr;
+    return std::make_unique<CRuntimeSpawnModel>(model);
+}
 
 IEnvSpawnModels* EnvSpawnModelsDefault() {
     static CRuntimeSpawnModels s_models;
@@ -360,6 +416,12 @@ void CEnvModelList::Advance(float dt) {
         live.lifetime -= dt;
         bool alive = live.lifetime > 0;
         if (!alive) {
+            // Its animation ends with the pass under way; a loop would
+            // keep the spawn forever.
+            if (!live.ending) {
+                live.ending = true;
+                live.model->SetLooping(false);
+            }
             live.lifetime = live.model->RemainingAnimationTime();
             alive = live.lifetime > 0 || (live.model->IsAnimationPlaying() && live.lifetime > -10);
         }

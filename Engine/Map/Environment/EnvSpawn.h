@@ -15,6 +15,9 @@
 #include <vector>
 
 class CIGrScene;
+namespace NModel {
+class CModel;
+}
 
 namespace NMap::IEnv {
 
@@ -93,9 +96,11 @@ public:
     // A model of the file, or null when it cannot be made.
     virtual std::unique_ptr<IEnvSpawnModel> Create(const char16_t* file) = 0;
 };
-// Over the model runtime. Its models know no attachment points or
-// animation lengths yet: those answer none.
+// Over the model runtime: attachment points are the model's fixed offsets,
+// the animations those of its banks.
 IEnvSpawnModels* EnvSpawnModelsDefault();
+// A spawn model over a runtime model, taking its reference.
+std::unique_ptr<IEnvSpawnModel> EnvSpawnModelOver(NModel::CModel* model);
 
 // Where mode 2 spawns: a target environment as its list sees it.
 struct EnvSpawnTarget {
@@ -141,6 +146,8 @@ struct EnvSpawnLive {
     std::vector<std::unique_ptr<IEnvSpawnMarker>> markers;
     std::u16string file;
     float lifetime = 0;
+    // The lifetime has run out: the animation plays its last pass.
+    bool ending = false;
     uint32_t record = 0;
     Vec3 position{};
 };

@@ -5,6 +5,8 @@
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/Environment/Environment.h"
 #include "Engine/Map/FileTable.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Services/Token/Token.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -51,7 +53,8 @@ public:
     }
     void MovePoint(uint64_t, const Vec3& position) override { m_log->moved.push_back(position); }
     float LongestAnimation() override { return m_longest; }
-    float RemainingAnimationTime() override { return remaining; }
+    // While looping, a pass may still be under way (passLeft not below 0).
+    float RemainingAnimationTime() override { return looping && passLeft >= 0 ? passLeft : remaining; }
     bool IsAnimationPlaying() override { return playing; }
     void SetLooping(bool on) override { looping = on; }
     void Restart() override { ++restarts; }
@@ -60,6 +63,7 @@ public:
     Mat34 transform{};
     CIGrScene* scene = nullptr;
     float remaining = 0;
+    float passLeft = -1;
     bool playing = false;
     bool looping = true;
     uint32_t restarts = 0;
@@ -132,6 +136,14 @@ class EnvSpawn : public ::testing::Test {
 protected:
     void SetUp() override { EnvSpawnPoolInit(); }
     void TearDown() override { EnvSpawnPoolDestroy(); }
+    // Spawns one model of Record() at once; null when none came.
+    CFakeModel* SpawnOne(CEnvModelList* list) {
+        list->AddSpawn(Record());
+        list->SetEnabled(true);
+        list->Update({0, 0, -10}, 0.7f);
+        EXPECT_EQ(list->Live().size(), 1u);
+        return list->Live().empty() ? nullptr : static_cast<CFakeModel*>(list->Live()[0].model.get());
+    }
     CFakeModels models;
     CHost host;
 };
@@ -381,11 +393,8 @@ TEST_F(EnvSpawn, DebugSpheresMarkEverySpawnAndItsPoints) {
 
 TEST_F(EnvSpawn, AnimationOutlivesTheLifetimeAndThePoolReusesModels) {
     CEnvModelList list(&host, 0, &models);
-    list.AddSpawn(Record());
-    list.SetEnabled(true);
-    list.Update({0, 0, -10}, 0.7f);
-    ASSERT_EQ(list.Live().size(), 1u);
-    auto* model = static_cast<CFakeModel*>(list.Live()[0].model.get());
+    CFakeModel* model = SpawnOne(&list);
+    ASSERT_TRUE(model);
     model->remaining = 2;
     list.Advance(4.5f);
     EXPECT_EQ(list.Live().size(), 1u);  // its animation runs 2 seconds more
@@ -550,6 +559,196 @@ TEST_F(EnvSpawn, AnEndedLifetimeWaitsForTheAnimation) {
         EXPECT_EQ(list.Live().size(), c.alive ? 1u : 0u)
             << c.advance << " " << c.remaining << " " << c.playing;
     }
+}
+
+// A spawn whose lifetime ran out while its animation loops ends with the
+// pass under way, not with a loop that never ends.
+TEST_F(EnvSpawn, ALoopingSpawnEndsWithItsPassOnceItsLifetimeRunsOut) {
+    CEnvModelList list(&host, 0, &models);
+    CFakeModel* model = SpawnOne(&list);
+    ASSERT_TRUE(model);
+    model->passLeft = 0.5f;
+    model->remaining = 0.5f;
+    model->playing = true;
+    list.Advance(3);
+    EXPECT_TRUE(model->looping);
+    list.Advance(1.5f);
+    ASSERT_EQ(list.Live().size(), 1u);
+    EXPECT_FALSE(model->looping);  // the last pass plays out
+    model->remaining = 0;
+    model->playing = false;
+    list.Advance(0.6f);
+    EXPECT_TRUE(list.Live().empty());
+}
+
+namespace {
+
+uint64_t AttachToken(uint32_t i) {
+    return ENV_SPAWN_ATTACH_TOKEN | (uint64_t(i) << 60);
+}
+
+// A model with attachment points 0, 1 and 3 (not 2) and animations of
+// the lengths.
+std::vector<uint8_t> FlockFile(const std::vector<float>& lengths) {
+    static float times[1] = {0.0f};
+    static float position[3] = {0, 0, 0};
+    ModelTest::CQuadMesh quad;
+    NModel::CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("flock", "flock skeleton", ModelTest::TwoBones());
+    const uint64_t root = TokenFromStringA("root");
+    writer.AddFixedOffset({AttachToken(0), root, {10, 0, 0}});
+    writer.AddFixedOffset({AttachToken(1), root, {0, 20, 0}});
+    writer.AddFixedOffset({AttachToken(3), root, {0, 0, 30}});
+    std::vector<std::string> names(lengths.size());
+    std::vector<Kit::KitTransformTrack> tracks(lengths.size());
+    std::vector<Kit::KitTrackGroup> groups(lengths.size());
+    for (size_t i = 0; i < lengths.size(); ++i) {
+        names[i] = "flight" + std::to_string(i);
+        tracks[i] = {"L:hand", 1, times, 3, position, 0, nullptr, 0, nullptr};
+        groups[i] = {"g", 1, &tracks[i], 0, nullptr};
+        writer.AddAnimation(TokenFromStringA(names[i].c_str()),
+                            {names[i].c_str(), lengths[i], 1.0f / 30, 1, &groups[i]});
+    }
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return ModelTest::Bytes(out);
+}
+
+class EnvSpawnRuntime : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MapFileTableAcquire();
+        EnvSpawnPoolInit();
+    }
+    void TearDown() override {
+        EnvSpawnPoolDestroy();
+        MapFileTableRelease();
+        ModelShutdown();
+        ModelInit();
+    }
+    ModelTest::CMemoryAssets assets;
+    CHost host;
+};
+
+}  // namespace
+
+// Over the model runtime, a record reads its file's attachment points up to
+// the first missing one and, without a lifetime, its longest animation; a
+// spawn's points are put where the list places them.
+TEST_F(EnvSpawnRuntime, RecordsReadTheModelsPointsAndAnimations) {
+    struct Case {
+        const char16_t* file;
+        std::vector<float> lengths;
+        uint32_t flags;
+        uint32_t points;
+        uint32_t lifetime;
+    } cases[] = {
+        {u"two.mdl", {2.5f, 7.9f}, ENV_SPAWN_ATTACHMENTS, 2, 7},
+        {u"long.mdl", {45}, ENV_SPAWN_ATTACHMENTS, 2, 30},
+        {u"still.mdl", {}, ENV_SPAWN_ATTACHMENTS, 2, 0},
+        {u"plain.mdl", {3.2f}, 0, 0, 3},  // the lengths without the points
+    };
+    for (const Case& c : cases) {
+        assets.Put(c.file, FlockFile(c.lengths));
+        CEnvModelList list(&host, 0);
+        EnvSpawnRecord r = Record(ENV_SPAWN_BY_DAY | c.flags);
+        r.modelFile = c.file;
+        r.lifeSpan[0] = r.lifeSpan[1] = 0;
+        list.AddSpawn(r);
+        ASSERT_TRUE(list.SetSpawn(0, r));
+        EnvSpawnRecord stored;
+        list.GetSpawn(0, &stored);
+        EXPECT_EQ(stored.attachmentCount, c.points);
+        EXPECT_EQ(stored.lifeSpan[0], c.lifetime);
+        EXPECT_EQ(stored.lifeSpan[1], c.lifetime);
+    }
+}
+
+// The runtime model's animation time: an endless loop counts to the end of
+// its pass; with looping off the pass ends the play; a restart plays the
+// request again.
+TEST_F(EnvSpawnRuntime, LoopingDecidesWhenTheAnimationEnds) {
+    assets.Put(u"flock.mdl", FlockFile({2, 6}));
+    std::unique_ptr<IEnvSpawnModel> model = EnvSpawnModelsDefault()->Create(u"flock.mdl");
+    ASSERT_TRUE(model);
+    Vec3 offset;
+    ASSERT_TRUE(model->GetPoint(AttachToken(1), &offset));
+    EXPECT_FLOAT_NEAR(offset.y, 20);
+    EXPECT_FALSE(model->GetPoint(AttachToken(2), &offset));
+    EXPECT_FLOAT_NEAR(model->LongestAnimation(), 6);
+    model->Restart();  // nothing played yet
+    ModelUpdate(false, 0.5f, 1);
+    EXPECT_FALSE(model->IsAnimationPlaying());
+    EXPECT_FLOAT_NEAR(model->RemainingAnimationTime(), 0);
+    model->PlayAnimation(TokenFromStringA("flight0"), 0, 1);
+    ModelUpdate(false, 0.5f, 1);
+    EXPECT_TRUE(model->IsAnimationPlaying());
+    EXPECT_NEAR(model->RemainingAnimationTime(), 1.5f, 0.05f);
+    model->SetLooping(true);  // already looping
+    ModelUpdate(false, 2, 1);
+    EXPECT_TRUE(model->IsAnimationPlaying());
+    EXPECT_NEAR(model->RemainingAnimationTime(), 1.5f, 0.05f);  // the next pass
+    model->SetLooping(false);
+    EXPECT_NEAR(model->RemainingAnimationTime(), 1.5f, 0.05f);
+    for (int i = 0; i < 6; ++i)
+        ModelUpdate(false, 0.5f, 1);
+    EXPECT_FALSE(model->IsAnimationPlaying());
+    EXPECT_FLOAT_NEAR(model->RemainingAnimationTime(), 0);
+    model->SetLooping(true);
+    model->Restart();
+    ModelUpdate(false, 0.5f, 1);
+    EXPECT_TRUE(model->IsAnimationPlaying());
+    EXPECT_NEAR(model->RemainingAnimationTime(), 1.5f, 0.05f);
+
+    // A model whose file is not there plays nothing.
+    std::unique_ptr<IEnvSpawnModel> absent = EnvSpawnModelsDefault()->Create(u"absent.mdl");
+    ASSERT_TRUE(absent);
+    absent->SetLooping(false);
+    EXPECT_FLOAT_NEAR(absent->RemainingAnimationTime(), 0);
+    EXPECT_FALSE(absent->IsAnimationPlaying());
+}
+
+// A play given as start, loop and end parts counts its time left once its
+// loop is switched off, and ends.
+TEST_F(EnvSpawnRuntime, ACompoundPlayCountsItsEndPart) {
+    const uint64_t combo = TokenFromStringA("combo");
+    const NModel::ModelCompoundAnimationData compound = {combo, TokenFromStringA("start"), TokenFromStringA("loop"),
+                                                         TokenFromStringA("end")};
+    assets.Put(u"combo.mdl",
+               ModelTest::HandHoldFile({{"start", 1.0f}, {"loop", 2.0f}, {"end", 3.0f}}, {}, nullptr, {compound}));
+    std::unique_ptr<IEnvSpawnModel> model = EnvSpawnModelsDefault()->Create(u"combo.mdl");
+    model->PlayAnimation(combo, 0, 1);
+    ModelUpdate(true, 0.25f, 1);
+    ModelUpdate(true, 0.25f, 1);
+    ASSERT_TRUE(model->IsAnimationPlaying());
+    EXPECT_TRUE(std::isfinite(model->RemainingAnimationTime()));
+    model->SetLooping(false);
+    const float left = model->RemainingAnimationTime();
+    EXPECT_GT(left, 0.0f);
+    EXPECT_LT(left, 6.0f);
+    for (float played = 0; played < left + 1; played += 0.5f)
+        ModelUpdate(true, 0.5f, 1);
+    EXPECT_FALSE(model->IsAnimationPlaying());
+    EXPECT_FLOAT_NEAR(model->RemainingAnimationTime(), 0);
+}
+
+// A spawn's attachment points stand where the list puts them.
+TEST_F(EnvSpawnRuntime, MovedPointsStandInTheWorld) {
+    assets.Put(u"flock.mdl", FlockFile({2}));
+    NModel::CModel* runtime = ModelCreate(u"flock.mdl", NModel::MODEL_LOAD_NOW, 0, nullptr, ENV_SPAWN_MEM_CATEGORY, 0);
+    runtime->AddRef();
+    {
+        std::unique_ptr<IEnvSpawnModel> model = EnvSpawnModelOver(runtime);
+        model->MovePoint(AttachToken(1), {500, -60, 7});
+        Vec3 at;
+        ASSERT_TRUE(runtime->GetFixedOffsetWorld(AttachToken(1), &at));
+        EXPECT_FLOAT_NEAR(at.x, 500);
+        EXPECT_FLOAT_NEAR(at.y, -60);
+        EXPECT_FLOAT_NEAR(at.z, 7);
+    }
+    runtime->Release();
 }
 
 TEST(EnvSpawnImport, GroupsBecomeListsThatTheContextRuns) {

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Core/Basics/Rand.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -92,6 +95,95 @@ TEST(ParticleField, BuildsAreRepeatableQuadsInsideTheCube) {
     }
 }
 
+namespace {
+
+std::vector<ParticleVertex> Built(const MapEnvParticleField& def) {
+    std::vector<ParticleVertex> vertices;
+    std::vector<uint16_t> indices;
+    EXPECT_TRUE(ParticleFieldBuild(def, &vertices, &indices));
+    return vertices;
+}
+
+// Per axis, the distance round the wrapped unit cube.
+float Around(float a, float b) {
+    const float d = std::fabs(a - b);
+    return std::min(d, 1 - d);
+}
+
+}  // namespace
+
+// The draws come in a fixed order from the seed: the cluster centres, then
+// per particle its position, its clustering share and (with a share) its
+// cluster, phase, opacity, sizes (y before x), rotation, angle and frame.
+TEST(ParticleField, ParticlesTakeTheirDrawsInOrder) {
+    MapEnvParticleField f = Field();
+    f.clustering[0] = f.clustering[1] = 0;
+    f.clusterCount = 2;
+    f.opacity[0] = 0;
+    f.opacity[1] = 1;
+    f.rotation[1] = 10;
+    f.angle[1] = 20;
+    const std::vector<ParticleVertex> v = Built(f);
+    RandState rand{};
+    RandSeed(&rand, f.seed);
+    for (int i = 0; i < 6; ++i)
+        RandUnitFloat(&rand);
+    for (uint32_t particle = 0; particle < 3; ++particle) {
+        const ParticleVertex& at = v[4 * particle];
+        for (float p : at.position)
+            EXPECT_FLOAT_EQ(p, RandUnitFloat(&rand)) << particle;
+        RandUnitFloat(&rand);  // the share, 0
+        EXPECT_EQ(at.colour[0], RandNext(&rand) % 255);
+        EXPECT_EQ(at.colour[3], static_cast<uint8_t>(std::lround(255 * RandUnitFloat(&rand))));
+        EXPECT_FLOAT_NEAR(at.size[1], 3 + RandUnitFloat(&rand));
+        EXPECT_FLOAT_NEAR(at.size[0], 1 + RandUnitFloat(&rand));
+        EXPECT_FLOAT_NEAR(at.rotation, 10 * RandUnitFloat(&rand));
+        EXPECT_FLOAT_NEAR(at.angle, 20 * RandUnitFloat(&rand));
+        EXPECT_FLOAT_EQ(at.frame, static_cast<float>(RandNext(&rand) % 4));
+    }
+}
+
+// Clustering pulls a particle towards its cluster's centre by its share,
+// the shorter way round the wrapped cube: at share 1 every particle of one
+// cluster sits on the centre, at share 0.5 it has come half way; flat
+// clusters leave the height alone. The first particle of a seed has the
+// same drawn position whatever the share.
+TEST(ParticleField, ClusteringPullsTheShorterWayRound) {
+    uint32_t wrapped = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        MapEnvParticleField f = Field();
+        f.seed = seed;
+        f.clusterCount = 1;
+        f.particleCount = 8;
+        f.clustering[0] = f.clustering[1] = 0;
+        const std::vector<ParticleVertex> uniform = Built(f);
+        f.clustering[0] = f.clustering[1] = 1;
+        const std::vector<ParticleVertex> gathered = Built(f);
+        f.clustering[0] = f.clustering[1] = 0.5f;
+        const std::vector<ParticleVertex> halfway = Built(f);
+        f.clustering[0] = f.clustering[1] = 1;
+        f.flags |= PFIELD_FLAT_CLUSTERS;
+        const std::vector<ParticleVertex> flat = Built(f);
+        const float* centre = gathered[0].position;
+        for (const ParticleVertex& v : gathered)
+            for (uint32_t a = 0; a < 3; ++a)
+                EXPECT_NEAR(Around(v.position[a], centre[a]), 0, 1e-5) << seed;
+        for (uint32_t a = 0; a < 3; ++a) {
+            const float p = uniform[0].position[a], q = halfway[0].position[a];
+            const float apart = Around(p, centre[a]);
+            wrapped += std::fabs(p - centre[a]) > 0.5f;
+            EXPECT_NEAR(Around(q, centre[a]), apart / 2, 1e-5) << seed << " axis " << a;
+            EXPECT_NEAR(Around(q, p), apart / 2, 1e-5) << seed << " axis " << a;
+            EXPECT_GE(q, 0);
+            EXPECT_LE(q, 1);
+        }
+        EXPECT_NEAR(flat[0].position[0], centre[0], 1e-5) << seed;
+        EXPECT_NEAR(flat[0].position[1], centre[1], 1e-5) << seed;
+        EXPECT_FLOAT_EQ(flat[0].position[2], uniform[0].position[2]) << seed;
+    }
+    EXPECT_GT(wrapped, 5u);  // the shorter way was round the edge
+}
+
 TEST(ParticleField, VisibilityByHeightTimeAndWater) {
     EXPECT_FLOAT_NEAR(ParticleFieldHeightFactor(0, {0, 0, -5}), 0.25f);
     EXPECT_FLOAT_NEAR(ParticleFieldHeightFactor(PFIELD_NO_WATER_FADE, {0, 0, -5}), 1);
@@ -167,6 +259,51 @@ TEST(ParticleField, TheCutOutHoldingTheEyeScoresHundredAndIsChosen) {
     EXPECT_EQ(constants[0].id, 0x988F3ECEu);
     EXPECT_FLOAT_NEAR(constants[0].value[0], 3);
     EXPECT_EQ(constants[9].id, 0x30CFA102u);
+}
+
+// A cut-out's score: 100 with the eye inside its box (the faces count as
+// inside), else nearness within 100 (squared) for 35 and facing it for 65.
+TEST(ParticleField, CutOutsScoreByInsideNearnessAndFacing) {
+    MapEnvParticleFieldCutout unit{};
+    unit.x[0] = unit.y[1] = unit.z[2] = 1;
+    struct Case {
+        Vec3 eye, direction;
+        float score;
+    } cases[] = {
+        {{1, 0, 0}, {1, 0, 0}, 100},     {{0, -1, 0}, {1, 0, 0}, 100},   {{0, 0, 1}, {1, 0, 0}, 100},
+        {{0.5f, 0.5f, -0.5f}, {1, 0, 0}, 100},
+        {{1.5f, 0, 0}, {1, 0, 0}, (1 - 0.015f * 0.015f) * 35},
+        {{0, 1.5f, 0}, {1, 0, 0}, (1 - 0.015f * 0.015f) * 35},
+        {{0, 0, -1.5f}, {1, 0, 0}, (1 - 0.015f * 0.015f) * 35},
+        {{50, 0, 0}, {1, 0, 0}, 0.75f * 35},        // looking away
+        {{50, 0, 0}, {-2, 0, 0}, 0.75f * 35 + 65},  // looking at it
+        {{0, 300, 0}, {0, -1, 0}, 65},              // far, looking at it
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(ParticleFieldCutoutScore(unit, c.eye, c.direction), c.score, 1e-3)
+            << c.eye.x << " " << c.eye.y << " " << c.eye.z;
+}
+
+// The atlas frame and the blend between frames follow the field time at
+// the frame rate; a rate of 0 holds frame 0, and the blend needs its flag.
+TEST(ParticleField, AtlasFramesFollowTheFieldTime) {
+    struct Case {
+        float fps;
+        uint32_t flags;
+        float frame, blend;
+    } cases[] = {
+        {0, PFIELD_FRAME_BLEND, 0, 0}, {1, 0, 100, 0}, {1, PFIELD_FRAME_BLEND, 100, 0.25f}, {4, 0, 401, 0},
+    };
+    for (const Case& c : cases) {
+        MapEnvParticleField f = Field();
+        f.texFPS = c.fps;
+        f.flags |= c.flags;
+        std::vector<ParticleFieldConstant> constants;
+        ParticleFieldConstants(f, {0, 0, 1}, 100.25f, {0, 0, -50}, {1, 0, 0}, 1, &constants);
+        ASSERT_EQ(constants.size(), 7u);
+        EXPECT_FLOAT_NEAR(constants[3].value[0], c.frame) << c.fps << " " << c.flags;
+        EXPECT_FLOAT_NEAR(constants[6].value[3], c.blend) << c.fps << " " << c.flags;
+    }
 }
 
 TEST(ParticleField, TheImportLeavesOutFieldsOfUnknownType) {
