@@ -107,6 +107,21 @@ TEST_F(TextCacheTest, IdleEntriesGoAfterSixtyThousandAndOneMilliseconds) {
     EXPECT_EQ(liveBefore, TextCacheLiveRecords());
 }
 
+TEST_F(TextCacheTest, AFileReadAgainRenewsTheTextsItStores) {
+    TextCacheRequest(0, 0, &m_waiter);
+    TextAdvance(0);
+    EXPECT_EQ(2u, TextCacheEntryCount());
+    // The empty text 2 reads the file again; 0 and 1 count from then.
+    TextAdvance(40000);
+    TextCacheRequest(0, 2, &m_waiter);
+    TextAdvance(0);
+    EXPECT_EQ(3u, TextCacheEntryCount());
+    TextAdvance(20001);
+    EXPECT_EQ(3u, TextCacheEntryCount());
+    TextAdvance(40000);
+    EXPECT_EQ(0u, TextCacheEntryCount());
+}
+
 TEST_F(TextCacheTest, InvalidFileLogsStoresWhatCameBeforeAndKeepsItsWaiters) {
     std::vector<uint8_t>& bytes = m_source.files[u"en1"].bytes;
     bytes[6 + 5 * 2 + 4] = 17;  // bits of the second record
