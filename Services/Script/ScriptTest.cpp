@@ -105,6 +105,35 @@ TEST_F(ScriptTest, OperatorsOnNumbers) {
     }
 }
 
+// Less asks only that a is a number; b's payload is compared as a number
+// whatever its type.
+TEST_F(ScriptTest, LessReadsTheSecondOperandAsANumber) {
+    struct Case {
+        const char* name;
+        CProgram program;
+        float expected;
+    };
+    const float one = 1.0f;
+    uint32_t oneBits;
+    std::memcpy(&oneBits, &one, sizeof(oneBits));
+    Case cases[] = {
+        // Object handle 1 reads as the smallest positive float.
+        {"number below an object", CProgram().Num(-1).Op(SCRIPT_OP_PUSH4).Op(SCRIPT_TYPE_OBJECT).U32(1), 1},
+        {"number above an object", CProgram().Num(2).Op(SCRIPT_OP_PUSH4).Op(SCRIPT_TYPE_OBJECT).U32(1), 0},
+        // A token's low 32 bits are the float 1.0.
+        {"number below a token", CProgram().Num(0.5f).Op(SCRIPT_OP_PUSH8).Op(SCRIPT_TYPE_TOKEN).U32(oneBits).U32(7), 1},
+        {"token before a number", CProgram().Op(SCRIPT_OP_PUSH8).Op(SCRIPT_TYPE_TOKEN).U32(0).U32(0).Num(5), 0},
+        {"object before a number", CProgram().Op(SCRIPT_OP_PUSH4).Op(SCRIPT_TYPE_OBJECT).U32(0).Num(5), 0},
+    };
+    for (Case& c : cases) {
+        c.program.Op(SCRIPT_OP_LESS);
+        ASSERT_EQ(Run(c.program), 1u) << c.name;
+        EXPECT_EQ(m_context->PeekType(), SCRIPT_TYPE_NUMBER) << c.name;
+        EXPECT_FLOAT_NEAR(m_context->PopFloat(), c.expected) << c.name;
+        EXPECT_EQ(m_context->GetStackBytes(), 0u) << c.name;
+    }
+}
+
 TEST_F(ScriptTest, TokensAppendAndCompare) {
     CProgram program;
     program.Tok("walk").Tok("fast02").Op(SCRIPT_OP_ADD);
