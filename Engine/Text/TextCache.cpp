@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/SharedFile.h"
 #include "Services/File3/File.h"
+#include "Services/TempHeap/TempHeap.h"
 
 #include <atomic>
 #include <cstring>
@@ -39,6 +40,19 @@ CArchiveSource s_archive;
 
 std::atomic<TextRequestObserver> s_requestObserver{nullptr};
 
+constexpr uint32_t TEXT_MEM_CATEGORY = 136;
+
+// Record copies of every context's cache; shared between threads under its
+// own lock, built on first use and kept for the whole run.
+RollingTempHeap* RecordHeap() {
+    static RollingTempHeap* heap = [] {
+        RollingTempHeap* made = MEM_NEW(MEM_ARENA_DEFAULT, TEXT_MEM_CATEGORY, RollingTempHeap)();
+        RollingTempHeapInit(made, MEM_ARENA_DEFAULT, TEXT_MEM_CATEGORY);
+        return made;
+    }();
+    return heap;
+}
+
 struct CFileRecord {
     uint32_t pollMs = 0;
     std::u16string path;
@@ -53,11 +67,20 @@ struct CEntry {
     uint32_t textId = 0;
     uint32_t language = 0;
     TFArray<IStringWaiter*> waiters;
-    // The record copy; empty while not loaded.
-    std::vector<uint8_t> record;
+    // The record copy in the record heap; null while not loaded.
+    uint8_t* record = nullptr;
+    uint32_t recordBytes = 0;
     uint32_t lastUse = 0;
     bool ready = false;
     std::list<CEntry*>::iterator use;
+
+    CEntry() = default;
+    CEntry(const CEntry&) = delete;
+    CEntry& operator=(const CEntry&) = delete;
+    ~CEntry() {
+        if (record)
+            RollingTempHeapFree(RecordHeap(), record);
+    }
 };
 
 uint64_t EntryKey(uint32_t language, uint32_t textId) {
@@ -134,7 +157,7 @@ struct CCache {
     void CallWaiters(CEntry* entry) {
         TFArray<IStringWaiter*> waiters;
         waiters.Swap(entry->waiters);
-        const uint8_t* record = entry->record.empty() ? nullptr : entry->record.data();
+        const uint8_t* record = entry->record;
         for (uint32_t i = waiters.Count(); i-- > 0;)
             waiters[i]->OnStringLoaded(entry->textId, record);
     }
@@ -146,8 +169,11 @@ struct CCache {
         if (!entry)
             entry = Create(language, textId);
         Touch(entry);
-        if (entry->record.empty())
-            entry->record.assign(record, record + size);
+        if (!entry->record) {
+            entry->record = static_cast<uint8_t*>(RollingTempHeapAlloc(RecordHeap(), size));
+            memcpy(entry->record, record, size);
+            entry->recordBytes = size;
+        }
     }
 
     // Reads one whole file; false when its data is invalid.
@@ -220,7 +246,7 @@ struct CCache {
         uint32_t evicted = 0;
         while (!useList.empty() && evicted < TEXT_EVICT_PER_ADVANCE) {
             CEntry* entry = useList.front();
-            if (entry->record.empty() || entry->waiters.Count() || entry->ready ||
+            if (!entry->record || entry->waiters.Count() || entry->ready ||
                 clock - entry->lastUse <= TEXT_EVICT_AFTER_MS)
                 break;
             useList.pop_front();
@@ -304,7 +330,7 @@ void TextCacheRequest(uint32_t language, uint32_t textId, Text::IStringWaiter* w
         entry = cache->Create(language, textId);
     cache->Touch(entry);
     entry->waiters.Add(waiter);
-    if (entry->record.empty()) {
+    if (!entry->record) {
         Text::CFileRecord* file = &cache->m_fileArray[language][textId / cache->m_stringsPerFile];
         if (!file->queued) {
             file->queued = true;
@@ -317,6 +343,15 @@ void TextCacheRequest(uint32_t language, uint32_t textId, Text::IStringWaiter* w
 
 void TextAdvance(uint32_t ms) {
     Text::CacheGet()->Advance(ms);
+}
+
+uint32_t TextCacheLiveRecords() {
+    RollingTempHeap* heap = Text::RecordHeap();
+    CCritSectLock lock(&heap->lock);
+    uint32_t live = 0;
+    for (RollingTempHeapBlock* block = heap->table.Head(); block; block = heap->table.Next(block))
+        live += block->count;
+    return live;
 }
 
 uint32_t TextCacheEntryCount() {

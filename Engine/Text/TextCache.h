@@ -59,6 +59,8 @@ void TextAdvance(uint32_t ms);
 // next call on this thread.
 const wchar* TextDecodeRecord(uint32_t textId, const uint8_t* record, uint64_t key);
 
+// Record copies that the caches of all contexts hold.
+uint32_t TextCacheLiveRecords();
 // Entries held by the calling thread's cache (for tests and tools).
 uint32_t TextCacheEntryCount();
 

@@ -86,13 +86,39 @@ TEST_F(TextCacheTest, TheRequestObserverSeesEveryRequest) {
 }
 
 TEST_F(TextCacheTest, IdleEntriesGoAfterSixtyThousandAndOneMilliseconds) {
+    const uint32_t liveBefore = TextCacheLiveRecords();
     TextCacheRequest(0, 0, &m_waiter);
     TextAdvance(0);
-    // The empty text 2 is not kept; 0 and 1 are.
+    // The empty text 2 is not kept; 0 and 1 are, and their record copies
+    // leave with them.
     EXPECT_EQ(2u, TextCacheEntryCount());
+    EXPECT_EQ(liveBefore + 2, TextCacheLiveRecords());
     TextAdvance(60000);
     EXPECT_EQ(2u, TextCacheEntryCount());
     TextAdvance(1);
+    EXPECT_EQ(0u, TextCacheEntryCount());
+    EXPECT_EQ(liveBefore, TextCacheLiveRecords());
+
+    // A cleared cache gives its copies back too.
+    TextCacheRequest(0, 4, &m_waiter);
+    TextAdvance(0);
+    EXPECT_EQ(liveBefore + 3, TextCacheLiveRecords());
+    TextCacheSetFileSource(&m_source);
+    EXPECT_EQ(liveBefore, TextCacheLiveRecords());
+}
+
+TEST_F(TextCacheTest, AFileReadAgainRenewsTheTextsItStores) {
+    TextCacheRequest(0, 0, &m_waiter);
+    TextAdvance(0);
+    EXPECT_EQ(2u, TextCacheEntryCount());
+    // The empty text 2 reads the file again; 0 and 1 count from then.
+    TextAdvance(40000);
+    TextCacheRequest(0, 2, &m_waiter);
+    TextAdvance(0);
+    EXPECT_EQ(3u, TextCacheEntryCount());
+    TextAdvance(20001);
+    EXPECT_EQ(3u, TextCacheEntryCount());
+    TextAdvance(40000);
     EXPECT_EQ(0u, TextCacheEntryCount());
 }
 

@@ -374,8 +374,8 @@ uint32_t CContext::Run(const uint8_t* program, uint32_t bytes, void* argument) {
                 const Value a = Pop();
                 if (m_error)
                     break;
-                const bool less =
-                    a.type == SCRIPT_TYPE_NUMBER && b.type == SCRIPT_TYPE_NUMBER && NumberOf(a) < NumberOf(b);
+                // Only a's type counts: b's payload is read as a number.
+                const bool less = a.type == SCRIPT_TYPE_NUMBER && NumberOf(a) < NumberOf(b);
                 Push(MakeNumber(less ? 1.0f : 0.0f));
                 break;
             }

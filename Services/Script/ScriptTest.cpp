@@ -105,6 +105,35 @@ TEST_F(ScriptTest, OperatorsOnNumbers) {
     }
 }
 
+// Less asks only that a is a number; b's payload is compared as a number
+// whatever its type.
+TEST_F(ScriptTest, LessReadsTheSecondOperandAsANumber) {
+    struct Case {
+        const char* name;
+        CProgram program;
+        float expected;
+    };
+    const float one = 1.0f;
+    uint32_t oneBits;
+    std::memcpy(&oneBits, &one, sizeof(oneBits));
+    Case cases[] = {
+        // Object handle 1 reads as the smallest positive float.
+        {"number below an object", CProgram().Num(-1).Op(SCRIPT_OP_PUSH4).Op(SCRIPT_TYPE_OBJECT).U32(1), 1},
+        {"number above an object", CProgram().Num(2).Op(SCRIPT_OP_PUSH4).Op(SCRIPT_TYPE_OBJECT).U32(1), 0},
+        // A token's low 32 bits are the float 1.0.
+        {"number below a token", CProgram().Num(0.5f).Op(SCRIPT_OP_PUSH8).Op(SCRIPT_TYPE_TOKEN).U32(oneBits).U32(7), 1},
+        {"token before a number", CProgram().Op(SCRIPT_OP_PUSH8).Op(SCRIPT_TYPE_TOKEN).U32(0).U32(0).Num(5), 0},
+        {"object before a number", CProgram().Op(SCRIPT_OP_PUSH4).Op(SCRIPT_TYPE_OBJECT).U32(0).Num(5), 0},
+    };
+    for (Case& c : cases) {
+        c.program.Op(SCRIPT_OP_LESS);
+        ASSERT_EQ(Run(c.program), 1u) << c.name;
+        EXPECT_EQ(m_context->PeekType(), SCRIPT_TYPE_NUMBER) << c.name;
+        EXPECT_FLOAT_NEAR(m_context->PopFloat(), c.expected) << c.name;
+        EXPECT_EQ(m_context->GetStackBytes(), 0u) << c.name;
+    }
+}
+
 TEST_F(ScriptTest, TokensAppendAndCompare) {
     CProgram program;
     program.Tok("walk").Tok("fast02").Op(SCRIPT_OP_ADD);
@@ -389,6 +418,93 @@ TEST_F(ScriptTest, NestedFramesRunOutOfSlots) {
 
 void NativePushNumber(IContext* context, void*) {
     context->PushFloat(1.0f);
+}
+
+// A failed instruction leaves the stack and the variables as they were.
+TEST_F(ScriptTest, AFailedInstructionChangesNothing) {
+    CProgram keep;
+    keep.Num(5).Store(0).Op(SCRIPT_OP_POP);
+    ASSERT_EQ(Run(keep), 1u);
+
+    struct Case {
+        const char* name;
+        CProgram program;
+        const char16_t* error;
+    };
+    Case cases[] = {
+        {"store from an empty stack", CProgram().Store(0), u"Stack underflow"},
+        {"a token packed in 4 bytes", CProgram().Op(SCRIPT_OP_PUSH4).Op(SCRIPT_TYPE_TOKEN).U32(1), u"Invalid arguments"},
+        {"an unknown type", CProgram().Op(SCRIPT_OP_PUSH4).Op(7).U32(1), u"Invalid arguments"},
+    };
+    for (Case& c : cases) {
+        EXPECT_EQ(Run(c.program), 0u) << c.name;
+        EXPECT_EQ(ErrorText(m_context), c.error) << c.name;
+        EXPECT_EQ(m_context->GetStackBytes(), 0u) << c.name;
+    }
+    ASSERT_EQ(Run(CProgram().Load(0)), 1u);
+    EXPECT_FLOAT_NEAR(m_context->PopFloat(), 5.0f);
+}
+
+// 23 numbers and a token fill 124 bytes: a number needs 124 + 4 below 128.
+TEST_F(ScriptTest, ANumberDoesNotFitOnA124ByteStack) {
+    CProgram fill;
+    for (int i = 0; i < 23; ++i)
+        fill.Num(static_cast<float>(i));
+    fill.Tok("full");
+    ASSERT_EQ(Run(fill), 1u);
+    ASSERT_EQ(m_context->GetStackBytes(), 124u);
+    EXPECT_EQ(Run(CProgram().Num(1)), 0u);
+    EXPECT_EQ(ErrorText(m_context), u"Stack overflow");
+    EXPECT_EQ(m_context->GetStackBytes(), 124u);
+}
+
+// The frame of a run reaches its highest touched slot, whatever the order
+// of the touches, so a nested run starts above it.
+TEST_F(ScriptTest, ANestedRunStartsAboveTheHighestSlotTouched) {
+    CProgram inner;
+    inner.Num(99).Store(0).Store(1).Store(2).Store(3).Op(SCRIPT_OP_POP);
+    m_context->RegisterFunction(NativeStoreInNestedRun);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> slots;
+    };
+    const Case cases[] = {{"slot 0 alone", {0}}, {"slot 3 then slot 0", {3, 0}}};
+    for (const Case& c : cases) {
+        CProgram outer;
+        for (uint8_t slot : c.slots)
+            outer.Num(static_cast<float>(slot + 1)).Store(slot).Op(SCRIPT_OP_POP);
+        outer.Call(0);
+        for (uint8_t slot : c.slots)
+            outer.Load(slot);
+        NestedState state{&inner, 0, 0};
+        ASSERT_EQ(Run(outer, &state), 1u) << c.name;
+        EXPECT_EQ(state.deepestResult, 1u) << c.name;
+        for (size_t i = c.slots.size(); i-- > 0;)
+            EXPECT_FLOAT_NEAR(m_context->PopFloat(), static_cast<float>(c.slots[i] + 1)) << c.name;
+        EXPECT_EQ(m_context->GetStackBytes(), 0u) << c.name;
+    }
+}
+
+void NativeRecurseFirstResult(IContext* context, void* argument) {
+    auto* state = static_cast<NestedState*>(argument);
+    ++state->calls;
+    const uint32_t result = context->Execute(state->program->Data(), state->program->Size(), argument);
+    // The innermost run's answer, before the runs around it give theirs.
+    if (state->deepestResult == 2)
+        state->deepestResult = result;
+}
+
+TEST_F(ScriptTest, ARecursionErrorFailsTheRunThatWentTooDeepAndCanRecur) {
+    m_context->RegisterFunction(NativeRecurseFirstResult);
+    CProgram program;
+    program.Call(0);
+    for (int round = 0; round < 2; ++round) {
+        NestedState state{&program, 0, 2};
+        EXPECT_EQ(Run(program, &state), 0u) << round;
+        EXPECT_EQ(state.calls, SCRIPT_MAX_DEPTH) << round;
+        EXPECT_EQ(state.deepestResult, 0u) << round;
+        EXPECT_EQ(ErrorText(m_context), u"Recursion error") << round;
+    }
 }
 
 TEST_F(ScriptTest, RandomProgramsEndWithAResult) {

@@ -58,6 +58,16 @@ TEST(SpaceTest, ASmallerCachedBlockIsGrownToTheRequest) {
     space.Free(grown);
     // The old address, if the block moved, is no longer known.
     EXPECT_EQ(space.CachedCount(), 1u);
+
+    // Its place in the queue is its new size: it comes before a 200-byte block.
+    ASSERT_EQ(space.Alloc(300, 0), grown);
+    void* middle = space.Alloc(200, 0);
+    space.Free(middle);
+    space.Free(grown);
+    EXPECT_EQ(space.Alloc(250, 0), grown);
+    EXPECT_EQ(space.Alloc(150, 0), middle);
+    space.Free(grown);
+    space.Free(middle);
 }
 
 TEST(SpaceTest, BlocksAboveSixtyFourKilobytesAreNeverCached) {
