@@ -95,6 +95,8 @@ TEST_F(SelectTest, LockedTraitEntriesIgnoreClicks) {
     EXPECT_NE(0u, image->GetFlags() & Ui::CTraitImage::FLAG_ASSIGNED);
 }
 
+// Each entry opens its tooltip as the pointer enters and leaves its closing
+// to the frame system, which ends a tip once the pointer is off its parent.
 TEST_F(SelectTest, HoveredEntriesShowTheirTooltipEvenWhenLocked) {
     using Ui::SkillSelect::CSkillEntry;
     using Ui::TraitSelect::CTraitEntry;
@@ -102,17 +104,21 @@ TEST_F(SelectTest, HoveredEntriesShowTheirTooltipEvenWhenLocked) {
     Ui::SkillSelect::CSkillSelect::FromFrameId(skills)->AddEntry(&m_landSkill, nullptr, 1, false, false, false);
     const FrameId skill = FrameGetChild(FrameGetChild(skills, 0), 1);
     Mouse(skill, FRAME_MSG_MOUSE_OVER, 0, true);
-    EXPECT_NE(0u, FrameGetChild(skill, CSkillEntry::CHILD_TOOLTIP));
+    const FrameId skillTip = FrameGetChild(skill, CSkillEntry::CHILD_TOOLTIP);
+    EXPECT_NE(0u, skillTip);
     Mouse(skill, FRAME_MSG_MOUSE_OVER, 0, false);
-    EXPECT_EQ(0u, FrameGetChild(skill, CSkillEntry::CHILD_TOOLTIP));
+    EXPECT_EQ(skillTip, FrameGetChild(skill, CSkillEntry::CHILD_TOOLTIP));
 
     const FrameId traits = FrameCreate(parent, 0x95, 3, &Ui::TraitSelect::CTraitSelect::Proc, nullptr);
     Ui::TraitSelect::CTraitSelect::FromFrameId(traits)->AddEntry(&m_trait, nullptr, 5, false, true, false);
     const FrameId trait = FrameGetChild(FrameGetChild(traits, 0), 1);
     Mouse(trait, FRAME_MSG_MOUSE_OVER, 0, true);
-    EXPECT_NE(0u, FrameGetChild(trait, CTraitEntry::CHILD_TOOLTIP));
+    const FrameId traitTip = FrameGetChild(trait, CTraitEntry::CHILD_TOOLTIP);
+    EXPECT_NE(0u, traitTip);
     Mouse(trait, FRAME_MSG_MOUSE_OVER, 0, false);
-    EXPECT_EQ(0u, FrameGetChild(trait, CTraitEntry::CHILD_TOOLTIP));
+    EXPECT_EQ(traitTip, FrameGetChild(trait, CTraitEntry::CHILD_TOOLTIP));
+    // One tip at a time: the trait's replaced the skill's.
+    EXPECT_EQ(0u, FrameGetChild(skill, CSkillEntry::CHILD_TOOLTIP));
 }
 
 }  // namespace
