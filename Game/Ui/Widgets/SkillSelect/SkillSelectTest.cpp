@@ -121,4 +121,29 @@ TEST_F(SelectTest, HoveredEntriesShowTheirTooltipEvenWhenLocked) {
     EXPECT_EQ(0u, FrameGetChild(skill, CSkillEntry::CHILD_TOOLTIP));
 }
 
+// The hover shading follows the pointer on an open trait entry only; a
+// click is no hover.
+TEST_F(SelectTest, TraitEntriesShadeOnHoverUnlessLocked) {
+    using Ui::TraitSelect::CTraitEntry;
+    const FrameId id = FrameCreate(parent, 0x95, 2, &Ui::TraitSelect::CTraitSelect::Proc, nullptr);
+    Ui::TraitSelect::CTraitSelect* select = Ui::TraitSelect::CTraitSelect::FromFrameId(id);
+    select->AddEntry(&m_trait, nullptr, 5, false, false, false);
+    select->AddEntry(&m_trait, nullptr, 6, false, true, false);
+    const FrameId grid = FrameGetChild(id, 0);
+    const struct {
+        int32_t child;
+        float entered;
+    } CASES[] = {{1, 1.0f}, {2, 0.0f}};
+    for (const auto& c : CASES) {
+        const FrameId entry = FrameGetChild(grid, c.child);
+        const Ui::CTraitImage* image = CTraitEntry::FromFrameId(entry)->Image();
+        Click(grid, c.child);
+        EXPECT_FLOAT_EQ(0.0f, image->GetHoverTarget()) << c.child;
+        Mouse(entry, FRAME_MSG_MOUSE_OVER, 0, true);
+        EXPECT_FLOAT_EQ(c.entered, image->GetHoverTarget()) << c.child;
+        Mouse(entry, FRAME_MSG_MOUSE_OVER, 0, false);
+        EXPECT_FLOAT_EQ(0.0f, image->GetHoverTarget()) << c.child;
+    }
+}
+
 }  // namespace
