@@ -390,9 +390,8 @@ const wchar* ErrorGetRequestText(uint32_t kind, const UiClientError& record) {
                 text = TextEncodeId(47038);
             break;
         case ERROR_KIND_JOIN:
-            // The request's flag does not reach the UI's record: its clear form.
             if (code == 19)
-                text = TextEncodeId(47715);
+                text = TextEncodeId(record.requestFlag ? 46924 : 47715);
             else if (code == 33)
                 text = TextEncodeId(46796);
             break;

@@ -10,8 +10,9 @@
 // The client error record the UI fills: two error words (the identity: the
 // low and high 16 bits of the first are the signed code and the product, of
 // the second the module and the signed line), a value and a server address;
-// for the request texts the failed request's name (null: none) and an
-// account block's duration in minutes and type; the rest zero.
+// for the request texts the failed request's name (null: none), an
+// account block's duration in minutes and type, and the failed request's
+// flag (a join's code 19 reads it); the rest zero.
 struct UiClientError {
     uint32_t error[2];
     uint32_t value;
@@ -19,6 +20,7 @@ struct UiClientError {
     const wchar* name;
     uint32_t blockMinutes;
     uint32_t blockType;
+    bool requestFlag;
 };
 
 inline int32_t UiErrorCode(const UiClientError& record) {

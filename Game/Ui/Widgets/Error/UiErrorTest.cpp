@@ -80,6 +80,13 @@ TEST(UiErrorText, RequestKindsHaveTheirOwnTexts) {
     EXPECT_EQ(Coded(TextEncodeId(46948)), Coded(ErrorGetRequestText(ERROR_KIND_CHARACTER_DELETE, Record(70))));
     EXPECT_EQ(Coded(TextEncodeId(47038)), Coded(ErrorGetRequestText(ERROR_KIND_CHARACTER_SELECT, Record(68))));
     EXPECT_EQ(Coded(TextEncodeId(46796)), Coded(ErrorGetRequestText(ERROR_KIND_JOIN, Record(33))));
+    // A join's missing game reads the failed request's flag.
+    UiClientError flagged = Record(19);
+    EXPECT_EQ(Coded(TextEncodeId(47715)), Coded(ErrorGetRequestText(ERROR_KIND_JOIN, flagged)));
+    flagged.requestFlag = true;
+    EXPECT_EQ(Coded(TextEncodeId(46924)), Coded(ErrorGetRequestText(ERROR_KIND_JOIN, flagged)));
+    // The flag belongs to the join's text alone.
+    EXPECT_EQ(Coded(ErrorGetText(flagged, nullptr)), Coded(ErrorGetRequestText(ERROR_KIND_REDIRECT, flagged)));
     // Another kind's code 18 is the generic text.
     EXPECT_EQ(Coded(ErrorGetText(Record(18), nullptr)), Coded(ErrorGetRequestText(ERROR_KIND_JOIN, Record(18))));
 }

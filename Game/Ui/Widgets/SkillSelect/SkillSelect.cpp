@@ -36,14 +36,14 @@ void CSkillEntry::Setup(const Content::CSkillDef* skillDef, CharClient::ICharact
     const uint32_t locale = character ? character->GetAgentStateGroup() : 0;
     image->SetSkillIsUnavailable(!(skillDef && ConstCharSkillLocaleAllowed(skillDef, locale)));
     if (FrameGetChild(ThisFrame(), CHILD_TOOLTIP))
-        ShowTooltip(true);
+        OpenTooltip();
 }
 
-void CSkillEntry::ShowTooltip(bool show) {
+void CSkillEntry::OpenTooltip() {
     const FrameId self = ThisFrame();
     if (const FrameId old = FrameGetChild(self, CHILD_TOOLTIP))
         FrameDestroy(old);
-    if (!show || !m_skillDef)
+    if (!m_skillDef)
         return;
     const FrameId dialog = CtlDialogCreateDefault(self, CHILD_TOOLTIP, 0, &Tooltip::CSkillTipFrame::Proc, nullptr);
     if (Tooltip::CSkillTipFrame* tip = Tooltip::CSkillTipFrame::FromFrameId(CtlTooltipGetContent(dialog)))
@@ -61,7 +61,10 @@ void CSkillEntry::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
             if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1)) {
                 if (SkillImage::CSkillImage* image = Image())
                     image->SetInputIsHovering(msg->inside != 0);
-                ShowTooltip(msg->inside != 0);
+                // The frame system closes the tooltip once the pointer is off
+                // the entry.
+                if (msg->inside)
+                    OpenTooltip();
             }
             break;
         case FRAME_MSG_LAYOUT:

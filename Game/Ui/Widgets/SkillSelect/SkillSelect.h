@@ -46,7 +46,7 @@ public:
 
     void Setup(const Content::CSkillDef* skillDef, CharClient::ICharacter* character, uint32_t value, bool equipped,
                bool locked);
-    // The skill tooltip while the pointer is over the entry.
+    // The skill tooltip, opened as the pointer enters the entry.
     static constexpr int32_t CHILD_TOOLTIP = 1;
     const Content::CSkillDef* GetSkill() const { return m_skillDef; }
     uint32_t GetValue() const { return m_value; }
@@ -55,7 +55,8 @@ public:
     void OnSkillImageFlip() override {}
 
 private:
-    void ShowTooltip(bool show);
+    // Opens the tooltip anew (child 1) when there is something to show.
+    void OpenTooltip();
 
     CharClient::ICharacter* m_character = nullptr;
     const Content::CSkillDef* m_skillDef = nullptr;

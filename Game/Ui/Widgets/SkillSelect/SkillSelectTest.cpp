@@ -95,6 +95,8 @@ TEST_F(SelectTest, LockedTraitEntriesIgnoreClicks) {
     EXPECT_NE(0u, image->GetFlags() & Ui::CTraitImage::FLAG_ASSIGNED);
 }
 
+// Each entry opens its tooltip as the pointer enters and leaves its closing
+// to the frame system, which ends a tip once the pointer is off its parent.
 TEST_F(SelectTest, HoveredEntriesShowTheirTooltipEvenWhenLocked) {
     using Ui::SkillSelect::CSkillEntry;
     using Ui::TraitSelect::CTraitEntry;
@@ -102,17 +104,46 @@ TEST_F(SelectTest, HoveredEntriesShowTheirTooltipEvenWhenLocked) {
     Ui::SkillSelect::CSkillSelect::FromFrameId(skills)->AddEntry(&m_landSkill, nullptr, 1, false, false, false);
     const FrameId skill = FrameGetChild(FrameGetChild(skills, 0), 1);
     Mouse(skill, FRAME_MSG_MOUSE_OVER, 0, true);
-    EXPECT_NE(0u, FrameGetChild(skill, CSkillEntry::CHILD_TOOLTIP));
+    const FrameId skillTip = FrameGetChild(skill, CSkillEntry::CHILD_TOOLTIP);
+    EXPECT_NE(0u, skillTip);
     Mouse(skill, FRAME_MSG_MOUSE_OVER, 0, false);
-    EXPECT_EQ(0u, FrameGetChild(skill, CSkillEntry::CHILD_TOOLTIP));
+    EXPECT_EQ(skillTip, FrameGetChild(skill, CSkillEntry::CHILD_TOOLTIP));
 
     const FrameId traits = FrameCreate(parent, 0x95, 3, &Ui::TraitSelect::CTraitSelect::Proc, nullptr);
     Ui::TraitSelect::CTraitSelect::FromFrameId(traits)->AddEntry(&m_trait, nullptr, 5, false, true, false);
     const FrameId trait = FrameGetChild(FrameGetChild(traits, 0), 1);
     Mouse(trait, FRAME_MSG_MOUSE_OVER, 0, true);
-    EXPECT_NE(0u, FrameGetChild(trait, CTraitEntry::CHILD_TOOLTIP));
+    const FrameId traitTip = FrameGetChild(trait, CTraitEntry::CHILD_TOOLTIP);
+    EXPECT_NE(0u, traitTip);
     Mouse(trait, FRAME_MSG_MOUSE_OVER, 0, false);
-    EXPECT_EQ(0u, FrameGetChild(trait, CTraitEntry::CHILD_TOOLTIP));
+    EXPECT_EQ(traitTip, FrameGetChild(trait, CTraitEntry::CHILD_TOOLTIP));
+    // One tip at a time: the trait's replaced the skill's.
+    EXPECT_EQ(0u, FrameGetChild(skill, CSkillEntry::CHILD_TOOLTIP));
+}
+
+// The hover shading follows the pointer on an open trait entry only; a
+// click is no hover.
+TEST_F(SelectTest, TraitEntriesShadeOnHoverUnlessLocked) {
+    using Ui::TraitSelect::CTraitEntry;
+    const FrameId id = FrameCreate(parent, 0x95, 2, &Ui::TraitSelect::CTraitSelect::Proc, nullptr);
+    Ui::TraitSelect::CTraitSelect* select = Ui::TraitSelect::CTraitSelect::FromFrameId(id);
+    select->AddEntry(&m_trait, nullptr, 5, false, false, false);
+    select->AddEntry(&m_trait, nullptr, 6, false, true, false);
+    const FrameId grid = FrameGetChild(id, 0);
+    const struct {
+        int32_t child;
+        float entered;
+    } CASES[] = {{1, 1.0f}, {2, 0.0f}};
+    for (const auto& c : CASES) {
+        const FrameId entry = FrameGetChild(grid, c.child);
+        const Ui::CTraitImage* image = CTraitEntry::FromFrameId(entry)->Image();
+        Click(grid, c.child);
+        EXPECT_FLOAT_EQ(0.0f, image->GetHoverTarget()) << c.child;
+        Mouse(entry, FRAME_MSG_MOUSE_OVER, 0, true);
+        EXPECT_FLOAT_EQ(c.entered, image->GetHoverTarget()) << c.child;
+        Mouse(entry, FRAME_MSG_MOUSE_OVER, 0, false);
+        EXPECT_FLOAT_EQ(0.0f, image->GetHoverTarget()) << c.child;
+    }
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ public:
     int32_t NativeSize(FrameParam p1);
 
     float GetBlankValue() const { return m_blank.spring.m_value; }
+    float GetHoverTarget() const { return m_hover.spring.m_target; }
     uint32_t GetFlags() const { return m_flags; }
 
 private:

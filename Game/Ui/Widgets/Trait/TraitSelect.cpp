@@ -31,14 +31,14 @@ void CTraitEntry::Setup(const Content::CTraitDef* trait, CharClient::ICharacter*
         image->SetTrait(trait);
     }
     if (FrameGetChild(ThisFrame(), CHILD_TOOLTIP))
-        ShowTooltip(true);
+        OpenTooltip();
 }
 
-void CTraitEntry::ShowTooltip(bool show) {
+void CTraitEntry::OpenTooltip() {
     const FrameId self = ThisFrame();
     if (const FrameId old = FrameGetChild(self, CHILD_TOOLTIP))
         FrameDestroy(old);
-    if (!show || !GetTrait())
+    if (!GetTrait())
         return;
     const TtTraitParam param = {GetTrait(), m_character};
     CtlDialogCreateDefault(self, CHILD_TOOLTIP, 0, TtTraitProc, FrameParam(&param));
@@ -56,7 +56,10 @@ void CTraitEntry::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
                 // A locked trait shows no hover shading; its tooltip still opens.
                 if (CTraitImage* image = Image(); image && !m_locked)
                     image->SetHovering(msg->inside != 0);
-                ShowTooltip(msg->inside != 0);
+                // The frame system closes the tooltip once the pointer is off
+                // the entry.
+                if (msg->inside)
+                    OpenTooltip();
             }
             break;
         case FRAME_MSG_LAYOUT:

@@ -46,14 +46,15 @@ public:
 
     void Setup(const Content::CTraitDef* trait, CharClient::ICharacter* character, uint32_t value, bool assigned,
                bool locked);
-    // The trait's tooltip while the pointer is over the entry.
+    // The trait's tooltip, opened as the pointer enters the entry.
     static constexpr int32_t CHILD_TOOLTIP = 1;
     const Content::CTraitDef* GetTrait() const { return m_wrapper.GetTrait(); }
     uint32_t GetValue() const { return m_value; }
     CTraitImage* Image() const;
 
 private:
-    void ShowTooltip(bool show);
+    // Opens the tooltip anew (child 1) when there is something to show.
+    void OpenTooltip();
 
     CharClient::ICharacter* m_character = nullptr;
     bool m_locked = false;
