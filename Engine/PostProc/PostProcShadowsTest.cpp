@@ -195,12 +195,68 @@ TEST_F(PostProcShadowsF, NothingIsDrawnOrSetWithoutModelsOrWithoutTheSurface) {
     EXPECT_NE(log.Errors()[1].find("21"), std::string::npos);
 }
 
+// The shadow maps' texture stages are let go before drawing into them; the
+// caller's view and projection come back as they were and do not reach the
+// light's matrix; a light of no direction draws nothing. The map's up is
+// the rule's up vector made square to the light: +y, or -z near the y axis.
+TEST_F(PostProcShadowsF, StagesFreedCallersTransformsKeptAndTheMapsUpFollowsTheRule) {
+    PostProcRenderTargets()->Request(SHADOW_SURFACES);
+    CIGrModel* box = Box({3, -2, 5}, 1);
+    const Vec3 c = {3, -2, 5};
+    const float h = std::sqrt(3.0f);
+    const struct {
+        Vec3 light, up;
+    } ups[] = {
+        {{0, 0, 1}, {0, 1, 0}},         {{1, 0, 0}, {0, 1, 0}},         {{0, 1, 0}, {0, 0, -1}},
+        {{0, -1, 0}, {0, 0, -1}},       {{0.05f, 0.9987f, 0}, {0, 0, -1}}, {{0, 0.96f, 0.28f}, {0, 0.28f, -0.96f}},
+        {{0.6f, 0, 0.8f}, {0, 1, 0}},
+    };
+    for (const auto& u : ups) {
+        SCOPED_TRACE(testing::Message() << "light " << u.light.x << " " << u.light.y << " " << u.light.z);
+        const float dir[3] = {u.light.x, u.light.y, u.light.z};
+        float m[16];
+        PostProcShadowProject(POST_SURFACE_SHADOW, dir, true, WHOLE, 1.0f, &box, 1, m);
+        const Vec3 top = Along(c, u.up, h);
+        EXPECT_NEAR(Apply(m, top), 0, 1e-3f);
+        EXPECT_NEAR(Apply(m + 4, top), 1, 1e-3f);
+    }
+
+    const float light[3] = {0.6f, -0.48f, 0.64f};
+    float plain[16], moved[16];
+    PostProcShadowProject(POST_SURFACE_SHADOW, light, true, WHOLE, 1.0f, &box, 1, plain);
+    GrTransTranslate(GR_TRANSFORM_VIEW, {1, 2, 3});
+    GrTransRotate(GR_TRANSFORM_VIEW, {0, 1, 0}, 0.7f);
+    GrTransOrtho(GR_TRANSFORM_PROJECTION, RectF{-4, -3, 5, 6}, 0.5f, 9.0f);
+    Mat44 view, projection, viewAfter, projectionAfter;
+    GrTransGetMatrix4x4(&view, &projection);
+    PostProcShadowProject(POST_SURFACE_SHADOW, light, true, WHOLE, 1.0f, &box, 1, moved);
+    GrTransGetMatrix4x4(&viewAfter, &projectionAfter);
+    EXPECT_FLOAT_NEAR(std::vector<float>(moved, moved + 16), std::vector<float>(plain, plain + 16));
+    EXPECT_FLOAT_NEAR(std::vector<float>(viewAfter.m, viewAfter.m + 16), std::vector<float>(view.m, view.m + 16));
+    EXPECT_FLOAT_NEAR(std::vector<float>(projectionAfter.m, projectionAfter.m + 16),
+                      std::vector<float>(projection.m, projection.m + 16));
+
+    const float none[3] = {0, 0, 0};
+    PostProcShadowProject(POST_SURFACE_SHADOW, none, true, WHOLE, 1.0f, &box, 1, moved);
+    EXPECT_FLOAT_NEAR(std::vector<float>(moved, moved + 16),
+                      (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+
+    m_port.stages.clear();
+    PostProcRenderShadows(light, 1, 1.0f, &box);
+    EXPECT_EQ(m_port.stages, std::vector<std::string>{"5:0"});
+    m_port.stages.clear();
+    PostProcBacklightShadows(light, 1, &box, WHOLE, true);
+    EXPECT_EQ(m_port.stages, std::vector<std::string>{"0:0"});
+}
+
 TEST(PostProcShadowsDeathTest, ModelsMustBeGivenWithACount) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const float light[3] = {0, 0, 1};
     const float rect[4] = {0, 0, 1, 1};
     EXPECT_DEATH(PostProcRenderShadows(light, 1, 1.0f, nullptr), "models");
     EXPECT_DEATH(PostProcBacklightShadows(light, 2, nullptr, rect, true), "models");
+    float m[16];
+    EXPECT_DEATH(PostProcShadowProject(POST_SURFACE_SHADOW, light, true, rect, 1.0f, nullptr, 1, m), "models");
 }
 
 }  // namespace
