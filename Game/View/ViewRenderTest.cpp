@@ -227,6 +227,20 @@ TEST_F(ViewRenderTest, MinimisedFramesCarryTheirTimeAndTheFirstFrameBackClears) 
     EXPECT_EQ(Log()[1], "Gr.Clear");
     ASSERT_EQ(m_world.worldView.m_renders.size(), 1u);
     EXPECT_FLOAT_NEAR(m_world.worldView.m_renders[0].seconds, 2.0f);
+    // A new size while the area stays drawable clears nothing.
+    Log().clear();
+    View::RenderSetDrawable(&m_renderer, 800, 600);
+    View::RenderPrepare(&m_renderer, 0.016f);
+    View::RenderFrame(&m_renderer);
+    EXPECT_EQ(IndexOf("Gr.Clear"), -1);
+    EXPECT_NE(IndexOf("Gr.Present"), -1);
+    // Minimised and restored before the next prepare: the old frame time
+    // is not drawn again.
+    View::RenderSetDrawable(&m_renderer, 0, 0);
+    View::RenderSetDrawable(&m_renderer, 800, 600);
+    m_world.worldView.m_renders.clear();
+    View::RenderFrame(&m_renderer);
+    EXPECT_TRUE(m_world.worldView.m_renders.empty());
     // At most 60 s are passed on.
     View::RenderSetDrawable(&m_renderer, 0, 480);
     View::RenderPrepare(&m_renderer, 100.0f);
