@@ -14,6 +14,7 @@
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Chat/ChatTestSupport.h"
 #include "Game/Mission/MissionTestSupport.h"
 #include "Game/Net/GcApi.h"
@@ -21,6 +22,7 @@
 #include "Game/Param/ParamInternal.h"
 #include "Game/Portal/PortalInternal.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
+#include "Game/Tvt/TvtTestSupport.h"
 #include "Game/Ui/Widgets/ContextMenu/CmTestPortal.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/Wait.h"
@@ -81,7 +83,9 @@ TEST_F(Comm, ChatAndChannelSwitchesStayChatAndOtherCommandsGoToTheServer) {
         {u"hello", 0, false},   {u"/g hi", 0, false},       {u"/G hi", 0, false},
         {u"/party", 0, false},  {u"/foo bar", 1, true},     {u"/", 1, true},
         {u"/\"g x\" y", 1, true}, {u"/.shout", 1, false},     {u"/.SH   ", 1, false},
-        {u"/\"g\" hi", 0, false},
+        {u"/\"g\" hi", 0, false}, {u"/tell Brin hi", 0, false},
+        // The words either side of the channel switches go to the server.
+        {u"/ttf Brin", 1, true}, {u"/agree", 1, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.result, CommProcessText(c.text, 0x01020304)) << Str16(c.text);
@@ -126,17 +130,52 @@ public:
     uint32_t opened = 0;
 };
 
-// "/bug" opens the bug report where no map is current; on a map of the
-// world it does nothing and sends nothing.
-TEST_F(Comm, TheBugCommandOpensTheReportOnlyWithoutACurrentMap) {
+// "/bug" opens the bug report where no map is current and on the large-scale
+// PvP maps; on another map of the world it does nothing and sends nothing.
+TEST_F(Comm, TheBugCommandOpensTheReportWithoutAMapOrOnTheLargePvpMaps) {
     CBugReports reports;
     MissionTest::CSlot mission;
+    EXPECT_EQ(1, CommProcessText(u"/.shout hi", 0));  // another command opens nothing
+    EXPECT_EQ(0u, reports.opened);
+    (void)Sent();
     EXPECT_EQ(1, CommProcessText(u"/bug", 0));
     EXPECT_EQ(1u, reports.opened);
     mission.SetMap(15);
     EXPECT_EQ(1, CommProcessText(u"/.BUG", 0));
     EXPECT_EQ(1u, reports.opened);
+
+    TvtTest::CWorldMapHost worldMap;
+    TvtClient::TvtSetHost(&worldMap);
+    TvtClient::CContext tvt;
+    PropContextGet()->slot[PROP_SLOT_TVT_CLIENT] = &tvt;
+    EXPECT_EQ(1, CommProcessText(u"/bug", 0));
+    EXPECT_EQ(2u, reports.opened);
+    PropContextGet()->slot[PROP_SLOT_TVT_CLIENT] = nullptr;
+    TvtClient::TvtSetHost(nullptr);
+    EXPECT_EQ(1, CommProcessText(u"/bug", 0));
+    EXPECT_EQ(2u, reports.opened);
     EXPECT_TRUE(Sent().empty());
+}
+
+// "/kick" goes to the server on a PvP map other than the lobby; elsewhere,
+// and with no map definition, it does nothing.
+TEST_F(Comm, KickGoesToTheServerOnlyOnAPvpMapOutsideTheLobby) {
+    MissionTest::CSlot mission;
+    EXPECT_EQ(1, CommProcessText(u"/kick Brin", 5));
+    EXPECT_TRUE(Sent().empty());
+    Content::CMapDef map = {};
+    map.m_header.m_contentType = Content::CMapDef::TYPE;
+    mission.m_context.m_mapDef = &map.m_header;
+    struct Case {
+        uint32_t gameType;
+        bool sent;
+    };
+    const Case cases[] = {{MISSION_PVP_GAME_TYPE_NONE, false}, {MISSION_PVP_GAME_TYPE_LOBBY, false}, {0, true}};
+    for (const Case& c : cases) {
+        map.m_PvpGameType = c.gameType;
+        EXPECT_EQ(1, CommProcessText(u"/kick Brin", 5));
+        EXPECT_EQ(c.sent ? CommandBytes(u"/kick Brin", 5) : std::vector<uint8_t>(), Sent()) << c.gameType;
+    }
 }
 
 // A portal client in its module slot that writes down the party requests.
@@ -227,6 +266,8 @@ TEST_F(CommPlayer, TheBossCommandsReachTheControlledPlayer) {
     EXPECT_EQ(1, CommProcessText(u"/.gstarboss", 0));
     EXPECT_EQ(1, CommProcessText(u"/.gstartrigger", 0));
     EXPECT_TRUE(host.sent.empty());
+    s_returns = 0;
+    CommSetReturnProc([] { ++s_returns; });
 
     CharClient::CPlayer* player = characters->PlayerCreate(2, u"Cato", Guid{77, 0, 0, {}});
     characters->SetControlledPlayer(player);
@@ -236,6 +277,10 @@ TEST_F(CommPlayer, TheBossCommandsReachTheControlledPlayer) {
     EXPECT_EQ((std::vector<std::vector<uint8_t>>{{0xa4, 0x00}}), host.sent);
     EXPECT_EQ(1, CommProcessText(u"/.gstartrigger", 7));
     EXPECT_EQ(std::vector<uint32_t>{3}, requests.dialogs);
+    EXPECT_EQ(1, CommProcessText(u"/bug", 7));  // not the boss command
+    EXPECT_EQ(1u, host.sent.size());
+    EXPECT_EQ(0, s_returns);  // the trigger is not ".return"
+    CommSetReturnProc(nullptr);
 
     launch(u"vl -demo");
     EXPECT_EQ(1, CommProcessText(u"/.gstartrigger", 7));
@@ -333,9 +378,19 @@ TEST_F(CommDump, DumpWritesEachChannelWithLinesOldestFirst) {
     AddLine(CHAT_CHANNEL_SAY, u"second");
     AddLine(CHAT_CHANNEL_COMBAT, u"guild news");
     AddLine(CHAT_CHANNEL_DEV, u"dev only");
+    AddLine(CHAT_CHANNEL_SPEECH, u"spoken");
     EXPECT_EQ(1, CommProcessText(u"/.chatDump", 0));
     const std::u16string text = WaitForDump("vl001.txt");
     const std::u16string rule = u"\r\n--------------------";
+    // Each block: the channel's name, the rule, its lines, three breaks.
+    const size_t firstRule = text.find(rule);
+    ASSERT_NE(std::u16string::npos, firstRule);
+    EXPECT_GT(firstRule, 0u);
+    EXPECT_EQ(std::u16string::npos, text.substr(0, firstRule).find(u'\n'));
+    EXPECT_EQ(firstRule, text.find(rule + u"\r\nspoken\r\n\r\n\r\n"));
+    EXPECT_EQ(std::u16string::npos, text.find(u"\n" + rule));
+    EXPECT_EQ(std::u16string::npos, text.find(u"\r\n\r\n\r\n\r\n"));
+    EXPECT_EQ(u"second\r\n\r\n\r\n", text.substr(text.rfind(u"second")));
     EXPECT_NE(std::u16string::npos, text.find(rule + u"\r\nguild news\r\n\r\n\r\n"));
     EXPECT_NE(std::u16string::npos, text.find(rule + u"\r\nfirst\r\nsecond\r\n\r\n\r\n"));
     EXPECT_LT(text.find(u"guild news"), text.find(u"first"));

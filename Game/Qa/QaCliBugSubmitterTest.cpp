@@ -167,6 +167,32 @@ TEST_F(QaBugSubmitterTest, AReportWithoutAScreenshotGoesOutAtOnceInPiecesOf383) 
     EXPECT_EQ(server.GetAcceptedCount(), 0u);
 }
 
+// A screenshot pointer with no bytes is no screenshot: the report goes out
+// at once, its four texts in order before the world state.
+TEST_F(QaBugSubmitterTest, AnEmptyScreenshotMakesNoConnectionAndTheTextsGoInOrder) {
+    Peers::CHttpServer server([](const Peers::HttpServerRequest&) { return Accept("x"); });
+    UseServer(server);
+    const uint8_t byte = 1;
+    CBugSubmitter::Start(u"[Bug] Falls", u"Down", u"Jump", u"Stand", &byte, 0, BUG_SUBMIT_TIMEOUT_MS);
+    EXPECT_EQ(CBugSubmitter::GetLiveCount(), 0u);
+    const std::vector<uint32_t> parts = Parts(Report());
+    ASSERT_GE(parts.size(), 5u);
+    EXPECT_EQ(std::vector<uint32_t>(parts.begin(), parts.begin() + 5), (std::vector<uint32_t>{0, 1, 2, 3, 5}));
+    EXPECT_EQ(server.GetAcceptedCount(), 0u);
+}
+
+// A screenshot of exactly one piece is the announce request and one more.
+TEST_F(QaBugSubmitterTest, AScreenshotOfOneWholePieceIsTheAnnounceAndOneRequest) {
+    Peers::CHttpServer server([](const Peers::HttpServerRequest&) { return Accept("one"); });
+    UseServer(server);
+    Submit(u"Falls", std::vector<uint8_t>(SCREENSHOT_CHUNK_BYTES, 3));
+    ASSERT_TRUE(PumpUntilSent());
+    const std::vector<Peers::HttpServerRequest> requests = server.GetRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(requests[0].body.empty());
+    EXPECT_EQ(requests[1].body, std::string(SCREENSHOT_CHUNK_BYTES, '\3'));
+}
+
 TEST_F(QaBugSubmitterTest, OnlyTheFinalPieceOfALongWorldStateIsTheLast) {
     Peers::CHttpServer server([](const Peers::HttpServerRequest&) { return Accept("x"); });
     UseServer(server);
