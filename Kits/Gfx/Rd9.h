@@ -492,6 +492,7 @@ public:
 constexpr uint32_t USAGE_RENDER_TARGET = 0x1;
 constexpr uint32_t USAGE_DEPTH_STENCIL = 0x2;
 constexpr uint32_t USAGE_WRITE_ONLY = 0x8;
+constexpr uint32_t USAGE_SOFTWARE_PROCESSING = 0x10;
 constexpr uint32_t USAGE_DYNAMIC = 0x200;
 constexpr uint32_t USAGE_AUTOGEN_MIPMAP = 0x400;
 // Format checks only: blending after the pixel shader, sampling in vertex

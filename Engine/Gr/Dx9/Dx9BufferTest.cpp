@@ -320,6 +320,24 @@ TEST_F(Dx9BufferF, FailedCreationsEvictThenFallBackToSystemMemory) {
     EXPECT_NE(std::string::npos, made[2].find(", 2)"));
 }
 
+TEST_F(Dx9BufferF, BuffersForSoftwareVertexProcessingAreMadeForIt) {
+    const bool saved = m_context->softwareVertexProcessing;
+    for (const bool software : {false, true}) {
+        SCOPED_TRACE(software);
+        m_context->softwareVertexProcessing = software;
+        rd9::RecordClearLog();
+        ASSERT_NE(nullptr, Static(64));
+        ASSERT_NE(nullptr, Dx9BufferAlloc(m_context, true, 2, 8, true));
+        const std::vector<std::string> made = rd9::RecordLines("CreateBuffer(");
+        ASSERT_EQ(2u, made.size());
+        const char* usage = software ? ", 0x218, 0)" : ", 0x208, 0)";
+        for (const std::string& line : made)
+            EXPECT_NE(std::string::npos, line.find(usage)) << line;
+        Dx9BufferDestroyAll(m_context);
+    }
+    m_context->softwareVertexProcessing = saved;
+}
+
 TEST_F(Dx9BufferF, BuffersAboveSixtyFourMegabytesAreTrimmedOnePerFrame) {
     std::vector<DxBufferAlloc*> allocs;
     for (uint32_t i = 0; i < 129; ++i)
