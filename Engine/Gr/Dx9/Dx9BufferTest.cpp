@@ -309,7 +309,13 @@ TEST_F(Dx9BufferF, FailedCreationsEvictThenFallBackToSystemMemory) {
     rd9::RecordGetScript().failBuffers = 1;
     ASSERT_NE(nullptr, Static(64));
     EXPECT_TRUE(m_log.Logged("Unable to allocate Dx9 buffer, evicting managed resources."));
-    EXPECT_EQ(1u, rd9::RecordLines("EvictManagedResources(").size());
+    EXPECT_FALSE(m_log.Logged("Placing buffer in system memory."));
+    // The eviction comes between the two tries, both in device memory.
+    std::vector<std::string> calls;
+    for (const std::string& line : rd9::RecordLines(""))
+        if (!line.compare(0, 13, "CreateBuffer(") || !line.compare(0, 22, "EvictManagedResources("))
+            calls.push_back(line[0] == 'C' ? "create in pool " + line.substr(line.size() - 2, 1) : "evict");
+    EXPECT_EQ((std::vector<std::string>{"create in pool 0", "evict", "create in pool 0"}), calls);
     Dx9BufferDestroyAll(m_context);
     rd9::RecordClearLog();
     rd9::RecordGetScript().failBuffers = 2;
@@ -318,6 +324,34 @@ TEST_F(Dx9BufferF, FailedCreationsEvictThenFallBackToSystemMemory) {
     const std::vector<std::string> made = rd9::RecordLines("CreateBuffer(");
     ASSERT_EQ(3u, made.size());
     EXPECT_NE(std::string::npos, made[2].find(", 2)"));
+}
+
+TEST_F(Dx9BufferF, ABufferThatCannotBeMadeGivesNoAllocation) {
+    struct Case {
+        rd9::Result failure;
+        uint32_t tries;
+        bool reset;
+    };
+    for (const Case c : {Case{rd9::RESULT_OUT_OF_VIDEO_MEMORY, 3, false}, Case{rd9::RESULT_DRIVER_INTERNAL_ERROR, 1, true}}) {
+        SCOPED_TRACE(c.tries);
+        rd9::RecordClearLog();
+        m_context->resetRequested = false;
+        rd9::RecordGetScript().failBuffers = 5;
+        rd9::RecordGetScript().failSystemBuffers = true;
+        rd9::RecordGetScript().bufferFailure = c.failure;
+        EXPECT_EQ(nullptr, Static(64));
+        EXPECT_EQ(c.tries, rd9::RecordLines("CreateBuffer(").size());
+        EXPECT_EQ(c.reset, m_context->resetRequested);
+        if (!c.reset)
+            EXPECT_TRUE(m_log.Logged("DxBuffer (type:static) (pool:0) (size:2048)"));
+        EXPECT_EQ(0u, Dx9BufferGetStats(m_context).buffers);
+        EXPECT_EQ(0u, Dx9BufferGetStats(m_context).allocations);
+    }
+    rd9::RecordGetScript().failBuffers = 0;
+    rd9::RecordGetScript().failSystemBuffers = false;
+    rd9::RecordGetScript().bufferFailure = rd9::RESULT_OUT_OF_VIDEO_MEMORY;
+    m_context->resetRequested = false;
+    EXPECT_NE(nullptr, Static(64));
 }
 
 TEST_F(Dx9BufferF, BuffersForSoftwareVertexProcessingAreMadeForIt) {
