@@ -376,7 +376,8 @@ void* Dx9BufferLock(Dx9Context* context, DxBufferAlloc* alloc) {
     if (!buffer)
         return nullptr;
     Dx9BufferAllocator* allocator = context->bufferAllocator;
-    uint32_t flags = buffer->dynamic && buffer->lastLock != allocator->frame ? rd9::LOCK_DISCARD : rd9::LOCK_NO_OVERWRITE;
+    uint32_t flags = (buffer->dynamic && buffer->lastLock != allocator->frame ? rd9::LOCK_DISCARD : rd9::LOCK_NO_OVERWRITE) |
+                     rd9::LOCK_NO_SYSLOCK;
     if (context->desc.compatFlags & COMPAT_NO_LOCK_HINTS)
         flags = 0;
     void* data = nullptr;

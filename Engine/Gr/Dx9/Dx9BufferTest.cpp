@@ -132,22 +132,22 @@ TEST_F(Dx9BufferF, DynamicBuffersAreDiscardedOncePerFrame) {
     DxBufferAlloc* b = Dx9BufferAlloc(m_context, false, 16, 4, true);
     ASSERT_EQ(Dx9BufferGetObject(a), Dx9BufferGetObject(b));
     ASSERT_NE(nullptr, Dx9BufferLock(m_context, a));
-    EXPECT_EQ(rd9::LOCK_DISCARD, LastLockFlags());
+    EXPECT_EQ(rd9::LOCK_DISCARD | rd9::LOCK_NO_SYSLOCK, LastLockFlags());
     Dx9BufferUnlock(m_context, a);
     ASSERT_NE(nullptr, Dx9BufferLock(m_context, b));
-    EXPECT_EQ(rd9::LOCK_NO_OVERWRITE, LastLockFlags());
+    EXPECT_EQ(rd9::LOCK_NO_OVERWRITE | rd9::LOCK_NO_SYSLOCK, LastLockFlags());
     Dx9BufferUnlock(m_context, b);
     // Dynamic allocations end with their frame.
     Frames(1);
     EXPECT_EQ(0u, Dx9BufferGetStats(m_context).allocations);
     DxBufferAlloc* c = Dx9BufferAlloc(m_context, false, 16, 4, true);
     ASSERT_NE(nullptr, Dx9BufferLock(m_context, c));
-    EXPECT_EQ(rd9::LOCK_DISCARD, LastLockFlags());
+    EXPECT_EQ(rd9::LOCK_DISCARD | rd9::LOCK_NO_SYSLOCK, LastLockFlags());
     Dx9BufferUnlock(m_context, c);
 
     DxBufferAlloc* s = Static(64);
     ASSERT_NE(nullptr, Dx9BufferLock(m_context, s));
-    EXPECT_EQ(rd9::LOCK_NO_OVERWRITE, LastLockFlags());
+    EXPECT_EQ(rd9::LOCK_NO_OVERWRITE | rd9::LOCK_NO_SYSLOCK, LastLockFlags());
     Dx9BufferUnlock(m_context, s);
     m_context->desc.compatFlags |= COMPAT_NO_LOCK_HINTS;
     ASSERT_NE(nullptr, Dx9BufferLock(m_context, s));
