@@ -492,6 +492,7 @@ public:
 constexpr uint32_t USAGE_RENDER_TARGET = 0x1;
 constexpr uint32_t USAGE_DEPTH_STENCIL = 0x2;
 constexpr uint32_t USAGE_WRITE_ONLY = 0x8;
+constexpr uint32_t USAGE_SOFTWARE_PROCESSING = 0x10;
 constexpr uint32_t USAGE_DYNAMIC = 0x200;
 constexpr uint32_t USAGE_AUTOGEN_MIPMAP = 0x400;
 // Format checks only: blending after the pixel shader, sampling in vertex
@@ -499,6 +500,7 @@ constexpr uint32_t USAGE_AUTOGEN_MIPMAP = 0x400;
 constexpr uint32_t USAGE_QUERY_POST_PIXEL_SHADER_BLENDING = 0x80000;
 constexpr uint32_t USAGE_QUERY_VERTEX_TEXTURE = 0x100000;
 constexpr uint32_t LOCK_READ_ONLY = 0x10;
+constexpr uint32_t LOCK_NO_SYSLOCK = 0x800;
 constexpr uint32_t LOCK_NO_OVERWRITE = 0x1000;
 constexpr uint32_t LOCK_DISCARD = 0x2000;
 

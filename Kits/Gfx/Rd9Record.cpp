@@ -447,9 +447,9 @@ public:
         *buffer = nullptr;
         if (!size || kind > BUFFER_INDEX16)
             return RESULT_INVALID_CALL;
-        if (pool != POOL_SYSTEM_MEMORY && Script().failBuffers) {
+        if ((pool != POOL_SYSTEM_MEMORY || Script().failSystemBuffers) && Script().failBuffers) {
             --Script().failBuffers;
-            return RESULT_OUT_OF_VIDEO_MEMORY;
+            return Script().bufferFailure;
         }
         *buffer = new CRecordBuffer({kind, size, usage, pool});
         return RESULT_OK;

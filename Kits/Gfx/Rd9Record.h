@@ -60,7 +60,11 @@ struct RecordScript {
     // end with the DXT extension.
     int (*textureFormat)(uint32_t usage, uint32_t format) = nullptr;
     int (*depthMatch)(uint32_t renderTargetFormat, uint32_t depthFormat) = nullptr;
+    // Buffer creations that fail, with this result, before the next one
+    // succeeds; system-memory ones too when asked.
     uint32_t failBuffers = 0;
+    Result bufferFailure = RESULT_OUT_OF_VIDEO_MEMORY;
+    bool failSystemBuffers = false;
     // Shader creations of well-formed tokens that fail (not available)
     // before the next one succeeds.
     uint32_t failShaders = 0;

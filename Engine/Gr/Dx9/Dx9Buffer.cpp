@@ -154,7 +154,8 @@ DxBuffer* CreateBuffer(Dx9Context* context, Dx9BufferAllocator* allocator, uint3
     if (!context->device)
         return nullptr;
     const uint32_t kind = index ? rd9::BUFFER_INDEX16 : rd9::BUFFER_VERTEX;
-    const uint32_t usage = rd9::USAGE_WRITE_ONLY | rd9::USAGE_DYNAMIC;
+    const uint32_t usage = rd9::USAGE_WRITE_ONLY | rd9::USAGE_DYNAMIC |
+                           (context->softwareVertexProcessing ? rd9::USAGE_SOFTWARE_PROCESSING : 0u);
     rd9::IBuffer* object = nullptr;
     rd9::Result result = rd9::RESULT_FAIL;
     for (uint32_t attempt = 0; attempt < 3; ++attempt) {
@@ -375,7 +376,8 @@ void* Dx9BufferLock(Dx9Context* context, DxBufferAlloc* alloc) {
     if (!buffer)
         return nullptr;
     Dx9BufferAllocator* allocator = context->bufferAllocator;
-    uint32_t flags = buffer->dynamic && buffer->lastLock != allocator->frame ? rd9::LOCK_DISCARD : rd9::LOCK_NO_OVERWRITE;
+    uint32_t flags = (buffer->dynamic && buffer->lastLock != allocator->frame ? rd9::LOCK_DISCARD : rd9::LOCK_NO_OVERWRITE) |
+                     rd9::LOCK_NO_SYSLOCK;
     if (context->desc.compatFlags & COMPAT_NO_LOCK_HINTS)
         flags = 0;
     void* data = nullptr;

@@ -132,22 +132,22 @@ TEST_F(Dx9BufferF, DynamicBuffersAreDiscardedOncePerFrame) {
     DxBufferAlloc* b = Dx9BufferAlloc(m_context, false, 16, 4, true);
     ASSERT_EQ(Dx9BufferGetObject(a), Dx9BufferGetObject(b));
     ASSERT_NE(nullptr, Dx9BufferLock(m_context, a));
-    EXPECT_EQ(rd9::LOCK_DISCARD, LastLockFlags());
+    EXPECT_EQ(rd9::LOCK_DISCARD | rd9::LOCK_NO_SYSLOCK, LastLockFlags());
     Dx9BufferUnlock(m_context, a);
     ASSERT_NE(nullptr, Dx9BufferLock(m_context, b));
-    EXPECT_EQ(rd9::LOCK_NO_OVERWRITE, LastLockFlags());
+    EXPECT_EQ(rd9::LOCK_NO_OVERWRITE | rd9::LOCK_NO_SYSLOCK, LastLockFlags());
     Dx9BufferUnlock(m_context, b);
     // Dynamic allocations end with their frame.
     Frames(1);
     EXPECT_EQ(0u, Dx9BufferGetStats(m_context).allocations);
     DxBufferAlloc* c = Dx9BufferAlloc(m_context, false, 16, 4, true);
     ASSERT_NE(nullptr, Dx9BufferLock(m_context, c));
-    EXPECT_EQ(rd9::LOCK_DISCARD, LastLockFlags());
+    EXPECT_EQ(rd9::LOCK_DISCARD | rd9::LOCK_NO_SYSLOCK, LastLockFlags());
     Dx9BufferUnlock(m_context, c);
 
     DxBufferAlloc* s = Static(64);
     ASSERT_NE(nullptr, Dx9BufferLock(m_context, s));
-    EXPECT_EQ(rd9::LOCK_NO_OVERWRITE, LastLockFlags());
+    EXPECT_EQ(rd9::LOCK_NO_OVERWRITE | rd9::LOCK_NO_SYSLOCK, LastLockFlags());
     Dx9BufferUnlock(m_context, s);
     m_context->desc.compatFlags |= COMPAT_NO_LOCK_HINTS;
     ASSERT_NE(nullptr, Dx9BufferLock(m_context, s));
@@ -309,7 +309,13 @@ TEST_F(Dx9BufferF, FailedCreationsEvictThenFallBackToSystemMemory) {
     rd9::RecordGetScript().failBuffers = 1;
     ASSERT_NE(nullptr, Static(64));
     EXPECT_TRUE(m_log.Logged("Unable to allocate Dx9 buffer, evicting managed resources."));
-    EXPECT_EQ(1u, rd9::RecordLines("EvictManagedResources(").size());
+    EXPECT_FALSE(m_log.Logged("Placing buffer in system memory."));
+    // The eviction comes between the two tries, both in device memory.
+    std::vector<std::string> calls;
+    for (const std::string& line : rd9::RecordLines(""))
+        if (!line.compare(0, 13, "CreateBuffer(") || !line.compare(0, 22, "EvictManagedResources("))
+            calls.push_back(line[0] == 'C' ? "create in pool " + line.substr(line.size() - 2, 1) : "evict");
+    EXPECT_EQ((std::vector<std::string>{"create in pool 0", "evict", "create in pool 0"}), calls);
     Dx9BufferDestroyAll(m_context);
     rd9::RecordClearLog();
     rd9::RecordGetScript().failBuffers = 2;
@@ -318,6 +324,52 @@ TEST_F(Dx9BufferF, FailedCreationsEvictThenFallBackToSystemMemory) {
     const std::vector<std::string> made = rd9::RecordLines("CreateBuffer(");
     ASSERT_EQ(3u, made.size());
     EXPECT_NE(std::string::npos, made[2].find(", 2)"));
+}
+
+TEST_F(Dx9BufferF, ABufferThatCannotBeMadeGivesNoAllocation) {
+    struct Case {
+        rd9::Result failure;
+        uint32_t tries;
+        bool reset;
+    };
+    for (const Case c : {Case{rd9::RESULT_OUT_OF_VIDEO_MEMORY, 3, false}, Case{rd9::RESULT_DRIVER_INTERNAL_ERROR, 1, true}}) {
+        SCOPED_TRACE(c.tries);
+        rd9::RecordClearLog();
+        m_context->resetRequested = false;
+        rd9::RecordGetScript().failBuffers = 5;
+        rd9::RecordGetScript().failSystemBuffers = true;
+        rd9::RecordGetScript().bufferFailure = c.failure;
+        EXPECT_EQ(nullptr, Static(64));
+        EXPECT_EQ(c.tries, rd9::RecordLines("CreateBuffer(").size());
+        EXPECT_EQ(c.reset, m_context->resetRequested);
+        if (!c.reset)
+            EXPECT_TRUE(m_log.Logged("DxBuffer (type:static) (pool:0) (size:2048)"));
+        EXPECT_EQ(0u, Dx9BufferGetStats(m_context).buffers);
+        EXPECT_EQ(0u, Dx9BufferGetStats(m_context).allocations);
+    }
+    rd9::RecordGetScript().failBuffers = 0;
+    rd9::RecordGetScript().failSystemBuffers = false;
+    rd9::RecordGetScript().bufferFailure = rd9::RESULT_OUT_OF_VIDEO_MEMORY;
+    m_context->resetRequested = false;
+    EXPECT_NE(nullptr, Static(64));
+}
+
+TEST_F(Dx9BufferF, BuffersForSoftwareVertexProcessingAreMadeForIt) {
+    const bool saved = m_context->softwareVertexProcessing;
+    for (const bool software : {false, true}) {
+        SCOPED_TRACE(software);
+        m_context->softwareVertexProcessing = software;
+        rd9::RecordClearLog();
+        ASSERT_NE(nullptr, Static(64));
+        ASSERT_NE(nullptr, Dx9BufferAlloc(m_context, true, 2, 8, true));
+        const std::vector<std::string> made = rd9::RecordLines("CreateBuffer(");
+        ASSERT_EQ(2u, made.size());
+        const char* usage = software ? ", 0x218, 0)" : ", 0x208, 0)";
+        for (const std::string& line : made)
+            EXPECT_NE(std::string::npos, line.find(usage)) << line;
+        Dx9BufferDestroyAll(m_context);
+    }
+    m_context->softwareVertexProcessing = saved;
 }
 
 TEST_F(Dx9BufferF, BuffersAboveSixtyFourMegabytesAreTrimmedOnePerFrame) {
