@@ -851,13 +851,11 @@ bool ImagesInWholeBlocks(Coord2u destDims, Coord2u sourceDims, Coord2u destBlock
                              {sourceDims.y & (sourceBlock.y - 1), "!(sourceDims.y & sourceBlockMaskY)"}});
 }
 
-}  // namespace
-
-bool ImgBltCheckBlocks(Coord2u destPos, Coord2u destDims, const Rect2u& sourceRect, Coord2u sourceDims,
-                       Coord2u destBlock, Coord2u sourceBlock, Rect2u* destRect) {
+// The copied rect (clipped to the destination) and the source rect lie on
+// block edges.
+bool RectsInWholeBlocks(Coord2u destPos, Coord2u destDims, const Rect2u& sourceRect, Coord2u destBlock,
+                        Coord2u sourceBlock, Rect2u* destRect) {
     const uint32_t dmx = destBlock.x - 1, dmy = destBlock.y - 1, smx = sourceBlock.x - 1, smy = sourceBlock.y - 1;
-    if (!ImagesInWholeBlocks(destDims, sourceDims, destBlock, sourceBlock))
-        return false;
     const uint32_t width = std::min(destDims.x - destPos.x, sourceRect.x1 - sourceRect.x0);
     const uint32_t height = std::min(destDims.y - destPos.y, sourceRect.y1 - sourceRect.y0);
     const Rect2u r = {destPos.x, destPos.y, destPos.x + width, destPos.y + height};
@@ -870,6 +868,14 @@ bool ImgBltCheckBlocks(Coord2u destPos, Coord2u destDims, const Rect2u& sourceRe
                              {sourceRect.y0 & smy, "!(sourceRect.y0 & sourceBlockMaskY)"},
                              {sourceRect.x1 & smx, "!(sourceRect.x1 & sourceBlockMaskX)"},
                              {sourceRect.y1 & smy, "!(sourceRect.y1 & sourceBlockMaskY)"}});
+}
+
+}  // namespace
+
+bool ImgBltCheckBlocks(Coord2u destPos, Coord2u destDims, const Rect2u& sourceRect, Coord2u sourceDims,
+                       Coord2u destBlock, Coord2u sourceBlock, Rect2u* destRect) {
+    return ImagesInWholeBlocks(destDims, sourceDims, destBlock, sourceBlock) &&
+           RectsInWholeBlocks(destPos, destDims, sourceRect, destBlock, sourceBlock, destRect);
 }
 
 bool ImgBltRect(uint8_t* const* destBits, uint32_t destFormat, Coord2u destPos, Coord2u destDims,
@@ -895,7 +901,7 @@ bool ImgBltRect(uint8_t* const* destBits, uint32_t destFormat, Coord2u destPos, 
     if (!levels)
         return Fail("levels");
     Rect2u destRect;
-    if (!ImgBltCheckBlocks(destPos, destDims, sourceRect, sourceDims, db, sb, &destRect))
+    if (!RectsInWholeBlocks(destPos, destDims, sourceRect, db, sb, &destRect))
         return false;
     const uint32_t width = destRect.x1 - destRect.x0, height = destRect.y1 - destRect.y0;
     if (!width || !height)

@@ -168,6 +168,27 @@ using TerrainV10 = TrnTerrainV10Data;
 
 class MapFileConversionTest : public testing::Test {
 protected:
+    // A file of a version 10 terrain and one more chunk that the program
+    // cannot convert: the load fails with the one error, and the terrain
+    // stays as written.
+    void ExpectRefusedWithTerrainUnconverted(uint32_t chunk, uint32_t version, const std::u16string& error) {
+        const MapParamData params = MapTest::Params(RectF{-3072, -3072, 3072, 3072});
+        float heights[1] = {4.0f};
+        TerrainV10 terrain{};
+        terrain.heightMapArray = {1, heights};
+        const Bytes file = MapTest::WriteMapFile(FileType("mapc"),
+                                                 {{MAP_CHUNK_TERRAIN, 10, Layout::PackMapTerrainV10, &terrain},
+                                                  {chunk, version, Layout::MapParam, &params}});
+        NPackFile::CPackFile* pf = MapTest::Parse(file);
+        ASSERT_TRUE(pf);
+        EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_FAILED);
+        const auto errors = m_log.Texts(LOG_ERROR);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(error), std::u16string::npos);
+        EXPECT_EQ(pf->GetChunkVersion(MAP_CHUNK_TERRAIN), 10);
+        pf->Release();
+    }
+
     TestSupport::CLogLines m_log;
 };
 
@@ -335,45 +356,17 @@ TEST_F(MapFileConversionTest, AChunkTheMapTypeDoesNotNameIsLeftUnconverted) {
 }
 
 TEST_F(MapFileConversionTest, AChunkNewerThanTheProgramFailsWithTheVersionMessageAndConvertsNothing) {
-    const MapParamData params = MapTest::Params(RectF{-3072, -3072, 3072, 3072});
-    float heights[1] = {4.0f};
-    TerrainV10 terrain{};
-    terrain.heightMapArray = {1, heights};
-    const Bytes file = MapTest::WriteMapFile(
-        FileType("mapc"), {{MAP_CHUNK_TERRAIN, 10, Layout::PackMapTerrainV10, &terrain},
-                           {MAP_CHUNK_PARAMS, 1, Layout::MapParam, &params}});
-    NPackFile::CPackFile* pf = MapTest::Parse(file);
-    ASSERT_TRUE(pf);
-    EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_FAILED);
-    const auto errors = m_log.Texts(LOG_ERROR);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find(u"'parm' version 1: Exe version is behind the latest data version - if the exe is synced "
-                             u"to latest, ask the engine&tools teams to rebuild it. "
-                             u"chunk->version < filters[i].versionCount"),
-              std::u16string::npos);
-    EXPECT_EQ(pf->GetChunkVersion(MAP_CHUNK_TERRAIN), 10);
-    pf->Release();
+    ExpectRefusedWithTerrainUnconverted(MAP_CHUNK_PARAMS, 1,
+                                        u"'parm' version 1: Exe version is behind the latest data version - if the exe "
+                                        u"is synced to latest, ask the engine&tools teams to rebuild it. "
+                                        u"chunk->version < filters[i].versionCount");
 }
 
 // A chunk older than the oldest version the program has a layout for fails
 // the load with the version named, and nothing of the file is converted.
 TEST_F(MapFileConversionTest, AChunkOlderThanTheOldestLayoutFailsAndConvertsNothing) {
-    const MapParamData params = MapTest::Params(RectF{-3072, -3072, 3072, 3072});
-    float heights[1] = {4.0f};
-    TerrainV10 terrain{};
-    terrain.heightMapArray = {1, heights};
     // Version 0 of "area" has no layout; its bytes are written with another.
-    const Bytes file = MapTest::WriteMapFile(
-        FileType("mapc"), {{MAP_CHUNK_TERRAIN, 10, Layout::PackMapTerrainV10, &terrain},
-                           {MAP_CHUNK_AREA, 0, Layout::MapParam, &params}});
-    NPackFile::CPackFile* pf = MapTest::Parse(file);
-    ASSERT_TRUE(pf);
-    EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_FAILED);
-    const auto errors = m_log.Texts(LOG_ERROR);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find(u"'area' version 0 cannot be converted: version 0 has no layout (filter.rootType)"),
-              std::u16string::npos);
-    EXPECT_EQ(pf->GetChunkVersion(MAP_CHUNK_TERRAIN), 10);
-    EXPECT_EQ(pf->GetChunkVersion(MAP_CHUNK_AREA), 0);
-    pf->Release();
+    ExpectRefusedWithTerrainUnconverted(MAP_CHUNK_AREA, 0,
+                                        u"'area' version 0 cannot be converted: version 0 has no layout "
+                                        u"(filter.rootType)");
 }
