@@ -69,9 +69,10 @@ constexpr float CAPTURE_MARGIN = 3.0f;
 constexpr float ENTRY_KEY_WIDTH = 100.0f;
 constexpr float ENTRY_GAP = 5.0f;
 // The right-hand column of the key's label, capture, buttons and bound
-// keys: narrow enough that the list beside it shows the longest action name
-// whole in the dialog's native width.
+// keys: as wide as this while the list beside it still shows its longest
+// action name whole, and narrower, down to the least, where it would not.
 constexpr float COLUMN_WIDTH = 150.0f;
+constexpr float COLUMN_LEAST_WIDTH = 110.0f;
 constexpr float ROW_GAP = 10.0f;
 constexpr float PAGE_SIZE = 100.0f;
 constexpr int32_t ENTRY_CHILD_NAME = 0;
@@ -511,8 +512,11 @@ private:
             FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CONSUME_HEIGHT;
         FramePlaceInMargins(Child(OPTION_CONTROLS_CHILD_TITLE), TOP_ROW, &m, nullptr);
         FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &m, ROW_GAP);
+        const float listNeeds = FrameMeasureNativeSize(Child(OPTION_CONTROLS_CHILD_ACTIONS), {0.0f, 0.0f}).x;
+        const float columnWidth =
+            std::clamp(m.x1 - m.x0 - ROW_GAP - listNeeds, COLUMN_LEAST_WIDTH, COLUMN_WIDTH);
         RectF column = m;
-        column.x0 = std::max(m.x0, m.x1 - COLUMN_WIDTH);
+        column.x0 = std::max(m.x0, m.x1 - columnWidth);
         RectF list = m;
         list.x1 = std::max(list.x0, column.x0 - ROW_GAP);
         FramePlaceInMargins(Child(OPTION_CONTROLS_CHILD_ACTIONS),

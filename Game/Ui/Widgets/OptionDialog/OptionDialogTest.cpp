@@ -344,6 +344,37 @@ TEST_F(OptionControlsTextTest, TheActionListScrollsInsideThePage) {
     EXPECT_EQ(1u, CtlViewGetScrollData(view).present);
 }
 
+// Every action's name shows whole where the page is wide enough only with
+// a narrower column of controls beside the list: the column gives way to
+// the longest name (the test font is wider than the game's, so the page is
+// wider than the dialog's own width here), and stays wide enough for its
+// buttons.
+TEST_F(OptionControlsTextTest, TheControlsColumnGivesWaySoNoActionNameIsCut) {
+    const Vec2 native = FrameGetNativeSize(m_options);
+    FrameSetPlacement(m_dialog, {0, 0}, {native.x + 130.0f, native.y + 40.0f});
+    for (int i = 0; i < 4; ++i) {
+        Decode();
+        Frame();
+    }
+    const FrameId list = OptionControlsActionList(Page());
+    uint32_t listed = 0;
+    for (uint32_t id = CONST_ACTION_FIRST; id <= CONST_ACTION_LAST; ++id) {
+        const FrameId entry = CtlFrameListGetItemFrameId(list, static_cast<int32_t>(id));
+        if (!entry)
+            continue;
+        ++listed;
+        const FrameId name = FrameGetChild(entry, 0);
+        TFArray<wchar> text;
+        CtlTextGetDecodedText(name, &text);
+        const std::u16string shown = text.Count() ? std::u16string(text.Ptr()) : std::u16string();
+        SCOPED_TRACE(std::string(shown.begin(), shown.end()));
+        EXPECT_GE(FrameGetSize(name).x + 0.5f, FrameMeasureNativeSize(name, {0.0f, 0.0f}).x);
+    }
+    EXPECT_GT(listed, 40u);
+    const RectF box = FrameGetRect(Child(OPTION_CONTROLS_CHILD_CAPTURE));
+    EXPECT_GE(box.x1 - box.x0, 100.0f);
+}
+
 // The capture box is a box a player sees and clicks: empty, it still takes
 // a line's height between the binding text and Bind, and a click gives it
 // the keyboard focus.
