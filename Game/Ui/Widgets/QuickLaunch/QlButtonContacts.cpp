@@ -36,8 +36,8 @@ public:
     void Create(const FrameParam* createParam) {
         (void)createParam;
         const FrameId self = ThisFrame();
-        const FrameId icon = QuickLaunchCreateIcon(self, CHILD_ICON, 0, ICONS, TEXT_LABEL, KEY_CONTACTS);
-        FrameEnable(icon, m_portal && m_portal->GetClientUser() != nullptr);
+        QuickLaunchCreateIcon(self, CHILD_ICON, 0, ICONS, TEXT_LABEL, KEY_CONTACTS);
+        UpdateEnabled();
         FrameSetZOrder(FrameCreate(self, 0x90, CHILD_ALERT, &CAlert::Proc, nullptr), 1);
         UpdateCount(nullptr);
     }
@@ -58,7 +58,13 @@ public:
 
     // The count follows the contacts and their users' presence.
     void OnChannelRemove(PortalClient::IChannel*) override { UpdateCount(nullptr); }
-    void OnReset() override { UpdateCount(nullptr); }
+    void OnReset() override {
+        UpdateEnabled();
+        UpdateCount(nullptr);
+    }
+    // The portal may learn the local user after the button is made (the
+    // character list comes up before the contact server's user list).
+    void OnUserAdd(PortalClient::IUser*) override { UpdateEnabled(); }
     void OnContactAdd(PortalClient::IContact*) override { UpdateCount(nullptr); }
     // The contact leaves the list after this call.
     void OnContactRemove(PortalClient::IContact* contact) override { UpdateCount(contact); }
@@ -66,6 +72,11 @@ public:
     void OnUserStatusChange(PortalClient::IUser*) override { UpdateCount(nullptr); }
 
 private:
+    // Enabled while the portal knows the local user.
+    void UpdateEnabled() {
+        if (const FrameId icon = FrameGetChild(ThisFrame(), CHILD_ICON))
+            FrameEnable(icon, m_portal && m_portal->GetClientUser() != nullptr);
+    }
     void UpdateCount(const PortalClient::IContact* leaving) {
         if (IAlert* alert = QuickLaunchAlertOf(ThisFrame(), CHILD_ALERT))
             alert->SetCount(QuickLaunchOnlineFriendCount(m_portal, leaving));

@@ -274,6 +274,19 @@ TEST_F(PartyPopupTest, CreateAsksForASquadOnlyWithoutOne) {
 // Contacts
 //============================================================================
 
+// The contacts button is made before the portal may know the account's own
+// user (the character list's tray): it turns enabled when the user comes.
+TEST_F(PartyPopupTest, TheContactsButtonIsEnabledOnceThePortalKnowsTheLocalUser) {
+    const FrameId contacts = FrameCreate(parent, 0x30, QL_CHILD_CONTACTS, QuickLaunchContactsProc, nullptr);
+    const FrameId icon = FrameGetChild(contacts, 0);
+    ASSERT_NE(0u, icon);
+    EXPECT_FALSE(FrameIsEnabled(icon));
+    User(4, "Bob", "");
+    EXPECT_FALSE(FrameIsEnabled(icon));
+    User(1, "self", "");
+    EXPECT_TRUE(FrameIsEnabled(icon));
+}
+
 TEST_F(PartyPopupTest, TheContactsBadgeCountsFriendsWhoAreOnline) {
     User(1, "self", "");
     const FrameId contacts = FrameCreate(parent, 0x30, QL_CHILD_CONTACTS, QuickLaunchContactsProc, nullptr);
