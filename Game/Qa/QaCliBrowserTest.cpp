@@ -273,6 +273,10 @@ TEST_F(QaBrowserTest, AtMostThreeRepaintsAFrameFollowTheBrowsersAndTheRestWaitsF
     EXPECT_EQ(m_browser->GetRepaintRequestCount(), before + 7);
     m_browser->Tick();
     EXPECT_EQ(m_browser->GetRepaintRequestCount(), before + 7);
+    // A frame without a pending repaint has all three again.
+    for (int i = 0; i < 4; ++i)
+        m_browser->OnRepaint();
+    EXPECT_EQ(m_browser->GetRepaintRequestCount(), before + 10);
 }
 
 TEST_F(QaBrowserTest, TheBrowserFollowsTheCanvasSizeUpTo1024) {
