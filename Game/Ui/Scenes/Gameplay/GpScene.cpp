@@ -98,6 +98,7 @@ enum : int32_t {
     CHILD_WORLD_MAP = 26,
 };
 constexpr int32_t PERF_STATS_ORDER = 300014;
+constexpr const wchar* INVENTORY_LISTENER = u"Gameplay";
 constexpr int32_t WINDOW_BUTTONS_ORDER = 500024;
 
 // The children the scene makes: child code, frame styles, widget, order.
@@ -225,7 +226,8 @@ class CGameplaySceneFrame : public TCtlInstance<CGameplaySceneFrame>,
                             public GuildClient::IContextNotify,
                             public Ui::IDialogMgrNotify,
                             public Ui::IAnimControllerNotify,
-                            public CharClient::IContextNotify {
+                            public CharClient::IContextNotify,
+                            public CharClient::IInventoryNotify {
 public:
     CGameplaySceneFrame() = default;
     ~CGameplaySceneFrame();
@@ -258,6 +260,17 @@ public:
     void OnOpenPanelD() override { UiGetDialogMgr()->OpenGuildJoin(); }
     void OnOpenPanelE() override { UiGetDialogMgr()->OpenArcaneForge(); }
     void OnOpenPanelF() override { UiGetDialogMgr()->OpenTradingPost(); }
+    // CharClient::IInventoryNotify: items that found no room open the
+    // overflow dialog.
+    void OnOverflowStateChanged(CharClient::ICharacter*, bool hasOverflowItems) override {
+        if (hasOverflowItems)
+            UiGetDialogMgr()->OpenOverflow();
+    }
+    void OnInventoryDestroyed(CharClient::ICharacter*) override {
+        if (m_inventoryListened)
+            m_inventoryListened->UnregisterNotify(this, INVENTORY_LISTENER);
+        m_inventoryListened = nullptr;
+    }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
     void OnMouse(uint32_t msgId, const FrameMouseMsg& msg);
@@ -300,6 +313,7 @@ private:
     CDebugProp m_debugProp;
     CGroundTargeting m_groundTargeting;
     CharClient::CSkillbar* m_skillbarListened = nullptr;
+    CharClient::IInventory* m_inventoryListened = nullptr;
     GuildClient::IContext* m_guildsListened = nullptr;
     WorldMapCanvas::CServerRelay m_relayedPings{UiGetWorldMapCanvas()};
     CDialogManager m_dialogs;
@@ -354,6 +368,10 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
         if (CharClient::CSkillbar* skillbar = controlled ? controlled->GetSkillbar() : nullptr) {
             skillbar->RegisterNotify(this);
             m_skillbarListened = skillbar;
+        }
+        if (CharClient::IInventory* inventory = controlled ? controlled->GetInventory() : nullptr) {
+            inventory->RegisterNotify(this, INVENTORY_LISTENER);
+            m_inventoryListened = inventory;
         }
     }
     ApplyGamepadConfig();
@@ -719,6 +737,8 @@ CGameplaySceneFrame::~CGameplaySceneFrame() {
         m_charsListened->RemoveNotify(this);
     if (m_skillbarListened)
         m_skillbarListened->UnregisterNotify(this);
+    if (m_inventoryListened)
+        m_inventoryListened->UnregisterNotify(this, INVENTORY_LISTENER);
     if (m_guildsListened)
         m_guildsListened->RemoveNotify(this);
 }

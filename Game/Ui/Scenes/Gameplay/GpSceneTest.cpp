@@ -21,6 +21,8 @@
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Services/WorldMapManagers/MmRendererStub.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Char/CharInventoryTestSupport.h"
+#include "Game/Item/ItemConst.h"
 #include "Game/WorldView/WvFakeView.h"
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
@@ -539,6 +541,34 @@ TEST_F(GpSceneTest, TheWindowsAPlayerOpensAreDrawnOverTheHud) {
 
 // The camera takes the situation modes of the controlled character: the
 // downed camera from the start, and off again on its revival.
+// Items the server puts where the inventory has no room open the overflow
+// dialog.
+TEST_F(GpSceneTest, ItemsThatFindNoRoomOpenTheOverflowDialog) {
+    constexpr uint32_t DIALOG_OVERFLOW = 37;
+    CharTest::CItemDefs defs;
+    CharTest::CFakeItem item(40, defs.Item(ConstItem::ITEM_TYPE_PAGE, nullptr));
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    CharTest::CFakeAgent agent{3, CharTest::PlayerWord(1)};
+    CharClient::CPlayer* player = context->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
+    CharClient::CCharacter* character = context->CharacterCreate(&agent);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(character, nullptr);
+    ASSERT_TRUE(character->CreateInventory());
+    ASSERT_TRUE(character->Finalize());
+    player->TakeControl(character);
+    Start({});
+    const int32_t overflowChild = 200029 + DIALOG_OVERFLOW;
+    ASSERT_EQ(FrameGetChild(m_scene, overflowChild), 0u);
+    ASSERT_TRUE(character->GetInventory()->AddOverflowItem(&item, 0, ConstItem::LOCATION_NONE));
+    m_ui.Frame();
+    EXPECT_NE(FrameGetChild(m_scene, overflowChild), 0u);
+    // The character goes first: the scene lets its inventory go with it.
+    context->CharacterDestroy(character);
+    FrameDestroy(m_scene);
+    m_scene = 0;
+}
+
 TEST_F(GpSceneTest, TheCameraFollowsTheControlledCharactersLifeState) {
     CharTest::CHost host;
     CharTest::CContextScope context;
