@@ -6,6 +6,7 @@
 
 #include "Core/Common/PropContext.h"
 #include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrPerf.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Pref/Pref.h"
 #include "Services/Msg/MsgTestConn.h"
@@ -96,6 +97,18 @@ TEST_F(DebugInfoTest, TheReportInPlaySendsTheFrameTimeAndTheMessageRates) {
     EXPECT_EQ(40u, frameTime) << "no frames counted";
     std::memcpy(&metric, &sent[17], 4);
     EXPECT_EQ(METRIC_MESSAGE_RATES, metric);
+    // With frames counted, the frame time is a second over their number.
+    GrPerfResetForTest();
+    for (int i = 0; i < 8; ++i)
+        GrPerfFrameEnd();
+    const uint32_t frames = GrPerfCounterGet(GR_COUNTER_FRAMES, GR_PERIOD_WINDOW);
+    ASSERT_GT(frames, 0u);
+    Context().OnTimer();
+    const std::vector<uint8_t> counted = m_conn->Sent();
+    ASSERT_EQ(counted.size(), 2u * 15);
+    std::memcpy(&frameTime, &counted[7], 4);
+    EXPECT_EQ(1000u / frames, frameTime);
+    GrPerfResetForTest();
     Context().OnViewChanged(VIEW_GAMEPLAY, 16);
     EXPECT_FALSE(Context().GetFlags() & FLAG_IN_PLAY);
     // Connected, disconnected and connected again.
@@ -217,6 +230,24 @@ TEST_F(DebugInfoTest, AgentShapesFollowTheirOwnerWhileShown) {
     EXPECT_TRUE(log.Has("without owner", LOG_ERROR));
 }
 
+TEST_F(DebugInfoTest, TheShapesPreferenceDecidesWhetherNewAgentShapesShowAtOnce) {
+    const uint8_t colour[4] = {0, 255, 255, 64};
+    Owner owner{{1, 2, 3}};
+    Context().AddAgentShape(&owner, colour, 30.0f, 100.0f, OwnerPosition);
+    EXPECT_EQ(nullptr, Context().GetAgentShapes()[0]->GetModel()) << "the preference starts clear";
+
+    PrefSetFlag(PREF_FLAG_CHARACTER_COLLIDERS_OVERLAY_IS_SHOWN, 1);
+    void* shown = DebugInfoClientContextCreate();
+    auto* context = static_cast<CContext*>(static_cast<IContext*>(shown));
+    context->AddAgentShape(&owner, colour, 30.0f, 100.0f, OwnerPosition);
+    EXPECT_NE(nullptr, context->GetAgentShapes()[0]->GetModel());
+    const uint32_t asked = owner.asked;
+    context->Advance(16);
+    EXPECT_EQ(asked + 1, owner.asked) << "shown shapes follow their owner every frame";
+    DebugInfoClientContextDestroy(shown);
+    PrefSetFlag(PREF_FLAG_CHARACTER_COLLIDERS_OVERLAY_IS_SHOWN, 0);
+}
+
 TEST(DebugShapes, OutlinePrismsHaveTwoVerticesPerPointAndTwoTrianglesPerSide) {
     const Vec2 triangle[3] = {{0, 0}, {1, 0}, {0, 1}};
     std::vector<GrBuildVertex> vertices;
@@ -247,6 +278,16 @@ TEST(DebugShapes, ASectorOutlineIsItsCentreAndSixArcPointsBelowAFullTurn) {
     EXPECT_FLOAT_NEAR(10.0f + 2.0f * std::cos(-0.5f), points[1].x);
     EXPECT_FLOAT_NEAR(20.0f + 2.0f * std::sin(-0.5f), points[1].y);
     EXPECT_FLOAT_NEAR(20.0f + 2.0f * std::sin(0.5f), points[6].y);
+
+    // Turned to +y, the arc's first point lies right of the direction.
+    sector.direction[0] = 0.0f;
+    sector.direction[1] = 1.0f;
+    SectorOutline(sector, &points);
+    ASSERT_EQ(7u, points.size());
+    EXPECT_FLOAT_NEAR(10.0f - 2.0f * std::sin(-0.5f), points[1].x);
+    EXPECT_FLOAT_NEAR(20.0f + 2.0f * std::cos(-0.5f), points[1].y);
+    sector.direction[0] = 1.0f;
+    sector.direction[1] = 0.0f;
 
     sector.angle = 6.3f;
     SectorOutline(sector, &points);

@@ -6,15 +6,18 @@
 
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Mail/MailClientContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/WebBrowser/WebPageFunctions.h"
 #include "Services/Msg/MsgTestConn.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +34,64 @@ public:
     void OnItemTooltipRequested(uint32_t itemId) override { tooltips.push_back(itemId); }
     std::vector<std::pair<uint32_t, std::u16string>> tabs;
     std::vector<uint32_t> tooltips;
+};
+
+// A mail module that takes its one item for sale and numbers the requests.
+class CSaleMail final : public MailClient::IContext {
+public:
+    CSaleMail() { MailClientContextSet(this); }
+    ~CSaleMail() override { MailClientContextSet(nullptr); }
+    // The module's report of a request's end to everyone listening.
+    void Respond(uint32_t requestId, uint32_t response, uint32_t value) {
+        const std::vector<MailClient::IContextNotify*> copy = listeners;
+        for (MailClient::IContextNotify* l : copy)
+            l->MailResponse(requestId, response, value);
+    }
+    MailClient::IParcel* GetParcelByIndex(uint32_t) override { return nullptr; }
+    MailClient::IParcel* GetParcel(uint32_t) override { return nullptr; }
+    uint32_t GetParcelCount() override { return 0; }
+    int32_t FindParcelIndex(uint32_t) override { return -1; }
+    bool CanSellItem(const ItemClient::IItem* item) override { return item == &forSale; }
+    const MailClient::MailItem* GetTradingPostItem(uint32_t) override { return nullptr; }
+    uint32_t GetTradingPostCoins() override { return 0; }
+    uint32_t GetTradingPostItemCount() override { return 0; }
+    void RequestTradingPostPickup() override {}
+    void Shutdown() override {}
+    uint32_t DeleteParcel(uint32_t) override { return 0; }
+    uint32_t SendMail(const MailClient::Mail&) override { return 0; }
+    bool SellItem(ItemClient::IItem*, uint32_t count, uint32_t unitPrice, uint32_t* requestId) override {
+        sold.push_back({count, unitPrice});
+        *requestId = nextRequestId++;
+        return true;
+    }
+    void AddNotify(MailClient::IContextNotify* l) override { listeners.push_back(l); }
+    void RemoveNotify(MailClient::IContextNotify* l) override {
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), l), listeners.end());
+    }
+
+    CharTest::CFakeItem forSale{5, nullptr};
+    uint32_t nextRequestId = 7;
+    std::vector<std::pair<uint32_t, uint32_t>> sold;
+    std::vector<MailClient::IContextNotify*> listeners;
+};
+
+// The item module, holding the mail module's item under its id.
+class CSaleItems final : public ItemClient::IContext {
+public:
+    explicit CSaleItems(ItemClient::IItem* item) : m_item(item) { ItemClientContextSet(this); }
+    ~CSaleItems() override { ItemClientContextSet(nullptr); }
+    const Content::CColorDef* GetDyeColorDef(uint32_t) override { return nullptr; }
+    uint32_t GetDyeIndex(uint32_t) override { return 0; }
+    bool CanItemsStack(const ItemClient::IItem*, const ItemClient::IItem*) override { return false; }
+    ItemClient::CItemAgent* GetItemAgentByAgentId(AgentId) override { return nullptr; }
+    ItemClient::IItem* GetItem(uint32_t itemId) override { return itemId == m_item->GetId() ? m_item : nullptr; }
+    void Reset() override {}
+    void DestroyAllItems() override {}
+    void AddNotify(ItemClient::IContextNotify*) override {}
+    void RemoveNotify(ItemClient::IContextNotify*) override {}
+
+private:
+    ItemClient::IItem* m_item;
 };
 
 class WebBridge : public testing::Test {
@@ -286,6 +347,28 @@ TEST_F(WebBridge, HostRequestsAndSalesThatCannotBe) {
     EXPECT_EQ(Send(page, Msg("SellItem", "<itemId>5</itemId>")).size(), 1u);
     EXPECT_EQ(Send(page, Msg("SellItem", "")),
               (std::vector<std::u16string>{u"onError && onError(\"params required\")"}));
+}
+
+TEST_F(WebBridge, ASaleIsAnsweredOnceAndOnlyForItsOwnRequest) {
+    CSaleMail mail;
+    CSaleItems items(&mail.forSale);
+    CRecordingBrowser* page = Open(u"https://post.example/tp");
+    const std::string sale = Msg("SellItem", "<itemId>5</itemId><unitPrice>10</unitPrice><count>2</count>", "sold",
+                                 "failed");
+    EXPECT_TRUE(Send(page, sale).empty());
+    EXPECT_EQ(mail.sold, (std::vector<std::pair<uint32_t, uint32_t>>{{2, 10}}));
+    page->scripts.clear();
+    mail.Respond(8, 0, 99);
+    EXPECT_TRUE(page->scripts.empty()) << "another request's end";
+    mail.Respond(7, 0, 250);
+    EXPECT_EQ(page->scripts, (std::vector<std::u16string>{u"sold && sold(\"250\")"}));
+    page->scripts.clear();
+    mail.Respond(7, 0, 250);
+    EXPECT_TRUE(page->scripts.empty()) << "a sale is answered once";
+
+    EXPECT_TRUE(Send(page, sale).empty());
+    mail.Respond(8, 6, 0);
+    EXPECT_EQ(page->scripts, (std::vector<std::u16string>{u"failed && failed(\"BadItem\")"}));
 }
 
 // The engine keeps pages apart by origin: a service's pages are all those
