@@ -14,6 +14,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/WebBrowser/WebPageFunctions.h"
 #include "Services/Msg/MsgTestConn.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,13 @@ class CHost final : public WebBrowser::IWebBrowserMessageNotify {
 public:
     void OnTabUrlSet(uint32_t tab, const wchar* url) override { tabs.push_back({tab, url}); }
     void OnItemTooltipRequested(uint32_t itemId) override { tooltips.push_back(itemId); }
+    // The host sees a page's message first and may keep it.
+    bool OnPageMessage(IWebBrowser*, const char*, const wchar*, const wchar*) override {
+        ++offered;
+        return keepsMessages;
+    }
+    bool keepsMessages = false;
+    uint32_t offered = 0;
     std::vector<std::pair<uint32_t, std::u16string>> tabs;
     std::vector<uint32_t> tooltips;
 };
@@ -284,6 +292,7 @@ TEST_F(WebBridge, ListingFeesRoundHalfUpAndAreAtLeastOne) {
         {"1", u"ok && ok({\"total\":1,\"fee\":1})"},
         {"100", u"ok && ok({\"total\":100,\"fee\":2})"},
         {"1000", u"ok && ok({\"total\":1000,\"fee\":15})"},
+        {"10000", u"ok && ok({\"total\":10000,\"fee\":150})"},
         {"0x64", u"ok && ok({\"total\":100,\"fee\":2})"},
     };
     for (const Case& c : cases)
@@ -341,12 +350,42 @@ TEST_F(WebBridge, HostRequestsAndSalesThatCannotBe) {
     ASSERT_EQ(m_host.tabs.size(), 1u);
     EXPECT_EQ(m_host.tabs[0].first, 2u);
     EXPECT_EQ(m_host.tooltips, (std::vector<uint32_t>{16}));
+    // The first tab is a tab; a request without its tab or its address is none.
+    Send(page, Msg("SetUrlForTab", "<tabId>0</tabId><url>https://y/</url>"));
+    Send(page, Msg("SetUrlForTab", "<url>https://z/</url>"));
+    Send(page, Msg("SetUrlForTab", "<tabId>1</tabId>"));
+    ASSERT_EQ(m_host.tabs.size(), 2u);
+    EXPECT_EQ(m_host.tabs[1], (std::pair<uint32_t, std::u16string>{0, u"https://y/"}));
 
     EXPECT_EQ(Send(page, Msg("SellItem", "<itemId>5</itemId><unitPrice>10</unitPrice><count>1</count>", "ok", "no")),
               (std::vector<std::u16string>{u"no && no(\"BadItem\")"}));
     EXPECT_EQ(Send(page, Msg("SellItem", "<itemId>5</itemId>")).size(), 1u);
     EXPECT_EQ(Send(page, Msg("SellItem", "")),
               (std::vector<std::u16string>{u"onError && onError(\"params required\")"}));
+}
+
+TEST_F(WebBridge, AMessageWithoutANameIsRefusedAndOnlyAMissingOneIsLogged) {
+    CRecordingBrowser* page = Open(u"https://post.example/tp");
+    const std::u16string refused = u"onError && onError(\"malformed message from browser, does not contain a "
+                                   u"message name \\\"";
+    for (const char* message : {"<m><name></name><onsuccess>f</onsuccess></m>", "<m><onsuccess>f</onsuccess></m>"}) {
+        TestSupport::CLogLines log;
+        const std::vector<std::u16string> scripts = Send(page, message);
+        ASSERT_EQ(scripts.size(), 1u) << message;
+        EXPECT_EQ(scripts[0].rfind(refused, 0), 0u) << message;
+        EXPECT_EQ(log.Has("no message name", LOG_ERROR), std::string(message).find("<name>") == std::string::npos)
+            << message;
+    }
+}
+
+TEST_F(WebBridge, AMessageTheHostKeepsGoesNoFurther) {
+    CRecordingBrowser* page = Open(u"https://post.example/tp");
+    m_host.keepsMessages = true;
+    EXPECT_TRUE(Send(page, Msg("GetListingPrice", "<price>5</price>")).empty());
+    EXPECT_EQ(m_host.offered, 1u);
+    m_host.keepsMessages = false;
+    EXPECT_EQ(Send(page, Msg("GetListingPrice", "<price>5</price>")).size(), 1u);
+    EXPECT_EQ(m_host.offered, 2u);
 }
 
 TEST_F(WebBridge, ASaleIsAnsweredOnceAndOnlyForItsOwnRequest) {
