@@ -6,14 +6,17 @@
 
 #include "Core/Common/PropContext.h"
 #include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrPerf.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Pref/Pref.h"
+#include "Services/Log/LogQueue.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -68,6 +71,9 @@ TEST_F(DebugInfoTest, MetricsGoOutAsMessage4fWithAtMostSixteenValues) {
     EXPECT_EQ(m_conn->Sent(), (std::vector<uint8_t>{0x4f, 0, 0x44, 0x33, 0x22, 0x11, 2, 7, 0, 0, 0, 9, 0, 0, 0}));
     TestSupport::CLogLines log;
     std::vector<uint32_t> values(20, 1);
+    Context().SendMetricValues(5, values.data(), 16);
+    EXPECT_EQ(m_conn->Sent().size(), 2u + 4 + 1 + 16 * 4);
+    EXPECT_FALSE(log.Has("the first 16 are sent", LOG_ERROR)) << "sixteen values fit";
     Context().SendMetricValues(5, values.data(), 20);
     const std::vector<uint8_t> sent = m_conn->Sent();
     ASSERT_EQ(sent.size(), 2u + 4 + 1 + 16 * 4);
@@ -96,13 +102,54 @@ TEST_F(DebugInfoTest, TheReportInPlaySendsTheFrameTimeAndTheMessageRates) {
     EXPECT_EQ(40u, frameTime) << "no frames counted";
     std::memcpy(&metric, &sent[17], 4);
     EXPECT_EQ(METRIC_MESSAGE_RATES, metric);
+    // With frames counted, the frame time is a second over their number.
+    // (One frame tells a second of 1000 ms from any other.)
+    GrPerfResetForTest();
+    uint32_t frames = 0;
+    for (int i = 0; i < 30 && frames != 1; ++i) {
+        GrPerfFrameEnd();
+        frames = GrPerfCounterGet(GR_COUNTER_FRAMES, GR_PERIOD_WINDOW);
+    }
+    ASSERT_EQ(frames, 1u);
+    Context().OnTimer();
+    const std::vector<uint8_t> counted = m_conn->Sent();
+    ASSERT_EQ(counted.size(), 2u * 15);
+    uint32_t second = 1;
+    std::memcpy(&frameTime, &counted[7], 4);
+    std::memcpy(&second, &counted[11], 4);
+    EXPECT_EQ(1000u / frames, frameTime);
+    EXPECT_EQ(0u, second);
+    GrPerfResetForTest();
     Context().OnViewChanged(VIEW_GAMEPLAY, 16);
     EXPECT_FALSE(Context().GetFlags() & FLAG_IN_PLAY);
-    // Connected, disconnected and connected again.
+    // Connected, disconnected and connected again; connected twice is a fault.
+    TestSupport::CLogLines log;
     Context().OnConnected();
     Context().OnDisconnected();
     Context().OnConnected();
     EXPECT_TRUE(Context().GetFlags() & FLAG_CONNECTED);
+    EXPECT_FALSE(log.Has("connected twice", LOG_ERROR));
+    Context().OnConnected();
+    EXPECT_TRUE(log.Has("connected twice", LOG_ERROR));
+}
+
+// While connected the context keeps the log queue moving: the lines it has
+// passed are let go; while not connected they wait.
+TEST_F(DebugInfoTest, TheLogQueueIsReadOnlyWhileConnected) {
+    const auto queued = [] {
+        LogQueue* late = LogQueueCreate(LOG_QUEUE_FLAG_FROM_HEAD);
+        int severity = 0;
+        const bool any = LogQueueRead(late, &severity) != nullptr;
+        LogQueueDestroy(late);
+        return any;
+    };
+    LogPrintf(LOG_ERROR, "DebugInfo test: a line while not connected");
+    Context().Advance(16);
+    EXPECT_TRUE(queued());
+    Context().OnConnected();
+    LogPrintf(LOG_ERROR, "DebugInfo test: a line while connected");
+    Context().Advance(16);
+    EXPECT_FALSE(queued());
 }
 
 TEST_F(DebugInfoTest, ShapesOfIdZeroExpireAndOthersStayUnderTheirIdUntilDeleted) {
@@ -119,6 +166,11 @@ TEST_F(DebugInfoTest, ShapesOfIdZeroExpireAndOthersStayUnderTheirIdUntilDeleted)
     Feed(Sphere(0, 100));
     Context().Advance(100);
     EXPECT_EQ(1u, Context().GetTimedShapeCount());
+    // One millisecond apart, the later arrival still goes first.
+    Feed(Sphere(0, 101));
+    Feed(Sphere(0, 100));
+    Context().Advance(100);
+    EXPECT_EQ(2u, Context().GetTimedShapeCount());
 
     Feed(Sphere(40, 0));
     const TFArray<CShape*>& byId = Context().GetShapesById();
@@ -129,6 +181,7 @@ TEST_F(DebugInfoTest, ShapesOfIdZeroExpireAndOthersStayUnderTheirIdUntilDeleted)
     EXPECT_NE(nullptr, byId[40]->GetModel());
     Feed(std::move(Wire(0x111).U32(7)));
     Feed(std::move(Wire(0x111).U32(900)));
+    Feed(std::move(Wire(0x111).U32(41)));
     EXPECT_NE(nullptr, Context().GetShapesById()[40]);
     Feed(std::move(Wire(0x111).U32(40)));
     EXPECT_EQ(nullptr, Context().GetShapesById()[40]);
@@ -138,6 +191,10 @@ TEST_F(DebugInfoTest, ShapesOfIdZeroExpireAndOthersStayUnderTheirIdUntilDeleted)
     Feed(Sphere(0x7FFFFFFF, 0));
     EXPECT_EQ(41u, Context().GetShapesById().Count());
     EXPECT_TRUE(log.Has("above the limit", LOG_ERROR));
+    Feed(Sphere(SHAPE_ID_LIMIT, 0));
+    EXPECT_EQ(41u, Context().GetShapesById().Count());
+    Feed(Sphere(SHAPE_ID_LIMIT - 1, 0));
+    EXPECT_EQ(SHAPE_ID_LIMIT, Context().GetShapesById().Count()) << "the last id below the limit is kept";
     Context().ClearShapes();
     EXPECT_EQ(0u, Context().GetShapesById().Count());
 }
@@ -156,8 +213,16 @@ TEST_F(DebugInfoTest, OutlinesTakeTheCollectedPointsAndEmptyThemEitherWay) {
     EXPECT_EQ(0u, Context().GetOutlinePointCount());
     EXPECT_EQ(4u, Context().GetShapesById().Count()) << "five points asked, four collected";
     EXPECT_TRUE(log.Has("no shape", LOG_ERROR));
+    TestSupport::CLogLines twoPoints;
+    Feed(std::move(Wire(0x10f).F32(0).F32(0).F32(1).F32(0).F32(1).F32(1).F32(0).F32(1)));
     Feed(std::move(Wire(0x10e).U32(6).U32(0xFFFFFFFFu).U32(0).F32(0).F32(2).U32(2)));
     EXPECT_EQ(4u, Context().GetShapesById().Count()) << "an outline needs three points";
+    EXPECT_TRUE(twoPoints.Has("an outline of 2 points with 4 collected", LOG_ERROR));
+    // Three of four collected points make a shape.
+    Feed(std::move(Wire(0x10f).F32(0).F32(0).F32(1).F32(0).F32(1).F32(1).F32(0).F32(1)));
+    Feed(std::move(Wire(0x10e).U32(7).U32(0xFFFFFFFFu).U32(0).F32(0).F32(2).U32(3)));
+    ASSERT_EQ(8u, Context().GetShapesById().Count());
+    EXPECT_NE(nullptr, Context().GetShapesById()[7]);
 }
 
 TEST_F(DebugInfoTest, SectorsAndCylindersBecomeShapes) {
@@ -217,6 +282,24 @@ TEST_F(DebugInfoTest, AgentShapesFollowTheirOwnerWhileShown) {
     EXPECT_TRUE(log.Has("without owner", LOG_ERROR));
 }
 
+TEST_F(DebugInfoTest, TheShapesPreferenceDecidesWhetherNewAgentShapesShowAtOnce) {
+    const uint8_t colour[4] = {0, 255, 255, 64};
+    Owner owner{{1, 2, 3}};
+    Context().AddAgentShape(&owner, colour, 30.0f, 100.0f, OwnerPosition);
+    EXPECT_EQ(nullptr, Context().GetAgentShapes()[0]->GetModel()) << "the preference starts clear";
+
+    PrefSetFlag(PREF_FLAG_CHARACTER_COLLIDERS_OVERLAY_IS_SHOWN, 1);
+    void* shown = DebugInfoClientContextCreate();
+    auto* context = static_cast<CContext*>(static_cast<IContext*>(shown));
+    context->AddAgentShape(&owner, colour, 30.0f, 100.0f, OwnerPosition);
+    EXPECT_NE(nullptr, context->GetAgentShapes()[0]->GetModel());
+    const uint32_t asked = owner.asked;
+    context->Advance(16);
+    EXPECT_EQ(asked + 1, owner.asked) << "shown shapes follow their owner every frame";
+    DebugInfoClientContextDestroy(shown);
+    PrefSetFlag(PREF_FLAG_CHARACTER_COLLIDERS_OVERLAY_IS_SHOWN, 0);
+}
+
 TEST(DebugShapes, OutlinePrismsHaveTwoVerticesPerPointAndTwoTrianglesPerSide) {
     const Vec2 triangle[3] = {{0, 0}, {1, 0}, {0, 1}};
     std::vector<GrBuildVertex> vertices;
@@ -229,6 +312,11 @@ TEST(DebugShapes, OutlinePrismsHaveTwoVerticesPerPointAndTwoTrianglesPerSide) {
     EXPECT_EQ(indices, (std::vector<uint16_t>{0, 2, 1, 2, 3, 1, 2, 4, 3, 4, 5, 3, 4, 0, 5, 0, 1, 5}));
     EXPECT_FALSE(OutlinePrismData(triangle, 2, 0.0f, 1.0f, &vertices, &indices));
     EXPECT_TRUE(vertices.empty());
+    // Every vertex must have a 16-bit index: 0x7FFF points fit, 0x8000 do not.
+    const std::vector<Vec2> many(0x8000, Vec2{1.0f, 2.0f});
+    EXPECT_TRUE(OutlinePrismData(many.data(), 0x7FFF, 0.0f, 1.0f, &vertices, &indices));
+    EXPECT_EQ(2u * 0x7FFF, vertices.size());
+    EXPECT_FALSE(OutlinePrismData(many.data(), 0x8000, 0.0f, 1.0f, &vertices, &indices));
 }
 
 TEST(DebugShapes, ASectorOutlineIsItsCentreAndSixArcPointsBelowAFullTurn) {
@@ -247,6 +335,21 @@ TEST(DebugShapes, ASectorOutlineIsItsCentreAndSixArcPointsBelowAFullTurn) {
     EXPECT_FLOAT_NEAR(10.0f + 2.0f * std::cos(-0.5f), points[1].x);
     EXPECT_FLOAT_NEAR(20.0f + 2.0f * std::sin(-0.5f), points[1].y);
     EXPECT_FLOAT_NEAR(20.0f + 2.0f * std::sin(0.5f), points[6].y);
+
+    // Turned to +y, the arc's first point lies right of the direction.
+    sector.direction[0] = 0.0f;
+    sector.direction[1] = 1.0f;
+    SectorOutline(sector, &points);
+    ASSERT_EQ(7u, points.size());
+    EXPECT_FLOAT_NEAR(10.0f - 2.0f * std::sin(-0.5f), points[1].x);
+    EXPECT_FLOAT_NEAR(20.0f + 2.0f * std::cos(-0.5f), points[1].y);
+    sector.direction[0] = 1.0f;
+    sector.direction[1] = 0.0f;
+
+    // A full turn is all arc.
+    sector.angle = FULL_TURN;
+    SectorOutline(sector, &points);
+    EXPECT_EQ(6u, points.size());
 
     sector.angle = 6.3f;
     SectorOutline(sector, &points);

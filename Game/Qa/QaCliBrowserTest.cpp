@@ -250,6 +250,9 @@ TEST_F(QaBrowserTest, MacrosAreFoundInAnyCaseAndCalledWithTheirNameEscaped) {
     EXPECT_TRUE(Send(Message("ClearMacroCallbacks", "cleared", "")));
     EXPECT_EQ(Script(), u"cleared({});");
     EXPECT_EQ(Context().RunMacro(u"go"), 0);
+    const size_t scripts = Web().scripts.size();
+    EXPECT_EQ(m_browser->RunMacro(nullptr), 0);
+    EXPECT_EQ(Web().scripts.size(), scripts);
 }
 
 TEST_F(QaBrowserTest, ATargetedCommandIsAnswered) {
@@ -273,13 +276,18 @@ TEST_F(QaBrowserTest, AtMostThreeRepaintsAFrameFollowTheBrowsersAndTheRestWaitsF
     EXPECT_EQ(m_browser->GetRepaintRequestCount(), before + 7);
     m_browser->Tick();
     EXPECT_EQ(m_browser->GetRepaintRequestCount(), before + 7);
+    // A frame without a pending repaint has all three again.
+    for (int i = 0; i < 4; ++i)
+        m_browser->OnRepaint();
+    EXPECT_EQ(m_browser->GetRepaintRequestCount(), before + 10);
 }
 
 TEST_F(QaBrowserTest, TheBrowserFollowsTheCanvasSizeUpTo1024) {
     const struct {
         NPanel::Size canvas;
         WebBrowser::WebSize browser;
-    } cases[] = {{{1200, 500}, {1024, 500}}, {{300, 2000}, {300, 1024}}, {{1024, 1023}, {1024, 1023}}};
+    } cases[] = {{{1200, 500}, {1024, 500}}, {{300, 2000}, {300, 1024}}, {{1024, 1023}, {1024, 1023}},
+                 {{500, 1023}, {500, 1023}}, {{500, 600}, {500, 600}}};
     for (const auto& c : cases) {
         m_browser->OnSize(c.canvas);
         EXPECT_EQ(Web().size.width, c.browser.width);

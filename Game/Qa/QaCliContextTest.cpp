@@ -8,6 +8,8 @@
 #include "Core/Common/PropContext.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Services/DialogManager/DialogMgrTestSupport.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/LogLines.h"
 
@@ -27,6 +29,12 @@ MsgTest::CConn*& Conn() {
 MsgConn* ConnSource() {
     return Conn() ? Conn()->mc : nullptr;
 }
+
+// A scene's dialog creator that counts the bug-report dialogs asked of it.
+struct CDialogCreator final : DialogMgrTest::CNullCommand {
+    void OpenBugReport() override { ++bugReports; }
+    uint32_t bugReports = 0;
+};
 
 std::vector<uint8_t> Query(uint16_t id, uint32_t request, uint32_t agent) {
     return QaTest::Wire(id).U32(request).U32(agent).bytes;
@@ -87,7 +95,9 @@ TEST_F(QaContextTest, RestoreOpensTheSavedTargetsAndCloseAllKeepsThem) {
                  {0b1000, {false, false, false}}};
     for (const auto& c : cases) {
         PrefSetValue(PREF_VALUE_QUALITY_ASSURANCE_BROWSERS, c.mask);
+        TestSupport::CLogLines log;
         Context().RestoreBrowsers();
+        EXPECT_FALSE(log.Has("browserTarget < BROWSER_TARGETS", LOG_ERROR)) << "bits past the targets are not tried";
         for (uint32_t target = 0; target < BROWSER_TARGETS; ++target)
             EXPECT_EQ(Context().GetBrowser(target) != nullptr, c.open[target]) << c.mask << " " << target;
         Context().CloseAllBrowsers();
@@ -163,6 +173,34 @@ TEST_F(QaContextTest, AnAnswerAfterItsBrowserClosedIsDropped) {
     EXPECT_NE(Context().GetBrowser(0), nullptr);
 }
 
+TEST_F(QaContextTest, ClosingEveryBrowserDestroysTheirPagesAndForgetsTheirQueries) {
+    Context().ToggleBrowser(0);
+    Context().ToggleBrowser(1);
+    const uint32_t asked = Context().RequestCharacterDetails(Context().GetBrowser(0), 7);
+    Context().CloseAllBrowsers();
+    EXPECT_EQ(Context().GetPendingRequestCount(), 0u);
+    Feed(QaTest::Details(asked, 7));
+    for (const auto& browser : m_browsers.web.browsers)
+        EXPECT_EQ(browser, nullptr) << "every page's browser is destroyed with its panel";
+
+    // One panel closed by its window takes its page with it, and only its own.
+    Context().ToggleBrowser(0);
+    Context().ToggleBrowser(2);
+    const uint32_t kept = Context().RequestCharacterDynamic(Context().GetBrowser(0), 8);
+    Context().RequestCharacterDynamic(Context().GetBrowser(2), 9);
+    TestSupport::CLogLines log;
+    Context().BrowserClosed(Context().GetBrowser(2));
+    EXPECT_FALSE(log.Has("browserTarget != BROWSER_TARGETS", LOG_ERROR));
+    EXPECT_EQ(Context().GetPendingRequestCount(), 1u);
+    Feed(QaTest::Dynamic(kept, 8));
+    EXPECT_EQ(Context().GetBrowser(0)->GetAnswerCount(), 1u) << "the other panel's query is kept";
+    uint32_t live = 0;
+    for (const auto& browser : m_browsers.web.browsers)
+        live += browser != nullptr;
+    EXPECT_EQ(live, 1u);
+    EXPECT_NE(Context().GetBrowser(0), nullptr);
+}
+
 TEST_F(QaContextTest, ClosingAPanelWindowClosesItsBrowser) {
     Context().ToggleBrowser(1);
     Context().ToggleBrowser(2);
@@ -181,6 +219,14 @@ TEST_F(QaContextTest, ClosingAPanelWindowClosesItsBrowser) {
     Context().ToggleBrowser(2);
     CBrowser::PanelEvent(gone, PANEL_EVENT_CLOSE, &allow);
     EXPECT_NE(Context().GetBrowser(0), nullptr);
+}
+
+TEST_F(QaContextTest, TheBugReportDialogIsAskedOfTheDialogManager) {
+    CDialogCreator scene;
+    UiGetDialogMgr()->SetCommand(&scene);
+    Context().OpenBugReportDialog();
+    UiGetDialogMgr()->SetCommand(nullptr);
+    EXPECT_EQ(scene.bugReports, 1u);
 }
 
 TEST_F(QaContextTest, ABugReportWithoutItsTextsIsRefusedAndOneWithThemIsSent) {

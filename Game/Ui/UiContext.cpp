@@ -80,8 +80,7 @@ void RegisterTextStyles() {
         if (!UiFontGetToken(style.fontId, &token))
             LogPrintf(LOG_ERROR, "Ui: text style %u names font %u, which the font table lacks (false)", i,
                       style.fontId);
-        const uint32_t argb = 0xFF000000u | ((style.red & 0xFF) << 16) | ((style.green & 0xFF) << 8) |
-                              (style.blue & 0xFF);
+        const uint32_t argb = UiTextStyleColour(i);
         const FrameFontKey key = {static_cast<uintptr_t>(token & 0xFFFFFFFFu), static_cast<uint32_t>(token >> 32)};
         FrameTextStyleSet(style.styleId, style.fontId, style.effects, key, argb);
     }
@@ -121,6 +120,11 @@ CContext s_context;
 
 CContext& UiContextInstance() {
     return s_context;
+}
+
+uint32_t UiTextStyleColour(uint32_t style) {
+    const ConstTextStyle& entry = ConstTextStyleGet(style);
+    return 0xFF000000u | ((entry.red & 0xFF) << 16) | ((entry.green & 0xFF) << 8) | (entry.blue & 0xFF);
 }
 
 void CContext::Init() {

@@ -32,6 +32,7 @@
 #include "Game/Ui/Widgets/Reconnect/Reconnect.h"
 #include "Game/View/ViewFakeContext.h"
 #include "Engine/Input/InputApi.h"
+#include "Tests/Support/LogLines.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Common/Startup.h"
@@ -210,7 +211,9 @@ TEST_F(UiContextTest, InitStartsTheServicesAndMakesTheRootFrame) {
 TEST_F(UiContextTest, TextStylesNameTheirFontsByPackedName) {
     CKeyFonts fonts;
     FrameTextSetFontManager(&fonts);
+    TestSupport::CLogLines log;
     m_context.Init();
+    EXPECT_FALSE(log.Has("which the font table lacks", LOG_ERROR)) << "every style's font is in the table";
     struct Case {
         int32_t style;
         const char* font;
@@ -226,6 +229,14 @@ TEST_F(UiContextTest, TextStylesNameTheirFontsByPackedName) {
     }
     m_context.Shutdown();
     FrameTextSetFontManager(nullptr);
+}
+
+TEST(UiTextStyleColours, AreTheTablesRedGreenAndBlueWithFullAlpha) {
+    const struct {
+        uint32_t style, argb;
+    } cases[] = {{3, 0xFFFFFFFFu}, {14, 0xFFB4B4B4u}, {15, 0xFFFFEAB8u}, {16, 0xFFA0A0A0u}, {21, 0xFFF8C56Eu}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.argb, Ui::UiTextStyleColour(c.style)) << c.style;
 }
 
 TEST_F(UiContextTest, PlayDrivesTheInGameServicesAndNothingElse) {
@@ -263,6 +274,29 @@ TEST_F(UiContextTest, LanguagesFallBackPerUse) {
     EXPECT_EQ(2u, LanguageGet(LANGUAGE_USE_TEXT));
     // The voice takes the text's language first; 2 has no voice, 0 has.
     EXPECT_EQ(0u, LanguageGet(LANGUAGE_USE_VOICE));
+}
+
+TEST_F(UiContextTest, NoUiLowersTheInputEnableCountOnce) {
+    std::u16string line = u"vl -noui";
+    ParamResetForTest(line.data(), 0, nullptr);
+    ParamInit();
+    ASSERT_TRUE(FrameIsInputEnabled());
+    m_context.Init();
+    EXPECT_FALSE(FrameIsInputEnabled());
+    FrameEnableInput(true);
+    EXPECT_TRUE(FrameIsInputEnabled()) << "one raise undoes it";
+    ParamResetForTest(m_line.data(), 0, nullptr);
+    ParamInit();
+}
+
+TEST_F(UiContextTest, TheVoiceFallsBackToTheFirstLanguageThatHasOne) {
+    PrefSetValue(PREF_VALUE_LANGUAGE, 1);
+    PrefSetFlag(PREF_FLAG_LANGUAGE_AUDIO_MATCH_TEXT, 0);
+    PrefSetValue(PREF_VALUE_LANGUAGE_AUDIO, 2);
+    LanguageSetVoiceMask(0x8);
+    m_context.Init();
+    EXPECT_EQ(1u, LanguageGet(LANGUAGE_USE_TEXT));
+    EXPECT_EQ(3u, LanguageGet(LANGUAGE_USE_VOICE)) << "0, 1 and 2 have no voice";
 }
 
 TEST_F(UiContextTest, DemoLanguageWords) {
@@ -339,7 +373,8 @@ TEST_F(UiRootTest, LeavingTheGameKeepsOnlyTheLoadingScene) {
 
     m_view.view = VIEW_GAMEPLAY;
     ViewChanged(VIEW_GAMEPLAY);
-    FrameSendMsg(Root(), UI_ROOT_MSG_LEAVE_GAME, nullptr, nullptr);
+    m_context.EnterGame();
+    m_context.LeaveGame();
     EXPECT_EQ(0u, Scene());
 }
 

@@ -47,6 +47,9 @@ private:
 
 // The UI module's context.
 CContext& UiContextInstance();
+// The colour Init registers for a text style of the constant table (ARGB,
+// alpha 255).
+uint32_t UiTextStyleColour(uint32_t style);
 
 class CRootFrame final : public ICommNotify, public TCtlInstance<CRootFrame> {
 public:

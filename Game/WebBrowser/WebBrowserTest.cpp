@@ -6,15 +6,19 @@
 
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Mail/MailClientContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/WebBrowser/WebPageFunctions.h"
 #include "Services/Msg/MsgTestConn.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,8 +33,73 @@ class CHost final : public WebBrowser::IWebBrowserMessageNotify {
 public:
     void OnTabUrlSet(uint32_t tab, const wchar* url) override { tabs.push_back({tab, url}); }
     void OnItemTooltipRequested(uint32_t itemId) override { tooltips.push_back(itemId); }
+    // The host sees a page's message first and may keep it.
+    bool OnPageMessage(IWebBrowser*, const char*, const wchar*, const wchar*) override {
+        ++offered;
+        return keepsMessages;
+    }
+    bool keepsMessages = false;
+    uint32_t offered = 0;
     std::vector<std::pair<uint32_t, std::u16string>> tabs;
     std::vector<uint32_t> tooltips;
+};
+
+// A mail module that takes its one item for sale and numbers the requests.
+class CSaleMail final : public MailClient::IContext {
+public:
+    CSaleMail() { MailClientContextSet(this); }
+    ~CSaleMail() override { MailClientContextSet(nullptr); }
+    // The module's report of a request's end to everyone listening.
+    void Respond(uint32_t requestId, uint32_t response, uint32_t value) {
+        const std::vector<MailClient::IContextNotify*> copy = listeners;
+        for (MailClient::IContextNotify* l : copy)
+            l->MailResponse(requestId, response, value);
+    }
+    MailClient::IParcel* GetParcelByIndex(uint32_t) override { return nullptr; }
+    MailClient::IParcel* GetParcel(uint32_t) override { return nullptr; }
+    uint32_t GetParcelCount() override { return 0; }
+    int32_t FindParcelIndex(uint32_t) override { return -1; }
+    bool CanSellItem(const ItemClient::IItem* item) override { return item == &forSale; }
+    const MailClient::MailItem* GetTradingPostItem(uint32_t) override { return nullptr; }
+    uint32_t GetTradingPostCoins() override { return 0; }
+    uint32_t GetTradingPostItemCount() override { return 0; }
+    void RequestTradingPostPickup() override {}
+    void Shutdown() override {}
+    uint32_t DeleteParcel(uint32_t) override { return 0; }
+    uint32_t SendMail(const MailClient::Mail&) override { return 0; }
+    bool SellItem(ItemClient::IItem*, uint32_t count, uint32_t unitPrice, uint32_t* requestId) override {
+        sold.push_back({count, unitPrice});
+        *requestId = nextRequestId++;
+        return true;
+    }
+    void AddNotify(MailClient::IContextNotify* l) override { listeners.push_back(l); }
+    void RemoveNotify(MailClient::IContextNotify* l) override {
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), l), listeners.end());
+    }
+
+    CharTest::CFakeItem forSale{5, nullptr};
+    uint32_t nextRequestId = 7;
+    std::vector<std::pair<uint32_t, uint32_t>> sold;
+    std::vector<MailClient::IContextNotify*> listeners;
+};
+
+// The item module, holding the mail module's item under its id.
+class CSaleItems final : public ItemClient::IContext {
+public:
+    explicit CSaleItems(ItemClient::IItem* item) : m_item(item) { ItemClientContextSet(this); }
+    ~CSaleItems() override { ItemClientContextSet(nullptr); }
+    const Content::CColorDef* GetDyeColorDef(uint32_t) override { return nullptr; }
+    uint32_t GetDyeIndex(uint32_t) override { return 0; }
+    bool CanItemsStack(const ItemClient::IItem*, const ItemClient::IItem*) override { return false; }
+    ItemClient::CItemAgent* GetItemAgentByAgentId(AgentId) override { return nullptr; }
+    ItemClient::IItem* GetItem(uint32_t itemId) override { return itemId == m_item->GetId() ? m_item : nullptr; }
+    void Reset() override {}
+    void DestroyAllItems() override {}
+    void AddNotify(ItemClient::IContextNotify*) override {}
+    void RemoveNotify(ItemClient::IContextNotify*) override {}
+
+private:
+    ItemClient::IItem* m_item;
 };
 
 class WebBridge : public testing::Test {
@@ -223,6 +292,7 @@ TEST_F(WebBridge, ListingFeesRoundHalfUpAndAreAtLeastOne) {
         {"1", u"ok && ok({\"total\":1,\"fee\":1})"},
         {"100", u"ok && ok({\"total\":100,\"fee\":2})"},
         {"1000", u"ok && ok({\"total\":1000,\"fee\":15})"},
+        {"10000", u"ok && ok({\"total\":10000,\"fee\":150})"},
         {"0x64", u"ok && ok({\"total\":100,\"fee\":2})"},
     };
     for (const Case& c : cases)
@@ -280,12 +350,64 @@ TEST_F(WebBridge, HostRequestsAndSalesThatCannotBe) {
     ASSERT_EQ(m_host.tabs.size(), 1u);
     EXPECT_EQ(m_host.tabs[0].first, 2u);
     EXPECT_EQ(m_host.tooltips, (std::vector<uint32_t>{16}));
+    // The first tab is a tab; a request without its tab or its address is none.
+    Send(page, Msg("SetUrlForTab", "<tabId>0</tabId><url>https://y/</url>"));
+    Send(page, Msg("SetUrlForTab", "<url>https://z/</url>"));
+    Send(page, Msg("SetUrlForTab", "<tabId>1</tabId>"));
+    ASSERT_EQ(m_host.tabs.size(), 2u);
+    EXPECT_EQ(m_host.tabs[1], (std::pair<uint32_t, std::u16string>{0, u"https://y/"}));
 
     EXPECT_EQ(Send(page, Msg("SellItem", "<itemId>5</itemId><unitPrice>10</unitPrice><count>1</count>", "ok", "no")),
               (std::vector<std::u16string>{u"no && no(\"BadItem\")"}));
     EXPECT_EQ(Send(page, Msg("SellItem", "<itemId>5</itemId>")).size(), 1u);
     EXPECT_EQ(Send(page, Msg("SellItem", "")),
               (std::vector<std::u16string>{u"onError && onError(\"params required\")"}));
+}
+
+TEST_F(WebBridge, AMessageWithoutANameIsRefusedAndOnlyAMissingOneIsLogged) {
+    CRecordingBrowser* page = Open(u"https://post.example/tp");
+    const std::u16string refused = u"onError && onError(\"malformed message from browser, does not contain a "
+                                   u"message name \\\"";
+    for (const char* message : {"<m><name></name><onsuccess>f</onsuccess></m>", "<m><onsuccess>f</onsuccess></m>"}) {
+        TestSupport::CLogLines log;
+        const std::vector<std::u16string> scripts = Send(page, message);
+        ASSERT_EQ(scripts.size(), 1u) << message;
+        EXPECT_EQ(scripts[0].rfind(refused, 0), 0u) << message;
+        EXPECT_EQ(log.Has("no message name", LOG_ERROR), std::string(message).find("<name>") == std::string::npos)
+            << message;
+    }
+}
+
+TEST_F(WebBridge, AMessageTheHostKeepsGoesNoFurther) {
+    CRecordingBrowser* page = Open(u"https://post.example/tp");
+    m_host.keepsMessages = true;
+    EXPECT_TRUE(Send(page, Msg("GetListingPrice", "<price>5</price>")).empty());
+    EXPECT_EQ(m_host.offered, 1u);
+    m_host.keepsMessages = false;
+    EXPECT_EQ(Send(page, Msg("GetListingPrice", "<price>5</price>")).size(), 1u);
+    EXPECT_EQ(m_host.offered, 2u);
+}
+
+TEST_F(WebBridge, ASaleIsAnsweredOnceAndOnlyForItsOwnRequest) {
+    CSaleMail mail;
+    CSaleItems items(&mail.forSale);
+    CRecordingBrowser* page = Open(u"https://post.example/tp");
+    const std::string sale = Msg("SellItem", "<itemId>5</itemId><unitPrice>10</unitPrice><count>2</count>", "sold",
+                                 "failed");
+    EXPECT_TRUE(Send(page, sale).empty());
+    EXPECT_EQ(mail.sold, (std::vector<std::pair<uint32_t, uint32_t>>{{2, 10}}));
+    page->scripts.clear();
+    mail.Respond(8, 0, 99);
+    EXPECT_TRUE(page->scripts.empty()) << "another request's end";
+    mail.Respond(7, 0, 250);
+    EXPECT_EQ(page->scripts, (std::vector<std::u16string>{u"sold && sold(\"250\")"}));
+    page->scripts.clear();
+    mail.Respond(7, 0, 250);
+    EXPECT_TRUE(page->scripts.empty()) << "a sale is answered once";
+
+    EXPECT_TRUE(Send(page, sale).empty());
+    mail.Respond(8, 6, 0);
+    EXPECT_EQ(page->scripts, (std::vector<std::u16string>{u"failed && failed(\"BadItem\")"}));
 }
 
 // The engine keeps pages apart by origin: a service's pages are all those

@@ -52,6 +52,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTarget.h"
 #include "Game/Ui/Widgets/Chat/ChatWidgets.h"
+#include "Game/Ui/Widgets/Conversation/Conversation.h"
 #include "Game/Ui/Widgets/Hint/HintTray.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
@@ -98,6 +99,7 @@ enum : int32_t {
     CHILD_WORLD_MAP = 26,
 };
 constexpr int32_t PERF_STATS_ORDER = 300014;
+constexpr const wchar* INVENTORY_LISTENER = u"Gameplay";
 constexpr int32_t WINDOW_BUTTONS_ORDER = 500024;
 
 // The children the scene makes: child code, frame styles, widget, order.
@@ -225,7 +227,8 @@ class CGameplaySceneFrame : public TCtlInstance<CGameplaySceneFrame>,
                             public GuildClient::IContextNotify,
                             public Ui::IDialogMgrNotify,
                             public Ui::IAnimControllerNotify,
-                            public CharClient::IContextNotify {
+                            public CharClient::IContextNotify,
+                            public CharClient::IInventoryNotify {
 public:
     CGameplaySceneFrame() = default;
     ~CGameplaySceneFrame();
@@ -258,6 +261,17 @@ public:
     void OnOpenPanelD() override { UiGetDialogMgr()->OpenGuildJoin(); }
     void OnOpenPanelE() override { UiGetDialogMgr()->OpenArcaneForge(); }
     void OnOpenPanelF() override { UiGetDialogMgr()->OpenTradingPost(); }
+    // CharClient::IInventoryNotify: items that found no room open the
+    // overflow dialog.
+    void OnOverflowStateChanged(CharClient::ICharacter*, bool hasOverflowItems) override {
+        if (hasOverflowItems)
+            UiGetDialogMgr()->OpenOverflow();
+    }
+    void OnInventoryDestroyed(CharClient::ICharacter*) override {
+        if (m_inventoryListened)
+            m_inventoryListened->UnregisterNotify(this, INVENTORY_LISTENER);
+        m_inventoryListened = nullptr;
+    }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
     void OnMouse(uint32_t msgId, const FrameMouseMsg& msg);
@@ -288,6 +302,8 @@ private:
     // Creates or removes the performance statistics (child 20).
     void ShowPerfStats(bool show);
     void ApplyFades();
+    // The cursor hides while the gamepad's UI shows.
+    void FollowGamepadUi();
 
     CAgentDebug m_agentDebug;
     CAnnouncement m_announcements;
@@ -300,6 +316,7 @@ private:
     CDebugProp m_debugProp;
     CGroundTargeting m_groundTargeting;
     CharClient::CSkillbar* m_skillbarListened = nullptr;
+    CharClient::IInventory* m_inventoryListened = nullptr;
     GuildClient::IContext* m_guildsListened = nullptr;
     WorldMapCanvas::CServerRelay m_relayedPings{UiGetWorldMapCanvas()};
     CDialogManager m_dialogs;
@@ -313,6 +330,7 @@ private:
     CWorldTrimming m_worldTrimming;
     CTvt m_tvt;
     bool m_listening = false;
+    bool m_cursorHidden = false;
     CharClient::CContext* m_charsListened = nullptr;
 };
 
@@ -321,6 +339,7 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     const FrameId id = ThisFrame();
     for (uint32_t msg : {61u, 62u, 63u, 64u, 67u, 68u, PREF_MSG_FLAG_CHANGED, PREF_MSG_VALUE_CHANGED})
         FrameRegisterMsg(id, msg);
+    FollowGamepadUi();
     m_agentDebug.Init(id, 27, 100027, 100002, 200002);
     m_announcements.Init(id, 100028, 200028, 800037, 900037);
     m_conversation.Init(id, 9, 300011);
@@ -346,6 +365,7 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     RegisterButtons();
     RegisterKeys();
     FrameRegisterMsg(id, UI_MSG_WORLD_MAP);
+    FrameRegisterMsg(id, UI_MSG_TARGET_STATUS_SHOW);
     if ((m_guildsListened = GuildClientContext()))
         m_guildsListened->AddNotify(this);
     m_relayedPings.Listen(CharClientContext());
@@ -354,6 +374,10 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
         if (CharClient::CSkillbar* skillbar = controlled ? controlled->GetSkillbar() : nullptr) {
             skillbar->RegisterNotify(this);
             m_skillbarListened = skillbar;
+        }
+        if (CharClient::IInventory* inventory = controlled ? controlled->GetInventory() : nullptr) {
+            inventory->RegisterNotify(this, INVENTORY_LISTENER);
+            m_inventoryListened = inventory;
         }
     }
     ApplyGamepadConfig();
@@ -488,6 +512,9 @@ void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
             break;
         case FRAME_MSG_MOUSE_INPUT:
             m_mouse.OnGamepadUiHidden();
+            break;
+        case FRAME_MSG_GAMEPAD_ACTIVE:
+            PrefSetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN, 1);
             break;
         default:
             break;
@@ -711,6 +738,8 @@ void CGameplaySceneFrame::Advance(float gameSeconds, float realSeconds) {
 }
 
 CGameplaySceneFrame::~CGameplaySceneFrame() {
+    if (m_cursorHidden)
+        FrameShowCursor(true);
     if (m_listening) {
         UiGetDialogMgr()->RemoveNotify(this);
         UiGetAnimController()->RemoveNotify(this);
@@ -719,6 +748,8 @@ CGameplaySceneFrame::~CGameplaySceneFrame() {
         m_charsListened->RemoveNotify(this);
     if (m_skillbarListened)
         m_skillbarListened->UnregisterNotify(this);
+    if (m_inventoryListened)
+        m_inventoryListened->UnregisterNotify(this, INVENTORY_LISTENER);
     if (m_guildsListened)
         m_guildsListened->RemoveNotify(this);
 }
@@ -790,6 +821,14 @@ void CGameplaySceneFrame::ApplyFades() {
         FrameSetOpacity(hud, 1.0f - battle);
 }
 
+void CGameplaySceneFrame::FollowGamepadUi() {
+    const bool hide = PrefGetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN) != 0;
+    if (hide == m_cursorHidden)
+        return;
+    FrameShowCursor(!hide);
+    m_cursorHidden = hide;
+}
+
 void CGameplaySceneFrame::ShowPerfStats(bool show) {
     const FrameId stats = Child(CHILD_PERF_STATS);
     if (!show) {
@@ -813,6 +852,8 @@ void CGameplaySceneFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, 
             m_agentDebug.OnPrefFlagChanged(change->pref);
             if (change->pref == PREF_FLAG_SHOW_FPS)
                 ShowPerfStats(PrefGetFlag(PREF_FLAG_SHOW_FPS) != 0);
+            else if (change->pref == PREF_FLAG_GAMEPAD_UI_SHOWN)
+                FollowGamepadUi();
         }
         return;
     }
@@ -823,6 +864,11 @@ void CGameplaySceneFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, 
             else
                 m_debugArrowTime.OnPrefValueChanged(change->pref);
         }
+        return;
+    }
+    if (hdr.msgId == UI_MSG_TARGET_STATUS_SHOW) {
+        if (const uint32_t* show = p1.As<const uint32_t>())
+            FrameShow(Child(CHILD_TARGET), *show != 0);
         return;
     }
     if (hdr.msgId == UI_MSG_WORLD_MAP) {

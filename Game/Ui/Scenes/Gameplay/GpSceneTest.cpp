@@ -1,5 +1,7 @@
 #include "Game/Ui/Scenes/UiScenes.h"
 
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrCache.h"
 #include "Engine/Frame/FrTestHarness.h"
@@ -21,6 +23,8 @@
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Services/WorldMapManagers/MmRendererStub.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Char/CharInventoryTestSupport.h"
+#include "Game/Item/ItemConst.h"
 #include "Game/WorldView/WvFakeView.h"
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
@@ -30,6 +34,7 @@
 #include "Tests/Support/LogLines.h"
 
 #include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
+#include "Game/Ui/Widgets/Conversation/Conversation.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +65,16 @@ CharClient::CCharacter* ControlDownedCharacter(CharClient::CContext& context, Ch
         return nullptr;
     character->SetInitialLifeState(CharClient::CHAR_LIFE_DOWNED);
     if (!character->CreateCoreStats() || !character->CreateHealth(100.0f, 100.0f, 0.0f) || !character->Finalize())
+        return nullptr;
+    player->TakeControl(character);
+    return character;
+}
+
+// Player 1's finalised character on this agent, with an inventory, controlled.
+CharClient::CCharacter* ControlCharacterWithInventory(CharClient::CContext& context, CharTest::CFakeAgent* agent) {
+    CharClient::CPlayer* player = context.PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
+    CharClient::CCharacter* character = context.CharacterCreate(agent);
+    if (!player || !character || !character->CreateInventory() || !character->Finalize())
         return nullptr;
     player->TakeControl(character);
     return character;
@@ -535,6 +550,93 @@ TEST_F(GpSceneTest, TheWindowsAPlayerOpensAreDrawnOverTheHud) {
     }
     FrameDestroy(m_scene);
     m_scene = 0;
+}
+
+// The scene over a controlled character that has an inventory.
+class GpSceneInventoryTest : public GpSceneTest {
+protected:
+    void SetUp() override {
+        GpSceneTest::SetUp();
+        character = ControlCharacterWithInventory(*context.Get(), &agent);
+        ASSERT_NE(character, nullptr);
+        Start({});
+    }
+
+    CharTest::CItemDefs defs;
+    CharTest::CFakeItem item{40, defs.Item(ConstItem::ITEM_TYPE_PAGE, nullptr)};
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    CharTest::CFakeAgent agent{3, CharTest::PlayerWord(1)};
+    CharClient::CCharacter* character = nullptr;
+};
+
+// Items the server puts where the inventory has no room open the overflow
+// dialog.
+TEST_F(GpSceneInventoryTest, ItemsThatFindNoRoomOpenTheOverflowDialog) {
+    constexpr int32_t OVERFLOW_CHILD = 200029 + 37;
+    ASSERT_EQ(FrameGetChild(m_scene, OVERFLOW_CHILD), 0u);
+    ASSERT_TRUE(character->GetInventory()->AddOverflowItem(&item, 0, ConstItem::LOCATION_NONE));
+    m_ui.Frame();
+    EXPECT_NE(FrameGetChild(m_scene, OVERFLOW_CHILD), 0u);
+    // The character goes first: the scene lets its inventory go with it.
+    context->CharacterDestroy(character);
+    FrameDestroy(m_scene);
+    m_scene = 0;
+}
+
+// A scene that goes before the character leaves its inventory.
+TEST_F(GpSceneInventoryTest, TheSceneStopsListeningToTheInventoryWhenItGoes) {
+    FrameDestroy(m_scene);
+    m_scene = 0;
+    TestSupport::CLogLines log;
+    context->CharacterDestroy(character);
+    EXPECT_FALSE(log.Has("still registered for module 'Gameplay'", LOG_ERROR));
+}
+
+// The gamepad's use shows its UI and hides the cursor until the mouse or a
+// movement key takes over; the scene leaves the cursor as it found it.
+TEST_F(GpSceneTest, TheCursorHidesWhileTheGamepadUiShows) {
+    constexpr uint32_t PREF_FLAG_GAMEPAD_UI_SHOWN = 19;
+    Start({});
+    ASSERT_TRUE(FrameIsCursorShown());
+    Frame::FrBroadcast(FRAME_MSG_GAMEPAD_ACTIVE, 0, 0);
+    m_ui.Frame();
+    EXPECT_NE(PrefGetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN), 0u);
+    EXPECT_FALSE(FrameIsCursorShown());
+    Frame::FrBroadcast(FRAME_MSG_GAMEPAD_ACTIVE, 0, 0);
+    m_ui.Frame();
+    PrefSetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN, 0);
+    m_ui.Frame();
+    EXPECT_TRUE(FrameIsCursorShown()) << "one use of the gamepad, one hide";
+
+    PrefSetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN, 1);
+    m_ui.Frame();
+    EXPECT_FALSE(FrameIsCursorShown());
+    FrameDestroy(m_scene);
+    EXPECT_TRUE(FrameIsCursorShown()) << "the scene gone, the cursor is back";
+    // A scene made while the gamepad's UI shows hides the cursor at once.
+    Start({});
+    EXPECT_FALSE(FrameIsCursorShown());
+    FrameDestroy(m_scene);
+    m_scene = 0;
+    PrefSetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN, 0);
+    EXPECT_TRUE(FrameIsCursorShown());
+}
+
+// A conversation takes the target frame's place while it lasts.
+TEST_F(GpSceneTest, TheTargetFrameHidesWhileAConversationAsks) {
+    constexpr int32_t CHILD_TARGET = 24;
+    Start({});
+    const FrameId target = FrameGetChild(m_scene, CHILD_TARGET);
+    ASSERT_NE(target, 0u);
+    ASSERT_TRUE(FrameIsShown(target));
+    const uint32_t hide = 0, show = 1;
+    FrameBroadcastMsg(UI_MSG_TARGET_STATUS_SHOW, &hide, nullptr);
+    m_ui.Frame();
+    EXPECT_FALSE(FrameIsShown(target));
+    FrameBroadcastMsg(UI_MSG_TARGET_STATUS_SHOW, &show, nullptr);
+    m_ui.Frame();
+    EXPECT_TRUE(FrameIsShown(target));
 }
 
 // The camera takes the situation modes of the controlled character: the
