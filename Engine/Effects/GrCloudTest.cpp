@@ -568,3 +568,327 @@ TEST_F(GrCloudOutputF, SortingHandlesEqualDepthsAndKeepsEveryQuad) {
 }
 
 }  // namespace
+
+namespace {
+
+Mat34 At(float x, float y, float z) {
+    Mat34 m = Identity();
+    m.m[3] = x;
+    m.m[7] = y;
+    m.m[11] = z;
+    return m;
+}
+
+// What an emitter's description becomes: ranges as base and spread, the
+// percent and 0..100 values as shares, the texture rectangle flipped to
+// y downwards, colours packed, the obstacle use of the flags.
+TEST_F(GrCloudF, AnAddedEmitterStoresItsDescription) {
+    CIGrCloud* cloud = Make();
+    GrCloudEmitterData d = QuietEmitter();
+    d.spawnRadius[0] = 2;
+    d.spawnRadius[1] = 5;
+    d.lifetime[0] = 1;
+    d.lifetime[1] = 3;
+    d.spawnProbability = 40;
+    d.windInfluence = 25;
+    d.alignmentDir = {0, 3, 4};
+    d.colorBegin[0] = 1;
+    d.colorBegin[1] = 0.5f;
+    d.colorBegin[2] = 0.25f;
+    d.colorBegin[3] = 0.999f;
+    d.texCoordRect[0] = 0.1f;
+    d.texCoordRect[1] = 0.2f;
+    d.texCoordRect[2] = 0.6f;
+    d.texCoordRect[3] = 0.9f;
+    d.flags = GR_CLOUD_FLAG_COLLIDE_EXTERNAL;
+    const uint32_t e = GrCloudAddEmitter(cloud, d);
+    const GrCloudEmitterAdvance& a = *cloud->m_cloudData->emitters[e].advance;
+    const GrCloudEmitterRender& r = *cloud->m_cloudData->emitters[e].render;
+    EXPECT_FLOAT_NEAR(a.spawnRadius.base, 2.0f);
+    EXPECT_FLOAT_NEAR(a.spawnRadius.spread, 3.0f);
+    EXPECT_FLOAT_NEAR(a.lifetime.spread, 2.0f);
+    EXPECT_NEAR(a.spawnProbability, 0.4f, 1e-6f);
+    EXPECT_NEAR(a.windInfluence, 0.25f, 1e-6f);
+    EXPECT_FLOAT_NEAR(a.ageScale, 1.0f);
+    EXPECT_NEAR(r.alignmentDir.y, 0.6f, 1e-6f);
+    EXPECT_NEAR(r.alignmentDir.z, 0.8f, 1e-6f);
+    EXPECT_EQ(r.colorBegin, 0xFEFF7F3Fu);
+    EXPECT_EQ(r.colorEnd, 0xFF0000FFu);
+    const float rect[4] = {0.1f, 0.1f, 0.6f, 0.8f};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(r.texCoordRect[i], rect[i], 1e-6f) << i;
+        EXPECT_FLOAT_NEAR(r.colorFactors[i], 1.0f);
+    }
+    EXPECT_FLOAT_NEAR(r.size, 1.0f);
+    EXPECT_FALSE(cloud->m_cloudData->emitters[e].state & GR_CLOUD_STATE_INACTIVE);
+    EXPECT_EQ(cloud->m_cloudData->state->obstacleUse, 2u);
+
+    // A direction too short to normalise becomes zero; each collision flag
+    // adds its own use bit.
+    d.alignmentDir = {1e-7f, 0, 0};
+    d.flags = GR_CLOUD_FLAG_COLLIDE_SCENE;
+    const uint32_t second = GrCloudAddEmitter(cloud, d);
+    EXPECT_FLOAT_NEAR(cloud->m_cloudData->emitters[second].render->alignmentDir.x, 0.0f);
+    EXPECT_EQ(cloud->m_cloudData->state->obstacleUse, 6u);
+    d.flags = GR_CLOUD_FLAG_COLLIDE_OWN;
+    GrCloudAddEmitter(cloud, d);
+    EXPECT_EQ(cloud->m_cloudData->state->obstacleUse, 7u);
+}
+
+// A flipbook needs two cells; the random-start flag follows the call.
+TEST_F(GrCloudF, AFlipbookOfOneCellOrNoneIsRemoved) {
+    CIGrCloud* cloud = Make();
+    const uint32_t e = GrCloudAddEmitter(cloud, QuietEmitter());
+    const GrCloudEmitter& emitter = cloud->m_cloudData->emitters[e];
+    const struct {
+        uint32_t columns, rows;
+        bool kept;
+    } cases[] = {{4, 2, true}, {1, 1, false}, {2, 1, true}, {0, 4, false}, {1, 2, true}, {4, 0, false}};
+    for (const auto& c : cases) {
+        GrCloudFlipbook* book = GrCloudSetEmitterFlipbook(cloud, e, c.kept, c.columns, c.rows, 1, 3, 12);
+        EXPECT_EQ(book != nullptr, c.kept) << c.columns << " x " << c.rows;
+        EXPECT_EQ(emitter.render->flipbook, book);
+        EXPECT_EQ((emitter.flags & GR_CLOUD_FLAG_FLIPBOOK_RANDOM_START) != 0, c.kept);
+        if (book) {
+            EXPECT_EQ(book->columns, c.columns);
+            EXPECT_EQ(book->rows, c.rows);
+            EXPECT_EQ(book->start, 1u);
+            EXPECT_EQ(book->count, 3u);
+            EXPECT_FLOAT_NEAR(book->fps, 12.0f);
+        }
+    }
+}
+
+// Baked tables hold the curve clamped to 0..1 in 32 bytes; a preset frees
+// the table.
+TEST_F(GrCloudF, CurvesAreBakedIntoClampedTables) {
+    CIGrCloud* cloud = Make();
+    const uint32_t e = GrCloudAddEmitter(cloud, QuietEmitter());
+    const GrCloudEmitterRender& r = *cloud->m_cloudData->emitters[e].render;
+    const GrCloudCurveKey keys[] = {{0, -1}, {1, 2}};
+    GrCloudSetEmitterOpacityCurve(cloud, e, 0, 2, keys);
+    ASSERT_NE(r.opacityTable, nullptr);
+    EXPECT_EQ(r.opacityTableCount, 32u);
+    for (uint32_t i = 0; i < 32; ++i) {
+        const float v = std::clamp(-1 + 3 * (i / 31.0f), 0.0f, 1.0f);
+        EXPECT_NEAR(r.opacityTable[i], v * 255, 0.5f) << i;
+    }
+    EXPECT_EQ(r.scaleTable, nullptr);
+    // A step holds the key before x, held to 1 above it.
+    const GrCloudCurveKey steps[] = {{0, 0.5f}, {0.5f, 1.5f}, {1, 0}};
+    GrCloudSetEmitterScaleCurve(cloud, e, 2, 3, steps);
+    ASSERT_NE(r.scaleTable, nullptr);
+    EXPECT_EQ(r.scaleTableCount, 32u);
+    for (uint32_t i = 0; i < 32; ++i)
+        EXPECT_EQ(r.scaleTable[i], i <= 15 ? 128u : 255u) << i;
+    GrCloudSetEmitterOpacityPreset(cloud, e, 3);
+    EXPECT_EQ(r.opacityTable, nullptr);
+    EXPECT_EQ(r.opacityTableCount, 0u);
+    EXPECT_EQ(r.opacityPreset, 3u);
+    GrCloudSetEmitterScaleCurve(cloud, e, 0, 0, nullptr);
+    EXPECT_EQ(r.scaleTable, nullptr);
+    EXPECT_EQ(r.scaleTableCount, 0u);
+}
+
+// Catmull-Rom through four keys, the end keys used twice at the ends.
+TEST(GrCloudMath, SplineCurvesFollowCatmullRom) {
+    const GrCloudCurveKey keys[] = {{0, 0}, {0.25f, 1}, {0.5f, 0.5f}, {1, 0}};
+    auto segment = [](float p0, float p1, float p2, float p3, float t) {
+        return p1 + t * (p2 - p0) / 2 + t * t * (p0 - 2.5f * p1 + 2 * p2 - 0.5f * p3) +
+               t * t * t * (-0.5f * p0 + 1.5f * p1 - 1.5f * p2 + 0.5f * p3);
+    };
+    const struct {
+        float x, expected;
+    } cases[] = {{0.1f, segment(0, 0, 1, 0.5f, 0.4f)},    {0.3f, segment(0, 1, 0.5f, 0, 0.2f)},
+                 {0.75f, segment(1, 0.5f, 0, 0, 0.5f)},    {0.25f, 1.0f},
+                 {0.5f, 0.5f},                             {1.0f, 0.0f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(GrCloudCurveEvaluate(1, 4, keys, c.x), c.expected, 1e-5f) << c.x;
+    // Linear between the same keys, and a step holds the key before.
+    EXPECT_NEAR(GrCloudCurveEvaluate(0, 4, keys, 0.75f), 0.25f, 1e-6f);
+    EXPECT_NEAR(GrCloudCurveEvaluate(2, 4, keys, 0.75f), 0.5f, 1e-6f);
+}
+
+TEST_F(GrCloudF, PropertiesSetFactorsPeriodRadiusAndSize) {
+    CIGrCloud* cloud = Make();
+    GrCloudEmitterData d = QuietEmitter();
+    d.spawnRadius[0] = 2;
+    d.spawnRadius[1] = 5;
+    const uint32_t e = GrCloudAddEmitter(cloud, d);
+    GrCloudSetEmitterFlipbook(cloud, e, false, 2, 2, 0, 4, 10);
+    GrCloudEmitter& emitter = cloud->m_cloudData->emitters[e];
+    const float half = 0.5f, one = 1, nearlyOne = 1 + 1e-7f, two = 2, fps = 30, tiny = 0;
+    GrCloudSetEmitterProperties(cloud, e, &two, &half, &one, &nearlyOne, &two, &fps, &tiny, nullptr, nullptr, &half);
+    EXPECT_FLOAT_NEAR(emitter.advance->ageScale, 2.0f);
+    EXPECT_EQ(emitter.state & 0x3C, GR_CLOUD_STATE_RED | GR_CLOUD_STATE_ALPHA);
+    EXPECT_FLOAT_NEAR(emitter.render->colorFactors[0], 0.5f);
+    EXPECT_FLOAT_NEAR(emitter.render->colorFactors[3], 2.0f);
+    EXPECT_FLOAT_NEAR(emitter.render->flipbook->fps, 30.0f);
+    EXPECT_NEAR(emitter.advance->spawnPeriod, 1e-6f, 1e-9f);
+    EXPECT_FLOAT_NEAR(emitter.render->size, 0.5f);
+    // Back to 1 clears the state bit; a period is held to 1000 s.
+    const float big = 5000;
+    GrCloudSetEmitterProperties(cloud, e, nullptr, &one, nullptr, nullptr, nullptr, nullptr, &big, nullptr, nullptr,
+                                nullptr);
+    EXPECT_EQ(emitter.state & 0x3C, GR_CLOUD_STATE_ALPHA);
+    EXPECT_FLOAT_NEAR(emitter.advance->spawnPeriod, 1000.0f);
+    // The maximum keeps the minimum, the minimum keeps the maximum.
+    const float radiusMax = 8, radiusMin = 3;
+    GrCloudSetEmitterProperties(cloud, e, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &radiusMax,
+                                nullptr, nullptr);
+    EXPECT_FLOAT_NEAR(emitter.advance->spawnRadius.base, 2.0f);
+    EXPECT_FLOAT_NEAR(emitter.advance->spawnRadius.spread, 6.0f);
+    GrCloudSetEmitterProperties(cloud, e, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                &radiusMin, nullptr);
+    EXPECT_FLOAT_NEAR(emitter.advance->spawnRadius.base, 3.0f);
+    EXPECT_FLOAT_NEAR(emitter.advance->spawnRadius.spread, 5.0f);
+    // A one-shot emitter keeps its period; an index past the capacity is
+    // ignored.
+    d.emitterFlags = GR_CLOUD_EMITTER_ONE_SHOT;
+    const uint32_t shot = GrCloudAddEmitter(cloud, d);
+    GrCloudSetEmitterProperties(cloud, shot, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &two, nullptr,
+                                nullptr, nullptr);
+    EXPECT_FLOAT_NEAR(cloud->m_cloudData->emitters[shot].advance->spawnPeriod, 1.0f);
+    GrCloudSetEmitterProperties(cloud, 4, &two, &half, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr);
+    GrCloudSetEmitterTransform(cloud, 4, Identity(), kShown);
+    EXPECT_DEATH(GrCloudSetEmitterProperties(cloud, e, &tiny, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr, nullptr, nullptr),
+                 "ageScale > 0.0f");
+}
+
+// Which visibility bits let an emitter run, and the height culls at the
+// spawn radius times the square root of 2.
+TEST_F(GrCloudF, TheTransformDecidesWhetherTheEmitterRuns) {
+    const float r = 2, c = 2 * 1.4142135f;
+    const struct {
+        uint32_t emitterFlags, visibility;
+        float z;
+        bool active;
+    } cases[] = {
+        {0, 1, 0, false},
+        {0, 3, 0, true},
+        {0, 5, 0, true},
+        {0, 6, 0, false},
+        {GR_CLOUD_EMITTER_DISABLED, 7, 0, false},
+        {GR_CLOUD_EMITTER_ONLY_A, 3, 0, false},
+        {GR_CLOUD_EMITTER_ONLY_A, 5, 0, true},
+        {GR_CLOUD_EMITTER_ONLY_B, 5, 0, false},
+        {GR_CLOUD_EMITTER_ONLY_B, 3, 0, true},
+        {GR_CLOUD_EMITTER_ONLY_A | GR_CLOUD_EMITTER_ONLY_B, 3, 0, true},
+        {GR_CLOUD_EMITTER_ONLY_A | GR_CLOUD_EMITTER_ONLY_B, 5, 0, true},
+        {GR_CLOUD_EMITTER_CULL_POSITIVE_Z, 7, c - 0.01f, true},
+        {GR_CLOUD_EMITTER_CULL_POSITIVE_Z, 7, c + 0.01f, false},
+        {GR_CLOUD_EMITTER_CULL_POSITIVE_Z, 7, -50, true},
+        {GR_CLOUD_EMITTER_CULL_NEGATIVE_Z, 7, -c + 0.01f, true},
+        {GR_CLOUD_EMITTER_CULL_NEGATIVE_Z, 7, -c - 0.01f, false},
+        {GR_CLOUD_EMITTER_CULL_NEGATIVE_Z, 7, 50, true},
+    };
+    for (const auto& k : cases) {
+        CIGrCloud* cloud = Make();
+        GrCloudEmitterData d = QuietEmitter();
+        d.emitterFlags = k.emitterFlags;
+        d.spawnRadius[0] = r;
+        d.spawnRadius[1] = 1;
+        const uint32_t e = GrCloudAddEmitter(cloud, d);
+        GrCloudEmitter& emitter = cloud->m_cloudData->emitters[e];
+        GrCloudSetEmitterTransform(cloud, e, Identity(), 0);
+        emitter.advance->spawnTimer = 0.25f;
+        GrCloudSetEmitterTransform(cloud, e, At(1, 2, k.z), k.visibility);
+        EXPECT_EQ(!(emitter.state & GR_CLOUD_STATE_INACTIVE), k.active) << k.emitterFlags << " " << k.visibility
+                                                                          << " " << k.z;
+        // Activation restarts the timer at a full period and makes room.
+        EXPECT_FLOAT_NEAR(emitter.advance->spawnTimer, k.active ? 1.0f : 0.25f);
+        EXPECT_EQ(emitter.advance->maxParticleCount != 0, k.active);
+        // The inverse is kept for a running emitter only.
+        EXPECT_FLOAT_NEAR(emitter.inverseTransform.m[3], k.active ? -1.0f : 0.0f);
+        EXPECT_FLOAT_NEAR(emitter.transform.m[7], 2.0f);
+    }
+}
+
+// Before the first step a transform moves the emitter without a trail;
+// after it the old place is the previous position.
+TEST_F(GrCloudF, TheFirstTransformGivesNoTrail) {
+    CIGrCloud* cloud = Make();
+    const uint32_t e = GrCloudAddEmitter(cloud, QuietEmitter());
+    GrCloudEmitterAdvance& a = *cloud->m_cloudData->emitters[e].advance;
+    a.velocity = a.prevVelocity = {5, 5, 5};
+    GrCloudSetEmitterTransform(cloud, e, At(10, 0, 0), kShown);
+    EXPECT_FLOAT_NEAR(a.prevPosition.x, 10.0f);
+    EXPECT_FLOAT_NEAR(a.velocity.x, 0.0f);
+    EXPECT_FLOAT_NEAR(a.prevVelocity.y, 0.0f);
+    Advance(cloud, 0.1f);
+    GrCloudJobsSync();
+    GrCloudSetEmitterTransform(cloud, e, At(20, 0, 0), kShown);
+    EXPECT_FLOAT_NEAR(a.prevPosition.x, 10.0f);
+}
+
+// The particles an emitter may need: the longest life over the period
+// times the largest group, slowed by wind ageing, raised by emission
+// factors; a one-shot emitter needs one group.
+TEST_F(GrCloudF, TheParticleArrayFitsWhatTheEmitterMayNeed) {
+    const struct {
+        uint32_t emitterFlags, flags;
+        float lifetime, period, group, windSpeed, emit;
+        uint16_t expected;
+    } cases[] = {
+        {0, 0, 2.1f, 0.5f, 3, 0, 1, 13},
+        {0, 0, 2.1f, 0.5f, 2.2f, 0, 1, 10},
+        {0, GR_CLOUD_FLAG_WIND_AGES, 2.1f, 0.5f, 3, 1000, 1, 7},
+        {GR_CLOUD_EMITTER_EMIT_BY_WIND, 0, 2.1f, 0.5f, 3, 0, 2, 26},
+        {GR_CLOUD_EMITTER_EMIT_BY_SPEED, 0, 2.1f, 0.5f, 3, 0, 3, 38},
+        {GR_CLOUD_EMITTER_EMIT_BY_SPEED, 0, 2.1f, 0.25f, 3, 0, 0.5f, 13},
+        {GR_CLOUD_EMITTER_ONE_SHOT, 0, 2.1f, 0.5f, 3, 0, 1, 4},
+        // 2 + 0.5 rounds to even.
+        {GR_CLOUD_EMITTER_ONE_SHOT, 0, 2.1f, 0.5f, 2, 0, 1, 2},
+    };
+    for (const auto& k : cases) {
+        CIGrCloud* cloud = Make();
+        GrCloudEmitterData d = QuietEmitter();
+        d.emitterFlags = k.emitterFlags;
+        d.flags = k.flags;
+        d.lifetime[0] = 0.5f;
+        d.lifetime[1] = k.lifetime;
+        d.spawnPeriod = k.period;
+        d.spawnGroupSize[0] = 1;
+        d.spawnGroupSize[1] = k.group;
+        d.spawnWindSpeed[1] = k.windSpeed;
+        d.spawnWindEmit[0] = 0.5f;
+        d.spawnWindEmit[1] = k.emit;
+        const uint32_t e = GrCloudAddEmitter(cloud, d);
+        GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+        EXPECT_EQ(cloud->m_cloudData->emitters[e].advance->maxParticleCount, k.expected)
+            << k.emitterFlags << " " << k.flags << " " << k.group;
+    }
+}
+
+// The age scale stretches every life, and the array grows with it.
+TEST_F(GrCloudF, TheArrayGrowsWhenTheEmitterComesBack) {
+    CIGrCloud* cloud = Make();
+    GrCloudEmitterData d = QuietEmitter();
+    d.lifetime[0] = d.lifetime[1] = 1;
+    const uint32_t e = GrCloudAddEmitter(cloud, d);
+    GrCloudEmitter& emitter = cloud->m_cloudData->emitters[e];
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+    EXPECT_EQ(emitter.advance->maxParticleCount, 2u);
+    Place(cloud, e, {1, 2, 3}, {0, 0, 0}, 5, 5);
+    const float ageScale = 4.4f;
+    GrCloudSetEmitterProperties(cloud, e, &ageScale, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, nullptr);
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+    EXPECT_EQ(emitter.advance->maxParticleCount, 5u);
+    EXPECT_FLOAT_NEAR(emitter.particles[0].position.y, 2.0f);
+    // Stopped with a living particle: the array stays until it dies.
+    GrCloudSetEmitterTransform(cloud, e, Identity(), 0);
+    EXPECT_NE(emitter.particles, nullptr);
+}
+
+TEST_F(GrCloudF, EmitterIndicesAndNullCloudsStop) {
+    CIGrCloud* cloud = Make();
+    EXPECT_DEATH(GrCloudAddEmitter(cloud, QuietEmitter()); GrCloudAddEmitter(cloud, QuietEmitter());
+                 GrCloudAddEmitter(cloud, QuietEmitter()); GrCloudAddEmitter(cloud, QuietEmitter());
+                 GrCloudAddEmitter(cloud, QuietEmitter()), "index < m_cloudData->emitterCapacity");
+    EXPECT_DEATH(GrCloudGetMaxRemainingLife(nullptr), "ptr");
+}
+
+}  // namespace
