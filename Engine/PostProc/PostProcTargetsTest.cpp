@@ -283,6 +283,38 @@ TEST_F(Targets, TheDepthOfABindingIsCachedBothWays) {
     EXPECT_EQ(device.calls, expected);
 }
 
+// A change of target is flushed before and after (the passes draw at
+// once); the back buffer always comes with the device's depth, as does a
+// surface asked with depth when there is no readable depth surface.
+TEST_F(Targets, TargetChangesAreFlushedAndTheBackBufferKeepsItsDepth) {
+    device.SetBackBuffer(64, 32);
+    targets.Request(0x27E | 1u << POST_SURFACE_SHADOW);
+    EXPECT_NE(targets.GetTexture(POST_SURFACE_SHADOW), nullptr);
+    EXPECT_EQ(targets.GetTexture(POST_SURFACE_SHADOW_MOMENTS), nullptr);
+    EXPECT_EQ(targets.GetTexture(POST_SURFACE_SHADOW_B), nullptr);
+    EXPECT_EQ(targets.GetTexture(POST_SURFACE_DEPTH), nullptr);
+    const std::string quarter = std::to_string(CFakePostProcDevice::Index(targets.GetTexture(5)));
+    device.calls.clear();
+    device.flushes = 0;
+    targets.SetTarget(5, true);
+    EXPECT_EQ(device.flushes, 2u);
+    targets.SetTarget(5, true);
+    EXPECT_EQ(device.flushes, 2u);
+    targets.SetTarget(POST_SURFACE_BACK_BUFFER, false);
+    EXPECT_EQ(device.flushes, 4u);
+    const std::vector<std::string> expected = {"target+depth " + quarter, "target+depth 0"};
+    EXPECT_EQ(device.calls, expected);
+    // The back buffer bound so is what a reset returns to: nothing to bind.
+    targets.ResetTarget();
+    EXPECT_EQ(device.calls.size(), 2u);
+
+    // A reset realises each surface between two flushes.
+    device.resetCount = 3;
+    device.flushes = 0;
+    ASSERT_TRUE(targets.Update());
+    EXPECT_EQ(device.flushes, 2u * 8u);
+}
+
 TEST(PostProcImageSize, CountsLevelsInKib) {
     EXPECT_EQ(PostProcImageSizeKb(2, 64, 64, 3, false), 16u);
     EXPECT_EQ(PostProcImageSizeKb(2, 64, 64, 3, true), 21u);
