@@ -600,6 +600,10 @@ TEST_F(GrCloudF, AnAddedEmitterStoresItsDescription) {
     d.texCoordRect[1] = 0.2f;
     d.texCoordRect[2] = 0.6f;
     d.texCoordRect[3] = 0.9f;
+    d.colorFalloff[0] = 0.2f;
+    d.colorFalloff[1] = 0.7f;
+    d.colorPeriod = 0.25f;
+    d.offset = 0.3f;
     d.flags = GR_CLOUD_FLAG_COLLIDE_EXTERNAL;
     const uint32_t e = GrCloudAddEmitter(cloud, d);
     const GrCloudEmitterAdvance& a = *cloud->m_cloudData->emitters[e].advance;
@@ -620,6 +624,10 @@ TEST_F(GrCloudF, AnAddedEmitterStoresItsDescription) {
         EXPECT_FLOAT_NEAR(r.colorFactors[i], 1.0f);
     }
     EXPECT_FLOAT_NEAR(r.size, 1.0f);
+    EXPECT_FLOAT_NEAR(r.colorFalloff[0], 0.2f);
+    EXPECT_FLOAT_NEAR(r.colorFalloff[1], 0.7f);
+    EXPECT_FLOAT_NEAR(r.colorPeriod, 0.25f);
+    EXPECT_FLOAT_NEAR(r.offset, 0.3f);
     EXPECT_FALSE(cloud->m_cloudData->emitters[e].state & GR_CLOUD_STATE_INACTIVE);
     EXPECT_EQ(cloud->m_cloudData->state->obstacleUse, 2u);
 
@@ -718,6 +726,9 @@ TEST_F(GrCloudF, PropertiesSetFactorsPeriodRadiusAndSize) {
     GrCloudSetEmitterFlipbook(cloud, e, false, 2, 2, 0, 4, 10);
     GrCloudEmitter& emitter = cloud->m_cloudData->emitters[e];
     const float half = 0.5f, one = 1, nearlyOne = 1 + 1e-7f, two = 2, fps = 30, tiny = 0;
+    GrCloudSetEmitterProperties(cloud, e, &half, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, nullptr);
+    EXPECT_FLOAT_NEAR(emitter.advance->ageScale, 0.5f);
     GrCloudSetEmitterProperties(cloud, e, &two, &half, &one, &nearlyOne, &two, &fps, &tiny, nullptr, nullptr, &half);
     EXPECT_FLOAT_NEAR(emitter.advance->ageScale, 2.0f);
     EXPECT_EQ(emitter.state & 0x3C, GR_CLOUD_STATE_RED | GR_CLOUD_STATE_ALPHA);
@@ -777,9 +788,11 @@ TEST_F(GrCloudF, TheTransformDecidesWhetherTheEmitterRuns) {
         {GR_CLOUD_EMITTER_ONLY_B, 3, 0, true},
         {GR_CLOUD_EMITTER_ONLY_A | GR_CLOUD_EMITTER_ONLY_B, 3, 0, true},
         {GR_CLOUD_EMITTER_ONLY_A | GR_CLOUD_EMITTER_ONLY_B, 5, 0, true},
+        {GR_CLOUD_EMITTER_CULL_POSITIVE_Z, 7, c, true},
         {GR_CLOUD_EMITTER_CULL_POSITIVE_Z, 7, c - 0.01f, true},
         {GR_CLOUD_EMITTER_CULL_POSITIVE_Z, 7, c + 0.01f, false},
         {GR_CLOUD_EMITTER_CULL_POSITIVE_Z, 7, -50, true},
+        {GR_CLOUD_EMITTER_CULL_NEGATIVE_Z, 7, -c, false},
         {GR_CLOUD_EMITTER_CULL_NEGATIVE_Z, 7, -c + 0.01f, true},
         {GR_CLOUD_EMITTER_CULL_NEGATIVE_Z, 7, -c - 0.01f, false},
         {GR_CLOUD_EMITTER_CULL_NEGATIVE_Z, 7, 50, true},
@@ -841,17 +854,24 @@ TEST_F(GrCloudF, TheParticleArrayFitsWhatTheEmitterMayNeed) {
         {GR_CLOUD_EMITTER_ONE_SHOT, 0, 2.1f, 0.5f, 3, 0, 1, 4},
         // 2 + 0.5 rounds to even.
         {GR_CLOUD_EMITTER_ONE_SHOT, 0, 2.1f, 0.5f, 2, 0, 1, 2},
+        {GR_CLOUD_EMITTER_ONE_SHOT, 0, 2.1f, 0.5f, 0.7f, 0, 1, 1},
+        // Wind ageing at 1000 halves the need: 100 and 101 exactly, each
+        // rounded to even after the 0.5.
+        {0, GR_CLOUD_FLAG_WIND_AGES, 1, 0.5f, 100, 1000, 1, 100},
+        {0, GR_CLOUD_FLAG_WIND_AGES, 1, 0.5f, 101, 1000, 1, 102},
+        // Lives of no length need nothing.
+        {0, 0, -1, 0.5f, 3, 0, 1, 0},
     };
     for (const auto& k : cases) {
         CIGrCloud* cloud = Make();
         GrCloudEmitterData d = QuietEmitter();
         d.emitterFlags = k.emitterFlags;
         d.flags = k.flags;
-        d.lifetime[0] = 0.5f;
         d.lifetime[1] = k.lifetime;
         d.spawnPeriod = k.period;
-        d.spawnGroupSize[0] = 1;
+        d.spawnGroupSize[0] = std::fmin(1.0f, k.group);
         d.spawnGroupSize[1] = k.group;
+        d.lifetime[0] = std::fmin(0.5f, k.lifetime);
         d.spawnWindSpeed[1] = k.windSpeed;
         d.spawnWindEmit[0] = 0.5f;
         d.spawnWindEmit[1] = k.emit;
@@ -889,6 +909,45 @@ TEST_F(GrCloudF, EmitterIndicesAndNullCloudsStop) {
                  GrCloudAddEmitter(cloud, QuietEmitter()); GrCloudAddEmitter(cloud, QuietEmitter());
                  GrCloudAddEmitter(cloud, QuietEmitter()), "index < m_cloudData->emitterCapacity");
     EXPECT_DEATH(GrCloudGetMaxRemainingLife(nullptr), "ptr");
+    IGrObstacle* obstacle = GrObstacleCreateEmpty();
+    EXPECT_DEATH(GrCloudAddObstacle(nullptr, obstacle), "ptr");
+    EXPECT_DEATH(GrCloudAddObstacle(cloud, nullptr), "obstacle");
+    obstacle->Release();
+}
+
+// Activating a bone shape asks the next advance for the bones, with the
+// attached models' for the attached shape, once.
+TEST_F(GrCloudF, BoneShapesAskForTheBonesOnce) {
+    struct Asked {
+        int calls = 0;
+        bool attachments = false;
+    };
+    const GrCloudBoneFn bones = [](void* user, bool includeAttachments, GrCloudBoneSegment*, uint32_t) -> uint32_t {
+        Asked* asked = static_cast<Asked*>(user);
+        ++asked->calls;
+        asked->attachments = includeAttachments;
+        return 0;
+    };
+    const struct {
+        uint32_t shape;
+        uint16_t flag;
+    } cases[] = {{GR_CLOUD_SHAPE_BONES, GR_CLOUD_DATA_WANT_BONES},
+                 {GR_CLOUD_SHAPE_BONES_ATTACHED, GR_CLOUD_DATA_WANT_ATTACHED_BONES},
+                 {GR_CLOUD_SHAPE_SPHERE, 0}};
+    for (const auto& c : cases) {
+        CIGrCloud* cloud = Make();
+        GrCloudEmitterData d = QuietEmitter();
+        d.spawnShape = c.shape;
+        const uint32_t e = GrCloudAddEmitter(cloud, d);
+        GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+        EXPECT_EQ(cloud->m_cloudData->flags & (GR_CLOUD_DATA_WANT_BONES | GR_CLOUD_DATA_WANT_ATTACHED_BONES), c.flag)
+            << c.shape;
+        Asked asked;
+        for (int i = 0; i < 2; ++i)
+            GrCloudAdvance(nullptr, cloud, 0.1f, {0, 0, 0}, 0, 0, nullptr, bones, &asked);
+        EXPECT_EQ(asked.calls, c.flag ? 1 : 0) << c.shape;
+        EXPECT_EQ(asked.attachments, c.flag == GR_CLOUD_DATA_WANT_ATTACHED_BONES) << c.shape;
+    }
 }
 
 }  // namespace
