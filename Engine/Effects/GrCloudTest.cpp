@@ -915,6 +915,183 @@ TEST_F(GrCloudF, EmitterIndicesAndNullCloudsStop) {
     obstacle->Release();
 }
 
+// One step of a placed particle: wind pulls it toward the wind's speed
+// along the wind (turned into emitter space for a local particle, flat
+// with the flag), drag of cloud and emitter together, scale and spin
+// rates, a stuck particle only ageing, wind ageing.
+TEST_F(GrCloudF, AStepMovesAgesAndTurnsAPlacedParticle) {
+    constexpr float DT = 0.1f;
+    Mat34 turned = At(10, 0, 0);  // a quarter turn about z: x to y
+    turned.m[0] = 0;
+    turned.m[1] = -1;
+    turned.m[4] = 1;
+    turned.m[5] = 0;
+    const struct {
+        const char* name;
+        uint32_t flags;
+        float influence;
+        Vec3 windDir;
+        float windSpeed, emitterDrag, cloudDrag;
+        Vec3 velocity, position, velocityAfter;
+        float life;
+        bool local;
+    } cases[] = {
+        {"at rest in wind", 0, 50, {1, 0, 0}, 4, 0, 0, {0, 0, 0}, {0.01f, 0, 0}, {0.2f, 0, 0}, 4.9f, false},
+        {"slower than the wind", 0, 50, {1, 0, 0}, 4, 0, 0, {1, 0, 0}, {0.105f, 0, 0}, {1.1f, 0, 0}, 4.9f, false},
+        {"faster than the wind", 0, 50, {1, 0, 0}, 4, 0, 0, {3, 0, 0}, {0.3f, 0, 0}, {3, 0, 0}, 4.9f, false},
+        {"across the wind", 0, 50, {1, 0, 0}, 4, 0, 0, {0, 1, 0}, {0.01f, 0.1f, 0}, {0.2f, 1, 0}, 4.9f, false},
+        {"no influence", 0, 0, {1, 0, 0}, 4, 0, 0, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 4.9f, false},
+        {"flat wind", GR_CLOUD_FLAG_FLAT_WIND, 50, {0.6f, 0, 0.8f}, 4, 0, 0, {0, 0, 0}, {0.006f, 0, 0},
+         {0.12f, 0, 0}, 4.9f, false},
+        {"wind ages", GR_CLOUD_FLAG_WIND_AGES, 50, {1, 0, 0}, 500, 0, 0, {3000, 0, 0}, {300, 0, 0},
+         {3000, 0, 0}, 4.85f, false},
+        {"drag of both", 0, 0, {0, 0, 0}, 0, 2, 1, {1, 0, 0}, {0.1f, 0, 0}, {0.7f, 0, 0}, 4.9f, false},
+        {"local in wind", GR_CLOUD_FLAG_LOCAL, 50, {1, 0, 0}, 4, 0, 0, {0, 0, 0}, {0, -0.01f, 0},
+         {0, -0.2f, 0}, 4.9f, true},
+    };
+    for (const auto& c : cases) {
+        CIGrCloud* cloud = Make(GR_FVF_POSITION, c.cloudDrag);
+        GrCloudEmitterData d = QuietEmitter();
+        d.flags = c.flags;
+        d.windInfluence = c.influence;
+        d.drag = c.emitterDrag;
+        const uint32_t e = GrCloudAddEmitter(cloud, d);
+        GrCloudSetEmitterTransform(cloud, e, c.local ? turned : Identity(), kShown);
+        Place(cloud, e, {0, 0, 0}, c.velocity, 5, 5);
+        GrCloudAdvance(nullptr, cloud, DT, c.windDir, c.windSpeed, 0, nullptr, nullptr, nullptr);
+        const GrCloudEmitter& emitter = cloud->m_cloudData->emitters[e];
+        ASSERT_EQ(emitter.particleCount, 1u) << c.name;
+        const GrCloudParticle& p = emitter.particles[0];
+        EXPECT_NEAR(p.position.x, c.position.x, 1e-4f) << c.name;
+        EXPECT_NEAR(p.position.y, c.position.y, 1e-4f) << c.name;
+        EXPECT_NEAR(p.position.z, c.position.z, 1e-4f) << c.name;
+        EXPECT_NEAR(p.velocity.x, c.velocityAfter.x, 1e-4f) << c.name;
+        EXPECT_NEAR(p.velocity.y, c.velocityAfter.y, 1e-4f) << c.name;
+        EXPECT_NEAR(p.velocity.z, c.velocityAfter.z, 1e-4f) << c.name;
+        EXPECT_NEAR(p.life, c.life, 1e-5f) << c.name;
+        // World values: the local particle through the emitter's transform.
+        const Vec3 world = c.local ? Vec3{10 + 0.01f, 0, 0} : c.position;
+        EXPECT_NEAR(p.worldPosition.x, world.x, 1e-4f) << c.name;
+        EXPECT_NEAR(p.worldPosition.y, world.y, 1e-4f) << c.name;
+        EXPECT_NEAR(p.worldVelocity.x, c.local ? 0.2f : c.velocityAfter.x, 1e-4f) << c.name;
+        EXPECT_NEAR(p.worldVelocity.y, c.local ? 0.0f : c.velocityAfter.y, 1e-4f) << c.name;
+    }
+}
+
+TEST_F(GrCloudF, ScaleAndSpinChangeAndAStuckParticleOnlyAges) {
+    const struct {
+        float rotationDrag, rotationRate, rateAfter;
+        bool stuck;
+    } cases[] = {{0, 3, 3, false}, {2, 3, 2.4f, false}, {20, 3, 0, false}, {2, -3, -2.4f, false}, {2, 3, 3, true}};
+    for (const auto& c : cases) {
+        CIGrCloud* cloud = Make(GR_FVF_POSITION);
+        GrCloudEmitterData d = QuietEmitter();
+        d.rotationDrag = c.rotationDrag;
+        const uint32_t e = GrCloudAddEmitter(cloud, d);
+        GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+        GrCloudParticle& placed = Place(cloud, e, {1, 2, 3}, {1, 0, 0}, 5, 5);
+        placed.scaleRate = {1, -2};
+        placed.rotation = 0.5f;
+        placed.rotationRate = c.rotationRate;
+        if (c.stuck)
+            placed.flags |= 0x80000000u;
+        Advance(cloud, 0.1f);
+        const GrCloudParticle& p = cloud->m_cloudData->emitters[e].particles[0];
+        EXPECT_NEAR(p.life, 4.9f, 1e-5f);
+        EXPECT_NEAR(p.position.x, c.stuck ? 1.0f : 1.1f, 1e-5f);
+        EXPECT_NEAR(p.scale.x, c.stuck ? 1.0f : 1.1f, 1e-5f);
+        EXPECT_NEAR(p.scale.y, c.stuck ? 1.0f : 0.8f, 1e-5f);
+        EXPECT_NEAR(p.rotationRate, c.rateAfter, 1e-5f) << c.rotationDrag;
+        EXPECT_NEAR(p.rotation, c.stuck ? 0.5f : 0.5f + 0.1f * c.rateAfter, 1e-5f) << c.rotationDrag;
+    }
+}
+
+// After the update: a particle past its emitter's height limit dies
+// (z = 0 counts as below), the living ones make the bounds with their
+// larger half size.
+TEST_F(GrCloudF, AStepCullsByHeightAndBoundsTheLiving) {
+    const struct {
+        uint32_t emitterFlags;
+        float z;
+        bool lives;
+    } cases[] = {{GR_CLOUD_EMITTER_CULL_POSITIVE_Z, 0.01f, false}, {GR_CLOUD_EMITTER_CULL_POSITIVE_Z, 0, true},
+                 {GR_CLOUD_EMITTER_CULL_NEGATIVE_Z, 0, false},     {GR_CLOUD_EMITTER_CULL_NEGATIVE_Z, 0.01f, true},
+                 {0, -5, true}};
+    for (const auto& c : cases) {
+        CIGrCloud* cloud = Make(GR_FVF_POSITION);
+        GrCloudEmitterData d = QuietEmitter();
+        d.emitterFlags = c.emitterFlags;
+        const uint32_t e = GrCloudAddEmitter(cloud, d);
+        GrCloudSetEmitterTransform(cloud, e, At(0, 0, c.emitterFlags == GR_CLOUD_EMITTER_CULL_POSITIVE_Z ? -50 : 50),
+                                   kShown);
+        Place(cloud, e, {1, 2, c.z}, {0, 0, 0}, 5, 5).scale = {0.5f, 2};
+        Advance(cloud, 0.1f);
+        const GrCloudData& data = *cloud->m_cloudData;
+        EXPECT_EQ(data.emitters[e].particleCount, c.lives ? 1u : 0u) << c.emitterFlags << " " << c.z;
+        EXPECT_EQ((data.flags & GR_CLOUD_DATA_BOUNDS_VALID) != 0, c.lives) << c.z;
+        if (c.lives) {
+            EXPECT_NEAR(data.state->boundsMin.x, -1.0f, 1e-5f);
+            EXPECT_NEAR(data.state->boundsMax.y, 4.0f, 1e-5f);
+            EXPECT_NEAR(data.state->boundsMin.z, c.z - 2, 1e-5f);
+        }
+    }
+}
+
+// An inactive emitter only follows its transform: its velocity over the
+// step, both kept as the previous ones.
+TEST_F(GrCloudF, AnInactiveEmitterTracksItsMotion) {
+    CIGrCloud* cloud = Make(GR_FVF_POSITION);
+    const uint32_t e = GrCloudAddEmitter(cloud, QuietEmitter());
+    GrCloudSetEmitterTransform(cloud, e, At(0, 0, 0), 0);
+    Advance(cloud, 0.1f);
+    GrCloudSetEmitterTransform(cloud, e, At(1, 0, 0), 0);
+    Advance(cloud, 0.1f);
+    const GrCloudEmitterAdvance& a = *cloud->m_cloudData->emitters[e].advance;
+    EXPECT_NEAR(a.position.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(a.velocity.x, 10.0f, 1e-3f);
+    EXPECT_NEAR(a.prevPosition.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(a.prevVelocity.x, 10.0f, 1e-3f);
+}
+
+// Emission by speed or wind: the step's spawn time is dt times the factor
+// the speed maps to; a standing emitter whose factor is 0 spawns nothing
+// and keeps its previous motion.
+TEST_F(GrCloudF, EmissionFollowsTheEmittersSpeedOrTheWind) {
+    const struct {
+        uint32_t emitterFlags;
+        float move, windSpeed;
+        uint16_t spawned;
+    } cases[] = {{GR_CLOUD_EMITTER_EMIT_BY_SPEED, 0.5f, 0, 3}, {GR_CLOUD_EMITTER_EMIT_BY_SPEED, 2, 0, 6},
+                 {GR_CLOUD_EMITTER_EMIT_BY_SPEED, 0, 10, 0},  {GR_CLOUD_EMITTER_EMIT_BY_WIND, 0, 5, 3},
+                 {GR_CLOUD_EMITTER_EMIT_BY_WIND, 2, 20, 6},   {GR_CLOUD_EMITTER_EMIT_BY_WIND, 2, 0, 0},
+                 {0, 2, 20, 3}};
+    for (const auto& c : cases) {
+        CIGrCloud* cloud = Make(GR_FVF_POSITION);
+        GrCloudEmitterData d = QuietEmitter();
+        d.emitterFlags = c.emitterFlags;
+        d.spawnProbability = 100;
+        d.spawnPeriod = 0.03f;
+        d.spawnWindSpeed[1] = 10;
+        d.spawnWindEmit[1] = 2;
+        const uint32_t e = GrCloudAddEmitter(cloud, d);
+        GrCloudEmitter& emitter = cloud->m_cloudData->emitters[e];
+        // A first step moving at 1 per step, emitting nothing.
+        GrCloudSetEmitterTransform(cloud, e, At(-1, 0, 0), kShown);
+        GrCloudAdvance(nullptr, cloud, 0.1f, {1, 0, 0}, 0, 0, nullptr, nullptr, nullptr);
+        GrCloudSetEmitterTransform(cloud, e, At(0, 0, 0), kShown);
+        emitter.advance->prevVelocity = {7, 0, 0};
+        emitter.advance->spawnTimer = 0;
+        const uint16_t before = emitter.particleCount;
+        GrCloudSetEmitterTransform(cloud, e, At(c.move, 0, 0), kShown);
+        GrCloudAdvance(nullptr, cloud, 0.1f, {1, 0, 0}, c.windSpeed, 0, nullptr, nullptr, nullptr);
+        EXPECT_EQ(emitter.particleCount - before, c.spawned) << c.emitterFlags << " " << c.move << " " << c.windSpeed;
+        if (!c.spawned) {
+            EXPECT_NEAR(emitter.advance->prevPosition.x, 0.0f, 1e-5f);
+            EXPECT_NEAR(emitter.advance->prevVelocity.x, 7.0f, 1e-5f);
+        }
+    }
+}
+
 // Activating a bone shape asks the next advance for the bones, with the
 // attached models' for the attached shape, once.
 TEST_F(GrCloudF, BoneShapesAskForTheBonesOnce) {
