@@ -244,10 +244,16 @@ TEST_F(GrCloudF, KillResponseAndDisabledObstacles) {
     IGrObstacle* plane = GrObstacleCreate(GR_OBSTACLE_PLANE, GR_OBSTACLE_KILL, 1, {10, 10, 0, 0}, 0, 0, 0);
     uint32_t e = 0;
     CIGrCloud* cloud = MakeColliding(plane, &e);
-    // Crosses the plane from below in this step.
+    // Crosses the plane from below in this step; the second, beside the
+    // plane, takes its slot already updated and is not stepped again.
     Place(cloud, e, {0, 0, -0.05f}, {0, 0, 1}, 5, 5);
+    Place(cloud, e, {20, 0, -0.05f}, {0, 0, 1}, 5, 5);
     Advance(cloud, 0.1f);
-    EXPECT_EQ(cloud->m_cloudData->emitters[e].particleCount, 0u);
+    ASSERT_EQ(cloud->m_cloudData->emitters[e].particleCount, 1u);
+    EXPECT_NEAR(cloud->m_cloudData->emitters[e].particles[0].life, 4.9f, 1e-5f);
+    EXPECT_NEAR(cloud->m_cloudData->emitters[e].particles[0].position.z, 0.05f, 1e-5f);
+    cloud->m_cloudData->emitters[e].particleCount = 0;
+    cloud->m_cloudData->particleCount = 0;
     plane->SetEnabled(0);
     Place(cloud, e, {0, 0, -0.05f}, {0, 0, 1}, 5, 5);
     Advance(cloud, 0.1f);
