@@ -400,6 +400,87 @@ TEST_F(GrCloudOutputF, QuadCornersIndicesAndFlipbookCells) {
     EXPECT_EQ(indices, (std::vector<uint16_t>{4, 5, 7, 7, 5, 6, 0, 1, 3, 3, 1, 2}));
 }
 
+// The quad's half axes, A = (q1 - q0) / 2 and B = (q0 - q3) / 2, for each
+// alignment, under an identity view (right x, up y, looking along +z), a
+// particle at (0, 0, 10) of half sizes 2 by 1.
+TEST_F(GrCloudOutputF, EachAlignmentSpansItsQuad) {
+    const float quarter = 1.5707964f;
+    const struct {
+        uint32_t alignment;
+        Vec3 dir, velocity;
+        float rotation;
+        Vec3 a, b;
+    } cases[] = {
+        {GR_CLOUD_ALIGN_CAMERA, {0, 0, 0}, {0, 0, 0}, quarter, {0, 2, 0}, {-1, 0, 0}},
+        {GR_CLOUD_ALIGN_EMITTER, {0, 0, 3}, {0, 0, 0}, 0, {0, 2, 0}, {1, 0, 0}},
+        {GR_CLOUD_ALIGN_EMITTER, {1, 0, 0}, {0, 0, 0}, 0, {0, 2, 0}, {0, 0, -1}},
+        {GR_CLOUD_ALIGN_EMITTER, {1, 0, 0}, {0, 0, 0}, quarter, {0, 0, -2}, {0, -1, 0}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {0, 0, 5}, 0, {0, 2, 0}, {1, 0, 0}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {4, 0, 0}, 0, {0, 2, 0}, {0, 0, -1}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {0, 0, 0}, 0, {0, 2, 0}, {1, 0, 0}},
+        {GR_CLOUD_ALIGN_VELOCITY_BACK, {0, 0, 0}, {4, 0, 0}, 0, {0, -2, 0}, {0, 0, -1}},
+        {GR_CLOUD_ALIGN_SCREEN_VELOCITY, {0, 0, 0}, {0, 3, 7}, 0, {0, 2, 0}, {-1, 0, 0}},
+        {GR_CLOUD_ALIGN_SCREEN_VELOCITY, {0, 0, 0}, {0, 0, 7}, 0, {2, 0, 0}, {0, 1, 0}},
+        {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {2, 0, 0}, 0, {2, 0, 0}, {0, 1, 0}},
+        {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {0, 0, 0}, 0, {2, 0, 0}, {0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        CIGrCloud* cloud = Make();
+        GrCloudEmitterData d = QuietEmitter();
+        d.alignmentType = c.alignment;
+        d.alignmentDir = c.dir;
+        const uint32_t e = GrCloudAddEmitter(cloud, d);
+        GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+        GrCloudParticle& p = Place(cloud, e, {0, 0, 10}, c.velocity, 1, 1);
+        p.scale = {2, 1};
+        p.rotation = c.rotation;
+        std::vector<uint16_t> indices;
+        const std::vector<Vertex> v = Output(cloud, &indices);
+        ASSERT_EQ(v.size(), 4u);
+        const Vec3 a = {(v[1].position.x - v[0].position.x) / 2, (v[1].position.y - v[0].position.y) / 2,
+                        (v[1].position.z - v[0].position.z) / 2};
+        const Vec3 b = {(v[0].position.x - v[3].position.x) / 2, (v[0].position.y - v[3].position.y) / 2,
+                        (v[0].position.z - v[3].position.z) / 2};
+        const float tolerance = 4e-3f;  // the fast normalisation's 12 bits
+        EXPECT_NEAR(a.x, c.a.x, tolerance) << c.alignment << " case a.x";
+        EXPECT_NEAR(a.y, c.a.y, tolerance) << c.alignment;
+        EXPECT_NEAR(a.z, c.a.z, tolerance) << c.alignment;
+        EXPECT_NEAR(b.x, c.b.x, tolerance) << c.alignment << " case b.x";
+        EXPECT_NEAR(b.y, c.b.y, tolerance) << c.alignment;
+        EXPECT_NEAR(b.z, c.b.z, tolerance) << c.alignment;
+        // q2 is the corner opposite q0.
+        EXPECT_NEAR(v[2].position.x + v[0].position.x, 0.0f, tolerance) << c.alignment;
+        EXPECT_NEAR(v[2].position.z + v[0].position.z, 20.0f, tolerance) << c.alignment;
+    }
+}
+
+// The edge pivot puts the particle on the middle of the q0-q3 edge; the
+// colour factors scale their bytes (held to 255) and the opacity curve the
+// alpha.
+TEST_F(GrCloudOutputF, EdgePivotColourFactorsAndOpacity) {
+    CIGrCloud* cloud = Make();
+    GrCloudEmitterData d = QuietEmitter();
+    d.flags = GR_CLOUD_FLAG_EDGE_PIVOT;
+    const uint32_t e = GrCloudAddEmitter(cloud, d);
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+    const float half = 0.5f, three = 3, two = 2;
+    GrCloudSetEmitterProperties(cloud, e, nullptr, &half, &three, nullptr, &two, nullptr, nullptr, nullptr, nullptr,
+                                nullptr);
+    const GrCloudCurveKey opacity[] = {{0, 0.5f}};
+    GrCloudSetEmitterOpacityCurve(cloud, e, 0, 1, opacity);
+    Place(cloud, e, {4, 5, 6}, {0, 0, 0}, 1, 1);
+    std::vector<uint16_t> indices;
+    const std::vector<Vertex> v = Output(cloud, &indices);
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_NEAR((v[0].position.x + v[3].position.x) / 2, 4.0f, 1e-5f);
+    EXPECT_NEAR((v[0].position.y + v[3].position.y) / 2, 5.0f, 1e-5f);
+    EXPECT_NEAR(v[1].position.x, 5.0f, 1e-5f);
+    // Opaque red: red halved (127), green 0 x 3, alpha 255 x 2 held to
+    // 255, then times the curve's 128 / 255.
+    for (const Vertex& corner : v)
+        EXPECT_EQ(corner.color, 0x807F0000u);
+}
+
 TEST_F(GrCloudOutputF, ColourSwingsFromBeginToEndAndBack) {
     CIGrCloud* cloud = Make();
     GrCloudEmitterData d = QuietEmitter();
