@@ -481,6 +481,60 @@ TEST_F(GrCloudOutputF, EdgePivotColourFactorsAndOpacity) {
         EXPECT_EQ(corner.color, 0x807F0000u);
 }
 
+// Screen-facing axes turn from the view into the world unless the particle
+// keeps view axes; a velocity-aligned quad pointing back mirrors its
+// flipbook cell when asked.
+TEST_F(GrCloudOutputF, ViewAxesTurnAndBackwardQuadsMirror) {
+    Mat34 view = Identity();  // right (0, 1, 0), up (-1, 0, 0)
+    view.m[0] = 0;
+    view.m[1] = 1;
+    view.m[4] = -1;
+    view.m[5] = 0;
+    for (const bool keep : {false, true}) {
+        CIGrCloud* cloud = Make();
+        GrCloudEmitterData d = QuietEmitter();
+        d.flags = keep ? GR_CLOUD_FLAG_VIEW_AXES : 0;
+        const uint32_t e = GrCloudAddEmitter(cloud, d);
+        GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+        Place(cloud, e, {0, 0, 10}, {0, 0, 0}, 1, 1).scale = {2, 1};
+        std::vector<Vertex> v(4);
+        std::vector<uint16_t> indices(6);
+        GrCloudOutput(cloud->m_cloudData, v.data(), 4, indices.data(), 6, Identity(), view, 0);
+        const float ax = (v[1].position.x - v[0].position.x) / 2, ay = (v[1].position.y - v[0].position.y) / 2;
+        const float bx = (v[0].position.x - v[3].position.x) / 2, by = (v[0].position.y - v[3].position.y) / 2;
+        EXPECT_NEAR(ax, keep ? 2.0f : 0.0f, 1e-5f) << keep;
+        EXPECT_NEAR(ay, keep ? 0.0f : 2.0f, 1e-5f) << keep;
+        EXPECT_NEAR(bx, keep ? 0.0f : -1.0f, 1e-5f) << keep;
+        EXPECT_NEAR(by, keep ? 1.0f : 0.0f, 1e-5f) << keep;
+    }
+    const struct {
+        uint32_t alignment, flags;
+        float vx;
+        bool mirrored;
+    } cases[] = {{GR_CLOUD_ALIGN_SCREEN_VELOCITY, GR_CLOUD_FLAG_FLIP_TO_DIRECTION, -2, true},
+                 {GR_CLOUD_ALIGN_SCREEN_VELOCITY, GR_CLOUD_FLAG_FLIP_TO_DIRECTION, 2, false},
+                 {GR_CLOUD_ALIGN_SCREEN_VELOCITY, 0, -2, false},
+                 {GR_CLOUD_ALIGN_STRETCH, GR_CLOUD_FLAG_FLIP_TO_DIRECTION, -2, true},
+                 {GR_CLOUD_ALIGN_STRETCH, GR_CLOUD_FLAG_FLIP_TO_DIRECTION, 2, false},
+                 {GR_CLOUD_ALIGN_STRETCH, 0, -2, false}};
+    for (const auto& c : cases) {
+        CIGrCloud* cloud = Make();
+        GrCloudEmitterData d = QuietEmitter();
+        d.alignmentType = c.alignment;
+        d.flags = c.flags;
+        const uint32_t e = GrCloudAddEmitter(cloud, d);
+        ASSERT_NE(GrCloudSetEmitterFlipbook(cloud, e, false, 2, 1, 0, 2, 0), nullptr);
+        GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+        Place(cloud, e, {0, 0, 10}, {c.vx, 0, 0}, 1, 1);
+        std::vector<uint16_t> indices;
+        const std::vector<Vertex> v = Output(cloud, &indices);
+        ASSERT_EQ(v.size(), 4u);
+        EXPECT_NEAR(v[0].v, c.mirrored ? 1.0f : 0.0f, 1e-6f) << c.alignment << " " << c.flags << " " << c.vx;
+        EXPECT_NEAR(v[3].v, c.mirrored ? 0.0f : 1.0f, 1e-6f) << c.alignment << " " << c.flags << " " << c.vx;
+        EXPECT_NEAR(v[1].u, 0.5f, 1e-6f);
+    }
+}
+
 TEST_F(GrCloudOutputF, ColourSwingsFromBeginToEndAndBack) {
     CIGrCloud* cloud = Make();
     GrCloudEmitterData d = QuietEmitter();
