@@ -58,6 +58,13 @@ protected:
         m_clouds.push_back(cloud);
         return cloud;
     }
+    // A cloud with one shown emitter of this description at the origin.
+    CIGrCloud* MakeShown(const GrCloudEmitterData& d, uint32_t* emitter) {
+        CIGrCloud* cloud = Make();
+        *emitter = GrCloudAddEmitter(cloud, d);
+        GrCloudSetEmitterTransform(cloud, *emitter, Identity(), kShown);
+        return cloud;
+    }
     static bool Advance(CIGrCloud* cloud, float dt) {
         return GrCloudAdvance(nullptr, cloud, dt, {0, 0, 0}, 0, 0, nullptr, nullptr, nullptr);
     }
@@ -425,12 +432,11 @@ TEST_F(GrCloudOutputF, EachAlignmentSpansItsQuad) {
         {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {0, 0, 0}, 0, {2, 0, 0}, {0, 1, 0}},
     };
     for (const auto& c : cases) {
-        CIGrCloud* cloud = Make();
         GrCloudEmitterData d = QuietEmitter();
         d.alignmentType = c.alignment;
         d.alignmentDir = c.dir;
-        const uint32_t e = GrCloudAddEmitter(cloud, d);
-        GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+        uint32_t e = 0;
+        CIGrCloud* cloud = MakeShown(d, &e);
         GrCloudParticle& p = Place(cloud, e, {0, 0, 10}, c.velocity, 1, 1);
         p.scale = {2, 1};
         p.rotation = c.rotation;
@@ -518,13 +524,12 @@ TEST_F(GrCloudOutputF, ViewAxesTurnAndBackwardQuadsMirror) {
                  {GR_CLOUD_ALIGN_STRETCH, GR_CLOUD_FLAG_FLIP_TO_DIRECTION, 2, false},
                  {GR_CLOUD_ALIGN_STRETCH, 0, -2, false}};
     for (const auto& c : cases) {
-        CIGrCloud* cloud = Make();
         GrCloudEmitterData d = QuietEmitter();
         d.alignmentType = c.alignment;
         d.flags = c.flags;
-        const uint32_t e = GrCloudAddEmitter(cloud, d);
+        uint32_t e = 0;
+        CIGrCloud* cloud = MakeShown(d, &e);
         ASSERT_NE(GrCloudSetEmitterFlipbook(cloud, e, false, 2, 1, 0, 2, 0), nullptr);
-        GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
         Place(cloud, e, {0, 0, 10}, {c.vx, 0, 0}, 1, 1);
         std::vector<uint16_t> indices;
         const std::vector<Vertex> v = Output(cloud, &indices);
