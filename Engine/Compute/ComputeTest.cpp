@@ -1,5 +1,6 @@
 #include "Engine/Compute/Compute.h"
 
+#include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Kits/Compute/ComputeDriver.h"
 
@@ -60,22 +61,82 @@ TEST_F(Compute, DriverWithoutAnEntryPointFailsInit) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("LoadLibrary \"nvcuda.dll\" failed!"), std::string::npos);
 }
 
+int s_contextDevice = -1;
+cd::CUresult RecordedContext(cd::CUcontext* context, unsigned flags, cd::CUdevice device) {
+    s_contextDevice = device;
+    using Create = cd::CUresult (*)(cd::CUcontext*, unsigned, cd::CUdevice);
+    return reinterpret_cast<Create>(cd::LibraryLookup(cd::CpuDriver(), "cuCtxCreate"))(context, flags, device);
+}
+
+// The context goes on the first device of the most multiprocessors; none
+// with any fails.
 TEST_F(Compute, TheDeviceWithStrictlyMoreProcessorsWins) {
+    const cd::Library* full = cd::CpuDriver();
+    std::vector<cd::Entry> entries(full->entries, full->entries + full->count);
+    for (cd::Entry& e : entries)
+        if (std::strcmp(e.name, "cuCtxCreate") == 0)
+            e.function = reinterpret_cast<void*>(&RecordedContext);
+    const cd::Library recorded = {full->name, entries.data(), entries.size()};
+    ComputeSetLibraryForTest(&recorded);
     const struct {
         std::vector<int> counts;
-        bool ok;
-    } cases[] = {{{8, 8}, true}, {{8, 16}, true}, {{0, 0}, false}};
+        int chosen;
+    } cases[] = {{{8, 8}, 0}, {{8, 16}, 1}, {{16, 8}, 0}, {{0, 4, 4}, 1}, {{2, 6, 3, 6}, 1}, {{0, 0}, -1}};
     for (const auto& c : cases) {
         cd::CpuDriverSetDevicesForTest(c.counts.data(), static_cast<int>(c.counts.size()));
-        EXPECT_EQ(ComputeInit(false), c.ok);
+        s_contextDevice = -1;
+        EXPECT_EQ(ComputeInit(false), c.chosen >= 0) << c.counts.size();
+        EXPECT_EQ(s_contextDevice, c.chosen) << c.counts.size() << " devices, first " << c.counts[0];
+        EXPECT_EQ(ComputeGetRefCount(), c.chosen >= 0 ? 1u : 0u);
         ComputeShutdown();
     }
 }
 
-TEST_F(Compute, GraphicsBindNeedsADevice) {
-    CGrLogCapture log;
-    EXPECT_FALSE(ComputeInit(true));
-    EXPECT_TRUE(log.Logged("DirectX 9 device must be created before Compute for graphics bind."));
+cd::CUresult FailedContext(cd::CUcontext*, unsigned, cd::CUdevice) {
+    return 999;
+}
+cd::CUresult FailedGraphicsContext(cd::CUcontext*, cd::CUdevice*, unsigned, void*) {
+    return 998;
+}
+
+// A graphics-bound context needs the device; a context the driver refuses
+// is logged with its error and holds no reference.
+TEST_F(Compute, ContextsNeedTheGraphicsDeviceAndTheDriversConsent) {
+    {
+        CGrLogCapture log;
+        EXPECT_FALSE(ComputeInit(true));
+        EXPECT_TRUE(log.Logged("DirectX 9 device must be created before Compute for graphics bind."));
+        EXPECT_FALSE(log.Logged("CUDA context creation failed"));
+        EXPECT_EQ(ComputeGetRefCount(), 0u);
+    }
+    CGrTestDevice graphics;
+    ASSERT_TRUE(graphics.Get());
+    const int before = cd::CpuDriverLiveContexts();
+    EXPECT_TRUE(ComputeInit(true));
+    EXPECT_EQ(ComputeGetRefCount(), 1u);
+    EXPECT_EQ(cd::CpuDriverLiveContexts(), before + 1);
+    ComputeShutdown();
+    EXPECT_EQ(cd::CpuDriverLiveContexts(), before);
+
+    const cd::Library* full = cd::CpuDriver();
+    std::vector<cd::Entry> entries(full->entries, full->entries + full->count);
+    for (cd::Entry& e : entries) {
+        if (std::strcmp(e.name, "cuCtxCreate") == 0)
+            e.function = reinterpret_cast<void*>(&FailedContext);
+        else if (std::strcmp(e.name, "cuD3D9CtxCreate") == 0)
+            e.function = reinterpret_cast<void*>(&FailedGraphicsContext);
+    }
+    const cd::Library refusing = {full->name, entries.data(), entries.size()};
+    ComputeResetForTest();
+    ComputeSetLibraryForTest(&refusing);
+    for (const bool bind : {true, false}) {
+        CGrLogCapture log;
+        EXPECT_FALSE(ComputeInit(bind)) << bind;
+        EXPECT_TRUE(log.Logged(bind ? "CUDA context creation failed with error: 998"
+                                    : "CUDA context creation failed with error: 999"))
+            << bind;
+        EXPECT_EQ(ComputeGetRefCount(), 0u) << bind;
+    }
 }
 
 TEST_F(Compute, ModulesFunctionsAndStreamsGetTypedHandles) {

@@ -181,31 +181,43 @@ TEST_F(PostProcPassesGl, APassDrawnIntoASurfaceAfterTheBackBufferLandsThere) {
 // A one-pixel impulse through the horizontal blur against the four taps
 // worked out on the CPU: each tap's weight split between the two pixels
 // its offset falls between.
-TEST_F(PostProcPassesGl, HorizontalBlurSpreadsAnImpulseByTheTapWeights) {
-    constexpr uint32_t X0 = 30, Y0 = 10;
-    constexpr float VALUE = 120, INTENSITY = 0.5f;
-    std::vector<uint32_t> pattern(W * H, 0xFF000000u);
-    pattern[Y0 * W + X0] = 0xFF000000u | static_cast<uint32_t>(VALUE) << 16;
-    Source(POST_SURFACE_WORK, pattern, W, H);
-    m_passes.BlurHorizontal(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, 1.0f, INTENSITY);
-    const std::vector<uint32_t> out = ReadBack();
-
+// Each blur spreads an impulse along its own axis only.
+TEST_F(PostProcPassesGl, BlursSpreadAnImpulseByTheTapWeights) {
+    constexpr float VALUE = 120;
     const float offsets[4] = {-2.24766f, -0.444672f, 1.33924f, 3.0f};
     const float weights[4] = {0.147914f, 0.487427f, 0.328026f, 0.0366328f};
-    float total = 0;
-    for (uint32_t x = 0; x < W; ++x) {
-        float expected = 0;
-        for (int i = 0; i < 4; ++i)
-            expected += weights[i] * std::max(0.0f, 1.0f - std::fabs(x + offsets[i] - X0));
-        expected *= VALUE * (1 + INTENSITY);
-        const float got = Channel(out[Y0 * W + x], 16);
-        EXPECT_NEAR(got, expected, 2.0f) << "x " << x;
-        total += got;
-        // Other rows stay black; green and blue stay zero.
-        EXPECT_EQ(out[(Y0 + 1) * W + x] & 0xFFFFFF, 0u);
-        EXPECT_EQ(out[Y0 * W + x] & 0xFFFF, 0u);
+    const struct {
+        bool vertical;
+        uint32_t x0, y0;
+        float intensity;
+    } cases[] = {{false, 30, 10, 0.5f}, {true, 20, 12, 1.0f}};
+    for (const auto& c : cases) {
+        std::vector<uint32_t> pattern(W * H, 0xFF000000u);
+        pattern[c.y0 * W + c.x0] = 0xFF000000u | static_cast<uint32_t>(VALUE) << 16;
+        Source(POST_SURFACE_WORK, pattern, W, H);
+        if (c.vertical)
+            m_passes.BlurVertical(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, 1.0f, c.intensity);
+        else
+            m_passes.BlurHorizontal(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, 1.0f, c.intensity);
+        const std::vector<uint32_t> out = ReadBack();
+        // Along the axis: the taps' tent weights; beside it: black.
+        const uint32_t length = c.vertical ? H : W, centre = c.vertical ? c.y0 : c.x0;
+        float total = 0;
+        for (uint32_t i = 0; i < length; ++i) {
+            float expected = 0;
+            for (int k = 0; k < 4; ++k)
+                expected += weights[k] * std::max(0.0f, 1.0f - std::fabs(i + offsets[k] - centre));
+            expected *= VALUE * (1 + c.intensity);
+            const uint32_t at = c.vertical ? i * W + c.x0 : c.y0 * W + i;
+            const uint32_t beside = c.vertical ? i * W + c.x0 + 1 : (c.y0 + 1) * W + i;
+            const float got = Channel(out[at], 16);
+            EXPECT_NEAR(got, expected, 2.0f) << c.vertical << " at " << i;
+            total += got;
+            EXPECT_EQ(out[beside] & 0xFFFFFF, 0u) << c.vertical << " at " << i;
+            EXPECT_EQ(out[at] & 0xFFFF, 0u) << c.vertical << " at " << i;
+        }
+        EXPECT_NEAR(total, VALUE * (1 + c.intensity), 6.0f) << c.vertical;
     }
-    EXPECT_NEAR(total, VALUE * (1 + INTENSITY), 6.0f);
 }
 
 // The quarter-size copy averages each 4 x 4 block, less the threshold.
@@ -1040,6 +1052,124 @@ TEST_F(PostProcPassesGl, ResettingTheTargetPutsBackTheViewportThePassesChanged) 
     Dx9GetDdi()->SetViewportNow(other);
     m_targets.ResetTarget();
     EXPECT_FLOAT_NEAR(viewport(), std::vector<float>(other, other + 4));
+}
+
+}  // namespace
+
+namespace {
+
+// The intensity down-sample weighs the block's colour by its luminance
+// before the threshold comes off.
+TEST_F(PostProcPassesGl, IntensityDownSampleWeighsTheColourByItsLuminance) {
+    Source(POST_SURFACE_WORK, std::vector<uint32_t>(4 * W * 4 * H, 0xFFC86432u), 4 * W, 4 * H);
+    const float threshold[4] = {0.05f, 0, 0.02f, 0};
+    m_passes.DownSample(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, threshold, true);
+    const uint32_t pixel = ReadBack()[(H / 2) * W + W / 2];
+    const float c[3] = {200 / 255.0f, 100 / 255.0f, 50 / 255.0f};
+    const float l = 0.2125f * c[0] + 0.7154f * c[1] + 0.0721f * c[2];
+    EXPECT_NEAR(Channel(pixel, 16), 255 * (c[0] * l - threshold[0]), 1.5f);
+    EXPECT_NEAR(Channel(pixel, 8), 255 * (c[1] * l - threshold[1]), 1.5f);
+    EXPECT_NEAR(Channel(pixel, 0), 255 * (c[2] * l - threshold[2]), 1.5f);
+}
+
+// Screen-mode bloom: 1 - (1 - c) x (1 - 2b) in place of c + 2b.
+TEST_F(PostProcPassesGl, ScreenModeBloomNeverPassesWhite) {
+    Source(POST_SURFACE_QUARTER_A, std::vector<uint32_t>((W / 4) * (H / 4), 0xFF203060u), W / 4, H / 4);
+    PostProc::CombineParams p = {};
+    p.variant = 0x4;
+    p.bloomTint[0] = p.bloomTint[1] = p.bloomTint[2] = p.bloomTint[3] = 1;
+    p.saturation = 1;
+    for (const uint32_t grey : {0x40u, 0xC0u}) {
+        Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, 0xFF000000u | grey * 0x010101u), W, H);
+        m_passes.Combine(POST_SURFACE_WORK, POST_SURFACE_QUARTER_A, POST_SURFACE_BACK_BUFFER, p);
+        const uint32_t pixel = ReadBack()[(H / 2) * W + W / 2];
+        const float c = grey / 255.0f;
+        const uint32_t shifts[3] = {16, 8, 0};
+        const float bloom[3] = {0x20 / 255.0f, 0x30 / 255.0f, 0x60 / 255.0f};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(Channel(pixel, shifts[i]), 255 * (1 - (1 - c) * (1 - 2 * bloom[i])), 1.5f)
+                << grey << " channel " << i;
+    }
+    // The wave bit (no amplitude) keeps the bloom added.
+    p.variant = 0x1;
+    Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, 0xFF404040u), W, H);
+    m_passes.Combine(POST_SURFACE_WORK, POST_SURFACE_QUARTER_A, POST_SURFACE_BACK_BUFFER, p);
+    const uint32_t added = ReadBack()[(H / 2) * W + W / 2];
+    EXPECT_NEAR(Channel(added, 16), 0x40 + 2 * 0x20, 1.5f);
+    EXPECT_NEAR(Channel(added, 0), 0x40 + 2 * 0x60, 1.5f);
+}
+
+// The colour key compares hues channel by channel, with the exponent held
+// to 0..1: 3 acts as 1, -1 as 0 (a full key of the strength).
+TEST_F(PostProcPassesGl, ColourKeyUsesEachKeyChannelAndClampsTheExponent) {
+    Source(POST_SURFACE_WORK, std::vector<uint32_t>(W * H, 0xFFC86464u), W, H);
+    Source(POST_SURFACE_QUARTER_A, std::vector<uint32_t>((W / 4) * (H / 4), 0xFF000000u), W / 4, H / 4);
+    PostProc::CombineParams p = {};
+    p.variant = 0x8;
+    p.saturation = 1;
+    p.keyStrength = 0.5f;
+    p.keyColour[0] = 1;
+    p.keyColour[1] = 0.5f;
+    p.keyColour[2] = 0.25f;
+    p.tint[0] = 1;
+    p.tint[1] = 0.5f;
+    p.tint[2] = 0;
+    const float c[3] = {200 / 255.0f, 100 / 255.0f, 100 / 255.0f};
+    const float l = 0.2125f * c[0] + 0.7154f * c[1] + 0.0721f * c[2];
+    const float keyMean = (1 + 0.5f + 0.25f) / 3, pixMean = (c[0] + c[1] + c[2]) / 3;
+    float distance = 0;
+    for (int i = 0; i < 3; ++i)
+        distance += std::fabs(c[i] / pixMean - p.keyColour[i] / keyMean) / 3;
+    const struct {
+        float exponent, used;
+    } cases[] = {{3.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {-1.0f, 0.0f}};
+    for (const auto& e : cases) {
+        p.keyExponent = e.exponent;
+        m_passes.Combine(POST_SURFACE_WORK, POST_SURFACE_QUARTER_A, POST_SURFACE_BACK_BUFFER, p);
+        const uint32_t pixel = ReadBack()[(H / 2) * W + W / 2];
+        const float k = std::pow(1 - distance, e.used) * p.keyStrength;
+        const uint32_t shifts[3] = {16, 8, 0};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(Channel(pixel, shifts[i]), 255 * (c[i] + k * (p.tint[i] * l - c[i])), 1.5f)
+                << e.exponent << " channel " << i;
+    }
+    // Without its bit (here with only the wave bit) the key does nothing,
+    // whatever its strength.
+    for (const uint32_t variant : {0x0u, 0x1u}) {
+        p.variant = variant;
+        m_passes.Combine(POST_SURFACE_WORK, POST_SURFACE_QUARTER_A, POST_SURFACE_BACK_BUFFER, p);
+        const uint32_t pixel = ReadBack()[(H / 2) * W + W / 2];
+        EXPECT_NEAR(Channel(pixel, 16), 200.0f, 1.5f) << variant;
+        EXPECT_NEAR(Channel(pixel, 8), 100.0f, 1.5f) << variant;
+    }
+}
+
+// A scale of 1.5 shows the middle half of the source across the target:
+// column x samples the source at 0.5 (x + 0.5) / W + 0.25.
+TEST_F(PostProcPassesGl, BlendScaledScalesTheSourceAboutTheCentre) {
+    std::vector<uint32_t> ramp(W * H);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x)
+            ramp[y * W + x] = 0xFF000000u | (x * 4) << 16;
+    // Scale 1 copies texel for texel: the half-texel shift is the source's
+    // own, not that of the pass before.
+    Source(POST_SURFACE_QUARTER_A, std::vector<uint32_t>((W / 4) * (H / 4), 0xFF000000u), W / 4, H / 4);
+    m_passes.Copy(POST_SURFACE_QUARTER_A, POST_SURFACE_BACK_BUFFER, false);
+    Source(POST_SURFACE_WORK, Stripes(), W, H);
+    const float unscaled[2] = {1, 1};
+    m_passes.BlendScaled(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, 1.0f, unscaled, false);
+    const std::vector<uint32_t> copy = ReadBack();
+    for (uint32_t x = 0; x < W; ++x)
+        EXPECT_NEAR(Channel(copy[(H / 2) * W + x], 16), (x & 1) ? 200.0f : 0.0f, 2.0f) << x;
+
+    Source(POST_SURFACE_WORK, ramp, W, H);
+    const float scale[2] = {1.5f, 1.5f};
+    m_passes.BlendScaled(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, 1.0f, scale, false);
+    const std::vector<uint32_t> out = ReadBack();
+    for (const uint32_t x : {2u, 16u, 32u, 48u, 61u}) {
+        const float u = 0.5f * (x + 0.5f) / W + 0.25f;
+        EXPECT_NEAR(Channel(out[(H / 2) * W + x], 16), 4 * (u * W - 0.5f), 3.0f) << x;
+    }
 }
 
 }  // namespace

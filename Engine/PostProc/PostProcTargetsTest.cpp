@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -221,6 +224,95 @@ TEST_F(Targets, DeviceCopiesTakeNoFilterAndNoOtherSize) {
         EXPECT_DEATH(passes.Copy(c.from, c.to, c.bilinear), c.message);
     }
     targets.SetStateRestore(nullptr);
+}
+
+// Every surface requested: made in the set's order, bound in the
+// realisation order (the depth ones with no colour), and on a rebuild the
+// scene and depth surfaces made anew while the others keep their textures.
+TEST_F(Targets, SurfacesAreMadeAndBoundInTheirOrders) {
+    constexpr uint32_t EVERY = 0x3FFFFE;
+    device.SetBackBuffer(64, 32);
+    targets.Request(EVERY);
+    ASSERT_FALSE(targets.Failed());
+    const uint32_t made[] = {1, 2, 3, 4, 9, 5, 11, 6, 7, 8, 10, 19, 21, 20, 17, 18, 15, 16, 12, 13, 14};
+    for (uint32_t i = 0; i < std::size(made); ++i)
+        EXPECT_EQ(CFakePostProcDevice::Index(targets.GetTexture(made[i])), i + 1) << "surface " << made[i];
+
+    device.calls.clear();
+    device.resetCount = 1;
+    ASSERT_TRUE(targets.Update());
+    std::vector<std::string> expected;
+    for (const uint32_t s : {1, 10, 2, 3, 4, 19, 21, 9, 20, 5, 6, 11, 7, 8, 17, 18, 15, 16, 12, 13, 14}) {
+        const std::string index = std::to_string(CFakePostProcDevice::Index(targets.GetTexture(s)));
+        expected.push_back(s == 10 || s == 19 || s == 21 ? "targets 0 " + index : "target " + index);
+    }
+    expected.push_back("target+depth 0");
+    EXPECT_EQ(device.calls, expected);
+
+    CIGrTexture* before[23];
+    for (uint32_t s = 0; s < 23; ++s)
+        before[s] = targets.GetTexture(s);
+    device.SetBackBuffer(128, 64);
+    ASSERT_TRUE(targets.Update());
+    for (uint32_t s = 1; s < 22; ++s) {
+        const bool remade = s == 1 || s == 10 || s == 19 || s == 21;
+        EXPECT_EQ(targets.GetTexture(s) != before[s], remade) << "surface " << s;
+        EXPECT_EQ(device.Of(before[s]).live, !remade) << "surface " << s;
+    }
+    EXPECT_EQ(device.Of(targets.GetTexture(2)).dims.x, 128u);
+    EXPECT_EQ(device.Of(targets.GetTexture(7)).dims.x, 8u);
+    EXPECT_EQ(device.Of(targets.GetTexture(17)).dims.x, 1024u);
+}
+
+// A surface bound with depth and then without it is bound again: the
+// cached pair follows every binding.
+TEST_F(Targets, TheDepthOfABindingIsCachedBothWays) {
+    device.SetBackBuffer(64, 32);
+    targets.Request(ALL_BASE);
+    device.calls.clear();
+    const std::string quarter = std::to_string(CFakePostProcDevice::Index(targets.GetTexture(5)));
+    const std::string depth = std::to_string(CFakePostProcDevice::Index(targets.GetTexture(10)));
+    targets.SetTarget(5, false);
+    targets.SetTarget(5, true);
+    targets.SetTarget(5, false);
+    targets.SetTarget(5, false);
+    targets.SetTarget(5, true);
+    targets.SetTarget(5, true);
+    const std::vector<std::string> expected = {"target " + quarter, "targets " + quarter + " " + depth,
+                                               "target " + quarter, "targets " + quarter + " " + depth};
+    EXPECT_EQ(device.calls, expected);
+}
+
+// A change of target is flushed before and after (the passes draw at
+// once); the back buffer always comes with the device's depth, as does a
+// surface asked with depth when there is no readable depth surface.
+TEST_F(Targets, TargetChangesAreFlushedAndTheBackBufferKeepsItsDepth) {
+    device.SetBackBuffer(64, 32);
+    targets.Request(0x27E | 1u << POST_SURFACE_SHADOW);
+    EXPECT_NE(targets.GetTexture(POST_SURFACE_SHADOW), nullptr);
+    EXPECT_EQ(targets.GetTexture(POST_SURFACE_SHADOW_MOMENTS), nullptr);
+    EXPECT_EQ(targets.GetTexture(POST_SURFACE_SHADOW_B), nullptr);
+    EXPECT_EQ(targets.GetTexture(POST_SURFACE_DEPTH), nullptr);
+    const std::string quarter = std::to_string(CFakePostProcDevice::Index(targets.GetTexture(5)));
+    device.calls.clear();
+    device.flushes = 0;
+    targets.SetTarget(5, true);
+    EXPECT_EQ(device.flushes, 2u);
+    targets.SetTarget(5, true);
+    EXPECT_EQ(device.flushes, 2u);
+    targets.SetTarget(POST_SURFACE_BACK_BUFFER, false);
+    EXPECT_EQ(device.flushes, 4u);
+    const std::vector<std::string> expected = {"target+depth " + quarter, "target+depth 0"};
+    EXPECT_EQ(device.calls, expected);
+    // The back buffer bound so is what a reset returns to: nothing to bind.
+    targets.ResetTarget();
+    EXPECT_EQ(device.calls.size(), 2u);
+
+    // A reset realises each surface between two flushes.
+    device.resetCount = 3;
+    device.flushes = 0;
+    ASSERT_TRUE(targets.Update());
+    EXPECT_EQ(device.flushes, 2u * 8u);
 }
 
 TEST(PostProcImageSize, CountsLevelsInKib) {

@@ -85,7 +85,9 @@ public:
     std::vector<uint32_t> uploaded;
     Mat44 projection = {{2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 1, 1, 0, 0, -1, 0}};
     float depthRange[2] = {1, 101};
+    uint32_t flushes = 0;
     int Flush() override {
+        ++flushes;
         if (m_pendingFailure) {
             m_pendingFailure = false;
             return 0;
