@@ -718,6 +718,36 @@ TEST_F(TrnBuildTest, TheNearTestTakesTheFartherAxisOutsideTheChunkAndIsStrict) {
     EXPECT_EQ(m_build->Chunk(1, 0)->flags & (nearFlags | CHUNK_FLAG_DETAIL_PENDING), 0u);
 }
 
+// A far chunk refined again installs its new geometry into the models it
+// has: no model is made, and both models draw the new geoset.
+TEST_F(TrnBuildTest, NewFarGeometryReplacesTheGeosetOfTheInstalledModels) {
+    Heights hills(2, 1, Hills);
+    Make(hills);
+    const wchar* textures[1] = {u"textures/none.dds"};
+    CTrnMaterialMgr* materials = m_client->GetMaterials();
+    materials->SetLayer(1, 0, TRN_LAYER_FAR, TRN_DEFAULT_FVF, u"materials/terrain.mat", 1, textures);
+    materials->SetLayer(1, 0, TRN_LAYER_FADER, TRN_DEFAULT_FVF, u"materials/fader.mat", 0, nullptr);
+    m_build->SetNearDistance(0.0f);
+    Settle(Above(-200, 16));
+    const CTrnChunk* chunk = m_build->Chunk(1, 0);
+    ASSERT_TRUE(chunk && chunk->model && chunk->faderModel);
+    CIGrModel* model = chunk->model;
+    CIGrModel* fader = chunk->faderModel;
+    const CIGrGeoset* before = chunk->geoset;
+    const uint32_t triangles = chunk->triangleCount;
+    const uint32_t made = m_gr.models;
+    Settle(Above(48, 16));
+    ASSERT_FALSE(chunk->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
+    EXPECT_GT(chunk->triangleCount, triangles) << "refined near the camera";
+    EXPECT_NE(chunk->geoset, before);
+    EXPECT_EQ(chunk->model, model);
+    EXPECT_EQ(chunk->faderModel, fader);
+    EXPECT_EQ(m_gr.models, made);
+    EXPECT_EQ(model->Sub(0).pointer.geoset.active, chunk->geoset);
+    EXPECT_EQ(fader->Sub(0).pointer.geoset.active, chunk->geoset);
+    EXPECT_EQ(chunk->pendingGeoset, nullptr);
+}
+
 TEST_F(TrnBuildTest, AbsentChunksAreNeverBuiltAndOnlyAnimatedOnesMoveTheirTextures) {
     Heights flat(3, 1, [](int, int) { return -100.0f; });
     // Stored flags: bit 0 set keeps projection; 2 absent, 8 animated.
