@@ -1385,6 +1385,7 @@ TEST_F(TrnBuildTest, AChunkBuiltBeforeThePagedImageWasReadyBuildsItsMaterialsAga
     const std::array<uint8_t, 4> red{255, 0, 0, 255};
     EXPECT_EQ(m_gr.colours, (std::vector<std::array<uint8_t, 4>>{red}));
     const CIGrMaterial* provisional = chunk->material;
+    CIGrModel* model = chunk->model;
     for (int frame = 0; frame < 5; ++frame)
         m_client->UpdateCamera(camera, camera, 1);
     EXPECT_EQ(m_build->QueuedTasks(), 0u);
@@ -1397,6 +1398,10 @@ TEST_F(TrnBuildTest, AChunkBuiltBeforeThePagedImageWasReadyBuildsItsMaterialsAga
     m_client->UpdateCamera(camera, camera, 1);
     Settle(camera);
     EXPECT_NE(chunk->material, provisional);
+    // Into the model it has, which now draws it.
+    EXPECT_EQ(chunk->model, model);
+    EXPECT_EQ(model->Sub(0).material, chunk->material);
+    EXPECT_EQ(chunk->pendingMaterial, nullptr);
     EXPECT_EQ(image.pageGets, 1u);
     EXPECT_EQ(image.loads, (std::vector<CFakePagedImage::Key>{{1, 0}}));
     EXPECT_EQ(page->GetRefCount(), 2u);  // the image's and the installed material's
