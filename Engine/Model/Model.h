@@ -10,6 +10,7 @@
 #include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
 #include "Core/Collections/List.h"
+#include "Engine/Model/ModelAnimDataSource.h"
 #include "Engine/Model/ModelConstraint.h"
 #include "Engine/Model/ModelEffectLights.h"
 #include "Engine/Model/ModelGraphics.h"
@@ -344,7 +345,7 @@ struct ModelShaderConstant {
     float value[4];
 };
 
-class CModel final : public IModel {
+class CModel final : public IModel, public IAnimationDataSource {
     friend class CModelFileManager;
 
 public:
@@ -746,6 +747,26 @@ public:
     bool HasMirrorPairs() const { return m_mirrorPairs != nullptr; }
     void SetMirrored(bool on);
     uint32_t NewControlId();
+
+    // The animation data source (ModelAnimDataSource.cpp, ModelAnim.cpp).
+    const CModelVisTrackBones* GetVisTrackBones(const ModelAnimationData* animation) override;
+    uint32_t FindUVAnim(uint32_t uvAnimId, uint32_t* submodel, uint32_t* input) const override;
+    uint32_t FindNextUVAnim(uint32_t uvAnimId, uint32_t index, uint32_t* submodel, uint32_t* input) const override;
+    bool HasStreaks() const override;
+    uint32_t GetStreak(uint64_t token) const override;
+    uint32_t GetNextStreak(uint32_t index, uint64_t token) const override;
+    uint32_t GetStreakAnchor(uint32_t streak, uint64_t token) const override;
+    uint32_t GetNextStreakAnchor(uint32_t streak, uint32_t index, uint64_t token) const override;
+    bool HasClouds() const override;
+    void GetCloudAndEmitter(uint64_t token, uint32_t* cloud, uint32_t* emitter) const override;
+    bool HasLightning() const override;
+    void GetLightningAndBolt(uint64_t token, uint32_t* lightning, uint32_t* bolt) const override;
+    bool ResolveAnimation(CModelFile* file, uint64_t token, uint64_t reportToken, CModelAnimPrepared* request,
+                          bool quiet) override;
+    uint32_t NewAnimationId(uint32_t* out) override;
+    bool FindAnimationBanks(uint32_t count, const uint64_t* tokens, ModelAnimBankMatch* result, bool quiet) override;
+    const ModelRootMotion* FindRootMotion(uint64_t token) const override;
+
     void PlayDefaultAnimation();
     // Binds the controls made before the skeleton existed.
     void BindDeferredControls();

@@ -36,15 +36,6 @@ bool s_rootTransformReported;
 uint32_t s_unnamedBankCount;
 constexpr uint32_t BANK_MEM_CATEGORY = 97;
 
-struct Resolved {
-    uint64_t token = 0;
-    ModelAnimBankDirectory* bank = nullptr;
-    float length = 0.0f;
-    // No bank holds it yet, but a bank whose file is not read yet comes
-    // first in the search and may.
-    bool pending = false;
-};
-
 // The clouds, lightning systems and streaks of the model as sample groups:
 // each emitter's and anchor's bone (bolts have none).
 struct CModelEffectPlan {
@@ -85,7 +76,7 @@ struct CModelEffectPlan {
     }
 };
 
-Resolved Resolve(ModelAnimBankDirectory* banks, uint64_t requested) {
+ModelAnimBankMatch Resolve(ModelAnimBankDirectory* banks, uint64_t requested) {
     uint64_t candidates[1 + MODEL_MAX_ANIM_FALLBACKS];
     candidates[0] = requested;
     const uint32_t count = 1 + ModelAnimGetFallbacks(requested, candidates + 1, MODEL_MAX_ANIM_FALLBACKS);
@@ -95,7 +86,7 @@ Resolved Resolve(ModelAnimBankDirectory* banks, uint64_t requested) {
     for (uint32_t c = 0; c < count; ++c)
         for (ModelAnimBankDirectory* bank = banks; bank; bank = bank->m_next) {
             if (!bank->RefreshTable()) {
-                Resolved waiting;
+                ModelAnimBankMatch waiting;
                 waiting.pending = true;
                 return waiting;
             }
@@ -213,8 +204,8 @@ void TellMissing(const TFArray<IModelNotify*>& notifiers, uint64_t token) {
 
 // The animation of a resolved token in a ready bank file: the animation
 // itself, or the parts of a compound.
-bool ModelPrepareAnimation(CModel* model, CModelFile* bankFile, uint64_t resolved, uint64_t requested,
-                           CModelAnimPrepared* prepared, bool quiet) {
+bool CModel::ResolveAnimation(CModelFile* bankFile, uint64_t resolved, uint64_t requested,
+                              CModelAnimPrepared* prepared, bool quiet) {
     ASSERTMSG(bankFile, "bank");
     const ModelSkeletonData* skeletonData = bankFile->GetSkeletonData();
     prepared->source = skeletonData ? skeletonData->grannyModel : nullptr;
@@ -232,11 +223,27 @@ bool ModelPrepareAnimation(CModel* model, CModelFile* bankFile, uint64_t resolve
     }
     if (!found) {
         if (!quiet)
-            LogMissing(model, requested);
+            LogMissing(this, requested);
         return false;
     }
     if (!prepared->controlId)
-        prepared->controlId = model->NewControlId();
+        NewAnimationId(&prepared->controlId);
+    return true;
+}
+
+uint32_t CModel::NewAnimationId(uint32_t* out) {
+    *out = NewControlId();
+    return *out;
+}
+
+bool CModel::FindAnimationBanks(uint32_t count, const uint64_t* tokens, ModelAnimBankMatch* result, bool quiet) {
+    if (!m_skeleton)
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        result[i] = Resolve(m_animationBanks, tokens[i]);
+        if (!result[i].bank && !result[i].pending && !quiet)
+            LogMissing(this, tokens[i]);
+    }
     return true;
 }
 
@@ -556,7 +563,8 @@ void CModel::PlayAnimations(uint32_t layerId, uint32_t count, const CModelAnimRe
         const CModelAnimRequest& request = requests[i];
         ASSERTMSG(request.token, "animations[index] != 0 && \"Zero animation token passed to IModel::PlayAnimations\"");
         const bool quiet = (request.flags & REQUEST_FLAG_QUIET) != 0;
-        const Resolved resolved = Resolve(m_animationBanks, request.token);
+        ModelAnimBankMatch resolved;
+        FindAnimationBanks(1, &request.token, &resolved, quiet);
         if (resolved.pending) {
             // A bank not read yet may hold it: the play waits for the banks.
             CModelAnimLayer* layer = state->GetLayer(layerId, true, layerSkeleton);
@@ -566,15 +574,13 @@ void CModel::PlayAnimations(uint32_t layerId, uint32_t count, const CModelAnimRe
             continue;
         }
         if (!resolved.bank) {
-            if (!quiet)
-                LogMissing(this, request.token);
             if (request.flags & REQUEST_FLAG_NOTIFY_MISSING)
                 TellMissing(m_notifiers, request.token);
             continue;
         }
         CModelFile* bankFile = resolved.bank->bankModelFile;
         if (bankFile->IsReady()) {
-            ModelPrepareAnimation(this, bankFile, resolved.token, request.token, &prepared[i], quiet);
+            ResolveAnimation(bankFile, resolved.token, request.token, &prepared[i], quiet);
             continue;
         }
         CModelAnimLayer* layer = state->GetLayer(layerId, true, layerSkeleton);
@@ -617,12 +623,12 @@ void CModel::BindDeferredControls() {
                 continue;
             const bool quiet = (control->m_requestFlags & REQUEST_FLAG_QUIET) != 0;
             if (!control->m_bankFile) {
-                const Resolved resolved = Resolve(m_animationBanks, control->GetName());
+                const uint64_t name = control->GetName();
+                ModelAnimBankMatch resolved;
+                FindAnimationBanks(1, &name, &resolved, quiet);
                 if (resolved.pending)
                     continue;
                 if (!resolved.bank) {
-                    if (!quiet)
-                        LogMissing(this, control->GetName());
                     if (control->m_requestFlags & REQUEST_FLAG_NOTIFY_MISSING)
                         TellMissing(m_notifiers, control->GetName());
                     control->Bind(nullptr, 0.0f);
@@ -640,7 +646,7 @@ void CModel::BindDeferredControls() {
             CModelAnimPrepared prepared = {};
             prepared.controlId = control->GetId();
             float length = 0.0f;
-            if (ModelPrepareAnimation(this, control->m_bankFile, control->m_resolvedToken, control->GetName(),
+            if (ResolveAnimation(control->m_bankFile, control->m_resolvedToken, control->GetName(),
                                       &prepared, quiet))
                 for (ModelAnimBankDirectory* bank = m_animationBanks; bank; bank = bank->m_next)
                     if (bank->bankModelFile == control->m_bankFile && bank->Find(control->m_resolvedToken, &length))

@@ -137,20 +137,24 @@ public:
 
     // Cloud emitters and lightning bolts: one set per entry whose token
     // names an item of the model.
-    template <typename Entry, typename Find>
+    using HasFn = bool (CModel::*)() const;
+    using FindFn = void (CModel::*)(uint64_t, uint32_t*, uint32_t*) const;
+    template <typename Entry>
     void EffectSets(const PackArray<Entry>& entries, PackArray<ModelTrackTypeData> Entry::*list, uint32_t bound,
-                    const char* boundText, const char* emptyText, Find find, std::vector<CAnimEffectSet>* sets) {
+                    const char* boundText, const char* emptyText, HasFn has, FindFn find,
+                    std::vector<CAnimEffectSet>* sets) {
+        if (!(m_model->*has)())
+            return;
         for (uint32_t i = 0; i < entries.count; ++i) {
             const Entry entry = RecordAt(entries, i);
             const int32_t bone = m_model->GetBoneIndex(entry.bone);
             if (bone < 0)
                 continue;
-            int32_t group = -1, item = -1;
-            find(m_model, entry.bone, &group, &item);
-            if (group < 0 || item < 0)
+            uint32_t group, item;
+            (m_model->*find)(entry.bone, &group, &item);
+            if (group == MODEL_ANIM_NO_INDEX || item == MODEL_ANIM_NO_INDEX)
                 continue;
-            CAnimEffectSet set{static_cast<uint32_t>(group), static_cast<uint32_t>(item), static_cast<uint32_t>(bone),
-                               {}};
+            CAnimEffectSet set{group, item, static_cast<uint32_t>(bone), {}};
             if (Pairs(entry.*list, bound, boundText, emptyText, &set.pairs))
                 sets->push_back(std::move(set));
         }
@@ -158,13 +162,19 @@ public:
 
     // Every anchor of every streak the entries name gets its own set.
     void StreakSets(const PackArray<ModelStreakAnim>& entries, std::vector<CAnimEffectSet>* sets) {
+        if (!m_model->HasStreaks())
+            return;
         std::vector<std::pair<uint32_t, uint32_t>> found;
         for (uint32_t i = 0; i < entries.count; ++i) {
             const ModelStreakAnim entry = RecordAt(entries, i);
             for (uint32_t a = 0; a < entry.anchorAnim.count; ++a) {
                 const ModelAnchorAnim anchor = RecordAt(entry.anchorAnim, a);
                 found.clear();
-                ModelAnimFindStreakAnchors(m_model, entry.bone, anchor.bone, &found);
+                for (uint32_t streak = m_model->GetStreak(entry.bone); streak != MODEL_ANIM_NO_INDEX;
+                     streak = m_model->GetNextStreak(streak, entry.bone))
+                    for (uint32_t at = m_model->GetStreakAnchor(streak, anchor.bone); at != MODEL_ANIM_NO_INDEX;
+                         at = m_model->GetNextStreakAnchor(streak, at, anchor.bone))
+                        found.push_back({streak, at});
                 if (found.empty())
                     continue;
                 std::vector<CAnimPropertyPair> pairs;
@@ -288,65 +298,6 @@ uint32_t CAnimSubControlData::AddSampleSlot(const Kit::KitVectorTrack* track, co
     return static_cast<uint32_t>(m_slots.size() - 1);
 }
 
-const std::vector<int32_t>* ModelAnimGetVisTrackBones(CModel* model, const ModelAnimationData* animation) {
-    const uint32_t count = animation ? animation->visTrackData.count : 0;
-    if (!count)
-        return nullptr;
-    CModelVisTrackBones& node = model->EnsureAnimState()->m_visTrackBones[animation->token];
-    if (node.trackCount == count && node.bones.size() == count) {
-        node.tracks = animation->visTrackData.data;
-        return &node.bones;
-    }
-    node.trackCount = count;
-    node.tracks = animation->visTrackData.data;
-    node.bones.resize(count);
-    for (uint32_t t = 0; t < count; ++t)
-        node.bones[t] = model->GetBoneIndex(RecordAt(animation->visTrackData, t).boneToken);
-    return &node.bones;
-}
-
-void ModelAnimFindCloudEmitter(const CModel* model, uint64_t token, int32_t* cloud, int32_t* emitter) {
-    *cloud = *emitter = -1;
-    if (!model->m_cloudc)
-        return;
-    const std::vector<ModelCloudEntry>& clouds = model->m_cloudc->clouds;
-    for (uint32_t c = 0; c < clouds.size(); ++c)
-        for (uint32_t e = 0; e < clouds[c].emitters.size(); ++e)
-            if (clouds[c].emitters[e].token == token) {
-                *cloud = static_cast<int32_t>(c);
-                *emitter = static_cast<int32_t>(e);
-                return;
-            }
-}
-
-void ModelAnimFindLightningBolt(const CModel* model, uint64_t token, int32_t* lightning, int32_t* bolt) {
-    *lightning = *bolt = -1;
-    if (!model->m_lightningc)
-        return;
-    const std::vector<ModelLightningEntry>& systems = model->m_lightningc->systems;
-    for (uint32_t s = 0; s < systems.size(); ++s)
-        for (uint32_t b = 0; b < systems[s].bolts.size(); ++b)
-            if (systems[s].bolts[b].token == token) {
-                *lightning = static_cast<int32_t>(s);
-                *bolt = static_cast<int32_t>(b);
-                return;
-            }
-}
-
-void ModelAnimFindStreakAnchors(const CModel* model, uint64_t streakToken, uint64_t anchorToken,
-                                std::vector<std::pair<uint32_t, uint32_t>>* out) {
-    if (!model->m_streakc)
-        return;
-    const std::vector<ModelStreakEntry>& streaks = model->m_streakc->streaks;
-    for (uint32_t s = 0; s < streaks.size(); ++s) {
-        if (streaks[s].token != streakToken)
-            continue;
-        for (uint32_t a = 0; a < streaks[s].anchors.size(); ++a)
-            if (streaks[s].anchors[a].token == anchorToken)
-                out->push_back({s, a});
-    }
-}
-
 void CAnimSubControlData::Build(CModel* model, const ModelAnimationData* part, float partStart, float totalLength) {
     ASSERTMSG(!m_built, "!m_built && \"Sub control is being built more than once\"");
     m_built = true;
@@ -356,8 +307,8 @@ void CAnimSubControlData::Build(CModel* model, const ModelAnimationData* part, f
     m_totalLength = totalLength;
     if (!part)
         return;
-    if (const std::vector<int32_t>* bones = ModelAnimGetVisTrackBones(model, part))
-        m_visibilityBones = *bones;
+    if (const CModelVisTrackBones* bones = model->GetVisTrackBones(part))
+        m_visibilityBones = bones->bones;
     CResolver resolve(model, part, this);
     resolve.BoneSets(part->bcAnim, &ModelBoneConstraintAnim::bcTrackData, MODEL_ANIM_BONE_CONSTRAINT_PROPERTY_TYPES,
                      "type < MODEL_ANIM_BONE_CONSTRAINT_PROPERTY_TYPES", "srcCurr->bcTrackDataCount",
@@ -366,11 +317,12 @@ void CAnimSubControlData::Build(CModel* model, const ModelAnimationData* part, f
                      "type < MODEL_ANIM_LIGHT_PROPERTY_TYPES", "lightAnim.lightTrackDataCount", &m_lights);
     resolve.EffectSets(part->lightningAnim, &ModelLightningAnim::lightningTrackData,
                        MODEL_ANIM_LIGHTNING_BOLT_PROPERTY_TYPES, "type < MODEL_ANIM_LIGHTNING_BOLT_PROPERTY_TYPES",
-                       "lightningAnim.lightningTrackDataCount", ModelAnimFindLightningBolt, &m_lightnings);
+                       "lightningAnim.lightningTrackDataCount", &CModel::HasLightning, &CModel::GetLightningAndBolt,
+                       &m_lightnings);
     resolve.MatConsts(part->matConstAnim, &m_matConsts);
     resolve.EffectSets(part->cloudAnim, &ModelCloudAnim::cloudTrackData, MODEL_ANIM_CLOUD_PROPERTY_TYPES,
                        "type < MODEL_ANIM_CLOUD_PROPERTY_TYPES", "cloudAnim.cloudTrackDataCount",
-                       ModelAnimFindCloudEmitter, &m_clouds);
+                       &CModel::HasClouds, &CModel::GetCloudAndEmitter, &m_clouds);
     resolve.StreakSets(part->streakAnim, &m_streaks);
     resolve.UvSets(part->uvAnimData, &m_uvTransforms);
     resolve.TokenMaps(part->tokenMapAnims, &m_matConsts, &m_uvTransforms);
@@ -464,15 +416,16 @@ void CAnimSubControlData::Sample(const Kit::KitControl* kit, const Kit::KitTrack
             continue;
         AddPairs(state->GetStreakAnchorAccumulator(set.group, set.item), set.pairs, weight, true);
     }
-    for (const CAnimPropertySet& set : m_uvTransforms)
-        for (const ModelSubmodelTextureInput& input : m_model->m_submodelTextureInputs) {
-            if (input.uvAnimId != set.key)
-                continue;
-            CAnimUvTransformNode* node =
-                state->GetUvTransformNode(input.submodel | (static_cast<uint64_t>(input.uvPSInputIndex) << 32));
+    for (const CAnimPropertySet& set : m_uvTransforms) {
+        const uint32_t id = static_cast<uint32_t>(set.key);
+        uint32_t submodel, input;
+        for (uint32_t at = m_model->FindUVAnim(id, &submodel, &input); at != MODEL_ANIM_NO_INDEX;
+             at = m_model->FindNextUVAnim(id, at, &submodel, &input)) {
+            CAnimUvTransformNode* node = state->GetUvTransformNode(submodel | (static_cast<uint64_t>(input) << 32));
             for (const CAnimPropertyPair& pair : set.pairs)
                 node->accumulator.Add(pair.type, m_slots[pair.slot].value[0], w);
         }
+    }
     for (const CAnimMatConstEntry& entry : m_matConsts)
         state->GetMatConstNode(entry.key)->Add(m_slots[entry.slot].value, w);
     for (const std::vector<uint32_t>& set : m_morphWeights)

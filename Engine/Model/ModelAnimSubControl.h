@@ -26,21 +26,6 @@ class CFloatAccumulator;
 class CModel;
 struct ModelAnimationData;
 
-// The bone of each visibility track of the animation (-1 for a token the
-// model lacks), resolved once per animation token and kept by the model;
-// null when it has none. A token seen again with another track count is
-// resolved again.
-const std::vector<int32_t>* ModelAnimGetVisTrackBones(CModel* model, const ModelAnimationData* animation);
-
-// The effect items a bone token names: the first cloud emitter, the first
-// lightning bolt, and every (streak, anchor) pair; -1 (nothing added) when
-// the model has none. Items are matched by the file's token itself, not by
-// the bone it resolves to.
-void ModelAnimFindCloudEmitter(const CModel* model, uint64_t token, int32_t* cloud, int32_t* emitter);
-void ModelAnimFindLightningBolt(const CModel* model, uint64_t token, int32_t* lightning, int32_t* bolt);
-void ModelAnimFindStreakAnchors(const CModel* model, uint64_t streakToken, uint64_t anchorToken,
-                                std::vector<std::pair<uint32_t, uint32_t>>* out);
-
 // One evaluated value: a vector track's (or, without one, a constant).
 struct CAnimSampleSlot {
     uint64_t key;  // the token of the track's name; 0 for a constant

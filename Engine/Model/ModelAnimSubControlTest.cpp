@@ -292,16 +292,24 @@ TEST_F(ModelAnimSubControlTest, APlayedAnimationsTracksReachTheLightAndTheBoneCo
 }
 
 TEST_F(ModelAnimSubControlTest, VisibilityBonesAreResolvedOncePerAnimationAndHideBetweenKeyPairs) {
+    EXPECT_EQ(m_model->GetVisTrackBones(&m_part), nullptr) << "no visibility tracks";
+    EXPECT_EQ(m_model->GetVisTrackBones(nullptr), nullptr);
     float keys[2] = {1.0f, 2.0f};
     ModelVisTrackData tracks[2] = {{m_hand, {2, keys}}, {TokenFromStringA("tail"), {2, keys}}};
     m_part.token = TokenFromStringA("blink");
     m_part.visTrackData = {2, tracks};
-    const std::vector<int32_t>* bones = ModelAnimGetVisTrackBones(m_model, &m_part);
+    const CModelVisTrackBones* bones = m_model->GetVisTrackBones(&m_part);
     ASSERT_TRUE(bones);
-    EXPECT_EQ(*bones, (std::vector<int32_t>{1, -1}));
-    EXPECT_EQ(ModelAnimGetVisTrackBones(m_model, &m_part), bones) << "kept for the token";
+    EXPECT_EQ(bones->bones, (std::vector<int32_t>{1, -1}));
+    // The same token and count again: the bones are not looked up again,
+    // though these records name other ones.
+    ModelVisTrackData again[2] = {tracks[1], tracks[0]};
+    m_part.visTrackData = {2, again};
+    EXPECT_EQ(m_model->GetVisTrackBones(&m_part), bones) << "kept for the token";
+    EXPECT_EQ(bones->bones, (std::vector<int32_t>{1, -1}));
+    EXPECT_EQ(bones->tracks, again) << "the second call's tracks replace the first's";
     m_part.visTrackData = {1, tracks + 1};
-    EXPECT_EQ(*ModelAnimGetVisTrackBones(m_model, &m_part), (std::vector<int32_t>{-1})) << "a new count resolves again";
+    EXPECT_EQ(m_model->GetVisTrackBones(&m_part)->bones, (std::vector<int32_t>{-1})) << "a new count resolves again";
     // The root hides from 0.25 to 0.5, from 0.75 to 1.25 and from 1.5 on.
     float rootKeys[6] = {0.25f, 0.5f, 0.75f, 1.25f, 1.5f, 5.0f};
     ModelVisTrackData three[3] = {tracks[0], tracks[1], {TokenFromStringA("root"), {6, rootKeys}}};
@@ -491,4 +499,83 @@ TEST_F(ModelAnimSubControlTest, EffectItemsFindTheirItemsByTokenAndTakeTheirWeig
     sub.Sample(ControlAt(1.0f), nullptr, &shrunk);
     EXPECT_EQ(shrunk.GetCloudEmitterCount(0), 0u);
     shrunk.Destroy();
+}
+
+TEST_F(ModelAnimSubControlTest, TheDataSourceFindsEffectItemsAndTextureInputsInOrder) {
+    const uint64_t root = TokenFromStringA("root"), tail = TokenFromStringA("tail");
+    IAnimationDataSource* source = m_model;
+    EXPECT_FALSE(source->HasClouds() || source->HasLightning() || source->HasStreaks()) << "no effects";
+    ModelCloudComponent emptyClouds;
+    m_model->m_cloudc = &emptyClouds;
+    EXPECT_FALSE(source->HasClouds()) << "a component without clouds";
+
+    // Two clouds share the root: the first in order answers.
+    ModelCloudComponent clouds;
+    clouds.clouds.resize(2);
+    clouds.clouds[0].emitters.resize(2);
+    clouds.clouds[0].emitters[0].token = tail;
+    clouds.clouds[0].emitters[1].token = root;
+    clouds.clouds[1].emitters.resize(1);
+    clouds.clouds[1].emitters[0].token = root;
+    ModelLightningComponent lightnings;
+    lightnings.systems.resize(2);
+    lightnings.systems[1].bolts.resize(2);
+    lightnings.systems[1].bolts[0].token = tail;
+    lightnings.systems[1].bolts[1].token = root;
+    m_model->m_cloudc = &clouds;
+    m_model->m_lightningc = &lightnings;
+    struct Case {
+        bool cloud;
+        uint64_t token;
+        uint32_t group, item;
+    } cases[] = {{true, root, 0, 1}, {true, tail, 0, 0}, {true, m_hand, NONE, NONE},
+                 {false, root, 1, 1}, {false, m_hand, NONE, NONE}};
+    for (const Case& c : cases) {
+        uint32_t group = 7, item = 7;
+        if (c.cloud)
+            source->GetCloudAndEmitter(c.token, &group, &item);
+        else
+            source->GetLightningAndBolt(c.token, &group, &item);
+        EXPECT_EQ(group, c.group) << c.cloud << " " << c.token;
+        EXPECT_EQ(item, c.item) << c.cloud << " " << c.token;
+    }
+
+    // Streaks 0 and 2 carry the root; anchors 1 and 2 of streak 2 the hand.
+    ModelStreakComponent streaks;
+    streaks.streaks.resize(3);
+    streaks.streaks[0].token = root;
+    streaks.streaks[1].token = tail;
+    streaks.streaks[2].token = root;
+    streaks.streaks[2].anchors = {{0, root, 0, 0, 0}, {1, m_hand, 1, 0, 0}, {1, m_hand, 2, 0, 0}};
+    m_model->m_streakc = &streaks;
+    EXPECT_TRUE(source->HasClouds() && source->HasLightning() && source->HasStreaks());
+    EXPECT_EQ(source->GetStreak(root), 0u);
+    EXPECT_EQ(source->GetNextStreak(0, root), 2u);
+    EXPECT_EQ(source->GetNextStreak(2, root), NONE) << "after the last";
+    EXPECT_EQ(source->GetStreak(m_hand), NONE);
+    EXPECT_EQ(source->GetStreakAnchor(2, m_hand), 1u);
+    EXPECT_EQ(source->GetNextStreakAnchor(2, 1, m_hand), 2u);
+    EXPECT_EQ(source->GetNextStreakAnchor(2, 2, m_hand), NONE);
+    EXPECT_EQ(source->GetStreakAnchor(0, m_hand), NONE) << "a streak without anchors";
+    m_model->m_cloudc = nullptr;
+    m_model->m_lightningc = nullptr;
+    m_model->m_streakc = nullptr;
+
+    // Texture inputs of id 3 at 0 and 2; from the last one nothing is left.
+    m_model->m_submodelTextureInputs.Add({2, 3, 1});
+    m_model->m_submodelTextureInputs.Add({4, 9, 0});
+    m_model->m_submodelTextureInputs.Add({5, 3, 2});
+    uint32_t submodel = 7, input = 7;
+    EXPECT_EQ(source->FindUVAnim(3, &submodel, &input), 0u);
+    EXPECT_EQ(submodel, 2u);
+    EXPECT_EQ(input, 1u);
+    EXPECT_EQ(source->FindNextUVAnim(3, 0, &submodel, &input), 2u);
+    EXPECT_EQ(submodel, 5u);
+    EXPECT_EQ(input, 2u);
+    EXPECT_EQ(source->FindNextUVAnim(3, 2, &submodel, &input), NONE);
+    EXPECT_EQ(submodel, NONE);
+    EXPECT_EQ(input, NONE);
+    EXPECT_EQ(source->FindUVAnim(9, &submodel, &input), 1u);
+    EXPECT_EQ(source->FindUVAnim(8, &submodel, &input), NONE);
+    m_model->m_submodelTextureInputs.SetCount(0);
 }

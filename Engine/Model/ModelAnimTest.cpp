@@ -178,6 +178,8 @@ TEST_F(ModelAnimTest, PlaysBeforeTheSkeletonExistsBindWhenTheFilesAreReady) {
     m_assets.Put(u"later.mdl", AnimatedFile({m_walk, m_run}));
     CModel* model = ModelCreate(u"later.mdl", 0, 0, nullptr, MODEL_MEM_CATEGORY, 2);
     ASSERT_FALSE(model->HasSkeleton());
+    ModelAnimBankMatch match;
+    EXPECT_FALSE(model->FindAnimationBanks(1, &m_run, &match, false)) << "no banks without a skeleton";
     const CModelAnimRequest requests[2] = {Request(m_run), Request(TokenFromStringA("fly"))};
     IAnimationControl* controls[2] = {};
     model->PlayAnimations(0, 2, requests, controls);
@@ -196,6 +198,12 @@ TEST_F(ModelAnimTest, PlaysBeforeTheSkeletonExistsBindWhenTheFilesAreReady) {
     // The animation the bank lacks is reported once it is known to be missing.
     EXPECT_FALSE(controls[1]->IsActive());
     EXPECT_EQ(m_log.Count("Missing anim or fallbacks: fly", LOG_ERROR), 1u);
+    const uint64_t tokens[2] = {m_run, TokenFromStringA("fly")};
+    ModelAnimBankMatch matches[2];
+    ASSERT_TRUE(model->FindAnimationBanks(2, tokens, matches, true));
+    EXPECT_TRUE(matches[0].bank && matches[0].token == m_run);
+    EXPECT_FALSE(matches[1].bank || matches[1].pending);
+    EXPECT_EQ(m_log.Count("Missing anim or fallbacks: fly", LOG_ERROR), 1u) << "quiet";
     model->Release();
 }
 

@@ -40,31 +40,6 @@ std::vector<T> CopyKeys(const PackArray<float>& values, uint32_t keyCount) {
     return out;
 }
 
-// The root motion of a sequence: the first bank that holds the token gives
-// the file, whose table (sorted by token, high word first) is halved.
-const ModelRootMotion* FindRootMotion(const CModel* model, uint64_t sequence) {
-    const ModelAnimBankDirectory* bank = model->m_animationBanks;
-    while (bank && !bank->Find(sequence, nullptr))
-        bank = bank->m_next;
-    const ModelFileRootMotion* root = bank && bank->bankModelFile ? bank->bankModelFile->m_rootData : nullptr;
-    if (!root || !root->rootMotions.data)
-        return nullptr;
-    const ModelRootMotion* motions = static_cast<const ModelRootMotion*>(root->rootMotions.data);
-    uint32_t low = 0, high = root->rootMotions.count;
-    while (low < high) {
-        const uint32_t mid = low + (high - low) / 2;
-        uint64_t token;
-        memcpy(&token, &motions[mid].sequence, sizeof(token));
-        if (token == sequence)
-            return &motions[mid];
-        if (ModelAnimTokenLess(token, sequence))
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return nullptr;
-}
-
 // The weighted mean of the layer's playing controls' root motion at their
 // clocks; zero and identity without weight.
 void SampleLayerRootMotion(const CModel* model, const CModelAnimLayer* layer, Vec3* position, Quat* rotation) {
@@ -77,7 +52,7 @@ void SampleLayerRootMotion(const CModel* model, const CModelAnimLayer* layer, Ve
     layer->GetBoundKitControls(&bound);
     for (const CModelAnimLayer::CBoundKitControl& control : bound) {
         const Kit::KitControl* kit = control.kit;
-        const ModelRootMotion* motion = FindRootMotion(model, control.animation->token);
+        const ModelRootMotion* motion = model->FindRootMotion(control.animation->token);
         if (!motion)
             continue;
         const float w = Kit::KitGetControlEffectiveWeight(kit);

@@ -181,8 +181,11 @@ TEST_F(ModelQueryTest, RootMotionIsTheHoldingBanksRecordOfTheSequence) {
         float position[3] = {9, 9, 9}, rotation[4];
         query->SampleRootMotion(position, rotation);
         EXPECT_NEAR(position[0], c.x, 1e-5) << c.tokens.size() << " records";
+        EXPECT_EQ(model->FindRootMotion(w) != nullptr, c.x != 0.0f) << c.tokens.size() << " records";
         bank->m_rootData = nullptr;
     }
+    EXPECT_EQ(model->FindRootMotion(w), nullptr) << "the holding bank's file has no root chunk";
+    EXPECT_EQ(model->FindRootMotion(TokenFromStringA("swim")), nullptr) << "no bank holds it";
     model->GetGeometryFile()->m_rootData = nullptr;
     query->Release();
     model->Release();

@@ -313,23 +313,40 @@ TEST_F(MapFileConversionTest, AVersion12TerrainKeepsItsBlocksAndLosesItsFader) {
 }
 
 TEST_F(MapFileConversionTest, OldHeightsThatDoNotFitTheDimensionsAreReportedAndLeftForTheTerrainToRefuse) {
-    float heights[3] = {1.5f, -2.0f, 7.25f};
-    TerrainV10 terrain{};
-    terrain.dims[0] = 32;
-    terrain.dims[1] = 64;
-    terrain.heightMapArray = {3, heights};
-    const Bytes file =
-        MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_TERRAIN, 10, Layout::PackMapTerrainV10, &terrain}});
-    NPackFile::CPackFile* pf = MapTest::Parse(file);
-    ASSERT_TRUE(pf);
-    EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_CONVERTED);
-    EXPECT_EQ(m_log.Count(u"height map of 3 samples does not fit 32 x 64", LOG_ERROR), 1u);
-    const auto* converted = static_cast<const TerrainV14*>(pf->LockChunk(MAP_CHUNK_TERRAIN, 14, nullptr));
-    ASSERT_TRUE(converted);
-    EXPECT_EQ(converted->heightMapArray.count, 3u);
-    EXPECT_EQ(converted->materials, nullptr);
-    pf->UnlockChunk(MAP_CHUNK_TERRAIN);
-    pf->Release();
+    // Sample counts other than width x height, or sides that are not whole
+    // chunks; an empty height map is left empty without a word.
+    const struct {
+        uint32_t width, height, count;
+        const char16_t* error;
+    } cases[] = {
+        {32, 64, 3, u"height map of 3 samples does not fit 32 x 64"},
+        {40, 32, 1280, u"height map of 1280 samples does not fit 40 x 32"},
+        {32, 40, 1280, u"height map of 1280 samples does not fit 32 x 40"},
+        {32, 32, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        TestSupport::CLogLines log;
+        std::vector<float> heights(c.count, 1.5f);
+        TerrainV10 terrain{};
+        terrain.dims[0] = c.width;
+        terrain.dims[1] = c.height;
+        terrain.heightMapArray = {c.count, heights.data()};
+        const Bytes file =
+            MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_TERRAIN, 10, Layout::PackMapTerrainV10, &terrain}});
+        NPackFile::CPackFile* pf = MapTest::Parse(file);
+        ASSERT_TRUE(pf);
+        EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_CONVERTED);
+        if (c.error)
+            EXPECT_EQ(log.Count(c.error, LOG_ERROR), 1u) << c.width << " x " << c.height;
+        else
+            EXPECT_TRUE(log.Texts(LOG_ERROR).empty());
+        const auto* converted = static_cast<const TerrainV14*>(pf->LockChunk(MAP_CHUNK_TERRAIN, 14, nullptr));
+        ASSERT_TRUE(converted);
+        EXPECT_EQ(converted->heightMapArray.count, c.count) << c.width << " x " << c.height;
+        EXPECT_EQ(converted->materials, nullptr);
+        pf->UnlockChunk(MAP_CHUNK_TERRAIN);
+        pf->Release();
+    }
 }
 
 TEST_F(MapFileConversionTest, AChunkTheMapTypeDoesNotNameIsLeftUnconverted) {

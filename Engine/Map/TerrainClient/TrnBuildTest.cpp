@@ -656,6 +656,10 @@ TEST_F(TrnBuildTest, AQualityChangeCompletesItsWorkInTheCallAndReflectionsSetThe
     Settle(Above(16, 16));
     EXPECT_FALSE(m_build->Chunk(3, 0)->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
     EXPECT_EQ(m_build->Chunk(3, 0)->model->Sub(0).info & GrSubmodel::PASS_FLAG_MASK, 2u);
+    // Installed models are terrain models, enabled, tagged 'trn '.
+    EXPECT_EQ(m_build->Chunk(3, 0)->model->Kind(), TRN_MODEL_KIND);
+    EXPECT_TRUE(m_build->Chunk(3, 0)->model->Sub(0).info & GrSubmodel::ENABLE);
+    EXPECT_EQ(m_gr.tags.back(), TRN_MODEL_TAG);
     // Quality 2: near within 9216, so chunk 3 (7680 away) turns near.
     TerrainClientSetPref(MAP_PREF_TRN_QUALITY, 2);
     TerrainClientSetPref(MAP_PREF_REFLECTIONS, 1);
@@ -669,6 +673,79 @@ TEST_F(TrnBuildTest, AQualityChangeCompletesItsWorkInTheCallAndReflectionsSetThe
     TerrainClientSetPref(MAP_PREF_REFLECTIONS, 0);
     m_client->ApplyTerrainPrefs();
     EXPECT_EQ(chunk->model->Sub(0).info & GrSubmodel::PASS_FLAG_MASK, 2u);
+    // Turned on again with nothing to rebuild: the installed models change.
+    TerrainClientSetPref(MAP_PREF_REFLECTIONS, 1);
+    m_client->ApplyTerrainPrefs();
+    EXPECT_EQ(m_build->QueuedTasks(), 0u);
+    EXPECT_EQ(chunk, m_build->Chunk(3, 0));
+    EXPECT_EQ(chunk->model->Sub(0).info & GrSubmodel::PASS_FLAG_MASK, 3u);
+    EXPECT_EQ(m_build->Chunk(0, 0)->model->Sub(0).info & GrSubmodel::PASS_FLAG_MASK, 3u);
+}
+
+// The near test measures how far the camera lies outside the chunk's square
+// along the farther axis; a chunk is near while that is below the near
+// distance, and leaving it takes its near flags away.
+TEST_F(TrnBuildTest, TheNearTestTakesTheFartherAxisOutsideTheChunkAndIsStrict) {
+    Heights flat(3, 1, [](int, int) { return -100.0f; });
+    Make(flat);
+    // Chunk 1 covers vertices 32 to 64 across and 0 to 32 down.
+    const struct {
+        float vx, vy;
+        float distance;
+    } cases[] = {
+        {48, 16, 0},        {10, 16, 2112},   {80, 16, 1536}, {48, -10, 960},
+        {48, 40, 768},      {10, 40, 2112},   {70, -20, 1920},
+    };
+    for (const auto& c : cases) {
+        m_build->SetNearDistance(1000.0f);
+        Settle(Above(c.vx, c.vy));
+        const CTrnChunk* chunk = m_build->Chunk(1, 0);
+        ASSERT_TRUE(chunk && chunk->FlagTest(CHUNK_FLAG_BUILT));
+        EXPECT_NEAR(chunk->distance, c.distance, 0.01f) << c.vx << ", " << c.vy;
+        EXPECT_EQ(chunk->FlagTest(CHUNK_FLAG_NEAR), c.distance < 1000.0f) << c.vx << ", " << c.vy;
+    }
+    // Exactly at the near distance is far; just inside is near, with the
+    // near detail asked for; out again, every near flag goes.
+    const uint32_t nearFlags = CHUNK_FLAG_NEAR | CHUNK_FLAG_FULL_BOXES | CHUNK_FLAG_NEAR_DETAIL;
+    m_build->SetNearDistance(2112.0f);
+    Settle(Above(10, 16));
+    EXPECT_EQ(m_build->Chunk(1, 0)->flags & nearFlags, 0u);
+    m_build->SetNearDistance(2113.0f);
+    Settle(Above(10, 33));
+    EXPECT_EQ(m_build->Chunk(1, 0)->flags & nearFlags, nearFlags);
+    m_build->SetNearDistance(1000.0f);
+    Settle(Above(10, 16));
+    EXPECT_EQ(m_build->Chunk(1, 0)->flags & (nearFlags | CHUNK_FLAG_DETAIL_PENDING), 0u);
+}
+
+// A far chunk refined again installs its new geometry into the models it
+// has: no model is made, and both models draw the new geoset.
+TEST_F(TrnBuildTest, NewFarGeometryReplacesTheGeosetOfTheInstalledModels) {
+    Heights hills(2, 1, Hills);
+    Make(hills);
+    const wchar* textures[1] = {u"textures/none.dds"};
+    CTrnMaterialMgr* materials = m_client->GetMaterials();
+    materials->SetLayer(1, 0, TRN_LAYER_FAR, TRN_DEFAULT_FVF, u"materials/terrain.mat", 1, textures);
+    materials->SetLayer(1, 0, TRN_LAYER_FADER, TRN_DEFAULT_FVF, u"materials/fader.mat", 0, nullptr);
+    m_build->SetNearDistance(0.0f);
+    Settle(Above(-200, 16));
+    const CTrnChunk* chunk = m_build->Chunk(1, 0);
+    ASSERT_TRUE(chunk && chunk->model && chunk->faderModel);
+    CIGrModel* model = chunk->model;
+    CIGrModel* fader = chunk->faderModel;
+    const CIGrGeoset* before = chunk->geoset;
+    const uint32_t triangles = chunk->triangleCount;
+    const uint32_t made = m_gr.models;
+    Settle(Above(48, 16));
+    ASSERT_FALSE(chunk->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
+    EXPECT_GT(chunk->triangleCount, triangles) << "refined near the camera";
+    EXPECT_NE(chunk->geoset, before);
+    EXPECT_EQ(chunk->model, model);
+    EXPECT_EQ(chunk->faderModel, fader);
+    EXPECT_EQ(m_gr.models, made);
+    EXPECT_EQ(model->Sub(0).pointer.geoset.active, chunk->geoset);
+    EXPECT_EQ(fader->Sub(0).pointer.geoset.active, chunk->geoset);
+    EXPECT_EQ(chunk->pendingGeoset, nullptr);
 }
 
 TEST_F(TrnBuildTest, AbsentChunksAreNeverBuiltAndOnlyAnimatedOnesMoveTheirTextures) {
@@ -684,6 +761,10 @@ TEST_F(TrnBuildTest, AbsentChunksAreNeverBuiltAndOnlyAnimatedOnesMoveTheirTextur
     ASSERT_TRUE(m_build->Chunk(1, 0));
     EXPECT_FALSE(m_build->Chunk(1, 0)->FlagTest(CHUNK_FLAG_BUILT));
     EXPECT_FALSE(m_build->Chunk(1, 0)->model);
+    // Its neighbours do not link to it; the outer sides have no one.
+    for (uint32_t x : {0u, 2u})
+        for (const CTrnChunk* n : m_build->Chunk(x, 0)->neighbours)
+            EXPECT_EQ(n, nullptr) << x;
     ASSERT_TRUE(m_build->Chunk(0, 0)->model && m_build->Chunk(2, 0)->model);
     m_client->Animate(1.0f);
     ASSERT_EQ(m_gr.transforms.size(), 1u);
@@ -1069,6 +1150,7 @@ TEST_F(TrnBuildTest, AnimatedTextureTransformsMoveOnlyWithTheirParameters) {
 
 TEST_F(TrnBuildTest, ATextureThatCannotBeMadeIsReplacedByARedOneAndTheFaderGetsItsOwnModel) {
     Heights flat(1, 1, [](int, int) { return -100.0f; });
+    flat.SetChunkFlags({8});
     Make(flat);
     const wchar* textures[1] = {u"textures/none.dds"};
     CTrnMaterialMgr* materials = m_client->GetMaterials();
@@ -1082,6 +1164,11 @@ TEST_F(TrnBuildTest, ATextureThatCannotBeMadeIsReplacedByARedOneAndTheFaderGetsI
     ASSERT_TRUE(chunk->fader && chunk->faderModel);
     EXPECT_EQ(m_gr.models, 2u);
     EXPECT_EQ(chunk->faderModel->Sub(0).pointer.geoset.active, chunk->geoset);
+    // An animated chunk moves the textures of both its models.
+    m_client->Animate(1.0f);
+    ASSERT_EQ(m_gr.transforms.size(), 2u);
+    EXPECT_EQ(m_gr.transforms[0].first, chunk->model);
+    EXPECT_EQ(m_gr.transforms[1].first, chunk->faderModel);
 }
 
 namespace {
@@ -1298,6 +1385,7 @@ TEST_F(TrnBuildTest, AChunkBuiltBeforeThePagedImageWasReadyBuildsItsMaterialsAga
     const std::array<uint8_t, 4> red{255, 0, 0, 255};
     EXPECT_EQ(m_gr.colours, (std::vector<std::array<uint8_t, 4>>{red}));
     const CIGrMaterial* provisional = chunk->material;
+    CIGrModel* model = chunk->model;
     for (int frame = 0; frame < 5; ++frame)
         m_client->UpdateCamera(camera, camera, 1);
     EXPECT_EQ(m_build->QueuedTasks(), 0u);
@@ -1310,6 +1398,10 @@ TEST_F(TrnBuildTest, AChunkBuiltBeforeThePagedImageWasReadyBuildsItsMaterialsAga
     m_client->UpdateCamera(camera, camera, 1);
     Settle(camera);
     EXPECT_NE(chunk->material, provisional);
+    // Into the model it has, which now draws it.
+    EXPECT_EQ(chunk->model, model);
+    EXPECT_EQ(model->Sub(0).material, chunk->material);
+    EXPECT_EQ(chunk->pendingMaterial, nullptr);
     EXPECT_EQ(image.pageGets, 1u);
     EXPECT_EQ(image.loads, (std::vector<CFakePagedImage::Key>{{1, 0}}));
     EXPECT_EQ(page->GetRefCount(), 2u);  // the image's and the installed material's
