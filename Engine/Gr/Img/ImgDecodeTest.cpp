@@ -29,12 +29,13 @@ TEST(ImgDecodePicture, AFileFedByteByByteWaitsForItsLastByteAndDecodesAsWhole) {
         ImgMemFree(out);
         // One NEED_INPUT per window that leaves the buffer short of the file.
         const size_t windows = (file.size() + window - 1) / window;
-        ASSERT_EQ(windows - 1 + 3, results.size());
+        // The last window gives the header; with the output set, the next
+        // call decodes the whole picture and gives DONE without more input.
+        ASSERT_EQ(windows - 1 + 2, results.size());
         for (size_t i = 0; i + 1 < windows; ++i)
             EXPECT_EQ(IMG_DECODE_NEED_INPUT, results[i]) << i;
         EXPECT_EQ(IMG_DECODE_NEED_OUTPUT, results[windows - 1]);
-        EXPECT_EQ(IMG_DECODE_LEVEL_DONE, results[windows]);
-        EXPECT_EQ(IMG_DECODE_DONE, results[windows + 1]);
+        EXPECT_EQ(IMG_DECODE_DONE, results[windows]);
         EXPECT_EQ(IMG_TYPE_PLAIN, header.type);
         EXPECT_EQ(1u, header.depth);
         EXPECT_EQ(GR_FORMAT_ARGB_8888, header.format);
