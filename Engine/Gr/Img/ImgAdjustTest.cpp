@@ -147,6 +147,62 @@ TEST(ImgAdjust, EveryDxtBlockKindDecodesToTheAdjustedColours) {
     EXPECT_EQ(0u, static_cast<uint32_t>(half[12] | half[13] << 8 | half[14] << 16 | half[15] << 24));
 }
 
+// The matrix itself: contrast and brightness as a scale and an offset, then
+// hue, saturation and value in the chroma basis and back, with no offset.
+TEST(ImgAdjust, TheMatrixIsBuiltFromTheChromaBasis) {
+    const ImgColorMatrix bc = Matrix(0.25f, 0.5f, 0, 1, 1);
+    for (uint32_t r = 0; r < 3; ++r)
+        for (uint32_t c = 0; c < 4; ++c)
+            EXPECT_NEAR(c == 3 ? 128.0f : (r == c ? 0.5f : 0.0f), bc.m[r][c], 1e-4f) << r << " " << c;
+
+    const double basis[3][3] = {
+        {0.707107, 0, -0.707107}, {-0.408248, 0.816497, -0.408248}, {0.57735, 0.57735, 0.57735}};
+    const float hue = 1.1f, saturation = 0.6f, value = 0.8f;
+    const double cs = saturation * std::cos(hue), sn = saturation * std::sin(hue);
+    const double m[3][3] = {{cs, sn, 0}, {-sn, cs, 0}, {0, 0, value}};
+    const ImgColorMatrix got = Matrix(0, 1, hue, saturation, value);
+    for (uint32_t r = 0; r < 3; ++r) {
+        for (uint32_t c = 0; c < 3; ++c) {
+            double want = 0;  // (basis^T m basis)[r][c]
+            for (uint32_t i = 0; i < 3; ++i)
+                for (uint32_t j = 0; j < 3; ++j)
+                    want += basis[i][r] * m[i][j] * basis[j][c];
+            EXPECT_NEAR(want, got.m[r][c], 1e-4) << r << " " << c;
+        }
+        EXPECT_NEAR(0.0f, got.m[r][3], 1e-4f) << r;
+    }
+}
+
+// A level of two blocks side by side: each block is adjusted in its place.
+TEST(ImgAdjust, EachBlockOfADxtLevelIsAdjusted) {
+    const ImgColorMatrix invert = {{{-1, 0, 0, 255}, {0, -1, 0, 255}, {0, 0, -1, 255}}};
+    const std::vector<uint8_t> dxt1[2] = {{0x00, 0xF8, 0x1F, 0x00, 0xE4, 0x1B, 0x4E, 0x93},
+                                          {0xE0, 0x07, 0x10, 0x00, 0x1B, 0xE4, 0x93, 0x4E}};
+    for (uint32_t format : {GR_FORMAT_DXT1, GR_FORMAT_DXT3}) {
+        const uint32_t size = format == GR_FORMAT_DXT1 ? 8 : 16;
+        std::vector<uint8_t> level;
+        for (const std::vector<uint8_t>& colour : dxt1) {
+            if (size == 16)
+                level.insert(level.end(), 8, 0xFF);  // opaque explicit alpha
+            level.insert(level.end(), colour.begin(), colour.end());
+        }
+        std::vector<std::vector<uint32_t>> before;
+        for (uint32_t b = 0; b < 2; ++b)
+            before.push_back(DecodeBlock(format, std::vector<uint8_t>(level.begin() + size * b,
+                                                                       level.begin() + size * (b + 1))));
+        ASSERT_TRUE(AdjustOne(format, &level, Coord2u(8, 4), invert));
+        for (uint32_t b = 0; b < 2; ++b) {
+            const std::vector<uint32_t> after =
+                DecodeBlock(format, std::vector<uint8_t>(level.begin() + size * b, level.begin() + size * (b + 1)));
+            for (uint32_t i = 0; i < 16; ++i)
+                for (uint32_t ch = 0; ch < 3; ++ch)
+                    EXPECT_NEAR(255 - static_cast<int>((before[b][i] >> (8 * ch)) & 0xFF),
+                                static_cast<int>((after[i] >> (8 * ch)) & 0xFF), 9)
+                        << format << " block " << b << " " << i << " " << ch;
+        }
+    }
+}
+
 // The chroma basis puts blue, green and red 120 degrees apart: a hue turn
 // of a third moves each channel's amount to the next one.
 TEST(ImgAdjust, AThirdTurnOfHueMovesEachChannelToTheNext) {
@@ -204,18 +260,21 @@ TEST(ImgAdjust, LuminanceComesBackThroughTheChannelWeights) {
     }
 }
 
-// Each level is adjusted at its own size, and no pixel beyond it.
+// Each level is adjusted at its own size, and no pixel beyond it: 2 x 8,
+// 1 x 4, 1 x 2, 1 x 1, each level stored with room for two more pixels.
 TEST(ImgAdjust, EveryLevelIsAdjustedAtItsOwnSize) {
     const ImgColorMatrix invert = {{{-1, 0, 0, 255}, {0, -1, 0, 255}, {0, 0, -1, 255}}};
-    std::vector<uint8_t> level0(4 * 2 * 4, 0x10), level1(4 * 4, 0x10), level2(4 * 2, 0x10);
-    uint8_t* levels[3] = {level0.data(), level1.data(), level2.data()};
-    ASSERT_TRUE(ImgAdjust(levels, GR_FORMAT_XRGB_8888, Coord2u(4, 2), 3, &invert));
-    for (uint32_t i = 0; i < 8; ++i)
-        EXPECT_EQ(0xEF, level0[4 * i]) << i;
-    for (uint32_t i = 0; i < 4; ++i)  // 2 x 1: the last two pixels are past it
-        EXPECT_EQ(i < 2 ? 0xEF : 0x10, level1[4 * i]) << i;
-    EXPECT_EQ(0xEF, level2[0]);
-    EXPECT_EQ(0x10, level2[4]);  // 1 x 1
+    const uint32_t sizes[4] = {16, 4, 2, 1};
+    std::vector<uint8_t> storage[4];
+    uint8_t* levels[4];
+    for (uint32_t n = 0; n < 4; ++n) {
+        storage[n].assign(4 * (sizes[n] + 2), 0x10);
+        levels[n] = storage[n].data();
+    }
+    ASSERT_TRUE(ImgAdjust(levels, GR_FORMAT_XRGB_8888, Coord2u(2, 8), 4, &invert));
+    for (uint32_t n = 0; n < 4; ++n)
+        for (uint32_t i = 0; i < sizes[n] + 2; ++i)
+            EXPECT_EQ(i < sizes[n] ? 0xEF : 0x10, storage[n][4 * i]) << "level " << n << " pixel " << i;
 }
 
 // DXTL blocks are decoded, adjusted and encoded again in place, block after
