@@ -96,6 +96,8 @@ TEST(ImgComposite, MasksDecideWhichLayersShow) {
         uint8_t* half = &white.source[16 * block + 8];
         std::memset(half, 0, 8);
         half[0] = half[1] = 0xFF;
+        half[2] = 0x34;  // the second end point does not matter
+        half[3] = 0x12;
     }
     const std::vector<uint8_t> whiteBefore = white.dest;
     ASSERT_TRUE(ImgComposite(white.request));
@@ -116,8 +118,10 @@ TEST(ImgComposite, AlphaLayersMergeTheAlphas) {
         for (uint32_t block = 0; block < 4; ++block) {
             uint8_t solid[8] = {c.source, 0, 0, 0, 0, 0, 0, 0};
             std::memcpy(&f.source[16 * block], solid, 8);
-            solid[0] = c.dest;
-            std::memcpy(&f.dest[16 * block], solid, 8);
+            // The destination's alpha as its second end point, index 1
+            // everywhere, so that every index byte is written anew.
+            uint8_t second[8] = {0, c.dest, 0x49, 0x92, 0x24, 0x49, 0x92, 0x24};
+            std::memcpy(&f.dest[16 * block], second, 8);
         }
         ASSERT_TRUE(ImgComposite(f.request));
         uint32_t values[8];
@@ -179,6 +183,17 @@ TEST(ImgComposite, ADyedBaseRecoloursTheEndPoints) {
                 EXPECT_NEAR(std::min(1.0f, before[c] + 0.25f), after[c], 0.02f) << block << " " << e << " " << c;
         }
     }
+    // A contrast of 0 makes both end points the same grey: all indices 0.
+    Fixture flat(1);
+    flat.request.modes[0] = IMG_COMPOSITE_MODE_BASE;
+    flat.request.masks[0] = nullptr;
+    flat.request.dyes[0].contrast = 0.0f;
+    ASSERT_TRUE(ImgComposite(flat.request));
+    for (uint32_t block = 0; block < 4; ++block) {
+        const uint8_t* d = &flat.dest[16 * block + 8];
+        EXPECT_EQ(d[0] | d[1] << 8, d[2] | d[3] << 8) << block;
+        EXPECT_EQ(0u, static_cast<uint32_t>(d[4] | d[5] << 8 | d[6] << 16 | d[7] << 24)) << block;
+    }
 }
 
 // Mixed blocks are decoded and blended: multiply by the source on layer 0,
@@ -201,21 +216,30 @@ TEST(ImgComposite, PartialLayersBlendByTheirMaskAlpha) {
         {0, 255, 0, 2, 6.0f / 7.0f},   // eight-value palette
         {0, 0, 255, 3, 2.0f / 5.0f},   // six-value palette
         {0, 0, 255, 7, 1.0f},          // its own end of the six-value palette
+        {IMG_COMPOSITE_DYED, 255, 0, 2, 6.0f / 7.0f},  // dyed: the colour turned over
     };
     for (const Case& c : cases) {
         Fixture f(1);
         f.request.modes[0] = c.mode0;
+        f.request.dyes[0].contrast = -1.0f;  // an undyed layer ignores its dye
         f.SetMask(0, Fixture::Mask(c.a0, c.a1, c.index));
         for (uint32_t block = 0; block < 4; ++block) {
             solid(&f.dest[16 * block + 8], grey);
-            solid(&f.source[16 * block + 8], colour);
+            // Black first, the colour second and every index 1.
+            uint8_t* half = &f.source[16 * block + 8];
+            std::memset(half, 0, 8);
+            half[2] = static_cast<uint8_t>(colour);
+            half[3] = static_cast<uint8_t>(colour >> 8);
+            std::memset(half + 4, 0x55, 4);
         }
         const std::vector<uint32_t> d = BlockColours(&f.dest[0]), s = BlockColours(&f.source[0]);
+        ASSERT_EQ(0x00FFFFFFu & s[0], 0x00FFFFFFu & s[5]);
         ASSERT_TRUE(ImgComposite(f.request));
         for (uint32_t block = 0; block < 4; ++block) {
             const std::vector<uint32_t> out = BlockColours(&f.dest[16 * block]);
             for (uint32_t ch = 0; ch < 3; ++ch) {
-                const float want = (1 - c.alpha) * Channel(d[0], ch) + c.alpha * Channel(s[0], ch);
+                const int layer = c.mode0 & IMG_COMPOSITE_DYED ? 255 - Channel(s[0], ch) : Channel(s[0], ch);
+                const float want = (1 - c.alpha) * Channel(d[0], ch) + c.alpha * layer;
                 EXPECT_NEAR(want, Channel(out[5], ch), 9.0f) << c.alpha << " " << block << " " << ch;
             }
         }
@@ -247,6 +271,52 @@ TEST(ImgComposite, PartialLayersBlendByTheirMaskAlpha) {
     const std::vector<uint32_t> g = BlockColours(&half.dest[0]);
     ASSERT_TRUE(ImgComposite(half.request));
     const std::vector<uint32_t> out = BlockColours(&half.dest[0]);
+    for (uint32_t ch = 0; ch < 3; ++ch)
+        EXPECT_NEAR(Channel(s[0], ch) * Channel(g[0], ch) / 255.0f, Channel(out[0], ch), 9.0f) << ch;
+}
+
+// Layer 0 in mode 200 or 80 is settled before the masks are looked at:
+// its own mask is not examined again, and examination goes on at layer 1.
+TEST(ImgComposite, LayerZeroOfABaseOrMultiplyIsNotExaminedAgain) {
+    // A base with a partial mask of its own is still a byte copy.
+    Fixture base(2);
+    base.request.modes[0] = IMG_COMPOSITE_MODE_BASE;
+    base.SetMask(0, Fixture::Mask(255, 0, 2));
+    ASSERT_TRUE(ImgComposite(base.request));
+    EXPECT_EQ(base.source, base.dest);
+
+    // An opaque dyed layer 1 over the base: the colours turned over.
+    Fixture over(2);
+    over.request.modes[0] = IMG_COMPOSITE_MODE_BASE;
+    over.request.masks[0] = nullptr;
+    over.request.modes[1] = IMG_COMPOSITE_DYED;
+    over.request.dyes[1].contrast = -1.0f;
+    over.SetMask(1, Fixture::Mask(255, 0, 0));
+    ASSERT_TRUE(ImgComposite(over.request));
+    for (uint32_t block = 0; block < 4; ++block) {
+        const std::vector<uint32_t> before = BlockColours(&over.source[16 * block]);
+        const std::vector<uint32_t> after = BlockColours(&over.dest[16 * block]);
+        for (uint32_t i = 0; i < 16; ++i)
+            EXPECT_NEAR(255 - Channel(before[i], 2), Channel(after[i], 2), 9) << block << " " << i;
+    }
+
+    // Multiply with a partial mask on layer 0 multiplies once: grey x source.
+    Fixture m(1);
+    m.request.modes[0] = IMG_COMPOSITE_MODE_MULTIPLY;
+    m.SetMask(0, Fixture::Mask(255, 0, 2));
+    for (uint32_t block = 0; block < 4; ++block) {
+        uint8_t* d = &m.dest[16 * block + 8];
+        uint8_t* s = &m.source[16 * block + 8];
+        std::memset(d, 0, 8);
+        std::memset(s, 0, 8);
+        d[0] = d[2] = 0x10;
+        d[1] = d[3] = 0x84;  // grey
+        s[0] = s[2] = 0xE8;
+        s[1] = s[3] = 0xFB;  // red 31, green 31, blue 8
+    }
+    const std::vector<uint32_t> g = BlockColours(&m.dest[0]), s = BlockColours(&m.source[0]);
+    ASSERT_TRUE(ImgComposite(m.request));
+    const std::vector<uint32_t> out = BlockColours(&m.dest[0]);
     for (uint32_t ch = 0; ch < 3; ++ch)
         EXPECT_NEAR(Channel(s[0], ch) * Channel(g[0], ch) / 255.0f, Channel(out[0], ch), 9.0f) << ch;
 }

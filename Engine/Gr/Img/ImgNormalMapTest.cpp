@@ -91,4 +91,19 @@ TEST(ImgNormalMap, ARaisedPixelShowsEveryTapOfBothKernels) {
         }
 }
 
+// Heights rising by one a pixel: gx is the sum of the taps times their
+// offsets, 64, over 46, and gy is 0. A scale of 46/64 x 4/3 makes the
+// normal (4/3, 0, 1) / (5/3), whose red is 1.8 x 127.5 = 229.5.
+TEST(ImgNormalMap, ALinearSlopeGivesTheKernelsGradient) {
+    Maps m(Coord2u(16, 8), 1);
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 16; ++x)
+            m.heights[0][y * 16 + x] = static_cast<uint8_t>(x);
+    ImgNormalMapBuild(m.heights, m.normals, GR_FORMAT_L_8, GR_FORMAT_ARGB_8888, m.dims, 1, 46.0f / 64.0f * 4.0f / 3.0f);
+    for (uint32_t x = 2; x < 14; ++x) {  // taps inside the row
+        EXPECT_EQ(229, m.At(0, x, 4)[2]) << x;
+        EXPECT_EQ(127, m.At(0, x, 4)[1]) << x;
+    }
+}
+
 }  // namespace
