@@ -260,19 +260,19 @@ TEST(ImgAdjust, LuminanceComesBackThroughTheChannelWeights) {
     }
 }
 
-// Each level is adjusted at its own size, and no pixel beyond it: 2 x 8,
-// 1 x 4, 1 x 2, 1 x 1, each level stored with room for two more pixels.
+// Each level is adjusted at its own size, and no pixel beyond it: 4 x 8,
+// 2 x 4, 1 x 2, 1 x 1, 1 x 1, each stored with room for two more pixels.
 TEST(ImgAdjust, EveryLevelIsAdjustedAtItsOwnSize) {
     const ImgColorMatrix invert = {{{-1, 0, 0, 255}, {0, -1, 0, 255}, {0, 0, -1, 255}}};
-    const uint32_t sizes[4] = {16, 4, 2, 1};
-    std::vector<uint8_t> storage[4];
-    uint8_t* levels[4];
-    for (uint32_t n = 0; n < 4; ++n) {
+    const uint32_t sizes[5] = {32, 8, 2, 1, 1};
+    std::vector<uint8_t> storage[5];
+    uint8_t* levels[5];
+    for (uint32_t n = 0; n < 5; ++n) {
         storage[n].assign(4 * (sizes[n] + 2), 0x10);
         levels[n] = storage[n].data();
     }
-    ASSERT_TRUE(ImgAdjust(levels, GR_FORMAT_XRGB_8888, Coord2u(2, 8), 4, &invert));
-    for (uint32_t n = 0; n < 4; ++n)
+    ASSERT_TRUE(ImgAdjust(levels, GR_FORMAT_XRGB_8888, Coord2u(4, 8), 5, &invert));
+    for (uint32_t n = 0; n < 5; ++n)
         for (uint32_t i = 0; i < sizes[n] + 2; ++i)
             EXPECT_EQ(i < sizes[n] ? 0xEF : 0x10, storage[n][4 * i]) << "level " << n << " pixel " << i;
 }

@@ -285,21 +285,6 @@ TEST(ImgComposite, LayerZeroOfABaseOrMultiplyIsNotExaminedAgain) {
     ASSERT_TRUE(ImgComposite(base.request));
     EXPECT_EQ(base.source, base.dest);
 
-    // An opaque dyed layer 1 over the base: the colours turned over.
-    Fixture over(2);
-    over.request.modes[0] = IMG_COMPOSITE_MODE_BASE;
-    over.request.masks[0] = nullptr;
-    over.request.modes[1] = IMG_COMPOSITE_DYED;
-    over.request.dyes[1].contrast = -1.0f;
-    over.SetMask(1, Fixture::Mask(255, 0, 0));
-    ASSERT_TRUE(ImgComposite(over.request));
-    for (uint32_t block = 0; block < 4; ++block) {
-        const std::vector<uint32_t> before = BlockColours(&over.source[16 * block]);
-        const std::vector<uint32_t> after = BlockColours(&over.dest[16 * block]);
-        for (uint32_t i = 0; i < 16; ++i)
-            EXPECT_NEAR(255 - Channel(before[i], 2), Channel(after[i], 2), 9) << block << " " << i;
-    }
-
     // Multiply with a partial mask on layer 0 multiplies once: grey x source.
     Fixture m(1);
     m.request.modes[0] = IMG_COMPOSITE_MODE_MULTIPLY;
@@ -319,6 +304,24 @@ TEST(ImgComposite, LayerZeroOfABaseOrMultiplyIsNotExaminedAgain) {
     const std::vector<uint32_t> out = BlockColours(&m.dest[0]);
     for (uint32_t ch = 0; ch < 3; ++ch)
         EXPECT_NEAR(Channel(s[0], ch) * Channel(g[0], ch) / 255.0f, Channel(out[0], ch), 9.0f) << ch;
+
+    // After a base or a multiply on layer 0, layer 1 is examined: opaque and
+    // dyed, it hides what lies below with the source turned over.
+    for (uint32_t mode0 : {IMG_COMPOSITE_MODE_BASE, IMG_COMPOSITE_MODE_MULTIPLY}) {
+        Fixture over(2);
+        over.request.modes[0] = mode0;
+        over.request.masks[0] = nullptr;
+        over.request.modes[1] = IMG_COMPOSITE_DYED;
+        over.request.dyes[1].contrast = -1.0f;
+        over.SetMask(1, Fixture::Mask(255, 0, 0));
+        ASSERT_TRUE(ImgComposite(over.request));
+        for (uint32_t block = 0; block < 4; ++block) {
+            const std::vector<uint32_t> before = BlockColours(&over.source[16 * block]);
+            const std::vector<uint32_t> after = BlockColours(&over.dest[16 * block]);
+            for (uint32_t i = 0; i < 16; ++i)
+                EXPECT_NEAR(255 - Channel(before[i], 2), Channel(after[i], 2), 9) << mode0 << " " << block << " " << i;
+        }
+    }
 }
 
 TEST(ImgComposite, BadRequestsAreRefusedAndLargeOnesRunAsJobs) {
