@@ -202,6 +202,9 @@ bool GrTex2dDecodeFile(const uint8_t* bytes, uint32_t size, const char* name, ui
             }
             break;
         case IMG_DECODE_DONE:
+            // A reader that decodes at once reports its levels done here.
+            if (block && decoder.levelsDone > decoded)
+                decoded = std::min(decoder.levelsDone, allocated);
             ok = decoded > 0;
             if (!ok)
                 LogPrintf(LOG_ERROR, "Failed to load texture '%s': %s.", name, "the file holds no level");

@@ -95,14 +95,11 @@ uint32_t ImgDecodeStep(ImgDecoder* decoder) {
             detail->state = PICTURE_ERROR;
             return ImgDecodeFail(decoder, "the picture data cannot be decoded");
         }
+        // Every level is decoded at once.
+        decoder->levelsDone = decoder->levels;
         detail->state = PICTURE_DONE;
-        return ImgDecodeStep(decoder);
+        return IMG_DECODE_DONE;
     case PICTURE_DONE:
-        // Every level was decoded at once; each is reported, then the end.
-        if (decoder->levelsDone < decoder->levels) {
-            ++decoder->levelsDone;
-            return IMG_DECODE_LEVEL_DONE;
-        }
         return IMG_DECODE_DONE;
     case PICTURE_ERROR:
         return IMG_DECODE_ERROR;
@@ -367,6 +364,9 @@ uint32_t GrImageDecode(uint32_t bytes, const void* data, ImgBits* bitsInOut, uin
                 running = false;
             break;
         case IMG_DECODE_DONE:
+            // A reader that decodes at once reports its levels done here.
+            if (decoder.levelsDone > decoded)
+                decoded = decoder.levelsDone;
             running = false;
             break;
         case IMG_DECODE_ERROR:

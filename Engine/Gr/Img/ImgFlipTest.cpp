@@ -227,6 +227,48 @@ TEST_F(ImgFlipTest, APartialDxtLevelGoesThroughArgb) {
     }
 }
 
+// Through ImgFlip, levels of several rows step by their own pitch; levels
+// that fill a block in the direction not flipped are still moved exactly
+// inside the block, end points kept.
+TEST_F(ImgFlipTest, LevelsOfSeveralRowsAndBlockHighLevelsFlipInPlace) {
+    uint32_t pixels[6] = {0, 1, 2, 3, 4, 5};  // 3 x 2
+    void* levels[] = {pixels};
+    ASSERT_TRUE(ImgFlip(levels, GR_FORMAT_ARGB_8888, 3, 2, 1, true, true));
+    EXPECT_EQ((std::vector<uint32_t>{5, 4, 3, 2, 1, 0}), std::vector<uint32_t>(pixels, pixels + 6));
+    uint8_t rgb[5 * 3 * 3];
+    for (uint32_t i = 0; i < sizeof rgb; ++i)
+        rgb[i] = static_cast<uint8_t>(i);
+    const std::vector<uint8_t> before(rgb, rgb + sizeof rgb);
+    void* rgbLevels[] = {rgb};
+    ASSERT_TRUE(ImgFlip(rgbLevels, GR_FORMAT_RGB_888, 5, 3, 1, true, false));
+    for (uint32_t y = 0; y < 3; ++y)
+        for (uint32_t x = 0; x < 5; ++x)
+            ASSERT_EQ(0, std::memcmp(&before[(y * 5 + x) * 3], &rgb[(y * 5 + 4 - x) * 3], 3)) << x << "," << y;
+
+    struct Case {
+        uint32_t w, h;
+        bool horizontal, vertical;
+    };
+    for (const Case& c : {Case{4, 2, false, true}, Case{2, 4, true, false}}) {
+        DxtImage image(GR_FORMAT_DXT1, c.w, c.h, m_random);
+        const std::vector<uint8_t> raw = image.data;
+        void* dxt[] = {image.data.data()};
+        ASSERT_TRUE(ImgFlip(dxt, GR_FORMAT_DXT1, c.w, c.h, 1, c.horizontal, c.vertical));
+        EXPECT_EQ(0, std::memcmp(raw.data(), image.data.data(), 4)) << c.w << "x" << c.h;
+        uint32_t in, out;
+        std::memcpy(&in, &raw[4], 4);
+        std::memcpy(&out, &image.data[4], 4);
+        for (uint32_t y = 0; y < 4; ++y)
+            for (uint32_t x = 0; x < 4; ++x) {
+                const bool inside = x < c.w && y < c.h;
+                const uint32_t fx = inside && c.horizontal ? c.w - 1 - x : x;
+                const uint32_t fy = inside && c.vertical ? c.h - 1 - y : y;
+                EXPECT_EQ((in >> (2 * (fy * 4 + fx))) & 3, (out >> (2 * (y * 4 + x))) & 3)
+                    << c.w << "x" << c.h << " (" << x << "," << y << ")";
+            }
+    }
+}
+
 TEST_F(ImgFlipTest, UnflippableFormatsAndEmptyDirectionsLeaveTheImageAsItIs) {
     for (uint32_t format : {GR_FORMAT_DXTN, GR_FORMAT_3DC}) {
         std::vector<uint8_t> data(32, 0x5A);
@@ -236,6 +278,13 @@ TEST_F(ImgFlipTest, UnflippableFormatsAndEmptyDirectionsLeaveTheImageAsItIs) {
         EXPECT_TRUE(m_log.Has("No valid case for switch variable 'format'"));
         EXPECT_EQ(std::vector<uint8_t>(32, 0x5A), data);
     }
+    // A format of 64 bits a pixel has no flipper.
+    m_log.Clear();
+    uint64_t wide[2] = {1, 2};
+    void* wideLevels[] = {wide};
+    EXPECT_FALSE(ImgFlip(wideLevels, GR_FORMAT_ARGB_16161616F, 2, 1, 1, true, false));
+    EXPECT_TRUE(m_log.Has("fullFlip"));
+    EXPECT_EQ(1u, wide[0]);
     uint32_t pixels[2] = {1, 2};
     void* levels[] = {pixels};
     EXPECT_TRUE(ImgFlip(levels, GR_FORMAT_ARGB_8888, 2, 1, 1, false, false));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -57,6 +58,52 @@ TEST(ImgNormalMap, SlopesTiltTheNormalAndWrapAtTheEdges) {
     ImgNormalMapBuild(m.heights, m.normals, GR_FORMAT_L_8, GR_FORMAT_ARGB_8888, m.dims, 1, 0.05f);
     EXPECT_GT(m.At(0, 4, 3)[1], 127);
     EXPECT_EQ(127, m.At(0, 4, 3)[2]);
+}
+
+// One raised pixel seen through every tap of both kernels: each output
+// pixel against the normal worked out here from the kernel as written.
+TEST(ImgNormalMap, ARaisedPixelShowsEveryTapOfBothKernels) {
+    static const int KX[5][5] = {
+        {-1, -2, 0, 2, 1}, {-2, -3, 0, 3, 2}, {-3, -4, 0, 4, 3}, {-2, -3, 0, 3, 2}, {-1, -2, 0, 2, 1},
+    };
+    Maps m(Coord2u(8, 8), 1);
+    memset(m.heights[0], 0, 64);
+    const uint32_t px = 1, py = 6;  // near two edges, so taps wrap
+    m.heights[0][py * 8 + px] = 230;
+    const float scale = 0.05f;
+    ImgNormalMapBuild(m.heights, m.normals, GR_FORMAT_L_8, GR_FORMAT_ARGB_8888, m.dims, 1, scale);
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 8; ++x) {
+            // The tap that lands on the raised pixel, if any.
+            const int i = static_cast<int>((px - x + 8 + 2) % 8) - 2, j = static_cast<int>((py - y + 8 + 2) % 8) - 2;
+            double gx = 0, gy = 0;
+            if (i >= -2 && i <= 2 && j >= -2 && j <= 2) {
+                gx = KX[j + 2][i + 2] * 230.0 / 46.0;
+                gy = KX[i + 2][j + 2] * 230.0 / 46.0;
+            }
+            const double nx = scale * gx, ny = scale * gy, len = std::sqrt(nx * nx + ny * ny + 1);
+            const uint8_t* out = m.At(0, x, y);
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            EXPECT_NEAR(std::floor((nx / len + 1) * 127.5), out[2], 1.0);
+            EXPECT_NEAR(std::floor((ny / len + 1) * 127.5), out[1], 1.0);
+            EXPECT_NEAR(std::floor((1 / len + 1) * 127.5), out[0], 1.0);
+            EXPECT_EQ(255, out[3]);
+        }
+}
+
+// Heights rising by one a pixel: gx is the sum of the taps times their
+// offsets, 64, over 46, and gy is 0. A scale of 46/64 x 4/3 makes the
+// normal (4/3, 0, 1) / (5/3), whose red is 1.8 x 127.5 = 229.5.
+TEST(ImgNormalMap, ALinearSlopeGivesTheKernelsGradient) {
+    Maps m(Coord2u(16, 8), 1);
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 16; ++x)
+            m.heights[0][y * 16 + x] = static_cast<uint8_t>(x);
+    ImgNormalMapBuild(m.heights, m.normals, GR_FORMAT_L_8, GR_FORMAT_ARGB_8888, m.dims, 1, 46.0f / 64.0f * 4.0f / 3.0f);
+    for (uint32_t x = 2; x < 14; ++x) {  // taps inside the row
+        EXPECT_EQ(229, m.At(0, x, 4)[2]) << x;
+        EXPECT_EQ(127, m.At(0, x, 4)[1]) << x;
+    }
 }
 
 }  // namespace
