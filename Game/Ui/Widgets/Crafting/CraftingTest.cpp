@@ -8,6 +8,7 @@
 #include "Engine/Controls/CtlDropList.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlView.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharConst.h"
@@ -1140,6 +1141,55 @@ TEST_F(RecipeListTest, AnUnknownEarlyRecipeJoinsWhenTheRatingComesWithinFive) {
     ASSERT_NE(nullptr, recipes->Group(0));
     EXPECT_EQ(0u, CtlFrameListGetItemFrameId(recipes->Group(0)->GetEntries(), 17));
     EXPECT_NE(0u, CtlFrameListGetItemFrameId(recipes->Group(0)->GetEntries(), 15));
+}
+
+TEST_F(RecipeListTest, MovesIntoOrOutOfTheBagsRebuildTheEntryAndMovesWithinThemDoNot) {
+    m_mgr->LearnRecipe(10);
+    Held(1, m_a, 0);
+    CharTest::CFakeItem* b = NewItem(2, m_b);
+    m_inventory->SetAccountSlotCount(4);
+    ASSERT_TRUE(m_inventory->AddAccountItem(b, 0, 0));
+    CCraftingRecipes* recipes = Create();
+    ASSERT_NE(nullptr, recipes);
+    const FrameId entries = recipes->Group(0)->GetEntries();
+    const FrameId entry = CtlFrameListGetItemFrameId(entries, 10);
+    const std::u16string name(m_mgr->GetRecipeListText(m_recipe));
+    const std::u16string once(TextEncodeIdArgs(48811, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, name.c_str()),
+                                                       TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 1)}));
+    EXPECT_EQ(name, EntryText(entries, 10));
+    // A rebuild drops every child, the open tooltip too.
+    Send(entry, FRAME_MSG_MOUSE_OVER, 1u);
+    ASSERT_NE(0u, FrameGetChild(entry, 2));
+    ASSERT_TRUE(m_inventory->MoveItem(b, ConstItem::LOCATION_INVENTORY, 5));
+    EXPECT_EQ(once, EntryText(entries, 10));
+    EXPECT_EQ(0u, FrameGetChild(entry, 2));
+    Send(entry, FRAME_MSG_MOUSE_OVER, 0u);
+    Send(entry, FRAME_MSG_MOUSE_OVER, 1u);
+    ASSERT_NE(0u, FrameGetChild(entry, 2));
+    ASSERT_TRUE(m_inventory->MoveItem(b, ConstItem::LOCATION_INVENTORY, 6));
+    EXPECT_NE(0u, FrameGetChild(entry, 2));
+    ASSERT_TRUE(m_inventory->MoveItem(b, ConstItem::LOCATION_INVENTORY_ACCOUNT, 1));
+    EXPECT_EQ(name, EntryText(entries, 10));
+}
+
+TEST_F(RecipeListTest, AGroupAddedLaterTakesItsPlaceWhenATitleAsksForASort) {
+    m_content.Add(15, {m_c}, m_out)->m_Type = 3;
+    m_content.Add(16, {m_c}, m_out)->m_Type = 7;
+    for (uint32_t id : {10u, 15u})
+        m_mgr->LearnRecipe(id);
+    CCraftingRecipes* recipes = Create();
+    ASSERT_NE(nullptr, recipes);
+    const FrameId list = CtlViewGetPageFrameId(CtlDialogGetPageFrame(FrameGetChild(m_list, 0)));
+    m_mgr->LearnRecipe(16);
+    const std::vector<int32_t> added = CtlTest::FrameListCodes(list);
+    // The group is placed before it has its title.
+    FrameNotifyRec rec = {FrameGetChild(m_list, 0), 0, 0x48130002u, 0, nullptr};
+    Send(m_list, FRAME_MSG_CHILD_NOTIFY, &rec);
+    const std::vector<int32_t> sorted = CtlTest::FrameListCodes(list);
+    recipes->SetStationDiscipline(DISCIPLINE);
+    EXPECT_EQ(CtlTest::FrameListCodes(list), sorted);
+    EXPECT_NE(added, sorted);
+    EXPECT_EQ(3u, sorted.size());
 }
 
 TEST_F(RecipeListTest, WithoutAStationTheDropListPicksTheSavedDisciplineAndRemembersAChange) {
