@@ -25,6 +25,7 @@
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Common/EntryHighlight.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 
@@ -1190,6 +1191,29 @@ TEST_F(RecipeListTest, AGroupAddedLaterTakesItsPlaceWhenATitleAsksForASort) {
     EXPECT_EQ(CtlTest::FrameListCodes(list), sorted);
     EXPECT_NE(added, sorted);
     EXPECT_EQ(3u, sorted.size());
+}
+
+TEST_F(RecipeListTest, TheSelectedEntryIsLitAndHoverLeavesItLit) {
+    auto* other = m_content.Add(15, {m_c}, m_out, 3);
+    for (uint32_t id : {10u, 15u})
+        m_mgr->LearnRecipe(id);
+    CCraftingRecipes* recipes = Create();
+    ASSERT_NE(nullptr, recipes);
+    const FrameId entries = recipes->Group(0)->GetEntries();
+    const FrameId first = CtlFrameListGetItemFrameId(entries, 10);
+    const FrameId second = CtlFrameListGetItemFrameId(entries, 15);
+    const auto lit = [](FrameId entry) { return UiEntryHighlightIsOn(FrameGetChild(entry, 0)); };
+    recipes->SelectRecipe(m_recipe);
+    EXPECT_TRUE(lit(first));
+    Send(first, FRAME_MSG_MOUSE_OVER, 1u);
+    Send(first, FRAME_MSG_MOUSE_OVER, 0u);
+    EXPECT_TRUE(lit(first));
+    recipes->SelectRecipe(other);
+    EXPECT_FALSE(lit(first));
+    EXPECT_TRUE(lit(second));
+    recipes->SelectRecipe(m_recipe);
+    EXPECT_FALSE(lit(second));
+    EXPECT_TRUE(lit(first));
 }
 
 TEST_F(RecipeListTest, WithoutAStationTheDropListPicksTheSavedDisciplineAndRemembersAChange) {
