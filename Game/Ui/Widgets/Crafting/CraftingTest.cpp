@@ -1216,6 +1216,104 @@ TEST_F(RecipeListTest, TheSelectedEntryIsLitAndHoverLeavesItLit) {
     EXPECT_TRUE(lit(first));
 }
 
+TEST_F(RecipeListTest, AStationOfADisciplineTheCharacterLacksListsNothing) {
+    m_content.Add(15, {m_c}, m_out)->m_Flags = 1u << 5;
+    m_mgr->LearnRecipe(10);
+    m_mgr->LearnRecipe(15);
+    CCraftingRecipes* recipes = Create();
+    ASSERT_NE(nullptr, recipes);
+    recipes->SetStationDiscipline(5);  // known recipe, unknown discipline
+    EXPECT_EQ(nullptr, recipes->Group(0));
+    m_mgr->SetActiveDisciplines((1u << DISCIPLINE) | (1u << 5));
+    recipes->SetStationDiscipline(5);
+    ASSERT_NE(nullptr, recipes->Group(0));
+    EXPECT_NE(0u, CtlFrameListGetItemFrameId(recipes->Group(0)->GetEntries(), 15));
+    EXPECT_EQ(0u, CtlFrameListGetItemFrameId(recipes->Group(0)->GetEntries(), 10));
+}
+
+TEST_F(RecipeListTest, TheRecipeTooltipNamesTheRecipeAndItsLevelAndFollowsTheRatingAndLearning) {
+    auto* plain = m_content.Add(15, {m_c}, m_out, 0);
+    const auto texts = [](FrameId tooltip) {
+        const FrameId host = FrameGetChild(tooltip, 0);
+        const FrameId recipe = CtlDialogGetPageFrame(FrameGetChild(host, 0));
+        std::vector<std::u16string> out;
+        for (int32_t code = 0; code < 4; ++code)
+            if (const FrameId text = FrameGetChild(recipe, code)) {
+                TFArray<wchar> coded;
+                FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+                out.push_back(std::u16string(1, static_cast<char16_t>(u'0' + code)) + CtlTest::Str(coded));
+            }
+        return out;
+    };
+    const auto expected = [&](const Content::CCraftingRecipeDef* recipe, bool level) {
+        std::vector<std::u16string> out = {
+            u"1" + std::u16string(TextEncodeIdArgs(
+                       48123, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, m_mgr->GetRecipeListText(recipe))}))};
+        if (level)
+            out.push_back(u"2" + std::u16string(m_mgr->GetRecipeLevelText(recipe)));
+        return out;
+    };
+    // Level 0: the name alone.
+    const FrameId flat = RecipeTooltipOpen(parent, 2, plain);
+    EXPECT_EQ(expected(plain, false), texts(flat));
+    FrameDestroy(flat);
+
+    const FrameId tooltip = RecipeTooltipOpen(parent, 2, m_rated);
+    const FrameId host = FrameGetChild(tooltip, 0);
+    ASSERT_NE(0u, FrameGetChild(host, 0));
+    EXPECT_EQ(0u, FrameGetChild(host, 1));  // not known: no output tooltip
+    const std::vector<std::u16string> short_ = expected(m_rated, true);
+    EXPECT_EQ(short_, texts(tooltip));
+    m_mgr->SetDisciplineRating(DISCIPLINE, 1000, 0);  // the rating now suffices: another colour
+    EXPECT_NE(short_, expected(m_rated, true));
+    EXPECT_EQ(expected(m_rated, true), texts(tooltip));
+    const std::vector<std::u16string> reached = texts(tooltip);
+    m_mgr->LearnRecipe(11);
+    EXPECT_NE(reached, expected(m_rated, true));
+    EXPECT_EQ(expected(m_rated, true), texts(tooltip));
+    FrameDestroy(tooltip);
+}
+
+TEST_F(RecipeListTest, AKnownRecipesTooltipStandsBesideItsOutputOnTheSideOfThePointer) {
+    m_mgr->LearnRecipe(10);
+    const FrameId tooltip = RecipeTooltipOpen(parent, 2, m_recipe);
+    const FrameId host = FrameGetChild(tooltip, 0);
+    const FrameId recipe = FrameGetChild(host, 0), item = FrameGetChild(host, 1);
+    ASSERT_NE(0u, recipe);
+    ASSERT_NE(0u, item);
+    for (const FrameId dialog : {recipe, item}) {
+        const CtlDialogMargins m = CtlDialogGetMargins(dialog);
+        EXPECT_NEAR(5.0f, m.left, 1e-3f);
+        EXPECT_NEAR(5.0f, m.top, 1e-3f);
+        EXPECT_NEAR(5.0f, m.right, 1e-3f);
+        EXPECT_NEAR(5.0f, m.bottom, 1e-3f);
+    }
+    const Vec2 native = FrameMeasureNativeSize(host, {2000.0f, 2000.0f});
+    const Vec2 a = FrameMeasureNativeSize(recipe, {350.0f, 2000.0f});
+    const Vec2 b = FrameMeasureNativeSize(item, {350.0f, 2000.0f});
+    EXPECT_NEAR(a.x + b.x + 20.0f, native.x, 0.01f);
+    EXPECT_NEAR(std::max(a.y, b.y), native.y, 0.01f);
+
+    FrameSetPlacement(tooltip, {100.0f, 100.0f}, {800.0f, 300.0f});
+    const Vec2 root = FrameGetRootSize();
+    const auto pointAt = [&](float x) {
+        ui.PostMouse(26, 5, x / root.x, 150.0f / root.y);
+        FrameInvalidateLayout(host);
+        ui.Frame(0.05f);
+    };
+    pointAt(150.0f);  // left of the middle: the recipe on the left
+    RectF self = FrameGetRect(host);
+    EXPECT_NEAR(self.x0, FrameGetRect(recipe).x0, 0.01f);
+    EXPECT_NEAR(self.x1, FrameGetRect(item).x1, 0.01f);
+    EXPECT_NEAR(self.y0, FrameGetRect(recipe).y0, 0.01f);
+    EXPECT_NEAR(self.y0, FrameGetRect(item).y0, 0.01f);
+    pointAt(self.x1 - 10.0f);
+    self = FrameGetRect(host);
+    EXPECT_NEAR(self.x1, FrameGetRect(recipe).x1, 0.01f);
+    EXPECT_NEAR(self.x0, FrameGetRect(item).x0, 0.01f);
+    FrameDestroy(tooltip);
+}
+
 TEST_F(RecipeListTest, WithoutAStationTheDropListPicksTheSavedDisciplineAndRemembersAChange) {
     m_content.Add(15, {m_c}, m_out)->m_Flags = 1u << 5;
     m_mgr->LearnRecipe(10);

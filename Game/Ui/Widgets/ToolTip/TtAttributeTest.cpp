@@ -121,6 +121,24 @@ TEST_F(AttributeTipTest, AttributesWithoutATableEntryBuildNothing) {
     FrameDestroy(shown);
 }
 
+TEST_F(AttributeTipTest, EachAttributeIsDescribedByItsOwnText) {
+    const uint32_t descriptions[] = {0, 47784, 48891, 48026, 47022, 49697, 49698, 49696};
+    for (uint32_t a = 1; a <= 7; ++a) {
+        const TtAttributeParam param = {a, m_character->GetCoreStats()};
+        const FrameId tip = FrameCreate(parent, 0x30, 0, TtAttributeProc, &param);
+        TFArray<wchar> name, description;
+        CtlText::CCtlText* nameText = CtlText::CCtlText::FromFrameId(FrameGetChild(tip, 0));
+        CtlText::CCtlText* descriptionText = CtlText::CCtlText::FromFrameId(FrameGetChild(tip, 1));
+        ASSERT_NE(nullptr, nameText) << a;
+        ASSERT_NE(nullptr, descriptionText) << a;
+        nameText->GetCodedText(&name);
+        descriptionText->GetCodedText(&description);
+        EXPECT_EQ(std::u16string(ConstCharAttributeGetText(a)), CtlTest::Str(name)) << a;
+        EXPECT_EQ(std::u16string(TextEncodeId(descriptions[a])), CtlTest::Str(description)) << a;
+        FrameDestroy(tip);
+    }
+}
+
 // Rects relative to the tooltip's bottom-left; y grows upward. The texts
 // do not decode here, so only the gap after the name has height.
 TEST_F(AttributeTipTest, AttributeTipStacksNameDescriptionAndValueWithHalfALineAfterTheName) {
