@@ -976,6 +976,90 @@ TEST_F(CraftingDialogTest, CanvasSlotsStandAtTheirMarginsAndOffsetsAndTheOutputL
     (void)canvas;
 }
 
+TEST_F(CraftingDialogTest, TheOutputListTellsTheStateTheCountAndTheLowestLevelAndItsButtonsCraftOrEmpty) {
+    auto* pair = m_content.Add(12, {m_a, m_c}, m_out, 30);   // only the rating short: a candidate
+    m_content.Add(13, {m_a}, m_out)->m_Flags |= 0x200;        // takes no part in discovery
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    CharTest::CFakeItem* b = Held(2, m_b, 1);
+    CharTest::CFakeItem* c = Held(3, m_c, 2);
+    CharTest::CFakeItem* d = Held(4, m_d, 3);
+    Open();
+    const FrameId output = m_output->ThisFrame();
+    const auto text = [&](int32_t code) {
+        TFArray<wchar> coded;
+        if (const FrameId child = FrameGetChild(output, code))
+            FrameSendMsg(child, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        return CtlTest::Str(coded);
+    };
+    const auto count = [](uint32_t n) {
+        return std::u16string(TextEncodeIdArgs(48911, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, n)}));
+    };
+    const auto level = [&](const Content::CCraftingRecipeDef* recipe) {
+        return std::u16string(m_mgr->GetRecipeLevelText(recipe));
+    };
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(output, OUTPUT_CHILD_RESET)));
+
+    m_window->PlaceIngredient(a);  // recipes 10 and 12; 13 never
+    EXPECT_EQ(OUTPUT_LIST_STATE_CANDIDATES, m_output->GetState());
+    EXPECT_EQ(count(2), text(OUTPUT_CHILD_STATE));
+    EXPECT_EQ(std::u16string(TextEncodeId(46891)), text(OUTPUT_CHILD_EXPLANATION));
+    EXPECT_EQ(level(m_recipe), text(OUTPUT_CHILD_LEVEL));  // the lower of levels 0 and 30
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(output, OUTPUT_CHILD_RESET)));
+    EXPECT_FALSE(CraftEnabled());
+
+    m_window->PlaceIngredient(c);  // 12 reached from both items, listed once
+    EXPECT_EQ(OUTPUT_LIST_STATE_CANDIDATES, m_output->GetState());
+    EXPECT_EQ(count(1), text(OUTPUT_CHILD_STATE));
+    EXPECT_EQ(level(pair), text(OUTPUT_CHILD_LEVEL));
+
+    m_window->PlaceIngredient(d);
+    EXPECT_EQ(OUTPUT_LIST_STATE_NO_MATCH, m_output->GetState());
+    EXPECT_EQ(count(0), text(OUTPUT_CHILD_STATE));
+    EXPECT_EQ(std::u16string(TextEncodeId(49209)), text(OUTPUT_CHILD_EXPLANATION));
+    EXPECT_EQ(0u, FrameGetChild(output, OUTPUT_CHILD_LEVEL));
+
+    // The reset button empties the slots.
+    FrameNotifyParent(FrameGetChild(output, OUTPUT_CHILD_RESET), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    EXPECT_EQ(OUTPUT_LIST_STATE_NONE, m_output->GetState());
+    EXPECT_EQ(nullptr, m_canvas->Slot(0)->GetItem());
+    EXPECT_EQ(0u, FrameGetChild(output, OUTPUT_CHILD_EXPLANATION));
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(output, OUTPUT_CHILD_RESET)));
+
+    m_window->PlaceIngredient(a);
+    m_window->PlaceIngredient(b);
+    EXPECT_EQ(OUTPUT_LIST_STATE_EXACT_MATCH, m_output->GetState());
+    EXPECT_EQ(std::u16string(TextEncodeId(49239)), text(OUTPUT_CHILD_STATE));
+    EXPECT_EQ(0u, FrameGetChild(output, OUTPUT_CHILD_EXPLANATION));
+    EXPECT_EQ(level(m_recipe), text(OUTPUT_CHILD_LEVEL));
+    EXPECT_FALSE(m_mgr->IsCurrentlyCrafting());
+    FrameNotifyParent(FrameGetChild(output, OUTPUT_CHILD_CRAFT), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    EXPECT_TRUE(m_mgr->IsCurrentlyCrafting());
+    m_mgr->StopCrafting();
+}
+
+TEST_F(CraftingDialogTest, TheOutputListsButtonsStandFortyAboveTheBottomEitherSideOfTheMiddleUnderTheProgress) {
+    Open();
+    const FrameId frame = FrameCreate(parent, 0x10, 9, &CCraftingCanvas::Proc, nullptr);
+    FrameSetPlacement(frame, {0.0f, 0.0f}, {800.0f, 600.0f});
+    Frame();
+    const FrameId output = FrameGetChild(frame, CANVAS_CHILD_OUTPUT);
+    const RectF self = FrameGetRect(output);
+    const RectF craft = FrameGetRect(FrameGetChild(output, OUTPUT_CHILD_CRAFT));
+    const RectF reset = FrameGetRect(FrameGetChild(output, OUTPUT_CHILD_RESET));
+    const RectF progress = FrameGetRect(FrameGetChild(output, OUTPUT_CHILD_PROGRESS));
+    const float middle = (self.x0 + self.x1) / 2.0f;
+    EXPECT_NEAR(middle - 5.0f, craft.x1, 0.01f);
+    EXPECT_NEAR(middle + 5.0f, reset.x0, 0.01f);
+    EXPECT_NEAR(craft.x1 - craft.x0, reset.x1 - reset.x0, 0.01f);
+    EXPECT_GT(craft.x1 - craft.x0, 0.0f);
+    EXPECT_NEAR(self.y0 + 40.0f, craft.y0, 0.01f);
+    EXPECT_NEAR(self.y0 + 40.0f, reset.y0, 0.01f);
+    EXPECT_NEAR(250.0f, progress.x1 - progress.x0, 0.01f);
+    EXPECT_NEAR(middle, (progress.x0 + progress.x1) / 2.0f, 0.01f);
+    EXPECT_NEAR(std::max(craft.y1, reset.y1) + 5.0f, progress.y0, 0.01f);
+    FrameDestroy(frame);
+}
+
 TEST_F(CraftingDialogTest, TwoItemsOfOneDefinitionAreTiedToTheTwoIngredientsThatNameIt) {
     const Content::CItemDef* blade = m_defs.Weapon(1);
     ASSERT_FALSE(ConstItem::ItemIsStackable(blade));
@@ -1376,6 +1460,50 @@ TEST_F(RecipePageTest, AnIngredientRowCountsBagItemsOfItsDefinitionAndLetsGoWhen
     EXPECT_EQ(std::u16string(TextEncodeId(49787)), text());
     Held(3, m_a, 1);
     EXPECT_EQ(std::u16string(TextEncodeId(49787)), text());
+    FrameDestroy(m_pageFrame);
+}
+
+TEST_F(RecipePageTest, AnIngredientRowRereadsOnAStackChangeAnywhereAndOnAMoveOfItsItem) {
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    a->stackable = true;
+    a->quantity = 1;
+    CharTest::CFakeItem* stored = NewItem(2, m_a);
+    stored->stackable = true;
+    stored->quantity = 2;
+    m_inventory->SetAccountSlotCount(4);
+    ASSERT_TRUE(m_inventory->AddAccountItem(stored, 0, 0));
+    CharTest::CFakeItem* other = Held(3, m_c, 1);
+    ShowPage();
+    auto* details = CRecipeDetailsFrame::FromFrameId(FrameGetChild(m_pageFrame, PAGE_CHILD_DETAILS));
+    ASSERT_NE(nullptr, details);
+    const FrameId name = FrameGetChild(details->Row(0)->ThisFrame(), 2);
+    const auto has = [&](uint32_t count) {
+        TFArray<wchar> coded;
+        FrameSendMsg(name, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        const std::u16string number(TextEncodeIdArgs(
+            48013, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(m_a->m_TextName)),
+                    TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, count)}));
+        return CtlTest::Str(coded).find(number) != std::u16string::npos;
+    };
+    EXPECT_TRUE(has(1));
+    // The bag stack's count is changed unannounced; each event then shows
+    // whether the row read the bags again.
+    a->quantity = 3;
+    m_inventory->OnItemQuantityChanged(a, 1);
+    EXPECT_TRUE(has(3));
+    a->quantity = 4;
+    stored->quantity = 5;
+    m_inventory->OnItemQuantityChanged(stored, 2);  // a stack in storage
+    EXPECT_TRUE(has(4));
+    a->quantity = 6;
+    ASSERT_TRUE(m_inventory->MoveItem(other, ConstItem::LOCATION_INVENTORY, 9));  // not the ingredient
+    EXPECT_TRUE(has(4));
+    ASSERT_TRUE(m_inventory->MoveItem(a, ConstItem::LOCATION_INVENTORY, 5));  // from one bag slot to another
+    EXPECT_TRUE(has(6));
+    // Out of the bags into storage: the bags hold none now.
+    ASSERT_TRUE(m_inventory->MoveItem(a, ConstItem::LOCATION_INVENTORY_ACCOUNT, 1));
+    EXPECT_TRUE(has(0));
+    EXPECT_EQ(0xFFE61E1Eu, details->Row(0)->BackgroundColor());
     FrameDestroy(m_pageFrame);
 }
 

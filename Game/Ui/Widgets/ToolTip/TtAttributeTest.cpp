@@ -139,6 +139,16 @@ TEST_F(AttributeTipTest, EachAttributeIsDescribedByItsOwnText) {
     }
 }
 
+TEST_F(AttributeTipTest, ARecordWithoutCoreStatsBuildsNothing) {
+    const TtAttributeParam param = {1, nullptr};
+    for (FrameProc proc : {TtAttributeProc, TtAttributeEffectProc}) {
+        const FrameId tip = FrameCreate(parent, 0x30, 0, proc, &param);
+        EXPECT_EQ(0u, FrameGetChild(tip, 0));
+        FrameDestroy(tip);
+    }
+    EXPECT_TRUE(m_log.Has("msg.createParam != NULL"));
+}
+
 // Rects relative to the tooltip's bottom-left; y grows upward. The texts
 // do not decode here, so only the gap after the name has height.
 TEST_F(AttributeTipTest, AttributeTipStacksNameDescriptionAndValueWithHalfALineAfterTheName) {
