@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -1500,10 +1501,28 @@ TEST_F(RecipePageTest, AnIngredientRowRereadsOnAStackChangeAnywhereAndOnAMoveOfI
     EXPECT_TRUE(has(4));
     ASSERT_TRUE(m_inventory->MoveItem(a, ConstItem::LOCATION_INVENTORY, 5));  // from one bag slot to another
     EXPECT_TRUE(has(6));
+    a->quantity = 9;
+    ASSERT_TRUE(m_inventory->AddAccountItem(NewItem(5, m_a), 2, 0));  // new in storage: not read
+    EXPECT_TRUE(has(6));
     // Out of the bags into storage: the bags hold none now.
     ASSERT_TRUE(m_inventory->MoveItem(a, ConstItem::LOCATION_INVENTORY_ACCOUNT, 1));
     EXPECT_TRUE(has(0));
     EXPECT_EQ(0xFFE61E1Eu, details->Row(0)->BackgroundColor());
+    FrameDestroy(m_pageFrame);
+}
+
+TEST_F(RecipePageTest, AnIngredientRowRedrawsItsBackgroundWhenTheCountCrossesTheNeed) {
+    ShowPage();
+    FrameSetPlacement(m_pageFrame, {0.0f, 0.0f}, {700.0f, 600.0f});
+    Frame();
+    auto* details = CRecipeDetailsFrame::FromFrameId(FrameGetChild(m_pageFrame, PAGE_CHILD_DETAILS));
+    ASSERT_NE(nullptr, details);
+    EXPECT_EQ(0x80E61E1Eu, details->Row(1)->BackgroundColor());
+    m_cache.solids.clear();
+    Held(2, m_b, 1);
+    Frame();
+    EXPECT_NE(m_cache.solids.end(), std::find(m_cache.solids.begin(), m_cache.solids.end(), 0x80000000u));
+    EXPECT_EQ(m_cache.solids.end(), std::find(m_cache.solids.begin(), m_cache.solids.end(), 0x80E61E1Eu));
     FrameDestroy(m_pageFrame);
 }
 
