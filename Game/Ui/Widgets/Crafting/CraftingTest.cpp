@@ -980,6 +980,7 @@ TEST_F(CraftingDialogTest, CanvasSlotsStandAtTheirMarginsAndOffsetsAndTheOutputL
 TEST_F(CraftingDialogTest, TheOutputListTellsTheStateTheCountAndTheLowestLevelAndItsButtonsCraftOrEmpty) {
     auto* pair = m_content.Add(12, {m_a, m_c}, m_out, 30);   // only the rating short: a candidate
     m_content.Add(13, {m_a}, m_out)->m_Flags |= 0x200;        // takes no part in discovery
+    auto* lower = m_content.Add(14, {m_c, m_d}, m_out, 10);
     CharTest::CFakeItem* a = Held(1, m_a, 0);
     CharTest::CFakeItem* b = Held(2, m_b, 1);
     CharTest::CFakeItem* c = Held(3, m_c, 2);
@@ -1025,6 +1026,12 @@ TEST_F(CraftingDialogTest, TheOutputListTellsTheStateTheCountAndTheLowestLevelAn
     EXPECT_EQ(nullptr, m_canvas->Slot(0)->GetItem());
     EXPECT_EQ(0u, FrameGetChild(output, OUTPUT_CHILD_EXPLANATION));
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(output, OUTPUT_CHILD_RESET)));
+
+    // The lowest level is found wherever it stands in the list.
+    m_window->PlaceIngredient(c);  // 12 (level 30), then 14 (level 10)
+    EXPECT_EQ(count(2), text(OUTPUT_CHILD_STATE));
+    EXPECT_EQ(level(lower), text(OUTPUT_CHILD_LEVEL));
+    m_canvas->ClearSlots();
 
     m_window->PlaceIngredient(a);
     m_window->PlaceIngredient(b);
