@@ -1393,13 +1393,16 @@ TEST_F(RecipeListTest, AKnownRecipesTooltipStandsBesideItsOutputOnTheSideOfThePo
         FrameInvalidateLayout(host);
         ui.Frame(0.05f);
     };
-    pointAt(150.0f);  // left of the middle: the recipe on the left
+    Frame();
     RectF self = FrameGetRect(host);
+    const float width = self.x1 - self.x0;
+    pointAt(self.x0 + 0.4f * width);  // left of the middle: the recipe on the left
+    self = FrameGetRect(host);
     EXPECT_NEAR(self.x0, FrameGetRect(recipe).x0, 0.01f);
     EXPECT_NEAR(self.x1, FrameGetRect(item).x1, 0.01f);
     EXPECT_NEAR(self.y0, FrameGetRect(recipe).y0, 0.01f);
     EXPECT_NEAR(self.y0, FrameGetRect(item).y0, 0.01f);
-    pointAt(self.x1 - 10.0f);
+    pointAt(self.x0 + 0.6f * width);
     self = FrameGetRect(host);
     EXPECT_NEAR(self.x1, FrameGetRect(recipe).x1, 0.01f);
     EXPECT_NEAR(self.x0, FrameGetRect(item).x0, 0.01f);
