@@ -952,6 +952,35 @@ TEST_F(ExperienceTextTest, GlyphsRunFromTheEndMarkAndTheTextLivesOneSecond) {
     EXPECT_FALSE(FrameIsValid(frame));
 }
 
+TEST_F(ExperienceTextTest, TheTextFadesInOverAQuarterSecondHoldsAndFadesOut) {
+    const FrameId frame = FrameCreate(parent, 0x10, 3, &CExperienceText::Proc, nullptr);
+    CExperienceText* text = CExperienceText::FromFrameId(frame);
+    ASSERT_NE(nullptr, text);
+    text->SetValue(120, 0);  // no bonus: the digits and the end mark only
+    const std::vector<uint32_t> expected = {13, 0, 2, 1};
+    ASSERT_EQ(expected.size(), text->GetGlyphs().Count());
+    for (uint32_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(expected[i], text->GetGlyphs()[i]) << i;
+    EXPECT_NEAR(0.0f, FrameGetOpacity(frame), 1e-4f);
+    const struct {
+        float step, opacity;  // the opacity at the sum of the steps so far
+    } steps[] = {{0.1f, 0.4f}, {0.1f, 0.8f}, {0.3f, 1.0f}, {0.35f, 0.6f}, {0.1f, 0.2f}};
+    for (const auto& s : steps) {
+        ui.Advance(s.step);
+        ASSERT_TRUE(FrameIsValid(frame));
+        EXPECT_NEAR(s.opacity, FrameGetOpacity(frame), 1e-3f) << s.opacity;
+    }
+    ui.Advance(0.1f);
+    EXPECT_FALSE(FrameIsValid(frame));
+    // At exactly one second the opacity reaches 0 and the text goes.
+    const FrameId exact = FrameCreate(parent, 0x10, 4, &CExperienceText::Proc, nullptr);
+    for (float step : {0.25f, 0.5f})
+        ui.Advance(step);
+    ASSERT_TRUE(FrameIsValid(exact));
+    ui.Advance(0.25f);
+    EXPECT_FALSE(FrameIsValid(exact));
+}
+
 TEST_F(CraftingDialogTest, CanvasSlotsStandAtTheirMarginsAndOffsetsAndTheOutputListAtTheBottom) {
     Open();
     const FrameId canvas = m_canvas->ThisFrame();
