@@ -207,8 +207,10 @@ void CRequiredIngredientFrame::OnItemMoved(CharClient::ICharacter* character, ui
     ASSERTMSG(m_inventory == character->GetInventory(), "m_inventory == character->GetInventory()");
     if (!m_inventory)
         return;
+    // The item now at either end, wherever it lies: one that leaves the bags
+    // lowers the count as surely as one that comes in raises it.
     for (const auto& [type, slot] : {std::pair{sourceLocationType, sourceSlot}, std::pair{destLocationType, destSlot}})
-        if (type == ConstItem::LOCATION_INVENTORY && IsIngredient(m_inventory->GetItemAt(type, slot))) {
+        if (IsIngredient(m_inventory->GetItemAt(type, slot))) {
             Refresh();
             return;
         }

@@ -88,12 +88,12 @@ void CCraftingRecipeEntry::SetRecipe(const Content::CCraftingRecipeDef* recipe) 
 
 void CCraftingRecipeEntry::Rebuild() {
     const FrameId self = ThisFrame();
-    for (const int32_t code : {ENTRY_CHILD_HIGHLIGHT, ENTRY_CHILD_TEXT})
-        if (const FrameId child = FrameGetChild(self, code))
-            FrameDestroy(child);
+    FrameDestroyChildren(self);
+    if (!m_recipe)
+        return;
     CharClient::CCraftingMgr* mgr = ControlledCraftingMgr();
     ASSERTMSG(mgr, "player");
-    if (!m_recipe || !mgr)
+    if (!mgr)
         return;
     const uint32_t count = mgr->GetMaxCraftCount(m_recipe);
     const wchar* name = mgr->GetRecipeListText(m_recipe);
@@ -200,6 +200,16 @@ void CCraftingRecipeEntry::OnItemQuantityChanged(CharClient::ICharacter* charact
     ASSERTMSG(m_inventory && m_inventory->GetOwnerCharacter() == character,
               "m_inventory->GetOwnerCharacter() == character");
     RefreshFor(item);
+}
+
+void CCraftingRecipeEntry::OnItemMoved(CharClient::ICharacter* character, uint32_t sourceLocationType, uint32_t,
+                                       uint32_t destLocationType, uint32_t destSlot) {
+    ASSERTMSG(m_inventory && m_inventory->GetOwnerCharacter() == character,
+              "m_inventory->GetOwnerCharacter() == character");
+    // Only a move into or out of the bags changes what can be crafted.
+    const bool intoBags = destLocationType == ConstItem::LOCATION_INVENTORY;
+    if (m_inventory && intoBags != (sourceLocationType == ConstItem::LOCATION_INVENTORY))
+        RefreshFor(m_inventory->GetItemAt(destLocationType, destSlot));
 }
 
 void CCraftingRecipeEntry::OnInventoryDestroyed(CharClient::ICharacter* character) {
@@ -433,6 +443,9 @@ void CCraftingRecipes::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
             const FrameNotifyRec* inner = static_cast<const FrameNotifyRec*>(rec->data);
             if (inner->notifyId == NOTIFY_GROUP_RECIPE && inner->data)
                 SelectRecipe(static_cast<const Content::CCraftingRecipeDef*>(inner->data));
+        } else if (rec->childCode == RECIPES_CHILD_VIEW && rec->notifyId == CTL_COLLAPSIBLE_NOTIFY_TITLE) {
+            if (const FrameId list = GetList())
+                CtlFrameListSort(list);
         } else if (rec->childCode == RECIPES_CHILD_DROP_LIST && rec->notifyId == FRAME_NOTIFY_EX) {
             PrefSetValue(PREF_VALUE_HERO_DIALOG_CRAFTING_TYPE, CurrentDiscipline());
             Rebuild();

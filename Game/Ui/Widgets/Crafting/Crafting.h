@@ -542,6 +542,8 @@ public:
     void OnItemRemoved(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t locationType,
                        uint32_t slotIndex) override;
     void OnItemQuantityChanged(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t value) override;
+    void OnItemMoved(CharClient::ICharacter* character, uint32_t sourceLocationType, uint32_t sourceSlot,
+                     uint32_t destLocationType, uint32_t destSlot) override;
     void OnInventoryDestroyed(CharClient::ICharacter* character) override;
 
 private:

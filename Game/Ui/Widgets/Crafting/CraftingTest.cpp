@@ -8,6 +8,7 @@
 #include "Engine/Controls/CtlDropList.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlView.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharConst.h"
@@ -24,6 +25,7 @@
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Common/EntryHighlight.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 
@@ -31,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -949,6 +952,35 @@ TEST_F(ExperienceTextTest, GlyphsRunFromTheEndMarkAndTheTextLivesOneSecond) {
     EXPECT_FALSE(FrameIsValid(frame));
 }
 
+TEST_F(ExperienceTextTest, TheTextFadesInOverAQuarterSecondHoldsAndFadesOut) {
+    const FrameId frame = FrameCreate(parent, 0x10, 3, &CExperienceText::Proc, nullptr);
+    CExperienceText* text = CExperienceText::FromFrameId(frame);
+    ASSERT_NE(nullptr, text);
+    text->SetValue(120, 0);  // no bonus: the digits and the end mark only
+    const std::vector<uint32_t> expected = {13, 0, 2, 1};
+    ASSERT_EQ(expected.size(), text->GetGlyphs().Count());
+    for (uint32_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(expected[i], text->GetGlyphs()[i]) << i;
+    EXPECT_NEAR(0.0f, FrameGetOpacity(frame), 1e-4f);
+    const struct {
+        float step, opacity;  // the opacity at the sum of the steps so far
+    } steps[] = {{0.1f, 0.4f}, {0.1f, 0.8f}, {0.3f, 1.0f}, {0.35f, 0.6f}, {0.1f, 0.2f}};
+    for (const auto& s : steps) {
+        ui.Advance(s.step);
+        ASSERT_TRUE(FrameIsValid(frame));
+        EXPECT_NEAR(s.opacity, FrameGetOpacity(frame), 1e-3f) << s.opacity;
+    }
+    ui.Advance(0.1f);
+    EXPECT_FALSE(FrameIsValid(frame));
+    // At exactly one second the opacity reaches 0 and the text goes.
+    const FrameId exact = FrameCreate(parent, 0x10, 4, &CExperienceText::Proc, nullptr);
+    for (float step : {0.25f, 0.5f})
+        ui.Advance(step);
+    ASSERT_TRUE(FrameIsValid(exact));
+    ui.Advance(0.25f);
+    EXPECT_FALSE(FrameIsValid(exact));
+}
+
 TEST_F(CraftingDialogTest, CanvasSlotsStandAtTheirMarginsAndOffsetsAndTheOutputListAtTheBottom) {
     Open();
     const FrameId canvas = m_canvas->ThisFrame();
@@ -972,6 +1004,97 @@ TEST_F(CraftingDialogTest, CanvasSlotsStandAtTheirMarginsAndOffsetsAndTheOutputL
     EXPECT_NEAR(200.0f, output.y1 - self.y0, 0.01f);
     FrameDestroy(frame);
     (void)canvas;
+}
+
+TEST_F(CraftingDialogTest, TheOutputListTellsTheStateTheCountAndTheLowestLevelAndItsButtonsCraftOrEmpty) {
+    auto* pair = m_content.Add(12, {m_a, m_c}, m_out, 30);   // only the rating short: a candidate
+    m_content.Add(13, {m_a}, m_out)->m_Flags |= 0x200;        // takes no part in discovery
+    auto* lower = m_content.Add(14, {m_c, m_d}, m_out, 10);
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    CharTest::CFakeItem* b = Held(2, m_b, 1);
+    CharTest::CFakeItem* c = Held(3, m_c, 2);
+    CharTest::CFakeItem* d = Held(4, m_d, 3);
+    Open();
+    const FrameId output = m_output->ThisFrame();
+    const auto text = [&](int32_t code) {
+        TFArray<wchar> coded;
+        if (const FrameId child = FrameGetChild(output, code))
+            FrameSendMsg(child, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        return CtlTest::Str(coded);
+    };
+    const auto count = [](uint32_t n) {
+        return std::u16string(TextEncodeIdArgs(48911, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, n)}));
+    };
+    const auto level = [&](const Content::CCraftingRecipeDef* recipe) {
+        return std::u16string(m_mgr->GetRecipeLevelText(recipe));
+    };
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(output, OUTPUT_CHILD_RESET)));
+
+    m_window->PlaceIngredient(a);  // recipes 10 and 12; 13 never
+    EXPECT_EQ(OUTPUT_LIST_STATE_CANDIDATES, m_output->GetState());
+    EXPECT_EQ(count(2), text(OUTPUT_CHILD_STATE));
+    EXPECT_EQ(std::u16string(TextEncodeId(46891)), text(OUTPUT_CHILD_EXPLANATION));
+    EXPECT_EQ(level(m_recipe), text(OUTPUT_CHILD_LEVEL));  // the lower of levels 0 and 30
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(output, OUTPUT_CHILD_RESET)));
+    EXPECT_FALSE(CraftEnabled());
+
+    m_window->PlaceIngredient(c);  // 12 reached from both items, listed once
+    EXPECT_EQ(OUTPUT_LIST_STATE_CANDIDATES, m_output->GetState());
+    EXPECT_EQ(count(1), text(OUTPUT_CHILD_STATE));
+    EXPECT_EQ(level(pair), text(OUTPUT_CHILD_LEVEL));
+
+    m_window->PlaceIngredient(d);
+    EXPECT_EQ(OUTPUT_LIST_STATE_NO_MATCH, m_output->GetState());
+    EXPECT_EQ(count(0), text(OUTPUT_CHILD_STATE));
+    EXPECT_EQ(std::u16string(TextEncodeId(49209)), text(OUTPUT_CHILD_EXPLANATION));
+    EXPECT_EQ(0u, FrameGetChild(output, OUTPUT_CHILD_LEVEL));
+
+    // The reset button empties the slots.
+    FrameNotifyParent(FrameGetChild(output, OUTPUT_CHILD_RESET), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    EXPECT_EQ(OUTPUT_LIST_STATE_NONE, m_output->GetState());
+    EXPECT_EQ(nullptr, m_canvas->Slot(0)->GetItem());
+    EXPECT_EQ(0u, FrameGetChild(output, OUTPUT_CHILD_EXPLANATION));
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(output, OUTPUT_CHILD_RESET)));
+
+    // The lowest level is found wherever it stands in the list.
+    m_window->PlaceIngredient(c);  // 12 (level 30), then 14 (level 10)
+    EXPECT_EQ(count(2), text(OUTPUT_CHILD_STATE));
+    EXPECT_EQ(level(lower), text(OUTPUT_CHILD_LEVEL));
+    m_canvas->ClearSlots();
+
+    m_window->PlaceIngredient(a);
+    m_window->PlaceIngredient(b);
+    EXPECT_EQ(OUTPUT_LIST_STATE_EXACT_MATCH, m_output->GetState());
+    EXPECT_EQ(std::u16string(TextEncodeId(49239)), text(OUTPUT_CHILD_STATE));
+    EXPECT_EQ(0u, FrameGetChild(output, OUTPUT_CHILD_EXPLANATION));
+    EXPECT_EQ(level(m_recipe), text(OUTPUT_CHILD_LEVEL));
+    EXPECT_FALSE(m_mgr->IsCurrentlyCrafting());
+    FrameNotifyParent(FrameGetChild(output, OUTPUT_CHILD_CRAFT), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    EXPECT_TRUE(m_mgr->IsCurrentlyCrafting());
+    m_mgr->StopCrafting();
+}
+
+TEST_F(CraftingDialogTest, TheOutputListsButtonsStandFortyAboveTheBottomEitherSideOfTheMiddleUnderTheProgress) {
+    Open();
+    const FrameId frame = FrameCreate(parent, 0x10, 9, &CCraftingCanvas::Proc, nullptr);
+    FrameSetPlacement(frame, {0.0f, 0.0f}, {800.0f, 600.0f});
+    Frame();
+    const FrameId output = FrameGetChild(frame, CANVAS_CHILD_OUTPUT);
+    const RectF self = FrameGetRect(output);
+    const RectF craft = FrameGetRect(FrameGetChild(output, OUTPUT_CHILD_CRAFT));
+    const RectF reset = FrameGetRect(FrameGetChild(output, OUTPUT_CHILD_RESET));
+    const RectF progress = FrameGetRect(FrameGetChild(output, OUTPUT_CHILD_PROGRESS));
+    const float middle = (self.x0 + self.x1) / 2.0f;
+    EXPECT_NEAR(middle - 5.0f, craft.x1, 0.01f);
+    EXPECT_NEAR(middle + 5.0f, reset.x0, 0.01f);
+    EXPECT_NEAR(craft.x1 - craft.x0, reset.x1 - reset.x0, 0.01f);
+    EXPECT_GT(craft.x1 - craft.x0, 0.0f);
+    EXPECT_NEAR(self.y0 + 40.0f, craft.y0, 0.01f);
+    EXPECT_NEAR(self.y0 + 40.0f, reset.y0, 0.01f);
+    EXPECT_NEAR(250.0f, progress.x1 - progress.x0, 0.01f);
+    EXPECT_NEAR(middle, (progress.x0 + progress.x1) / 2.0f, 0.01f);
+    EXPECT_NEAR(std::max(craft.y1, reset.y1) + 5.0f, progress.y0, 0.01f);
+    FrameDestroy(frame);
 }
 
 TEST_F(CraftingDialogTest, TwoItemsOfOneDefinitionAreTiedToTheTwoIngredientsThatNameIt) {
@@ -1142,6 +1265,179 @@ TEST_F(RecipeListTest, AnUnknownEarlyRecipeJoinsWhenTheRatingComesWithinFive) {
     EXPECT_NE(0u, CtlFrameListGetItemFrameId(recipes->Group(0)->GetEntries(), 15));
 }
 
+TEST_F(RecipeListTest, MovesIntoOrOutOfTheBagsRebuildTheEntryAndMovesWithinThemDoNot) {
+    m_mgr->LearnRecipe(10);
+    Held(1, m_a, 0);
+    CharTest::CFakeItem* b = NewItem(2, m_b);
+    m_inventory->SetAccountSlotCount(4);
+    ASSERT_TRUE(m_inventory->AddAccountItem(b, 0, 0));
+    CCraftingRecipes* recipes = Create();
+    ASSERT_NE(nullptr, recipes);
+    const FrameId entries = recipes->Group(0)->GetEntries();
+    const FrameId entry = CtlFrameListGetItemFrameId(entries, 10);
+    const std::u16string name(m_mgr->GetRecipeListText(m_recipe));
+    const std::u16string once(TextEncodeIdArgs(48811, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, name.c_str()),
+                                                       TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 1)}));
+    EXPECT_EQ(name, EntryText(entries, 10));
+    // A rebuild drops every child, the open tooltip too.
+    Send(entry, FRAME_MSG_MOUSE_OVER, 1u);
+    ASSERT_NE(0u, FrameGetChild(entry, 2));
+    ASSERT_TRUE(m_inventory->MoveItem(b, ConstItem::LOCATION_INVENTORY, 5));
+    EXPECT_EQ(once, EntryText(entries, 10));
+    EXPECT_EQ(0u, FrameGetChild(entry, 2));
+    Send(entry, FRAME_MSG_MOUSE_OVER, 0u);
+    Send(entry, FRAME_MSG_MOUSE_OVER, 1u);
+    ASSERT_NE(0u, FrameGetChild(entry, 2));
+    ASSERT_TRUE(m_inventory->MoveItem(b, ConstItem::LOCATION_INVENTORY, 6));
+    EXPECT_NE(0u, FrameGetChild(entry, 2));
+    ASSERT_TRUE(m_inventory->MoveItem(b, ConstItem::LOCATION_INVENTORY_ACCOUNT, 1));
+    EXPECT_EQ(name, EntryText(entries, 10));
+}
+
+TEST_F(RecipeListTest, AGroupAddedLaterTakesItsPlaceWhenATitleAsksForASort) {
+    m_content.Add(15, {m_c}, m_out)->m_Type = 3;
+    m_content.Add(16, {m_c}, m_out)->m_Type = 7;
+    for (uint32_t id : {10u, 15u})
+        m_mgr->LearnRecipe(id);
+    CCraftingRecipes* recipes = Create();
+    ASSERT_NE(nullptr, recipes);
+    const FrameId list = CtlViewGetPageFrameId(CtlDialogGetPageFrame(FrameGetChild(m_list, 0)));
+    m_mgr->LearnRecipe(16);
+    const std::vector<int32_t> added = CtlTest::FrameListCodes(list);
+    // The group is placed before it has its title.
+    FrameNotifyRec rec = {FrameGetChild(m_list, 0), 0, 0x48130002u, 0, nullptr};
+    Send(m_list, FRAME_MSG_CHILD_NOTIFY, &rec);
+    const std::vector<int32_t> sorted = CtlTest::FrameListCodes(list);
+    recipes->SetStationDiscipline(DISCIPLINE);
+    EXPECT_EQ(CtlTest::FrameListCodes(list), sorted);
+    EXPECT_NE(added, sorted);
+    EXPECT_EQ(3u, sorted.size());
+}
+
+TEST_F(RecipeListTest, TheSelectedEntryIsLitAndHoverLeavesItLit) {
+    auto* other = m_content.Add(15, {m_c}, m_out, 3);
+    for (uint32_t id : {10u, 15u})
+        m_mgr->LearnRecipe(id);
+    CCraftingRecipes* recipes = Create();
+    ASSERT_NE(nullptr, recipes);
+    const FrameId entries = recipes->Group(0)->GetEntries();
+    const FrameId first = CtlFrameListGetItemFrameId(entries, 10);
+    const FrameId second = CtlFrameListGetItemFrameId(entries, 15);
+    const auto lit = [](FrameId entry) { return UiEntryHighlightIsOn(FrameGetChild(entry, 0)); };
+    recipes->SelectRecipe(m_recipe);
+    EXPECT_TRUE(lit(first));
+    Send(first, FRAME_MSG_MOUSE_OVER, 1u);
+    Send(first, FRAME_MSG_MOUSE_OVER, 0u);
+    EXPECT_TRUE(lit(first));
+    recipes->SelectRecipe(other);
+    EXPECT_FALSE(lit(first));
+    EXPECT_TRUE(lit(second));
+    recipes->SelectRecipe(m_recipe);
+    EXPECT_FALSE(lit(second));
+    EXPECT_TRUE(lit(first));
+}
+
+TEST_F(RecipeListTest, AStationOfADisciplineTheCharacterLacksListsNothing) {
+    m_content.Add(15, {m_c}, m_out)->m_Flags = 1u << 5;
+    m_mgr->LearnRecipe(10);
+    m_mgr->LearnRecipe(15);
+    CCraftingRecipes* recipes = Create();
+    ASSERT_NE(nullptr, recipes);
+    recipes->SetStationDiscipline(5);  // known recipe, unknown discipline
+    EXPECT_EQ(nullptr, recipes->Group(0));
+    m_mgr->SetActiveDisciplines((1u << DISCIPLINE) | (1u << 5));
+    recipes->SetStationDiscipline(5);
+    ASSERT_NE(nullptr, recipes->Group(0));
+    EXPECT_NE(0u, CtlFrameListGetItemFrameId(recipes->Group(0)->GetEntries(), 15));
+    EXPECT_EQ(0u, CtlFrameListGetItemFrameId(recipes->Group(0)->GetEntries(), 10));
+}
+
+TEST_F(RecipeListTest, TheRecipeTooltipNamesTheRecipeAndItsLevelAndFollowsTheRatingAndLearning) {
+    auto* plain = m_content.Add(15, {m_c}, m_out, 0);
+    const auto texts = [](FrameId tooltip) {
+        const FrameId host = FrameGetChild(tooltip, 0);
+        const FrameId recipe = CtlDialogGetPageFrame(FrameGetChild(host, 0));
+        std::vector<std::u16string> out;
+        for (int32_t code = 0; code < 4; ++code)
+            if (const FrameId text = FrameGetChild(recipe, code)) {
+                TFArray<wchar> coded;
+                FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+                out.push_back(std::u16string(1, static_cast<char16_t>(u'0' + code)) + CtlTest::Str(coded));
+            }
+        return out;
+    };
+    const auto expected = [&](const Content::CCraftingRecipeDef* recipe, bool level) {
+        std::vector<std::u16string> out = {
+            u"1" + std::u16string(TextEncodeIdArgs(
+                       48123, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, m_mgr->GetRecipeListText(recipe))}))};
+        if (level)
+            out.push_back(u"2" + std::u16string(m_mgr->GetRecipeLevelText(recipe)));
+        return out;
+    };
+    // Level 0: the name alone.
+    const FrameId flat = RecipeTooltipOpen(parent, 2, plain);
+    EXPECT_EQ(expected(plain, false), texts(flat));
+    FrameDestroy(flat);
+
+    const FrameId tooltip = RecipeTooltipOpen(parent, 2, m_rated);
+    const FrameId host = FrameGetChild(tooltip, 0);
+    ASSERT_NE(0u, FrameGetChild(host, 0));
+    EXPECT_EQ(0u, FrameGetChild(host, 1));  // not known: no output tooltip
+    const std::vector<std::u16string> short_ = expected(m_rated, true);
+    EXPECT_EQ(short_, texts(tooltip));
+    m_mgr->SetDisciplineRating(DISCIPLINE, 1000, 0);  // the rating now suffices: another colour
+    EXPECT_NE(short_, expected(m_rated, true));
+    EXPECT_EQ(expected(m_rated, true), texts(tooltip));
+    const std::vector<std::u16string> reached = texts(tooltip);
+    m_mgr->LearnRecipe(11);
+    EXPECT_NE(reached, expected(m_rated, true));
+    EXPECT_EQ(expected(m_rated, true), texts(tooltip));
+    FrameDestroy(tooltip);
+}
+
+TEST_F(RecipeListTest, AKnownRecipesTooltipStandsBesideItsOutputOnTheSideOfThePointer) {
+    m_mgr->LearnRecipe(10);
+    const FrameId tooltip = RecipeTooltipOpen(parent, 2, m_recipe);
+    const FrameId host = FrameGetChild(tooltip, 0);
+    const FrameId recipe = FrameGetChild(host, 0), item = FrameGetChild(host, 1);
+    ASSERT_NE(0u, recipe);
+    ASSERT_NE(0u, item);
+    for (const FrameId dialog : {recipe, item}) {
+        const CtlDialogMargins m = CtlDialogGetMargins(dialog);
+        EXPECT_NEAR(5.0f, m.left, 1e-3f);
+        EXPECT_NEAR(5.0f, m.top, 1e-3f);
+        EXPECT_NEAR(5.0f, m.right, 1e-3f);
+        EXPECT_NEAR(5.0f, m.bottom, 1e-3f);
+    }
+    const Vec2 native = FrameMeasureNativeSize(host, {2000.0f, 2000.0f});
+    const Vec2 a = FrameMeasureNativeSize(recipe, {350.0f, 2000.0f});
+    const Vec2 b = FrameMeasureNativeSize(item, {350.0f, 2000.0f});
+    EXPECT_NEAR(a.x + b.x + 20.0f, native.x, 0.01f);
+    EXPECT_NEAR(std::max(a.y, b.y), native.y, 0.01f);
+
+    FrameSetPlacement(tooltip, {100.0f, 100.0f}, {800.0f, 300.0f});
+    const Vec2 root = FrameGetRootSize();
+    const auto pointAt = [&](float x) {
+        ui.PostMouse(26, 5, x / root.x, 150.0f / root.y);
+        FrameInvalidateLayout(host);
+        ui.Frame(0.05f);
+    };
+    Frame();
+    RectF self = FrameGetRect(host);
+    const float width = self.x1 - self.x0;
+    pointAt(self.x0 + 0.4f * width);  // left of the middle: the recipe on the left
+    self = FrameGetRect(host);
+    EXPECT_NEAR(self.x0, FrameGetRect(recipe).x0, 0.01f);
+    EXPECT_NEAR(self.x1, FrameGetRect(item).x1, 0.01f);
+    EXPECT_NEAR(self.y0, FrameGetRect(recipe).y0, 0.01f);
+    EXPECT_NEAR(self.y0, FrameGetRect(item).y0, 0.01f);
+    pointAt(self.x0 + 0.6f * width);
+    self = FrameGetRect(host);
+    EXPECT_NEAR(self.x1, FrameGetRect(recipe).x1, 0.01f);
+    EXPECT_NEAR(self.x0, FrameGetRect(item).x0, 0.01f);
+    FrameDestroy(tooltip);
+}
+
 TEST_F(RecipeListTest, WithoutAStationTheDropListPicksTheSavedDisciplineAndRemembersAChange) {
     m_content.Add(15, {m_c}, m_out)->m_Flags = 1u << 5;
     m_mgr->LearnRecipe(10);
@@ -1204,6 +1500,68 @@ TEST_F(RecipePageTest, AnIngredientRowCountsBagItemsOfItsDefinitionAndLetsGoWhen
     EXPECT_EQ(std::u16string(TextEncodeId(49787)), text());
     Held(3, m_a, 1);
     EXPECT_EQ(std::u16string(TextEncodeId(49787)), text());
+    FrameDestroy(m_pageFrame);
+}
+
+TEST_F(RecipePageTest, AnIngredientRowRereadsOnAStackChangeAnywhereAndOnAMoveOfItsItem) {
+    CharTest::CFakeItem* a = Held(1, m_a, 0);
+    a->stackable = true;
+    a->quantity = 1;
+    CharTest::CFakeItem* stored = NewItem(2, m_a);
+    stored->stackable = true;
+    stored->quantity = 2;
+    m_inventory->SetAccountSlotCount(4);
+    ASSERT_TRUE(m_inventory->AddAccountItem(stored, 0, 0));
+    CharTest::CFakeItem* other = Held(3, m_c, 1);
+    ShowPage();
+    auto* details = CRecipeDetailsFrame::FromFrameId(FrameGetChild(m_pageFrame, PAGE_CHILD_DETAILS));
+    ASSERT_NE(nullptr, details);
+    const FrameId name = FrameGetChild(details->Row(0)->ThisFrame(), 2);
+    const auto has = [&](uint32_t count) {
+        TFArray<wchar> coded;
+        FrameSendMsg(name, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        const std::u16string number(TextEncodeIdArgs(
+            48013, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(m_a->m_TextName)),
+                    TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, count)}));
+        return CtlTest::Str(coded).find(number) != std::u16string::npos;
+    };
+    EXPECT_TRUE(has(1));
+    // The bag stack's count is changed unannounced; each event then shows
+    // whether the row read the bags again.
+    a->quantity = 3;
+    m_inventory->OnItemQuantityChanged(a, 1);
+    EXPECT_TRUE(has(3));
+    a->quantity = 4;
+    stored->quantity = 5;
+    m_inventory->OnItemQuantityChanged(stored, 2);  // a stack in storage
+    EXPECT_TRUE(has(4));
+    a->quantity = 6;
+    ASSERT_TRUE(m_inventory->MoveItem(other, ConstItem::LOCATION_INVENTORY, 9));  // not the ingredient
+    EXPECT_TRUE(has(4));
+    ASSERT_TRUE(m_inventory->MoveItem(a, ConstItem::LOCATION_INVENTORY, 5));  // from one bag slot to another
+    EXPECT_TRUE(has(6));
+    a->quantity = 9;
+    ASSERT_TRUE(m_inventory->AddAccountItem(NewItem(5, m_a), 2, 0));  // new in storage: not read
+    EXPECT_TRUE(has(6));
+    // Out of the bags into storage: the bags hold none now.
+    ASSERT_TRUE(m_inventory->MoveItem(a, ConstItem::LOCATION_INVENTORY_ACCOUNT, 1));
+    EXPECT_TRUE(has(0));
+    EXPECT_EQ(0xFFE61E1Eu, details->Row(0)->BackgroundColor());
+    FrameDestroy(m_pageFrame);
+}
+
+TEST_F(RecipePageTest, AnIngredientRowRedrawsItsBackgroundWhenTheCountCrossesTheNeed) {
+    ShowPage();
+    FrameSetPlacement(m_pageFrame, {0.0f, 0.0f}, {700.0f, 600.0f});
+    Frame();
+    auto* details = CRecipeDetailsFrame::FromFrameId(FrameGetChild(m_pageFrame, PAGE_CHILD_DETAILS));
+    ASSERT_NE(nullptr, details);
+    EXPECT_EQ(0x80E61E1Eu, details->Row(1)->BackgroundColor());
+    m_cache.solids.clear();
+    Held(2, m_b, 1);
+    Frame();
+    EXPECT_NE(m_cache.solids.end(), std::find(m_cache.solids.begin(), m_cache.solids.end(), 0x80000000u));
+    EXPECT_EQ(m_cache.solids.end(), std::find(m_cache.solids.begin(), m_cache.solids.end(), 0x80E61E1Eu));
     FrameDestroy(m_pageFrame);
 }
 

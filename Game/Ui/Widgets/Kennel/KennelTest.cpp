@@ -6,11 +6,13 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Mission/MissionTestSupport.h"
+#include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/NameCreator/NameCreator.h"
+#include "Services/File3/FileArchive.h"
 
 #include "Tests/Support/FloatNear.h"
 
@@ -260,6 +262,45 @@ TEST_F(KennelWidgetTest, PageFollowsTheKennelAndClosesWithIt) {
 
     ASSERT_TRUE(m_character->DestroyKennel());
     EXPECT_FALSE(FrameIsValid(page));
+}
+
+TEST_F(KennelWidgetTest, PageHasItsLookStacksThePortraitsTenApartAndDrawsItsBackground) {
+    Content::CCompanionDef* fish = m_content.Add(1, AQUATIC, u"fish");
+    ASSERT_TRUE(m_kennel->SetPetSlot(2, u"Fin", fish, nullptr));
+    ASSERT_TRUE(m_kennel->ActivatePet(2, PET_AGENT));
+    m_dialog = CtlDialogCreate(parent, 0x904, 29, 0, &CDialogFrame::Proc, nullptr);
+    const FrameId page = CtlDialogGetPageFrame(m_dialog);
+    CharClient::ICharacter* owner = m_character;
+    Send(page, KENNEL_MSG_SET_CHARACTER, owner, 0);
+    const CtlDialogMargins margins = CtlDialogGetMargins(m_dialog);
+    EXPECT_FLOAT_NEAR(15.0f, margins.left);
+    EXPECT_FLOAT_NEAR(15.0f, margins.right);
+    EXPECT_FLOAT_NEAR(15.0f, margins.bottom);
+    EXPECT_FLOAT_NEAR(30.0f, margins.top);
+    const Vec2 native = FrameGetNativeSize(page);
+    EXPECT_FLOAT_NEAR(410.0f, native.x);
+    EXPECT_FLOAT_NEAR(400.0f, native.y);
+
+    m_cache.requests.clear();
+    FrameSetPlacement(m_dialog, {0.0f, 0.0f}, {500.0f, 500.0f});
+    Frame();
+    const RectF self = FrameGetRect(page);
+    float top = self.y1;
+    for (int32_t i = 0; i < 4; ++i) {
+        const RectF r = FrameGetRect(FrameGetChild(page, i));
+        EXPECT_FLOAT_NEAR(top, r.y1) << i;
+        EXPECT_FLOAT_NEAR(self.x0, r.x0) << i;
+        top = r.y0 - 10.0f;
+    }
+    const RectF details = FrameGetRect(FrameGetChild(page, KENNEL_CHILD_DETAILS));
+    EXPECT_FLOAT_NEAR(self.y1 - 15.0f, details.y1);
+    EXPECT_FLOAT_NEAR(self.x0 + 105.0f, details.x0);
+    wchar path[FILE_ID_PATH_CHARS] = {};
+    ASSERT_TRUE(FileMakeIdPath(110851, path));
+    bool drawn = false;
+    for (const auto& request : m_cache.requests)
+        drawn = drawn || (!request.files.empty() && request.files[0] == std::u16string(path));
+    EXPECT_TRUE(drawn);
 }
 
 TEST_F(KennelWidgetTest, DetailsShowThePetAndFollowItsNameAndStats) {

@@ -121,6 +121,34 @@ TEST_F(AttributeTipTest, AttributesWithoutATableEntryBuildNothing) {
     FrameDestroy(shown);
 }
 
+TEST_F(AttributeTipTest, EachAttributeIsDescribedByItsOwnText) {
+    const uint32_t descriptions[] = {0, 47784, 48891, 48026, 47022, 49697, 49698, 49696};
+    for (uint32_t a = 1; a <= 7; ++a) {
+        const TtAttributeParam param = {a, m_character->GetCoreStats()};
+        const FrameId tip = FrameCreate(parent, 0x30, 0, TtAttributeProc, &param);
+        TFArray<wchar> name, description;
+        CtlText::CCtlText* nameText = CtlText::CCtlText::FromFrameId(FrameGetChild(tip, 0));
+        CtlText::CCtlText* descriptionText = CtlText::CCtlText::FromFrameId(FrameGetChild(tip, 1));
+        ASSERT_NE(nullptr, nameText) << a;
+        ASSERT_NE(nullptr, descriptionText) << a;
+        nameText->GetCodedText(&name);
+        descriptionText->GetCodedText(&description);
+        EXPECT_EQ(std::u16string(ConstCharAttributeGetText(a)), CtlTest::Str(name)) << a;
+        EXPECT_EQ(std::u16string(TextEncodeId(descriptions[a])), CtlTest::Str(description)) << a;
+        FrameDestroy(tip);
+    }
+}
+
+TEST_F(AttributeTipTest, ARecordWithoutCoreStatsBuildsNothing) {
+    const TtAttributeParam param = {1, nullptr};
+    for (FrameProc proc : {TtAttributeProc, TtAttributeEffectProc}) {
+        const FrameId tip = FrameCreate(parent, 0x30, 0, proc, &param);
+        EXPECT_EQ(0u, FrameGetChild(tip, 0));
+        FrameDestroy(tip);
+    }
+    EXPECT_TRUE(m_log.Has("msg.createParam != NULL"));
+}
+
 // Rects relative to the tooltip's bottom-left; y grows upward. The texts
 // do not decode here, so only the gap after the name has height.
 TEST_F(AttributeTipTest, AttributeTipStacksNameDescriptionAndValueWithHalfALineAfterTheName) {
