@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace EffectClient;
@@ -487,6 +489,79 @@ TEST_F(EffectKinds, AnEffectAgentWithBrokenCreationDataMakesNoEffect) {
     context.DestroyAll();  // before the test's definitions go
 }
 
+
+// A static agent of the agent world, made the way the world makes one: its
+// type's factory gives its observer.
+class CWorldStatic final : public Agent::TAgent<Agent::IAgentStatic> {
+public:
+    CWorldStatic(Agent::CWorld* world, AgentId id, const AgentBehavior& creation)
+        : TAgent(world, id, EFFECT_AGENT_TYPE, AGENT_CATEGORY_STATIC, 0, AGENT_FLAG_CREATED, 1.0f, 0.0f) {
+        if (Agent::IAgentFactoryNotify* factory = AgentGetFactory(EFFECT_AGENT_TYPE))
+            m_notify = factory->OnAgentCreate(this, &creation);
+    }
+    ~CWorldStatic() override {
+        if (m_notify)
+            m_notify->OnAgentDestroy();
+    }
+    Agent::IAgentStatic* AsStatic() override { return this; }
+    void DestroyNow() override {}
+    void GetPosition(Point3f* out) override { *out = Point3f{}; }
+    void GetFacing(Vec3* out) override { *out = Vec3{1, 0, 0}; }
+    float GetFacingAngle() override { return 0.0f; }
+    float GetHeight() override { return 0.0f; }
+    void GetVelocity(Vec3* out) override { *out = Vec3{}; }
+    uint32_t GetMedium() override { return 0; }
+    void MoveOnRail(Agent::CAgentPath*, uint32_t, const AgentBehavior*) override {}
+    void MoveToPointRotTimed(const Point3f&, const Vec3&, uint32_t, uint32_t, const AgentBehavior*) override {}
+    void SetRotationCommand(const Vec3&, uint32_t, const AgentBehavior*) override {}
+    void SetSequenceCommand(uint32_t, uint32_t, uint32_t, const AgentBehavior*) override {}
+    uint64_t GetPropId() override { return 0; }
+    uint64_t GetStaticKey() override { return 0; }
+    void GetRotation(Vec3* out) override { *out = Vec3{}; }
+    float GetCollisionFileScale() override { return 1.0f; }
+    bool GetCollisionFile(wchar path[FILE_ID_PATH_CHARS]) override {
+        path[0] = 0;
+        return false;
+    }
+    uint64_t GetSequence() override { return 0; }
+    bool IsObstacle() override { return false; }
+    bool HasRailMotion() override { return false; }
+    uint32_t TestPropFlag(uint32_t, uint32_t, uint32_t*) override { return 0; }
+};
+
+// A context made beside an agent world makes that world's effect agents; when
+// it goes first it leaves the world's factory table, and its agents no longer
+// report to the effects that went with it.
+TEST(EffectAgents, AContextMadeInAnAgentWorldMakesItsEffectAgentsAndLeavesThemWhenItGoes) {
+    AgentTest::CWorldScope worlds;
+    CDef<Content::CEffectShakeSpring> spring(EFFECT_TYPE_SHAKE_SPRING, u"ShakeSpring");
+    CContent content;
+    content.def = &spring.def;
+    auto* context = new CContext;
+    ASSERT_NE(AgentGetFactory(EFFECT_AGENT_TYPE), nullptr);
+    const CCreation creation(CreationData(64, EFFECT_LIFETIME_UNLIMITED));
+    worlds.World()->PrepareAgentSlot(30);
+    auto* agent = new CWorldStatic(worlds.World(), 30, creation.record);
+    ASSERT_NE(agent->m_notify, nullptr);
+    EXPECT_EQ(context->EffectCount(), 1u);
+    delete context;
+    EXPECT_EQ(AgentGetFactory(EFFECT_AGENT_TYPE), nullptr);
+    EXPECT_EQ(agent->m_notify, nullptr);
+    delete agent;  // tells no effect
+}
+
+// The context shared by threads without a module table of their own is made
+// outside any agent world: one current when it is first asked for gets no
+// factory from it. Run in a child, where nothing has asked for it yet.
+TEST(EffectAgentsDeathTest, TheSharedContextIsMadeOutsideTheCurrentAgentWorld) {
+    EXPECT_EXIT(
+        {
+            AgentTest::CWorldScope worlds;
+            EffectClientModuleContext();
+            _exit(AgentGetFactory(EFFECT_AGENT_TYPE) == nullptr ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
 
 // Observers hear of every effect made for a source agent: an effect agent's
 // second call names the effect's own agent; a source that is gone makes none.
