@@ -212,9 +212,12 @@ TEST_F(ModelEffects, ADetachedModelIsPlacedOnceAtTheAttachBoneAndStaysThere) {
 
 TEST_F(ModelEffects, ALifetimeOfZeroFollowsTheAnimationControl) {
     CModelDef def;
-    // Ended at once: stopped in the first prepared frame.
-    layer.animation = EffectAnimState{false, true, 0.0f, 0.0f};
+    // Ended at once: stopped in the first prepared frame, whatever play time
+    // it reports.
+    layer.animation = EffectAnimState{false, true, 0.3f, 1.0f};
     CEffectModel* ended = Make(&def.def);
+    // A lifetime of its own outlasts the animation.
+    CEffectModel* timed = Make(&def.def, 1000);
     // Without a control at all: the same.
     layer.makeControls = false;
     CEffectModel* none = Make(&def.def);
@@ -224,6 +227,8 @@ TEST_F(ModelEffects, ALifetimeOfZeroFollowsTheAnimationControl) {
     CEffectModel* waiting = Make(&def.def);
     Frame();
     EXPECT_TRUE(ended->IsStopped());
+    EXPECT_EQ(ended->GetDuration(), 0u);
+    EXPECT_FALSE(timed->IsStopped());
     EXPECT_TRUE(none->IsStopped());
     EXPECT_FALSE(waiting->IsStopped());
     EXPECT_EQ(waiting->GetDuration(), 0u);
@@ -235,6 +240,58 @@ TEST_F(ModelEffects, ALifetimeOfZeroFollowsTheAnimationControl) {
     EXPECT_FALSE(waiting->IsStopped());  // 150 ms counted
     Frame();
     EXPECT_TRUE(waiting->IsStopped());
+    context.DestroyAll();  // before the test's definitions and models go
+}
+
+// The play time a control reports becomes the duration in milliseconds, at
+// least 1, also when it has reached the animation's length.
+TEST_F(ModelEffects, ThePlayTimeBecomesTheDurationInWholeMilliseconds) {
+    CModelDef def;
+    const struct {
+        float time, length;
+        uint32_t duration;
+    } rows[] = {{2.0f, 2.0f, 2000u}, {0.0001f, 1.0f, 1u}, {1.5f, 1.0f, 0u}};
+    for (const auto& row : rows) {
+        layer.animation = EffectAnimState{true, false, row.time, row.length};
+        CEffectModel* effect = Make(&def.def);
+        Frame();
+        EXPECT_EQ(effect->GetDuration(), row.duration) << row.time;
+    }
+    context.DestroyAll();  // before the test's definitions and models go
+}
+
+// The base scale: the target's scale constant, else its scale bone's x scale
+// over its own, else 1.
+TEST_F(ModelEffects, TheBaseScaleComesFromTheConstantElseTheScaleBone) {
+    CModelDef def;
+    const struct {
+        float constant;
+        int32_t bone;
+        float boneScale, ownScale, expected;
+    } rows[] = {
+        {0.5f, 0, 3.0f, 1.0f, 0.5f},  // the constant wins
+        {0.0f, 0, 3.0f, 1.5f, 2.0f},  // bone 0
+        {0.0f, 2, 3.0f, 1.0f, 3.0f},
+        {0.0f, -1, 3.0f, 1.0f, 1.0f},  // no scale bone
+        {0.0f, 0, 3.0f, 0.0f, 1.0f},   // a target of no size
+    };
+    CEffectModel* effect = Make(&def.def);
+    std::vector<FakeModel> targets(std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        FakeModel& t = targets[i];
+        if (rows[i].constant != 0.0f)
+            t.floats[EFFECT_MODEL_SCALE_CONSTANT] = rows[i].constant;
+        if (rows[i].bone >= 0) {
+            t.bones[EFFECT_MODEL_SCALE_BONE] = rows[i].bone;
+            MathMat34FromScale(&t.boneWorld[rows[i].bone], Vec3{rows[i].boneScale, rows[i].boneScale, 1.0f});
+        }
+        MathMat34FromScale(&t.transform, Vec3{rows[i].ownScale, rows[i].ownScale, 1.0f});
+        if (i == 0)
+            effect->SetHost(&host, t.Get(), nullptr, 0, true, true);
+        else
+            effect->Retarget(t.Get());
+        EXPECT_FLOAT_NEAR(effect->GetScale(), rows[i].expected) << i;
+    }
     context.DestroyAll();  // before the test's definitions and models go
 }
 
@@ -284,7 +341,7 @@ TEST_F(ModelEffects, TheTransformIsScaledWithinItsLimits) {
     struct Case {
         float scale, applied;
     };
-    for (const Case c : {Case{2.0f, 2.0f}, Case{500.0f, 100.0f}, Case{0.00001f, 0.001f}}) {
+    for (const Case c : {Case{2.0f, 2.0f}, Case{500.0f, 100.0f}, Case{0.00001f, 0.001f}, Case{0.0f, 0.001f}}) {
         def.part.m_Scale = c.scale;
         CEffectModel* effect = Make(&def.def, -1);
         effect->SetTransform(EffectTest::At(1, 2, 3));
@@ -371,7 +428,7 @@ TEST_F(ModelEffects, AStreakHangsFromItsFirstAnchorAndBindsThemAll) {
 
 TEST_F(ModelEffects, AStoppedEffectReleasesItsModelAndEndsAfterTheFadeOut) {
     CModelDef def;
-    layer.next.fadeOut = 0.2f;
+    layer.next.fadeOut = 2.0f;
     CEffectModel* effect = Make(&def.def, -1);
     Frame();
     context.DestroyEffect(effect, false);
@@ -382,11 +439,12 @@ TEST_F(ModelEffects, AStoppedEffectReleasesItsModelAndEndsAfterTheFadeOut) {
     layer.controls[layer.lastControl].playing = false;
     Frame();
     EXPECT_EQ(layer.Calls("stop-anim").size(), 1u);
-    EXPECT_EQ(effect->GetDuration(), 200u);
+    EXPECT_EQ(effect->GetDuration(), 2000u);
     for (int i = 0; i < 4; ++i)
-        Frame();
+        Frame(0.5f);
     EXPECT_EQ(context.EffectCount(), 1u);
-    Frame();
+    EXPECT_EQ(layer.Calls("stop-anim").size(), 1u);  // the ended play is let go, not stopped again
+    Frame(0.5f);
     EXPECT_EQ(context.EffectCount(), 0u);
     EXPECT_EQ(layer.created.back()->refs, 0);  // the model's reference went with it
     context.DestroyAll();  // before the test's definitions and models go
@@ -494,8 +552,9 @@ TEST_F(ModelEffects, RenderTargetEffectsShowTheirTargetInASlotAndTheTenthFindsNo
     // The picture's rectangle (2 x 2 box seen from -y) over the model's extents: 2 / 1 across, 2 / 4 up.
     const Mat34& placed = Own(effects[0]).transform;
     EXPECT_FLOAT_NEAR((std::vector<float>{MathMagnitude(Vec3{placed.m[0], placed.m[4], placed.m[8]}),
+                                          MathMagnitude(Vec3{placed.m[1], placed.m[5], placed.m[9]}),
                                           MathMagnitude(Vec3{placed.m[2], placed.m[6], placed.m[10]})}),
-                      (std::vector<float>{2.0f, 0.5f}));
+                      (std::vector<float>{2.0f, 1.0f, 0.5f}));
     EXPECT_FLOAT_NEAR(effects[0]->GetScale(), 1.0f);
     // A slot held is given back with its effect.
     context.DestroyEffect(effects[0], true);
@@ -512,6 +571,34 @@ TEST_F(ModelEffects, RenderTargetEffectsShowTheirTargetInASlotAndTheTenthFindsNo
     // The manager goes with its texture and camera; the effects keep no slot of it.
     context.DestroyRenderTargets();
     EXPECT_EQ(device.released, 1);
+    context.DestroyAll();  // before the test's definitions and models go
+}
+
+// A picture keeps scale 1 along an extent too short to measure by, and the
+// model's option flag has its target seen from the horizontal side of the
+// camera instead of along the target's own axes.
+TEST_F(ModelEffects, AShortExtentKeepsScaleOneAndTheOptionFlagViewsFromTheSide) {
+    context.CreateRenderTargets();
+    CModelDef def;
+    def.def.m_Flags = EFFECT_DEF_USE_RENDER_TARGET;
+    layer.next.vectors[EFFECT_MODEL_RT_EXTENT_WIDTH] = Vec3{4e-7f, 0, 0};   // twice that is below 1e-6
+    layer.next.vectors[EFFECT_MODEL_RT_EXTENT_HEIGHT] = Vec3{0, 0, 0.25f};  // 0.5 high
+    CEffectModel* along = Make(&def.def, -1);
+    along->SetHost(&host, target.Get(), nullptr, 0, true, true);
+    layer.next.flags.insert(EFFECT_MODEL_RT_OPTION_FLAG);
+    CEffectModel* side = Make(&def.def, -1);
+    side->SetHost(&host, target.Get(), nullptr, 0, true, true);
+    Frame();
+    ASSERT_EQ(device.views.size(), 2u);
+    const Mat34& placed = Own(along).transform;
+    EXPECT_FLOAT_NEAR((std::vector<float>{MathMagnitude(Vec3{placed.m[0], placed.m[4], placed.m[8]}),
+                                          MathMagnitude(Vec3{placed.m[2], placed.m[6], placed.m[10]})}),
+                      (std::vector<float>{1.0f, 4.0f}));
+    // The camera is at -y: along the target's axes forward is its negated y
+    // axis; from the side it is the way from the camera to the target.
+    const auto forward = [](const Mat34& m) { return std::vector<float>{m.m[1], m.m[5], m.m[9]}; };
+    EXPECT_FLOAT_NEAR(forward(device.views[0].transform), (std::vector<float>{0, -1, 0}));
+    EXPECT_FLOAT_NEAR(forward(device.views[1].transform), (std::vector<float>{0, 1, 0}));
     context.DestroyAll();  // before the test's definitions and models go
 }
 

@@ -142,9 +142,15 @@ public:
         *state = it->second;
         return true;
     }
+    // As the model runtime does, a stopped play stays known until it has
+    // faded out; it reports that it has ended.
     void StopAnimation(NModel::IModel*, uint32_t control) override {
-        if (controls.erase(control))
-            Log("stop-anim");
+        auto it = controls.find(control);
+        if (it == controls.end())
+            return;
+        it->second.playing = false;
+        it->second.ended = true;
+        Log("stop-anim");
     }
     void Attach(NModel::IModel* target, uint64_t token, NModel::IModel* child, uint32_t mode,
                 const Mat34& transform) override {
