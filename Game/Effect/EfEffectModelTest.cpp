@@ -428,9 +428,9 @@ TEST_F(ModelEffects, AStreakHangsFromItsFirstAnchorAndBindsThemAll) {
 
 TEST_F(ModelEffects, AStoppedEffectReleasesItsModelAndEndsAfterTheFadeOut) {
     CModelDef def;
-    layer.next.fadeOut = 2.0f;
+    layer.next.fadeOut = 0.751f;
     CEffectModel* effect = Make(&def.def, -1);
-    Frame();
+    Frame(0.5f);
     context.DestroyEffect(effect, false);
     EXPECT_EQ(layer.Calls("release").size(), 1u);
     Frame();
@@ -439,12 +439,13 @@ TEST_F(ModelEffects, AStoppedEffectReleasesItsModelAndEndsAfterTheFadeOut) {
     layer.controls[layer.lastControl].playing = false;
     Frame();
     EXPECT_EQ(layer.Calls("stop-anim").size(), 1u);
-    EXPECT_EQ(effect->GetDuration(), 2000u);
+    EXPECT_EQ(effect->GetDuration(), 751u);
+    // The fade-out counts from 0, whatever time passed before.
     for (int i = 0; i < 4; ++i)
-        Frame(0.5f);
+        Frame(0.25f);
     EXPECT_EQ(context.EffectCount(), 1u);
     EXPECT_EQ(layer.Calls("stop-anim").size(), 1u);  // the ended play is let go, not stopped again
-    Frame(0.5f);
+    Frame(0.25f);
     EXPECT_EQ(context.EffectCount(), 0u);
     EXPECT_EQ(layer.created.back()->refs, 0);  // the model's reference went with it
     context.DestroyAll();  // before the test's definitions and models go
@@ -586,14 +587,20 @@ TEST_F(ModelEffects, AShortExtentKeepsScaleOneAndTheOptionFlagViewsFromTheSide) 
     CEffectModel* along = Make(&def.def, -1);
     along->SetHost(&host, target.Get(), nullptr, 0, true, true);
     layer.next.flags.insert(EFFECT_MODEL_RT_OPTION_FLAG);
+    layer.next.vectors[EFFECT_MODEL_RT_EXTENT_WIDTH] = Vec3{0.5f, 0, 0};   // 1 wide
+    layer.next.vectors[EFFECT_MODEL_RT_EXTENT_HEIGHT] = Vec3{0, 0, 4e-7f};  // too short
     CEffectModel* side = Make(&def.def, -1);
     side->SetHost(&host, target.Get(), nullptr, 0, true, true);
     Frame();
     ASSERT_EQ(device.views.size(), 2u);
-    const Mat34& placed = Own(along).transform;
-    EXPECT_FLOAT_NEAR((std::vector<float>{MathMagnitude(Vec3{placed.m[0], placed.m[4], placed.m[8]}),
-                                          MathMagnitude(Vec3{placed.m[2], placed.m[6], placed.m[10]})}),
-                      (std::vector<float>{1.0f, 4.0f}));
+    const auto acrossAndUp = [&](CEffectModel* effect) {
+        const Mat34& m = Own(effect).transform;
+        return std::vector<float>{MathMagnitude(Vec3{m.m[0], m.m[4], m.m[8]}),
+                                  MathMagnitude(Vec3{m.m[2], m.m[6], m.m[10]})};
+    };
+    // The 2 x 2 picture over (too short, 0.5) and over (1, too short).
+    EXPECT_FLOAT_NEAR(acrossAndUp(along), (std::vector<float>{1.0f, 4.0f}));
+    EXPECT_FLOAT_NEAR(acrossAndUp(side), (std::vector<float>{2.0f, 1.0f}));
     // The camera is at -y: along the target's axes forward is its negated y
     // axis; from the side it is the way from the camera to the target.
     const auto forward = [](const Mat34& m) { return std::vector<float>{m.m[1], m.m[5], m.m[9]}; };
