@@ -800,8 +800,31 @@ TEST_F(ModelEffects, AFileMaterialPutsItsFileOnTheModelOnceItCanAndTakesItOffAga
     EXPECT_EQ(std::vector<std::string>(files.begin() + 1, files.end()),
               (std::vector<std::string>{"file 11 one.amat 10 linked", "file 22 two.amat 20 linked"}));
     context.DestroyEffect(effect, true);
-    EXPECT_EQ(layer.Calls("remove-overrides").size(), 2u);
+    EXPECT_EQ(layer.Calls("remove-overrides"),
+              (std::vector<std::string>{"remove-overrides linked", "remove-overrides linked"}));
     EXPECT_EQ(rebuilt.refs, 1);
+    // Overrides go only with the host's file material whose file was put on.
+    FakeModel waiting;
+    waiting.loaded = false;
+    IEffect* pending = context.CreateEffect(&material.def, -1, false, true, nullptr);
+    IEffect* other = context.CreateEffect(&material.def, -1, false, true, nullptr);
+    host.activeFile = pending;
+    pending->SetHost(&host, waiting.Get(), nullptr, 0, false, false);
+    other->SetHost(&host, rebuilt.Get(), nullptr, 0, false, false);
+    context.DestroyEffect(pending, true);
+    context.DestroyEffect(other, true);
+    EXPECT_EQ(layer.Calls("remove-overrides").size(), 2u);
+    // One stopped while its file waits still puts it on once the model loads.
+    FakeModel late;
+    late.loaded = false;
+    IEffect* fading = context.CreateEffect(&material.def, -1, false, true, nullptr);
+    host.activeFile = fading;
+    fading->SetHost(&host, late.Get(), nullptr, 0, false, false);
+    context.DestroyEffect(fading, false);
+    late.loaded = true;
+    const size_t before = layer.Calls("file").size();
+    Frame();
+    EXPECT_EQ(layer.Calls("file").size(), before + 2);
     context.DestroyAll();  // before the test's definitions and models go
 }
 
@@ -825,6 +848,48 @@ TEST_F(ModelEffects, AnEmitterHoldsItsModelsAndNumbersItsChildren) {
     context.DestroyEffect(effect, false);
     EXPECT_EQ(sourced.refs, 1);
     EXPECT_EQ(target.refs, 2);  // the child's
+    context.DestroyAll();  // before the test's definitions and models go
+}
+
+// Each child plays for its animation's length, turned about (0, 0, -1) and
+// offset within the emitter's transform, which stands at the target; a
+// draw takes a value across its whole range. A child that makes no effect
+// is skipped.
+TEST_F(ModelEffects, AnEmitterPlacesEachChildByItsTurnAndOffsetAtTheTarget) {
+    MsgTest::CScope randomness;  // the thread's random numbers
+    CModelDef child;
+    CDef<Content::CEffectEmitter> emitter(EFFECT_TYPE_EMITTER, u"Emitter");
+    emitter.part.m_TimeEmit = 100;
+    emitter.part.m_Effect.ptr = &child.def;
+    emitter.part.m_RotationZ[0] = emitter.part.m_RotationZ[1] = 90;
+    emitter.part.m_OffsetX[0] = emitter.part.m_OffsetX[1] = 1;
+    emitter.part.m_OffsetY[0] = emitter.part.m_OffsetY[1] = 2;
+    emitter.part.m_OffsetZ[0] = 10, emitter.part.m_OffsetZ[1] = 11;
+    auto* effect = static_cast<CEffectEmitter*>(context.CreateEffect(&emitter.def, -1, false, true, nullptr));
+    target.transform = EffectTest::At(3, 4, 5);
+    effect->SetHost(&host, target.Get(), sourced.Get(), 0, true, true);
+    std::vector<float> heights;
+    for (int i = 0; i < 20; ++i) {
+        Frame(0.1f);
+        const Mat34& m = layer.created.back()->transform;
+        // x turns to -y, y to x; the offset is taken in the emitter's frame.
+        EXPECT_FLOAT_NEAR((std::vector<float>{m.m[0], m.m[4], m.m[8], m.m[1], m.m[5], m.m[9], m.m[3], m.m[7]}),
+                          (std::vector<float>{0, -1, 0, 1, 0, 0, 4, 6}));
+        heights.push_back(m.m[11]);
+    }
+    EXPECT_EQ(layer.Calls("play 5e9 -1.000000 0").size(), 20u);  // no lifetime, no option
+    EXPECT_GE(*std::min_element(heights.begin(), heights.end()), 15.0f);
+    EXPECT_LT(*std::max_element(heights.begin(), heights.end()), 16.0f);
+    EXPECT_GT(*std::max_element(heights.begin(), heights.end()), 15.5f);
+    // A child of no kind makes nothing.
+    CDef<Content::CEffectModel> none(12, u"Model");
+    emitter.part.m_Effect.ptr = &none.def;
+    const size_t effects = context.EffectCount();
+    {
+        TestSupport::CLogLines log;
+        Frame(0.1f);
+    }
+    EXPECT_EQ(context.EffectCount(), effects);
     context.DestroyAll();  // before the test's definitions and models go
 }
 

@@ -58,10 +58,12 @@ public:
     void DisablePostProcFlags(uint32_t flags) override { enabled &= ~flags; }
     bool TestPostProcFlag(uint32_t flag) override { return (enabled & flag) != 0; }
     void Vibrate(float low, float) override { vibrations.push_back(low); }
-    void SetModelConstant(NModel::IModel* model, uint64_t token, const float* v, bool) override {
+    void SetModelConstant(NModel::IModel* model, uint64_t token, const float* v, bool linked) override {
         constants.push_back({token, {v[0], v[1], v[2], v[3]}});
+        constantsLinked.push_back(linked);
         lastModel = model;
     }
+    std::vector<bool> constantsLinked;
     NModel::IModel* lastModel = nullptr;
     std::vector<std::pair<uint64_t, std::vector<float>>> constants;
     bool PrefFlag(uint32_t flag) override { return (prefs >> flag) & 1; }
@@ -755,6 +757,24 @@ TEST_F(EffectKinds, ACompoundPlaysItsChildrenAndEndsThemWhenItStops) {
     context.DestroyAll();  // before the test's definitions go
 }
 
+// A compound with a lifetime stops in the frame that uses it up, children or
+// not.
+TEST_F(EffectKinds, ACompoundStopsInTheFrameThatUsesUpItsLifetime) {
+    CDef<Content::CEffectShake> child(EFFECT_TYPE_SHAKE, u"Shake");
+    child.part.m_TimeRelease = 1000;
+    Content::ContentRef refs[1] = {};
+    refs[0].ptr = &child.def;
+    CDef<Content::CEffectCompound> compound(EFFECT_TYPE_COMPOUND, u"Compound");
+    compound.part.m_Effect = {refs, 1};
+    IEffect* effect = context.CreateEffect(&compound.def, 200, false, true, nullptr);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_FALSE(effect->IsStopped());  // 50 ms left
+    Frame();
+    EXPECT_TRUE(effect->IsStopped());
+    context.DestroyAll();  // before the test's definitions go
+}
+
 TEST_F(EffectKinds, ATeamEffectPlaysTheEnemyListOnlyForAnEnemySource) {
     CDef<Content::CEffectShake> shake(EFFECT_TYPE_SHAKE, u"Shake");
     Content::ContentRef refs[2] = {};
@@ -777,6 +797,11 @@ TEST_F(EffectKinds, ATeamEffectPlaysTheEnemyListOnlyForAnEnemySource) {
         ASSERT_NE(effect, nullptr);
         EXPECT_EQ(effect->ChildCount(), c.children) << c.enemy << " " << (c.source != nullptr);
     }
+    // A team without its lists plays nothing.
+    team.def.m_TypePart = nullptr;
+    auto* empty = static_cast<CEffectCompound*>(context.CreateEffect(&team.def, -1, false, true, &source));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->ChildCount(), 0u);
     context.DestroyAll();  // before the test's definitions go
 }
 
@@ -892,7 +917,8 @@ namespace {
 class CMaterialHost final : public IEffectHost {
 public:
     bool IsTopMaterial(IEffect* effect) override { return !materials.empty() && materials.front() == effect; }
-    bool IsActiveMaterial(IEffect*) override { return false; }
+    bool IsActiveMaterial(IEffect* effect) override { return effect == activeFile; }
+    IEffect* activeFile = nullptr;
     bool IsReady() override { return true; }
     void PlaceEffect(IEffect*, uint32_t, const Vec3&, const Vec3&) override {}
     void PlaySound(uint32_t, uint32_t) override {}
@@ -953,6 +979,85 @@ TEST_F(EffectKinds, AMaterialAfterItsDelayStopsAtOnceAndFadesOutFromFull) {
         Frame();
     EXPECT_EQ(context.EffectCount(), 0u);
     EXPECT_TRUE(host.materials.empty());
+    context.DestroyAll();  // before the test's definitions go
+}
+
+// The fade runs from 1 toward 0 with a smooth time of the blend-in (at
+// least 0.01 s); once the blend-in and the duration have passed it stops and
+// runs from 0 toward 1 with the blend-out's smooth time, counted from 0.
+TEST_F(EffectKinds, AMaterialsFadeFollowsItsBlendTimesAndItsStopCountsTheBlendOut) {
+    const struct {
+        uint32_t blendIn, blendOut;
+        int stoppingFrames;  // frames from the stop until it ends
+    } rows[] = {{200, 300, 6}, {0, 301, 7}};
+    for (const auto& row : rows) {
+        CDef<Content::CEffectMaterial> material(EFFECT_TYPE_MATERIAL, u"Material");
+        material.part.m_BlendIn = row.blendIn;
+        material.part.m_Duration = 200 - row.blendIn;  // it stops after 200 ms
+        material.part.m_BlendOut = row.blendOut;
+        material.part.m_Operation = 0;  // Add
+        material.part.m_Color[2] = 255;   // red
+        CMaterialHost host;
+        auto* effect = static_cast<CEffectMaterial*>(context.CreateEffect(&material.def, 0, false, true, nullptr));
+        effect->SetHost(&host, SomeModel(), nullptr, 0, false, false);
+        EXPECT_FLOAT_NEAR(effect->GetFade(), 1.0f);
+        CSpringDamper in{std::max(row.blendIn / 1000.0f, 0.01f), 1.0f, 0.0f, 0.0f};
+        for (int i = 0; i < 3; ++i) {
+            Frame();
+            in.Update(0.05f);
+            EXPECT_NEAR(effect->GetFade(), in.m_value, 1e-6f) << row.blendIn;
+            EXPECT_FALSE(effect->IsStopped());
+        }
+        EXPECT_NEAR(outputs.constants.back().second[0], 1.0f - in.m_value, 1e-6f);
+        Frame();
+        EXPECT_TRUE(effect->IsStopped()) << row.blendIn;
+        CSpringDamper out{row.blendOut / 1000.0f, 0.0f, 1.0f, 0.0f};
+        out.Update(0.05f);
+        EXPECT_NEAR(effect->GetFade(), out.m_value, 1e-6f) << row.blendIn;
+        for (int i = 1; i < row.stoppingFrames; ++i)
+            Frame();
+        EXPECT_EQ(context.EffectCount(), 1u) << row.blendOut;
+        Frame();
+        EXPECT_EQ(context.EffectCount(), 0u) << row.blendOut;
+    }
+    context.DestroyAll();  // before the test's definitions go
+}
+
+// A material that goes while it is the host's first clears the model's
+// constant (on the linked models when it applies to them); one that is not
+// first leaves it. A material of another operation puts no file on the model
+// even when the host takes it for its file material.
+TEST_F(EffectKinds, TheFirstMaterialClearsTheConstantWhenItGoes) {
+    CDef<Content::CEffectMaterial> low(EFFECT_TYPE_MATERIAL, u"Material");
+    low.part.m_Operation = 1;  // Blend
+    low.part.m_Priority = 1;
+    CDef<Content::CEffectMaterial> high(EFFECT_TYPE_MATERIAL, u"Material");
+    high.part.m_Operation = 0;  // Add
+    high.part.m_Priority = 5;
+    high.part.m_Flags = 0x1;  // ApplyToLinked
+    CMaterialHost host;
+    IEffect* a = context.CreateEffect(&low.def, -1, false, true, nullptr);
+    IEffect* b = context.CreateEffect(&high.def, -1, false, true, nullptr);
+    host.activeFile = b;
+    a->SetHost(&host, SomeModel(), nullptr, 0, false, false);
+    b->SetHost(&host, SomeModel(), nullptr, 0, false, false);
+    Frame();
+    EXPECT_TRUE(layer.Calls("get-texture").empty());
+    EXPECT_TRUE(layer.Calls("file").empty());
+    const auto clears = [&] {
+        size_t n = 0;
+        for (const auto& c : outputs.constants)
+            n += c.first == 0x2CC22u && c.second == std::vector<float>{0, 0, 0, 0};
+        return n;
+    };
+    context.DestroyEffect(a, true);  // not the first
+    EXPECT_EQ(clears(), 0u);
+    outputs.constantsLinked.clear();
+    outputs.constants.clear();
+    context.DestroyEffect(b, true);
+    EXPECT_EQ(clears(), 1u);
+    ASSERT_FALSE(outputs.constantsLinked.empty());
+    EXPECT_TRUE(outputs.constantsLinked.back());
     context.DestroyAll();  // before the test's definitions go
 }
 

@@ -244,7 +244,9 @@ public:
             name += static_cast<char>(*c);
         Log("file " + Hex(part) + " " + name + " " + std::to_string(bgra[2]) + (linked ? " linked" : ""));
     }
-    void RemoveMaterialOverrides(NModel::IModel*, bool) override { Log("remove-overrides"); }
+    void RemoveMaterialOverrides(NModel::IModel*, bool linked) override {
+        Log(linked ? "remove-overrides linked" : "remove-overrides");
+    }
 
     bool map = true;
     FakeModel next;  // what a new model starts as
