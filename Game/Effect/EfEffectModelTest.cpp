@@ -91,6 +91,14 @@ using EffectTest::CDef;
 constexpr uint64_t ATTACH = 0xA77;
 constexpr uint64_t SEQUENCE = 0x5E9;
 
+// An emitter of the child every 100 ms.
+struct CEmitterDef : CDef<Content::CEffectEmitter> {
+    explicit CEmitterDef(const Content::CEffectDef* child) : CDef(EFFECT_TYPE_EMITTER, u"Emitter") {
+        part.m_TimeEmit = 100;
+        part.m_Effect.ptr = child;
+    }
+};
+
 struct CModelDef : CDef<Content::CEffectModel> {
     CModelDef() : CDef(EFFECT_TYPE_MODEL, u"Model") {
         part.m_FileModel = Content::NameKey{u"spark.mdl", 1};
@@ -109,6 +117,13 @@ protected:
         return static_cast<CEffectModel*>(context.CreateEffect(def, lifetime, animOption, true, nullptr));
     }
     FakeModel& Own(CEffectModel* effect) { return EffectTest::CModelLayer::Of(effect->GetModel()); }
+    // An emitter on the target, which stands at (3, 4, 5).
+    CEffectEmitter* MakeEmitterOnTarget(const Content::CEffectDef* def) {
+        auto* effect = static_cast<CEffectEmitter*>(context.CreateEffect(def, -1, false, true, nullptr));
+        target.transform = EffectTest::At(3, 4, 5);
+        effect->SetHost(&host, target.Get(), sourced.Get(), 0, true, true);
+        return effect;
+    }
 
     EffectTest::CModelLayer layer;
     EffectTest::CAtlasDevice device;
@@ -831,12 +846,8 @@ TEST_F(ModelEffects, AFileMaterialPutsItsFileOnTheModelOnceItCanAndTakesItOffAga
 TEST_F(ModelEffects, AnEmitterHoldsItsModelsAndNumbersItsChildren) {
     MsgTest::CScope randomness;  // the thread's random numbers
     CModelDef child;
-    CDef<Content::CEffectEmitter> emitter(EFFECT_TYPE_EMITTER, u"Emitter");
-    emitter.part.m_TimeEmit = 100;
-    emitter.part.m_Effect.ptr = &child.def;
-    auto* effect = static_cast<CEffectEmitter*>(context.CreateEffect(&emitter.def, -1, false, true, nullptr));
-    target.transform = EffectTest::At(3, 4, 5);
-    effect->SetHost(&host, target.Get(), sourced.Get(), 0, true, true);
+    CEmitterDef emitter(&child.def);
+    CEffectEmitter* effect = MakeEmitterOnTarget(&emitter.def);
     EXPECT_EQ(target.refs, 2);
     EXPECT_EQ(sourced.refs, 2);
     Frame(0.1f);
@@ -858,23 +869,21 @@ TEST_F(ModelEffects, AnEmitterHoldsItsModelsAndNumbersItsChildren) {
 TEST_F(ModelEffects, AnEmitterPlacesEachChildByItsTurnAndOffsetAtTheTarget) {
     MsgTest::CScope randomness;  // the thread's random numbers
     CModelDef child;
-    CDef<Content::CEffectEmitter> emitter(EFFECT_TYPE_EMITTER, u"Emitter");
-    emitter.part.m_TimeEmit = 100;
-    emitter.part.m_Effect.ptr = &child.def;
-    emitter.part.m_RotationZ[0] = emitter.part.m_RotationZ[1] = 90;
+    CEmitterDef emitter(&child.def);
+    emitter.part.m_RotationZ[0] = emitter.part.m_RotationZ[1] = 60;
     emitter.part.m_OffsetX[0] = emitter.part.m_OffsetX[1] = 1;
     emitter.part.m_OffsetY[0] = emitter.part.m_OffsetY[1] = 2;
     emitter.part.m_OffsetZ[0] = 10, emitter.part.m_OffsetZ[1] = 11;
-    auto* effect = static_cast<CEffectEmitter*>(context.CreateEffect(&emitter.def, -1, false, true, nullptr));
-    target.transform = EffectTest::At(3, 4, 5);
-    effect->SetHost(&host, target.Get(), sourced.Get(), 0, true, true);
+    MakeEmitterOnTarget(&emitter.def);
     std::vector<float> heights;
+    const float c = 0.5f, s = std::sqrt(3.0f) / 2;
     for (int i = 0; i < 20; ++i) {
         Frame(0.1f);
         const Mat34& m = layer.created.back()->transform;
-        // x turns to -y, y to x; the offset is taken in the emitter's frame.
-        EXPECT_FLOAT_NEAR((std::vector<float>{m.m[0], m.m[4], m.m[8], m.m[1], m.m[5], m.m[9], m.m[3], m.m[7]}),
-                          (std::vector<float>{0, -1, 0, 1, 0, 0, 4, 6}));
+        // A turn of -60 degrees about z; the offset is taken in the emitter's frame.
+        EXPECT_FLOAT_NEAR(
+            (std::vector<float>{m.m[0], m.m[1], m.m[2], m.m[3], m.m[4], m.m[5], m.m[6], m.m[7], m.m[8], m.m[9], m.m[10]}),
+            (std::vector<float>{c, s, 0, 4, -s, c, 0, 6, 0, 0, 1}));
         heights.push_back(m.m[11]);
     }
     EXPECT_EQ(layer.Calls("play 5e9 -1.000000 0").size(), 20u);  // no lifetime, no option
