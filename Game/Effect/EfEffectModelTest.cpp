@@ -520,6 +520,36 @@ TEST(EffectRenderView, TheViewFromTheCameraSideSpansTheBoxAndItsPicture) {
                       (std::vector<float>{-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 3}));
 }
 
+// Along the model's own axes, its scale taken away, with the box off the
+// origin: every field of the view, and a display without height measured as
+// square.
+TEST(EffectRenderView, AlongTheModelsAxesTheViewTakesEachAxisAndTheDisplaysShape) {
+    // A model turned a quarter about z and scaled by 2: right +y, forward +x, up +z.
+    Mat34 model{};
+    model.m[1] = -2, model.m[4] = 2, model.m[10] = 2;
+    const Vec3 boxMin{1, 2, 3}, boxMax{3, 6, 11};
+    const struct {
+        float displayHeight, pixelWidth, pixelHeight;
+    } rows[] = {{500.0f, 4000.0f / 198.0f, 4000.0f / 99.0f}, {0.0f, 4000.0f / 99.0f, 0.0f}};
+    for (const auto& row : rows) {
+        EffectRenderView view{};
+        ASSERT_TRUE(EffectRenderViewBuild(boxMin, boxMax, model, 0, Vec3{102, 4, 7}, Vec3{0, 0, -1}, 10240.0f,
+                                          1000.0f, row.displayHeight, &view));
+        EXPECT_FLOAT_NEAR((std::vector<float>{view.centre.x, view.centre.y, view.centre.z, view.eye.x, view.eye.y,
+                                              view.eye.z}),
+                          (std::vector<float>{2, 4, 7, 102, 4, 7}));
+        EXPECT_FLOAT_NEAR((std::vector<float>{view.rect.x0, view.rect.y0, view.rect.x1, view.rect.y1, view.nearZ,
+                                              view.farZ}),
+                          (std::vector<float>{-2, -4, 2, 4, 10, 10240}));
+        // The nearest corners, 99 away, give the widest picture.
+        EXPECT_FLOAT_NEAR((std::vector<float>{view.pixelWidth, view.pixelHeight}),
+                          (std::vector<float>{row.pixelWidth, row.pixelHeight}))
+            << row.displayHeight;
+        EXPECT_FLOAT_NEAR((std::vector<float>(view.transform.m, view.transform.m + 12)),
+                          (std::vector<float>{0, 1, 0, 2, 1, 0, 0, 4, 0, 0, 1, 11}));
+    }
+}
+
 TEST(EffectRenderView, TheModelsOwnAxesTurnToFaceTheCamera) {
     EffectRenderView view{};
     const Vec3 boxMin{-1, -1, -1}, boxMax{1, 1, 1};

@@ -898,6 +898,60 @@ TEST_F(EffectKinds, TheAtlasGivesTheSmallestFreeSlotThatFitsAndNineAtMost) {
     context.DestroyAll();  // before the test's definitions go
 }
 
+// A slot must hold the picture's width and its height.
+TEST_F(EffectKinds, AnAtlasSlotMustFitBothSidesOfThePicture) {
+    const struct {
+        float width, height;
+        uint32_t slot;
+    } rows[] = {{300, 10, 0}, {10, 300, 0}, {256, 256, 2}};
+    for (const auto& row : rows) {
+        context.DestroyRenderTargets();
+        context.CreateRenderTargets();
+        EffectAtlasRect rect{};
+        uint32_t slot = 99;
+        ASSERT_TRUE(context.GetRenderTargets()->Allocate(row.width, row.height, &rect, &slot));
+        EXPECT_EQ(slot, row.slot) << row.width << " x " << row.height;
+    }
+    context.DestroyRenderTargets();
+}
+
+// While the frame is open the post-processing flag is off and the camera
+// sees the map's scene; a model is drawn only then, only with mesh parts, a
+// map and a side to be seen from; a slot beyond the atlas maps nothing.
+TEST_F(EffectKinds, TheAtlasDrawsOnlyWhileItsFrameIsOpen) {
+    context.CreateRenderTargets();
+    CRenderTargets* targets = context.GetRenderTargets();
+    EffectTest::FakeModel model;
+    EffectRenderView view{};
+    uint32_t slot = 99;
+    EXPECT_FALSE(targets->DrawModel(model.Get(), &view, &slot, 0));
+    outputs.enabled = EFFECT_ATLAS_POSTPROC_FLAG;
+    targets->BeginFrame();
+    EXPECT_EQ(outputs.enabled & EFFECT_ATLAS_POSTPROC_FLAG, 0u);
+    EXPECT_EQ(device.cameraScene, reinterpret_cast<CIGrScene*>(&device));
+    EffectTest::FakeModel bare;
+    bare.hasMesh = false;
+    EXPECT_FALSE(targets->DrawModel(bare.Get(), &view, &slot, 0));
+    device.eye = Vec3{0, 0, 0};  // at the box's centre
+    EXPECT_FALSE(targets->DrawModel(model.Get(), &view, &slot, 0));
+    device.eye = Vec3{0, -100, 0};
+    device.map = false;
+    EXPECT_FALSE(targets->DrawModel(model.Get(), &view, &slot, 0));
+    device.map = true;
+    EXPECT_TRUE(layer.Calls("draw").empty());
+    EXPECT_TRUE(targets->DrawModel(model.Get(), &view, &slot, 0));
+    EXPECT_EQ(layer.Calls("draw").size(), 1u);
+    targets->EndFrame();
+    EXPECT_NE(outputs.enabled & EFFECT_ATLAS_POSTPROC_FLAG, 0u);
+    EXPECT_FALSE(targets->DrawModel(model.Get(), &view, &slot, 0));
+    targets->SetModelTexture(targets->SlotCount(), model.Get(), 0x2CC22);
+    targets->SetModelTexture(0, nullptr, 0x2CC22);
+    EXPECT_TRUE(layer.Calls("texture").empty());
+    const Mat34 none = targets->TextureMapping(targets->SlotCount());
+    EXPECT_EQ(std::vector<float>(none.m, none.m + 12), std::vector<float>(12, 0.0f));
+    context.DestroyAll();  // before the test's definitions go
+}
+
 TEST_F(EffectKinds, TheAtlasFrameTurnsOffItsPostProcessFlagAndRestoresOnlyWhatWasOn) {
     context.CreateRenderTargets();
     for (bool on : {true, false}) {

@@ -283,7 +283,8 @@ public:
     }
     CIGrCamera* CreateCamera() override { return nullptr; }
     void Release(CIGrTexture*, CIGrTexture*, CIGrCamera*) override { ++released; }
-    void SetCameraScene(CIGrCamera*, CIGrScene*) override {}
+    void SetCameraScene(CIGrCamera*, CIGrScene* scene) override { cameraScene = scene; }
+    CIGrScene* cameraScene = nullptr;
     void SetTarget(CIGrTexture* texture, CIGrTexture*) override { targets.push_back(texture != nullptr); }
     void DrawView(CIGrCamera*, const EffectClient::EffectRenderView& view, const RectF& slot,
                   NModel::IModel* model) override {
