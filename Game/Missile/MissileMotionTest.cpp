@@ -253,6 +253,15 @@ TEST(MissileWorldOfGadgets, TheBuiltInWorldAsksTheGadgetModule) {
     EXPECT_FLOAT_NEAR(aimed.x, 10.0f);
     EXPECT_FLOAT_NEAR(aimed.y, 20.0f);
     EXPECT_FLOAT_NEAR(aimed.z, 10.0f);  // the gadget stands half its height above its agent's point
+    EXPECT_EQ(aimed.section, 0u);
+    // A gadget agent the module made nothing of is aimed at its own point.
+    GadgetTest::CStaticAgent* unmade = nullptr;
+    {
+        TestSupport::CLogLines log;
+        unmade = scope.Gadget(45, 0, GadgetTest::Bytes(3, 0));
+    }
+    ASSERT_EQ(scope.Get(45), nullptr);
+    EXPECT_FLOAT_NEAR(CMissileMotion::TargetPosition(unmade).z, 30.0f);
 
     GadgetTest::CStaticAgent* target =
         scope.Create(41, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, GadgetTest::AttackTargetRecord(40, 1, 0));
