@@ -91,6 +91,14 @@ using EffectTest::CDef;
 constexpr uint64_t ATTACH = 0xA77;
 constexpr uint64_t SEQUENCE = 0x5E9;
 
+// An emitter of the child every 100 ms.
+struct CEmitterDef : CDef<Content::CEffectEmitter> {
+    explicit CEmitterDef(const Content::CEffectDef* child) : CDef(EFFECT_TYPE_EMITTER, u"Emitter") {
+        part.m_TimeEmit = 100;
+        part.m_Effect.ptr = child;
+    }
+};
+
 struct CModelDef : CDef<Content::CEffectModel> {
     CModelDef() : CDef(EFFECT_TYPE_MODEL, u"Model") {
         part.m_FileModel = Content::NameKey{u"spark.mdl", 1};
@@ -109,6 +117,13 @@ protected:
         return static_cast<CEffectModel*>(context.CreateEffect(def, lifetime, animOption, true, nullptr));
     }
     FakeModel& Own(CEffectModel* effect) { return EffectTest::CModelLayer::Of(effect->GetModel()); }
+    // An emitter on the target, which stands at (3, 4, 5).
+    CEffectEmitter* MakeEmitterOnTarget(const Content::CEffectDef* def) {
+        auto* effect = static_cast<CEffectEmitter*>(context.CreateEffect(def, -1, false, true, nullptr));
+        target.transform = EffectTest::At(3, 4, 5);
+        effect->SetHost(&host, target.Get(), sourced.Get(), 0, true, true);
+        return effect;
+    }
 
     EffectTest::CModelLayer layer;
     EffectTest::CAtlasDevice device;
@@ -212,9 +227,12 @@ TEST_F(ModelEffects, ADetachedModelIsPlacedOnceAtTheAttachBoneAndStaysThere) {
 
 TEST_F(ModelEffects, ALifetimeOfZeroFollowsTheAnimationControl) {
     CModelDef def;
-    // Ended at once: stopped in the first prepared frame.
-    layer.animation = EffectAnimState{false, true, 0.0f, 0.0f};
+    // Ended at once: stopped in the first prepared frame, whatever play time
+    // it reports.
+    layer.animation = EffectAnimState{false, true, 0.3f, 1.0f};
     CEffectModel* ended = Make(&def.def);
+    // A lifetime of its own outlasts the animation.
+    CEffectModel* timed = Make(&def.def, 1000);
     // Without a control at all: the same.
     layer.makeControls = false;
     CEffectModel* none = Make(&def.def);
@@ -224,6 +242,8 @@ TEST_F(ModelEffects, ALifetimeOfZeroFollowsTheAnimationControl) {
     CEffectModel* waiting = Make(&def.def);
     Frame();
     EXPECT_TRUE(ended->IsStopped());
+    EXPECT_EQ(ended->GetDuration(), 0u);
+    EXPECT_FALSE(timed->IsStopped());
     EXPECT_TRUE(none->IsStopped());
     EXPECT_FALSE(waiting->IsStopped());
     EXPECT_EQ(waiting->GetDuration(), 0u);
@@ -235,6 +255,58 @@ TEST_F(ModelEffects, ALifetimeOfZeroFollowsTheAnimationControl) {
     EXPECT_FALSE(waiting->IsStopped());  // 150 ms counted
     Frame();
     EXPECT_TRUE(waiting->IsStopped());
+    context.DestroyAll();  // before the test's definitions and models go
+}
+
+// The play time a control reports becomes the duration in milliseconds, at
+// least 1, also when it has reached the animation's length.
+TEST_F(ModelEffects, ThePlayTimeBecomesTheDurationInWholeMilliseconds) {
+    CModelDef def;
+    const struct {
+        float time, length;
+        uint32_t duration;
+    } rows[] = {{2.0f, 2.0f, 2000u}, {0.0001f, 1.0f, 1u}, {1.5f, 1.0f, 0u}};
+    for (const auto& row : rows) {
+        layer.animation = EffectAnimState{true, false, row.time, row.length};
+        CEffectModel* effect = Make(&def.def);
+        Frame();
+        EXPECT_EQ(effect->GetDuration(), row.duration) << row.time;
+    }
+    context.DestroyAll();  // before the test's definitions and models go
+}
+
+// The base scale: the target's scale constant, else its scale bone's x scale
+// over its own, else 1.
+TEST_F(ModelEffects, TheBaseScaleComesFromTheConstantElseTheScaleBone) {
+    CModelDef def;
+    const struct {
+        float constant;
+        int32_t bone;
+        float boneScale, ownScale, expected;
+    } rows[] = {
+        {0.5f, 0, 3.0f, 1.0f, 0.5f},  // the constant wins
+        {0.0f, 0, 3.0f, 1.5f, 2.0f},  // bone 0
+        {0.0f, 2, 3.0f, 1.0f, 3.0f},
+        {0.0f, -1, 3.0f, 1.0f, 1.0f},  // no scale bone
+        {0.0f, 0, 3.0f, 0.0f, 1.0f},   // a target of no size
+    };
+    CEffectModel* effect = Make(&def.def);
+    std::vector<FakeModel> targets(std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        FakeModel& t = targets[i];
+        if (rows[i].constant != 0.0f)
+            t.floats[EFFECT_MODEL_SCALE_CONSTANT] = rows[i].constant;
+        if (rows[i].bone >= 0) {
+            t.bones[EFFECT_MODEL_SCALE_BONE] = rows[i].bone;
+            MathMat34FromScale(&t.boneWorld[rows[i].bone], Vec3{rows[i].boneScale, rows[i].boneScale, 1.0f});
+        }
+        MathMat34FromScale(&t.transform, Vec3{rows[i].ownScale, rows[i].ownScale, 1.0f});
+        if (i == 0)
+            effect->SetHost(&host, t.Get(), nullptr, 0, true, true);
+        else
+            effect->Retarget(t.Get());
+        EXPECT_FLOAT_NEAR(effect->GetScale(), rows[i].expected) << i;
+    }
     context.DestroyAll();  // before the test's definitions and models go
 }
 
@@ -284,7 +356,7 @@ TEST_F(ModelEffects, TheTransformIsScaledWithinItsLimits) {
     struct Case {
         float scale, applied;
     };
-    for (const Case c : {Case{2.0f, 2.0f}, Case{500.0f, 100.0f}, Case{0.00001f, 0.001f}}) {
+    for (const Case c : {Case{2.0f, 2.0f}, Case{500.0f, 100.0f}, Case{0.00001f, 0.001f}, Case{0.0f, 0.001f}}) {
         def.part.m_Scale = c.scale;
         CEffectModel* effect = Make(&def.def, -1);
         effect->SetTransform(EffectTest::At(1, 2, 3));
@@ -371,9 +443,9 @@ TEST_F(ModelEffects, AStreakHangsFromItsFirstAnchorAndBindsThemAll) {
 
 TEST_F(ModelEffects, AStoppedEffectReleasesItsModelAndEndsAfterTheFadeOut) {
     CModelDef def;
-    layer.next.fadeOut = 0.2f;
+    layer.next.fadeOut = 0.751f;
     CEffectModel* effect = Make(&def.def, -1);
-    Frame();
+    Frame(0.5f);
     context.DestroyEffect(effect, false);
     EXPECT_EQ(layer.Calls("release").size(), 1u);
     Frame();
@@ -382,11 +454,13 @@ TEST_F(ModelEffects, AStoppedEffectReleasesItsModelAndEndsAfterTheFadeOut) {
     layer.controls[layer.lastControl].playing = false;
     Frame();
     EXPECT_EQ(layer.Calls("stop-anim").size(), 1u);
-    EXPECT_EQ(effect->GetDuration(), 200u);
+    EXPECT_EQ(effect->GetDuration(), 751u);
+    // The fade-out counts from 0, whatever time passed before.
     for (int i = 0; i < 4; ++i)
-        Frame();
+        Frame(0.25f);
     EXPECT_EQ(context.EffectCount(), 1u);
-    Frame();
+    EXPECT_EQ(layer.Calls("stop-anim").size(), 1u);  // the ended play is let go, not stopped again
+    Frame(0.25f);
     EXPECT_EQ(context.EffectCount(), 0u);
     EXPECT_EQ(layer.created.back()->refs, 0);  // the model's reference went with it
     context.DestroyAll();  // before the test's definitions and models go
@@ -446,6 +520,36 @@ TEST(EffectRenderView, TheViewFromTheCameraSideSpansTheBoxAndItsPicture) {
                       (std::vector<float>{-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 3}));
 }
 
+// Along the model's own axes, its scale taken away, with the box off the
+// origin: every field of the view, and a display without height measured as
+// square.
+TEST(EffectRenderView, AlongTheModelsAxesTheViewTakesEachAxisAndTheDisplaysShape) {
+    // A model turned a quarter about z and scaled by 2: right +y, forward +x, up +z.
+    Mat34 model{};
+    model.m[1] = -2, model.m[4] = 2, model.m[10] = 2;
+    const Vec3 boxMin{1, 2, 3}, boxMax{3, 6, 11};
+    const struct {
+        float displayHeight, pixelWidth, pixelHeight;
+    } rows[] = {{500.0f, 4000.0f / 198.0f, 4000.0f / 99.0f}, {0.0f, 4000.0f / 99.0f, 0.0f}};
+    for (const auto& row : rows) {
+        EffectRenderView view{};
+        ASSERT_TRUE(EffectRenderViewBuild(boxMin, boxMax, model, 0, Vec3{102, 4, 7}, Vec3{0, 0, -1}, 10240.0f,
+                                          1000.0f, row.displayHeight, &view));
+        EXPECT_FLOAT_NEAR((std::vector<float>{view.centre.x, view.centre.y, view.centre.z, view.eye.x, view.eye.y,
+                                              view.eye.z}),
+                          (std::vector<float>{2, 4, 7, 102, 4, 7}));
+        EXPECT_FLOAT_NEAR((std::vector<float>{view.rect.x0, view.rect.y0, view.rect.x1, view.rect.y1, view.nearZ,
+                                              view.farZ}),
+                          (std::vector<float>{-2, -4, 2, 4, 10, 10240}));
+        // The nearest corners, 99 away, give the widest picture.
+        EXPECT_FLOAT_NEAR((std::vector<float>{view.pixelWidth, view.pixelHeight}),
+                          (std::vector<float>{row.pixelWidth, row.pixelHeight}))
+            << row.displayHeight;
+        EXPECT_FLOAT_NEAR((std::vector<float>(view.transform.m, view.transform.m + 12)),
+                          (std::vector<float>{0, 1, 0, 2, 1, 0, 0, 4, 0, 0, 1, 11}));
+    }
+}
+
 TEST(EffectRenderView, TheModelsOwnAxesTurnToFaceTheCamera) {
     EffectRenderView view{};
     const Vec3 boxMin{-1, -1, -1}, boxMax{1, 1, 1};
@@ -494,8 +598,9 @@ TEST_F(ModelEffects, RenderTargetEffectsShowTheirTargetInASlotAndTheTenthFindsNo
     // The picture's rectangle (2 x 2 box seen from -y) over the model's extents: 2 / 1 across, 2 / 4 up.
     const Mat34& placed = Own(effects[0]).transform;
     EXPECT_FLOAT_NEAR((std::vector<float>{MathMagnitude(Vec3{placed.m[0], placed.m[4], placed.m[8]}),
+                                          MathMagnitude(Vec3{placed.m[1], placed.m[5], placed.m[9]}),
                                           MathMagnitude(Vec3{placed.m[2], placed.m[6], placed.m[10]})}),
-                      (std::vector<float>{2.0f, 0.5f}));
+                      (std::vector<float>{2.0f, 1.0f, 0.5f}));
     EXPECT_FLOAT_NEAR(effects[0]->GetScale(), 1.0f);
     // A slot held is given back with its effect.
     context.DestroyEffect(effects[0], true);
@@ -512,6 +617,40 @@ TEST_F(ModelEffects, RenderTargetEffectsShowTheirTargetInASlotAndTheTenthFindsNo
     // The manager goes with its texture and camera; the effects keep no slot of it.
     context.DestroyRenderTargets();
     EXPECT_EQ(device.released, 1);
+    context.DestroyAll();  // before the test's definitions and models go
+}
+
+// A picture keeps scale 1 along an extent too short to measure by, and the
+// model's option flag has its target seen from the horizontal side of the
+// camera instead of along the target's own axes.
+TEST_F(ModelEffects, AShortExtentKeepsScaleOneAndTheOptionFlagViewsFromTheSide) {
+    context.CreateRenderTargets();
+    CModelDef def;
+    def.def.m_Flags = EFFECT_DEF_USE_RENDER_TARGET;
+    layer.next.vectors[EFFECT_MODEL_RT_EXTENT_WIDTH] = Vec3{4e-7f, 0, 0};   // twice that is below 1e-6
+    layer.next.vectors[EFFECT_MODEL_RT_EXTENT_HEIGHT] = Vec3{0, 0, 0.25f};  // 0.5 high
+    CEffectModel* along = Make(&def.def, -1);
+    along->SetHost(&host, target.Get(), nullptr, 0, true, true);
+    layer.next.flags.insert(EFFECT_MODEL_RT_OPTION_FLAG);
+    layer.next.vectors[EFFECT_MODEL_RT_EXTENT_WIDTH] = Vec3{0.5f, 0, 0};   // 1 wide
+    layer.next.vectors[EFFECT_MODEL_RT_EXTENT_HEIGHT] = Vec3{0, 0, 4e-7f};  // too short
+    CEffectModel* side = Make(&def.def, -1);
+    side->SetHost(&host, target.Get(), nullptr, 0, true, true);
+    Frame();
+    ASSERT_EQ(device.views.size(), 2u);
+    const auto acrossAndUp = [&](CEffectModel* effect) {
+        const Mat34& m = Own(effect).transform;
+        return std::vector<float>{MathMagnitude(Vec3{m.m[0], m.m[4], m.m[8]}),
+                                  MathMagnitude(Vec3{m.m[2], m.m[6], m.m[10]})};
+    };
+    // The 2 x 2 picture over (too short, 0.5) and over (1, too short).
+    EXPECT_FLOAT_NEAR(acrossAndUp(along), (std::vector<float>{1.0f, 4.0f}));
+    EXPECT_FLOAT_NEAR(acrossAndUp(side), (std::vector<float>{2.0f, 1.0f}));
+    // The camera is at -y: along the target's axes forward is its negated y
+    // axis; from the side it is the way from the camera to the target.
+    const auto forward = [](const Mat34& m) { return std::vector<float>{m.m[1], m.m[5], m.m[9]}; };
+    EXPECT_FLOAT_NEAR(forward(device.views[0].transform), (std::vector<float>{0, -1, 0}));
+    EXPECT_FLOAT_NEAR(forward(device.views[1].transform), (std::vector<float>{0, 1, 0}));
     context.DestroyAll();  // before the test's definitions and models go
 }
 
@@ -706,20 +845,39 @@ TEST_F(ModelEffects, AFileMaterialPutsItsFileOnTheModelOnceItCanAndTakesItOffAga
     EXPECT_EQ(std::vector<std::string>(files.begin() + 1, files.end()),
               (std::vector<std::string>{"file 11 one.amat 10 linked", "file 22 two.amat 20 linked"}));
     context.DestroyEffect(effect, true);
-    EXPECT_EQ(layer.Calls("remove-overrides").size(), 2u);
+    EXPECT_EQ(layer.Calls("remove-overrides"),
+              (std::vector<std::string>{"remove-overrides linked", "remove-overrides linked"}));
     EXPECT_EQ(rebuilt.refs, 1);
+    // Overrides go only with the host's file material whose file was put on.
+    FakeModel waiting;
+    waiting.loaded = false;
+    IEffect* pending = context.CreateEffect(&material.def, -1, false, true, nullptr);
+    IEffect* other = context.CreateEffect(&material.def, -1, false, true, nullptr);
+    host.activeFile = pending;
+    pending->SetHost(&host, waiting.Get(), nullptr, 0, false, false);
+    other->SetHost(&host, rebuilt.Get(), nullptr, 0, false, false);
+    context.DestroyEffect(pending, true);
+    context.DestroyEffect(other, true);
+    EXPECT_EQ(layer.Calls("remove-overrides").size(), 2u);
+    // One stopped while its file waits still puts it on once the model loads.
+    FakeModel late;
+    late.loaded = false;
+    IEffect* fading = context.CreateEffect(&material.def, -1, false, true, nullptr);
+    host.activeFile = fading;
+    fading->SetHost(&host, late.Get(), nullptr, 0, false, false);
+    context.DestroyEffect(fading, false);
+    late.loaded = true;
+    const size_t before = layer.Calls("file").size();
+    Frame();
+    EXPECT_EQ(layer.Calls("file").size(), before + 2);
     context.DestroyAll();  // before the test's definitions and models go
 }
 
 TEST_F(ModelEffects, AnEmitterHoldsItsModelsAndNumbersItsChildren) {
     MsgTest::CScope randomness;  // the thread's random numbers
     CModelDef child;
-    CDef<Content::CEffectEmitter> emitter(EFFECT_TYPE_EMITTER, u"Emitter");
-    emitter.part.m_TimeEmit = 100;
-    emitter.part.m_Effect.ptr = &child.def;
-    auto* effect = static_cast<CEffectEmitter*>(context.CreateEffect(&emitter.def, -1, false, true, nullptr));
-    target.transform = EffectTest::At(3, 4, 5);
-    effect->SetHost(&host, target.Get(), sourced.Get(), 0, true, true);
+    CEmitterDef emitter(&child.def);
+    CEffectEmitter* effect = MakeEmitterOnTarget(&emitter.def);
     EXPECT_EQ(target.refs, 2);
     EXPECT_EQ(sourced.refs, 2);
     Frame(0.1f);
@@ -731,6 +889,46 @@ TEST_F(ModelEffects, AnEmitterHoldsItsModelsAndNumbersItsChildren) {
     context.DestroyEffect(effect, false);
     EXPECT_EQ(sourced.refs, 1);
     EXPECT_EQ(target.refs, 2);  // the child's
+    context.DestroyAll();  // before the test's definitions and models go
+}
+
+// Each child plays for its animation's length, turned about (0, 0, -1) and
+// offset within the emitter's transform, which stands at the target; a
+// draw takes a value across its whole range. A child that makes no effect
+// is skipped.
+TEST_F(ModelEffects, AnEmitterPlacesEachChildByItsTurnAndOffsetAtTheTarget) {
+    MsgTest::CScope randomness;  // the thread's random numbers
+    CModelDef child;
+    CEmitterDef emitter(&child.def);
+    emitter.part.m_RotationZ[0] = emitter.part.m_RotationZ[1] = 60;
+    emitter.part.m_OffsetX[0] = emitter.part.m_OffsetX[1] = 1;
+    emitter.part.m_OffsetY[0] = emitter.part.m_OffsetY[1] = 2;
+    emitter.part.m_OffsetZ[0] = 10, emitter.part.m_OffsetZ[1] = 11;
+    MakeEmitterOnTarget(&emitter.def);
+    std::vector<float> heights;
+    const float c = 0.5f, s = std::sqrt(3.0f) / 2;
+    for (int i = 0; i < 20; ++i) {
+        Frame(0.1f);
+        const Mat34& m = layer.created.back()->transform;
+        // A turn of -60 degrees about z; the offset is taken in the emitter's frame.
+        EXPECT_FLOAT_NEAR(
+            (std::vector<float>{m.m[0], m.m[1], m.m[2], m.m[3], m.m[4], m.m[5], m.m[6], m.m[7], m.m[8], m.m[9], m.m[10]}),
+            (std::vector<float>{c, s, 0, 4, -s, c, 0, 6, 0, 0, 1}));
+        heights.push_back(m.m[11]);
+    }
+    EXPECT_EQ(layer.Calls("play 5e9 -1.000000 0").size(), 20u);  // no lifetime, no option
+    EXPECT_GE(*std::min_element(heights.begin(), heights.end()), 15.0f);
+    EXPECT_LT(*std::max_element(heights.begin(), heights.end()), 16.0f);
+    EXPECT_GT(*std::max_element(heights.begin(), heights.end()), 15.5f);
+    // A child of no kind makes nothing.
+    CDef<Content::CEffectModel> none(12, u"Model");
+    emitter.part.m_Effect.ptr = &none.def;
+    const size_t effects = context.EffectCount();
+    {
+        TestSupport::CLogLines log;
+        Frame(0.1f);
+    }
+    EXPECT_EQ(context.EffectCount(), effects);
     context.DestroyAll();  // before the test's definitions and models go
 }
 

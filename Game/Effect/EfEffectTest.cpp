@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace EffectClient;
@@ -56,10 +58,12 @@ public:
     void DisablePostProcFlags(uint32_t flags) override { enabled &= ~flags; }
     bool TestPostProcFlag(uint32_t flag) override { return (enabled & flag) != 0; }
     void Vibrate(float low, float) override { vibrations.push_back(low); }
-    void SetModelConstant(NModel::IModel* model, uint64_t token, const float* v, bool) override {
+    void SetModelConstant(NModel::IModel* model, uint64_t token, const float* v, bool linked) override {
         constants.push_back({token, {v[0], v[1], v[2], v[3]}});
+        constantsLinked.push_back(linked);
         lastModel = model;
     }
+    std::vector<bool> constantsLinked;
     NModel::IModel* lastModel = nullptr;
     std::vector<std::pair<uint64_t, std::vector<float>>> constants;
     bool PrefFlag(uint32_t flag) override { return (prefs >> flag) & 1; }
@@ -488,6 +492,79 @@ TEST_F(EffectKinds, AnEffectAgentWithBrokenCreationDataMakesNoEffect) {
 }
 
 
+// A static agent of the agent world, made the way the world makes one: its
+// type's factory gives its observer.
+class CWorldStatic final : public Agent::TAgent<Agent::IAgentStatic> {
+public:
+    CWorldStatic(Agent::CWorld* world, AgentId id, const AgentBehavior& creation)
+        : TAgent(world, id, EFFECT_AGENT_TYPE, AGENT_CATEGORY_STATIC, 0, AGENT_FLAG_CREATED, 1.0f, 0.0f) {
+        if (Agent::IAgentFactoryNotify* factory = AgentGetFactory(EFFECT_AGENT_TYPE))
+            m_notify = factory->OnAgentCreate(this, &creation);
+    }
+    ~CWorldStatic() override {
+        if (m_notify)
+            m_notify->OnAgentDestroy();
+    }
+    Agent::IAgentStatic* AsStatic() override { return this; }
+    void DestroyNow() override {}
+    void GetPosition(Point3f* out) override { *out = Point3f{}; }
+    void GetFacing(Vec3* out) override { *out = Vec3{1, 0, 0}; }
+    float GetFacingAngle() override { return 0.0f; }
+    float GetHeight() override { return 0.0f; }
+    void GetVelocity(Vec3* out) override { *out = Vec3{}; }
+    uint32_t GetMedium() override { return 0; }
+    void MoveOnRail(Agent::CAgentPath*, uint32_t, const AgentBehavior*) override {}
+    void MoveToPointRotTimed(const Point3f&, const Vec3&, uint32_t, uint32_t, const AgentBehavior*) override {}
+    void SetRotationCommand(const Vec3&, uint32_t, const AgentBehavior*) override {}
+    void SetSequenceCommand(uint32_t, uint32_t, uint32_t, const AgentBehavior*) override {}
+    uint64_t GetPropId() override { return 0; }
+    uint64_t GetStaticKey() override { return 0; }
+    void GetRotation(Vec3* out) override { *out = Vec3{}; }
+    float GetCollisionFileScale() override { return 1.0f; }
+    bool GetCollisionFile(wchar path[FILE_ID_PATH_CHARS]) override {
+        path[0] = 0;
+        return false;
+    }
+    uint64_t GetSequence() override { return 0; }
+    bool IsObstacle() override { return false; }
+    bool HasRailMotion() override { return false; }
+    uint32_t TestPropFlag(uint32_t, uint32_t, uint32_t*) override { return 0; }
+};
+
+// A context made beside an agent world makes that world's effect agents; when
+// it goes first it leaves the world's factory table, and its agents no longer
+// report to the effects that went with it.
+TEST(EffectAgents, AContextMadeInAnAgentWorldMakesItsEffectAgentsAndLeavesThemWhenItGoes) {
+    AgentTest::CWorldScope worlds;
+    CDef<Content::CEffectShakeSpring> spring(EFFECT_TYPE_SHAKE_SPRING, u"ShakeSpring");
+    CContent content;
+    content.def = &spring.def;
+    auto* context = new CContext;
+    ASSERT_NE(AgentGetFactory(EFFECT_AGENT_TYPE), nullptr);
+    const CCreation creation(CreationData(64, EFFECT_LIFETIME_UNLIMITED));
+    worlds.World()->PrepareAgentSlot(30);
+    auto* agent = new CWorldStatic(worlds.World(), 30, creation.record);
+    ASSERT_NE(agent->m_notify, nullptr);
+    EXPECT_EQ(context->EffectCount(), 1u);
+    delete context;
+    EXPECT_EQ(AgentGetFactory(EFFECT_AGENT_TYPE), nullptr);
+    EXPECT_EQ(agent->m_notify, nullptr);
+    delete agent;  // tells no effect
+}
+
+// The context shared by threads without a module table of their own is made
+// outside any agent world: one current when it is first asked for gets no
+// factory from it. Run in a child, where nothing has asked for it yet.
+TEST(EffectAgentsDeathTest, TheSharedContextIsMadeOutsideTheCurrentAgentWorld) {
+    EXPECT_EXIT(
+        {
+            AgentTest::CWorldScope worlds;
+            EffectClientModuleContext();
+            _exit(AgentGetFactory(EFFECT_AGENT_TYPE) == nullptr ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // Observers hear of every effect made for a source agent: an effect agent's
 // second call names the effect's own agent; a source that is gone makes none.
 TEST_F(EffectKinds, ObserversHearOfEffectsMadeForASource) {
@@ -680,6 +757,24 @@ TEST_F(EffectKinds, ACompoundPlaysItsChildrenAndEndsThemWhenItStops) {
     context.DestroyAll();  // before the test's definitions go
 }
 
+// A compound with a lifetime stops in the frame that uses it up, children or
+// not.
+TEST_F(EffectKinds, ACompoundStopsInTheFrameThatUsesUpItsLifetime) {
+    CDef<Content::CEffectShake> child(EFFECT_TYPE_SHAKE, u"Shake");
+    child.part.m_TimeRelease = 1000;
+    Content::ContentRef refs[1] = {};
+    refs[0].ptr = &child.def;
+    CDef<Content::CEffectCompound> compound(EFFECT_TYPE_COMPOUND, u"Compound");
+    compound.part.m_Effect = {refs, 1};
+    IEffect* effect = context.CreateEffect(&compound.def, 200, false, true, nullptr);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_FALSE(effect->IsStopped());  // 50 ms left
+    Frame();
+    EXPECT_TRUE(effect->IsStopped());
+    context.DestroyAll();  // before the test's definitions go
+}
+
 TEST_F(EffectKinds, ATeamEffectPlaysTheEnemyListOnlyForAnEnemySource) {
     CDef<Content::CEffectShake> shake(EFFECT_TYPE_SHAKE, u"Shake");
     Content::ContentRef refs[2] = {};
@@ -702,6 +797,11 @@ TEST_F(EffectKinds, ATeamEffectPlaysTheEnemyListOnlyForAnEnemySource) {
         ASSERT_NE(effect, nullptr);
         EXPECT_EQ(effect->ChildCount(), c.children) << c.enemy << " " << (c.source != nullptr);
     }
+    // A team without its lists plays nothing.
+    team.def.m_TypePart = nullptr;
+    auto* empty = static_cast<CEffectCompound*>(context.CreateEffect(&team.def, -1, false, true, &source));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->ChildCount(), 0u);
     context.DestroyAll();  // before the test's definitions go
 }
 
@@ -798,6 +898,60 @@ TEST_F(EffectKinds, TheAtlasGivesTheSmallestFreeSlotThatFitsAndNineAtMost) {
     context.DestroyAll();  // before the test's definitions go
 }
 
+// A slot must hold the picture's width and its height.
+TEST_F(EffectKinds, AnAtlasSlotMustFitBothSidesOfThePicture) {
+    const struct {
+        float width, height;
+        uint32_t slot;
+    } rows[] = {{300, 10, 0}, {10, 300, 0}, {256, 256, 2}};
+    for (const auto& row : rows) {
+        context.DestroyRenderTargets();
+        context.CreateRenderTargets();
+        EffectAtlasRect rect{};
+        uint32_t slot = 99;
+        ASSERT_TRUE(context.GetRenderTargets()->Allocate(row.width, row.height, &rect, &slot));
+        EXPECT_EQ(slot, row.slot) << row.width << " x " << row.height;
+    }
+    context.DestroyRenderTargets();
+}
+
+// While the frame is open the post-processing flag is off and the camera
+// sees the map's scene; a model is drawn only then, only with mesh parts, a
+// map and a side to be seen from; a slot beyond the atlas maps nothing.
+TEST_F(EffectKinds, TheAtlasDrawsOnlyWhileItsFrameIsOpen) {
+    context.CreateRenderTargets();
+    CRenderTargets* targets = context.GetRenderTargets();
+    EffectTest::FakeModel model;
+    EffectRenderView view{};
+    uint32_t slot = 99;
+    EXPECT_FALSE(targets->DrawModel(model.Get(), &view, &slot, 0));
+    outputs.enabled = EFFECT_ATLAS_POSTPROC_FLAG;
+    targets->BeginFrame();
+    EXPECT_EQ(outputs.enabled & EFFECT_ATLAS_POSTPROC_FLAG, 0u);
+    EXPECT_EQ(device.cameraScene, reinterpret_cast<CIGrScene*>(&device));
+    EffectTest::FakeModel bare;
+    bare.hasMesh = false;
+    EXPECT_FALSE(targets->DrawModel(bare.Get(), &view, &slot, 0));
+    device.eye = Vec3{0, 0, 0};  // at the box's centre
+    EXPECT_FALSE(targets->DrawModel(model.Get(), &view, &slot, 0));
+    device.eye = Vec3{0, -100, 0};
+    device.map = false;
+    EXPECT_FALSE(targets->DrawModel(model.Get(), &view, &slot, 0));
+    device.map = true;
+    EXPECT_TRUE(layer.Calls("draw").empty());
+    EXPECT_TRUE(targets->DrawModel(model.Get(), &view, &slot, 0));
+    EXPECT_EQ(layer.Calls("draw").size(), 1u);
+    targets->EndFrame();
+    EXPECT_NE(outputs.enabled & EFFECT_ATLAS_POSTPROC_FLAG, 0u);
+    EXPECT_FALSE(targets->DrawModel(model.Get(), &view, &slot, 0));
+    targets->SetModelTexture(targets->SlotCount(), model.Get(), 0x2CC22);
+    targets->SetModelTexture(0, nullptr, 0x2CC22);
+    EXPECT_TRUE(layer.Calls("texture").empty());
+    const Mat34 none = targets->TextureMapping(targets->SlotCount());
+    EXPECT_EQ(std::vector<float>(none.m, none.m + 12), std::vector<float>(12, 0.0f));
+    context.DestroyAll();  // before the test's definitions go
+}
+
 TEST_F(EffectKinds, TheAtlasFrameTurnsOffItsPostProcessFlagAndRestoresOnlyWhatWasOn) {
     context.CreateRenderTargets();
     for (bool on : {true, false}) {
@@ -817,7 +971,8 @@ namespace {
 class CMaterialHost final : public IEffectHost {
 public:
     bool IsTopMaterial(IEffect* effect) override { return !materials.empty() && materials.front() == effect; }
-    bool IsActiveMaterial(IEffect*) override { return false; }
+    bool IsActiveMaterial(IEffect* effect) override { return effect == activeFile; }
+    IEffect* activeFile = nullptr;
     bool IsReady() override { return true; }
     void PlaceEffect(IEffect*, uint32_t, const Vec3&, const Vec3&) override {}
     void PlaySound(uint32_t, uint32_t) override {}
@@ -878,6 +1033,85 @@ TEST_F(EffectKinds, AMaterialAfterItsDelayStopsAtOnceAndFadesOutFromFull) {
         Frame();
     EXPECT_EQ(context.EffectCount(), 0u);
     EXPECT_TRUE(host.materials.empty());
+    context.DestroyAll();  // before the test's definitions go
+}
+
+// The fade runs from 1 toward 0 with a smooth time of the blend-in (at
+// least 0.01 s); once the blend-in and the duration have passed it stops and
+// runs from 0 toward 1 with the blend-out's smooth time, counted from 0.
+TEST_F(EffectKinds, AMaterialsFadeFollowsItsBlendTimesAndItsStopCountsTheBlendOut) {
+    const struct {
+        uint32_t blendIn, blendOut;
+        int stoppingFrames;  // frames from the stop until it ends
+    } rows[] = {{200, 300, 6}, {0, 301, 7}};
+    for (const auto& row : rows) {
+        CDef<Content::CEffectMaterial> material(EFFECT_TYPE_MATERIAL, u"Material");
+        material.part.m_BlendIn = row.blendIn;
+        material.part.m_Duration = 200 - row.blendIn;  // it stops after 200 ms
+        material.part.m_BlendOut = row.blendOut;
+        material.part.m_Operation = 0;  // Add
+        material.part.m_Color[2] = 255;   // red
+        CMaterialHost host;
+        auto* effect = static_cast<CEffectMaterial*>(context.CreateEffect(&material.def, 0, false, true, nullptr));
+        effect->SetHost(&host, SomeModel(), nullptr, 0, false, false);
+        EXPECT_FLOAT_NEAR(effect->GetFade(), 1.0f);
+        CSpringDamper in{std::max(row.blendIn / 1000.0f, 0.01f), 1.0f, 0.0f, 0.0f};
+        for (int i = 0; i < 3; ++i) {
+            Frame();
+            in.Update(0.05f);
+            EXPECT_NEAR(effect->GetFade(), in.m_value, 1e-6f) << row.blendIn;
+            EXPECT_FALSE(effect->IsStopped());
+        }
+        EXPECT_NEAR(outputs.constants.back().second[0], 1.0f - in.m_value, 1e-6f);
+        Frame();
+        EXPECT_TRUE(effect->IsStopped()) << row.blendIn;
+        CSpringDamper out{row.blendOut / 1000.0f, 0.0f, 1.0f, 0.0f};
+        out.Update(0.05f);
+        EXPECT_NEAR(effect->GetFade(), out.m_value, 1e-6f) << row.blendIn;
+        for (int i = 1; i < row.stoppingFrames; ++i)
+            Frame();
+        EXPECT_EQ(context.EffectCount(), 1u) << row.blendOut;
+        Frame();
+        EXPECT_EQ(context.EffectCount(), 0u) << row.blendOut;
+    }
+    context.DestroyAll();  // before the test's definitions go
+}
+
+// A material that goes while it is the host's first clears the model's
+// constant (on the linked models when it applies to them); one that is not
+// first leaves it. A material of another operation puts no file on the model
+// even when the host takes it for its file material.
+TEST_F(EffectKinds, TheFirstMaterialClearsTheConstantWhenItGoes) {
+    CDef<Content::CEffectMaterial> low(EFFECT_TYPE_MATERIAL, u"Material");
+    low.part.m_Operation = 1;  // Blend
+    low.part.m_Priority = 1;
+    CDef<Content::CEffectMaterial> high(EFFECT_TYPE_MATERIAL, u"Material");
+    high.part.m_Operation = 0;  // Add
+    high.part.m_Priority = 5;
+    high.part.m_Flags = 0x1;  // ApplyToLinked
+    CMaterialHost host;
+    IEffect* a = context.CreateEffect(&low.def, -1, false, true, nullptr);
+    IEffect* b = context.CreateEffect(&high.def, -1, false, true, nullptr);
+    host.activeFile = b;
+    a->SetHost(&host, SomeModel(), nullptr, 0, false, false);
+    b->SetHost(&host, SomeModel(), nullptr, 0, false, false);
+    Frame();
+    EXPECT_TRUE(layer.Calls("get-texture").empty());
+    EXPECT_TRUE(layer.Calls("file").empty());
+    const auto clears = [&] {
+        size_t n = 0;
+        for (const auto& c : outputs.constants)
+            n += c.first == 0x2CC22u && c.second == std::vector<float>{0, 0, 0, 0};
+        return n;
+    };
+    context.DestroyEffect(a, true);  // not the first
+    EXPECT_EQ(clears(), 0u);
+    outputs.constantsLinked.clear();
+    outputs.constants.clear();
+    context.DestroyEffect(b, true);
+    EXPECT_EQ(clears(), 1u);
+    ASSERT_FALSE(outputs.constantsLinked.empty());
+    EXPECT_TRUE(outputs.constantsLinked.back());
     context.DestroyAll();  // before the test's definitions go
 }
 

@@ -142,9 +142,15 @@ public:
         *state = it->second;
         return true;
     }
+    // As the model runtime does, a stopped play stays known until it has
+    // faded out; it reports that it has ended.
     void StopAnimation(NModel::IModel*, uint32_t control) override {
-        if (controls.erase(control))
-            Log("stop-anim");
+        auto it = controls.find(control);
+        if (it == controls.end())
+            return;
+        it->second.playing = false;
+        it->second.ended = true;
+        Log("stop-anim");
     }
     void Attach(NModel::IModel* target, uint64_t token, NModel::IModel* child, uint32_t mode,
                 const Mat34& transform) override {
@@ -238,7 +244,9 @@ public:
             name += static_cast<char>(*c);
         Log("file " + Hex(part) + " " + name + " " + std::to_string(bgra[2]) + (linked ? " linked" : ""));
     }
-    void RemoveMaterialOverrides(NModel::IModel*, bool) override { Log("remove-overrides"); }
+    void RemoveMaterialOverrides(NModel::IModel*, bool linked) override {
+        Log(linked ? "remove-overrides linked" : "remove-overrides");
+    }
 
     bool map = true;
     FakeModel next;  // what a new model starts as
@@ -275,7 +283,8 @@ public:
     }
     CIGrCamera* CreateCamera() override { return nullptr; }
     void Release(CIGrTexture*, CIGrTexture*, CIGrCamera*) override { ++released; }
-    void SetCameraScene(CIGrCamera*, CIGrScene*) override {}
+    void SetCameraScene(CIGrCamera*, CIGrScene* scene) override { cameraScene = scene; }
+    CIGrScene* cameraScene = nullptr;
     void SetTarget(CIGrTexture* texture, CIGrTexture*) override { targets.push_back(texture != nullptr); }
     void DrawView(CIGrCamera*, const EffectClient::EffectRenderView& view, const RectF& slot,
                   NModel::IModel* model) override {

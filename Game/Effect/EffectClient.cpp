@@ -1,9 +1,10 @@
 #include "Game/Effect/EffectClient.h"
 
-#include "Core/Common/ContextSlot.h"
+#include "Core/Common/PropContext.h"
 #include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Agent/Agent.h"
 #include "Engine/Agent/AgentObjects.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/Content/ContentContext.h"
@@ -77,15 +78,29 @@ private:
 
 CContext::CContext() : m_notify(MEM_ARENA_DEFAULT), m_rumble{RUMBLE_SMOOTH_TIME, 0.0f, 0.0f, 0.0f}, m_outputs(&s_noOutputs) {
     std::memset(&m_postProc, 0, sizeof(m_postProc));
+    // The thread's agent world makes its effect agents through this context.
+    if ((m_factoryContext = AgentContextGet()) != nullptr) {
+        m_factory = MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, CAgentFactory)(this);
+        AgentRegisterFactory(EFFECT_AGENT_TYPE, m_factory);
+    }
 }
 
 CContext::~CContext() {
     DestroyRenderTargets();
-    if (m_factory)
+    if (m_factory) {
+        if (AgentContextGet() == m_factoryContext)
+            AgentUnregisterFactory(EFFECT_AGENT_TYPE, m_factory);
         MemDelete(m_factory);
-    for (CEffect* effect : m_effects)
-        if (effect)
-            MemDelete(effect);
+    }
+    for (CEffect* effect : m_effects) {
+        if (!effect)
+            continue;
+        // An agent that outlives the context no longer reports to its effect.
+        if (auto* base = dynamic_cast<Agent::CAgentBase*>(static_cast<Agent::IAgent*>(effect->GetAgent())))
+            if (base->m_notify == static_cast<Agent::IAgentNotify*>(effect))
+                base->m_notify = nullptr;
+        MemDelete(effect);
+    }
     m_effects.clear();
     ReleasePreloads();
     while (!m_notify.IsEmpty())
@@ -106,15 +121,6 @@ void CContext::DestroyRenderTargets() {
 
 void CContext::SetOutputs(IOutputs* outputs) {
     m_outputs = outputs ? outputs : &s_noOutputs;
-    if (outputs && !m_factory && AgentContextGet()) {
-        m_factory = MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, CAgentFactory)(this);
-        AgentRegisterFactory(EFFECT_AGENT_TYPE, m_factory);
-    } else if (!outputs && m_factory) {
-        if (AgentContextGet())
-            AgentUnregisterFactory(EFFECT_AGENT_TYPE, m_factory);
-        MemDelete(m_factory);
-        m_factory = nullptr;
-    }
 }
 
 size_t CContext::EffectCount() const {
@@ -497,8 +503,11 @@ void CContext::PlayEffectOnAgent(uint32_t sourceAgentId, uint32_t targetAgentId,
 
 namespace {
 
-TContextSlot<EffectClient::IContext, EffectClient::CContext> s_slot;
-EffectClient::CContext* s_builtIn = nullptr;
+EffectClient::IContext* s_override = nullptr;
+
+void DestroyContext(void* context) {
+    MemDelete(static_cast<EffectClient::IContext*>(context));
+}
 
 #pragma pack(push, 1)
 struct MsgPlayEffect {
@@ -515,7 +524,7 @@ static_assert(sizeof(MsgPlayEffect) == 27);
 
 int32_t RecvPlayEffect(uintptr_t, void* msg) {
     const MsgPlayEffect& m = *static_cast<const MsgPlayEffect*>(msg);
-    EffectClientBuiltInContext()->PlayEffectOnAgent(m.sourceAgentId, m.targetAgentId, m.effectDefId, m.timeToLiveMs,
+    EffectClientModuleContext()->PlayEffectOnAgent(m.sourceAgentId, m.targetAgentId, m.effectDefId, m.timeToLiveMs,
                                                     m.orientType, m.value);
     return 1;
 }
@@ -529,6 +538,8 @@ MsgFieldDef RECV_PLAY_EFFECT[] = {
 const MsgRecvDef RECV[] = {{RECV_PLAY_EFFECT, RecvPlayEffect}};
 
 StartupExitFn Startup() {
+    PropSetCreateFunc(PROP_SLOT_EFFECT_CLIENT, EffectClientContextCreate);
+    PropSetDestroyFunc(PROP_SLOT_EFFECT_CLIENT, DestroyContext);
     EffectClientRegisterMsgs();
     return nullptr;
 }
@@ -537,22 +548,35 @@ STARTUP_INIT(STARTUP_GAME_EFFECT, "Game.Effect.Context", Startup);
 
 }  // namespace
 
+void* EffectClientContextCreate() {
+    return static_cast<EffectClient::IContext*>(
+        MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, EffectClient::CContext)());
+}
+
 EffectClient::IContext* EffectClientContext() {
-    return s_slot.Get();
+    return s_override ? s_override : EffectClientModuleContext();
 }
 
 void EffectClientContextSet(EffectClient::IContext* context) {
-    s_slot.Set(context);
+    s_override = context;
 }
 
-EffectClient::CContext* EffectClientBuiltInContext() {
-    if (!s_builtIn) {
-        EffectClient::IContext* current = s_slot.Get();
-        s_slot.Set(nullptr);
-        s_builtIn = static_cast<EffectClient::CContext*>(s_slot.Get());
-        s_slot.Set(current == s_builtIn ? nullptr : current);
+EffectClient::CContext* EffectClientModuleContext() {
+    PropContext* prop = PropContextGet();
+    void* slot = prop ? prop->slot[PROP_SLOT_EFFECT_CLIENT] : nullptr;
+    if (!slot) {
+        // A thread without a module table of its own (or a bare one) shares
+        // the default table's context, made on first use outside any agent
+        // world.
+        void*& shared = s_defaultContext.slot[PROP_SLOT_EFFECT_CLIENT];
+        if (!shared) {
+            PropContextSet(nullptr);
+            shared = EffectClientContextCreate();
+            PropContextSet(prop);
+        }
+        slot = shared;
     }
-    return s_builtIn;
+    return static_cast<EffectClient::CContext*>(static_cast<EffectClient::IContext*>(slot));
 }
 
 void EffectClientRegisterMsgs() {

@@ -171,8 +171,6 @@ public:
     // source agent. Null (logged) for data that does not.
     Agent::IAgentNotify* CreateAgentEffect(Agent::IAgent* agent, const AgentBehavior* creationBehavior);
     // The outputs the running game installs (null: none, nothing is shown).
-    // While they are installed the context makes the effect agents of the
-    // thread's agent world.
     void SetOutputs(IOutputs* outputs);
     size_t EffectCount() const;
     // The preload count of a definition's model file.
@@ -202,6 +200,7 @@ private:
     bool m_walking = false;
     class CAgentFactory;
     CAgentFactory* m_factory = nullptr;
+    void* m_factoryContext = nullptr;
     CRenderTargets* m_renderTargets = nullptr;
     // By the hash of the model file's name.
     std::unordered_map<uint32_t, PreloadEntry> m_preloads;
@@ -213,7 +212,11 @@ private:
 // The hash of the FileModel name key of a Flux (4), Model (6) or Streak (10)
 // definition; 0 for any other type.
 uint32_t PreloadModelKey(const EffectPreloadRecord* record);
-// The built-in context, for installing its outputs.
-EffectClient::CContext* EffectClientBuiltInContext();
+// The context in slot 21 of the thread's module table, for installing its
+// outputs; without one, the default table's.
+EffectClient::CContext* EffectClientModuleContext();
+// The slot's create function: a context that makes the effect agents of the
+// current agent world.
+void* EffectClientContextCreate();
 // Registers the server's effect message with the message service (once).
 void EffectClientRegisterMsgs();

@@ -138,6 +138,7 @@ public:
 
 }  // namespace EffectClient
 
+// The installed context, else the one of the thread's module table (slot 21).
 EffectClient::IContext* EffectClientContext();
-// Installs a context in place of the built-in one (null: the built-in one again).
+// Installs a context in place of the module table's (null: the table's again).
 void EffectClientContextSet(EffectClient::IContext* context);

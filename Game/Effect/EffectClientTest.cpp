@@ -1,11 +1,14 @@
 #include "Game/Effect/EffectClient.h"
 
+#include "Core/Common/PropContext.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Agent/AgentWorld.h"
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/StartupCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +142,7 @@ TEST(EffectClientTest, ThePlayEffectMessageReachesTheObserversOnlyForAnExistingT
     AgentTest::CWorldScope worlds;
     CContent content;
     CPlayed played;
-    EffectClient::CContext* context = EffectClientBuiltInContext();
+    EffectClient::CContext* context = EffectClientModuleContext();
     context->AddNotify(&played);
     Agent::IAgent* target = worlds.Create(9, AGENT_CATEGORY_CHAR);
     {
@@ -160,6 +163,50 @@ TEST(EffectClientTest, ThePlayEffectMessageReachesTheObserversOnlyForAnExistingT
         EXPECT_TRUE(log.Has("78", LOG_ERROR));
     }
     context->RemoveNotify(&played);
+}
+
+// After start-up every module table has its own effect context in slot 21,
+// which makes the effect agents of that table's agent world from the start
+// (no outputs installed) and goes with the table. Run in a child, as the
+// start-up lasts for the process.
+TEST(EffectClientSlotDeathTest, EveryModuleTableHasItsOwnContextMakingItsEffectAgents) {
+    const auto tablesHaveContexts = [] {
+        PropContext* previous = PropContextGet();
+        PropContext* first = PropContextCreate(0);
+        PropContext* second = PropContextCreate(0);
+        bool ok = first->slot[PROP_SLOT_EFFECT_CLIENT] && second->slot[PROP_SLOT_EFFECT_CLIENT] &&
+                  first->slot[PROP_SLOT_EFFECT_CLIENT] != second->slot[PROP_SLOT_EFFECT_CLIENT];
+        PropContextSet(first);
+        ok = ok && EffectClientContext() == first->slot[PROP_SLOT_EFFECT_CLIENT];
+        Agent::AgentContext* agents = AgentContextGet();
+        ok = ok && agents && agents->factoryTable.Count() > EFFECT_AGENT_TYPE &&
+             agents->factoryTable[EFFECT_AGENT_TYPE] != nullptr;
+        PropContextSet(previous);
+        PropContextDestroy(second);
+        PropContextDestroy(first);
+        return ok;
+    };
+    TestSupport::ExpectStartUpBuilds([&] { return !tablesHaveContexts(); }, tablesHaveContexts);
+}
+
+// Without a table of its own a thread shares one context, and an installed
+// context stands in for it until it is taken away.
+TEST(EffectClientTest, WithoutAModuleTableTheSharedContextServesUntilOneIsInstalled) {
+    PropContext* previous = PropContextGet();
+    PropContext* bare = PropContextCreate(PROP_CONTEXT_BARE);
+    PropContextSet(bare);
+    EffectClient::CContext* shared = EffectClientModuleContext();
+    EXPECT_EQ(EffectClientContext(), shared);
+    PropContextSet(nullptr);
+    EXPECT_EQ(EffectClientModuleContext(), shared);
+    EffectClient::CContext installed;
+    EffectClientContextSet(&installed);
+    EXPECT_EQ(EffectClientContext(), &installed);
+    EXPECT_EQ(EffectClientModuleContext(), shared);
+    EffectClientContextSet(nullptr);
+    EXPECT_EQ(EffectClientContext(), shared);
+    PropContextSet(previous);
+    PropContextDestroy(bare);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Gadget/GadgetClient.h"
 
 #include <cmath>
 
@@ -93,6 +94,37 @@ bool IMissileWorld::IsFlyingCharacter(Agent::IAgent* agent) {
         return false;
     const auto* species = Content::ContentDefCast<Content::CSpeciesDef>(character->GetSpeciesDef());
     return species && (species->m_Flags & SPECIES_FLAG_FLYING) != 0;
+}
+
+namespace {
+
+// The position of a gadget or attack target, with tag 0.
+template <typename T>
+bool PositionOf(const T* object, Point3f* out) {
+    if (!object)
+        return false;
+    Vec3 position{};
+    object->GetPosition(position);
+    *out = Point3f{position.x, position.y, position.z, 0};
+    return true;
+}
+
+}  // namespace
+
+bool IMissileWorld::GetGadgetPosition(Agent::IAgent* agent, Point3f* out) {
+    GadgetClient::IContext* gadgets = GadgetClientContext();
+    return PositionOf(gadgets ? gadgets->GetGadget(agent->GetAgentId()) : nullptr, out);
+}
+
+bool IMissileWorld::GetAttackTargetPosition(Agent::IAgent* agent, Point3f* out) {
+    GadgetClient::IContext* gadgets = GadgetClientContext();
+    return PositionOf(gadgets ? gadgets->GetAttackTarget(agent->GetAgentId()) : nullptr, out);
+}
+
+bool IMissileWorld::IsPassableGadget(Agent::IAgent* agent) {
+    GadgetClient::IContext* gadgets = GadgetClientContext();
+    const GadgetClient::IGadget* gadget = gadgets ? gadgets->GetGadget(agent->GetAgentId()) : nullptr;
+    return gadget && gadget->IsCombatant() && gadget->IsAlive() && !gadget->IsFlagBit6Set();
 }
 
 bool IMissileWorld::CastRay(const Point3f& from, const Point3f& to, uint32_t mask, Vec3* hit, Vec3* normal,

@@ -40,8 +40,8 @@ constexpr uint32_t MISSILE_TIMER_ARRIVAL = 1;
 // What the motion asks of the world around it: the gadget module's answers
 // for gadget agents, the character module's for flying species, the ray
 // casts of the collision scene and the random offsets. The built-in world
-// uses the map's collision scene and the character module; it knows no
-// gadgets.
+// asks the thread's gadget and character modules and the map's collision
+// scene.
 class IMissileWorld {
 public:
     virtual ~IMissileWorld() = default;
@@ -49,20 +49,11 @@ public:
     virtual bool IsFlyingCharacter(Agent::IAgent* agent);
     // The position of the agent's gadget or gadget attack target; false when
     // the gadget module has none for it.
-    virtual bool GetGadgetPosition(Agent::IAgent* agent, Point3f* out) {
-        (void)agent, (void)out;
-        return false;
-    }
-    virtual bool GetAttackTargetPosition(Agent::IAgent* agent, Point3f* out) {
-        (void)agent, (void)out;
-        return false;
-    }
+    virtual bool GetGadgetPosition(Agent::IAgent* agent, Point3f* out);
+    virtual bool GetAttackTargetPosition(Agent::IAgent* agent, Point3f* out);
     // Whether a ray that hit the agent passes on: its gadget is a living
     // combatant without flag bit 6.
-    virtual bool IsPassableGadget(Agent::IAgent* agent) {
-        (void)agent;
-        return false;
-    }
+    virtual bool IsPassableGadget(Agent::IAgent* agent);
     // A ray cast in the map's collision scene; on a hit, the hit point, its
     // surface normal and the agent owning the hit collider (or null).
     virtual bool CastRay(const Point3f& from, const Point3f& to, uint32_t mask, Vec3* hit, Vec3* normal,

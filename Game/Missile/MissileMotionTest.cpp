@@ -1,6 +1,7 @@
 #include "Game/Missile/MissileMotion.h"
 
 #include "Engine/Agent/AgentTestSupport.h"
+#include "Game/Gadget/GadgetTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -230,6 +231,59 @@ TEST_F(MissileMotionTest, ArcWithoutFlightTimeArrivesAtOnce) {
     EXPECT_EQ(m_owner.arrivals, 1);
     EXPECT_FLOAT_NEAR(motion.PositionAt(0.3f).z, -60.0f);
     EXPECT_EQ(motion.Count(), 0u);
+}
+
+// The built-in world asks the thread's gadget module: a gadget is aimed
+// at the gadget's own position, an attack target at its body with tag 0,
+// and a ray passes through a gadget only while it is a living combatant
+// without flag bit 6.
+TEST(MissileWorldOfGadgets, TheBuiltInWorldAsksTheGadgetModule) {
+    MissileWorldSet(nullptr);
+    GadgetTest::CScope scope;
+    const auto gadgetOf = [&](AgentId id, float healthCurr, float healthMax, uint32_t flags) {
+        GadgetTest::Common common;
+        common.healthCurr = healthCurr;
+        common.healthMax = healthMax;
+        common.flags = flags;
+        return scope.Gadget(id, 0, GadgetTest::KindRecord(0, common));
+    };
+    GadgetTest::CStaticAgent* living = gadgetOf(40, 50.0f, 100.0f, 0);
+    living->height = 40.0f;
+    const Point3f aimed = CMissileMotion::TargetPosition(living);
+    EXPECT_FLOAT_NEAR(aimed.x, 10.0f);
+    EXPECT_FLOAT_NEAR(aimed.y, 20.0f);
+    EXPECT_FLOAT_NEAR(aimed.z, 10.0f);  // the gadget stands half its height above its agent's point
+    EXPECT_EQ(aimed.section, 0u);
+    // A gadget agent the module made nothing of is aimed at its own point.
+    GadgetTest::CStaticAgent* unmade = nullptr;
+    {
+        TestSupport::CLogLines log;
+        unmade = scope.Gadget(45, 0, GadgetTest::Bytes(3, 0));
+    }
+    ASSERT_EQ(scope.Get(45), nullptr);
+    EXPECT_FLOAT_NEAR(CMissileMotion::TargetPosition(unmade).z, 30.0f);
+
+    GadgetTest::CStaticAgent* target =
+        scope.Create(41, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, GadgetTest::AttackTargetRecord(40, 1, 0));
+    ASSERT_NE(scope.Context()->GetAttackTarget(41), nullptr);
+    target->body = Point3f{1, 2, 3, 7};
+    const Point3f atTarget = CMissileMotion::TargetPosition(target);
+    EXPECT_FLOAT_NEAR(atTarget.x, 1.0f);
+    EXPECT_FLOAT_NEAR(atTarget.z, 3.0f);
+    EXPECT_EQ(atTarget.section, 0u);
+
+    const struct {
+        Agent::IAgent* agent;
+        bool passes;
+    } rows[] = {
+        {living, true},
+        {gadgetOf(42, 50.0f, 100.0f, 0x40), false},  // flag bit 6
+        {gadgetOf(43, 0.0f, 100.0f, 0), false},      // dead
+        {gadgetOf(44, 0.0f, 0.0f, 0), false},        // no health
+        {target, false},                             // no gadget
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(MissileWorld()->IsPassableGadget(row.agent), row.passes) << row.agent->GetAgentId();
 }
 
 }  // namespace

@@ -228,7 +228,7 @@ CContext::~CContext() {
         MapPortalLoaderDestroy();
         // The effects' targets hold graphics objects that must not outlive
         // the graphics layer.
-        EffectClientBuiltInContext()->DestroyRenderTargets();
+        EffectClientModuleContext()->DestroyRenderTargets();
         CharClientContext()->UnregisterNotify(this);
         CharClientContext()->PrefUnregister();
         CharClient::CharSetHost(nullptr);
@@ -344,8 +344,8 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     PostProcContext()->SetCompute(ParamGetFlag(PARAM_FLAG_CUDA) != 0);
     if (Ui::IUiManager* ui = UiGetContext())
         ui->Init();
-    EffectClientBuiltInContext()->SetOutputs(ViewEffectHost());
-    EffectClientBuiltInContext()->CreateRenderTargets();
+    EffectClientModuleContext()->SetOutputs(ViewEffectHost());
+    EffectClientModuleContext()->CreateRenderTargets();
 
     // 6. Stress check, wind, composites and the file client.
     StressSetAppName("Velgrimmar 2");
@@ -430,8 +430,8 @@ void CContext::Shutdown() {
     CharModuleContext()->Stop();
     QualityAssuranceClientContext()->CloseAllBrowsers();
     EffectClientContext()->DestroyAll();
-    EffectClientBuiltInContext()->DestroyRenderTargets();
-    EffectClientBuiltInContext()->SetOutputs(nullptr);
+    EffectClientModuleContext()->DestroyRenderTargets();
+    EffectClientModuleContext()->SetOutputs(nullptr);
     Disconnect();
     // The views are gone with the connection.
     AgentView::AvCharRemoveEngineModels();

@@ -30,12 +30,12 @@ void FuzzOne(const uint8_t* data, size_t size) {
         return;
     MsgTest::CScope scope;
     CPlayed played;
-    EffectClientBuiltInContext()->AddNotify(&played);
+    EffectClientModuleContext()->AddNotify(&played);
     {
         MsgTest::CConn conn(MSG_PROTOCOL_GAME);
         FuzzFeedInPieces(conn, data, size);
     }
-    EffectClientBuiltInContext()->RemoveNotify(&played);
+    EffectClientModuleContext()->RemoveNotify(&played);
 }
 
 void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
