@@ -57,6 +57,8 @@ struct CListener final : Ui::IDialogMgrNotify {
 struct DialogMgrF : testing::Test {
     DialogMgrF() {
         mgr->SetCommand(&scene);
+        // No leave button request left over from another test.
+        mgr->OnViewChanged(VIEW_GAMEPLAY, VIEW_LOADING_A);
     }
     ~DialogMgrF() override {
         scene.dialogs.clear();
@@ -288,6 +290,7 @@ TEST_F(DialogMgrF, AVendorThatOpensInTheGameOpensItsWindow) {
 
 #include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Char/CharPlayerTestSupport.h"
+#include "Game/Loot/LootStub.h"
 #include "Game/Mission/MissionTestSupport.h"
 
 namespace {
@@ -341,6 +344,19 @@ struct DialogMgrGameF : DialogMgrF {
         return kept.back().get();
     }
 
+    // The loot module, which keeps the one listener it is given.
+    struct CLoot final : LootTest::CLootStub {
+        CLoot() { LootClientContextSet(this); }
+        ~CLoot() { LootClientContextSet(nullptr); }
+        void AddNotify(LootClient::IContextNotify* notify) override { listener = notify; }
+        void RemoveNotify(LootClient::IContextNotify* notify) override {
+            if (listener == notify)
+                listener = nullptr;
+        }
+        LootClient::IContextNotify* listener = nullptr;
+    };
+
+    CLoot loot;
     CInstanceContent content;
     MissionTest::CSlot mission;
     CharTest::CItemDefs items;
@@ -483,6 +499,38 @@ TEST_F(DialogMgrGameF, CompletingAQuestWhoseLastGoalIsHereOffersTheLeaveButton) 
     EXPECT_EQ(std::vector<std::string>{"OpenInstanceLeaveButton"}, Take());
 }
 
+TEST_F(DialogMgrGameF, LootingThatBeginsOpensTheLootWindowWhileInTheGame) {
+    ASSERT_NE(nullptr, loot.listener);
+    loot.listener->OnLootingBegun(&loot);
+    EXPECT_EQ(std::vector<std::string>{"OpenLoot"}, Take());
+    // Unheard once the game is left.
+    mgr->LeaveGame();
+    EXPECT_EQ(nullptr, loot.listener);
+    mgr->EnterGame();
+    Take();
+}
+
+// Restoring in a new scene: overflow items wait in their dialog, and the
+// active quest's guest completion is read from the quest manager itself.
+TEST_F(DialogMgrGameF, RestoringOpensTheOverflowAndTheGuestCompletionTheStateCallsFor) {
+    mgr->RestoreDialogs();
+    EXPECT_TRUE(Take().empty());
+    CharClient::CInventory* inventory = character->GetInventory();
+    ASSERT_TRUE(inventory->AddOverflowItem(NewItem(7, items.Weapon(0), false), 0, ConstItem::LOCATION_AGENT));
+    mgr->RestoreDialogs();
+    EXPECT_EQ(std::vector<std::string>{"OpenOverflow"}, Take());
+    ASSERT_NE(nullptr, StartQuest());
+    ASSERT_TRUE(player->GetQuestMgrForServer()->SetGuestCompletion(true, nullptr));
+    Take();
+    // Out of the game the manager follows no quest; the scene still asks.
+    scene.dialogs.clear();
+    mgr->LeaveGame();
+    mgr->RestoreDialogs();
+    EXPECT_EQ((std::vector<std::string>{"OpenQuestGuestCompletion", "OpenOverflow"}), Take());
+    mgr->EnterGame();
+    Take();
+}
+
 TEST_F(DialogMgrGameF, OffAnInstanceNoQuestOffersTheLeaveButton) {
     content.PutGoalOnMap(0);
     content.PutGoalOnMap(1);
@@ -569,6 +617,38 @@ TEST_F(DialogMgrGuildF, AnInvitationOfTheUserIntoAGuildOpensTheGuildInvite) {
     mgr->OnMapTravelled();
     mgr->OnViewChanged(VIEW_LOADING_A, VIEW_GAMEPLAY);
     EXPECT_TRUE(Take().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Opening the demo dialog restates the user's role in its current channel
+// (party first, then squad), and only a member's or an admin's.
+TEST_F(DialogMgrGuildF, TheDemoDialogRestatesTheUsersRoleInItsCurrentChannel) {
+    struct Case {
+        const char* name;
+        std::string channels;
+        std::vector<std::string> sent;
+    };
+    // Each user information changes the channels it names.
+    const Case cases[] = {
+        {"no channel", "", {}},
+        {"party admin", PortalTest::ChannelXml("vlm:p", 2, 4), {"SetRole 1 [vlm:p /0] 1 4"}},
+        {"party and squad member",
+         PortalTest::ChannelXml("vlm:s", 4, 3) + PortalTest::ChannelXml("vlm:p", 2, 4),
+         {"SetRole 2 [vlm:p /0] 1 4"}},
+        {"squad member", PortalTest::ChannelXml("vlm:p", 2, 0), {"SetRole 3 [vlm:s /0] 1 3"}},
+        {"invited to a party", PortalTest::ChannelXml("vlm:s", 4, 0) + PortalTest::ChannelXml("vlm:q", 2, 2), {}},
+    };
+    for (const Case& c : cases) {
+        const PortalTest::Bytes body = PortalTest::UserInfo(1, "me", "", c.channels);
+        portal.OnAppEvent(GC_PORTAL_EVENT_USER_INFO, body.data(), static_cast<uint32_t>(body.size()));
+        sent.lines.clear();
+        mgr->OpenDemoDialog();
+        EXPECT_EQ(c.sent, sent.lines) << c.name;
+        EXPECT_EQ(std::vector<std::string>{"OpenDemoDialog"}, Take()) << c.name;
+    }
 }
 
 }  // namespace
