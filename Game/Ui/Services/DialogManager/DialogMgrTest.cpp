@@ -649,6 +649,19 @@ TEST_F(DialogMgrGuildF, TheDemoDialogRestatesTheUsersRoleInItsCurrentChannel) {
         EXPECT_EQ(c.sent, sent.lines) << c.name;
         EXPECT_EQ(std::vector<std::string>{"OpenDemoDialog"}, Take()) << c.name;
     }
+    // Refused while the demo dialog is up, or without a scene: nothing goes
+    // to the portal either.
+    const PortalTest::Bytes admin = PortalTest::UserInfo(1, "me", "", PortalTest::ChannelXml("vlm:p", 2, 4));
+    portal.OnAppEvent(GC_PORTAL_EVENT_USER_INFO, admin.data(), static_cast<uint32_t>(admin.size()));
+    sent.lines.clear();
+    scene.Open(DIALOG_DEMO);
+    mgr->OpenDemoDialog();
+    scene.dialogs.clear();
+    mgr->SetCommand(nullptr);
+    mgr->OpenDemoDialog();
+    mgr->SetCommand(&scene);
+    EXPECT_TRUE(sent.lines.empty());
+    EXPECT_TRUE(Take().empty());
 }
 
 }  // namespace
