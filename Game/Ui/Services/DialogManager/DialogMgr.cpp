@@ -93,7 +93,7 @@ void CDialogMgr::OpenDemoDialog() {
     PortalClient::IUser* user = portal ? portal->GetClientUser() : nullptr;
     if (PortalClient::IChannel* channel = CurrentChannel(user)) {
         const uint32_t role = user->GetChannelRole(channel);
-        if (role < 32 && ((1u << role) & PortalClient::PORTAL_CHANNEL_ROLE_MASK_MEMBER))
+        if (role == PortalClient::PORTAL_CHANNEL_ROLE_MEMBER || role == PortalClient::PORTAL_CHANNEL_ROLE_ADMIN)
             channel->SetMemberRole(user, role);
     }
     if (IsOpen(DIALOG_WORLD_MAP)) {

@@ -46,11 +46,17 @@ struct CScene final : CCreator {
 struct CListener final : Ui::IDialogMgrNotify {
     void OnDialogOpened(uint32_t dialog) override {
         heard.push_back("+" + std::to_string(dialog));
+        open.push_back(UiGetDialogMgr()->IsDialogOpen(dialog));
         if (leave)
             UiGetDialogMgr()->RemoveNotify(this);
     }
-    void OnDialogClosed(uint32_t dialog) override { heard.push_back("-" + std::to_string(dialog)); }
+    void OnDialogClosed(uint32_t dialog) override {
+        heard.push_back("-" + std::to_string(dialog));
+        open.push_back(UiGetDialogMgr()->IsDialogOpen(dialog));
+    }
     std::vector<std::string> heard;
+    // Whether the dialog's bit was set when the listener heard of it.
+    std::vector<uint32_t> open;
     bool leave = false;
 };
 
@@ -189,7 +195,27 @@ TEST_F(DialogMgrF, ListenersHearOpeningAndClosingAndMayLeaveOnTheWay) {
     scene.dialogs.erase(DIALOG_MAIL);
     EXPECT_EQ(std::vector<std::string>{"+31"}, first.heard);
     EXPECT_EQ((std::vector<std::string>{"+31", "-31"}), second.heard);
+    // The mask already tells the news when a listener hears it.
+    EXPECT_EQ((std::vector<uint32_t>{1, 0}), second.open);
     mgr->RemoveNotify(&second);
+}
+
+TEST(DialogMgrDeath, ADialogIdPastTheTableIsFatal) {
+    EXPECT_DEATH(Ui::CDialogBase dialog(DIALOGS), "dialog < DIALOGS");
+    EXPECT_DEATH(UiGetDialogMgr()->DialogClosed(DIALOGS), "dialog < DIALOGS");
+}
+
+TEST_F(DialogMgrF, TheLeaveButtonIsRefusedWhileItOrTheWorldMapIsOpenButStillRemembered) {
+    for (uint32_t gate : {24u, 50u}) {
+        mgr->OnViewChanged(VIEW_GAMEPLAY, VIEW_LOADING_A);
+        scene.Open(gate);
+        mgr->OpenInstanceLeaveButton();
+        EXPECT_TRUE(Take().empty()) << gate;
+        EXPECT_EQ(1u, mgr->IsInstanceLeaveButtonRequested()) << gate;
+        scene.dialogs.clear();
+    }
+    mgr->OpenInstanceLeaveButton();
+    EXPECT_EQ(std::vector<std::string>{"OpenInstanceLeaveButton"}, Take());
 }
 
 TEST_F(DialogMgrF, TwoDialogsOfOneIdSetTheBitOnceAndTheFirstToGoClearsIt) {
@@ -529,6 +555,51 @@ TEST_F(DialogMgrGameF, RestoringOpensTheOverflowAndTheGuestCompletionTheStateCal
     EXPECT_EQ((std::vector<std::string>{"OpenQuestGuestCompletion", "OpenOverflow"}), Take());
     mgr->EnterGame();
     Take();
+}
+
+// The mission's prompt: an id while the player is queued for a redirect,
+// with a countdown once the redirect is ready.
+TEST_F(DialogMgrGameF, RestoringOpensTheRedirectQueueThePromptShows) {
+    struct Case {
+        uint32_t id, duration;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {0, 0, {}},
+        {5, 0, {"OpenRedirectQueue"}},
+        {5, 30, {"OpenRedirectQueueReady"}},
+        {0, 30, {}},
+    };
+    for (const Case& c : cases) {
+        mission.m_context.m_promptId = c.id;
+        mission.m_context.m_promptDuration = c.duration;
+        mgr->RestoreDialogs();
+        EXPECT_EQ(c.calls, Take()) << c.id << " " << c.duration;
+    }
+}
+
+// Only the controlled character's death on one of the three boss maps
+// offers the boss resurrection.
+TEST_F(DialogMgrGameF, DeathOnABossMapOffersTheBossResurrection) {
+    // Any character but the controlled one.
+    CharClient::CCharacter* const other = nullptr;
+    struct Case {
+        uint32_t map;
+        CharClient::CCharacter* who;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {687, character, {}},
+        {688, character, {"OpenHackBossRes"}},
+        {690, character, {"OpenHackBossRes"}},
+        {691, character, {}},
+        {689, other, {}},
+    };
+    for (const Case& c : cases) {
+        mission.SetMap(c.map);
+        mgr->OnDeath(c.who, nullptr);
+        EXPECT_EQ(c.calls, Take()) << c.map;
+    }
 }
 
 TEST_F(DialogMgrGameF, OffAnInstanceNoQuestOffersTheLeaveButton) {
