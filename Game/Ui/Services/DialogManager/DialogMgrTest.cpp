@@ -201,7 +201,7 @@ TEST_F(DialogMgrF, ListenersHearOpeningAndClosingAndMayLeaveOnTheWay) {
 }
 
 TEST(DialogMgrDeath, ADialogIdPastTheTableIsFatal) {
-    EXPECT_DEATH(Ui::CDialogBase dialog(DIALOGS), "dialog < DIALOGS");
+    EXPECT_DEATH(UiGetDialogMgr()->DialogOpened(DIALOGS), "dialog < DIALOGS");
     EXPECT_DEATH(UiGetDialogMgr()->DialogClosed(DIALOGS), "dialog < DIALOGS");
 }
 
