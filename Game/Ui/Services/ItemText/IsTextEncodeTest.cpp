@@ -631,7 +631,14 @@ TEST_F(ItemTextTest, EveryRestrictionBitNamesItsProfessionOrRace) {
                   Str(Ui::IsTextEncodeItemRequirements(shirt, character->GetInventory(), Stats())))
             << race;
     }
-    // Bits 0 and 1 restrict nothing: no list, even beside all five races.
+    // Bits 0 and 1 restrict nothing: no list, no profession besides the
+    // bits', even beside all five races.
+    for (const uint32_t flags : {0x200u, 0x4000u, 0x80u, 0x1000u, 0x2000u, 0x100u, 0x400u, 0x800u}) {
+        shirt->m_RestrictionFlags = flags;
+        const std::u16string alone = Str(Ui::IsTextEncodeItemRequirements(shirt, character->GetInventory(), Stats()));
+        shirt->m_RestrictionFlags = flags | 0x3;
+        EXPECT_EQ(alone, Str(Ui::IsTextEncodeItemRequirements(shirt, character->GetInventory(), Stats()))) << flags;
+    }
     shirt->m_RestrictionFlags = 0x3;
     EXPECT_EQ(Str(Id(EMPTY)), Str(Ui::IsTextEncodeItemRequirements(shirt, character->GetInventory(), Stats())));
     shirt->m_RestrictionFlags = 0x7F;
