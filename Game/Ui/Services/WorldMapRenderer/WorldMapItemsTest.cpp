@@ -179,7 +179,17 @@ TEST_F(WorldMapPagedItemTest, ChunksLingerTwoSecondsOutOfRange) {
     ASSERT_TRUE(StepUntil(chunk, CHUNK_FADING_OUT, right, true, 3.0f));
     // Back in range while it fades: it fades in again.
     Step(right, true);
-    EXPECT_LT(item->GetChunkFade(chunk), 1.0f);
+    const float faded = item->GetChunkFade(chunk);
+    EXPECT_LT(faded, 1.0f);
+    EXPECT_LT(graphics.models[model].opacity, 255u);
+    // It climbs back while still fading in (the spring first spends its
+    // downward speed).
+    bool climbed = false;
+    for (int i = 0; i < 100 && !climbed; ++i) {
+        Step(left, true);
+        climbed = item->GetChunkState(chunk) == CHUNK_FADING_IN && item->GetChunkFade(chunk) > faded;
+    }
+    EXPECT_TRUE(climbed);
     ASSERT_TRUE(StepUntil(chunk, CHUNK_VISIBLE, left, true, 5.0f));
     EXPECT_NEAR(item->GetChunkFade(chunk), 1.0f, 0.001f);
     ASSERT_TRUE(StepUntil(chunk, CHUNK_FADING_OUT, right, true, 3.0f));
