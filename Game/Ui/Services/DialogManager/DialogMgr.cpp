@@ -50,6 +50,17 @@ int32_t FirstEmptySlot(const CharClient::IInventory* inventory) {
     return next < cursor ? static_cast<int32_t>(next) : -1;
 }
 
+// The user's current channel: its party, else its squad, else its team.
+PortalClient::IChannel* CurrentChannel(const PortalClient::IUser* user) {
+    if (!user)
+        return nullptr;
+    if (PortalClient::IChannel* party = user->GetPartyChannel())
+        return party;
+    if (PortalClient::IChannel* squad = user->GetSquadChannel())
+        return squad;
+    return user->GetTeamChannel();
+}
+
 }  // namespace
 
 namespace Ui {
@@ -76,6 +87,15 @@ UI_DIALOG_COMMANDS(UI_DIALOG_FORWARD)
 void CDialogMgr::OpenDemoDialog() {
     if (!m_command || IsOpen(DIALOG_DEMO))
         return;
+    // The channel hears the user's role again; only a member's or an
+    // admin's, so that the request never changes the user's standing.
+    const PortalClient::IContext* portal = PortalModelContext();
+    PortalClient::IUser* user = portal ? portal->GetClientUser() : nullptr;
+    if (PortalClient::IChannel* channel = CurrentChannel(user)) {
+        const uint32_t role = user->GetChannelRole(channel);
+        if (role == PortalClient::PORTAL_CHANNEL_ROLE_MEMBER || role == PortalClient::PORTAL_CHANNEL_ROLE_ADMIN)
+            channel->SetMemberRole(user, role);
+    }
     if (IsOpen(DIALOG_WORLD_MAP)) {
         uint32_t takeDown = 0;
         FrameBroadcastMsg(UI_MSG_WORLD_MAP, &takeDown, 0);
@@ -164,12 +184,15 @@ void CDialogMgr::EnterGame() {
     if (m_portal)
         m_portal->AddGroupNotify(this);
     MissionAddNotify(this);
+    m_loot = LootClientContext();
+    if (m_loot)
+        m_loot->AddNotify(this);
+    if (VendorClient::IContext* vendors = VendorClientContext())
+        vendors->AddNotify(this);
     if (InstanceClient::IContext* instance = InstanceClientContext())
         instance->AddNotify(this);
     if (TvtClient::CContext* tvt = TvtClientModule())
         tvt->AddObserver(this);
-    if (VendorClient::IContext* vendors = VendorClientContext())
-        vendors->AddNotify(this);
 }
 
 void CDialogMgr::LeaveGame() {
@@ -179,12 +202,15 @@ void CDialogMgr::LeaveGame() {
     CharClientContext()->RemoveNotify(static_cast<CharClient::IContextNotify*>(this));
     ObservePlayer(nullptr);
     ObserveCharacter(nullptr);
-    if (VendorClient::IContext* vendors = VendorClientContext())
-        vendors->RemoveNotify(this);
     if (TvtClient::CContext* tvt = TvtClientModule())
         tvt->RemoveObserver(this);
     if (InstanceClient::IContext* instance = InstanceClientContext())
         instance->RemoveNotify(this);
+    if (VendorClient::IContext* vendors = VendorClientContext())
+        vendors->RemoveNotify(this);
+    if (m_loot)
+        m_loot->RemoveNotify(this);
+    m_loot = nullptr;
     MissionRemoveNotify(this);
     if (m_portal)
         m_portal->RemoveGroupNotify(this);
@@ -291,8 +317,16 @@ void CDialogMgr::RestoreDialogs() {
         OpenInstanceKick();
     if (m_flags & DIALOG_MGR_FLAG_LEAVE_BUTTON)
         OpenInstanceLeaveButton();
-    if (m_quest)
-        OfferGuestCompletion(m_quest);
+    CharClient::CContext* chars = CharClientContext();
+    CharClient::CPlayer* player = chars ? chars->GetControlledPlayer() : nullptr;
+    CharClient::CQuest* quest = player && player->IsQuestMgrReported() ? player->GetQuestMgr()->GetActiveQuest() : nullptr;
+    if (quest && quest->IsGuestCompletionAvailable())
+        OpenQuestGuestCompletion();
+    // Items the server put aside for want of room wait in the overflow.
+    CharClient::CCharacter* character = chars ? chars->GetControlledCharacter() : nullptr;
+    if (const CharClient::IInventory* inventory = character ? character->GetInventory() : nullptr;
+        inventory && inventory->HasOverflowItems())
+        OpenOverflow();
     // The mission's countdown prompt is the redirect queue: an id while the
     // player waits, a running countdown once the redirect is ready.
     if (MissionGetPromptId() && MissionGetPromptDuration())
@@ -572,6 +606,9 @@ void CDialogMgr::OnUpgradeOfferClosed() {
 }
 void CDialogMgr::OnUpgradeOfferReceived() {
     OpenTvtObjectiveUpgrade();
+}
+void CDialogMgr::OnLootingBegun(LootClient::ILootable* lootable) {
+    OpenLoot(lootable);
 }
 void CDialogMgr::VendorOpened(VendorClient::IVendorInstance*) {
     OpenVendor();

@@ -15,6 +15,7 @@
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharQuest.h"
 #include "Game/Instance/InsCliContext.h"
+#include "Game/Loot/LootClientContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Portal/PortalNotify.h"
 #include "Game/Tvt/TvtClient.h"
@@ -247,6 +248,7 @@ class CDialogMgr final : public IDialogMgr,
                          private CharClient::IQuestMgrNotify,
                          private CharClient::IQuestNotify,
                          private InstanceClient::IContextNotify,
+                         private LootClient::IContextNotify,
                          private IMissionClientNotify,
                          private PortalClient::IGroupNotify,
                          private View::IViewContextNotify,
@@ -339,6 +341,7 @@ public:
     void OnQuestDestroyed(CharClient::CQuest* quest) override;
     // An invitation of the user into a group that is a guild.
     void OnGroupMemberPending(PortalClient::IGroup* group, PortalClient::IUser* user) override;
+    void OnLootingBegun(LootClient::ILootable* lootable) override;
 
 private:
     bool IsOpen(uint32_t dialog) const { return (m_openMask >> dialog) & 1; }
@@ -365,6 +368,7 @@ private:
     CharClient::CQuestMgr* m_questMgr = nullptr;
     CharClient::CQuest* m_quest = nullptr;
     PortalClient::IContext* m_portal = nullptr;
+    LootClient::IContext* m_loot = nullptr;
     View::IContext* m_view = nullptr;
 };
 

@@ -46,17 +46,25 @@ struct CScene final : CCreator {
 struct CListener final : Ui::IDialogMgrNotify {
     void OnDialogOpened(uint32_t dialog) override {
         heard.push_back("+" + std::to_string(dialog));
+        open.push_back(UiGetDialogMgr()->IsDialogOpen(dialog));
         if (leave)
             UiGetDialogMgr()->RemoveNotify(this);
     }
-    void OnDialogClosed(uint32_t dialog) override { heard.push_back("-" + std::to_string(dialog)); }
+    void OnDialogClosed(uint32_t dialog) override {
+        heard.push_back("-" + std::to_string(dialog));
+        open.push_back(UiGetDialogMgr()->IsDialogOpen(dialog));
+    }
     std::vector<std::string> heard;
+    // Whether the dialog's bit was set when the listener heard of it.
+    std::vector<uint32_t> open;
     bool leave = false;
 };
 
 struct DialogMgrF : testing::Test {
     DialogMgrF() {
         mgr->SetCommand(&scene);
+        // No leave button request left over from another test.
+        mgr->OnViewChanged(VIEW_GAMEPLAY, VIEW_LOADING_A);
     }
     ~DialogMgrF() override {
         scene.dialogs.clear();
@@ -187,7 +195,27 @@ TEST_F(DialogMgrF, ListenersHearOpeningAndClosingAndMayLeaveOnTheWay) {
     scene.dialogs.erase(DIALOG_MAIL);
     EXPECT_EQ(std::vector<std::string>{"+31"}, first.heard);
     EXPECT_EQ((std::vector<std::string>{"+31", "-31"}), second.heard);
+    // The mask already tells the news when a listener hears it.
+    EXPECT_EQ((std::vector<uint32_t>{1, 0}), second.open);
     mgr->RemoveNotify(&second);
+}
+
+TEST(DialogMgrDeath, ADialogIdPastTheTableIsFatal) {
+    EXPECT_DEATH(UiGetDialogMgr()->DialogOpened(DIALOGS), "dialog < DIALOGS");
+    EXPECT_DEATH(UiGetDialogMgr()->DialogClosed(DIALOGS), "dialog < DIALOGS");
+}
+
+TEST_F(DialogMgrF, TheLeaveButtonIsRefusedWhileItOrTheWorldMapIsOpenButStillRemembered) {
+    for (uint32_t gate : {24u, 50u}) {
+        mgr->OnViewChanged(VIEW_GAMEPLAY, VIEW_LOADING_A);
+        scene.Open(gate);
+        mgr->OpenInstanceLeaveButton();
+        EXPECT_TRUE(Take().empty()) << gate;
+        EXPECT_EQ(1u, mgr->IsInstanceLeaveButtonRequested()) << gate;
+        scene.dialogs.clear();
+    }
+    mgr->OpenInstanceLeaveButton();
+    EXPECT_EQ(std::vector<std::string>{"OpenInstanceLeaveButton"}, Take());
 }
 
 TEST_F(DialogMgrF, TwoDialogsOfOneIdSetTheBitOnceAndTheFirstToGoClearsIt) {
@@ -288,6 +316,7 @@ TEST_F(DialogMgrF, AVendorThatOpensInTheGameOpensItsWindow) {
 
 #include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Char/CharPlayerTestSupport.h"
+#include "Game/Loot/LootStub.h"
 #include "Game/Mission/MissionTestSupport.h"
 
 namespace {
@@ -341,6 +370,19 @@ struct DialogMgrGameF : DialogMgrF {
         return kept.back().get();
     }
 
+    // The loot module, which keeps the one listener it is given.
+    struct CLoot final : LootTest::CLootStub {
+        CLoot() { LootClientContextSet(this); }
+        ~CLoot() { LootClientContextSet(nullptr); }
+        void AddNotify(LootClient::IContextNotify* notify) override { listener = notify; }
+        void RemoveNotify(LootClient::IContextNotify* notify) override {
+            if (listener == notify)
+                listener = nullptr;
+        }
+        LootClient::IContextNotify* listener = nullptr;
+    };
+
+    CLoot loot;
     CInstanceContent content;
     MissionTest::CSlot mission;
     CharTest::CItemDefs items;
@@ -483,6 +525,83 @@ TEST_F(DialogMgrGameF, CompletingAQuestWhoseLastGoalIsHereOffersTheLeaveButton) 
     EXPECT_EQ(std::vector<std::string>{"OpenInstanceLeaveButton"}, Take());
 }
 
+TEST_F(DialogMgrGameF, LootingThatBeginsOpensTheLootWindowWhileInTheGame) {
+    ASSERT_NE(nullptr, loot.listener);
+    loot.listener->OnLootingBegun(&loot);
+    EXPECT_EQ(std::vector<std::string>{"OpenLoot"}, Take());
+    // Unheard once the game is left.
+    mgr->LeaveGame();
+    EXPECT_EQ(nullptr, loot.listener);
+    mgr->EnterGame();
+    Take();
+}
+
+// Restoring in a new scene: overflow items wait in their dialog, and the
+// active quest's guest completion is read from the quest manager itself.
+TEST_F(DialogMgrGameF, RestoringOpensTheOverflowAndTheGuestCompletionTheStateCallsFor) {
+    mgr->RestoreDialogs();
+    EXPECT_TRUE(Take().empty());
+    CharClient::CInventory* inventory = character->GetInventory();
+    ASSERT_TRUE(inventory->AddOverflowItem(NewItem(7, items.Weapon(0), false), 0, ConstItem::LOCATION_AGENT));
+    mgr->RestoreDialogs();
+    EXPECT_EQ(std::vector<std::string>{"OpenOverflow"}, Take());
+    ASSERT_NE(nullptr, StartQuest());
+    ASSERT_TRUE(player->GetQuestMgrForServer()->SetGuestCompletion(true, nullptr));
+    Take();
+    // Out of the game the manager follows no quest; the scene still asks.
+    scene.dialogs.clear();
+    mgr->LeaveGame();
+    mgr->RestoreDialogs();
+    EXPECT_EQ((std::vector<std::string>{"OpenQuestGuestCompletion", "OpenOverflow"}), Take());
+    mgr->EnterGame();
+    Take();
+}
+
+// The mission's prompt: an id while the player is queued for a redirect,
+// with a countdown once the redirect is ready.
+TEST_F(DialogMgrGameF, RestoringOpensTheRedirectQueueThePromptShows) {
+    struct Case {
+        uint32_t id, duration;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {0, 0, {}},
+        {5, 0, {"OpenRedirectQueue"}},
+        {5, 30, {"OpenRedirectQueueReady"}},
+        {0, 30, {}},
+    };
+    for (const Case& c : cases) {
+        mission.m_context.m_promptId = c.id;
+        mission.m_context.m_promptDuration = c.duration;
+        mgr->RestoreDialogs();
+        EXPECT_EQ(c.calls, Take()) << c.id << " " << c.duration;
+    }
+}
+
+// Only the controlled character's death on one of the three boss maps
+// offers the boss resurrection.
+TEST_F(DialogMgrGameF, DeathOnABossMapOffersTheBossResurrection) {
+    // Any character but the controlled one.
+    CharClient::CCharacter* const other = nullptr;
+    struct Case {
+        uint32_t map;
+        CharClient::CCharacter* who;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {687, character, {}},
+        {688, character, {"OpenHackBossRes"}},
+        {690, character, {"OpenHackBossRes"}},
+        {691, character, {}},
+        {689, other, {}},
+    };
+    for (const Case& c : cases) {
+        mission.SetMap(c.map);
+        mgr->OnDeath(c.who, nullptr);
+        EXPECT_EQ(c.calls, Take()) << c.map;
+    }
+}
+
 TEST_F(DialogMgrGameF, OffAnInstanceNoQuestOffersTheLeaveButton) {
     content.PutGoalOnMap(0);
     content.PutGoalOnMap(1);
@@ -568,6 +687,51 @@ TEST_F(DialogMgrGuildF, AnInvitationOfTheUserIntoAGuildOpensTheGuildInvite) {
     Invited(1, 30, "member");
     mgr->OnMapTravelled();
     mgr->OnViewChanged(VIEW_LOADING_A, VIEW_GAMEPLAY);
+    EXPECT_TRUE(Take().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Opening the demo dialog restates the user's role in its current channel
+// (party first, then squad), and only a member's or an admin's.
+TEST_F(DialogMgrGuildF, TheDemoDialogRestatesTheUsersRoleInItsCurrentChannel) {
+    struct Case {
+        const char* name;
+        std::string channels;
+        std::vector<std::string> sent;
+    };
+    // Each user information changes the channels it names.
+    const Case cases[] = {
+        {"no channel", "", {}},
+        {"party admin", PortalTest::ChannelXml("vlm:p", 2, 4), {"SetRole 1 [vlm:p /0] 1 4"}},
+        {"party and squad member",
+         PortalTest::ChannelXml("vlm:s", 4, 3) + PortalTest::ChannelXml("vlm:p", 2, 4),
+         {"SetRole 2 [vlm:p /0] 1 4"}},
+        {"squad member", PortalTest::ChannelXml("vlm:p", 2, 0), {"SetRole 3 [vlm:s /0] 1 3"}},
+        {"invited to a party", PortalTest::ChannelXml("vlm:s", 4, 0) + PortalTest::ChannelXml("vlm:q", 2, 2), {}},
+    };
+    for (const Case& c : cases) {
+        const PortalTest::Bytes body = PortalTest::UserInfo(1, "me", "", c.channels);
+        portal.OnAppEvent(GC_PORTAL_EVENT_USER_INFO, body.data(), static_cast<uint32_t>(body.size()));
+        sent.lines.clear();
+        mgr->OpenDemoDialog();
+        EXPECT_EQ(c.sent, sent.lines) << c.name;
+        EXPECT_EQ(std::vector<std::string>{"OpenDemoDialog"}, Take()) << c.name;
+    }
+    // Refused while the demo dialog is up, or without a scene: nothing goes
+    // to the portal either.
+    const PortalTest::Bytes admin = PortalTest::UserInfo(1, "me", "", PortalTest::ChannelXml("vlm:p", 2, 4));
+    portal.OnAppEvent(GC_PORTAL_EVENT_USER_INFO, admin.data(), static_cast<uint32_t>(admin.size()));
+    sent.lines.clear();
+    scene.Open(DIALOG_DEMO);
+    mgr->OpenDemoDialog();
+    scene.dialogs.clear();
+    mgr->SetCommand(nullptr);
+    mgr->OpenDemoDialog();
+    mgr->SetCommand(&scene);
+    EXPECT_TRUE(sent.lines.empty());
     EXPECT_TRUE(Take().empty());
 }
 

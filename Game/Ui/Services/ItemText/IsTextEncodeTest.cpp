@@ -588,3 +588,117 @@ TEST_F(ItemTextTest, DescriptionsGoWithoutRequirementsOnceTheServerDestroyedTheI
 }
 
 }  // namespace
+
+namespace {
+
+// The constant proficiency table's first one-handed weapon type (and its
+// profession) whose hand levels meet the test.
+struct HandLevels {
+    uint32_t profession = 0, type = 23, main = 0, off = 0;
+};
+template <typename F>
+HandLevels FindHands(F test) {
+    for (uint32_t profession = 1; profession <= 8; ++profession)
+        for (uint32_t type = 0; type < 23; ++type) {
+            const uint32_t main = ConstProficiencyGet(profession, type, 0), off = ConstProficiencyGet(profession, type, 1);
+            if (!ConstItem::WeaponTypeIsTwoHanded(type) && test(main, off))
+                return {profession, type, main, off};
+        }
+    return {};
+}
+
+// Each restriction bit names its own profession or race; the list is red
+// unless it holds ours (profession 3, race 0).
+TEST_F(ItemTextTest, EveryRestrictionBitNamesItsProfessionOrRace) {
+    const auto red = [](const wchar* list) { return Markup(Join(Markup(Id(EMPTY), u"<c=#FF0000>"), list), u"</c>"); };
+    const uint32_t professionBits[] = {0x200, 0x4000, 0x80, 0x1000, 0x2000, 0x100, 0x400, 0x800};
+    CItemDef* shirt = Basic(defs.Armor(1, 0));
+    for (uint32_t profession = 1; profession <= 8; ++profession) {
+        shirt->m_RestrictionFlags = professionBits[profession - 1];
+        const auto list = [&](const wchar* start) {
+            return TextAppendIdArgs(start, 49478, {TextParamString(13, ConstCharProfessionGetText(profession))});
+        };
+        EXPECT_EQ(Str(profession == PROFESSION ? list(Id(EMPTY))
+                                               : Markup(list(Markup(Id(EMPTY), u"<c=#FF0000>")), u"</c>")),
+                  Str(Ui::IsTextEncodeItemRequirements(shirt, character->GetInventory(), Stats())))
+            << profession;
+    }
+    const uint32_t raceNames[] = {48155, 46614, 47238, 47538, 47812};
+    for (uint32_t race = 0; race < 5; ++race) {
+        shirt->m_RestrictionFlags = 4u << race;
+        const wchar* list = TextAppendIdArgs(Id(EMPTY), 46895, {TextParamString(13, Id(raceNames[race]))});
+        EXPECT_EQ(Str(race == 0 ? list : red(list)),
+                  Str(Ui::IsTextEncodeItemRequirements(shirt, character->GetInventory(), Stats())))
+            << race;
+    }
+    // Bits 0 and 1 restrict nothing: no list, no profession besides the
+    // bits', even beside all five races.
+    for (const uint32_t flags : {0x200u, 0x4000u, 0x80u, 0x1000u, 0x2000u, 0x100u, 0x400u, 0x800u}) {
+        shirt->m_RestrictionFlags = flags;
+        const std::u16string alone = Str(Ui::IsTextEncodeItemRequirements(shirt, character->GetInventory(), Stats()));
+        shirt->m_RestrictionFlags = flags | 0x3;
+        EXPECT_EQ(alone, Str(Ui::IsTextEncodeItemRequirements(shirt, character->GetInventory(), Stats()))) << flags;
+    }
+    shirt->m_RestrictionFlags = 0x3;
+    EXPECT_EQ(Str(Id(EMPTY)), Str(Ui::IsTextEncodeItemRequirements(shirt, character->GetInventory(), Stats())));
+    shirt->m_RestrictionFlags = 0x7F;
+    const std::u16string all = Str(Ui::IsTextEncodeItemRequirements(shirt, character->GetInventory(), Stats()));
+    shirt->m_RestrictionFlags = 0x7C;
+    EXPECT_EQ(Str(Ui::IsTextEncodeItemRequirements(shirt, character->GetInventory(), Stats())), all);
+}
+
+// Lines in order: level, professions, races, proficiency, armour weight.
+TEST_F(ItemTextTest, RequirementLinesKeepTheirOrder) {
+    const uint32_t never = FindType(PROFESSION, false, false);
+    ASSERT_LT(never, 23u);
+    CItemDef* weapon = Weapon(never, 1, 2);
+    weapon->m_RestrictionFlags = 4u << 0;
+    const wchar* races = TextAppendIdArgs(Id(EMPTY), 46895, {TextParamString(13, Id(48155))});
+    EXPECT_EQ(Str(Join(Sep(races), Id(46854))),
+              Str(Ui::IsTextEncodeItemRequirements(weapon, character->GetInventory(), Stats())));
+
+    // An armour weight the profession may not wear closes the block, and
+    // keeps a missing level plain.
+    CItemDef* worn = nullptr;
+    for (uint32_t weight = 1; weight <= 3 && !worn; ++weight) {
+        CItemDef* armor = Basic(defs.Armor(1, weight));
+        uint32_t failed = 0;
+        character->GetInventory()->CanEquipItemDefAnywhere(armor, &failed);
+        if (failed & 0x1)
+            worn = armor;
+    }
+    ASSERT_NE(nullptr, worn) << "no armour weight the profession may not wear";
+    worn->m_Level = 20;
+    EXPECT_EQ(Str(Join(Sep(TextEncodeIdArgs(48398, {TextParamNumber(1, 20)})), Id(46517))),
+              Str(Ui::IsTextEncodeItemRequirements(worn, character->GetInventory(), Stats())));
+}
+
+// An off-hand-only weapon the level lets the profession wield keeps a too
+// high required level red.
+TEST_F(ItemTextTest, AnOffHandWeaponWithinReachKeepsTheLevelRed) {
+    const HandLevels offOnly = FindHands([](uint32_t m, uint32_t o) { return m == 0 && o >= 1 && o < 80; });
+    ASSERT_LT(offOnly.type, 23u);
+    Stats()->SetProfessionValue(offOnly.profession);
+    SetLevel(offOnly.off);
+    CItemDef* weapon = Weapon(offOnly.type, 5, 9);
+    weapon->m_Level = offOnly.off + 1;
+    const wchar* red =
+        TextEncodeIdArgs(48292, {TextParamString(7, u"#FF0000"), TextParamNumber(1, offOnly.off + 1)});
+    EXPECT_EQ(Str(red), Str(Ui::IsTextEncodeItemRequirements(weapon, character->GetInventory(), Stats())));
+}
+
+TEST_F(ItemTextTest, AWeaponTypePastTheTableHasNoProficiencyLine) {
+    CItemDef* weapon = Weapon(0, 5, 9);
+    const_cast<CItemWeapon*>(weapon->GetItemWeapon())->m_Type = 23;
+    EXPECT_EQ(Str(Id(EMPTY)), Str(Ui::IsTextEncodeItemRequirements(weapon, character->GetInventory(), Stats())));
+}
+
+using ItemTextDeathTest = ItemTextTest;
+
+TEST_F(ItemTextDeathTest, CallersErrorsAreFatal) {
+    EXPECT_DEATH(Ui::IsTextEncodeStatLine(2, 0, false, 7), "statValue != 0");
+    EXPECT_DEATH(Ui::IsTextEncodeStatLine(2, 0, true, 0), "statValue != 0");
+    EXPECT_DEATH(Ui::IsTextEncodeItemRequirements(nullptr, character->GetInventory(), Stats()), "itemDef");
+}
+
+}  // namespace

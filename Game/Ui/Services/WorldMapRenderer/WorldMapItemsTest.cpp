@@ -104,6 +104,11 @@ TEST_F(WorldMapPagedItemTest, RangesReachOneChunkBeyondTheViewAndStayOnTheFloor)
     EXPECT_EQ(inside.x1, 3);
     EXPECT_EQ(inside.y0, 0);
     EXPECT_EQ(inside.y1, 2);
+    const RectI offRight = item->ChunkRange({5000, 5000, 6000, 6000});
+    EXPECT_EQ(offRight.x0, 3);
+    EXPECT_EQ(offRight.x1, 4);
+    EXPECT_EQ(offRight.y0, 1);
+    EXPECT_EQ(offRight.y1, 2);
     const RectI offLeft = item->ChunkRange({-5000, 0, -4000, 100});
     EXPECT_EQ(offLeft.x0, 0);
     EXPECT_EQ(offLeft.x1, 1);
@@ -171,6 +176,22 @@ TEST_F(WorldMapPagedItemTest, ChunksLingerTwoSecondsOutOfRange) {
     EXPECT_EQ(item->GetChunkState(chunk), static_cast<uint32_t>(CHUNK_VISIBLE));
     // Out for longer: it fades out and goes, its models with it.
     CIGrModel* model = item->GetChunkModel(chunk);
+    ASSERT_TRUE(StepUntil(chunk, CHUNK_FADING_OUT, right, true, 3.0f));
+    // Back in range while it fades: it fades in again.
+    Step(right, true);
+    const float faded = item->GetChunkFade(chunk);
+    EXPECT_LT(faded, 1.0f);
+    EXPECT_LT(graphics.models[model].opacity, 255u);
+    // It climbs back while still fading in (the spring first spends its
+    // downward speed).
+    bool climbed = false;
+    for (int i = 0; i < 100 && !climbed; ++i) {
+        Step(left, true);
+        climbed = item->GetChunkState(chunk) == CHUNK_FADING_IN && item->GetChunkFade(chunk) > faded;
+    }
+    EXPECT_TRUE(climbed);
+    ASSERT_TRUE(StepUntil(chunk, CHUNK_VISIBLE, left, true, 5.0f));
+    EXPECT_NEAR(item->GetChunkFade(chunk), 1.0f, 0.001f);
     ASSERT_TRUE(StepUntil(chunk, CHUNK_FADING_OUT, right, true, 3.0f));
     ASSERT_TRUE(StepUntil(chunk, 0xFFFFFFFF, right, true, 5.0f));
     EXPECT_TRUE(graphics.models[model].released);

@@ -458,3 +458,71 @@ TEST_F(WorldMapPictureTest, ArtStillLoadingAndDriftingCloudsKeepDrawing) {
     for (int i = 0; i < 10; ++i)
         EXPECT_TRUE(Frame(true)) << i;
 }
+
+// One level in or out from the middle levels; on a floor wide enough for
+// zoom 4, the coarsest level still stops at 3.
+TEST_F(WorldMapRendererTest, ZoomingOneLevelStepsFromEveryLevelAndStopsAtTheEnds) {
+    floors[0].clampedView = {0, 0, 8.0f * SIZE, 8.0f * SIZE};
+    renderer->SetContinent(floors, 2, 1);
+    const Vec2 centre{SIZE / 2.0f, SIZE / 2.0f};
+    struct Case {
+        int32_t from;
+        bool in;
+        int32_t to;
+    };
+    const Case cases[] = {{2, true, 1}, {1, true, 0}, {0, true, 0}, {1, false, 2}, {2, false, 3}, {3, false, 3}};
+    for (const Case& c : cases) {
+        renderer->SetZoomLevel(c.from, centre, true);
+        ASSERT_EQ(renderer->GetZoomLevel(), c.from);
+        if (c.in)
+            renderer->ZoomInOneLevel(centre, true);
+        else
+            renderer->ZoomOutOneLevel(centre, true);
+        EXPECT_EQ(renderer->GetZoomLevel(), c.to) << c.from << (c.in ? " in" : " out");
+    }
+}
+
+// The view animates while any edge of it is 10 map units or more from the
+// target's.
+TEST_F(WorldMapRendererTest, AnimatingMeansAnEdgeTenUnitsFromTheTarget) {
+    renderer->SetContinent(floors, 2, 1);
+    const Vec2 centre{SIZE / 2.0f, SIZE / 2.0f};
+    struct Case {
+        Vec2 move;
+        bool animating;
+    };
+    const Case cases[] = {{{9.5f, 0}, false}, {{10.5f, 0}, true}, {{0, 9.5f}, false}, {{0, 10.5f}, true}, {{-10.5f, 0}, true}};
+    renderer->SetZoom(0.0f, centre, true);
+    for (const Case& c : cases) {
+        Settle();
+        renderer->SetCenter(centre, true);
+        renderer->SetCenter({centre.x + c.move.x, centre.y + c.move.y}, false);
+        EXPECT_EQ(renderer->IsAnimating(), c.animating) << c.move.x << " " << c.move.y;
+    }
+}
+
+// Cloud opacity follows the zoom from 0 to full, on floor 0 as on others.
+TEST_F(WorldMapRendererTest, CloudOpacityRunsFromNoneToFullWithTheZoom) {
+    floors[1].floorId = 0;
+    floors[1].clampedView = {0, 0, 8.0f * SIZE, 8.0f * SIZE};
+    renderer->SetContinent(floors + 1, 1, 0);
+    const Vec2 centre{SIZE / 2.0f, SIZE / 2.0f};
+    struct Case {
+        float zoom;
+        uint32_t opacity;
+    };
+    const Case cases[] = {{-0.5f, 0}, {0.0f, 20}, {1.5f, 137}, {3.0f, 255}, {3.5f, 255}};
+    for (const Case& c : cases) {
+        renderer->SetZoom(c.zoom, centre, true);
+        renderer->Advance({0, 0}, 0.0f);
+        EXPECT_EQ(renderer->GetCloudOpacity(), c.opacity) << c.zoom;
+    }
+    // Floor 2 raises what lies at or below half to half, and no more.
+    floors[1].floorId = 2;
+    renderer->SetContinent(floors + 1, 1, 2);
+    for (const Case& c : {Case{0.0f, 128}, Case{1.394f, 129}}) {
+        renderer->SetZoom(c.zoom, centre, true);
+        renderer->Advance({0, 0}, 0.0f);
+        EXPECT_EQ(renderer->GetCloudOpacity(), c.opacity) << c.zoom;
+    }
+}
