@@ -870,6 +870,31 @@ TEST_F(PvpKillFeedTest, TheBackgroundComesWithTheFirstLineAndStays) {
     }
 }
 
+TEST(PvpKillFeedBackground, AQuarterTurnAbout375By64OfTheFrame) {
+    const Pvp::PvpArt art = Pvp::PvpKillFeedBackground({100.0f, 50.0f, 612.0f, 178.0f});
+    EXPECT_EQ(Pvp::PVP_KILL_FEED_ART_BACKGROUND, art.fileId);
+    EXPECT_FLOAT_NEAR(512.0f, art.artSize.x);
+    EXPECT_FLOAT_NEAR(256.0f, art.artSize.y);
+    EXPECT_FLOAT_NEAR(100.0f + 375.0f, (art.rect.x0 + art.rect.x1) / 2.0f);
+    EXPECT_FLOAT_NEAR(50.0f + 64.0f, (art.rect.y0 + art.rect.y1) / 2.0f);
+    EXPECT_FLOAT_NEAR(175.0f, art.rect.x1 - art.rect.x0);
+    EXPECT_FLOAT_NEAR(300.0f, art.rect.y1 - art.rect.y0);
+    EXPECT_FLOAT_NEAR(1.5707964f, art.rotation);
+}
+
+TEST_F(PvpKillFeedTest, TheLinesStand25InFromTheRightOnTheBottom) {
+    Tell(Ui::COMBAT_TRACKER_EVENT_TYPE_DOWNED, &m_otherAgent, &m_self);
+    ui.Frame(0.05f);
+    const RectF feed = FrameGetRect(m_feed);
+    const RectF list = FrameGetRect(FrameGetChild(m_feed, 0));
+    EXPECT_FLOAT_NEAR(feed.x1 - 25.0f, list.x1);
+    EXPECT_FLOAT_NEAR(feed.y0, list.y0);
+    EXPECT_LT(list.x1 - list.x0, feed.x1 - feed.x0 - 25.0f + 0.01f);
+    const Vec2 native = FrameMeasureNativeSize(m_feed, {2000.0f, 2000.0f});
+    EXPECT_FLOAT_NEAR(512.0f, native.x);
+    EXPECT_FLOAT_NEAR(128.0f, native.y);
+}
+
 //============================================================================
 // Banners
 //============================================================================
@@ -1096,6 +1121,8 @@ TEST_F(PvpInfoScreenTest, ThePictureIsTheMapsInfoArtOrAGreenPlaceholder) {
     FrameSetPlacement(bare, {0, 0}, {800, 600});
     ui.Frame(0.05f);
     EXPECT_GT(drawn(u""), 0) << "no info art: the solid placeholder";
+    EXPECT_NE(materials.solids.end(), std::find(materials.solids.begin(), materials.solids.end(), 0xFF00FF00u))
+        << "opaque green";
     FrameDestroy(bare);
 
     Content::CMapPvp pvp = {};
@@ -1107,6 +1134,45 @@ TEST_F(PvpInfoScreenTest, ThePictureIsTheMapsInfoArtOrAGreenPlaceholder) {
     ui.Frame(0.05f);
     EXPECT_GT(drawn(u"pvpinfo.png"), 0);
     EXPECT_EQ(0, drawn(u""));
+}
+
+TEST_F(PvpInfoScreenTest, ThePictureStandsTopLeftAndTheInstructionsRunDownBesideIt) {
+    Content::CMapPvpInfoInstruction first = {};
+    first.m_TextInstruction = 51001;
+    const Content::CMapPvpInfoInstruction* list[] = {&first};
+    Content::CMapPvp pvp = {};
+    pvp.m_InfoInstruction = {list, 1};
+    m_map.map.m_Pvp = &pvp;
+    const FrameId screen = Open();
+    FrameSetPlacement(screen, {0, 0}, {800, 600});
+    // The test has no text packs: a plain text gives the first line a height.
+    const FrameId listFrame = FrameGetChild(screen, Pvp::PVP_INFO_CHILD_INSTRUCTIONS);
+    CtlTextSetRawText(FrameGetChild(FrameGetChild(listFrame, 0), 0), u"Hold the flag");
+    ui.Frame(0.05f);
+    const RectF box = FrameGetRect(screen);
+    const RectF picture = FrameGetRect(FrameGetChild(screen, Pvp::PVP_INFO_CHILD_IMAGE));
+    EXPECT_FLOAT_NEAR(box.x0, picture.x0);
+    EXPECT_FLOAT_NEAR(box.y1 - 45.0f, picture.y1);
+    EXPECT_FLOAT_NEAR(512.0f, picture.x1 - picture.x0);
+    EXPECT_FLOAT_NEAR(512.0f, picture.y1 - picture.y0);
+    const RectF beside = FrameGetRect(listFrame);
+    EXPECT_FLOAT_NEAR(picture.x1, beside.x0);
+    EXPECT_FLOAT_NEAR(box.x1, beside.x1);
+    EXPECT_FLOAT_NEAR(box.y1 - 45.0f, beside.y1);
+    EXPECT_FLOAT_NEAR(box.y0, beside.y0);
+
+    // 15 in from the left, 10 down from the top, 15 between instructions;
+    // each text 1 below its instruction's top.
+    const RectF one = FrameGetRect(FrameGetChild(listFrame, 0));
+    const RectF two = FrameGetRect(FrameGetChild(listFrame, 1));
+    EXPECT_FLOAT_NEAR(beside.x0 + 15.0f, one.x0);
+    EXPECT_FLOAT_NEAR(beside.y1 - 10.0f, one.y1);
+    EXPECT_GT(one.y1 - one.y0, 2.0f);
+    EXPECT_FLOAT_NEAR(one.y0 - 15.0f, two.y1);
+    EXPECT_FLOAT_NEAR(beside.x0 + 15.0f, two.x0);
+    const RectF text = FrameGetRect(FrameGetChild(FrameGetChild(listFrame, 0), 0));
+    EXPECT_FLOAT_NEAR(one.y1 - 1.0f, text.y1);
+    EXPECT_FLOAT_NEAR(one.x0, text.x0);
 }
 
 //============================================================================
