@@ -1100,9 +1100,10 @@ TEST_F(PvpInfoScreenTest, TheMapsInstructionsComeBeforeTheClosingOne) {
     Content::CMapPvpInfoInstruction first = {}, second = {};
     first.m_TextInstruction = 51001;
     second.m_TextInstruction = 51002;
-    const Content::CMapPvpInfoInstruction* list[] = {&first, &second};
+    // A list entry that names nothing is passed over.
+    const Content::CMapPvpInfoInstruction* list[] = {&first, nullptr, &second};
     Content::CMapPvp pvp = {};
-    pvp.m_InfoInstruction = {list, 2};
+    pvp.m_InfoInstruction = {list, 3};
     m_map.map.m_Pvp = &pvp;
     const FrameId screen = Open();
     EXPECT_EQ((std::vector<std::u16string>{Str(TextEncodeId(51001)), Str(TextEncodeId(51002)), closing}),
@@ -1117,6 +1118,11 @@ TEST_F(PvpInfoScreenTest, ThePictureIsTheMapsInfoArtOrAGreenPlaceholder) {
             return file.empty() ? r.files.empty() : !r.files.empty() && r.files[0] == file;
         });
     };
+    // A PvP part whose art names no file is a map without info art.
+    static const char16_t noArt[] = u"";
+    Content::CMapPvp empty = {};
+    empty.m_FileInfoImage.str = noArt;
+    m_map.map.m_Pvp = &empty;
     const FrameId bare = Open();
     FrameSetPlacement(bare, {0, 0}, {800, 600});
     ui.Frame(0.05f);
