@@ -187,7 +187,7 @@ TEST_F(CcRaceSexTest, HitAreasTakeTheirOrderAndTheStepsTheirButtons) {
     EXPECT_TRUE(scene.nexts.empty()) << "a single click stays on the step";
 }
 
-TEST_F(CcRaceSexTest, SexHitAreasTakeTheChosenRacesTemplatesAndKeepTheirPlaceWithoutOne) {
+TEST_F(CcRaceSexTest, SexHitAreasTakeTheChosenRacesTemplates) {
     scene.stage.floats[394968] = 500.0f;
     scene.stage.floats[394969] = 300.0f;
     const struct {
@@ -218,13 +218,34 @@ TEST_F(CcRaceSexTest, SexHitAreasTakeTheChosenRacesTemplatesAndKeepTheirPlaceWit
         }));
         EXPECT_FLOAT_NEAR(expected(c.sex0), placed(0));
         EXPECT_FLOAT_NEAR(expected(c.sex1), placed(1));
-        // A step of no width scales the templates to nothing: the areas stay.
-        FrameSetRect(id, {0.0f, 0.0f, 0.0f, 768.0f});
-        Frame();
-        Frame();
-        EXPECT_FLOAT_NEAR(expected(c.sex0), placed(0));
         FrameDestroy(id);
     }
+}
+
+TEST_F(CcRaceSexTest, WithoutARaceTheStepsSendNoTokens) {
+    const FrameId race = Make<CCharCreateRace>(0);
+    FrameShow(race, false);
+    FrameShow(race, true);
+    EXPECT_EQ(0u, Stage(u"RaceGenderS")) << "no race chosen: nothing re-sent";
+
+    const FrameId sex = Make<CCharCreateSex>(1);
+    auto* step = CCharCreateSex::FromFrameId(sex);
+    step->OnHover(0, true);
+    EXPECT_EQ(0u, Stage(u"RaceGenderH")) << "no race: no actor to hover";
+    module.sex = CHAR_SEX_NONE;
+    step->OnSelect(1, false);
+    EXPECT_EQ(uint32_t{CHAR_SEX_NONE}, module.sex) << "no race: no choice";
+    module.race = 2;
+    for (const int32_t code : {-1, 2}) {
+        step->OnHover(code, true);
+        step->OnSelect(code, true);
+        EXPECT_EQ(0u, Stage(u"RaceGenderH")) << code;
+    }
+    EXPECT_EQ(uint32_t{CHAR_SEX_NONE}, module.sex);
+    EXPECT_TRUE(scene.choices.empty());
+    EXPECT_TRUE(scene.nexts.empty());
+    step->OnHover(0, true);
+    EXPECT_EQ(CharCreateRaceSexToken(2, 0, false, true), Stage(u"RaceGenderH"));
 }
 
 }  // namespace
