@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/CharAppearance/CaSettings.h"
 
 #include "Engine/Controls/CtlSlider.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrInput.h"
 #include "Game/Ui/Widgets/CharAppearance/CaEditor.h"
@@ -138,6 +139,45 @@ TEST_F(CaSettingsTest, AMissingDyeSetIsLoggedAndLeavesThePickerEmpty) {
     EXPECT_EQ(1u, log.Count("colorPalette", LOG_ERROR));
     EXPECT_EQ(nullptr, Swatch(Picker(256), 0));
     Frame();
+}
+
+TEST_F(CaSettingsTest, ADyePickerStacksItsChannelLabelAboveTheFullWidthGrid) {
+    Settings()->SetCompositeToken(CaTest::PIECE_TWO_CHANNELS);
+    const struct {
+        int32_t code;
+        uint32_t label;
+    } cases[] = {{256, 48628}, {257, 47173}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const FrameId picker = Picker(c.code)->ThisFrame();
+        const FrameId grid = FrameGetChild(picker, 0);
+        const FrameId label = FrameGetChild(picker, 1);
+        ASSERT_NE(0u, label);
+        TFArray<wchar> coded;
+        FrameSendMsg(label, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        EXPECT_EQ(std::u16string(TextEncodeId(c.label)), CtlTest::Str(coded));
+        // The test has no text packs: a plain text gives the label a height.
+        CtlTextSetRawText(label, u"Dye");
+
+        const Vec2 gridSize = FrameMeasureNativeSize(grid, {1000.0f, 1000.0f});
+        const Vec2 labelSize = FrameMeasureNativeSize(label, {1000.0f, 1000.0f});
+        ASSERT_GT(labelSize.y, 0.0f);
+        const Vec2 native = FrameMeasureNativeSize(picker, {1000.0f, 1000.0f});
+        EXPECT_FLOAT_NEAR(gridSize.x, native.x);
+        EXPECT_FLOAT_NEAR(gridSize.y + labelSize.y, native.y);
+
+        // At its native size the label takes the top and the grid keeps
+        // the whole width below it.
+        FrameSetPlacement(picker, {0, 0}, native);
+        Frame();
+        const RectF box = FrameGetRect(picker), g = FrameGetRect(grid), l = FrameGetRect(label);
+        EXPECT_FLOAT_NEAR(box.y1, l.y1);
+        EXPECT_FLOAT_NEAR(box.x0, l.x0);
+        EXPECT_FLOAT_NEAR(box.y1 - labelSize.y, g.y1);
+        EXPECT_FLOAT_NEAR(box.y0, g.y0);
+        EXPECT_FLOAT_NEAR(box.x0, g.x0);
+        EXPECT_FLOAT_NEAR(box.x1, g.x1);
+    }
 }
 
 TEST_F(CaSettingsTest, AnAppearanceColourSelectsByNumberAndStoresThePosition) {

@@ -156,4 +156,96 @@ TEST_F(CcRaceSexTest, TheRacePanelFadesInOnItsFirstShowing) {
     }));
 }
 
+TEST_F(CcRaceSexTest, HitAreasTakeTheirOrderAndTheStepsTheirButtons) {
+    module.sex = CHAR_SEX_NONE;
+    const FrameId race = Make<CCharCreateRace>(0);
+    const struct {
+        int32_t code;
+        uint32_t mouse;
+        int32_t zOrder;
+    } races[] = {{0, 17, 4}, {1, 17, 0}, {2, 17, 1}, {3, 0, 0}, {4, 17, 3}};
+    for (const auto& c : races) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(c.mouse, FrameMouseGetEnable(FrameGetChild(race, c.code)));
+        if (c.mouse)
+            EXPECT_EQ(c.zOrder, FrameGetZOrder(FrameGetChild(race, c.code)));
+    }
+    EXPECT_EQ(16u, FrameMouseGetEnable(race));
+
+    module.race = 1;
+    const FrameId sex = Make<CCharCreateSex>(1);
+    for (const int32_t code : {0, 1}) {
+        EXPECT_EQ(17u, FrameMouseGetEnable(FrameGetChild(sex, code))) << code;
+        EXPECT_EQ(code, FrameGetZOrder(FrameGetChild(sex, code))) << code;
+    }
+    EXPECT_EQ(0u, FrameGetChild(sex, 2)) << "no area for no sex";
+    EXPECT_EQ(16u, FrameMouseGetEnable(sex));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(sex, 3))) << "no sex chosen: no name";
+    CCharCreateSex::FromFrameId(sex)->OnSelect(0, false);
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(sex, 3)));
+    EXPECT_EQ(std::u16string(TextEncodeId(49262)), Coded(FrameGetChild(sex, 3)));
+    EXPECT_TRUE(scene.nexts.empty()) << "a single click stays on the step";
+}
+
+TEST_F(CcRaceSexTest, SexHitAreasTakeTheChosenRacesTemplates) {
+    scene.stage.floats[394968] = 500.0f;
+    scene.stage.floats[394969] = 300.0f;
+    const struct {
+        uint32_t race;
+        RectF sex0, sex1;
+    } cases[] = {
+        {0, {25.729f, -25.0f, 149.0f, 385.0f}, {-25.729f, -66.0f, 97.769f, 365.0f}},
+        {1, {-98.0f, 0.0f, 70.0f, 507.0f}, {56.0f, 0.0f, 254.0f, 280.0f}},
+        {2, {-28.0f, 0.0f, 126.0f, 507.0f}, {0.0f, 0.0f, 126.0f, 573.0f}},
+        {4, {-15.0f, -25.0f, 149.0f, 385.0f}, {25.0f, -66.0f, 169.0f, 365.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.race);
+        module.race = c.race;
+        const FrameId id = Make<CCharCreateSex>(1);
+        const auto expected = [](const RectF& t) {
+            const float w = (t.x1 - t.x0) / 2.0f, h = (t.y1 - t.y0) / 2.0f;
+            return std::vector<float>{500.0f + t.x0 - w, 300.0f + t.y0 - h, 500.0f + t.x0 + w, 300.0f + t.y0 + h};
+        };
+        const auto placed = [id](int32_t code) {
+            const RectF r = FrameGetRect(FrameGetChild(id, code));
+            return std::vector<float>{r.x0, r.y0, r.x1, r.y1};
+        };
+        ASSERT_TRUE(TestSupport::WaitUntil([&] {
+            Frame();
+            const RectF r = FrameGetRect(FrameGetChild(id, 1));
+            return r.x1 > r.x0;
+        }));
+        EXPECT_FLOAT_NEAR(expected(c.sex0), placed(0));
+        EXPECT_FLOAT_NEAR(expected(c.sex1), placed(1));
+        FrameDestroy(id);
+    }
+}
+
+TEST_F(CcRaceSexTest, WithoutARaceTheStepsSendNoTokens) {
+    const FrameId race = Make<CCharCreateRace>(0);
+    FrameShow(race, false);
+    FrameShow(race, true);
+    EXPECT_EQ(0u, Stage(u"RaceGenderS")) << "no race chosen: nothing re-sent";
+
+    const FrameId sex = Make<CCharCreateSex>(1);
+    auto* step = CCharCreateSex::FromFrameId(sex);
+    step->OnHover(0, true);
+    EXPECT_EQ(0u, Stage(u"RaceGenderH")) << "no race: no actor to hover";
+    module.sex = CHAR_SEX_NONE;
+    step->OnSelect(1, false);
+    EXPECT_EQ(uint32_t{CHAR_SEX_NONE}, module.sex) << "no race: no choice";
+    module.race = 2;
+    for (const int32_t code : {-1, 2}) {
+        step->OnHover(code, true);
+        step->OnSelect(code, true);
+        EXPECT_EQ(0u, Stage(u"RaceGenderH")) << code;
+    }
+    EXPECT_EQ(uint32_t{CHAR_SEX_NONE}, module.sex);
+    EXPECT_TRUE(scene.choices.empty());
+    EXPECT_TRUE(scene.nexts.empty());
+    step->OnHover(0, true);
+    EXPECT_EQ(CharCreateRaceSexToken(2, 0, false, true), Stage(u"RaceGenderH"));
+}
+
 }  // namespace

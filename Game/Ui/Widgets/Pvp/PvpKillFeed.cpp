@@ -116,13 +116,17 @@ void CPvpKillAnnouncementsFrame::Layout(const FrameLayoutRec& rec) {
         FramePlaceInMargins(list, FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_RIGHT, &margins, nullptr);
 }
 
+PvpArt PvpKillFeedBackground(const RectF& content) {
+    const Vec2 centre = {content.x0 + BACKGROUND_CENTRE.x, content.y0 + BACKGROUND_CENTRE.y};
+    const RectF rect = {centre.x - BACKGROUND_SIZE.x / 2.0f, centre.y - BACKGROUND_SIZE.y / 2.0f,
+                        centre.x + BACKGROUND_SIZE.x / 2.0f, centre.y + BACKGROUND_SIZE.y / 2.0f};
+    return {PVP_KILL_FEED_ART_BACKGROUND, BACKGROUND_ART, rect, 0xFFFFFFFFu, BACKGROUND_ROTATION};
+}
+
 void CPvpKillAnnouncementsFrame::BuildContent(const FrameBuildContentRec& content) {
     if (m_nextEntryCode == 0)
         return;
-    const Vec2 centre = {content.content.x0 + BACKGROUND_CENTRE.x, content.content.y0 + BACKGROUND_CENTRE.y};
-    const RectF rect = {centre.x - BACKGROUND_SIZE.x / 2.0f, centre.y - BACKGROUND_SIZE.y / 2.0f,
-                        centre.x + BACKGROUND_SIZE.x / 2.0f, centre.y + BACKGROUND_SIZE.y / 2.0f};
-    PvpDrawArt(ThisFrame(), {PVP_KILL_FEED_ART_BACKGROUND, BACKGROUND_ART, rect, 0xFFFFFFFFu, BACKGROUND_ROTATION}, 0);
+    PvpDrawArt(ThisFrame(), PvpKillFeedBackground(content.content), 0);
 }
 
 void CPvpKillAnnouncementsFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

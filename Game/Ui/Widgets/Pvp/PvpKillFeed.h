@@ -4,6 +4,7 @@
 
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Ui/Services/CombatTracker/CombatTracker.h"
+#include "Game/Ui/Widgets/Pvp/PvpArt.h"
 
 struct FrameBuildContentRec;
 struct FrameLayoutRec;
@@ -21,6 +22,10 @@ enum EKillEntryChild : int32_t {
     PVP_KILL_CHILD_KILLER_NAME = 3,
     PVP_KILL_CHILD_VICTIM_NAME = 4,
 };
+
+// The feed's background art for its content rect: a quarter turn about
+// (375, 64) of the frame.
+PvpArt PvpKillFeedBackground(const RectF& content);
 
 class IPvpKillAnnouncementsFrame {
 protected:

@@ -24,6 +24,7 @@
 #include "Game/Marker/MkrCliContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Tournament/TournamentClientContext.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
@@ -37,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -696,14 +698,15 @@ TEST_F(PvpScoreboardTest, TheBoardIsNeverWiderThan800) {
 
 class CEvent final : public Ui::ICombatTrackerEvent {
 public:
-    CEvent(uint32_t type, Agent::IAgent* source, Agent::IAgent* target) : m_type(type), m_source(source), m_target(target) {}
+    CEvent(uint32_t type, Agent::IAgent* source, Agent::IAgent* target, const void* skill = nullptr)
+        : m_type(type), m_source(source), m_target(target), m_skill(skill) {}
     float GetAge() const override { return 0.0f; }
     uint32_t GetType() const override { return m_type; }
     uint32_t GetCode() const override { return 0; }
     float GetAmount() const override { return 0.0f; }
     const void* GetRelated() const override { return nullptr; }
     Agent::IAgent* GetSourceAgent() const override { return m_source; }
-    const void* GetSkill() const override { return nullptr; }
+    const void* GetSkill() const override { return m_skill; }
     Agent::IAgent* GetTargetAgent() const override { return m_target; }
     float GetEnergy() const override { return 0.0f; }
     float GetExperience() const override { return 0.0f; }
@@ -719,15 +722,16 @@ private:
     uint32_t m_type;
     Agent::IAgent* m_source;
     Agent::IAgent* m_target;
+    const void* m_skill;
 };
 
 class PvpKillFeedTest : public PvpWidgetTest {
 protected:
     void SetUp() override {
         PvpWidgetTest::SetUp();
-        m_context->PlayerCreate(4, u"Bea", Guid{});
+        ASSERT_NE(nullptr, m_context->PlayerCreate(4, u"Bea", Guid{4, 0, 0, {}}));
         m_other = m_context->CharacterCreate(&m_otherAgent);
-        ASSERT_NE(nullptr, m_other);
+        ASSERT_TRUE(m_other && m_other->Finalize());
         m_feed = FrameCreate(parent, 0x30, 1, &Pvp::CPvpKillAnnouncementsFrame::Proc, nullptr);
         FrameSetPlacement(m_feed, {0, 0}, {512, 128});
     }
@@ -738,8 +742,8 @@ protected:
     }
     Pvp::CPvpKillAnnouncementsFrame* Feed() const { return Pvp::CPvpKillAnnouncementsFrame::FromFrameId(m_feed); }
     FrameId Line(int32_t code) const { return CtlFrameListGetItemFrameId(FrameGetChild(m_feed, 0), code); }
-    void Tell(uint32_t type, Agent::IAgent* source, Agent::IAgent* target) {
-        const CEvent event(type, source, target);
+    void Tell(uint32_t type, Agent::IAgent* source, Agent::IAgent* target, const void* skill = nullptr) {
+        const CEvent event(type, source, target, skill);
         for (Ui::ICombatTrackerNotify* notify : std::vector<Ui::ICombatTrackerNotify*>(m_tracker.listeners))
             notify->OnCombatEvent(&event);
     }
@@ -761,7 +765,7 @@ TEST_F(PvpKillFeedTest, APlayerDefeatAddsALineWithKillerSkillAndVictim) {
     const FrameId line = Line(0);
     ASSERT_NE(0u, line);
     EXPECT_EQ(1u, Feed()->GetNextEntryCode());
-    EXPECT_NE(0u, FrameGetChild(line, Pvp::PVP_KILL_CHILD_KILLER_NAME));
+    EXPECT_EQ(u"Bea", Plain(FrameGetChild(line, Pvp::PVP_KILL_CHILD_KILLER_NAME)));
     const FrameId victim = FrameGetChild(line, Pvp::PVP_KILL_CHILD_VICTIM_NAME);
     EXPECT_EQ(u"Ann", Plain(victim));
     auto* skill = SimpleImage::CSimpleImageFrame::FromFrameId(FrameGetChild(line, Pvp::PVP_KILL_CHILD_SKILL));
@@ -806,6 +810,89 @@ TEST_F(PvpKillFeedTest, TheTrackerShuttingDownEndsTheRegistration) {
     FrameDestroy(m_feed);
     m_feed = 0;
     EXPECT_TRUE(m_tracker.listeners.empty());
+}
+
+TEST_F(PvpKillFeedTest, ALineRunsKillerSkillVictimFromTheRightEdge) {
+    for (CharClient::CCharacter* character : {m_other, m_character})
+        ASSERT_TRUE(character->GetCoreStats() || character->CreateCoreStats());
+    m_other->GetCoreStats()->SetProfessionValue(3);
+    m_character->GetCoreStats()->SetProfessionValue(5);
+    SbTest::CAbilitySkill skill;
+    skill.skill.m_FileIcon.str = u"strike.png";
+    Tell(Ui::COMBAT_TRACKER_EVENT_TYPE_DOWNED, &m_otherAgent, &m_self, &skill.skill);
+    const FrameId line = Line(0);
+    ASSERT_NE(0u, line);
+    using namespace Pvp;
+    const auto image = [line](int32_t code) {
+        const auto* frame = SimpleImage::CSimpleImageFrame::FromFrameId(FrameGetChild(line, code));
+        return frame && frame->GetFileName() ? std::u16string(frame->GetFileName()) : std::u16string();
+    };
+    EXPECT_EQ(Str(UiProfessionIcon(3, false)), image(PVP_KILL_CHILD_KILLER_ICON));
+    EXPECT_EQ(Str(UiProfessionIcon(5, false)), image(PVP_KILL_CHILD_VICTIM_ICON));
+    EXPECT_EQ(u"strike.png", image(PVP_KILL_CHILD_SKILL));
+
+    const Vec2 killerName = FrameGetNativeSize(FrameGetChild(line, PVP_KILL_CHILD_KILLER_NAME));
+    const Vec2 victimName = FrameGetNativeSize(FrameGetChild(line, PVP_KILL_CHILD_VICTIM_NAME));
+    ASSERT_GT(killerName.x, 0.0f);
+    const Vec2 native = FrameGetNativeSize(line);
+    EXPECT_FLOAT_NEAR(killerName.x + victimName.x + 3.0f * 32.0f + 16.0f, native.x);
+    EXPECT_FLOAT_NEAR(std::max({killerName.y, victimName.y, 32.0f}), native.y);
+
+    // Placed wider than it needs, the row keeps to the right edge, 4 apart.
+    FrameSetPlacement(line, {0, 0}, {native.x + 100.0f, 40.0f});
+    ui.Frame(0.05f);
+    const RectF box = FrameGetRect(line);
+    float right = box.x1;
+    for (const int32_t code : {PVP_KILL_CHILD_VICTIM_ICON, PVP_KILL_CHILD_VICTIM_NAME, PVP_KILL_CHILD_SKILL,
+                               PVP_KILL_CHILD_KILLER_NAME, PVP_KILL_CHILD_KILLER_ICON}) {
+        SCOPED_TRACE(code);
+        const RectF r = FrameGetRect(FrameGetChild(line, code));
+        EXPECT_FLOAT_NEAR(right, r.x1);
+        EXPECT_FLOAT_NEAR((box.y0 + box.y1) / 2.0f, (r.y0 + r.y1) / 2.0f);
+        if (code != PVP_KILL_CHILD_VICTIM_NAME && code != PVP_KILL_CHILD_KILLER_NAME)
+            EXPECT_FLOAT_NEAR(32.0f, r.x1 - r.x0);
+        right = r.x0 - 4.0f;
+    }
+}
+
+TEST_F(PvpKillFeedTest, TheBackgroundComesWithTheFirstLineAndStays) {
+    const auto asked = [this] {
+        const size_t n = materials.Count(Pvp::PVP_KILL_FEED_ART_BACKGROUND, UI_SHADER_TEXTURED);
+        materials.requests.clear();
+        return n;
+    };
+    ui.Frame(0.05f);
+    EXPECT_EQ(0u, asked()) << "no line yet";
+    for (int i = 0; i < 7; ++i) {
+        Tell(Ui::COMBAT_TRACKER_EVENT_TYPE_DOWNED, &m_otherAgent, &m_self);
+        ui.Frame(0.05f);
+        EXPECT_EQ(1u, asked()) << "line " << i;
+    }
+}
+
+TEST(PvpKillFeedBackground, AQuarterTurnAbout375By64OfTheFrame) {
+    const Pvp::PvpArt art = Pvp::PvpKillFeedBackground({100.0f, 50.0f, 612.0f, 178.0f});
+    EXPECT_EQ(Pvp::PVP_KILL_FEED_ART_BACKGROUND, art.fileId);
+    EXPECT_FLOAT_NEAR(512.0f, art.artSize.x);
+    EXPECT_FLOAT_NEAR(256.0f, art.artSize.y);
+    EXPECT_FLOAT_NEAR(100.0f + 375.0f, (art.rect.x0 + art.rect.x1) / 2.0f);
+    EXPECT_FLOAT_NEAR(50.0f + 64.0f, (art.rect.y0 + art.rect.y1) / 2.0f);
+    EXPECT_FLOAT_NEAR(175.0f, art.rect.x1 - art.rect.x0);
+    EXPECT_FLOAT_NEAR(300.0f, art.rect.y1 - art.rect.y0);
+    EXPECT_FLOAT_NEAR(1.5707964f, art.rotation);
+}
+
+TEST_F(PvpKillFeedTest, TheLinesStand25InFromTheRightOnTheBottom) {
+    Tell(Ui::COMBAT_TRACKER_EVENT_TYPE_DOWNED, &m_otherAgent, &m_self);
+    ui.Frame(0.05f);
+    const RectF feed = FrameGetRect(m_feed);
+    const RectF list = FrameGetRect(FrameGetChild(m_feed, 0));
+    EXPECT_FLOAT_NEAR(feed.x1 - 25.0f, list.x1);
+    EXPECT_FLOAT_NEAR(feed.y0, list.y0);
+    EXPECT_LT(list.x1 - list.x0, feed.x1 - feed.x0 - 25.0f + 0.01f);
+    const Vec2 native = FrameMeasureNativeSize(m_feed, {2000.0f, 2000.0f});
+    EXPECT_FLOAT_NEAR(512.0f, native.x);
+    EXPECT_FLOAT_NEAR(128.0f, native.y);
 }
 
 //============================================================================
@@ -1013,9 +1100,10 @@ TEST_F(PvpInfoScreenTest, TheMapsInstructionsComeBeforeTheClosingOne) {
     Content::CMapPvpInfoInstruction first = {}, second = {};
     first.m_TextInstruction = 51001;
     second.m_TextInstruction = 51002;
-    const Content::CMapPvpInfoInstruction* list[] = {&first, &second};
+    // A list entry that names nothing is passed over.
+    const Content::CMapPvpInfoInstruction* list[] = {&first, nullptr, &second};
     Content::CMapPvp pvp = {};
-    pvp.m_InfoInstruction = {list, 2};
+    pvp.m_InfoInstruction = {list, 3};
     m_map.map.m_Pvp = &pvp;
     const FrameId screen = Open();
     EXPECT_EQ((std::vector<std::u16string>{Str(TextEncodeId(51001)), Str(TextEncodeId(51002)), closing}),
@@ -1030,10 +1118,17 @@ TEST_F(PvpInfoScreenTest, ThePictureIsTheMapsInfoArtOrAGreenPlaceholder) {
             return file.empty() ? r.files.empty() : !r.files.empty() && r.files[0] == file;
         });
     };
+    // A PvP part whose art names no file is a map without info art.
+    static const char16_t noArt[] = u"";
+    Content::CMapPvp empty = {};
+    empty.m_FileInfoImage.str = noArt;
+    m_map.map.m_Pvp = &empty;
     const FrameId bare = Open();
     FrameSetPlacement(bare, {0, 0}, {800, 600});
     ui.Frame(0.05f);
     EXPECT_GT(drawn(u""), 0) << "no info art: the solid placeholder";
+    EXPECT_NE(materials.solids.end(), std::find(materials.solids.begin(), materials.solids.end(), 0xFF00FF00u))
+        << "opaque green";
     FrameDestroy(bare);
 
     Content::CMapPvp pvp = {};
@@ -1045,6 +1140,45 @@ TEST_F(PvpInfoScreenTest, ThePictureIsTheMapsInfoArtOrAGreenPlaceholder) {
     ui.Frame(0.05f);
     EXPECT_GT(drawn(u"pvpinfo.png"), 0);
     EXPECT_EQ(0, drawn(u""));
+}
+
+TEST_F(PvpInfoScreenTest, ThePictureStandsTopLeftAndTheInstructionsRunDownBesideIt) {
+    Content::CMapPvpInfoInstruction first = {};
+    first.m_TextInstruction = 51001;
+    const Content::CMapPvpInfoInstruction* list[] = {&first};
+    Content::CMapPvp pvp = {};
+    pvp.m_InfoInstruction = {list, 1};
+    m_map.map.m_Pvp = &pvp;
+    const FrameId screen = Open();
+    FrameSetPlacement(screen, {0, 0}, {800, 600});
+    // The test has no text packs: a plain text gives the first line a height.
+    const FrameId listFrame = FrameGetChild(screen, Pvp::PVP_INFO_CHILD_INSTRUCTIONS);
+    CtlTextSetRawText(FrameGetChild(FrameGetChild(listFrame, 0), 0), u"Hold the flag");
+    ui.Frame(0.05f);
+    const RectF box = FrameGetRect(screen);
+    const RectF picture = FrameGetRect(FrameGetChild(screen, Pvp::PVP_INFO_CHILD_IMAGE));
+    EXPECT_FLOAT_NEAR(box.x0, picture.x0);
+    EXPECT_FLOAT_NEAR(box.y1 - 45.0f, picture.y1);
+    EXPECT_FLOAT_NEAR(512.0f, picture.x1 - picture.x0);
+    EXPECT_FLOAT_NEAR(512.0f, picture.y1 - picture.y0);
+    const RectF beside = FrameGetRect(listFrame);
+    EXPECT_FLOAT_NEAR(picture.x1, beside.x0);
+    EXPECT_FLOAT_NEAR(box.x1, beside.x1);
+    EXPECT_FLOAT_NEAR(box.y1 - 45.0f, beside.y1);
+    EXPECT_FLOAT_NEAR(box.y0, beside.y0);
+
+    // 15 in from the left, 10 down from the top, 15 between instructions;
+    // each text 1 below its instruction's top.
+    const RectF one = FrameGetRect(FrameGetChild(listFrame, 0));
+    const RectF two = FrameGetRect(FrameGetChild(listFrame, 1));
+    EXPECT_FLOAT_NEAR(beside.x0 + 15.0f, one.x0);
+    EXPECT_FLOAT_NEAR(beside.y1 - 10.0f, one.y1);
+    EXPECT_GT(one.y1 - one.y0, 2.0f);
+    EXPECT_FLOAT_NEAR(one.y0 - 15.0f, two.y1);
+    EXPECT_FLOAT_NEAR(beside.x0 + 15.0f, two.x0);
+    const RectF text = FrameGetRect(FrameGetChild(FrameGetChild(listFrame, 0), 0));
+    EXPECT_FLOAT_NEAR(one.y1 - 1.0f, text.y1);
+    EXPECT_FLOAT_NEAR(one.x0, text.x0);
 }
 
 //============================================================================
