@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Gr/Dx9/Dx9Buffer.h"
+#include "Engine/Gr/Dx9/Dx9Draw.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/GrDrawTestSupport.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrTransform.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Core/Platform/Common/Mem.h"
@@ -484,6 +488,60 @@ TEST_F(Dx9BufferF, GeosetDataIsConvertedOnceAndKept) {
     Frames(5);
     EXPECT_EQ(0u, Dx9BufferGetStats(m_context).allocations);
     geoset->Release();
+}
+
+// Vertices blended on the processor are written each draw; the geoset's
+// kept indices still serve them.
+TEST_F(Dx9BufferF, BlendedVerticesKeepTheGeosetsIndices) {
+    struct {
+        float position[3];
+        uint8_t group[4];
+    } vertices[3] = {{{0, 0, 0}, {0}}, {{1, 0, 0}, {0}}, {{0, 1, 0}, {0}}};
+    const uint16_t indices[3] = {0, 1, 2};
+    CIGrGeoset* geoset = GrGeosetCreate(3, GR_FVF_POSITION | GR_FVF_GROUP, vertices, 3, indices, 66);
+    ASSERT_NE(nullptr, geoset);
+    uint32_t geosetId, vertexBufferId;
+    GrGeosetGetIds(geoset, &geosetId, &vertexBufferId);
+    CIGrMaterial* material = GrTest::NewPlainMaterial(1);
+    CIGrIdObject* geometry = geoset;
+    CIGrModel* model = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
+    GrTransIdentity(GR_TRANSFORM_WORLD);
+    GrModelSetWorldTransform(model, 0);
+    const uint32_t modelId = model->GetId();
+    const uint32_t boneLimit = m_context->boneLimit;
+    m_context->boneLimit = 1000;
+    Dx9GeosetOutput kept;
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, modelId, 0, geosetId, vertexBufferId, 0, 0, &kept));
+    EXPECT_FALSE(kept.blended);
+    m_context->boneLimit = 0;
+    Dx9GeosetOutput blended;
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, modelId, 0, geosetId, vertexBufferId, 0, 0, &blended));
+    m_context->boneLimit = boneLimit;
+    EXPECT_TRUE(blended.blended);
+    EXPECT_EQ(Dx9FvfFromGrFvf(GR_FVF_POSITION), blended.deviceFvf);
+    EXPECT_NE(kept.vertices, blended.vertices);
+    EXPECT_EQ(kept.indices, blended.indices);
+    EXPECT_EQ(3u, blended.indexCount);
+    Dx9BufferFreeGeosetIndices(m_context, geosetId);
+    Dx9BufferFreeGeosetVertices(m_context, vertexBufferId);
+    model->Release();
+    GrModelProcessPendingFrees();
+    material->Release();
+    geoset->Release();
+}
+
+// Released buffers are no longer taken as bound: a new buffer at the same
+// address is bound again.
+TEST_F(Dx9BufferF, ReleasingTheBuffersForgetsWhatWasBound) {
+    Dx9StreamState* state = Dx9DrawStreamState();
+    ASSERT_EQ(rd9::RESULT_OK, Dx9BufferSetStream(m_context, state, Static(64, 16)));
+    ASSERT_EQ(rd9::RESULT_OK, Dx9BufferSetIndices(m_context, state, Dx9BufferAlloc(m_context, true, 2, 6, false)));
+    m_context->currentFvf = 0x102;
+    Dx9BufferDestroyAll(m_context);
+    EXPECT_EQ(nullptr, state->stream0);
+    EXPECT_EQ(0u, state->stride0);
+    EXPECT_EQ(nullptr, state->indices);
+    EXPECT_EQ(0u, m_context->currentFvf);
 }
 
 TEST(Dx9BufferSort, TrianglesGoFromFarToNearWithEqualKeysInIndexOrder) {
