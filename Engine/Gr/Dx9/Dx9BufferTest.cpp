@@ -509,11 +509,13 @@ TEST_F(Dx9BufferF, BlendedVerticesKeepTheGeosetsIndices) {
     GrModelSetWorldTransform(model, 0);
     const uint32_t modelId = model->GetId();
     const uint32_t boneLimit = m_context->boneLimit;
-    m_context->boneLimit = 1000;
+    // Blended on the processor once the groups reach the bone limit.
+    const uint32_t groups = GrGeosetGetGroupCount(geosetId);
+    m_context->boneLimit = groups + 1;
     Dx9GeosetOutput kept;
     ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, modelId, 0, geosetId, vertexBufferId, 0, 0, &kept));
     EXPECT_FALSE(kept.blended);
-    m_context->boneLimit = 0;
+    m_context->boneLimit = groups;
     Dx9GeosetOutput blended;
     ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, modelId, 0, geosetId, vertexBufferId, 0, 0, &blended));
     m_context->boneLimit = boneLimit;
@@ -527,6 +529,40 @@ TEST_F(Dx9BufferF, BlendedVerticesKeepTheGeosetsIndices) {
     model->Release();
     GrModelProcessPendingFrees();
     material->Release();
+    geoset->Release();
+}
+
+// Data whose buffers went after 1801 frames unused is uploaded again.
+TEST_F(Dx9BufferF, EvictedGeosetDataIsUploadedAgain) {
+    const float positions[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const uint16_t indices[3] = {2, 1, 0};
+    CIGrGeoset* geoset = GrGeosetCreate(3, GR_FVF_POSITION, positions, 3, indices, 66);
+    ASSERT_NE(nullptr, geoset);
+    uint32_t geosetId, vertexBufferId;
+    GrGeosetGetIds(geoset, &geosetId, &vertexBufferId);
+    Dx9GeosetOutput out;
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0, 0, &out));
+    // Each draw marks both as used.
+    Frames(1000);
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0, 0, &out));
+    Frames(1000);
+    EXPECT_NE(nullptr, Dx9BufferGetObject(out.vertices));
+    EXPECT_NE(nullptr, Dx9BufferGetObject(out.indices));
+    Frames(802);
+    EXPECT_EQ(nullptr, Dx9BufferGetObject(out.vertices));
+    EXPECT_EQ(nullptr, Dx9BufferGetObject(out.indices));
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0, 0, &out));
+    ASSERT_NE(nullptr, Dx9BufferGetObject(out.vertices));
+    ASSERT_NE(nullptr, Dx9BufferGetObject(out.indices));
+    uint16_t copied[3];
+    std::memcpy(copied, Dx9BufferLock(m_context, out.indices), sizeof(copied));
+    Dx9BufferUnlock(m_context, out.indices);
+    EXPECT_EQ(0, std::memcmp(indices, copied, sizeof(copied)));
+    // The evicted records went back by the end of a later frame.
+    Frames(5);
+    EXPECT_EQ(2u, Dx9BufferGetStats(m_context).allocations);
+    Dx9BufferFreeGeosetIndices(m_context, geosetId);
+    Dx9BufferFreeGeosetVertices(m_context, vertexBufferId);
     geoset->Release();
 }
 
