@@ -39,6 +39,14 @@ protected:
         for (uint32_t i = 0; i < count; ++i)
             Dx9BufferFrameEnd(m_context);
     }
+    // A geoset (index format 66) and its two ids.
+    static CIGrGeoset* Geoset(uint32_t vertexCount, uint32_t fvf, const void* vertices, uint32_t indexCount,
+                              const uint16_t* indices, uint32_t* geosetId, uint32_t* vertexBufferId) {
+        CIGrGeoset* geoset = GrGeosetCreate(vertexCount, fvf, vertices, indexCount, indices, 66);
+        if (geoset)
+            GrGeosetGetIds(geoset, geosetId, vertexBufferId);
+        return geoset;
+    }
     // The flags of the last buffer lock on the recording device.
     static uint32_t LastLockFlags() {
         const std::vector<std::string> lines = rd9::RecordLines("Buffer.Lock(");
@@ -450,10 +458,9 @@ TEST_F(Dx9BufferF, StreamsAndIndicesAreBoundOnlyWhenTheyChange) {
 TEST_F(Dx9BufferF, GeosetDataIsConvertedOnceAndKept) {
     const float positions[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
     const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-    CIGrGeoset* geoset = GrGeosetCreate(4, GR_FVF_POSITION, positions, 6, indices, 66);
-    ASSERT_NE(nullptr, geoset);
     uint32_t geosetId, vertexBufferId;
-    GrGeosetGetIds(geoset, &geosetId, &vertexBufferId);
+    CIGrGeoset* geoset = Geoset(4, GR_FVF_POSITION, positions, 6, indices, &geosetId, &vertexBufferId);
+    ASSERT_NE(nullptr, geoset);
     Dx9GeosetOutput out;
     ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0x800, 0, &out));
     EXPECT_EQ(Dx9FvfFromGrFvf(GR_FVF_POSITION | GR_FVF_NORMAL), out.deviceFvf);
@@ -498,10 +505,9 @@ TEST_F(Dx9BufferF, BlendedVerticesKeepTheGeosetsIndices) {
         uint8_t group[4];
     } vertices[3] = {{{0, 0, 0}, {0}}, {{1, 0, 0}, {0}}, {{0, 1, 0}, {0}}};
     const uint16_t indices[3] = {0, 1, 2};
-    CIGrGeoset* geoset = GrGeosetCreate(3, GR_FVF_POSITION | GR_FVF_GROUP, vertices, 3, indices, 66);
-    ASSERT_NE(nullptr, geoset);
     uint32_t geosetId, vertexBufferId;
-    GrGeosetGetIds(geoset, &geosetId, &vertexBufferId);
+    CIGrGeoset* geoset = Geoset(3, GR_FVF_POSITION | GR_FVF_GROUP, vertices, 3, indices, &geosetId, &vertexBufferId);
+    ASSERT_NE(nullptr, geoset);
     CIGrMaterial* material = GrTest::NewPlainMaterial(1);
     CIGrIdObject* geometry = geoset;
     CIGrModel* model = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
@@ -536,10 +542,9 @@ TEST_F(Dx9BufferF, BlendedVerticesKeepTheGeosetsIndices) {
 TEST_F(Dx9BufferF, EvictedGeosetDataIsUploadedAgain) {
     const float positions[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     const uint16_t indices[3] = {2, 1, 0};
-    CIGrGeoset* geoset = GrGeosetCreate(3, GR_FVF_POSITION, positions, 3, indices, 66);
-    ASSERT_NE(nullptr, geoset);
     uint32_t geosetId, vertexBufferId;
-    GrGeosetGetIds(geoset, &geosetId, &vertexBufferId);
+    CIGrGeoset* geoset = Geoset(3, GR_FVF_POSITION, positions, 3, indices, &geosetId, &vertexBufferId);
+    ASSERT_NE(nullptr, geoset);
     Dx9GeosetOutput out;
     ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0, 0, &out));
     // Each draw marks both as used.
