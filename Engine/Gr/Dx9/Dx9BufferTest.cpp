@@ -7,6 +7,7 @@
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
@@ -518,14 +519,18 @@ TEST_F(Dx9BufferF, BlendedVerticesKeepTheGeosetsIndices) {
     // Blended on the processor once the groups reach the bone limit.
     const uint32_t groups = GrGeosetGetGroupCount(geosetId);
     m_context->boneLimit = groups + 1;
+    const uint64_t uploaded = GrPerfCounterGetTotal(50), blendedCount = GrPerfCounterGetTotal(51);
     Dx9GeosetOutput kept;
     ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, modelId, 0, geosetId, vertexBufferId, 0, 0, &kept));
+    EXPECT_EQ(uploaded + 3, GrPerfCounterGetTotal(50));
     EXPECT_FALSE(kept.blended);
     m_context->boneLimit = groups;
     Dx9GeosetOutput blended;
     ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, modelId, 0, geosetId, vertexBufferId, 0, 0, &blended));
     m_context->boneLimit = boneLimit;
     EXPECT_TRUE(blended.blended);
+    EXPECT_EQ(uploaded + 3, GrPerfCounterGetTotal(50));
+    EXPECT_EQ(blendedCount + 3, GrPerfCounterGetTotal(51));
     EXPECT_EQ(Dx9FvfFromGrFvf(GR_FVF_POSITION), blended.deviceFvf);
     EXPECT_NE(kept.vertices, blended.vertices);
     EXPECT_EQ(kept.indices, blended.indices);
