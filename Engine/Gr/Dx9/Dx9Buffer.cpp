@@ -3,6 +3,7 @@
 #include "Core/Collections/List.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/Dx9/Dx9Draw.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrDeviceObjects.h"
@@ -467,6 +468,10 @@ void Dx9BufferFrameEnd(Dx9Context* context) {
 }
 
 void Dx9BufferDestroyAll(Dx9Context* context) {
+    // What draw submission last bound goes with the buffers: a new buffer
+    // at a released one's address must be bound again.
+    Dx9ResetCurrentFvf(context);
+    Dx9DrawForgetStreams(true);
     Dx9BufferAllocator* allocator = context->bufferAllocator;
     if (!allocator)
         return;
@@ -681,7 +686,7 @@ bool Dx9BufferPrepareGeoset(Dx9Context* context, uint32_t frustumId, uint32_t mo
     if (ib.index) {
         ASSERTMSG(ib.index->guardValue == BUFFER_GUARD_VALUE, "ibAlloc->guardValue == BUFFER_GUARD_VALUE");
         ASSERTMSG(ib.index->fvf == 0, "ibAlloc->fvf == 0");
-        if (sorted || blended || !ib.index->buffer) {
+        if (sorted || !ib.index->buffer) {
             Dx9BufferFreeLater(context, ib.index);
             ib = {nullptr, 0};
         }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Gr/Dx9/Dx9Buffer.h"
+#include "Engine/Gr/Dx9/Dx9Draw.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/GrDrawTestSupport.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrPerf.h"
+#include "Engine/Gr/GrTransform.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Core/Platform/Common/Mem.h"
@@ -34,6 +39,14 @@ protected:
     void Frames(uint32_t count) {
         for (uint32_t i = 0; i < count; ++i)
             Dx9BufferFrameEnd(m_context);
+    }
+    // A geoset (index format 66) and its two ids.
+    static CIGrGeoset* Geoset(uint32_t vertexCount, uint32_t fvf, const void* vertices, uint32_t indexCount,
+                              const uint16_t* indices, uint32_t* geosetId, uint32_t* vertexBufferId) {
+        CIGrGeoset* geoset = GrGeosetCreate(vertexCount, fvf, vertices, indexCount, indices, 66);
+        if (geoset)
+            GrGeosetGetIds(geoset, geosetId, vertexBufferId);
+        return geoset;
     }
     // The flags of the last buffer lock on the recording device.
     static uint32_t LastLockFlags() {
@@ -446,10 +459,9 @@ TEST_F(Dx9BufferF, StreamsAndIndicesAreBoundOnlyWhenTheyChange) {
 TEST_F(Dx9BufferF, GeosetDataIsConvertedOnceAndKept) {
     const float positions[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
     const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-    CIGrGeoset* geoset = GrGeosetCreate(4, GR_FVF_POSITION, positions, 6, indices, 66);
-    ASSERT_NE(nullptr, geoset);
     uint32_t geosetId, vertexBufferId;
-    GrGeosetGetIds(geoset, &geosetId, &vertexBufferId);
+    CIGrGeoset* geoset = Geoset(4, GR_FVF_POSITION, positions, 6, indices, &geosetId, &vertexBufferId);
+    ASSERT_NE(nullptr, geoset);
     Dx9GeosetOutput out;
     ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0x800, 0, &out));
     EXPECT_EQ(Dx9FvfFromGrFvf(GR_FVF_POSITION | GR_FVF_NORMAL), out.deviceFvf);
@@ -484,6 +496,98 @@ TEST_F(Dx9BufferF, GeosetDataIsConvertedOnceAndKept) {
     Frames(5);
     EXPECT_EQ(0u, Dx9BufferGetStats(m_context).allocations);
     geoset->Release();
+}
+
+// Vertices blended on the processor are written each draw; the geoset's
+// kept indices still serve them.
+TEST_F(Dx9BufferF, BlendedVerticesKeepTheGeosetsIndices) {
+    struct {
+        float position[3];
+        uint8_t group[4];
+    } vertices[3] = {{{0, 0, 0}, {0}}, {{1, 0, 0}, {0}}, {{0, 1, 0}, {0}}};
+    const uint16_t indices[3] = {0, 1, 2};
+    uint32_t geosetId, vertexBufferId;
+    CIGrGeoset* geoset = Geoset(3, GR_FVF_POSITION | GR_FVF_GROUP, vertices, 3, indices, &geosetId, &vertexBufferId);
+    ASSERT_NE(nullptr, geoset);
+    CIGrMaterial* material = GrTest::NewPlainMaterial(1);
+    CIGrIdObject* geometry = geoset;
+    CIGrModel* model = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
+    GrTransIdentity(GR_TRANSFORM_WORLD);
+    GrModelSetWorldTransform(model, 0);
+    const uint32_t modelId = model->GetId();
+    const uint32_t boneLimit = m_context->boneLimit;
+    // Blended on the processor once the groups reach the bone limit.
+    const uint32_t groups = GrGeosetGetGroupCount(geosetId);
+    m_context->boneLimit = groups + 1;
+    const uint64_t uploaded = GrPerfCounterGetTotal(50), blendedCount = GrPerfCounterGetTotal(51);
+    Dx9GeosetOutput kept;
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, modelId, 0, geosetId, vertexBufferId, 0, 0, &kept));
+    EXPECT_EQ(uploaded + 3, GrPerfCounterGetTotal(50));
+    EXPECT_FALSE(kept.blended);
+    m_context->boneLimit = groups;
+    Dx9GeosetOutput blended;
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, modelId, 0, geosetId, vertexBufferId, 0, 0, &blended));
+    m_context->boneLimit = boneLimit;
+    EXPECT_TRUE(blended.blended);
+    EXPECT_EQ(uploaded + 3, GrPerfCounterGetTotal(50));
+    EXPECT_EQ(blendedCount + 3, GrPerfCounterGetTotal(51));
+    EXPECT_EQ(Dx9FvfFromGrFvf(GR_FVF_POSITION), blended.deviceFvf);
+    EXPECT_NE(kept.vertices, blended.vertices);
+    EXPECT_EQ(kept.indices, blended.indices);
+    EXPECT_EQ(3u, blended.indexCount);
+    Dx9BufferFreeGeosetIndices(m_context, geosetId);
+    Dx9BufferFreeGeosetVertices(m_context, vertexBufferId);
+    model->Release();
+    GrModelProcessPendingFrees();
+    material->Release();
+    geoset->Release();
+}
+
+// Data whose buffers went after 1801 frames unused is uploaded again.
+TEST_F(Dx9BufferF, EvictedGeosetDataIsUploadedAgain) {
+    const float positions[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const uint16_t indices[3] = {2, 1, 0};
+    uint32_t geosetId, vertexBufferId;
+    CIGrGeoset* geoset = Geoset(3, GR_FVF_POSITION, positions, 3, indices, &geosetId, &vertexBufferId);
+    ASSERT_NE(nullptr, geoset);
+    Dx9GeosetOutput out;
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0, 0, &out));
+    // Each draw marks both as used.
+    Frames(1000);
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0, 0, &out));
+    Frames(1000);
+    EXPECT_NE(nullptr, Dx9BufferGetObject(out.vertices));
+    EXPECT_NE(nullptr, Dx9BufferGetObject(out.indices));
+    Frames(802);
+    EXPECT_EQ(nullptr, Dx9BufferGetObject(out.vertices));
+    EXPECT_EQ(nullptr, Dx9BufferGetObject(out.indices));
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0, 0, &out));
+    ASSERT_NE(nullptr, Dx9BufferGetObject(out.vertices));
+    ASSERT_NE(nullptr, Dx9BufferGetObject(out.indices));
+    uint16_t copied[3];
+    std::memcpy(copied, Dx9BufferLock(m_context, out.indices), sizeof(copied));
+    Dx9BufferUnlock(m_context, out.indices);
+    EXPECT_EQ(0, std::memcmp(indices, copied, sizeof(copied)));
+    // The evicted records went back by the end of a later frame.
+    Frames(5);
+    EXPECT_EQ(2u, Dx9BufferGetStats(m_context).allocations);
+    Dx9BufferFreeGeosetIndices(m_context, geosetId);
+    Dx9BufferFreeGeosetVertices(m_context, vertexBufferId);
+    geoset->Release();
+}
+
+// Released buffers are no longer taken as bound: a new buffer at the same
+// address is bound again.
+TEST_F(Dx9BufferF, ReleasingTheBuffersForgetsWhatWasBound) {
+    Dx9StreamState* state = Dx9DrawStreamState();
+    ASSERT_EQ(rd9::RESULT_OK, Dx9BufferSetStream(m_context, state, Static(64, 16)));
+    ASSERT_EQ(rd9::RESULT_OK, Dx9BufferSetIndices(m_context, state, Dx9BufferAlloc(m_context, true, 2, 6, false)));
+    m_context->currentFvf = 0x102;
+    Dx9BufferDestroyAll(m_context);
+    EXPECT_EQ(nullptr, state->stream0);
+    EXPECT_EQ(0u, state->stride0);
+    EXPECT_EQ(nullptr, state->indices);
+    EXPECT_EQ(0u, m_context->currentFvf);
 }
 
 TEST(Dx9BufferSort, TrianglesGoFromFarToNearWithEqualKeysInIndexOrder) {

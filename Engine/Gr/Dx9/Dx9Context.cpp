@@ -109,7 +109,6 @@ void ReleaseResources(Dx9Context* context, bool full) {
         context->nullTarget->Release();
         context->nullTarget = nullptr;
     }
-    Dx9ResetCurrentFvf(context);
     Dx9BufferDestroyAll(context);
     Dx9TexReleaseDefaultPool(context);
     // A reset device is back at its default states, which the shader

@@ -690,7 +690,11 @@ uintptr_t OutputDynaset(Dx9Context* context, Dx9DrawEntry* entry, uint32_t needs
     const uint32_t indexCount = GrDynasetGetIndexCount(d.geometryId);
     if (!vertexCount)
         return 0;
-    const uint32_t grfvf = Dx9FvfForShader(GrDynasetGetVertexFormat(d.geometryId), needs, d.renderFlags);
+    // The dynaset writes its own format; a debug device refuses one that
+    // lacks what the shader reads.
+    const uint32_t grfvf = GrDynasetGetVertexFormat(d.geometryId);
+    if (GrGetDebugMode() >= 2 && Dx9FvfForShader(grfvf, needs, d.renderFlags) != grfvf)
+        return 0;
     const uint32_t code = Dx9FvfFromGrFvf(grfvf);
     const uint32_t stride = GrFvfCalcStride(grfvf);
     if (!code || !stride)

@@ -38,8 +38,9 @@ public:
     uint32_t passes = 1;
     uint32_t passFlags = 0;
     uint32_t vertexShaders = 0;
+    uint32_t formatNeeds = 0;
     uint32_t GetPassCount(uint32_t) override { return passes; }
-    uint32_t GetFormatNeeds(uint32_t) override { return 0; }
+    uint32_t GetFormatNeeds(uint32_t) override { return formatNeeds; }
     bool ApplyPass(uint32_t, uint32_t pass, const uint32_t*, uint32_t, Dx9DrawPass* out) override {
         out->passFlags = passFlags;
         out->last = pass + 1 >= passes;
@@ -98,6 +99,16 @@ protected:
         GrDevDrawModelList(m_device.Get(), static_cast<uint32_t>(m_models.size()), m_models.data(),
                            GrTransGetCurrentFrustum(), flags, 0xFF, GR_SORT_GROUPS);
         return rd9::RecordLog();
+    }
+
+    // One triangle of positions, in the x-y plane.
+    static CIGrAppDynaset* TriangleDynaset() {
+        CIGrAppDynaset* dynaset = GrAppDynasetCreate(GR_FVF_POSITION, 0);
+        const Vec3 triangle[3] = {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}};
+        const uint16_t indices[3] = {0, 1, 2};
+        GrAppDynasetSetVertices(dynaset, 3, {-1, -1, 0}, {1, 1, 0}, triangle);
+        GrAppDynasetSetIndices(dynaset, 3, indices);
+        return dynaset;
     }
 
     static uint32_t Count(const std::vector<std::string>& log, const std::string& prefix) {
@@ -367,11 +378,7 @@ TEST_F(Dx9DrawF, TheInverseWorldViewProjectionUndoesTheSubmodelsWorldAndTheView)
 }
 
 TEST_F(Dx9DrawF, DynasetSubmodelsDrawFromTheFramesDynamicBuffers) {
-    CIGrAppDynaset* dynaset = GrAppDynasetCreate(GR_FVF_POSITION, 0);
-    const Vec3 triangle[3] = {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}};
-    const uint16_t indices[3] = {0, 1, 2};
-    GrAppDynasetSetVertices(dynaset, 3, {-1, -1, 0}, {1, 1, 0}, triangle);
-    GrAppDynasetSetIndices(dynaset, 3, indices);
+    CIGrAppDynaset* dynaset = TriangleDynaset();
     CIGrIdObject* geometry = dynaset;
     CIGrModel* model = GrModelCreate(1, &geometry, &m_material, 0, nullptr, nullptr);
     EXPECT_EQ(GR_SUBMODEL_TYPE_DYNASET, model->m_submodel[0].type);
@@ -394,6 +401,43 @@ TEST_F(Dx9DrawF, DynasetSubmodelsDrawFromTheFramesDynamicBuffers) {
     model->Release();
     GrModelProcessPendingFrees();
     GrDynasetSetBoundsMinMax(dynaset, {0, 0, 0}, {1, 1, 1}, 0);
+    dynaset->Release();
+}
+
+// A dynaset's vertices keep its format whatever the shader reads; a debug
+// device of mode 2 draws none that lack what the shader reads.
+TEST_F(Dx9DrawF, DynasetsWriteTheirOwnFormat) {
+    CIGrAppDynaset* dynaset = TriangleDynaset();
+    CIGrIdObject* geometry = dynaset;
+    CIGrModel* model = GrModelCreate(1, &geometry, &m_material, 0, nullptr, nullptr);
+    GrTransIdentity(GR_TRANSFORM_WORLD);
+    GrTransTranslate(GR_TRANSFORM_WORLD, {0, 0, 50});
+    GrModelSetWorldTransform(model, 0);
+    m_models.push_back(model);
+    const struct {
+        uint32_t debugMode, needs;
+        size_t draws;
+    } cases[] = {
+        {0, 0x800, 1},  // a normal is wanted; 12-byte positions are drawn
+        {1, 0x800, 1},
+        {2, 0x800, 0},
+        {2, 0x200, 0},
+        {2, 0, 1},
+    };
+    for (const auto& c : cases) {
+        GrSetDebugMode(c.debugMode);
+        m_shaders.formatNeeds = c.needs;
+        const std::vector<std::string> log = Draw();
+        EXPECT_EQ(c.draws, Count(log, "DrawIndexedPrimitive(4, ")) << c.debugMode << " " << c.needs;
+        size_t positionsOnly = 0;
+        for (const std::string& line : log)
+            positionsOnly += line.starts_with("SetStreamSource(0, 0x") && line.ends_with(", 0, 12)");
+        EXPECT_EQ(c.draws, positionsOnly) << c.debugMode << " " << c.needs;
+    }
+    GrSetDebugMode(0);
+    m_models.pop_back();
+    model->Release();
+    GrModelProcessPendingFrees();
     dynaset->Release();
 }
 
