@@ -220,6 +220,11 @@ TEST(ArchiveEngine, DeferredCommitsWaitForAutoCommit) {
     ASSERT_TRUE(parsed.ok);
     EXPECT_EQ(parsed.files.size(), 10u);
     EXPECT_EQ(+parsed.entries[0].descriptor.generation, 2u);
+    // Turned back on, auto-commit stays on: the next write commits itself.
+    host.WriteStream(30, Pattern(100, 30));
+    EXPECT_EQ(host.flushes, flushes + 3) << "the commit's MFT flush after the last one's two";
+    host.Drain();
+    EXPECT_EQ(ParseImage(host.durable).files.size(), 11u);
 }
 
 //============================================================================
@@ -533,6 +538,23 @@ TEST(ArchiveEngine, BigEndianTargetsWriteSwappedTables) {
     uint32_t stored;
     memcpy(&stored, mft + 3 * 24 + 20, 4);
     EXPECT_EQ(__builtin_bswap32(stored), crc);
+    // Every wide field of the MFT is swapped: the descriptor's signature and
+    // count, and the directory's entry, whose CRC covers the swapped records.
+    auto u32 = [&](uint64_t at) {
+        uint32_t v;
+        memcpy(&v, host.durable.data() + at, 4);
+        return __builtin_bswap32(v);
+    };
+    EXPECT_EQ(u32(mftOffset), SIGNATURE);
+    EXPECT_EQ(u32(mftOffset + 12), mftSize / 24);
+    uint64_t dirOffset;
+    memcpy(&dirOffset, mft + 2 * 24, 8);
+    dirOffset = __builtin_bswap64(dirOffset);
+    ASSERT_EQ(u32(mftOffset + 2 * 24 + 8), 8u) << "one directory record";
+    ASSERT_LE(dirOffset + 8, host.durable.size());
+    EXPECT_EQ(u32(dirOffset), 5u) << "the record's file id, big-endian";
+    EXPECT_EQ(u32(dirOffset + 4), 16u) << "the record's MFT index, big-endian";
+    EXPECT_EQ(u32(mftOffset + 2 * 24 + 20), Crc32cCompute(0, host.durable.data() + dirOffset, 8));
     // The client reads only its own form.
     CMemHost reader(host.durable);
     EXPECT_EQ(reader.Open(false), 0);
@@ -1143,6 +1165,18 @@ TEST(ArchiveEngine, MftPastTheFileIsFoundByTheScan) {
     // One MiB piece scanned, then ten steps of verification.
     EXPECT_EQ(host.progress.front(), std::make_pair(0u, 11u));
     EXPECT_EQ(host.progress.back(), std::make_pair(11u, 11u));
+
+    // The scan counts the file's MiB rounded up: a file of exactly 1 MiB is
+    // one piece, one byte more makes two.
+    const std::pair<size_t, uint32_t> sizes[] = {{1u << 20, 11u}, {(1u << 20) + 1, 12u}};
+    for (const auto& [bytes, denominator] : sizes) {
+        Bytes padded = img.bytes;
+        padded.resize(bytes);
+        CMemHost scanned(padded);
+        ASSERT_TRUE(scanned.Open(false)) << bytes;
+        EXPECT_EQ(scanned.ReadStream(1), Text("found")) << bytes;
+        EXPECT_EQ(scanned.progress.back(), std::make_pair(denominator, denominator)) << bytes;
+    }
 }
 
 TEST(ArchiveEngine, MarkCorruptRepairsAtTheNextOpen) {

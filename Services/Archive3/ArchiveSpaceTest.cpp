@@ -77,6 +77,42 @@ TEST_F(ArchiveSpaceTest, BestFitTakesExactThenSmallestLarger) {
     EXPECT_EQ(m_space.fileEnd, 4096u);
 }
 
+// With enough free ranges for a tree of several levels, every allocation
+// takes the best fit a plain list would give: the smallest range that is
+// large enough, the lowest offset among equal sizes, ranges too small
+// passed over wherever they lie in the tree.
+TEST_F(ArchiveSpaceTest, BestFitHoldsInADeepTree) {
+    std::vector<ArchiveFreeRange> used;
+    std::vector<std::pair<uint64_t, uint64_t>> model;  // free (size, offset)
+    std::mt19937 rng(7);
+    uint64_t at = 0;
+    for (int i = 0; i < 400; ++i) {
+        used.push_back({at, 512});
+        const uint64_t gap = 512 * (1 + rng() % 9);
+        model.push_back({gap, at + 512});
+        at += 512 + gap;
+    }
+    used.push_back({at, 512});
+    Rebuild(used, at + 512);
+    for (int i = 0; i < 300; ++i) {
+        const uint32_t want = 1 + rng() % (9 * 512);
+        const uint64_t rounded = (want + 511) / 512 * 512;
+        auto best = model.end();
+        for (auto it = model.begin(); it != model.end(); ++it) {
+            if (it->first >= rounded && (best == model.end() || *it < *best))
+                best = it;
+        }
+        ASSERT_NE(best, model.end());
+        const uint64_t expected = best->second;
+        if (best->first > rounded)
+            *best = {best->first - rounded, best->second + rounded};
+        else
+            model.erase(best);
+        ASSERT_EQ(ArchiveSpaceAllocate(&m_space, want), expected) << "allocation " << i << " of " << want;
+    }
+    EXPECT_EQ(m_space.fileEnd, at + 512);
+}
+
 TEST_F(ArchiveSpaceTest, FreesWaitForTheirCommit) {
     Rebuild({{0, 512}});
     const uint64_t a = ArchiveSpaceAllocate(&m_space, 1024);
