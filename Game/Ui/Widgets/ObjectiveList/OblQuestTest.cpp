@@ -2,7 +2,9 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblBlocks.h"
 
 #include "Game/AgentView/AuContext.h"
+#include "Game/Char/CharPlayerTestSupport.h"
 #include "Game/Char/CharQuest.h"
+#include "Game/Mission/MissionTestSupport.h"
 #include "Game/Content/ContentDefs.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlTextMarkup.h"
@@ -72,6 +74,12 @@ struct CStoryQuest {
     const Content::CQuestGoal* goalPtr = nullptr;
     Content::CQuestDef def{};
 };
+
+std::u16string TitleText(FrameId title) {
+    TFArray<wchar> coded;
+    FrameSendMsg(FrameGetChild(title, 0), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    return CtlTest::Str(coded);
+}
 
 class OblQuestTest : public SbTest::CControlledFixture {
 protected:
@@ -175,6 +183,58 @@ TEST_F(OblQuestTest, TheDemoQuestKeepsNoCompletedRow) {
     FrameDestroy(entry);
 }
 
+// On a map of type 5 the entry folds to its title two minutes after the last
+// change, naming the first open step; a press unfolds it for good, until the
+// next change starts the two minutes again. Other maps never fold it.
+TEST_F(OblQuestTest, OnMapType5TheEntryFoldsToItsFirstOpenStep) {
+    MissionTest::CSlot mission;
+    mission.SetMap(30);
+    CharTest::CPlayerContent maps;
+    for (const uint32_t mapType : {5u, 4u}) {
+        SCOPED_TRACE(mapType);
+        maps.mapType = mapType;
+        CStoryQuest content;
+        content.def.m_TextName = 49000;
+        CharClient::CQuest quest(nullptr, &content.def, false);
+        CreateEntry(quest);
+        FrameSetPlacement(entry, {0, 0}, {300, 400});
+        const FrameId title = FrameGetChild(entry, 2);
+        const FrameId description = FrameGetChild(entry, 3);
+        ASSERT_TRUE(title && description);
+        const std::u16string created = TitleText(title), name = TextEncodeId(49000);
+        const bool folds = mapType == 5;
+        auto run = [&](float seconds) {
+            for (; seconds > 1e-6f; seconds -= 1.0f)
+                ui.Frame(std::min(seconds, 1.0f));
+        };
+        run(119.0f);
+        EXPECT_FALSE(OblQuestIsCollapsed(entry));
+        run(2.0f);
+        ASSERT_EQ(folds, OblQuestIsCollapsed(entry));
+        EXPECT_EQ(!folds, FrameIsShown(description));
+        EXPECT_EQ(!folds, FrameIsShown(FrameGetChild(entry, Rows()[2].code)));
+        EXPECT_EQ(folds ? std::u16string(TextEncodeId(50005)) : created, TitleText(title));
+
+        Mouse(entry, FRAME_MSG_MOUSE_DOWN, 0, true);  // unfolds; no dialog while folded
+        EXPECT_FALSE(OblQuestIsCollapsed(entry));
+        EXPECT_EQ(folds ? name : created, TitleText(title));
+        EXPECT_TRUE(FrameIsShown(description));
+        EXPECT_EQ(folds ? 0u : 1u, creator.calls.size());
+        run(130.0f);
+        EXPECT_FALSE(OblQuestIsCollapsed(entry));  // stays open after a press
+        ASSERT_TRUE(quest.CompleteStep(105));
+        run(121.0f);
+        EXPECT_EQ(folds, OblQuestIsCollapsed(entry));
+        // A click on the title folds and unfolds on type 5 only.
+        FrameNotifyParent(title, OBL_NOTIFY_CLICKED, 0, nullptr);
+        EXPECT_FALSE(OblQuestIsCollapsed(entry));
+        FrameNotifyParent(title, OBL_NOTIFY_CLICKED, 0, nullptr);
+        EXPECT_EQ(folds, OblQuestIsCollapsed(entry));
+        FrameDestroy(entry);
+        creator.calls.clear();
+    }
+}
+
 TEST_F(OblQuestTest, AClickOnTheOwnExpandedQuestOpensTheStoryTab) {
     CStoryQuest content;
     CharClient::CQuest quest(nullptr, &content.def, false);
@@ -247,12 +307,6 @@ TEST_F(OblQuestTest, PastAHundredRowsACompletedRowMakesWayForTheNextHidden) {
 namespace {
 
 using namespace Ui::ObjectiveList;
-
-std::u16string TitleText(FrameId title) {
-    TFArray<wchar> coded;
-    FrameSendMsg(FrameGetChild(title, 0), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
-    return CtlTest::Str(coded);
-}
 
 bool Drew(const McTest::CRecordingMaterialCache& materials, uint32_t fileId) {
     return materials.Count(fileId, UI_SHADER_TEXTURED) > 0;
