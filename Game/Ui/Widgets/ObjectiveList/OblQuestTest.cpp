@@ -8,6 +8,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlTextMarkup.h"
+#include "Engine/Frame/FrInternal.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
@@ -142,6 +143,40 @@ TEST_F(OblQuestTest, TheTwoLatestCompletedStepsStayDimmedAboveTheOpenOnes) {
     EXPECT_EQ(0u, AnchorPointGetFlags(9));
 }
 
+// The latest two completed steps are kept wherever they lie, the first step
+// too; a step with an objective gets the objective's row, a done step or one
+// without an objective the quest's own line; flag 1 picks the neutral bullet.
+TEST_F(OblQuestTest, RowsKeepTheLatestDoneStepsAndFollowTheirObjective) {
+    OblTest::CObjectives objectives;
+    objectives.Add(7, 0);
+    struct Case {
+        std::vector<uint32_t> done;
+        std::vector<uint32_t> flags, styles;
+    } cases[] = {
+        {{100}, {1, 0, 0, 0, 0, 0, 0}, {0x130, 0x130, 0x130, 0x130, 0x130, 0x30, 0x330}},
+        {{100, 102}, {1, 1, 0, 0, 0, 0, 0}, {0x130, 0x130, 0x130, 0x130, 0x130, 0x30, 0x330}},
+        {{101, 103, 105}, {1, 1, 0, 0, 0, 0}, {0x130, 0x130, 0x130, 0x130, 0x130, 0x330}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.done.size());
+        CStoryQuest content;
+        content.steps[6].m_Flags = 1;  // neutral bullet
+        CharClient::CQuest quest(nullptr, &content.def, false);
+        ASSERT_TRUE(quest.SetActiveGoal(1));
+        ASSERT_TRUE(quest.SetStepObjective(105, 7));
+        for (const uint32_t id : c.done)
+            ASSERT_TRUE(quest.SetStepState(id, CharClient::QUEST_STEP_FLAG_COMPLETE, 0));
+        const QuestFrameParams params = {0, &quest, nullptr};
+        entry = FrameCreate(parent, 0x30, 0x20005, OblQuestFrameProc, &params);
+        EXPECT_EQ(c.flags, DoneFlags());
+        std::vector<uint32_t> styles;
+        for (const OblQuestRow& row : Rows())
+            styles.push_back(Frame::FrFind(FrameGetChild(entry, row.code))->styles & 0xFFF);
+        EXPECT_EQ(c.styles, styles);
+        FrameDestroy(entry);
+    }
+}
+
 TEST_F(OblQuestTest, AStepThatAppearsIsAnnouncedInGoldUnlessItIsQuiet) {
     struct CAnnounced {
         static void On(uint32_t, const void* param, void* user) {
@@ -207,9 +242,11 @@ TEST_F(OblQuestTest, OnMapType5TheEntryFoldsToItsFirstOpenStep) {
             for (; seconds > 1e-6f; seconds -= 1.0f)
                 ui.Frame(std::min(seconds, 1.0f));
         };
-        run(119.0f);
+        run(100.0f);
+        ASSERT_TRUE(quest.SetStepHidden(103, true));  // a change starts the two minutes again
+        run(100.0f);
         EXPECT_FALSE(OblQuestIsCollapsed(entry));
-        run(2.0f);
+        run(21.0f);
         ASSERT_EQ(folds, OblQuestIsCollapsed(entry));
         EXPECT_EQ(!folds, FrameIsShown(description));
         EXPECT_EQ(!folds, FrameIsShown(FrameGetChild(entry, Rows()[2].code)));
@@ -230,6 +267,17 @@ TEST_F(OblQuestTest, OnMapType5TheEntryFoldsToItsFirstOpenStep) {
         EXPECT_FALSE(OblQuestIsCollapsed(entry));
         FrameNotifyParent(title, OBL_NOTIFY_CLICKED, 0, nullptr);
         EXPECT_EQ(folds, OblQuestIsCollapsed(entry));
+        EXPECT_EQ(folds ? 0u : 0x11u, Frame::FrFind(title)->mouseEnable);  // folded by a click
+        // A change unfolds it; a click's fold and unfold before the two
+        // minutes leave it open.
+        ASSERT_TRUE(quest.SetStepHidden(104, true));
+        EXPECT_FALSE(OblQuestIsCollapsed(entry));
+        EXPECT_EQ(folds ? name : created, TitleText(title));
+        EXPECT_EQ(0x11u, Frame::FrFind(title)->mouseEnable);
+        FrameNotifyParent(title, OBL_NOTIFY_CLICKED, 0, nullptr);
+        FrameNotifyParent(title, OBL_NOTIFY_CLICKED, 0, nullptr);
+        run(130.0f);
+        EXPECT_FALSE(OblQuestIsCollapsed(entry));
         FrameDestroy(entry);
         creator.calls.clear();
     }
