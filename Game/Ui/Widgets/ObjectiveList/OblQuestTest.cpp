@@ -2,10 +2,13 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblBlocks.h"
 
 #include "Game/AgentView/AuContext.h"
+#include "Game/Char/CharPlayerTestSupport.h"
 #include "Game/Char/CharQuest.h"
+#include "Game/Mission/MissionTestSupport.h"
 #include "Game/Content/ContentDefs.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlTextMarkup.h"
+#include "Engine/Frame/FrInternal.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
@@ -73,6 +76,12 @@ struct CStoryQuest {
     Content::CQuestDef def{};
 };
 
+std::u16string TitleText(FrameId title) {
+    TFArray<wchar> coded;
+    FrameSendMsg(FrameGetChild(title, 0), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    return CtlTest::Str(coded);
+}
+
 class OblQuestTest : public SbTest::CControlledFixture {
 protected:
     void SetUp() override {
@@ -134,6 +143,40 @@ TEST_F(OblQuestTest, TheTwoLatestCompletedStepsStayDimmedAboveTheOpenOnes) {
     EXPECT_EQ(0u, AnchorPointGetFlags(9));
 }
 
+// The latest two completed steps are kept wherever they lie, the first step
+// too; a step with an objective gets the objective's row, a done step or one
+// without an objective the quest's own line; flag 1 picks the neutral bullet.
+TEST_F(OblQuestTest, RowsKeepTheLatestDoneStepsAndFollowTheirObjective) {
+    OblTest::CObjectives objectives;
+    objectives.Add(7, 0);
+    struct Case {
+        std::vector<uint32_t> done;
+        std::vector<uint32_t> flags, styles;
+    } cases[] = {
+        {{100}, {1, 0, 0, 0, 0, 0, 0}, {0x130, 0x130, 0x130, 0x130, 0x130, 0x30, 0x330}},
+        {{100, 102}, {1, 1, 0, 0, 0, 0, 0}, {0x130, 0x130, 0x130, 0x130, 0x130, 0x30, 0x330}},
+        {{101, 103, 105}, {1, 1, 0, 0, 0, 0}, {0x130, 0x130, 0x130, 0x130, 0x130, 0x330}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.done.size());
+        CStoryQuest content;
+        content.steps[6].m_Flags = 1;  // neutral bullet
+        CharClient::CQuest quest(nullptr, &content.def, false);
+        ASSERT_TRUE(quest.SetActiveGoal(1));
+        ASSERT_TRUE(quest.SetStepObjective(105, 7));
+        for (const uint32_t id : c.done)
+            ASSERT_TRUE(quest.SetStepState(id, CharClient::QUEST_STEP_FLAG_COMPLETE, 0));
+        const QuestFrameParams params = {0, &quest, nullptr};
+        entry = FrameCreate(parent, 0x30, 0x20005, OblQuestFrameProc, &params);
+        EXPECT_EQ(c.flags, DoneFlags());
+        std::vector<uint32_t> styles;
+        for (const OblQuestRow& row : Rows())
+            styles.push_back(Frame::FrFind(FrameGetChild(entry, row.code))->styles & 0xFFF);
+        EXPECT_EQ(c.styles, styles);
+        FrameDestroy(entry);
+    }
+}
+
 TEST_F(OblQuestTest, AStepThatAppearsIsAnnouncedInGoldUnlessItIsQuiet) {
     struct CAnnounced {
         static void On(uint32_t, const void* param, void* user) {
@@ -173,6 +216,71 @@ TEST_F(OblQuestTest, TheDemoQuestKeepsNoCompletedRow) {
     ASSERT_EQ(1u, Rows().size());
     EXPECT_EQ(0u, DoneFlags()[0]);
     FrameDestroy(entry);
+}
+
+// On a map of type 5 the entry folds to its title two minutes after the last
+// change, naming the first open step; a press unfolds it for good, until the
+// next change starts the two minutes again. Other maps never fold it.
+TEST_F(OblQuestTest, OnMapType5TheEntryFoldsToItsFirstOpenStep) {
+    MissionTest::CSlot mission;
+    mission.SetMap(30);
+    CharTest::CPlayerContent maps;
+    for (const uint32_t mapType : {5u, 4u}) {
+        SCOPED_TRACE(mapType);
+        maps.mapType = mapType;
+        CStoryQuest content;
+        content.def.m_TextName = 49000;
+        CharClient::CQuest quest(nullptr, &content.def, false);
+        CreateEntry(quest);
+        FrameSetPlacement(entry, {0, 0}, {300, 400});
+        const FrameId title = FrameGetChild(entry, 2);
+        const FrameId description = FrameGetChild(entry, 3);
+        ASSERT_TRUE(title && description);
+        const std::u16string created = TitleText(title), name = TextEncodeId(49000);
+        const bool folds = mapType == 5;
+        auto run = [&](float seconds) {
+            for (; seconds > 1e-6f; seconds -= 1.0f)
+                ui.Frame(std::min(seconds, 1.0f));
+        };
+        run(100.0f);
+        ASSERT_TRUE(quest.SetStepHidden(103, true));  // a change starts the two minutes again
+        run(100.0f);
+        EXPECT_FALSE(OblQuestIsCollapsed(entry));
+        run(21.0f);
+        ASSERT_EQ(folds, OblQuestIsCollapsed(entry));
+        EXPECT_EQ(!folds, FrameIsShown(description));
+        EXPECT_EQ(!folds, FrameIsShown(FrameGetChild(entry, Rows()[2].code)));
+        EXPECT_EQ(folds ? std::u16string(TextEncodeId(50005)) : created, TitleText(title));
+
+        Mouse(entry, FRAME_MSG_MOUSE_DOWN, 0, true);  // unfolds; no dialog while folded
+        EXPECT_FALSE(OblQuestIsCollapsed(entry));
+        EXPECT_EQ(folds ? name : created, TitleText(title));
+        EXPECT_TRUE(FrameIsShown(description));
+        EXPECT_EQ(folds ? 0u : 1u, creator.calls.size());
+        run(130.0f);
+        EXPECT_FALSE(OblQuestIsCollapsed(entry));  // stays open after a press
+        ASSERT_TRUE(quest.CompleteStep(105));
+        run(121.0f);
+        EXPECT_EQ(folds, OblQuestIsCollapsed(entry));
+        // A click on the title folds and unfolds on type 5 only.
+        FrameNotifyParent(title, OBL_NOTIFY_CLICKED, 0, nullptr);
+        EXPECT_FALSE(OblQuestIsCollapsed(entry));
+        FrameNotifyParent(title, OBL_NOTIFY_CLICKED, 0, nullptr);
+        EXPECT_EQ(folds, OblQuestIsCollapsed(entry));
+        EXPECT_EQ(folds ? 0u : 0x11u, Frame::FrFind(title)->mouseEnable);  // folded by a click
+        // A change unfolds it; a click's fold and unfold before the two
+        // minutes leave it open.
+        ASSERT_TRUE(quest.SetStepHidden(104, true));
+        EXPECT_FALSE(OblQuestIsCollapsed(entry));
+        EXPECT_EQ(folds ? name : created, TitleText(title));
+        EXPECT_EQ(0x11u, Frame::FrFind(title)->mouseEnable);
+        FrameNotifyParent(title, OBL_NOTIFY_CLICKED, 0, nullptr);
+        FrameNotifyParent(title, OBL_NOTIFY_CLICKED, 0, nullptr);
+        run(130.0f);
+        EXPECT_FALSE(OblQuestIsCollapsed(entry));
+        FrameDestroy(entry);
+        creator.calls.clear();
+    }
 }
 
 TEST_F(OblQuestTest, AClickOnTheOwnExpandedQuestOpensTheStoryTab) {
@@ -247,12 +355,6 @@ TEST_F(OblQuestTest, PastAHundredRowsACompletedRowMakesWayForTheNextHidden) {
 namespace {
 
 using namespace Ui::ObjectiveList;
-
-std::u16string TitleText(FrameId title) {
-    TFArray<wchar> coded;
-    FrameSendMsg(FrameGetChild(title, 0), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
-    return CtlTest::Str(coded);
-}
 
 bool Drew(const McTest::CRecordingMaterialCache& materials, uint32_t fileId) {
     return materials.Count(fileId, UI_SHADER_TEXTURED) > 0;
