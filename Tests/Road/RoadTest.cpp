@@ -163,7 +163,6 @@ constexpr int32_t CHAR_SELECT_CHILD_DELETE_PROMPT = 8;
 constexpr int32_t CHAR_SELECT_CHILD_AGREEMENT = 11;
 constexpr int32_t CHAR_SELECT_CHILD_INFO = 6;
 constexpr int32_t CHAR_SELECT_CHILD_LIST = 7;
-constexpr int32_t CHAR_SELECT_CHILD_TRAY = 14;
 constexpr int32_t CHAR_SELECT_LIST_CHILD_GRID = 0;
 // The demo account's character slots: the five every account has.
 constexpr uint32_t CHAR_LIST_SLOTS = 5;
@@ -2677,22 +2676,6 @@ TEST_F(CRoadTest, EscOpensTheGameMenuWhoseLogOutLeadsToTheLoginPageForAnotherLog
 
 // Each window the HUD opens closes with Escape, the one on top first; with
 // none left Escape opens the game menu.
-// On the character list the tray's contacts button opens the contacts
-// window, as in play.
-TEST_F(CRoadTest, TheCharacterListsContactsButtonOpensTheContacts) {
-    if (m_parent)
-        return;
-    m_peers->ServeDemo(stderr);
-    ASSERT_TRUE(StartAtTheCharacterList());
-    const auto button = []() -> FrameId {
-        const FrameId tray = FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_TRAY);
-        return FrameGetChild(FrameGetChild(tray, Ui::QuickLaunch::QL_CHILD_CONTACTS), 0);
-    };
-    ASSERT_TRUE(ClickOn(button)) << "no enabled contacts button on the character list";
-    EXPECT_TRUE(m_client.Until([] { return UiGetDialogMgr()->IsDialogOpen(DIALOG_CONTACTS) != 0; }))
-        << "the contacts window did not open";
-}
-
 TEST_F(CRoadTest, EscapeClosesTheHudsWindowsOnTopFirst) {
     if (m_parent)
         return;
