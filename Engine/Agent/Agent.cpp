@@ -257,6 +257,12 @@ IAgent* AgentFromCollider(ICollider* collider) {
     return agent ? agent->m_agent : nullptr;
 }
 
+void AgentForgetNotify(IAgent* agent, IAgentNotify* notify) {
+    if (auto* base = dynamic_cast<CAgentBase*>(agent))
+        if (base->m_notify == notify)
+            base->m_notify = nullptr;
+}
+
 void AgentCollectVisible(CAgentBase* agent, TFArray<IAgent*>* out) {
     ASSERTMSG(!out->Count(), "!agents->Count()");
     if (!agent->m_collider)

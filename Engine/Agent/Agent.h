@@ -282,6 +282,9 @@ private:
 // The owner agent of a collider, or null.
 CAgentBase* AgentBaseFromCollider(ICollider* collider);
 IAgent* AgentFromCollider(ICollider* collider);
+// An owner that goes while its agent lives: the agent forgets it when it is
+// still the agent's notify, so that later notifications go nowhere.
+void AgentForgetNotify(IAgent* agent, IAgentNotify* notify);
 // Issues the simple commands of the public interface.
 void AgentIssueDestroy(CAgentBase* agent);
 void AgentIssueAbort(CAgentBase* agent, uint32_t flags);

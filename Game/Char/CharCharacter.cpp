@@ -67,9 +67,7 @@ CCharacter::CCharacter(CContext* context, Agent::IAgent* agent)
 CCharacter::~CCharacter() {
     // An agent that outlives its character (the module leaves the game
     // before the agent world stops) must not call it again.
-    if (auto* base = dynamic_cast<Agent::CAgentBase*>(GetAgent()))
-        if (base->m_notify == static_cast<Agent::IAgentNotify*>(this))
-            base->m_notify = nullptr;
+    Agent::AgentForgetNotify(GetAgent(), static_cast<Agent::IAgentNotify*>(this));
     UnregisterTaskMgr();
     UnregisterSkillMgr();
     m_chatter.Unregister();

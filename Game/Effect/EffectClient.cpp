@@ -96,9 +96,7 @@ CContext::~CContext() {
         if (!effect)
             continue;
         // An agent that outlives the context no longer reports to its effect.
-        if (auto* base = dynamic_cast<Agent::CAgentBase*>(static_cast<Agent::IAgent*>(effect->GetAgent())))
-            if (base->m_notify == static_cast<Agent::IAgentNotify*>(effect))
-                base->m_notify = nullptr;
+        Agent::AgentForgetNotify(effect->GetAgent(), static_cast<Agent::IAgentNotify*>(effect));
         MemDelete(effect);
     }
     m_effects.clear();

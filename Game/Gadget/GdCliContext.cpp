@@ -31,14 +31,6 @@ Agent::IAgentStatic* StaticAgentOf(Agent::IAgent* agent) {
     return agent->AsStatic();
 }
 
-// An object the context frees while its agent lives: the agent forgets it,
-// so that its later notifications go nowhere.
-void ForgetNotify(Agent::IAgent* agent, Agent::IAgentNotify* notify) {
-    if (auto* base = dynamic_cast<Agent::CAgentBase*>(agent))
-        if (base->m_notify == notify)
-            base->m_notify = nullptr;
-}
-
 }  // namespace
 
 uint32_t GadgetTypeOfAgent(Agent::IAgent* agent) {
@@ -113,7 +105,7 @@ CContext::~CContext() {
         CGadgetAttackTarget* target = m_attackTargets[i];
         m_attackTargets[i] = nullptr;
         if (target) {
-            ForgetNotify(target->GetAgent(), static_cast<Agent::IAgentStaticNotify*>(target));
+            Agent::AgentForgetNotify(target->GetAgent(), static_cast<Agent::IAgentStaticNotify*>(target));
             MemDelete(target);
         }
     }
@@ -164,7 +156,7 @@ void CContext::Reset() {
         CGadget* gadget = m_gadgets[i];
         m_gadgets[i] = nullptr;
         if (gadget) {
-            ForgetNotify(gadget->GetAgent(), static_cast<Agent::IAgentStaticNotify*>(gadget));
+            Agent::AgentForgetNotify(gadget->GetAgent(), static_cast<Agent::IAgentStaticNotify*>(gadget));
             MemDelete(gadget);
         }
     }
@@ -187,7 +179,7 @@ void CContext::StoreGadget(AgentId agentId, CGadget* gadget) {
     if (CGadget* old = m_gadgets[agentId]) {
         LogPrintf(LOG_ERROR, "Gadget: agent %u made again; the old gadget goes", agentId);
         m_gadgets[agentId] = nullptr;
-        ForgetNotify(old->GetAgent(), static_cast<Agent::IAgentStaticNotify*>(old));
+        Agent::AgentForgetNotify(old->GetAgent(), static_cast<Agent::IAgentStaticNotify*>(old));
         MemDelete(old);
     }
     m_gadgets[agentId] = gadget;
@@ -198,7 +190,7 @@ void CContext::StoreAttackTarget(AgentId agentId, CGadgetAttackTarget* target) {
     if (CGadgetAttackTarget* old = m_attackTargets[agentId]) {
         LogPrintf(LOG_ERROR, "Gadget: attack target %u made again; the old one goes", agentId);
         m_attackTargets[agentId] = nullptr;
-        ForgetNotify(old->GetAgent(), static_cast<Agent::IAgentStaticNotify*>(old));
+        Agent::AgentForgetNotify(old->GetAgent(), static_cast<Agent::IAgentStaticNotify*>(old));
         MemDelete(old);
     }
     m_attackTargets[agentId] = target;

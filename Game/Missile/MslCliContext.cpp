@@ -75,9 +75,7 @@ CMissile::~CMissile() {
     m_sourceAgent.Set(nullptr);
     // Freed while its agent lives (a reset): the agent forgets it.
     if (!m_agentGone)
-        if (auto* base = dynamic_cast<Agent::CAgentBase*>(m_agent))
-            if (base->m_notify == static_cast<Agent::IAgentStaticNotify*>(this))
-                base->m_notify = nullptr;
+        Agent::AgentForgetNotify(m_agent, static_cast<Agent::IAgentStaticNotify*>(this));
 }
 
 void CMissile::GetDirection(Vec3* out) {
