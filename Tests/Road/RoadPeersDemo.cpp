@@ -859,6 +859,11 @@ std::string PartyPresence(const uint8_t* id, const std::string& name, const char
            ",0</CS></AppData></Event>";
 }
 
+// The account's own portal user, online, in no channel.
+std::string SelfPresence() {
+    return "<Event><UserId>" + GuidText(ROAD_USER_ID) + "</UserId><UserName>Ann</UserName><Status>online</Status></Event>";
+}
+
 // The text of a line said in a channel as its request carries it: XML
 // text, escaped as it came.
 std::string TalkText(const std::string& body) {
@@ -1361,6 +1366,10 @@ bool CPeers::AnswerDemoAuth(Peers::CGcServer& s, const Peers::GcWireMsg& msg, Co
                 Peers::CGcMsgBuilder(22).U32(transId).Buffer(m_demo.settings.data(), m_demo.settings.size()).Bytes());
             replies.push_back(Peers::CGcMsgBuilder(REPLY_FINISH).U32(transId).U32(8).U32(9).Err(0, 0, 0, 0).Bytes());
             DemoLog(m_demo, "auth: logged in, %zu characters", m_demo.characters.size());
+            // The portal tells a logged-in client its own user, as it
+            // shows to others: the contacts open from the character list.
+            if (!m_portal->SendEvent("Presence", "UserInfo", "", "", SelfPresence()))
+                DemoLog(m_demo, "auth: the account's presence could not be told; the portal has no client");
             return s.SendAll(replies);
         }
         case MSG_CHARACTER_SELECT: {

@@ -163,6 +163,7 @@ constexpr int32_t CHAR_SELECT_CHILD_DELETE_PROMPT = 8;
 constexpr int32_t CHAR_SELECT_CHILD_AGREEMENT = 11;
 constexpr int32_t CHAR_SELECT_CHILD_INFO = 6;
 constexpr int32_t CHAR_SELECT_CHILD_LIST = 7;
+constexpr int32_t CHAR_SELECT_CHILD_TRAY = 14;
 constexpr int32_t CHAR_SELECT_LIST_CHILD_GRID = 0;
 // The demo account's character slots: the five every account has.
 constexpr uint32_t CHAR_LIST_SLOTS = 5;
@@ -356,9 +357,13 @@ std::function<FrameId()> LoginPart(int32_t code) {
     return [code] { return Road::LoginField(code); };
 }
 
-// The first character's entry in the character list's grid.
+// The first character's entry in the character list's grid; 0 once the
+// scene is another (its children are other objects).
 FrameId CharacterEntry() {
-    const FrameId list = FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_LIST);
+    const FrameId scene = Road::SceneFrame();
+    if (!scene || !FrameHasClass(scene, UiSceneCharSelectProc))
+        return 0;
+    const FrameId list = FrameGetChild(scene, CHAR_SELECT_CHILD_LIST);
     Ui::CCtlSelectionGrid* grid = Ui::CCtlSelectionGrid::FromFrameId(FrameGetChild(list, CHAR_SELECT_LIST_CHILD_GRID));
     return grid ? grid->GetElement(0) : 0;
 }
@@ -2674,6 +2679,22 @@ TEST_F(CRoadTest, EscOpensTheGameMenuWhoseLogOutLeadsToTheLoginPageForAnotherLog
     EXPECT_TRUE(Road::WorldShown(m_client)) << "the character did not enter the world again";
 }
 
+// On the character list the tray's contacts button opens the contacts
+// window, as in play.
+TEST_F(CRoadTest, TheCharacterListsContactsButtonOpensTheContacts) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    const auto button = []() -> FrameId {
+        const FrameId tray = FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_TRAY);
+        return FrameGetChild(FrameGetChild(tray, Ui::QuickLaunch::QL_CHILD_CONTACTS), 0);
+    };
+    ASSERT_TRUE(ClickOn(button)) << "no enabled contacts button on the character list";
+    EXPECT_TRUE(m_client.Until([] { return UiGetDialogMgr()->IsDialogOpen(DIALOG_CONTACTS) != 0; }))
+        << "the contacts window did not open";
+}
+
 // Each window the HUD opens closes with Escape, the one on top first; with
 // none left Escape opens the game menu.
 TEST_F(CRoadTest, EscapeClosesTheHudsWindowsOnTopFirst) {
@@ -3947,8 +3968,17 @@ TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
             });
             Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD);
         }
-        else if (now == VIEW_CHARACTER_SELECT && Road::PlayEnabled(m_client))
-            m_client.Press(SDLK_RETURN);
+        else if (now == VIEW_CHARACTER_SELECT) {
+            // With an empty slot chosen Play stays off: the hand picks the
+            // first character, as a person would, rather than wait on it.
+            int32_t cx = 0, cy = 0;
+            bool entry = false;
+            if (!Road::PlayEnabled(m_client, std::chrono::seconds(2)) &&
+                m_client.OnClient([&] { entry = Road::FrameCenterPixel(CharacterEntry(), &cx, &cy); }) && entry)
+                m_client.Click(cx, cy);
+            if (Road::PlayEnabled(m_client, std::chrono::seconds(2)))
+                m_client.Press(SDLK_RETURN);
+        }
     };
     const int32_t keys[] = {SDLK_TAB, SDLK_1,      SDLK_2,        SDLK_3,      SDLK_4,      SDLK_5,
                             SDLK_6,   SDLK_t,      SDLK_i,        SDLK_h,      SDLK_m,      SDLK_f,

@@ -64,11 +64,13 @@ bool CharacterListShown(CClient& client) {
     });
 }
 
-bool PlayEnabled(CClient& client) {
-    return client.Until([] {
-        const FrameId play = FrameGetChild(SceneFrame(), CHAR_SELECT_CHILD_PLAY);
-        return play && FrameIsEnabled(play);
-    });
+bool PlayEnabled(CClient& client, std::chrono::milliseconds limit) {
+    return client.Until(
+        [] {
+            const FrameId play = FrameGetChild(SceneFrame(), CHAR_SELECT_CHILD_PLAY);
+            return play && FrameIsEnabled(play);
+        },
+        limit);
 }
 
 bool WorldShown(CClient& client) {

@@ -22,8 +22,8 @@ std::u16string LoginFieldText(int32_t code);
 bool LogIn(CClient& client, const std::string& email, const std::string& password);
 bool CharacterListShown(CClient& client);
 // The one character is picked and Play, which takes the Enter key, is
-// enabled.
-bool PlayEnabled(CClient& client);
+// enabled within the limit.
+bool PlayEnabled(CClient& client, std::chrono::milliseconds limit = std::chrono::seconds(30));
 // The game's scene is up.
 bool WorldShown(CClient& client);
 
