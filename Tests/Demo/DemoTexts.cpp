@@ -776,7 +776,7 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {191364, u"%str1% is not open to your %str2% yet."},
         {191811, u"Your squad's leader: %str1%"},
         {191812, u"You lead this squad."},
-        {191814, u"Leave Squad"},
+        {191814, u"Leave"},
         {191815, u"Step Down"},
         {192444, u"Opens at %str1%"},
         {192867, u"%str1%"},
