@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "Engine/Gr/GrDeviceObjects.h"
@@ -636,9 +638,15 @@ TEST_F(GrCloudF, ACloudLetGoKeepsWhatItsRunningStepReads) {
     if (allBusy) {
         EXPECT_FALSE(data->flags & GR_CLOUD_DATA_ADVANCED) << "the step has not run yet";
     }
+    // Letting go waits for the step, so the workers are freed from aside
+    // once the wait has begun (or is about to).
+    std::thread freer([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        s_workersFreed = true;
+    });
     m_clouds.clear();
     cloud->Release();
-    s_workersFreed = true;
+    freer.join();
     JmGroupWait(busy);
     // The block is freed only at the next sync: the finished step is seen here.
     GrCloudRenderWait(data);
