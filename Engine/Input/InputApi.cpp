@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Input/InputJoy.h"
+#include "Kits/Window/Window.h"
 
 #include <SDL.h>
 
@@ -390,6 +391,9 @@ int InputPumpMessage(bool* quit) {
     SDL_Event event;
     if (!SDL_PollEvent(&event))
         return 0;
+    // The tool panels' and dialogs' windows take their own events.
+    if (WindowDispatchOwnEvent(event))
+        return 1;
     if (event.type == SDL_QUIT) {
         if (quit)
             *quit = true;

@@ -1417,6 +1417,9 @@ void QuitVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (!SDL_WasInit(0))
         SDL_Quit();
+    // SDL keeps its error text per thread (a tool window's unsupported call
+    // sets it); the calling thread is not SDL's, so nothing else frees it.
+    SDL_TLSCleanup();
 }
 
 namespace {

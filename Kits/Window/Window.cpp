@@ -1315,6 +1315,36 @@ int WindowPumpMessages(uint32_t wait) {
     return 1;
 }
 
+bool WindowDispatchOwnEvent(const SDL_Event& event) {
+    if (!s_videoReady)
+        return false;
+    uint32_t windowId = 0;
+    switch (event.type) {
+        case SDL_WINDOWEVENT: windowId = event.window.windowID; break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: windowId = event.key.windowID; break;
+        case SDL_TEXTINPUT: windowId = event.text.windowID; break;
+        case SDL_TEXTEDITING: windowId = event.edit.windowID; break;
+        case SDL_MOUSEMOTION: windowId = event.motion.windowID; break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: windowId = event.button.windowID; break;
+        case SDL_MOUSEWHEEL: windowId = event.wheel.windowID; break;
+        default: {
+            // The layer's own posted messages and timer ticks.
+            const bool own = event.type >= SDL_USEREVENT && s_timerEvent &&
+                             (event.type == s_timerEvent || event.type == s_postEvent ||
+                              event.type == s_threadTimerEvent);
+            if (own)
+                DispatchEvent(event);
+            return own;
+        }
+    }
+    if (!FindRecordById(windowId))
+        return false;
+    DispatchEvent(event);
+    return true;
+}
+
 uint32_t WindowGetCurrentDialog() {
     return s_currentDialog;
 }

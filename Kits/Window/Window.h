@@ -9,6 +9,8 @@
 
 #include "Core/Basics/Types.h"
 
+union SDL_Event;
+
 struct InputRecord;
 struct WindowMsg;
 class CWindow;
@@ -203,6 +205,11 @@ private:
 // OnIdle and then returns at once (wait 0) or blocks for the next message.
 // Returns 0 when no window exists, else 1.
 int WindowPumpMessages(uint32_t wait);
+
+// An event taken by another pump (the game's input) that belongs to one of
+// this layer's windows or timers: dispatched as WindowPumpMessages would,
+// and true. False for any other event, which stays the caller's.
+bool WindowDispatchOwnEvent(const SDL_Event& event);
 
 // The SDL window id of the last created window that still exists, else 0.
 uint32_t WindowGetCurrentDialog();

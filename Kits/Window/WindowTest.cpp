@@ -491,6 +491,55 @@ TEST_F(WindowTest, EventsBecomeWindowMessages) {
     EXPECT_EQ(44, WindowPointParamY(s_seen[6].lParam));
 }
 
+// Another pump (the game's input) hands over what is the layer's: its
+// windows' events and its posted messages; the rest stays with the caller.
+TEST_F(WindowTest, AnotherPumpHandsOverOnlyTheLayersEvents) {
+    CTestWindow window;
+    Drain(window);
+    s_seen.clear();
+    const uint32_t id = window.GetWindow();
+    struct Case {
+        const char* name;
+        SDL_Event event;
+        bool taken;
+    };
+    std::vector<Case> cases;
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.windowID = id;
+    event.button.button = SDL_BUTTON_LEFT;
+    cases.push_back({"a click in the window", event, true});
+    event.button.windowID = id + 1000;
+    cases.push_back({"a click in another window", event, false});
+    event = SDL_Event{};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = id;
+    event.key.keysym.scancode = SDL_SCANCODE_A;
+    cases.push_back({"a key of the window", event, true});
+    event = SDL_Event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_EXPOSED;
+    event.window.windowID = id;
+    cases.push_back({"the window shown", event, true});
+    event = SDL_Event{};
+    event.type = SDL_QUIT;
+    cases.push_back({"the quit request", event, false});
+    const uint32_t paints = window.paints;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.taken, WindowDispatchOwnEvent(c.event)) << c.name;
+    EXPECT_EQ(paints + 1, window.paints);
+    ASSERT_EQ(2u, s_seen.size());
+    EXPECT_EQ(WINDOW_MSG_LBUTTONDOWN, s_seen[0].message);
+    EXPECT_EQ(WINDOW_MSG_KEYDOWN, s_seen[1].message);
+    // A posted message is the layer's as well.
+    window.PostMessage(WINDOW_MSG_SYSCOMMAND, 0xF060, 0);
+    SDL_Event posted{};
+    ASSERT_EQ(1, SDL_PollEvent(&posted));
+    EXPECT_TRUE(WindowDispatchOwnEvent(posted));
+    ASSERT_EQ(3u, s_seen.size());
+    EXPECT_EQ(WINDOW_MSG_SYSCOMMAND, s_seen[2].message);
+}
+
 TEST_F(WindowTest, TheKeyMenuCommandIsSwallowed) {
     CTestWindow window;
     Drain(window);

@@ -27,6 +27,7 @@
 #include "Game/Char/Alert.h"
 #include "Game/Char/CharCreateContext.h"
 #include "Game/Param/Param.h"
+#include "Engine/Map/MapPerfTool.h"
 #include "Engine/Map/MapWorld.h"
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/AgentView/AvChar.h"
@@ -2677,6 +2678,64 @@ TEST_F(CRoadTest, EscOpensTheGameMenuWhoseLogOutLeadsToTheLoginPageForAnotherLog
     ASSERT_TRUE(PlayEnabled());
     m_client.Press(SDLK_RETURN);
     EXPECT_TRUE(Road::WorldShown(m_client)) << "the character did not enter the world again";
+}
+
+// The SDL window of that title, other than the client's own; null when none.
+SDL_Window* WindowTitled(const char* title) {
+    for (uint32_t id = 1; id < 64; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id); window && strcmp(SDL_GetWindowTitle(window), title) == 0)
+            return window;
+    return nullptr;
+}
+
+// The pixels of the window's surface unlike its first one: 0 for a window
+// that was never painted.
+size_t PaintedPixels(SDL_Window* window) {
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface || surface->format->BytesPerPixel != 4)
+        return 0;
+    size_t unlike = 0;
+    const uint32_t first = *static_cast<const uint32_t*>(surface->pixels);
+    for (int32_t y = 0; y < surface->h; ++y) {
+        const uint32_t* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+        for (int32_t x = 0; x < surface->w; ++x)
+            unlike += row[x] != first;
+    }
+    return unlike;
+}
+
+// Alt+Shift+P, the performance overlay's key, opens the map performance
+// tool in a window of its own, which the client's pump keeps painted.
+TEST_F(CRoadTest, ThePerformanceKeyOpensTheMapPerformanceToolsWindow) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    SDL_SetModState(static_cast<SDL_Keymod>(KMOD_LALT | KMOD_LSHIFT));
+    m_client.Press(SDLK_p);
+    m_client.OnClient([] {});
+    SDL_SetModState(KMOD_NONE);
+    ASSERT_TRUE(m_client.Until([] { return MapPerfIsEnabled() != 0; })) << "the tool did not open";
+    EXPECT_TRUE(m_client.Until([] { return PaintedPixels(WindowTitled("MapPerfTool")) > 1000; }))
+        << "the tool's window was never painted";
+    // Its window closed closes the tool, and the key opens it again.
+    m_client.OnClient([] {
+        SDL_Event close = {};
+        close.type = SDL_WINDOWEVENT;
+        close.window.event = SDL_WINDOWEVENT_CLOSE;
+        close.window.windowID = SDL_GetWindowID(WindowTitled("MapPerfTool"));
+        SDL_PushEvent(&close);
+    });
+    EXPECT_TRUE(m_client.Until([] { return WindowTitled("MapPerfTool") == nullptr; })) << "the tool's window stayed";
+    EXPECT_TRUE(m_client.Until([] { return MapPerfIsEnabled() == 0; })) << "the tool stayed open";
+    SDL_SetModState(static_cast<SDL_Keymod>(KMOD_LALT | KMOD_LSHIFT));
+    m_client.Press(SDLK_p);
+    m_client.OnClient([] {});
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_TRUE(m_client.Until([] { return PaintedPixels(WindowTitled("MapPerfTool")) > 1000; }))
+        << "the tool's window did not come back";
+    m_client.OnClient([] { MapPerfSetEnabled(0); });
 }
 
 // On the character list the tray's contacts button opens the contacts
