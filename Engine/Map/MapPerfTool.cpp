@@ -178,6 +178,8 @@ void CMapPerfTool::BuildPanel() {
     // Before the controls, so that the window keeps its place and fits
     // its size to them.
     PanelLoadPrefs(f->GetPanel(), u"mapPerfTool");
+    // One column, so that the rows stack rather than share the panel's top.
+    f->BeginColumn();
     const auto changed = [](void* user, const char*, int) {
         auto* tool = static_cast<CMapPerfTool*>(user);
         tool->UpdateMask();
@@ -217,6 +219,7 @@ void CMapPerfTool::BuildPanel() {
         f->AddDropList(u"Metric", PERF_COUNTERS, entries.data(), &row.counter, 0, changed, this);
         f->End();
     }
+    f->End();
 }
 
 void CMapPerfTool::Reset() {

@@ -236,12 +236,12 @@ TEST_F(MapPerfToolTest, ThePanelHoldsTheToolsControlsAndClosesIt) {
     auto* window = dynamic_cast<NPanel::CWindow*>(form->GetPanel());
     ASSERT_NE(window, nullptr);
     EXPECT_STREQ(window->GetTitle(), "MapPerfTool");
-    std::vector<std::string> expected = {"High Setting_lbl_0", "High Setting_chk_1", "Play Fullscreen_btn_2",
-                                         "_canvas_3", "_row_4", "(Rec)_btn_5", "(RecControl)_btn_6",
-                                         "[Stop]_btn_7", "<Play>_btn_8", "=Pause=_btn_9", "_row_10",
-                                         "^Make Control^_btn_11", "Clear Control_btn_12", "Load Test..._btn_13",
-                                         "Save Test..._btn_14"};
-    int n = 15;
+    std::vector<std::string> expected = {"_col_0", "High Setting_lbl_1", "High Setting_chk_2",
+                                         "Play Fullscreen_btn_3", "_canvas_4", "_row_5", "(Rec)_btn_6",
+                                         "(RecControl)_btn_7", "[Stop]_btn_8", "<Play>_btn_9", "=Pause=_btn_10",
+                                         "_row_11", "^Make Control^_btn_12", "Clear Control_btn_13",
+                                         "Load Test..._btn_14", "Save Test..._btn_15"};
+    int n = 16;
     for (int row = 0; row < 4; ++row) {
         for (const char* name : {"_gap_", "_row_", "Visible_lbl_", "Visible_chk_", "Current_lbl_", "Current_clr_",
                                  "Control_lbl_", "Control_clr_", "Metric_lbl_", "Metric_drp_"})
@@ -254,6 +254,17 @@ TEST_F(MapPerfToolTest, ThePanelHoldsTheToolsControlsAndClosesIt) {
     EXPECT_FALSE(PnFormTest::Choose(metric, 17));  // 17 metrics
     ASSERT_NE(tool.GetCanvas(), nullptr);
     EXPECT_EQ(PnFormTest::Find(Form(), nullptr, "canvas")->GetPlacement().y1, 400u);
+    // The controls stack: each part of the form starts below the one before.
+    window->Layout();
+    int32_t below = -1;
+    for (const auto& [label, kind] : std::vector<std::pair<const wchar*, const char*>>{
+             {u"High Setting", "chk"}, {u"Play Fullscreen", "btn"}, {nullptr, "canvas"}, {u"(Rec)", "btn"},
+             {u"^Make Control^", "btn"}, {u"Visible", "chk"}}) {
+        NPanel::CControl* control = PnFormTest::Find(Form(), label, kind);
+        ASSERT_NE(control, nullptr) << kind;
+        EXPECT_GE(control->GetRootOffset().y, below) << kind;
+        below = control->GetRootOffset().y + control->GetSize().cy;
+    }
 
     Fly(10);
     PanelClose(form->GetPanel());

@@ -60,6 +60,8 @@ CAvTweaker::CAvTweaker(CContext* context) : m_context(context) {
             TokenToStringW(aim.joints[i], m_joints[i], AV_TWEAKER_JOINT_CHARS);
 
     m_form = PnFormCreate(u"AgentView Tweaker", nullptr, nullptr, nullptr);
+    // One column, so that the rows stack rather than share the panel's top.
+    m_form->BeginColumn();
     m_form->BeginRollOut(u"Animation");
     BuildAnimation();
     m_form->End();
@@ -71,6 +73,7 @@ CAvTweaker::CAvTweaker(CContext* context) : m_context(context) {
     m_form->End();
     m_form->BeginRollOut(u"IK");
     BuildIk();
+    m_form->End();
     m_form->End();
     if (s_stored.valid) {
         m_form->SetRollOutStates(s_stored.rollOuts);

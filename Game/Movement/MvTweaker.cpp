@@ -28,6 +28,8 @@ void CTweaker::Toggle() {
     m_throttling = t.throttling ? 1 : 0;
     m_throttlingMs = static_cast<float>(t.throttlingMs);
     m_deadZone = t.gamepadDeadZone;
+    // One column, so that the rows stack rather than share the panel's top.
+    m_form->BeginColumn();
     m_form->AddLabel(u"Dueling mode ");
     m_form->AddSlider(u"Stop distance", 0, 200, &m_stopDistance, OnChange, this);
     m_form->AddSlider(u"Stop angle", 0, 180, &m_stopAngle, OnChange, this);
@@ -38,6 +40,7 @@ void CTweaker::Toggle() {
     m_form->AddSlider(u"Time (ms)", 0, 1000, &m_throttlingMs, OnChange, this);
     m_form->AddLabel(u"Gamepad");
     m_form->AddSlider(u"DeadZone", 0, 0.9f, &m_deadZone, OnChange, this);
+    m_form->End();
 }
 
 void CTweaker::Close() {

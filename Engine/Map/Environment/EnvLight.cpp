@@ -213,12 +213,15 @@ void CEnvLight::OpenToolPanel() {
         return;
     // The window layer knows no graphics window as an owner: a window of its own.
     m_panel = PnFormCreate(u"Character lighting", nullptr, nullptr, nullptr);
+    // One column, so that the rows stack rather than share the panel's top.
+    m_panel->BeginColumn();
     m_panel->AddLabel(u"Curves");
     m_panel->AddSlider(u"A", 0, 1, &m_balance[0], PanelChanged, this);
     m_panel->AddSlider(u"B", 0, 1, &m_balance[1], PanelChanged, this);
     m_panel->AddSlider(u"C", 0, 1, &m_balance[2], PanelChanged, this);
     for (wchar* text : m_panelTexts)
         m_panel->AddEdit(ENV_PANEL_TEXTS, PANEL_TEXT_CHARS, text, NPanel::PANEL_EDIT_READ_ONLY, nullptr, nullptr);
+    m_panel->End();
     RefreshPanel(0, true);
 }
 

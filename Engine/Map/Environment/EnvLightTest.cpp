@@ -203,10 +203,10 @@ TEST_F(EnvLightTest, TheToolPanelShowsTheStatusAndStoresOverridesFromItsSliders)
     EXPECT_EQ(m_light.ToolPanel(), form);
     CRefObject* panel = form->GetPanel();
     EXPECT_EQ(PnFormTest::Names(panel),
-              (std::vector<std::string>{"Curves_lbl_0", "A_sld_1", "B_sld_2", "C_sld_3", "charLighting_lbl_4",
-                                        "charLighting_edt_5", "charLighting_lbl_6", "charLighting_edt_7",
-                                        "charLighting_lbl_8", "charLighting_edt_9", "charLighting_lbl_10",
-                                        "charLighting_edt_11"}));
+              (std::vector<std::string>{"_col_0", "Curves_lbl_1", "A_sld_2", "B_sld_3", "C_sld_4",
+                                        "charLighting_lbl_5", "charLighting_edt_6", "charLighting_lbl_7",
+                                        "charLighting_edt_8", "charLighting_lbl_9", "charLighting_edt_10",
+                                        "charLighting_lbl_11", "charLighting_edt_12"}));
     const std::vector<NPanel::CControl*> texts = PnFormTest::FindAll(panel, u"charLighting", "edt");
     ASSERT_EQ(texts.size(), 4u);
     const auto shown = [&](uint32_t line) {
