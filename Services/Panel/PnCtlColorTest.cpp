@@ -54,6 +54,27 @@ TEST(PanelColorTest, HexconeHsvConvertsBothWays) {
     ColorHsvToRgb(wrap, rgb);
     EXPECT_FLOAT_NEAR(rgb[0], 1.0f);
     EXPECT_FLOAT_NEAR(rgb[1], 0.0f);
+    EXPECT_FLOAT_NEAR(rgb[2], 0.0f);
+}
+
+// Each sixth of the hue circle takes its own order of v, p, q and t (here a
+// quarter into each sixth, so that q and t differ), and the inverse finds
+// the hue again.
+TEST(PanelColorTest, EachSectorOfTheHueCircleOrdersItsChannels) {
+    // v 0.8, s 0.5, f 0.25: p 0.4, q 0.7, t 0.5.
+    const float expected[6][3] = {{0.8f, 0.5f, 0.4f}, {0.7f, 0.8f, 0.4f}, {0.4f, 0.8f, 0.5f},
+                                  {0.4f, 0.7f, 0.8f}, {0.5f, 0.4f, 0.8f}, {0.8f, 0.4f, 0.7f}};
+    for (int sector = 0; sector < 6; ++sector) {
+        const float hsv[3] = {(static_cast<float>(sector) + 0.25f) / 6, 0.5f, 0.8f};
+        float rgb[3] = {-1, -1, -1};
+        ColorHsvToRgb(hsv, rgb);
+        float back[3];
+        ColorRgbToHsv(rgb, back);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(rgb[i], expected[sector][i], 1e-5f) << sector << " " << i;
+            EXPECT_NEAR(back[i], hsv[i], 1e-5f) << sector << " " << i;
+        }
+    }
 }
 
 class ColorPickTest : public testing::Test {
@@ -144,6 +165,137 @@ TEST_F(ColorPickTest, DraggingClampsToTheFieldAndBrightnessModeEndsInGrey) {
     for (int x = 0; x < 256; x += 17)
         EXPECT_EQ(px[255 * 256 + x] & 0xFFFFFF, grey * 0x010101u) << x;
     EXPECT_NE(px[0] & 0xFFFFFF, px[128] & 0xFFFFFF);  // the top row runs through the hues
+}
+
+// The bar sets the mode's channel from the pointer's height, clamped to the
+// bar, the field's picture following; moves tell 0 and the release 1.
+TEST_F(ColorPickTest, TheBarSetsTheModesChannelAndTheFieldFollows) {
+    uint8_t bytes[4] = {0, 0, 255, 255};  // red
+    CColorPick* pick = Make(bytes, false);
+    const auto topRight = [&] {
+        return reinterpret_cast<const uint32_t*>(pick->GetFieldImage()->pixels)[255] & 0xFFFFFF;
+    };
+    EXPECT_EQ(topRight(), 0xFF0000u);
+    m_calls.seen.clear();
+    // Hue mode: 170 of 255 down the bar is a third round, green; the press
+    // may fall beside the bar.
+    m_root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{270, 5 + 170});
+    EXPECT_NEAR(pick->GetChannel(COLOR_HUE), 1.0f / 3, 1e-5f);
+    EXPECT_EQ(bytes[1], 255);
+    EXPECT_EQ(bytes[2], 0);
+    EXPECT_EQ(topRight(), 0x00FF00u);
+    m_root.OnMouseMove(0, Point{285, 600});  // past the bottom: hue 0, red
+    EXPECT_EQ(bytes[0], 0);
+    EXPECT_EQ(bytes[1], 0);
+    EXPECT_EQ(bytes[2], 255);
+    EXPECT_EQ(topRight(), 0xFF0000u);
+    m_root.OnMouseMove(0, Point{285, -40});  // past the top: hue 1, red again
+    EXPECT_FLOAT_NEAR(pick->GetChannel(COLOR_HUE), 1.0f);
+    EXPECT_EQ(bytes[0], 0);
+    EXPECT_EQ(bytes[2], 255);
+    m_root.OnMouseUp(PANEL_BUTTON_LEFT, 0, Point{285, -40});
+    EXPECT_EQ(m_calls.seen, (std::vector<int>{0, 0, 0, 1}));
+
+    // Brightness mode: the bar halves the brightness, red stays red.
+    Type(pick->GetField(COLOR_BRIGHTNESS), u"100");
+    CControl* button = pick->GetModeButton(COLOR_BRIGHTNESS);
+    const Point at{button->GetPosition().x + 2, button->GetPosition().y + 2};
+    m_root.OnMouseDown(PANEL_BUTTON_LEFT, 0, at);
+    m_root.OnMouseUp(PANEL_BUTTON_LEFT, 0, at);
+    m_root.FlushNotifies();
+    ASSERT_EQ(pick->GetMode(), COLOR_BRIGHTNESS);
+    m_root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{285, 5 + 128});
+    m_root.OnMouseUp(PANEL_BUTTON_LEFT, 0, Point{285, 5 + 128});
+    EXPECT_NEAR(pick->GetChannel(COLOR_BRIGHTNESS), 127.0f / 255, 1e-5f);
+    EXPECT_NEAR(bytes[2], 127, 1);  // floor(v * 255) of a float
+    EXPECT_EQ(bytes[1], 0);
+
+    // Red mode: the bar sets red itself.
+    button = pick->GetModeButton(COLOR_RED);
+    const Point red{button->GetPosition().x + 2, button->GetPosition().y + 2};
+    m_root.OnMouseDown(PANEL_BUTTON_LEFT, 0, red);
+    m_root.OnMouseUp(PANEL_BUTTON_LEFT, 0, red);
+    m_root.FlushNotifies();
+    ASSERT_EQ(pick->GetMode(), COLOR_RED);
+    m_root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{285, 5 + 55});
+    m_root.OnMouseUp(PANEL_BUTTON_LEFT, 0, Point{285, 5 + 55});
+    EXPECT_NEAR(bytes[2], 200, 1);
+}
+
+// In the saturation mode the field picks hue and brightness, and the bar's
+// picture (saturations of that hue) follows.
+TEST_F(ColorPickTest, TheFieldOfTheSaturationModeRedrawsTheBar) {
+    uint8_t bytes[4] = {0, 0, 255, 255};
+    CColorPick* pick = Make(bytes, false);
+    CControl* button = pick->GetModeButton(COLOR_SATURATION);
+    const Point at{button->GetPosition().x + 2, button->GetPosition().y + 2};
+    m_root.OnMouseDown(PANEL_BUTTON_LEFT, 0, at);
+    m_root.OnMouseUp(PANEL_BUTTON_LEFT, 0, at);
+    m_root.FlushNotifies();
+    ASSERT_EQ(pick->GetMode(), COLOR_SATURATION);
+    const auto barTop = [&] { return reinterpret_cast<const uint32_t*>(pick->GetBarImage()->pixels)[0] & 0xFFFFFF; };
+    EXPECT_EQ(barTop(), 0xFF0000u);
+    // x 170 of 255: a third round the hues; the top: full brightness.
+    m_root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{5 + 170, 5});
+    m_root.OnMouseUp(PANEL_BUTTON_LEFT, 0, Point{5 + 170, 5});
+    EXPECT_NEAR(pick->GetChannel(COLOR_HUE), 170.0f / 255, 1e-5f);
+    EXPECT_EQ(barTop(), 0x0000FFu);
+    EXPECT_EQ(bytes[0], 255);
+}
+
+// The swatch grid's edges: 3 columns and 4 rows of 16 from (320, 184); a
+// left click takes the swatch's colour, channel by channel, and redraws the
+// field.
+TEST_F(ColorPickTest, TheSwatchGridTakesClicksOnlyInsideItsCells) {
+    uint8_t bytes[4] = {0, 0, 255, 255};
+    CColorPick* pick = Make(bytes, false);
+    uint32_t* swatches = ColorPickSwatches();
+    const uint32_t saved0 = swatches[0], saved11 = swatches[11];
+    swatches[0] = 0xFF123456u;
+    swatches[11] = 0xFF00FF00u;
+    // The bound colour as 0xRRGGBB.
+    const auto bound = [&] { return static_cast<uint32_t>(bytes[2]) << 16 | bytes[1] << 8 | bytes[0]; };
+    struct Case {
+        Point at;
+        uint32_t colour;  // the bound colour after the click
+    };
+    // The first click takes the colour and redraws the field at once: its
+    // top right is the pure hue.
+    m_root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{320, 184});
+    m_root.OnMouseUp(PANEL_BUTTON_LEFT, 0, Point{320, 184});
+    EXPECT_NEAR(pick->GetChannel(COLOR_RED), 0x12 / 255.0f, 1e-6f);
+    EXPECT_NEAR(pick->GetChannel(COLOR_GREEN), 0x34 / 255.0f, 1e-6f);
+    EXPECT_NEAR(pick->GetChannel(COLOR_BLUE), 0x56 / 255.0f, 1e-6f);
+    float hsv[3];
+    const float rgb[3] = {0x12 / 255.0f, 0x34 / 255.0f, 0x56 / 255.0f};
+    ColorRgbToHsv(rgb, hsv);
+    const float pure[3] = {hsv[0], 1, 1};
+    float top[3];
+    ColorHsvToRgb(pure, top);
+    const uint32_t expected = (static_cast<uint32_t>(top[0] * 255) << 16) | (static_cast<uint32_t>(top[1] * 255) << 8) |
+                              static_cast<uint32_t>(top[2] * 255);
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(pick->GetFieldImage()->pixels)[255] & 0xFFFFFF, expected);
+    // Clicks beside the grid leave the bound colour as it is.
+    bytes[0] = bytes[1] = 0;
+    bytes[2] = 255;
+    const Case cases[] = {
+        {{319, 190}, 0xFF0000u},       // left of the grid
+        {{320 + 48, 190}, 0xFF0000u},  // right of it
+        {{330, 184 + 64}, 0xFF0000u},  // below it
+        {{330, 183}, 0xFF0000u},       // above it
+        {{320, 184}, 0x123456u},       // the first cell's corner
+        {{320 + 47, 184 + 63}, 0x00FF00u},  // the last cell's corner
+    };
+    for (const Case& c : cases) {
+        m_root.OnMouseDown(PANEL_BUTTON_LEFT, 0, c.at);
+        m_root.OnMouseUp(PANEL_BUTTON_LEFT, 0, c.at);
+        EXPECT_EQ(bound(), c.colour) << c.at.x << "," << c.at.y;
+    }
+    // A right click stores the current colour, green, whole into a cell.
+    m_root.OnMouseDown(PANEL_BUTTON_RIGHT, 0, Point{320 + 3, 184 + 3});
+    EXPECT_EQ(swatches[0], 0xFF00FF00u);
+    swatches[0] = saved0;
+    swatches[11] = saved11;
 }
 
 TEST_F(ColorPickTest, SwatchesAreSharedAndTheEyedropperNeedsAlt) {
