@@ -433,6 +433,40 @@ TEST_F(XmlTest, BuilderWritesIndentedTextWithEscapes) {
                         "<i>-7</i>\n<empty/>\n</r>\n");
 }
 
+// A start or end tag closes an open attribute value first; text may follow
+// a child element and come in pieces (quotes plain outside attributes); a
+// null text or one of length 0 writes nothing.
+TEST_F(XmlTest, BuilderClosesOpenValuesAndTakesTextAfterChildren) {
+    TFArray<uint8_t> out;
+    CXArrayBuilder builder(&out);
+    builder.SetIndentStep(2);
+    builder.ElemBegin("r");
+    builder.ElemBegin("s");
+    builder.AttrBegin("a");
+    builder.Text("1");
+    builder.ElemBegin("c");
+    builder.AttrBegin("b");
+    builder.Text("2");
+    builder.ElemEnd();
+    builder.Text("x&\"");
+    builder.Text(" \"y\"");
+    builder.Text(nullptr);
+    builder.Text("ignored", 0);
+    builder.ElemEnd();  // after text: no indentation before the end tag
+    builder.ElemEnd();
+    EXPECT_EQ(Str(out), "<r>\n  <s a=\"1\">\n    <c b=\"2\"/>\nx&amp;\" \"y\"</s>\n</r>\n");
+    EXPECT_EQ(builder.GetMode(), XBUILDER_CONTENT);
+
+    out.SetCount(0);
+    builder.Reset();
+    builder.SetIndentStep(0);
+    builder.ElemBegin("e");
+    builder.Attr("n", nullptr);
+    builder.ElemEnd();
+    EXPECT_EQ(Str(out), "<e n=\"\"/>\n");
+    EXPECT_EQ(m_log.Size(), 0u);
+}
+
 TEST_F(XmlTest, BuilderGuidBase64AndCopies) {
     TFArray<uint8_t> out;
     CXArrayBuilder builder(&out);
