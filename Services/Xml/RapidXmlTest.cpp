@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <climits>
 #include <cstring>
 #include <random>
@@ -389,6 +391,29 @@ TEST_F(XmlTest, ParserPoolForms) {
         parser.Reset();
         EXPECT_EQ(parser.Alloc(3, false, 0), one) << "Reset starts the first chunk again";
     }
+}
+
+// A new chunk holds the growth size unless the request is larger; the
+// request is served from the chunk's free bytes while they suffice, also
+// exactly; an alignment whose padding exceeds them starts a new chunk.
+TEST_F(XmlTest, PoolChunksGrowByTheGrowthSize) {
+    CXParser parser(64, 256);
+    auto at = [&](uint32_t bytes, uint32_t alignment = 1) {
+        return reinterpret_cast<uintptr_t>(parser.Alloc(bytes, false, alignment));
+    };
+    at(1000);  // a chunk of its own size, used up
+    const uintptr_t chunk = at(1);
+    EXPECT_EQ(at(1), chunk + 1);
+    EXPECT_EQ(at(238), chunk + 2);
+    EXPECT_EQ(at(16), chunk + 240) << "the last 16 bytes of the chunk";
+    const uintptr_t next = at(1);
+    EXPECT_NE(next, chunk + 256);
+    at(240);  // 15 bytes left before next + 256
+    const uintptr_t end = next + 256;
+    const uintptr_t alignment = std::max<uintptr_t>(32, 2 * (end & -end));
+    const uintptr_t aligned = at(1, static_cast<uint32_t>(alignment));
+    EXPECT_EQ(aligned % alignment, 0u);
+    EXPECT_TRUE(aligned < next || aligned >= end) << "padding beyond the chunk's end";
 }
 
 TEST(XmlDeathTest, CallerMemoryMustExceedTheHeader) {
