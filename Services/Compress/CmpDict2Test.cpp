@@ -398,6 +398,21 @@ TEST_F(CmpDict2Test, CorruptStreamsFailAndStayFailed) {
              w.Put(codes[289]);
              return Finish(w);
          }},
+        {"literal/length symbol 285, the first beyond the match table", 10,
+         [] {
+             CStreamWriter w;
+             w.Header(3);
+             std::vector<uint8_t> lengths(286, 0);
+             lengths[65] = 1;
+             lengths[285] = 1;
+             w.Lengths(lengths);
+             w.Lengths({});
+             w.Units(0);
+             const std::vector<Code> codes = CanonicalCodes(lengths);
+             w.Put(codes[65]);
+             w.Put(codes[285]);
+             return Finish(w);
+         }},
         {"distance code 30", 10,
          [] {
              CStreamWriter w;
