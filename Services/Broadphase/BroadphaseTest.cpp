@@ -188,6 +188,36 @@ TEST_P(BroadphaseBoth, MovingAcrossABoxEntersThenLeaves) {
     bp->Release();
 }
 
+// A query whose edge jumps past every box's edges on one axis walks to the
+// list's end: every box leaves, the one nearest the end too.
+TEST_P(BroadphaseBoth, AnEdgeJumpingPastEveryBoxReportsEachLeaving) {
+    IBroadphase* bp = Create(GetParam());
+    AddBoxes(bp, {{1, {100, 0, 110, 10}}, {2, {120, 0, 130, 10}}});
+    Recorder rec;
+    IBroadphaseQuery* query = bp->CreateQuery(&rec);
+    struct Case {
+        RectF from;
+        RectF to;
+    } cases[] = {
+        {{0, 0, 200, 10}, {0, 0, 50, 10}},      // the maximum below every box
+        {{0, 0, 200, 10}, {150, 0, 200, 10}},   // the minimum above every box
+        {{90, -50, 140, 50}, {90, -50, 140, -20}},
+        {{90, -50, 140, 50}, {90, 20, 140, 50}},
+    };
+    for (const Case& c : cases) {
+        query->SetRect(c.from);
+        rec.Take();
+        query->SetRect(c.to);
+        Events events = rec.Take();
+        std::sort(events.begin(), events.end());
+        EXPECT_EQ(events, (Events{"-1", "-2"})) << static_cast<int>(&c - cases);
+        query->SetRect(c.from);
+        rec.Take();
+    }
+    query->Release();
+    bp->Release();
+}
+
 TEST_P(BroadphaseBoth, SaveGivesExactBlockReadByEitherKind) {
     std::map<uint32_t, RectF> boxes = {{3, {0, 0, 1, 1}}, {9, {0.5f, -2, 4, 0}}, {4, {0, 0, 1, 1}}};
     IBroadphase* bp = Create(GetParam());

@@ -398,6 +398,21 @@ TEST_F(CmpDict2Test, CorruptStreamsFailAndStayFailed) {
              w.Put(codes[289]);
              return Finish(w);
          }},
+        {"literal/length symbol 285, the first beyond the match table", 10,
+         [] {
+             CStreamWriter w;
+             w.Header(3);
+             std::vector<uint8_t> lengths(286, 0);
+             lengths[65] = 1;
+             lengths[285] = 1;
+             w.Lengths(lengths);
+             w.Lengths({});
+             w.Units(0);
+             const std::vector<Code> codes = CanonicalCodes(lengths);
+             w.Put(codes[65]);
+             w.Put(codes[285]);
+             return Finish(w);
+         }},
         {"distance code 30", 10,
          [] {
              CStreamWriter w;
@@ -477,6 +492,61 @@ TEST_F(CmpDict2Test, BitsThatBeginNoCodeGiveSymbol0AndTakeNone) {
     w.Units(0);
     const Bytes empty = w.Finish();
     ExpectRoundTrip(Bytes(70000, 0), empty, Fixed(1), RandomSteps(5, 300, 70000));
+}
+
+TEST_F(CmpDict2Test, FiveHundredAndTwelveLongCodesAreAllowed) {
+    // One 1-bit code and 512 codes of 10 bits: a complete code at the limit.
+    std::vector<uint8_t> lengths(812, 0);
+    lengths['A'] = 1;
+    for (uint32_t s = 300; s < 812; ++s)
+        lengths[s] = 10;
+    CStreamWriter w;
+    w.Header(3);
+    w.Lengths(lengths);
+    w.Lengths({});
+    w.Units(0);
+    const std::vector<Code> codes = CanonicalCodes(lengths);
+    for (int i = 0; i < 5; ++i)
+        w.Put(codes['A']);
+    const DriveResult r = DecodeWhole(w.Finish(), 5);
+    EXPECT_EQ(r.outcome, OUTCOME_DONE);
+    EXPECT_EQ(r.output, Bytes(5, 'A'));
+}
+
+// The size reached as a block runs out ends the stream there: what follows
+// is left over, not the next block's tables.
+TEST_F(CmpDict2Test, TheSizeReachedAtABlocksEndEndsTheStream) {
+    std::vector<uint8_t> lengths(256, 0);
+    lengths['x'] = 1;
+    lengths['y'] = 1;
+    CStreamWriter w;
+    w.Header(3);
+    w.Lengths(lengths);
+    w.Lengths({});
+    w.Units(0);
+    const std::vector<Code> codes = CanonicalCodes(lengths);
+    for (uint32_t i = 0; i < CMP_BLOCK_UNIT_SYMBOLS; ++i)
+        w.Put(codes['x']);
+    const Bytes stream = w.Finish();
+    const DriveResult r = DecodeWhole(stream, CMP_BLOCK_UNIT_SYMBOLS);
+    EXPECT_EQ(r.outcome, OUTCOME_DONE);
+    EXPECT_EQ(r.output, Bytes(CMP_BLOCK_UNIT_SYMBOLS, 'x'));
+    Bytes tail = stream;
+    tail.insert(tail.end(), 8, 0);
+    EXPECT_EQ(DecodeWhole(tail, CMP_BLOCK_UNIT_SYMBOLS).outcome, OUTCOME_CORRUPT);
+
+    // A call that runs out of input, wherever in the stream, answers 1.
+    std::vector<uint8_t> out(CMP_BLOCK_UNIT_SYMBOLS);
+    for (uint32_t bytes = 0; bytes < stream.size(); ++bytes) {
+        CmpDict2Reset(m_state.get());
+        m_state->totalUncompressedSize = CMP_BLOCK_UNIT_SYMBOLS;
+        m_state->input = stream.data();
+        m_state->inputBytes = bytes;
+        m_state->output = out.data();
+        m_state->outputBytes = static_cast<uint32_t>(out.size());
+        EXPECT_EQ(CmpDict2Decode(m_state.get(), 0), 1) << bytes;
+        EXPECT_FALSE(CmpDict2IsDone(m_state.get())) << bytes;
+    }
 }
 
 TEST_F(CmpDict2Test, AnAlphabetOfOneSymbolWithALengthIsAllowed) {

@@ -207,8 +207,17 @@ TEST_F(PerfProfileTest, DumpOfTwoEventsWithoutMap) {
     EXPECT_EQ(dump.events[1].type, 3u);
     EXPECT_EQ(dump.events[1].value, 0x5678u);  // the low 32 bits
     EXPECT_EQ(dump.events[1].eventNumber, dump.events[0].eventNumber + 1);
-    EXPECT_NE(dump.events[0].stack[0], 0u);
-    EXPECT_NE(dump.events[0].stack[1], 0u);
+    // Each event's stack starts at the capture routine's fixed point, then
+    // the return address into the reporting routine; zeros after the walk.
+    uint32_t fixed[1];
+    PerfStackCapture(1, fixed);
+    const uint32_t report = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&PerfEvent));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(dump.events[i].stack[0], fixed[0]);
+        EXPECT_GT(dump.events[i].stack[1], report);
+        EXPECT_LT(dump.events[i].stack[1], report + 0x1000);
+        EXPECT_EQ(dump.events[i].stack[PERF_STACK_DEPTH - 1], 0u);
+    }
     for (int i = 2; i < 4; ++i)
         EXPECT_EQ(dump.events[i].eventNumber | dump.events[i].type | dump.events[i].stack[0], 0u);
 
@@ -341,7 +350,7 @@ TEST_F(PerfProfileTest, DisabledUntilStarted) {
     PerfEvent(PERF_EVENT_FRAME_END, 0);
     EXPECT_EQ(m_log.Size(), 0u);
     Start(1, 0);
-    EXPECT_TRUE(PerfIsEnabled());
+    EXPECT_EQ(PerfIsEnabled(), 1);
 }
 
 TEST_F(PerfProfileTest, UncreatableFileFails) {
@@ -377,6 +386,12 @@ using PerfProfileDeathTest = PerfProfileTest;
 
 TEST_F(PerfProfileDeathTest, StartNeedsARing) {
     EXPECT_DEATH(PerfStart({0, 0, 1, 2, u"x"}), "settings.ringCapacity");
+}
+
+TEST_F(PerfProfileDeathTest, AnEventTypeOutsideTheTableIsRefused) {
+    Start(2, 0);
+    PerfEvent(PERF_EVENT_MEMORY_RESIZE, 0);
+    EXPECT_DEATH(PerfEvent(PERF_EVENT_TYPES, 0), "type < PERF_EVENT_TYPES");
 }
 
 }  // namespace

@@ -64,6 +64,8 @@ TEST_F(ProfileTest, ParseRulesThroughTheWrittenText) {
         {u"[S]\r\nk=,\r\n", u"[S]\r\nk=\r\n\r\n"},
         {u"[S]\r\nk=v  ", u"[S]\r\nk=v  \r\n\r\n"},
         {u"[S]\r\nkey  ", u"[S]\r\nkey  =\r\n\r\n"},
+        // A key at the very end after a line with a value takes none of it.
+        {u"[S]\r\nk=v\r\nkey", u"[S]\r\nk=v\r\nkey=\r\n\r\n"},
         {u"[ A b ]\r\nk=1\r\n", u"[ A b ]\r\nk=1\r\n\r\n"},
         {u"[Open\r\nk=1", u"[Open]\r\nk=1\r\n\r\n"},
         {u"[End", u"[End]\r\n\r\n"},
@@ -201,6 +203,7 @@ TEST(TextDecodeToWide, MarksAndPlainBytes) {
         {"\xEF\xBB\xBF" "a\xE2\x82", u"\uFEFFa"},  // a sequence cut at the end
         {"\xEF\xBB", u"\uFEFF"},                   // a cut mark: 8-bit text
         {"\xFF", u"\uFEFF"},
+        {"\xFE", u"\uFEFF"},
         {"ab\xE9" "c\x7F", u"\uFEFFabc\x7F"},
         {"", u"\uFEFF"},
         {std::string("a\0b", 3), u"\uFEFFa"},
@@ -216,6 +219,12 @@ TEST(TextDecodeToWide, MarksAndPlainBytes) {
     TStrBuf<wchar> text;
     TextDecodeToWide(nullptr, 0, &text);
     EXPECT_EQ(std::u16string(text.Str()), u"\uFEFF");
+}
+
+TEST_F(ProfileTest, GettersRefuseNullArguments) {
+    EXPECT_DEATH(ProfileGetString(nullptr, u"S", u"k", nullptr, 0), "profile");
+    EXPECT_DEATH(ProfileGetString(m_profile, nullptr, u"k", nullptr, 0), "sectionStr");
+    EXPECT_DEATH(ProfileGetString(m_profile, u"S", nullptr, nullptr, 0), "keyStr");
 }
 
 }  // namespace

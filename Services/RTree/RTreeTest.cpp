@@ -338,4 +338,126 @@ TEST_F(RTreeTest, QueryWalksTreesDeeperThanTheFixedStack) {
     RTreeClear(&m_tree);
 }
 
+// Leaf choice scores the growth of width + height + 2 x depth: a box that
+// widens the first leaf by 3 goes there rather than deepen the second by 2
+// (scored 4); one that widens the first by 5 goes to the second.
+TEST_F(RTreeTest, LeafChoiceWeighsDepthTwice) {
+    // Six entries at x 0 and five at x 1000 split into two leaves along x.
+    std::vector<RTreeItem*> items;
+    for (uintptr_t v = 1; v <= 11; ++v) {
+        const int16_t x = v <= 6 ? 0 : 1000;
+        items.push_back(RTreeInsert(&m_tree, {{x, x, 0, 0, 0, 0}, v}));
+    }
+    ASSERT_EQ(m_tree.root->count, 2u);
+    const RTreeNode* first = items[0]->leaf;
+    const RTreeNode* second = items[10]->leaf;
+    ASSERT_NE(first, second);
+    // Moved in place into the two leaf boxes the probes are scored against.
+    for (RTreeItem* item : items) {
+        const RTreeBox box = item->leaf == first ? RTreeBox{0, 5, 0, 0, 0, 10} : RTreeBox{0, 10, 0, 0, 12, 20};
+        RTreeUpdate(&m_tree, item, box);
+        ASSERT_TRUE(item->leaf == first || item->leaf == second);
+    }
+    struct Case {
+        RTreeBox probe;
+        const RTreeNode* leaf;
+    } cases[] = {
+        {{8, 8, 0, 0, 10, 10}, first},    // 3 against 2 x 2
+        {{10, 10, 0, 0, 10, 10}, second},  // 5 against 2 x 2
+    };
+    for (const Case& c : cases) {
+        RTreeItem* probe = RTreeInsert(&m_tree, {c.probe, 100});
+        EXPECT_EQ(probe->leaf, c.leaf) << static_cast<int>(&c - cases);
+        RTreeRemove(&m_tree, probe);
+    }
+    CheckTree(m_tree);
+}
+
+// A split cuts along the axis whose low and high sides are nearest in
+// number, X before Y before Z on ties: the entries near the low side of that
+// axis make the first leaf.
+TEST_F(RTreeTest, SplitsCutAlongTheMostEvenAxis) {
+    // Per axis, the values (1 to 11) of the entries that lie low on it; an
+    // axis without any lies level (every entry counts as high there).
+    using Set = std::vector<uintptr_t>;
+    struct Case {
+        Set low[3];
+        Set first;  // the entries of the leaf that takes the old one's place
+    } cases[] = {
+        {{{1, 2, 3, 4, 5, 6}, {}, {}}, {1, 2, 3, 4, 5, 6}},
+        {{{}, {1, 2, 3, 4, 5, 6}, {}}, {1, 2, 3, 4, 5, 6}},
+        {{{}, {}, {2, 4, 6, 8, 10, 11}}, {2, 4, 6, 8, 10, 11}},
+        // X and Y tie; Y and Z tie.
+        {{{1, 2, 3, 4, 5, 6}, {5, 6, 7, 8, 9, 10}, {}}, {1, 2, 3, 4, 5, 6}},
+        {{{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5}, {}}, {1, 2, 3, 4, 5, 6}},
+        {{{}, {1, 3, 5, 7, 9, 11}, {1, 2, 3, 4, 5, 6}}, {1, 3, 5, 7, 9, 11}},
+        // 7 against 4 on X is less even than 6 against 5 on Z.
+        {{{1, 2, 3, 4, 5, 6, 7}, {}, {1, 2, 3, 4, 5, 6}}, {1, 2, 3, 4, 5, 6}},
+        // Uneven sides still give six and five, in the order the entries
+        // come (the new one first): a seventh low entry goes to the second
+        // leaf, and once that has six the rest go to the first.
+        {{{1, 2, 3, 4, 5, 6, 7}, {}, {}}, {1, 2, 3, 4, 5, 6}},
+        {{{1, 2, 3, 4}, {}, {}}, {1, 2, 3, 4, 10}},
+    };
+    for (const Case& c : cases) {
+        RTree tree;
+        RTreeInit(&tree, {0, 0, 0}, {100, 100, 100});
+        for (uintptr_t v = 1; v <= 11; ++v) {
+            int16_t at[3];
+            for (int axis = 0; axis < 3; ++axis) {
+                const Set& low = c.low[axis];
+                at[axis] = low.empty() || std::find(low.begin(), low.end(), v) != low.end() ? 0 : 1000;
+            }
+            RTreeInsert(&tree, {{at[0], at[0], at[1], at[1], at[2], at[2]}, v});
+        }
+        Set kept;
+        for (const RTreeSlot& slot : tree.root->child[0]->entry) {
+            if (slot.value)
+                kept.push_back(slot.value);
+        }
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(kept, c.first) << static_cast<int>(&c - cases);
+        RTreeDestroy(&tree);
+    }
+}
+
+// A leaf split beside its siblings puts the new leaf in the parent's first
+// free slot, also one that an emptied leaf left at the front.
+TEST_F(RTreeTest, ASplitFillsTheFirstFreeSlotOfTheParent) {
+    std::vector<RTreeItem*> low;
+    uintptr_t value = 1;
+    for (; value <= 11; ++value) {
+        const int16_t x = value <= 6 ? 0 : 1000;
+        RTreeItem* item = RTreeInsert(&m_tree, {{x, x, 0, 0, 0, 0}, value});
+        if (value <= 6)
+            low.push_back(item);
+    }
+    for (RTreeItem* item : low)
+        RTreeRemove(&m_tree, item);
+    ASSERT_EQ(m_tree.root->count, 1u);
+    ASSERT_EQ(m_tree.root->child[0], nullptr);
+    const RTreeNode* kept = m_tree.root->child[1];
+    while (m_tree.root->count == 1)
+        RTreeInsert(&m_tree, {{1000, 1000, 0, 0, 0, 0}, value++});
+    EXPECT_EQ(m_tree.root->count, 2u);
+    EXPECT_NE(m_tree.root->child[0], nullptr);
+    EXPECT_NE(m_tree.root->child[1], nullptr);
+    EXPECT_NE(m_tree.root->child[1], kept);
+    CheckTree(m_tree);
+}
+
+// An update in place moves the entry: queries find it at its new box only.
+TEST_F(RTreeTest, AnUpdateInPlaceMovesTheEntry) {
+    RTreeItem* item = RTreeInsert(&m_tree, {Cube(0, 10), 7});
+    RTreeUpdate(&m_tree, item, Cube(500, 510));
+    EXPECT_EQ(item->leaf, m_tree.root);
+    EXPECT_TRUE(Query(&m_tree, Cube(0, 10)).empty());
+    EXPECT_EQ(Query(&m_tree, Cube(505, 505)), (std::vector<uintptr_t>{7}));
+    EXPECT_TRUE(SameBox(m_tree.root->box, Cube(500, 510)));
+}
+
+TEST_F(RTreeTest, AnEntryNeedsAValue) {
+    EXPECT_DEATH(RTreeInsert(&m_tree, {Cube(0, 1), 0}), "entry.value");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -20,10 +21,14 @@ protected:
         MemZero(WorldStateGet(), sizeof(WorldStateRecord));
     }
     static std::u16string Write(uint32_t mask) {
+        // Written over what the array held before.
         TFArray<wchar> text;
+        text.AddArray(u"old text", 8);
         WorldStateWrite(mask, &text);
+        const std::u16string written(text.Ptr());
+        EXPECT_EQ(text.Count(), written.size() + 1);
         EXPECT_EQ(text.Ptr()[text.Count() - 1], 0);
-        return std::u16string(text.Ptr());
+        return written;
     }
 };
 
@@ -87,12 +92,42 @@ TEST_F(WorldStateTest, ParsedElementFillsTheRecord) {
     EXPECT_EQ(data.mask, uint32_t(WORLDSTATE_MAP_ID | WORLDSTATE_MAP_FLOOR | WORLDSTATE_CAMERA_FWD |
                                   WORLDSTATE_PLAYER_POS | WORLDSTATE_MAP | WORLDSTATE_MAP_TYPE));
 
+    // A fourth number of a vector is not read into the next field; an id
+    // above the signed range reads whole.
+    ASSERT_TRUE(WorldStateParse(&data, u"<WorldState CameraPos=\"1, 2, 3, 9\" MapId=\"4294967295\"/>"));
+    EXPECT_FLOAT_NEAR(data.cameraPos[2], 3.0f);
+    EXPECT_FLOAT_NEAR(data.cameraFwd[0], 0.0f);
+    EXPECT_EQ(data.mapId, 4294967295u);
+
     // Long texts are cut to their fields.
     const std::u16string longName(400, u'n');
     const std::u16string element = u"<WorldState Map=\"" + longName + u"\" MapName=\"" + longName + u"\"/>";
     ASSERT_TRUE(WorldStateParse(&data, element.c_str()));
     EXPECT_EQ(std::u16string(data.map), longName.substr(0, 259));
     EXPECT_EQ(std::u16string(data.mapName), longName.substr(0, 127));
+}
+
+// Every counter is written but none is read back.
+TEST_F(WorldStateTest, CountersAreNeverReadBack) {
+    const char16_t* const counters[] = {
+        u"BufferCapacity", u"BufferUsed", u"DrawCalls", u"Fps", u"EffectLights", u"ImageMemory",
+        u"Lights", u"Materials", u"OcclusionQueriesOccluded", u"OcclusionQueriesStalled",
+        u"OcclusionQueriesUnoccluded", u"Particles", u"Submodels", u"TextureLoadsPending",
+        u"TextureMemory", u"Triangles", u"VerticesSoftwareTransformed", u"VideoMemoryTotal",
+    };
+    std::u16string element = u"<WorldState";
+    for (const char16_t* name : counters)
+        element += u" " + std::u16string(name) + u"=\"7\"";
+    element += u" MapId=\"3\"/>";
+    WorldStateRecord data;
+    ASSERT_TRUE(WorldStateParse(&data, element.c_str()));
+    EXPECT_EQ(data.mask, uint32_t(WORLDSTATE_MAP_ID));
+    EXPECT_EQ(data.mapId, 3u);
+    WorldStateRecord zero;
+    MemZero(&zero, sizeof(zero));
+    zero.mask = data.mask;
+    zero.mapId = data.mapId;
+    EXPECT_EQ(memcmp(&data, &zero, sizeof(zero)), 0);
 }
 
 TEST_F(WorldStateTest, BadTextLeavesTheRecordZeroed) {
@@ -106,6 +141,11 @@ TEST_F(WorldStateTest, BadTextLeavesTheRecordZeroed) {
         EXPECT_EQ(data.mask, 0u);
         EXPECT_EQ(data.mapId, 0u);
     }
+    // No text at all (an empty clipboard) is no snapshot either.
+    WorldStateRecord none;
+    MemSet(&none, 0xAB, sizeof(none));
+    EXPECT_FALSE(WorldStateParse(&none, nullptr));
+    EXPECT_EQ(none.mask, 0u);
     // Values that are not numbers read as 0, and the field counts as present.
     WorldStateRecord data;
     ASSERT_TRUE(WorldStateParse(&data, u"<X MapId=\"zz\" CameraPos=\"a, b, c\" Unknown=\"1\"/>"));

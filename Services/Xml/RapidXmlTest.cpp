@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <climits>
 #include <cstring>
 #include <random>
@@ -391,6 +393,29 @@ TEST_F(XmlTest, ParserPoolForms) {
     }
 }
 
+// A new chunk holds the growth size unless the request is larger; the
+// request is served from the chunk's free bytes while they suffice, also
+// exactly; an alignment whose padding exceeds them starts a new chunk.
+TEST_F(XmlTest, PoolChunksGrowByTheGrowthSize) {
+    CXParser parser(64, 256);
+    auto at = [&](uint32_t bytes, uint32_t alignment = 1) {
+        return reinterpret_cast<uintptr_t>(parser.Alloc(bytes, false, alignment));
+    };
+    at(1000);  // a chunk of its own size, used up
+    const uintptr_t chunk = at(1);
+    EXPECT_EQ(at(1), chunk + 1);
+    EXPECT_EQ(at(238), chunk + 2);
+    EXPECT_EQ(at(16), chunk + 240) << "the last 16 bytes of the chunk";
+    const uintptr_t next = at(1);
+    EXPECT_NE(next, chunk + 256);
+    at(240);  // 15 bytes left before next + 256
+    const uintptr_t end = next + 256;
+    const uintptr_t alignment = std::max<uintptr_t>(32, 2 * (end & -end));
+    const uintptr_t aligned = at(1, static_cast<uint32_t>(alignment));
+    EXPECT_EQ(aligned % alignment, 0u);
+    EXPECT_TRUE(aligned < next || aligned >= end) << "padding beyond the chunk's end";
+}
+
 TEST(XmlDeathTest, CallerMemoryMustExceedTheHeader) {
     alignas(16) static uint8_t memory[4096];
     ASSERT_LT(XParserHeaderSize(), sizeof(memory));
@@ -431,6 +456,40 @@ TEST_F(XmlTest, BuilderWritesIndentedTextWithEscapes) {
     builder.ElemEnd();
     EXPECT_EQ(Str(out), "<r q=\"&quot;&lt;&amp;>'\" one=\"1\" two=\"-2147483648\">x&lt;y&amp;z>\"\n"
                         "<i>-7</i>\n<empty/>\n</r>\n");
+}
+
+// A start or end tag closes an open attribute value first; text may follow
+// a child element and come in pieces (quotes plain outside attributes); a
+// null text or one of length 0 writes nothing.
+TEST_F(XmlTest, BuilderClosesOpenValuesAndTakesTextAfterChildren) {
+    TFArray<uint8_t> out;
+    CXArrayBuilder builder(&out);
+    builder.SetIndentStep(2);
+    builder.ElemBegin("r");
+    builder.ElemBegin("s");
+    builder.AttrBegin("a");
+    builder.Text("1");
+    builder.ElemBegin("c");
+    builder.AttrBegin("b");
+    builder.Text("2");
+    builder.ElemEnd();
+    builder.Text("x&\"");
+    builder.Text(" \"y\"");
+    builder.Text(nullptr);
+    builder.Text("ignored", 0);
+    builder.ElemEnd();  // after text: no indentation before the end tag
+    builder.ElemEnd();
+    EXPECT_EQ(Str(out), "<r>\n  <s a=\"1\">\n    <c b=\"2\"/>\nx&amp;\" \"y\"</s>\n</r>\n");
+    EXPECT_EQ(builder.GetMode(), XBUILDER_CONTENT);
+
+    out.SetCount(0);
+    builder.Reset();
+    builder.SetIndentStep(0);
+    builder.ElemBegin("e");
+    builder.Attr("n", nullptr);
+    builder.ElemEnd();
+    EXPECT_EQ(Str(out), "<e n=\"\"/>\n");
+    EXPECT_EQ(m_log.Size(), 0u);
 }
 
 TEST_F(XmlTest, BuilderGuidBase64AndCopies) {

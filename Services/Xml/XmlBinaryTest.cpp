@@ -257,6 +257,32 @@ TEST_F(XmlBinaryTest, BadImagesFail) {
     EXPECT_EQ(m_log.Size(), 0u);
 }
 
+// A record must end before the string table, even where the bytes it would
+// take from the table read as valid references (zero: the empty string).
+TEST_F(XmlBinaryTest, RecordsEndBeforeTheTable) {
+    struct Case {
+        const char* what;
+        Bytes image;
+    };
+    const Case cases[] = {
+        {"the name", {'b', 'x', 'm', '2', 0, 0, 15, 0, 0, 0, 0x00, 0, 0, 0, 0, 0}},
+        {"the value", {'b', 'x', 'm', '2', 0, 0, 19, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"an attribute",
+         {'b', 'x', 'm', '2', 0, 0, 16, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        // A table that starts at the end holds no string for the name.
+        {"an empty table", {'b', 'x', 'm', '2', 0, 0, 16, 0, 0, 0, 0x00, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        m_log.Clear();
+        EXPECT_EQ(Parse(c.image), nullptr) << c.what;
+        EXPECT_EQ(m_log.Lines(), std::vector<std::string>{"2:Xml: binary parse error"}) << c.what;
+    }
+    // With the table behind the record the same bytes are a document.
+    CXmlNode* read = Parse({'b', 'x', 'm', '2', 0, 0, 16, 0, 0, 0, 0x00, 0, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(read);
+    EXPECT_EQ(S(read->GetName()), u"");
+}
+
 TEST_F(XmlBinaryTest, NestingIsLimited) {
     for (uint32_t depth : {Xml::XML_MAX_DEPTH, Xml::XML_MAX_DEPTH + 1}) {
         CXmlNode* root = Create(u"n");

@@ -149,6 +149,14 @@ TEST_F(XmlDocTest, TextFailuresAreLoggedWithTheirLine) {
         {"", nullptr},
         {"no element at all", nullptr},
         {"<?foo?><a/>", nullptr},
+        // The first instruction is named exactly "?xml" or "?xml-stylesheet".
+        {"<?abc x?><a/>", nullptr},
+        {"<?xmz x?><a/>", nullptr},
+        {"<?xmlfoo x?><a/>", nullptr},
+        {"<?xml-stylesheez x?><a/>", nullptr},
+        {"<?xml-stylesheetx x?><a/>", nullptr},
+        // An entity longer than any known one.
+        {"<a>&abcdefghij;</a>", "2:Xml: parse error line 1"},
         {"<?xml version='1.0'", nullptr},
     };
     for (const Case& c : cases) {
@@ -173,6 +181,9 @@ TEST_F(XmlDocTest, TextAcceptsWhatTheGrammarAllows) {
         {"<a>x<!--c--></a>", u"x<!--c-->"},
         {"<a><!--c--><b>v</b><!-- d --></a>", u"v"},
         {"<?XML-Stylesheet href='x'?><a>v</a>", u"v"},
+        // Later instructions may end right behind their question mark.
+        {"<?xml version='1.0'?><?pi?><a>v</a>", u"v"},
+        {"<?xml version='1.0'?><??><a>v</a>", u"v"},
         {"<a v='say \"hi\"'/>", nullptr},
         {"<a>< b/ >< /a>", nullptr},
         {"<a>v</ a>", u"v"},

@@ -12,6 +12,7 @@
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrId.h"
 #include "Engine/Gr/GrModel.h"
+#include "Services/PerfProfile/PerfProfile.h"
 #include "Services/SpareList/SpareList.h"
 
 #include <algorithm>
@@ -134,6 +135,7 @@ void DestroyBuffer(Dx9BufferAllocator* allocator, DxBuffer* buffer) {
         DropPlace(node);
     allocator->totalBytes -= buffer->size;
     Dx9UntrackVideoMemory(buffer->trackKey);
+    PerfEvent(PERF_EVENT_DX_BUFFER_FREE, reinterpret_cast<uintptr_t>(buffer->object));
     buffer->object->Release();
     MemDelete(buffer);
 }
@@ -180,6 +182,7 @@ DxBuffer* CreateBuffer(Dx9Context* context, Dx9BufferAllocator* allocator, uint3
         LogPrintf(LOG_ERROR, "DxBuffer (type:%s) (pool:%u) (size:%u)", dynamic ? "dynamic" : "static", pool, size);
         return nullptr;
     }
+    PerfEvent(PERF_EVENT_DX_BUFFER_ALLOC, reinterpret_cast<uintptr_t>(object));
     DxBuffer* buffer = MEM_NEW(MEM_ARENA_DEFAULT, DX9_BUFFER_MEMORY_CATEGORY, DxBuffer)();
     buffer->object = object;
     buffer->pool = pool;

@@ -8,6 +8,7 @@
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrPerf.h"
+#include "Engine/Gr/GrPerfEventTestSupport.h"
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
@@ -114,6 +115,30 @@ TEST_F(Dx9BufferF, ALargeAllocationHasItsOwnBufferUntilItIsFreed) {
     EXPECT_EQ(0u, stats.buffers);
     EXPECT_EQ(0u, stats.bufferBytes);
     EXPECT_EQ(0u, stats.allocatedBytes);
+}
+
+// The hitch profiler hears of every device buffer the allocator makes and
+// releases, with the device object; places inside a pooled buffer are not
+// events.
+TEST_F(Dx9BufferF, TheHitchProfilerHearsOfEachDeviceBufferMadeAndReleased) {
+    using Event = CGrPerfEvents::Event;
+    CGrPerfEvents events;
+    DxBufferAlloc* big = Static(600000);
+    ASSERT_NE(nullptr, big);
+    const uint32_t bigObject = CGrPerfEvents::Low32(Dx9BufferGetObject(big));
+    DxBufferAlloc* small = Static(100);
+    DxBufferAlloc* second = Static(100);
+    ASSERT_NE(nullptr, second);
+    const uint32_t pooled = CGrPerfEvents::Low32(Dx9BufferGetObject(small));
+    EXPECT_EQ(pooled, CGrPerfEvents::Low32(Dx9BufferGetObject(second)));
+    Dx9BufferFree(m_context, big);
+    Dx9BufferFree(m_context, small);
+    Dx9BufferFree(m_context, second);
+    Dx9BufferDestroyAll(m_context);
+    EXPECT_EQ(events.Stop(), (std::vector<Event>{{PERF_EVENT_DX_BUFFER_ALLOC, bigObject},
+                                                 {PERF_EVENT_DX_BUFFER_ALLOC, pooled},
+                                                 {PERF_EVENT_DX_BUFFER_FREE, bigObject},
+                                                 {PERF_EVENT_DX_BUFFER_FREE, pooled}}));
 }
 
 // The video-memory arena holds each buffer the device made, by its size,

@@ -7,6 +7,7 @@
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/Img/ImgScale.h"
+#include "Services/PerfProfile/PerfProfile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -281,6 +282,11 @@ void DropDevice(Dx9Texture* t) {
     }
     Dx9UntrackVideoMemory(t->trackKey);
     t->trackKey = nullptr;
+    // A borrower gives back its reference only; the checker lives on.
+    if (!(t->m_flags & DDI_TEXTURE_BORROWED))
+        PerfEvent(PERF_EVENT_DX_TEXTURE_FREE,
+                  reinterpret_cast<uintptr_t>(t->m_buffer ? static_cast<void*>(t->m_buffer)
+                                                          : static_cast<void*>(t->m_multiSampledRenderTarget)));
     if (t->m_buffer) {
         t->m_buffer->Release();
         t->m_buffer = nullptr;

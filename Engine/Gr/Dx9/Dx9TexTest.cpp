@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/MemStats.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrPerf.h"
+#include "Engine/Gr/GrPerfEventTestSupport.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
@@ -317,6 +318,30 @@ TEST_F(Dx9TexRecordF, TheArenaAndTheTextureCountFollowTheDeviceTextures) {
         Dx9TextureFree(t);
     m_made.clear();
     held(0, 0, 0);
+}
+
+// The hitch profiler hears of each device texture released, with the
+// device object: on a free, and before a reset for a render target, whose
+// new texture is released again on its free. A borrowed checker is not
+// released.
+TEST_F(Dx9TexRecordF, TheHitchProfilerHearsOfEachDeviceTextureReleased) {
+    using Event = CGrPerfEvents::Event;
+    CGrPerfEvents events;
+    Dx9Texture* plain = Make(64, 64, GR_FORMAT_ARGB_8888, 0);
+    Dx9Texture* target = Make(32, 32, GR_FORMAT_ARGB_8888, DDI_TEXTURE_RENDER_TARGET);
+    RecordGetScript().failTextures = 1;
+    Dx9Texture* borrowed = Make(16, 16, GR_FORMAT_ARGB_8888, 0);
+    const uint32_t plainDevice = CGrPerfEvents::Low32(Dx9TextureGetInfo(plain).device);
+    const uint32_t targetBefore = CGrPerfEvents::Low32(Dx9TextureGetInfo(target).device);
+    Reset();
+    const uint32_t targetAfter = CGrPerfEvents::Low32(Dx9TextureGetInfo(target).device);
+    Dx9TextureFree(borrowed);
+    Dx9TextureFree(plain);
+    Dx9TextureFree(target);
+    m_made.clear();
+    EXPECT_EQ(events.Stop(), (std::vector<Event>{{PERF_EVENT_DX_TEXTURE_FREE, targetBefore},
+                                                 {PERF_EVENT_DX_TEXTURE_FREE, plainDevice},
+                                                 {PERF_EVENT_DX_TEXTURE_FREE, targetAfter}}));
 }
 
 TEST_F(Dx9TexRecordF, DepthTexturesComeBackFirstAndLargestFirstAfterAReset) {
