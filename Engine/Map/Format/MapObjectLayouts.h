@@ -485,20 +485,38 @@ inline constexpr PackTypeDef PackMapDecalV8[] = {
 #undef VL_DECAL_ANIMATION
 #undef VL_DECAL_V4
 #undef VL_DECAL_V5
-#define VL_DECAL_ROOT(N)                                                 \
-    inline constexpr PackTypeDef PackMapDecalsV##N[] = {                 \
-        {PACK_DEF_ARRAY, "decals", PackMapDecalV##N, 0, nullptr},        \
-        {PACK_DEF_END, "PackMapDecalsV" #N, nullptr, 8, nullptr},        \
-    };
-VL_DECAL_ROOT(1)
-VL_DECAL_ROOT(2)
-VL_DECAL_ROOT(3)
-VL_DECAL_ROOT(4)
-VL_DECAL_ROOT(5)
-VL_DECAL_ROOT(6)
-VL_DECAL_ROOT(7)
-VL_DECAL_ROOT(8)
-#undef VL_DECAL_ROOT
+inline constexpr PackTypeDef PackMapDecalsV1[] = {
+    {PACK_DEF_ARRAY, "decals", PackMapDecalV1, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalsV1", nullptr, 8, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalsV2[] = {
+    {PACK_DEF_ARRAY, "decals", PackMapDecalV2, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalsV2", nullptr, 8, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalsV3[] = {
+    {PACK_DEF_ARRAY, "decals", PackMapDecalV3, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalsV3", nullptr, 8, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalsV4[] = {
+    {PACK_DEF_ARRAY, "decals", PackMapDecalV4, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalsV4", nullptr, 8, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalsV5[] = {
+    {PACK_DEF_ARRAY, "decals", PackMapDecalV5, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalsV5", nullptr, 8, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalsV6[] = {
+    {PACK_DEF_ARRAY, "decals", PackMapDecalV6, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalsV6", nullptr, 8, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalsV7[] = {
+    {PACK_DEF_ARRAY, "decals", PackMapDecalV7, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalsV7", nullptr, 8, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalsV8[] = {
+    {PACK_DEF_ARRAY, "decals", PackMapDecalV8, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalsV8", nullptr, 8, nullptr},
+};
 
 //----------------------------------------------------------------------------
 // "shad": versions 0 and 1 (version 1 added the shadow camera). "shex":
