@@ -409,12 +409,15 @@ TEST_F(MapFileConversionTest, AnOldTerrainImageChunkSplitsItsPagesIntoRawAndStri
     uint8_t raw0[3] = {1, 2, 3}, packed0[2] = {7, 8};
     PagedImageEmbeddedPageV0Data embedded[1] = {{4, {5, 6}, {3, raw0}, {2, packed0}}};
     const PagedImageEmbeddedPagesV0Data embeddedPages{{1, embedded}};
-    struct __attribute__((packed)) {
+    // A table and embedded pages with empty lists keep them empty.
+    const PagedImageTableV2Data noPages{{0, nullptr}, {0, nullptr}, 0};
+    const PagedImageEmbeddedPagesV0Data noEmbedded{{0, nullptr}};
+    struct __attribute__((packed)) Root {
         const void* tableData;
         const void* pageData;
-    } full{&table, &embeddedPages}, empty{nullptr, nullptr};
+    } full{&table, &embeddedPages}, empty{nullptr, nullptr}, emptyLists{&noPages, &noEmbedded};
 
-    for (const auto* root : {&full, &empty}) {
+    for (const Root* root : {&full, &empty, &emptyLists}) {
         const Bytes file = MapTest::WriteMapFile(
             FileType("mapc"), {{MAP_CHUNK_TERRAIN_IMG, 2, Layout::MapTerrainImgV2, root}});
         NPackFile::CPackFile* pf = MapTest::Parse(file);
@@ -430,6 +433,18 @@ TEST_F(MapFileConversionTest, AnOldTerrainImageChunkSplitsItsPagesIntoRawAndStri
         if (root == &empty) {
             EXPECT_EQ(outTable, nullptr);
             EXPECT_EQ(outPages, nullptr);
+            pf->UnlockChunk(MAP_CHUNK_TERRAIN_IMG);
+            pf->Release();
+            continue;
+        }
+        if (root == &emptyLists) {
+            ASSERT_TRUE(outTable);
+            ASSERT_TRUE(outPages);
+            EXPECT_EQ(outTable->layers.count, 0u);
+            EXPECT_EQ(outTable->rawPages.count, 0u);
+            EXPECT_EQ(outTable->strippedPages.count, 0u);
+            EXPECT_EQ(outPages->rawPages.count, 0u);
+            EXPECT_EQ(outPages->strippedPages.count, 0u);
             pf->UnlockChunk(MAP_CHUNK_TERRAIN_IMG);
             pf->Release();
             continue;
@@ -467,9 +482,11 @@ TEST_F(MapFileConversionTest, AnOldTerrainImageChunkSplitsItsPagesIntoRawAndStri
         ASSERT_EQ(outPages->strippedPages.count, 1u);
         const PagedImageEmbeddedPageV3Data& raw = outPages->rawPages.data[0];
         const PagedImageEmbeddedPageV3Data& stripped = outPages->strippedPages.data[0];
-        EXPECT_EQ(raw.layer, 4u);
-        EXPECT_EQ(stripped.coord[0], 5u);
-        EXPECT_EQ(stripped.coord[1], 6u);
+        for (const PagedImageEmbeddedPageV3Data* page : {&raw, &stripped}) {
+            EXPECT_EQ(page->layer, 4u);
+            EXPECT_EQ(page->coord[0], 5u);
+            EXPECT_EQ(page->coord[1], 6u);
+        }
         ASSERT_EQ(raw.data.count, 3u);
         EXPECT_EQ(raw.data.data[2], 3);
         ASSERT_EQ(stripped.data.count, 2u);

@@ -269,6 +269,8 @@ TEST(MapObjectLayouts, AVersion11ZoneChunkGetsItsBroadPhaseFromTheMapOrigin) {
         EXPECT_EQ(s.zOffsets[0], 128);
         EXPECT_EQ(s.zOffsets[1], 128);
         pf->UnlockChunk(MAP_CHUNK_ZONE);
+        // Nothing is left locked: a second pass finds everything converted.
+        EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_UNCHANGED);
         pf->Release();
     }
 }
@@ -365,15 +367,19 @@ TEST(MapObjectLayouts, AVersion5DecalsVerticesGetTheRotatedAxes) {
     Vec3 plainVertices[1] = {{5, 5, 5}};
     DecalV5 plain{};
     plain.vertices = {1, plainVertices};
-    DecalV5 decals[2] = {decal, plain};
-    const PackArray<DecalV5> root{2, decals};
+    Vec3 tiltedVertices[1] = {{1, 1, 1}};
+    DecalV5 tilted{};
+    tilted.rotation = {0.3f, -0.5f, 0.7f};
+    tilted.vertices = {1, tiltedVertices};
+    DecalV5 decals[3] = {decal, plain, tilted};
+    const PackArray<DecalV5> root{3, decals};
     NPackFile::CPackFile* pf = MapTest::Parse(
         MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_DECAL, 5, Layout::PackMapDecalsV5, &root}}));
     ASSERT_TRUE(pf);
     uint32_t count = 0;
     const MapDecalData* out = ConvertedDecals(pf, &count);
     ASSERT_TRUE(out);
-    ASSERT_EQ(count, 2u);
+    ASSERT_EQ(count, 3u);
     MapDecalData d;
     memcpy(&d, &out[0], sizeof(d));
     EXPECT_FLOAT_NEAR(d.surfaceBias, 0.5f);
@@ -405,6 +411,21 @@ TEST(MapObjectLayouts, AVersion5DecalsVerticesGetTheRotatedAxes) {
     EXPECT_NEAR(vertex.tangent.x, 1.0f, 1e-5f);
     EXPECT_NEAR(vertex.bitangent.y, 1.0f, 1e-5f);
     EXPECT_NEAR(vertex.normal.z, 1.0f, 1e-5f);
+    // Any rotation gives a right-handed orthonormal frame.
+    memcpy(&d, &out[2], sizeof(d));
+    memcpy(&vertex, d.vertices.data, sizeof(vertex));
+    const auto dot = [](const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    EXPECT_NEAR(dot(vertex.tangent, vertex.tangent), 1.0f, 1e-5f);
+    EXPECT_NEAR(dot(vertex.bitangent, vertex.bitangent), 1.0f, 1e-5f);
+    EXPECT_NEAR(dot(vertex.normal, vertex.normal), 1.0f, 1e-5f);
+    EXPECT_NEAR(dot(vertex.tangent, vertex.bitangent), 0.0f, 1e-5f);
+    const Vec3 cross{vertex.tangent.y * vertex.bitangent.z - vertex.tangent.z * vertex.bitangent.y,
+                     vertex.tangent.z * vertex.bitangent.x - vertex.tangent.x * vertex.bitangent.z,
+                     vertex.tangent.x * vertex.bitangent.y - vertex.tangent.y * vertex.bitangent.x};
+    EXPECT_NEAR(cross.x, vertex.normal.x, 1e-5f);
+    EXPECT_NEAR(cross.y, vertex.normal.y, 1e-5f);
+    EXPECT_NEAR(cross.z, vertex.normal.z, 1e-5f);
+    EXPECT_GT(std::fabs(vertex.tangent.z), 0.1f);
     pf->UnlockChunk(MAP_CHUNK_DECAL);
     pf->Release();
 }
