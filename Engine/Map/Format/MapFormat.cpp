@@ -273,7 +273,8 @@ constexpr auto AREA_VERSIONS = Versions<5>({{1, Layout(Layout::PackMapAreasV1)},
                                             {2, Layout(Layout::PackMapAreasV2)},
                                             {3, Layout(Layout::PackMapAreasV4)},
                                             {4, Layout(Layout::PackMapAreasV4, MapUpgradeAreasV4)}});
-constexpr auto AUDIO_VERSIONS = Versions<8>({{7, Layout(Layout::MapAudio)}});
+constexpr auto AUDIO_VERSIONS = Versions<8>(
+    {{5, Layout(Layout::MapAudioV5)}, {6, Layout(Layout::MapAudioV6)}, {7, Layout(Layout::MapAudio)}});
 constexpr auto BLOCK_VERSIONS = Versions<1>({{0, Layout(Layout::PackMapBlock)}});
 constexpr auto CUBE_VERSIONS = Versions<4>({{0, Layout(Layout::PackMapCubeMapV0)},
                                             {1, Layout(Layout::PackMapCubeMapV1)},

@@ -1,5 +1,7 @@
 #include "Engine/Map/Format/MapFormat.h"
 
+#include "Engine/Map/Audio/MapAudioLayouts.h"
+
 #include "Engine/Map/Format/MapLayouts.h"
 #include "Engine/Map/Format/MapTerrainHistory.h"
 #include "Engine/Map/MapTestSupport.h"
@@ -128,7 +130,8 @@ TEST(MapFileLayouts, CoreLayoutsHaveTheFileSizesOfTheFormat) {
         {PackMapTerrrainChunkMaterialV11, 55}, {PagedImageTableDataV0, 16}, {PagedImageTableDataV1, 16},
         {PagedImageTableDataV2, 20}, {PagedImageLayerDataV2, 28}, {PagedImagePageDataV0, 20},
         {PagedImagePageDataV1, 24}, {PagedImageEmbeddedPagesDataV0, 8}, {PagedImageEmbeddedPageDataV0, 28},
-        {MapTerrainImgV0, 8}, {MapTerrainImgV1, 8}, {MapTerrainImgV2, 8},
+        {MapTerrainImgV0, 8}, {MapTerrainImgV1, 8}, {MapTerrainImgV2, 8}, {MapAudioV5, 24}, {MapAudioV6, 24},
+        {PackMapAudioRegionV5, 80},
     };
     for (const Case& c : cases) {
         const uint32_t members = PackDefMemberCount(c.layout);
