@@ -387,3 +387,71 @@ TEST(MapAudioChunk, StripCopiesTheChunkWithoutTheToolAnnotations) {
 }
 
 }  // namespace
+
+// Chunks of versions 5 and 6 come up to version 7: what they held is
+// carried, and the fields they lacked arrive empty.
+TEST(MapAudioChunk, OlderVersionsConvertWithTheirRegions) {
+    struct __attribute__((packed)) RegionV5 {
+        uint32_t regionType, overrideMode;
+        const wchar* files[4];
+        PackArray<Vec3> points;
+        Vec3 position, orientation;
+        float fadeBand, height, radius;
+        uint64_t guid;
+        uint32_t flags;
+    };
+    Vec3 points[2] = {{1, 2, 3}, {4, 5, 6}};
+    RegionV5 regionV5{2, 1, {u"Sound/src.ogg", u"Sound/amb.ogg", nullptr, nullptr}, {2, points},
+                      {7, 8, 9}, {0, 0, 1}, 12, 34, 56, 99, 0x4};
+    struct __attribute__((packed)) {
+        const wchar* files[4];
+        PackArray<RegionV5> regions;
+    } rootV5{{u"Sound/day.ogg", nullptr, nullptr, u"Sound/night-water.ogg"}, {1, &regionV5}};
+    MapAudioRegionData regionV6{};
+    regionV6.filenameInterior = u"Sound/inside.ogg";
+    regionV6.exteriorVolume = 0.25f;
+    regionV6.priority = 3;
+    regionV6.guid = 42;
+    struct __attribute__((packed)) {
+        const wchar* files[4];
+        PackArray<MapAudioRegionData> regions;
+    } rootV6{{}, {1, &regionV6}};
+
+    for (uint32_t version : {5u, 6u}) {
+        const auto bytes = MapTest::WriteMapFile(
+            PackChunkId("mapc"), {version == 5 ? MapTest::Chunk{MAP_CHUNK_AUDIO, 5, Layout::MapAudioV5, &rootV5}
+                                               : MapTest::Chunk{MAP_CHUNK_AUDIO, 6, Layout::MapAudioV6, &rootV6}});
+        NPackFile::CPackFile* pf = MapTest::Parse(bytes);
+        ASSERT_NE(pf, nullptr);
+        EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_CONVERTED);
+        const auto* chunk = static_cast<const MapAudioChunkData*>(pf->LockChunk(MAP_CHUNK_AUDIO, 7, nullptr));
+        ASSERT_NE(chunk, nullptr) << version;
+        EXPECT_EQ(chunk->audioRegionTools.count, 0u);
+        ASSERT_EQ(chunk->audioRegions.count, 1u);
+        MapAudioRegionData region;
+        memcpy(&region, chunk->audioRegions.data, sizeof(region));
+        if (version == 5) {
+            EXPECT_EQ(std::u16string(chunk->filenameAmbientDaySurface), u"Sound/day.ogg");
+            EXPECT_EQ(std::u16string(chunk->filenameAmbientNightUnderwater), u"Sound/night-water.ogg");
+            EXPECT_EQ(region.regionType, 2u);
+            EXPECT_EQ(region.overrideMode, 1u);
+            EXPECT_EQ(std::u16string(region.filenameSourceDay), u"Sound/src.ogg");
+            EXPECT_EQ(std::u16string(region.filenameAmbientDay), u"Sound/amb.ogg");
+            EXPECT_EQ(region.filenameInterior, nullptr);
+            EXPECT_EQ(region.priority, 0);
+            ASSERT_EQ(region.points.count, 2u);
+            EXPECT_FLOAT_EQ(region.points.data[1].z, 6.0f);
+            EXPECT_FLOAT_EQ(region.position.y, 8.0f);
+            EXPECT_FLOAT_EQ(region.radius, 56.0f);
+            EXPECT_EQ(region.guid, 99u);
+            EXPECT_EQ(region.flags, 0x4u);
+        } else {
+            EXPECT_EQ(std::u16string(region.filenameInterior), u"Sound/inside.ogg");
+            EXPECT_FLOAT_EQ(region.exteriorVolume, 0.25f);
+            EXPECT_EQ(region.priority, 3);
+            EXPECT_EQ(region.guid, 42u);
+        }
+        pf->UnlockChunk(MAP_CHUNK_AUDIO);
+        pf->Release();
+    }
+}

@@ -16,10 +16,12 @@
 #include "Engine/Map/MapTypes.h"
 #include "Engine/Map/River/RiverLayouts.h"
 #include "Engine/Map/Shore2/ShoreLayouts.h"
+#include "Services/Broadphase/Broadphase.h"
 #include "Services/Packfile/PackFile.h"
 #include "Services/TempHeap/TempHeap.h"
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -71,6 +73,67 @@ void ForEachZoneLayer(void* root, FN fn) {
     }
 }
 
+// The map's origin: the first two values of the "parm" rectangle of the
+// packfile being converted, or 0 without one.
+Vec2 MapOrigin(void* context) {
+    const auto* filter = static_cast<const MapFilterContext*>(context);
+    if (!filter || !filter->packfile)
+        return {0, 0};
+    uint32_t bytes = 0;
+    const void* root = filter->packfile->LockChunk(MAP_CHUNK_PARAMS, 0, &bytes);
+    Vec2 origin{0, 0};
+    if (root && bytes >= sizeof(MapParamData)) {
+        MapParamData params;
+        memcpy(&params, root, sizeof(params));
+        origin = {params.rect.x0, params.rect.y0};
+    }
+    if (root)
+        filter->packfile->UnlockChunk(MAP_CHUNK_PARAMS);
+    return origin;
+}
+
+// Every zone gets broad-phase id 1, 2, 3 ... and the box of its vertex
+// rectangle (48 units a step) from the map's origin.
+void UpgradeZoneBroadPhase(void* context, const void*, void* newRoot, TempHeap* heap) {
+    const Vec2 origin = MapOrigin(context);
+    MapZoneChunkData zones;
+    memcpy(&zones, newRoot, sizeof(zones));
+    IBroadphase* broadphase = BroadphaseDynamicCreate();
+    IBroadphaseBatch* batch = broadphase->CreateBatch();
+    uint16_t id = 0;
+    for (uint32_t i = 0; zones.zoneArray.data && i < zones.zoneArray.count; ++i) {
+        MapZoneData& zone = zones.zoneArray.data[i];
+        zone.broadId = ++id;
+        const RectF box{origin.x + 48.0f * static_cast<float>(zone.vertRect[0]),
+                        origin.y + 48.0f * static_cast<float>(zone.vertRect[1]),
+                        origin.x + 48.0f * static_cast<float>(zone.vertRect[2]),
+                        origin.y + 48.0f * static_cast<float>(zone.vertRect[3])};
+        batch->AddBox(zone.broadId, box);
+    }
+    batch->Commit();
+    TFArray<uint8_t> data;
+    broadphase->Save(&data);
+    broadphase->Release();
+    auto* bytes = static_cast<uint8_t*>(TempHeapAlloc(heap, data.Count() ? data.Count() : 1));
+    if (data.Count())
+        memcpy(bytes, data.Ptr(), data.Count());
+    zones.broadPhase.broadphaseData = {data.Count(), data.Count() ? bytes : nullptr};
+    zones.maxBroadId = static_cast<uint16_t>(id + 1);
+    memcpy(newRoot, &zones, sizeof(zones));
+}
+
+// The first colour range and every model's height offsets become 128.
+void UpgradeZoneV17(void*, const void*, void* newRoot, TempHeap*) {
+    ForEachZoneLayer<MapZoneLayerDefV18Data>(newRoot, [](MapZoneLayerDefV18Data* layer) {
+        const Vec2 range{128, 128};
+        memcpy(&layer->hslRanges[0], &range, sizeof(range));
+        for (uint32_t m = 0; layer->modelArray.data && m < layer->modelArray.count; ++m)
+            memset(layer->modelArray.data[m].zOffsets, 128, 2);
+        if (layer->subModel)
+            memset(layer->subModel->zOffsets, 128, 2);
+    });
+}
+
 // Four colour ranges: (0, 0), (0, 0), (0.5, 0.5), (1, 1).
 void UpgradeZoneV18(void*, const void*, void* newRoot, TempHeap*) {
     ForEachZoneLayer<MapZoneLayerDefV19Data>(newRoot, [](MapZoneLayerDefV19Data* layer) {
@@ -84,6 +147,76 @@ void UpgradeZoneV20(void*, const void*, void* newRoot, TempHeap*) {
     ForEachZoneLayer<MapZoneLayerDefData>(newRoot, [](MapZoneLayerDefData* layer) {
         const Vec2 range{1, 1};
         memcpy(&layer->hslRanges[3], &range, sizeof(range));
+    });
+}
+
+// Walks the decals of a decal chunk whose records are of that layout; the
+// records are read and written through copies.
+template <typename FN>
+void ForEachDecal(void* root, const PackTypeDef* decalLayout, FN fn) {
+    PackArray<uint8_t> decals;
+    memcpy(&decals, root, sizeof(decals));
+    const uint32_t stride = PackDefSize(decalLayout, PACK_MEM_POINTER_BYTES);
+    for (uint32_t i = 0; decals.data && i < decals.count; ++i)
+        fn(i, decals.data + static_cast<size_t>(i) * stride);
+}
+
+// The box and one set of texture scale and offset of the decals of versions
+// 1 and 2.
+struct __attribute__((packed)) DecalV2Head {
+    Vec3 box[3];
+    Vec2 textureScale;
+    Vec2 textureOffset;
+};
+// Version 3: both UV sets take the old scale and offset; the surface bias
+// is 1.
+void UpgradeDecalV3(void*, const void* oldRoot, void* newRoot, TempHeap*) {
+    PackArray<uint8_t> oldDecals;
+    memcpy(&oldDecals, oldRoot, sizeof(oldDecals));
+    const uint32_t oldStride = PackDefSize(Layout::PackMapDecalV2, PACK_MEM_POINTER_BYTES);
+    const size_t biasOffset = offsetof(MapDecalData, surfaceBias);
+    ForEachDecal(newRoot, Layout::PackMapDecalV3, [&](uint32_t i, uint8_t* decal) {
+        if (!oldDecals.data || i >= oldDecals.count)
+            return;
+        DecalV2Head head;
+        memcpy(&head, oldDecals.data + static_cast<size_t>(i) * oldStride, sizeof(head));
+        const Vec2 sets[4] = {head.textureScale, head.textureOffset, head.textureScale, head.textureOffset};
+        memcpy(decal + offsetof(MapDecalData, textureScaleUV0), sets, sizeof(sets));
+        const float bias = 1.0f;
+        memcpy(decal + biasOffset, &bias, sizeof(bias));
+    });
+}
+static_assert(offsetof(MapDecalData, surfaceBias) == 128, "the fields before the bias are those of version 3");
+
+// Version 7: decal i gets the id i + 1 with bit 63 set; the id is the last
+// field of the record.
+void UpgradeDecalV7(void*, const void*, void* newRoot, TempHeap*) {
+    const uint32_t idOffset = PackDefSize(Layout::PackMapDecalV7, PACK_MEM_POINTER_BYTES) - 8;
+    ForEachDecal(newRoot, Layout::PackMapDecalV7, [&](uint32_t i, uint8_t* decal) {
+        const uint64_t id = (uint64_t{1} << 63) | (static_cast<uint64_t>(i) + 1);
+        memcpy(decal + idOffset, &id, sizeof(id));
+    });
+}
+
+// Version 9: every vertex of a decal gets the decal's rotated axes: x as
+// the tangent, y as the bitangent, z as the normal.
+void UpgradeDecalV9(void*, const void*, void* newRoot, TempHeap*) {
+    ForEachDecal(newRoot, Layout::PackMapDecalV9, [](uint32_t, uint8_t* bytes) {
+        MapDecalData decal;
+        memcpy(&decal, bytes, sizeof(decal));
+        Mat34 rotation;
+        MathMat34FromEuler(&rotation, decal.rotation);
+        const Vec3 tangent{rotation.m[0], rotation.m[4], rotation.m[8]};
+        const Vec3 bitangent{rotation.m[1], rotation.m[5], rotation.m[9]};
+        const Vec3 normal{rotation.m[2], rotation.m[6], rotation.m[10]};
+        for (uint32_t v = 0; decal.vertices.data && v < decal.vertices.count; ++v) {
+            MapDecalVertexData vertex;
+            memcpy(&vertex, &decal.vertices.data[v], sizeof(vertex));
+            vertex.normal = normal;
+            vertex.tangent = tangent;
+            vertex.bitangent = bitangent;
+            memcpy(&decal.vertices.data[v], &vertex, sizeof(vertex));
+        }
     });
 }
 
@@ -140,7 +273,8 @@ constexpr auto AREA_VERSIONS = Versions<5>({{1, Layout(Layout::PackMapAreasV1)},
                                             {2, Layout(Layout::PackMapAreasV2)},
                                             {3, Layout(Layout::PackMapAreasV4)},
                                             {4, Layout(Layout::PackMapAreasV4, MapUpgradeAreasV4)}});
-constexpr auto AUDIO_VERSIONS = Versions<8>({{7, Layout(Layout::MapAudio)}});
+constexpr auto AUDIO_VERSIONS = Versions<8>(
+    {{5, Layout(Layout::MapAudioV5)}, {6, Layout(Layout::MapAudioV6)}, {7, Layout(Layout::MapAudio)}});
 constexpr auto BLOCK_VERSIONS = Versions<1>({{0, Layout(Layout::PackMapBlock)}});
 constexpr auto CUBE_VERSIONS = Versions<4>({{0, Layout(Layout::PackMapCubeMapV0)},
                                             {1, Layout(Layout::PackMapCubeMapV1)},
@@ -186,7 +320,13 @@ constexpr auto SOUND_VERSIONS = Versions<1>({{0, Layout(Layout::MapLegacy)}});
 constexpr auto SURFACE_VERSIONS =
     Versions<3>({{1, Layout(Layout::MapSurfacesV1)}, {2, Layout(Layout::MapSurfaces)}});
 constexpr auto ZONE_VERSIONS = Versions<21>({
-    {17, Layout(Layout::PackMapZonesV18)},
+    {11, Layout(Layout::PackMapZonesV12)},
+    {12, Layout(Layout::PackMapZonesV13)},
+    {13, Layout(Layout::PackMapZonesV14)},
+    {14, Layout(Layout::PackMapZonesV15)},
+    {15, Layout(Layout::PackMapZonesV16, UpgradeZoneBroadPhase)},
+    {16, Layout(Layout::PackMapZonesV16, UpgradeZoneBroadPhase)},
+    {17, Layout(Layout::PackMapZonesV18, UpgradeZoneV17)},
     {18, Layout(Layout::PackMapZonesV19, UpgradeZoneV18)},
     {19, Layout(Layout::PackMapZonesV20)},
     {20, Layout(Layout::PackMapZonesV21, UpgradeZoneV20)},
@@ -198,10 +338,23 @@ constexpr auto TERRAIN_VERSIONS = Versions<15>({
     {13, Layout(Layout::PackMapTerrainV13, MapUpgradeTerrainV13)},
     {14, Layout(Layout::PackMapTerrainV14)},
 });
-constexpr auto TERRAIN_IMG_VERSIONS = Versions<4>({{3, Layout(Layout::MapTerrainImg)}});
+constexpr auto TERRAIN_IMG_VERSIONS = Versions<4>({{0, Layout(Layout::MapTerrainImgV0)},
+                                                   {1, Layout(Layout::MapTerrainImgV1)},
+                                                   {2, Layout(Layout::MapTerrainImgV2)},
+                                                   {3, Layout(Layout::MapTerrainImg, MapUpgradeTerrainImgV3)}});
 constexpr auto WATER_VERSIONS = Versions<1>({{0, Layout(Layout::PackMapWaterV0)}});
 constexpr auto EDIT_VERSIONS = Versions<8>({{7, Layout(Layout::MapEditData)}});
-constexpr auto DECAL_VERSIONS = Versions<10>({{9, Layout(Layout::PackMapDecalsV9)}});
+constexpr auto DECAL_VERSIONS = Versions<10>({
+    {1, Layout(Layout::PackMapDecalsV1)},
+    {2, Layout(Layout::PackMapDecalsV2)},
+    {3, Layout(Layout::PackMapDecalsV3, UpgradeDecalV3)},
+    {4, Layout(Layout::PackMapDecalsV4)},
+    {5, Layout(Layout::PackMapDecalsV5)},
+    {6, Layout(Layout::PackMapDecalsV6)},
+    {7, Layout(Layout::PackMapDecalsV7, UpgradeDecalV7)},
+    {8, Layout(Layout::PackMapDecalsV8)},
+    {9, Layout(Layout::PackMapDecalsV9, UpgradeDecalV9)},
+});
 
 template <size_t N>
 constexpr PackFilterRow Row(uint32_t chunkId, const std::array<PackFilterVersion, N>& versions) {
@@ -375,7 +528,8 @@ EMapFilterResult MapFileApplyChunkFilters(NPackFile::CPackFile* packfile, uint32
         if (version >= 0 && !CanConvert(rows[i], version))
             return MAP_FILTER_FAILED;
     }
-    return packfile->ApplyFilters(count, rows, userData) ? MAP_FILTER_CONVERTED : MAP_FILTER_UNCHANGED;
+    MapFilterContext context{userData, packfile};
+    return packfile->ApplyFilters(count, rows, &context) ? MAP_FILTER_CONVERTED : MAP_FILTER_UNCHANGED;
 }
 
 uint32_t MapFileExportChunk(NPackFile::CPackFile* source, NPackFile::CPackFile* target, uint32_t chunkId) {
@@ -388,7 +542,8 @@ uint32_t MapFileExportChunk(NPackFile::CPackFile* source, NPackFile::CPackFile* 
     ASSERTMSG(row, "row");
     if (!CanConvert(*row, version))
         return 0;
-    source->ApplyFilters(1, row, nullptr);
+    MapFilterContext context{nullptr, source};
+    source->ApplyFilters(1, row, &context);
     const uint32_t newest = row->versionCount - 1;
     void* root = source->LockChunk(chunkId, newest, nullptr);
     if (!root)

@@ -73,6 +73,14 @@ const PackFilterRow* MapFileFindChunkFilter(uint32_t mapType, uint32_t chunkId);
 // The newest layout of a chunk (map type 0's table), or null.
 const PackTypeDef* MapFileGetLayout(uint32_t chunkId);
 
+// What the upgrade functions of the map's tables are given as their context:
+// the caller's user data and the packfile being converted, whose other
+// chunks some upgrades read.
+struct MapFilterContext {
+    void* userData;
+    NPackFile::CPackFile* packfile;
+};
+
 enum EMapFilterResult : uint32_t {
     MAP_FILTER_UNCHANGED = 0,  // nothing needed converting
     MAP_FILTER_CONVERTED = 1,  // at least one chunk was converted

@@ -1,9 +1,12 @@
 #include "Engine/Map/Format/MapFormat.h"
 
+#include "Engine/Map/Audio/MapAudioLayouts.h"
+
 #include "Engine/Map/Format/MapLayouts.h"
 #include "Engine/Map/Format/MapTerrainHistory.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/MapTypes.h"
+#include "Engine/Map/PagedImage/PagedImageHistory.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -124,7 +127,11 @@ TEST(MapFileLayouts, CoreLayoutsHaveTheFileSizesOfTheFormat) {
         // Older versions.
         {MapMissionV1, 8}, {PackMapInterestPointV1, 24}, {MapSurfacesV1, 16}, {PackMapEditCollisionV0, 24},
         {PackMapEditCollisionV1, 28}, {PackMapTerrainV10, 48}, {PackMapTerrrainChunkMaterialV10, 53},
-        {PackMapTerrrainChunkMaterialV11, 55},
+        {PackMapTerrrainChunkMaterialV11, 55}, {PagedImageTableDataV0, 16}, {PagedImageTableDataV1, 16},
+        {PagedImageTableDataV2, 20}, {PagedImageLayerDataV2, 28}, {PagedImagePageDataV0, 20},
+        {PagedImagePageDataV1, 24}, {PagedImageEmbeddedPagesDataV0, 8}, {PagedImageEmbeddedPageDataV0, 28},
+        {MapTerrainImgV0, 8}, {MapTerrainImgV1, 8}, {MapTerrainImgV2, 8}, {MapAudioV5, 24}, {MapAudioV6, 24},
+        {PackMapAudioRegionV5, 80},
     };
     for (const Case& c : cases) {
         const uint32_t members = PackDefMemberCount(c.layout);
@@ -145,6 +152,14 @@ TEST(MapFileLayouts, CoreLayoutsHaveTheFileSizesOfTheFormat) {
               sizeof(TrnChunkMaterialV11Data));
     EXPECT_EQ(PackDefSize(Layout::PackMapTerrrainChunkMaterialV14, PACK_MEM_POINTER_BYTES),
               sizeof(TrnChunkMaterialV13Data));
+    EXPECT_EQ(PackDefSize(Layout::PagedImageTableDataV2, PACK_MEM_POINTER_BYTES), sizeof(PagedImageTableV2Data));
+    EXPECT_EQ(PackDefSize(Layout::PagedImageTableDataV3, PACK_MEM_POINTER_BYTES), sizeof(PagedImageTableV3Data));
+    EXPECT_EQ(PackDefSize(Layout::PagedImageEmbeddedPagesDataV0, PACK_MEM_POINTER_BYTES),
+              sizeof(PagedImageEmbeddedPagesV0Data));
+    EXPECT_EQ(PackDefSize(Layout::PagedImageEmbeddedPageDataV0, PACK_MEM_POINTER_BYTES),
+              sizeof(PagedImageEmbeddedPageV0Data));
+    EXPECT_EQ(PackDefSize(Layout::PagedImageEmbeddedPageDataV3, PACK_MEM_POINTER_BYTES),
+              sizeof(PagedImageEmbeddedPageV3Data));
     EXPECT_EQ(MapFileGetLayout(MAP_CHUNK_TERRAIN), Layout::PackMapTerrainV14);
     EXPECT_EQ(MapFileGetLayout(MAP_CHUNK_TOOL_FS), nullptr);
 }
@@ -386,4 +401,100 @@ TEST_F(MapFileConversionTest, AChunkOlderThanTheOldestLayoutFailsAndConvertsNoth
     ExpectRefusedWithTerrainUnconverted(MAP_CHUNK_AREA, 0,
                                         u"'area' version 0 cannot be converted: version 0 has no layout "
                                         u"(filter.rootType)");
+}
+
+// A terrain image chunk of version 0 to 2: its table and embedded pages are
+// split into raw and stripped pages; one without either stays without.
+TEST_F(MapFileConversionTest, AnOldTerrainImageChunkSplitsItsPagesIntoRawAndStrippedOnes) {
+    PagedImageLayerV2Data layers[2] = {{{64, 32}, {512, 256}, 7, 8, 9}, {{16, 16}, {128, 128}, 1, 2, 3}};
+    PagedImagePageV1Data pages[2] = {{1, {2, 3}, u"pages/a.dds", 0, {1, 2, 3, 4}}, {0, {5, 6}, nullptr, 1, {9, 9, 9, 9}}};
+    const PagedImageTableV2Data table{{2, layers}, {2, pages}, 1};
+    uint8_t raw0[3] = {1, 2, 3}, packed0[2] = {7, 8};
+    PagedImageEmbeddedPageV0Data embedded[1] = {{4, {5, 6}, {3, raw0}, {2, packed0}}};
+    const PagedImageEmbeddedPagesV0Data embeddedPages{{1, embedded}};
+    // A table and embedded pages with empty lists keep them empty.
+    const PagedImageTableV2Data noPages{{0, nullptr}, {0, nullptr}, 0};
+    const PagedImageEmbeddedPagesV0Data noEmbedded{{0, nullptr}};
+    struct __attribute__((packed)) Root {
+        const void* tableData;
+        const void* pageData;
+    } full{&table, &embeddedPages}, empty{nullptr, nullptr}, emptyLists{&noPages, &noEmbedded};
+
+    for (const Root* root : {&full, &empty, &emptyLists}) {
+        const Bytes file = MapTest::WriteMapFile(
+            FileType("mapc"), {{MAP_CHUNK_TERRAIN_IMG, 2, Layout::MapTerrainImgV2, root}});
+        NPackFile::CPackFile* pf = MapTest::Parse(file);
+        ASSERT_TRUE(pf);
+        EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_CONVERTED);
+        EXPECT_TRUE(m_log.Texts(LOG_ERROR).empty());
+        const auto* img = static_cast<const uint8_t*>(pf->LockChunk(MAP_CHUNK_TERRAIN_IMG, 3, nullptr));
+        ASSERT_TRUE(img);
+        PagedImageTableV3Data* outTable;
+        PagedImageEmbeddedPagesV3Data* outPages;
+        memcpy(&outTable, img, sizeof(outTable));
+        memcpy(&outPages, img + sizeof(void*), sizeof(outPages));
+        if (root == &empty) {
+            EXPECT_EQ(outTable, nullptr);
+            EXPECT_EQ(outPages, nullptr);
+            pf->UnlockChunk(MAP_CHUNK_TERRAIN_IMG);
+            pf->Release();
+            continue;
+        }
+        if (root == &emptyLists) {
+            ASSERT_TRUE(outTable);
+            ASSERT_TRUE(outPages);
+            EXPECT_EQ(outTable->layers.count, 0u);
+            EXPECT_EQ(outTable->rawPages.count, 0u);
+            EXPECT_EQ(outTable->strippedPages.count, 0u);
+            EXPECT_EQ(outPages->rawPages.count, 0u);
+            EXPECT_EQ(outPages->strippedPages.count, 0u);
+            pf->UnlockChunk(MAP_CHUNK_TERRAIN_IMG);
+            pf->Release();
+            continue;
+        }
+        ASSERT_TRUE(outTable);
+        ASSERT_EQ(outTable->layers.count, 2u);
+        const PagedImageLayerV3Data& layer = outTable->layers.data[0];
+        EXPECT_EQ(layer.rawDims[0], 512u);
+        EXPECT_EQ(layer.rawDims[1], 256u);
+        EXPECT_EQ(layer.strippedDims[0], 64u);
+        EXPECT_EQ(layer.strippedDims[1], 32u);
+        EXPECT_EQ(layer.diskFormat, 7u);
+        EXPECT_EQ(layer.rawFormat, 8u);
+        EXPECT_EQ(layer.strippedFormat, 9u);
+        EXPECT_EQ(outTable->layers.data[1].strippedDims[0], 16u);
+        EXPECT_EQ(outTable->flags, 1u);
+        ASSERT_EQ(outTable->rawPages.count, 2u);
+        ASSERT_EQ(outTable->strippedPages.count, 2u);
+        for (const auto* list : {&outTable->rawPages, &outTable->strippedPages}) {
+            const PagedImagePageV3Data& first = list->data[0];
+            EXPECT_EQ(first.layer, 1u);
+            EXPECT_EQ(first.coord[0], 2u);
+            EXPECT_EQ(first.coord[1], 3u);
+            EXPECT_EQ(first.solidColor[3], 4);
+            EXPECT_EQ(list->data[1].flags, 1u);
+            EXPECT_EQ(list->data[1].coord[1], 6u);
+        }
+        EXPECT_EQ(outTable->rawPages.data[0].filename, nullptr);
+        ASSERT_TRUE(outTable->strippedPages.data[0].filename);
+        EXPECT_EQ(std::u16string(outTable->strippedPages.data[0].filename), u"pages/a.dds");
+        EXPECT_EQ(outTable->strippedPages.data[1].filename, nullptr);
+
+        ASSERT_TRUE(outPages);
+        ASSERT_EQ(outPages->rawPages.count, 1u);
+        ASSERT_EQ(outPages->strippedPages.count, 1u);
+        const PagedImageEmbeddedPageV3Data& raw = outPages->rawPages.data[0];
+        const PagedImageEmbeddedPageV3Data& stripped = outPages->strippedPages.data[0];
+        for (const PagedImageEmbeddedPageV3Data* page : {&raw, &stripped}) {
+            EXPECT_EQ(page->layer, 4u);
+            EXPECT_EQ(page->coord[0], 5u);
+            EXPECT_EQ(page->coord[1], 6u);
+        }
+        ASSERT_EQ(raw.data.count, 3u);
+        EXPECT_EQ(raw.data.data[2], 3);
+        ASSERT_EQ(stripped.data.count, 2u);
+        EXPECT_EQ(stripped.data.data[1], 8);
+        pf->UnlockChunk(MAP_CHUNK_TERRAIN_IMG);
+        pf->Release();
+    }
 }

@@ -384,6 +384,74 @@ inline constexpr PackTypeDef MapTerrainImg[] = {
     {PACK_DEF_END, "MapTerrainImg", nullptr, 8, nullptr},
 };
 
+// Versions 0 to 2: one page list, one page size per layer. Version 1 added
+// the pages' solid colour, version 2 the table's flags.
+inline constexpr PackTypeDef PagedImageLayerDataV2[] = {
+    {PACK_DEF_DWORD2, "dims", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD2, "rawDims", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "diskFormat", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "rawFormat", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "strippedFormat", nullptr, 0, nullptr},
+    {PACK_DEF_END, "PagedImageLayerDataV2", nullptr, 28, nullptr},
+};
+inline constexpr PackTypeDef PagedImagePageDataV0[] = {
+    {PACK_DEF_DWORD, "layer", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD2, "coord", nullptr, 0, nullptr},
+    {PACK_DEF_FILENAME, "filename", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "flags", nullptr, 0, nullptr},
+    {PACK_DEF_END, "PagedImagePageDataV0", nullptr, 20, nullptr},
+};
+inline constexpr PackTypeDef PagedImagePageDataV1[] = {
+    {PACK_DEF_DWORD, "layer", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD2, "coord", nullptr, 0, nullptr},
+    {PACK_DEF_FILENAME, "filename", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "flags", nullptr, 0, nullptr},
+    {PACK_DEF_BYTE4, "solidColor", nullptr, 0, nullptr},
+    {PACK_DEF_END, "PagedImagePageDataV1", nullptr, 24, nullptr},
+};
+inline constexpr PackTypeDef PagedImageTableDataV0[] = {
+    {PACK_DEF_ARRAY, "layers", PagedImageLayerDataV2, 0, nullptr},
+    {PACK_DEF_ARRAY, "pages", PagedImagePageDataV0, 0, nullptr},
+    {PACK_DEF_END, "PagedImageTableDataV0", nullptr, 16, nullptr},
+};
+inline constexpr PackTypeDef PagedImageTableDataV1[] = {
+    {PACK_DEF_ARRAY, "layers", PagedImageLayerDataV2, 0, nullptr},
+    {PACK_DEF_ARRAY, "pages", PagedImagePageDataV1, 0, nullptr},
+    {PACK_DEF_END, "PagedImageTableDataV1", nullptr, 16, nullptr},
+};
+inline constexpr PackTypeDef PagedImageTableDataV2[] = {
+    {PACK_DEF_ARRAY, "layers", PagedImageLayerDataV2, 0, nullptr},
+    {PACK_DEF_ARRAY, "pages", PagedImagePageDataV1, 0, nullptr},
+    {PACK_DEF_DWORD, "flags", nullptr, 0, nullptr},
+    {PACK_DEF_END, "PagedImageTableDataV2", nullptr, 20, nullptr},
+};
+inline constexpr PackTypeDef PagedImageEmbeddedPageDataV0[] = {
+    {PACK_DEF_DWORD, "layer", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD2, "coord", nullptr, 0, nullptr},
+    {PACK_DEF_ARRAY, "rawData", PACK_TYPE_BYTE, 0, nullptr},
+    {PACK_DEF_ARRAY, "compressedData", PACK_TYPE_BYTE, 0, nullptr},
+    {PACK_DEF_END, "PagedImageEmbeddedPageDataV0", nullptr, 28, nullptr},
+};
+inline constexpr PackTypeDef PagedImageEmbeddedPagesDataV0[] = {
+    {PACK_DEF_ARRAY, "pages", PagedImageEmbeddedPageDataV0, 0, nullptr},
+    {PACK_DEF_END, "PagedImageEmbeddedPagesDataV0", nullptr, 8, nullptr},
+};
+inline constexpr PackTypeDef MapTerrainImgV0[] = {
+    {PACK_DEF_PTR, "tableData", PagedImageTableDataV0, 0, nullptr},
+    {PACK_DEF_PTR, "pageData", PagedImageEmbeddedPagesDataV0, 0, nullptr},
+    {PACK_DEF_END, "MapTerrainImgV0", nullptr, 8, nullptr},
+};
+inline constexpr PackTypeDef MapTerrainImgV1[] = {
+    {PACK_DEF_PTR, "tableData", PagedImageTableDataV1, 0, nullptr},
+    {PACK_DEF_PTR, "pageData", PagedImageEmbeddedPagesDataV0, 0, nullptr},
+    {PACK_DEF_END, "MapTerrainImgV1", nullptr, 8, nullptr},
+};
+inline constexpr PackTypeDef MapTerrainImgV2[] = {
+    {PACK_DEF_PTR, "tableData", PagedImageTableDataV2, 0, nullptr},
+    {PACK_DEF_PTR, "pageData", PagedImageEmbeddedPagesDataV0, 0, nullptr},
+    {PACK_DEF_END, "MapTerrainImgV2", nullptr, 8, nullptr},
+};
+
 //----------------------------------------------------------------------------
 // "edit": version 7.
 inline constexpr PackTypeDef MapEditLayers[] = {

@@ -234,6 +234,119 @@ VL_ZONE_VERSION(20, PackMapZoneLayerDefV20)
 VL_ZONE_VERSION(21, PackMapZoneLayerDefV21)
 #undef VL_ZONE_VERSION
 
+// Versions 11 to 16, named by the version plus one: 12 added the layer type,
+// 13 the definitions' page table, 14 the models' colour offset, 15 the
+// zones' broad phase (16 kept the layout of 15).
+inline constexpr PackTypeDef PackMapZoneModelV13[] = {
+    {PACK_DEF_FILENAME, "filename", nullptr, 0, nullptr},
+    {PACK_DEF_FLOAT, "probability", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "flags", nullptr, 0, nullptr},
+    {PACK_DEF_END, "PackMapZoneModelV13", nullptr, 12, nullptr},
+};
+inline constexpr PackTypeDef PackMapZoneModelV17[] = {
+    {PACK_DEF_FILENAME, "filename", nullptr, 0, nullptr},
+    {PACK_DEF_FLOAT, "probability", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "flags", nullptr, 0, nullptr},
+    {PACK_DEF_FLOAT3, "hslOffset", nullptr, 0, nullptr},
+    {PACK_DEF_END, "PackMapZoneModelV17", nullptr, 24, nullptr},
+};
+#define VL_ZONE_OLD_LAYER_BODY(MODEL)                                      \
+    {PACK_DEF_BYTE, "height", nullptr, 0, nullptr},                        \
+        {PACK_DEF_BYTE, "width", nullptr, 0, nullptr},                     \
+        {PACK_DEF_BYTE, "radiusGround", nullptr, 0, nullptr},              \
+        {PACK_DEF_BYTE, "sortGroup", nullptr, 0, nullptr},                 \
+        {PACK_DEF_BYTE, "tiling", nullptr, 0, nullptr},                    \
+        {PACK_DEF_FLOAT2, "scaleRange", nullptr, 0, nullptr},              \
+        {PACK_DEF_FLOAT, "probability", nullptr, 0, nullptr},              \
+        {PACK_DEF_FLOAT2, "fadeRange", nullptr, 0, nullptr},               \
+        {PACK_DEF_FIXED_ARRAY, "rotRange", Float2, 3, nullptr},            \
+        {PACK_DEF_BYTE, "noise", nullptr, 0, nullptr},                     \
+        {PACK_DEF_DWORD, "layerFlags", nullptr, 0, nullptr},               \
+        {PACK_DEF_ARRAY, "modelArray", MODEL, 0, nullptr},                 \
+        {PACK_DEF_PTR, "subModel", MODEL, 0, nullptr}
+inline constexpr PackTypeDef PackMapZoneLayerDefV12[] = {
+    VL_ZONE_OLD_LAYER_BODY(PackMapZoneModelV13),
+    {PACK_DEF_END, "PackMapZoneLayerDefV12", nullptr, 66, nullptr},
+};
+inline constexpr PackTypeDef PackMapZoneLayerDefV13[] = {
+    {PACK_DEF_BYTE, "type", nullptr, 0, nullptr},
+    VL_ZONE_OLD_LAYER_BODY(PackMapZoneModelV13),
+    {PACK_DEF_END, "PackMapZoneLayerDefV13", nullptr, 67, nullptr},
+};
+inline constexpr PackTypeDef PackMapZoneLayerDefV17[] = {
+    {PACK_DEF_BYTE, "type", nullptr, 0, nullptr},
+    VL_ZONE_OLD_LAYER_BODY(PackMapZoneModelV17),
+    {PACK_DEF_END, "PackMapZoneLayerDefV17", nullptr, 67, nullptr},
+};
+#undef VL_ZONE_OLD_LAYER_BODY
+inline constexpr PackTypeDef PackMapZoneDefV12[] = {
+    {PACK_DEF_FILENAME, "defFilename", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "token", nullptr, 0, nullptr},
+    {PACK_DEF_ARRAY, "layerDefArray", PackMapZoneLayerDefV12, 0, nullptr},
+    {PACK_DEF_QWORD, "timeStamp", nullptr, 0, nullptr},
+    {PACK_DEF_END, "PackMapZoneDefV12", nullptr, 24, nullptr},
+};
+inline constexpr PackTypeDef PackMapZoneDefV13[] = {
+    {PACK_DEF_FILENAME, "defFilename", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "token", nullptr, 0, nullptr},
+    {PACK_DEF_ARRAY, "layerDefArray", PackMapZoneLayerDefV13, 0, nullptr},
+    {PACK_DEF_QWORD, "timeStamp", nullptr, 0, nullptr},
+    {PACK_DEF_END, "PackMapZoneDefV13", nullptr, 24, nullptr},
+};
+inline constexpr PackTypeDef PackMapZoneDefV14[] = {
+    {PACK_DEF_FILENAME, "defFilename", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "token", nullptr, 0, nullptr},
+    {PACK_DEF_ARRAY, "layerDefArray", PackMapZoneLayerDefV13, 0, nullptr},
+    {PACK_DEF_QWORD, "timeStamp", nullptr, 0, nullptr},
+    {PACK_DEF_PTR, "pageTable", PackMapZonePageTableV9, 0, nullptr},
+    {PACK_DEF_END, "PackMapZoneDefV14", nullptr, 28, nullptr},
+};
+inline constexpr PackTypeDef PackMapZoneDefV17[] = {
+    {PACK_DEF_FILENAME, "defFilename", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "token", nullptr, 0, nullptr},
+    {PACK_DEF_ARRAY, "layerDefArray", PackMapZoneLayerDefV17, 0, nullptr},
+    {PACK_DEF_QWORD, "timeStamp", nullptr, 0, nullptr},
+    {PACK_DEF_PTR, "pageTable", PackMapZonePageTableV9, 0, nullptr},
+    {PACK_DEF_END, "PackMapZoneDefV17", nullptr, 28, nullptr},
+};
+inline constexpr PackTypeDef PackMapZoneV15[] = {
+    {PACK_DEF_DWORD, "zoneFlags", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD4, "vertRect", nullptr, 0, nullptr},
+    {PACK_DEF_FLOAT, "waterHeight", nullptr, 0, nullptr},
+    {PACK_DEF_BYTE, "seed", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "defToken", nullptr, 0, nullptr},
+    {PACK_DEF_FLOAT2, "range", nullptr, 0, nullptr},
+    {PACK_DEF_FLOAT, "zPos", nullptr, 0, nullptr},
+    {PACK_DEF_ARRAY, "flags", PACK_TYPE_BYTE, 0, nullptr},
+    {PACK_DEF_ARRAY, "encodeData", PackMapZoneEncodingDataV21, 0, nullptr},
+    {PACK_DEF_ARRAY, "collideData", PackMapZoneCollideDataV21, 0, nullptr},
+    {PACK_DEF_ARRAY, "offsetData", Word, 0, nullptr},
+    {PACK_DEF_ARRAY, "vertices", Float2, 0, nullptr},
+    {PACK_DEF_END, "PackMapZoneV15", nullptr, 81, nullptr},
+};
+#define VL_ZONE_OLD_ROOT(N, DEF)                                              \
+    inline constexpr PackTypeDef PackMapZonesV##N[] = {                       \
+        {PACK_DEF_ARRAY, "zoneDefArray", DEF, 0, nullptr},                    \
+        {PACK_DEF_ARRAY, "zoneArray", PackMapZoneV15, 0, nullptr},            \
+        {PACK_DEF_END, "PackMapZonesV" #N, nullptr, 16, nullptr},             \
+    };
+VL_ZONE_OLD_ROOT(12, PackMapZoneDefV12)
+VL_ZONE_OLD_ROOT(13, PackMapZoneDefV13)
+VL_ZONE_OLD_ROOT(14, PackMapZoneDefV14)
+#undef VL_ZONE_OLD_ROOT
+inline constexpr PackTypeDef PackMapZonesV15[] = {
+    {PACK_DEF_ARRAY, "zoneDefArray", PackMapZoneDefV17, 0, nullptr},
+    {PACK_DEF_ARRAY, "zoneArray", PackMapZoneV15, 0, nullptr},
+    {PACK_DEF_END, "PackMapZonesV15", nullptr, 16, nullptr},
+};
+inline constexpr PackTypeDef PackMapZonesV16[] = {
+    {PACK_DEF_ARRAY, "zoneDefArray", PackMapZoneDefV17, 0, nullptr},
+    {PACK_DEF_ARRAY, "zoneArray", PackMapZoneV21, 0, nullptr},
+    {PACK_DEF_STRUCT, "broadPhase", BROADPHASE_PACK_TYPE, 0, nullptr},
+    {PACK_DEF_WORD, "maxBroadId", nullptr, 0, nullptr},
+    {PACK_DEF_END, "PackMapZonesV16", nullptr, 26, nullptr},
+};
+
 //----------------------------------------------------------------------------
 // "dcal": version 9.
 inline constexpr PackTypeDef PackMapDecalVertexV8[] = {
@@ -273,6 +386,136 @@ inline constexpr PackTypeDef PackMapDecalV9[] = {
 inline constexpr PackTypeDef PackMapDecalsV9[] = {
     {PACK_DEF_ARRAY, "decals", PackMapDecalV9, 0, nullptr},
     {PACK_DEF_END, "PackMapDecalsV9", nullptr, 8, nullptr},
+};
+
+// Versions 1 to 8: 2 added the UV animation, 3 the two UV sets in place of
+// one scale and offset and the surface bias, 4 the constants, 5 the mesh
+// (vertex positions only) and the covered props, 6 the projection, 7 the id,
+// 8 the surface id.
+inline constexpr PackTypeDef PackMapDecalVertexV4[] = {
+    {PACK_DEF_FLOAT3, "position", nullptr, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalVertexV4", nullptr, 12, nullptr},
+};
+#define VL_DECAL_BOX \
+    {PACK_DEF_FLOAT3, "position", nullptr, 0, nullptr},\
+        {PACK_DEF_FLOAT3, "extents", nullptr, 0, nullptr},\
+        {PACK_DEF_FLOAT3, "rotation", nullptr, 0, nullptr}
+#define VL_DECAL_ONE_UV_SET \
+    {PACK_DEF_FLOAT2, "textureScale", nullptr, 0, nullptr},\
+        {PACK_DEF_FLOAT2, "textureOffset", nullptr, 0, nullptr}
+#define VL_DECAL_UV_SETS \
+    {PACK_DEF_FLOAT2, "textureScaleUV0", nullptr, 0, nullptr},\
+        {PACK_DEF_FLOAT2, "textureOffsetUV0", nullptr, 0, nullptr},\
+        {PACK_DEF_FLOAT2, "textureScaleUV1", nullptr, 0, nullptr},\
+        {PACK_DEF_FLOAT2, "textureOffsetUV1", nullptr, 0, nullptr}
+#define VL_DECAL_MATERIAL \
+    {PACK_DEF_FILENAME, "materialFilename", nullptr, 0, nullptr},\
+        {PACK_DEF_ARRAY, "textureFilenames", FileName, 0, nullptr},\
+        {PACK_DEF_DWORD, "flags", nullptr, 0, nullptr}
+#define VL_DECAL_ANIMATION \
+    {PACK_DEF_FLOAT2, "animTranslation", nullptr, 0, nullptr},\
+        {PACK_DEF_FLOAT2, "animScaleRangeX", nullptr, 0, nullptr},\
+        {PACK_DEF_FLOAT2, "animScaleRangeY", nullptr, 0, nullptr},\
+        {PACK_DEF_FLOAT2, "animScaleSpeed", nullptr, 0, nullptr},\
+        {PACK_DEF_FLOAT, "animRotation", nullptr, 0, nullptr}
+#define VL_DECAL_V4 \
+    VL_DECAL_BOX,\
+        VL_DECAL_UV_SETS,\
+        VL_DECAL_MATERIAL,\
+        VL_DECAL_ANIMATION,\
+        {PACK_DEF_FLOAT, "surfaceBias", nullptr, 0, nullptr},\
+        {PACK_DEF_ARRAY, "constantTokens", Dword, 0, nullptr},\
+        {PACK_DEF_ARRAY, "constantValues", Float4, 0, nullptr}
+#define VL_DECAL_V5 \
+    VL_DECAL_V4,\
+        {PACK_DEF_ARRAY, "vertices", PackMapDecalVertexV4, 0, nullptr},\
+        {PACK_DEF_ARRAY, "indices", Word, 0, nullptr},\
+        {PACK_DEF_ARRAY, "propIds", Qword, 0, nullptr}
+inline constexpr PackTypeDef PackMapDecalV1[] = {
+    VL_DECAL_BOX,
+    VL_DECAL_ONE_UV_SET,
+    VL_DECAL_MATERIAL,
+    {PACK_DEF_END, "PackMapDecalV1", nullptr, 68, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalV2[] = {
+    VL_DECAL_BOX,
+    VL_DECAL_ONE_UV_SET,
+    VL_DECAL_MATERIAL,
+    VL_DECAL_ANIMATION,
+    {PACK_DEF_END, "PackMapDecalV2", nullptr, 104, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalV3[] = {
+    VL_DECAL_BOX,
+    VL_DECAL_UV_SETS,
+    VL_DECAL_MATERIAL,
+    VL_DECAL_ANIMATION,
+    {PACK_DEF_FLOAT, "surfaceBias", nullptr, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalV3", nullptr, 124, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalV4[] = {
+    VL_DECAL_V4,
+    {PACK_DEF_END, "PackMapDecalV4", nullptr, 140, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalV5[] = {
+    VL_DECAL_V5,
+    {PACK_DEF_END, "PackMapDecalV5", nullptr, 164, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalV6[] = {
+    VL_DECAL_V5,
+    {PACK_DEF_BYTE, "projection", nullptr, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalV6", nullptr, 165, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalV7[] = {
+    VL_DECAL_V5,
+    {PACK_DEF_BYTE, "projection", nullptr, 0, nullptr},
+    {PACK_DEF_QWORD, "id", nullptr, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalV7", nullptr, 173, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalV8[] = {
+    VL_DECAL_V5,
+    {PACK_DEF_BYTE, "projection", nullptr, 0, nullptr},
+    {PACK_DEF_QWORD, "surfaceId", nullptr, 0, nullptr},
+    {PACK_DEF_QWORD, "id", nullptr, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalV8", nullptr, 181, nullptr},
+};
+#undef VL_DECAL_BOX
+#undef VL_DECAL_ONE_UV_SET
+#undef VL_DECAL_UV_SETS
+#undef VL_DECAL_MATERIAL
+#undef VL_DECAL_ANIMATION
+#undef VL_DECAL_V4
+#undef VL_DECAL_V5
+inline constexpr PackTypeDef PackMapDecalsV1[] = {
+    {PACK_DEF_ARRAY, "decals", PackMapDecalV1, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalsV1", nullptr, 8, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalsV2[] = {
+    {PACK_DEF_ARRAY, "decals", PackMapDecalV2, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalsV2", nullptr, 8, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalsV3[] = {
+    {PACK_DEF_ARRAY, "decals", PackMapDecalV3, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalsV3", nullptr, 8, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalsV4[] = {
+    {PACK_DEF_ARRAY, "decals", PackMapDecalV4, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalsV4", nullptr, 8, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalsV5[] = {
+    {PACK_DEF_ARRAY, "decals", PackMapDecalV5, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalsV5", nullptr, 8, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalsV6[] = {
+    {PACK_DEF_ARRAY, "decals", PackMapDecalV6, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalsV6", nullptr, 8, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalsV7[] = {
+    {PACK_DEF_ARRAY, "decals", PackMapDecalV7, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalsV7", nullptr, 8, nullptr},
+};
+inline constexpr PackTypeDef PackMapDecalsV8[] = {
+    {PACK_DEF_ARRAY, "decals", PackMapDecalV8, 0, nullptr},
+    {PACK_DEF_END, "PackMapDecalsV8", nullptr, 8, nullptr},
 };
 
 //----------------------------------------------------------------------------
@@ -394,6 +637,16 @@ struct __attribute__((packed)) MapZoneLayerDefData {
     Vec2 rotRange[3];
     Vec2 hslRanges[4];
     float instanceScaleJitter;
+    uint8_t noise;
+    uint32_t layerFlags;
+    const wchar* materialname;
+    PackArray<MapZoneModelData> modelArray;
+    MapZoneModelData* subModel;
+};
+// The layer record of version 17: three colour ranges and no jitter.
+struct __attribute__((packed)) MapZoneLayerDefV18Data {
+    uint8_t head[50];
+    Vec2 hslRanges[3];
     uint8_t noise;
     uint32_t layerFlags;
     const wchar* materialname;

@@ -1,6 +1,7 @@
 #include "Engine/Map/Format/MapTerrainHistory.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Map/PagedImage/PagedImageHistory.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Services/TempHeap/TempHeap.h"
 
@@ -108,6 +109,29 @@ void MapUpgradeTerrainV13(void*, const void*, void* newRoot, TempHeap*) {
     memcpy(materials.midFade, TRN_MID_FADE_DEFAULT, sizeof(materials.midFade));
     memcpy(materials.farFade, TRN_FAR_FADE_DEFAULT, sizeof(materials.farFade));
     Store(newTrn.materials, materials);
+}
+
+namespace {
+
+struct __attribute__((packed)) TerrainImgData {
+    void* tableData;
+    void* pageData;
+};
+
+}  // namespace
+
+void MapUpgradeTerrainImgV3(void* context, const void* oldRoot, void* newRoot, TempHeap* heap) {
+    const auto from = Load<TerrainImgData>(oldRoot);
+    TerrainImgData to{};
+    if (from.tableData) {
+        to.tableData = TempHeapAllocZero(heap, sizeof(PagedImageTableV3Data));
+        PagedImageUpgradeTableV3(context, from.tableData, to.tableData, heap);
+    }
+    if (from.pageData) {
+        to.pageData = TempHeapAllocZero(heap, sizeof(PagedImageEmbeddedPagesV3Data));
+        PagedImageUpgradeEmbeddedPagesV3(context, from.pageData, to.pageData, heap);
+    }
+    Store(newRoot, to);
 }
 
 }  // namespace NMap

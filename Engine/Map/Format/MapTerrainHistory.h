@@ -76,4 +76,8 @@ void MapUpgradeTerrainV12(void* context, const void* oldRoot, void* newRoot, Tem
 // Version 13: no fader material; the mid and far fades get their defaults.
 void MapUpgradeTerrainV13(void* context, const void* oldRoot, void* newRoot, TempHeap* heap);
 
+// "trni" version 3: a page table or embedded pages of the old chunk are
+// replaced by new ones that the paged image's own version 3 fix-ups fill.
+void MapUpgradeTerrainImgV3(void* context, const void* oldRoot, void* newRoot, TempHeap* heap);
+
 }  // namespace NMap

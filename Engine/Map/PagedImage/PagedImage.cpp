@@ -4,6 +4,8 @@
 
 #include "Engine/Map/PagedImage/PagedImage.h"
 
+#include "Engine/Map/PagedImage/PagedImageHistory.h"
+
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
@@ -167,11 +169,9 @@ public:
             LogPrintf(LOG_ERROR, u"PagedImage: \"%s\" is not a page table", path);
             return;
         }
-        static const PackFilterVersion s_versions[] = {
-            {nullptr, nullptr, 0}, {nullptr, nullptr, 0}, {nullptr, nullptr, 0},
-            {Layout::PagedImageTableDataV3, nullptr, 0}};
-        static const PackFilterRow s_row = {PAGED_IMAGE_CHUNK, 4, s_versions};
-        packfile->ApplyFilters(1, &s_row, nullptr);
+        uint32_t rowCount = 0;
+        const PackFilterRow* rows = PagedImageChunkFilters(&rowCount);
+        packfile->ApplyFilters(rowCount, rows, nullptr);
         uint32_t bytes = 0;
         const void* root = packfile->LockChunk(PAGED_IMAGE_CHUNK, PAGED_IMAGE_VERSION, &bytes);
         if (!root || bytes < sizeof(TableData)) {

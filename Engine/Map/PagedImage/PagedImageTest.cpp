@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/MapTools.h"
+#include "Engine/Map/PagedImage/PagedImageHistory.h"
 #include "Engine/Map/PagedImage/PagedImageTestSupport.h"
 #include "Tests/Support/LogLines.h"
 
@@ -254,4 +255,57 @@ TEST_F(PagedImageTest, UnknownPathsAreReadyAtOnceAndEarlyReleasesWaitForTheTable
     for (int i = 0; i < 10 && PagedImagePendingLoads(); ++i)
         PagedImagePumpLoads();
     EXPECT_EQ(PagedImagePendingLoads(), 0u);
+}
+
+// Tables written before version 3 had one page list and one page size per
+// layer; they read as stripped pages of the old page size.
+TEST_F(PagedImageTest, TablesOfOlderVersionsReadAsTheirStrippedPages) {
+    PagedImageLayerV2Data layer{{256, 128}, {1024, 1024}, 0, 0, RGBA};
+    PagedImagePageV1Data pages[2] = {{0, {0, 0}, u"old/0.dds", 0, {}}, {0, {1, 0}, nullptr, 1, {}}};
+    memcpy(pages[1].solidColor, BLUE, 4);
+    // Version 0 pages have no colour.
+    struct __attribute__((packed)) PageV0 {
+        uint32_t layer;
+        uint32_t coord[2];
+        const wchar* filename;
+        uint32_t flags;
+    } pagesV0[2] = {{0, {0, 0}, u"old/0.dds", 0}, {0, {1, 0}, nullptr, 1}};
+    const PagedImageTableV2Data table{{1, &layer}, {2, pages}, 1};
+    struct __attribute__((packed)) {
+        PackArray<PagedImageLayerV2Data> layers;
+        PackArray<PageV0> pages;
+    } tableV0{{1, &layer}, {2, pagesV0}};
+    struct Case {
+        uint32_t version;
+        const PackTypeDef* layout;
+        const void* root;
+        bool hasSolidColour;
+    } cases[] = {
+        {0, NMap::Layout::PagedImageTableDataV0, &tableV0, false},
+        {1, NMap::Layout::PagedImageTableDataV1, &table, true},
+        {2, NMap::Layout::PagedImageTableDataV2, &table, true},
+    };
+    for (const Case& c : cases) {
+        m_graphics.opened.clear();
+        IPagedImage* image = nullptr;
+        {
+            TestSupport::CLogLines log;
+            image = Open(MapTest::WriteMapFile(MapTest::FileType("pimg"),
+                                               {{PAGED_IMAGE_CHUNK, c.version, c.layout, c.root}}));
+            EXPECT_TRUE(log.Texts(LOG_ERROR).empty()) << "version " << c.version;
+        }
+        ASSERT_EQ(image->GetLayerCount(), 1u) << "version " << c.version;
+        uint32_t width = 0, height = 0;
+        image->GetPageSize(&width, &height, 0);
+        EXPECT_EQ(width, 256u) << "version " << c.version;
+        EXPECT_EQ(height, 128u) << "version " << c.version;
+        EXPECT_EQ(image->HasPage(0, {0, 0}) + image->HasPage(0, {1, 0}), 2u) << "version " << c.version;
+        uint8_t colour[4] = {};
+        EXPECT_EQ(image->GetPageSolid(0, {1, 0}, colour), 1u) << "version " << c.version;
+        EXPECT_EQ(colour[0], c.hasSolidColour ? BLUE[0] : 0) << "version " << c.version;
+        // The page keeps its file through the split.
+        EXPECT_EQ(image->IsPageLoaded(0, {0, 0}, 1), 1u) << "version " << c.version;
+        EXPECT_EQ(m_graphics.opened, std::vector<std::u16string>{u"old/0.dds"}) << "version " << c.version;
+        image->Release();
+    }
 }

@@ -89,6 +89,13 @@ protected:
         m_out = MapTest::Parse(m_bytes);
         return result;
     }
+    // Frees this case's files and remapper for the next case of a table.
+    void NextCase() {
+        TearDown();
+        m_out = m_target = m_source = nullptr;
+        m_remapper = nullptr;
+        m_log.Clear();
+    }
     const MapPropChunkData* Output() {
         return static_cast<const MapPropChunkData*>(m_out->LockChunk(MAP_CHUNK_PROP, 20, nullptr));
     }
@@ -227,9 +234,7 @@ TEST_F(PropExportTest, ServerMapsAndMapsWithoutPropsWriteNothing) {
     src.Add(10, {0, 0, 0});
     EXPECT_EQ(Export(src.File(), MAP_EXPORT_MERGE_BUCKETS, MAP_TYPE_SERVER), 0u);
     EXPECT_LT(m_out->GetChunkVersion(MAP_CHUNK_PROP), 0);
-    TearDown();
-    m_out = m_target = m_source = nullptr;
-    m_remapper = nullptr;
+    NextCase();
 
     const Bytes empty = MapTest::WriteMapFile(MapTest::FileType("mapr"), {});
     EXPECT_EQ(Export(empty, MAP_EXPORT_MERGE_BUCKETS), 1u);
@@ -267,10 +272,7 @@ TEST_F(PropExportTest, ABadGroupFailsTheExportWithAnErrorAndWritesNothing) {
         EXPECT_EQ(Export(file, MAP_EXPORT_MERGE_BUCKETS), 0u);
         EXPECT_LT(m_out->GetChunkVersion(MAP_CHUNK_PROP), 0);
         EXPECT_EQ(m_log.Count(c.error, LOG_ERROR), 1u);
-        TearDown();
-        m_out = m_target = m_source = nullptr;
-        m_remapper = nullptr;
-        m_log.Clear();
+        NextCase();
     }
 }
 
@@ -330,4 +332,92 @@ TEST_F(PropExportTest, TheModuleLoadsAnExportedMapAndFindsMergedPropsByTheirOldG
     EXPECT_FLOAT_NEAR(unpacked->GetPosition().x, 300.0f);
     MemDelete(context);
     MapFileTableRelease();
+}
+
+// Bounds with a side of zero length are valid; one inside-out side is not,
+// whatever the other holds; a box that leaves the floats fails too.
+TEST_F(PropExportTest, AGroupsBoundsAreCheckedSideBySide) {
+    const struct {
+        const char* name;
+        float bounds[4];
+        float farX;  // the second placement's x
+        bool valid;
+    } cases[] = {
+        {"no width", {-10, 15, -10, 20}, 100, true},
+        {"no height", {0, 7, 10, 7}, 100, true},
+        {"x inside out", {50, -20, 10, 100}, 100, false},
+        {"y inside out", {-10, 30, 10, 20}, 100, false},
+        {"a placement at the end of the floats", {-1e38f, -10, 1e38f, 10}, 3.3e38f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Source src;
+        src.Add(10, {0, 0, 0}, 7);
+        src.Add(11, {c.farX, 0, 0}, 7);
+        memcpy(src.props[0].bounds, c.bounds, sizeof(c.bounds));
+        EXPECT_EQ(Export(src.File(), MAP_EXPORT_MERGE_BUCKETS), c.valid ? 1u : 0u);
+        EXPECT_EQ(m_log.Count(u"no valid bounds", LOG_ERROR), c.valid ? 0u : 1u);
+        if (c.valid) {
+            const MapPropChunkData* out = Output();
+            ASSERT_TRUE(out);
+            const PackArray<uint8_t>& bp = out->broadPhase.broadphaseData;
+            IBroadphase* broad = BroadphaseDynamicCreateFromData(bp.count, bp.data);
+            ASSERT_TRUE(broad->IsValid(1));
+            const RectF box = *broad->GetBox(1);
+            const float halfW = (c.bounds[2] - c.bounds[0]) / 2, halfH = (c.bounds[3] - c.bounds[1]) / 2;
+            EXPECT_FLOAT_NEAR(box.x0, -halfW);
+            EXPECT_FLOAT_NEAR(box.x1, c.farX + halfW);
+            EXPECT_FLOAT_NEAR(box.y0, -halfH);
+            EXPECT_FLOAT_NEAR(box.y1, halfH);
+            broad->Release();
+            m_out->UnlockChunk(MAP_CHUNK_PROP);
+        }
+        NextCase();
+    }
+}
+
+// Only tool records of glom types other than 0 and 1 glue their prop away.
+TEST_F(PropExportTest, ToolRecordsOfGlomTypes0And1KeepTheirProps) {
+    Source src;
+    src.Add(20, {0, 0, 0});
+    src.Add(21, {100, 0, 0});
+    src.Add(22, {200, 0, 0});
+    src.tools.push_back({20, 0, 0, {0, nullptr}});
+    src.tools.push_back({21, 0, 1, {0, nullptr}});
+    src.tools.push_back({22, 0, 3, {0, nullptr}});
+    ASSERT_EQ(Export(src.File(), MAP_EXPORT_MERGE_BUCKETS), 1u);
+    const MapPropChunkData* out = Output();
+    ASSERT_TRUE(out);
+    EXPECT_EQ(Guids(out->propArray), (std::vector<uint64_t>{20, 21}));
+    m_out->UnlockChunk(MAP_CHUNK_PROP);
+}
+
+// Missing arguments and a chunk that cannot be read at version 20 fail the
+// export; a remapper already in the slot is replaced.
+TEST_F(PropExportTest, UnusableArgumentsAndChunksFailTheExport) {
+    Source src;
+    src.Add(10, {0, 0, 0});
+    const Bytes file = src.File();
+    NPackFile::CPackFile* source = MapTest::Parse(file);
+    NPackFile::CPackFile* target = PackFileCreate(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0));
+    MapExportOptions options{MAP_TYPE_CLIENT, &m_remapper, MAP_EXPORT_MERGE_BUCKETS};
+    EXPECT_EQ(PropExport(nullptr, source, target), 0u);
+    EXPECT_EQ(PropExport(&options, nullptr, target), 0u);
+    EXPECT_EQ(PropExport(&options, source, nullptr), 0u);
+    EXPECT_EQ(m_remapper, nullptr);
+    EXPECT_EQ(PropExport(&options, source, target), 1u);
+    ASSERT_TRUE(m_remapper);
+    // The second export frees the first remapper (the leak checker sees it
+    // otherwise).
+    EXPECT_EQ(PropExport(&options, source, target), 1u);
+    EXPECT_TRUE(m_remapper);
+    target->Release();
+    source->Release();
+
+    // A "prp2" chunk of an older version, not converted: nothing is written.
+    MapPropChunkData chunk{};
+    const Bytes old = MapTest::WriteMapFile(MapTest::FileType("mapr"), {{MAP_CHUNK_PROP, 19, Layout::PackMapPropV20, &chunk}});
+    EXPECT_EQ(Export(old, MAP_EXPORT_MERGE_BUCKETS), 0u);
+    EXPECT_LT(m_out->GetChunkVersion(MAP_CHUNK_PROP), 0);
+    EXPECT_EQ(m_log.Count(u"cannot be read at version 20", LOG_ERROR), 1u);
 }
