@@ -371,6 +371,135 @@ TEST_F(ColorPickTest, SwatchOpensAPickerThatEditsTheBoundFloats) {
     EXPECT_FALSE(color->IsOpen());
 }
 
+// The swatch shows its bound floats as bytes (blue, green, red, alpha, each
+// floor(v * 255)), reads them again on refresh, and writes the picker's
+// colour back to them channel by channel with the picker's argument.
+TEST_F(ColorPickTest, TheSwatchReadsAndWritesItsBoundFloats) {
+    float rgba[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    Calls calls;
+    CControl* swatch = PanelColorCreateFloat(rgba);
+    swatch->SetCallback(Calls::Record, &calls);
+    swatch->SetPlacement(10, 10, 74, 32);
+    m_root.AddChild(swatch);
+    m_root.Layout();
+    auto* color = static_cast<NColor::CColor*>(swatch);
+    const auto shown = [&] {
+        const uint8_t* c = color->GetColor();
+        return std::vector<int>{c[0], c[1], c[2], c[3]};
+    };
+    EXPECT_EQ(shown(), (std::vector<int>{191, 127, 63, 255}));
+    rgba[0] = 1.0f;
+    rgba[1] = 0.0f;
+    rgba[2] = 0.5f;
+    rgba[3] = 0.0f;
+    swatch->RefreshValue();
+    EXPECT_EQ(shown(), (std::vector<int>{127, 0, 255, 0}));
+    rgba[3] = 0.5f;
+    swatch->RefreshValue();
+    EXPECT_EQ(shown()[3], 127);
+
+    uint32_t* swatches = ColorPickSwatches();
+    const uint32_t saved = swatches[0];
+    swatches[0] = 0xFF336699u;
+    m_root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{20, 20});
+    ASSERT_TRUE(color->IsOpen());
+    color->GetPopup()->OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{320, 184});
+    swatches[0] = saved;
+    EXPECT_FLOAT_NEAR(rgba[0], 0x33 / 255.0f);
+    EXPECT_FLOAT_NEAR(rgba[1], 0x66 / 255.0f);
+    EXPECT_FLOAT_NEAR(rgba[2], 0x99 / 255.0f);
+    EXPECT_NEAR(rgba[3], 127 / 255.0f, 1e-6f);  // a swatch keeps the alpha, as a byte
+    EXPECT_EQ(shown(), (std::vector<int>{0x99, 0x66, 0x33, 127}));
+    ASSERT_FALSE(calls.seen.empty());
+    EXPECT_EQ(calls.seen.back(), 1);
+    EXPECT_TRUE(color->GetPopup()->OnClose());
+}
+
+// Without the alpha flag the inside is the colour, opaque, inside the
+// bevel's one-pixel edge; the picker's alpha field reaches the bound alpha.
+TEST_F(ColorPickTest, TheSwatchWithoutAlphaFillsItsInside) {
+    uint8_t bytes[4] = {0, 0, 200, 0};
+    CControl* swatch = PanelColorCreate(bytes, false);
+    swatch->SetPlacement(0, 0, 40, 20);
+    m_root.AddChild(swatch);
+    m_root.Layout();
+    CPanelTestPicture picture(40, 20);
+    swatch->Paint(picture.Painter());
+    for (const Point at : {Point{1, 1}, Point{20, 10}, Point{38, 18}})
+        EXPECT_EQ(picture.At(at.x, at.y), 0xC80000u) << at.x << "," << at.y;
+    EXPECT_NE(picture.At(0, 0), 0xC80000u);
+    EXPECT_NE(picture.At(39, 19), 0xC80000u);
+
+    uint8_t withAlpha[4] = {0, 0, 200, 10};
+    CControl* second = PanelColorCreate(withAlpha, true);
+    second->SetPlacement(0, 30, 40, 50);
+    m_root.AddChild(second);
+    m_root.Layout();
+    m_root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{5, 35});
+    auto* color = static_cast<NColor::CColor*>(second);
+    ASSERT_TRUE(color->IsOpen());
+    auto* pick = static_cast<CColorPick*>(color->GetPicker());
+    ASSERT_NE(pick->GetField(COLOR_ALPHA), nullptr);
+    CControl::SetFocusControl(pick->GetField(COLOR_ALPHA));
+    NPanel::CWindow* popup = color->GetPopup();
+    for (const char16_t* p = u"77"; *p; ++p)
+        popup->OnChar(*p, 0);
+    popup->OnChar(PANEL_KEY_ENTER, 0);
+    popup->FlushNotifies();
+    EXPECT_EQ(withAlpha[3], 77);
+    EXPECT_EQ(withAlpha[2], 200);
+    CControl::SetFocusControl(nullptr);
+    EXPECT_TRUE(popup->OnClose());
+}
+
+// Bound bytes: read at creation and on refresh, written back as they are.
+TEST_F(ColorPickTest, TheSwatchOfBytesFollowsItsBytes) {
+    uint8_t bytes[4] = {1, 2, 3, 4};
+    CControl* swatch = PanelColorCreate(bytes, false);
+    swatch->SetPlacement(10, 10, 74, 32);
+    m_root.AddChild(swatch);
+    m_root.Layout();
+    auto* color = static_cast<NColor::CColor*>(swatch);
+    EXPECT_EQ(color->GetColor()[2], 3);
+    bytes[2] = 200;
+    bytes[3] = 9;
+    swatch->RefreshValue();
+    EXPECT_EQ(color->GetColor()[2], 200);
+    EXPECT_EQ(color->GetColor()[3], 9);
+    m_root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{20, 20});
+    ASSERT_TRUE(color->IsOpen());
+    color->GetPopup()->OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{320 + 16, 184});  // white
+    EXPECT_EQ(bytes[0], 255);
+    EXPECT_EQ(bytes[1], 255);
+    EXPECT_EQ(bytes[2], 255);
+    EXPECT_EQ(bytes[3], 9);
+    EXPECT_TRUE(color->GetPopup()->OnClose());
+}
+
+// Half alpha over the checkerboard: each channel is c * a + (255 - a) * the
+// square's shade, rounded; the swatch's bevel is raised while closed and
+// sunken while its picker is open.
+TEST_F(ColorPickTest, TheSwatchBlendsHalfAlphaAndSinksWhileOpen) {
+    uint8_t bytes[4] = {0, 0, 200, 128};
+    CControl* swatch = PanelColorCreate(bytes, true);
+    swatch->SetPlacement(0, 0, 40, 20);
+    m_root.AddChild(swatch);
+    m_root.Layout();
+    CPanelTestPicture closed(40, 20);
+    swatch->Paint(closed.Painter());
+    EXPECT_EQ(closed.At(3, 3), 0x640000u);   // dark square: 200 * 128 / 255 = 100
+    EXPECT_EQ(closed.At(12, 3), 0xE37F7Fu);  // light square: 227, 127, 127
+    m_root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{5, 5});
+    auto* color = static_cast<NColor::CColor*>(swatch);
+    ASSERT_TRUE(color->IsOpen());
+    CPanelTestPicture open(40, 20);
+    swatch->Paint(open.Painter());
+    const auto brightness = [](uint32_t rgb) { return (rgb & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb >> 16); };
+    EXPECT_GT(brightness(closed.At(0, 0)), brightness(open.At(0, 0))) << "raised: lit at the top left";
+    EXPECT_LT(brightness(closed.At(39, 19)), brightness(open.At(39, 19))) << "raised: shaded at the bottom right";
+    EXPECT_TRUE(color->GetPopup()->OnClose());
+}
+
 TEST(PanelColorSwatchTest, AlphaShowsTheCheckerboardOnlyWhenTransparent) {
     struct Case {
         uint8_t alpha;
