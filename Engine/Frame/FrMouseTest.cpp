@@ -286,6 +286,7 @@ protected:
         });
         procs.On(0, FRAME_MSG_DROP, [this](const FrameMsgHdr&, FrameParam p1, FrameParam) {
             dropData = p1.As<FrameDragMsg>()->data;
+            dropValue = dropData ? *static_cast<const int*>(dropData) : -1;
             return 0;
         });
         procs.Watch({FRAME_MSG_DRAG_END, FRAME_MSG_DROP});
@@ -302,6 +303,7 @@ protected:
     int32_t endAccept = -5;
     void* endData = nullptr;
     void* dropData = nullptr;
+    int dropValue = -1;
     int payload = 42;
 };
 
@@ -313,11 +315,24 @@ TEST_F(FrameDragTest, ReleaseOverAnAcceptingTargetDrops) {
     Up(0, 700, 100);
     EXPECT_EQ((std::vector<std::string>{Got(box, FRAME_MSG_DRAG_END), Got(right, FRAME_MSG_DROP)}), Seen());
     EXPECT_EQ(1, endAccept);
-    // The caller's own pointer travels to the end and the drop.
-    EXPECT_EQ(&payload, endData);
-    EXPECT_EQ(&payload, dropData);
+    // A caller's own pointer is not handed to the end and the drop.
+    EXPECT_EQ(nullptr, endData);
+    EXPECT_EQ(nullptr, dropData);
     EXPECT_FALSE(FrameIsDragSource(box));
     EXPECT_FALSE(FrameIsDragOver(right));
+
+    // The system's own copy is.
+    procs.m_log.clear();
+    Move(150, 150);
+    Down(0, 150, 150);
+    FrameDragStart(box, 0, 0, 7, &payload, sizeof(payload));
+    payload = 5;
+    Move(700, 100, 1);
+    Up(0, 700, 100);
+    EXPECT_EQ((std::vector<std::string>{Got(box, FRAME_MSG_DRAG_END), Got(right, FRAME_MSG_DROP)}), Seen());
+    EXPECT_NE(nullptr, endData);
+    EXPECT_EQ(endData, dropData);
+    EXPECT_EQ(42, dropValue);
 }
 
 TEST_F(FrameDragTest, TargetThatDoesNotAcceptGetsNoDrop) {
