@@ -141,6 +141,24 @@ TEST(ImeStateTest, OpenStateWordCarriesTheChineseIndicator) {
     EXPECT_FALSE(ImeSwallowKeystroke(true, false, 0x71));
 }
 
+// The primary language (low ten bits) decides; for Chinese the sub-language
+// too, and only Taiwan (1) and China (2) have an input-method language.
+TEST(ImeLanguageTest, TheLayoutsLanguageIdGivesTheInputMethodLanguage) {
+    const struct {
+        uint32_t layout;
+        uint32_t language;
+    } cases[] = {
+        {0x04040404, IME_LANGUAGE_TRADITIONAL_CHINESE}, {0xE0200804, IME_LANGUAGE_SIMPLIFIED_CHINESE},
+        {0x0C040C04, IME_LANGUAGE_NONE},               {0x10041004, IME_LANGUAGE_NONE},
+        {0x14041404, IME_LANGUAGE_NONE},               {0x00000004, IME_LANGUAGE_NONE},
+        {0xE0010411, IME_LANGUAGE_JAPANESE},           {0x00000811, IME_LANGUAGE_JAPANESE},
+        {0xE0010412, IME_LANGUAGE_KOREAN},             {0x00000812, IME_LANGUAGE_KOREAN},
+        {0x04090409, IME_LANGUAGE_NONE},               {0x04110409, IME_LANGUAGE_NONE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.language, ImeLanguageFromLayout(c.layout)) << std::hex << c.layout;
+}
+
 TEST(ImeCompositionTest, CompositionReplacesTheSelectionAndKoreanHasNoClauses) {
     CImeComposition buffer;
     buffer.SetEditText(u"abXYcd", 6);
