@@ -490,6 +490,9 @@ TEST_F(CtlTextTest, TextButtonReportsAClickOnReleaseInsideOrOnPressWithItsStyle)
         {"other keys", 0, {letter, letterUp}, {}},
         {"message while pressed", 0, {downL, click}, {}},
         {"message", 0, {click}, {5}},
+        {"message after a release", 0, {downL, upL, click}, {0, 5}},
+        {"message after a key's release", 0, {enter, enterUp, click}, {5, 5}},
+        {"another key's release", 0, {enter, letterUp, enterUp}, {5}},
     };
     for (const Case& c : cases) {
         const FrameId id = FrameCreate(parent, c.styles, 7, CtlTextBtnProc, 0);
