@@ -2,6 +2,8 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Frame/FrTestHarness.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -281,3 +283,17 @@ TEST(CtlTextMarkupTest, CodedTextsGetEveryLiteralQuoted) {
 }
 
 }  // namespace
+
+// Line, one-and-a-half-line and paragraph breaks; the one and a half lines
+// are rounded up to the pixel grid of the frame system (1.25 units here).
+TEST(CtlTextMarkupTest, BreaksMoveThePenAndTheHalfLineRoundsUpToThePixelGrid) {
+    FrTest::CHarness ui(1024, 768, 0.8f);
+    ASSERT_FLOAT_NEAR(1.25f, FrameGetPixelSize());
+    Recorder r;
+    Markup(BASE, 21, {0, 0, 400, 400}, nullptr, u"a<br>b<brx>c<p>d", Image, Snippet, &r);
+    ASSERT_EQ(4u, r.pens.size());
+    EXPECT_FLOAT_NEAR(-21, r.pens[1].y);
+    EXPECT_FLOAT_NEAR(-21 - 32.5f, r.pens[2].y);
+    EXPECT_FLOAT_NEAR(-21 - 32.5f - 42, r.pens[3].y);
+    EXPECT_FLOAT_NEAR(0, r.pens[3].x);
+}
