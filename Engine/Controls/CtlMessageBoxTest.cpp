@@ -4,6 +4,7 @@
 #include "Engine/Controls/CtlImageList.h"
 #include "Engine/Controls/CtlImg.h"
 #include "Engine/Controls/CtlShared.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrImgList.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -198,3 +200,82 @@ TEST_F(CtlMessageBoxTest, ImageListControlTellsItsParentTheDragsAcceptValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the page tells its parent, as "id:value".
+std::vector<std::string> PageNotices(const std::vector<CtlTest::Notice>& notices) {
+    std::vector<std::string> out;
+    for (const CtlTest::Notice& n : notices)
+        if (n.childCode == 3 && n.notifyId >= FRAME_NOTIFY_EX)
+            out.push_back(std::to_string(n.notifyId) + ":" + std::to_string(n.value));
+    return out;
+}
+
+}  // namespace
+
+// Each button row makes its buttons with their styles; each button's click
+// tells the parent its own notification and closes the page; other
+// notifications of the children change nothing.
+TEST_F(CtlMessageBoxTest, EachButtonRowMakesItsButtonsAndEachClickNotifiesAndCloses) {
+    const struct {
+        uint32_t styles;
+        uint32_t first, second, third;
+    } rows[] = {
+        {CTL_MESSAGE_BOX_STYLE_BTN_1, 0x330, 0, 0},
+        {CTL_MESSAGE_BOX_STYLE_BTN_2, 0, 0x330, 0},
+        {CTL_MESSAGE_BOX_STYLE_BTN_1 | CTL_MESSAGE_BOX_STYLE_BTN_2, 0x230, 0x130, 0},
+        {CTL_MESSAGE_BOX_STYLE_MASK_DIALOG_BTNS, 0x230, 0x130, 0x030},
+    };
+    const struct {
+        int32_t code;
+        uint32_t notifyId;
+    } buttons[] = {{CTL_MESSAGE_BOX_CHILD_BTN_1, CTL_MESSAGE_BOX_NOTIFY_BTN_1},
+                   {CTL_MESSAGE_BOX_CHILD_BTN_2, CTL_MESSAGE_BOX_NOTIFY_BTN_2},
+                   {CTL_MESSAGE_BOX_CHILD_BTN_3, CTL_MESSAGE_BOX_NOTIFY_BTN_3}};
+    for (const auto& row : rows) {
+        const uint32_t expected[3] = {row.first, row.second, row.third};
+        const FrameId page = Make(row.styles);
+        for (uint32_t i = 0; i < 3; ++i) {
+            const FrameId button = FrameGetChild(page, buttons[i].code);
+            if (!expected[i]) {
+                EXPECT_EQ(0u, button) << row.styles << " " << i;
+                continue;
+            }
+            ASSERT_NE(0u, button) << row.styles << " " << i;
+            EXPECT_EQ(expected[i], FrameTestStyles(button, 0xFFFF)) << row.styles << " " << i;
+        }
+        FrameDestroy(page);
+        for (uint32_t i = 0; i < 3; ++i) {
+            if (!expected[i])
+                continue;
+            const FrameId again = Make(row.styles);
+            const FrameId button = FrameGetChild(again, buttons[i].code);
+            notices.clear();
+            FrameNotifyParent(button, CTL_BTN_NOTIFY_CLICKED + 40, 0, nullptr);
+            EXPECT_TRUE(FrameIsValid(again));
+            FrameSendMsg(button, CTL_BTN_MSG_CLICK, 0, 0);
+            EXPECT_EQ(std::vector<std::string>{std::to_string(buttons[i].notifyId) + ":0"}, PageNotices(notices))
+                << row.styles << " " << i;
+            EXPECT_FALSE(FrameIsValid(again));
+        }
+    }
+
+    // The text area's link click is passed on and closes the page; its other
+    // notifications do nothing; the check box reports both states.
+    const FrameId page = Make(CTL_MESSAGE_BOX_STYLE_BTN_1 | CTL_MESSAGE_BOX_STYLE_BTN_CHECK);
+    notices.clear();
+    const FrameId check = FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_CHECK);
+    FrameSendMsg(check, CTL_BTN_MSG_CLICK, 0, 0);
+    FrameSendMsg(check, CTL_BTN_MSG_CLICK, 0, 0);
+    const FrameId text = FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_TEXT);
+    FrameNotifyParent(text, CTL_TEXT_NOTIFY_LINK_ACTIVATED + 40, 0, nullptr);
+    EXPECT_TRUE(FrameIsValid(page));
+    int link = 0;
+    FrameNotifyParent(text, CTL_TEXT_NOTIFY_LINK_ACTIVATED, 9, &link);
+    EXPECT_EQ((std::vector<std::string>{std::to_string(CTL_MESSAGE_BOX_NOTIFY_CHECK) + ":1",
+                                        std::to_string(CTL_MESSAGE_BOX_NOTIFY_CHECK) + ":0",
+                                        std::to_string(CTL_MESSAGE_BOX_NOTIFY_LINK) + ":9"}),
+              PageNotices(notices));
+    EXPECT_FALSE(FrameIsValid(page));
+}

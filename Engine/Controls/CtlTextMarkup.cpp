@@ -123,9 +123,9 @@ void RebuildState(const CtlTextRenderState& base) {
     }
 }
 
+// Onto the frame system's pixel grid, upwards.
 float RoundUpToPixel(float v) {
-    // The frame system's pixel grid; one unit until the view scale reaches here.
-    const float pixel = 1.0f;
+    const float pixel = FrameGetPixelSize();
     return std::ceil(v / pixel - 0.01f) * pixel;
 }
 

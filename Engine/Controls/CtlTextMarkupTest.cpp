@@ -2,6 +2,8 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Frame/FrTestHarness.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -281,3 +283,57 @@ TEST(CtlTextMarkupTest, CodedTextsGetEveryLiteralQuoted) {
 }
 
 }  // namespace
+
+// Line, one-and-a-half-line and paragraph breaks; the one and a half lines
+// are rounded up to the pixel grid of the frame system (1.25 units here).
+TEST(CtlTextMarkupTest, BreaksMoveThePenAndTheHalfLineRoundsUpToThePixelGrid) {
+    FrTest::CHarness ui(1024, 768, 0.8f);
+    ASSERT_FLOAT_NEAR(1.25f, FrameGetPixelSize());
+    Recorder r;
+    Markup(BASE, 21, {0, 0, 400, 400}, nullptr, u"a<br>b<brx>c<p>d", Image, Snippet, &r);
+    ASSERT_EQ(4u, r.pens.size());
+    EXPECT_FLOAT_NEAR(-21, r.pens[1].y);
+    EXPECT_FLOAT_NEAR(-21 - 32.5f, r.pens[2].y);
+    EXPECT_FLOAT_NEAR(-21 - 32.5f - 42, r.pens[3].y);
+    EXPECT_FLOAT_NEAR(0, r.pens[3].x);
+    // Just above a whole number of pixels still rounds to it.
+    Recorder near;
+    Markup(BASE, 20.005f * 1.25f / 1.5f, {0, 0, 400, 400}, nullptr, u"<brx>e", Image, Snippet, &near);
+    ASSERT_EQ(1u, near.pens.size());
+    EXPECT_FLOAT_NEAR(-25, near.pens[0].y);
+}
+
+// Hexadecimal colours of either case, decimals that stop at the first other
+// character (a separator is warned of when asked), and what fails.
+TEST(CtlTextMarkupTest, UnsignedValuesReadHexColoursAndDecimals) {
+    const struct {
+        const wchar* text;
+        bool warn;
+        uint32_t value;  // 0xFFFFFFFF: fails
+        size_t read;
+        bool warned;
+    } cases[] = {
+        {u"#99aAfF>", false, 0xFF99AAFF, 7, false}, {u"#09af0F", false, 0xFF09AF0F, 7, false},
+        {u"#FF0000", false, 0xFFFF0000, 7, false},  {u"#12345", false, 0xFFFFFFFF, 0, false},
+        {u"#g00000", false, 0xFFFFFFFF, 0, false},  {u"12>", false, 12, 2, false},
+        {u"4294967295", false, 0xFFFFFFFF, 10, false}, {u"1,5", true, 1, 1, true},
+        {u"1.5", true, 1, 1, true},                 {u"1,5", false, 1, 1, false},
+        {u"9;", true, 9, 1, false},                 {u"x9", true, 0xFFFFFFFF, 0, false},
+    };
+    for (const auto& c : cases) {
+        CLogCapture log;
+        uint32_t value = 7;
+        const wchar* end = ConvertParamUnsigned(c.text, &value, c.warn);
+        const std::u16string text(c.text);
+        const std::string name(text.begin(), text.end());
+        EXPECT_EQ(c.value, value) << name;
+        EXPECT_EQ(c.read ? c.text + c.read : nullptr, end) << name;
+        EXPECT_EQ(c.warned, Logged(u"WARNING: An unexpected digit separator was found")) << name;
+    }
+    // A link whose value has a separator has no id.
+    CLogCapture log;
+    const Recorder r = Run_(u"<a=1,5>x</a>");
+    ASSERT_EQ(1u, r.runs.size());
+    EXPECT_EQ(-1, r.runs[0].state.linkId);
+    EXPECT_TRUE(Logged(u"WARNING: An unexpected digit separator was found"));
+}

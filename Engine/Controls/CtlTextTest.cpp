@@ -440,3 +440,84 @@ TEST_F(CtlTextTest, SingleLineStyleKeepsTheTextOnOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// One step of a text button case: a mouse message (button, inside, the
+// frame's held buttons) or a key message.
+struct BtnStep {
+    uint32_t msgId;
+    int32_t button;  // the key for key messages
+    bool inside;
+    uint32_t held;
+};
+
+}  // namespace
+
+// Which presses and releases of a text button report a click, and with
+// which value (the mouse button, or 5 for a key).
+TEST_F(CtlTextTest, TextButtonReportsAClickOnReleaseInsideOrOnPressWithItsStyle) {
+    const BtnStep downL = {FRAME_MSG_MOUSE_DOWN, 0, true, 1};
+    const BtnStep upL = {FRAME_MSG_MOUSE_UP, 0, true, 0};
+    const BtnStep upOut = {FRAME_MSG_MOUSE_UP, 0, false, 0};
+    const BtnStep moveOut = {FRAME_MSG_MOUSE_MOVE, 5, false, 1};
+    const BtnStep moveIn = {FRAME_MSG_MOUSE_MOVE, 5, true, 1};
+    const BtnStep hover = {FRAME_MSG_MOUSE_MOVE, 5, true, 0};
+    const BtnStep enter = {FRAME_MSG_KEY_DOWN, 20, true, 0};
+    const BtnStep enterUp = {FRAME_MSG_KEY_UP, 20, true, 0};
+    const BtnStep padEnterUp = {FRAME_MSG_KEY_UP, 105, true, 0};
+    const BtnStep space = {FRAME_MSG_KEY_DOWN, 21, true, 0};
+    const BtnStep padEnter = {FRAME_MSG_KEY_DOWN, 105, true, 0};
+    const BtnStep letter = {FRAME_MSG_KEY_DOWN, 65, true, 0};
+    const BtnStep letterUp = {FRAME_MSG_KEY_UP, 65, true, 0};
+    const BtnStep click = {CTL_TEXT_BTN_MSG_CLICK, 0, true, 0};
+    struct Case {
+        const char* name;
+        uint32_t styles;
+        std::vector<BtnStep> steps;
+        std::vector<uint32_t> clicks;
+    };
+    const Case cases[] = {
+        {"right button", 0, {{FRAME_MSG_MOUSE_DOWN, 2, true, 4}, {FRAME_MSG_MOUSE_UP, 2, true, 0}}, {2}},
+        {"on press", CTL_TEXT_BTN_STYLE_CLICK_ON_DOWN, {downL, upL}, {0}},
+        {"released outside", 0, {downL, moveOut, upOut}, {}},
+        {"out and back in", 0, {downL, moveOut, moveIn, upL}, {0}},
+        {"moved out, released inside", 0, {downL, moveOut, upL}, {}},
+        {"hovering presses nothing", 0, {hover, upL}, {}},
+        {"release without a press", 0, {upL}, {}},
+        {"keys on release", 0, {enter, enterUp, space, {FRAME_MSG_KEY_UP, 21, true, 0}, padEnter, padEnterUp}, {5, 5, 5}},
+        {"keys on press", CTL_TEXT_BTN_STYLE_CLICK_ON_DOWN, {enter, enterUp}, {5}},
+        {"other keys", 0, {letter, letterUp}, {}},
+        {"message while pressed", 0, {downL, click}, {}},
+        {"message", 0, {click}, {5}},
+        {"message after a release", 0, {downL, upL, click}, {0, 5}},
+        {"message after a key's release", 0, {enter, enterUp, click}, {5, 5}},
+        {"another key's release", 0, {enter, letterUp, enterUp}, {5}},
+    };
+    for (const Case& c : cases) {
+        const FrameId id = FrameCreate(parent, c.styles, 7, CtlTextBtnProc, 0);
+        FrameSetFocus(id);
+        notices.clear();
+        for (const BtnStep& s : c.steps) {
+            if (s.msgId == FRAME_MSG_KEY_DOWN || s.msgId == FRAME_MSG_KEY_UP) {
+                const bool consumed = s.button != 65;
+                EXPECT_EQ(consumed ? 1 : 0, Key(id, s.msgId, static_cast<uint32_t>(s.button))) << c.name;
+            } else if (s.msgId == CTL_TEXT_BTN_MSG_CLICK) {
+                FrameSendMsg(id, s.msgId, 0, 0);
+            } else {
+                Mouse(id, s.msgId, s.button, s.inside, s.held);
+            }
+        }
+        std::vector<uint32_t> clicks;
+        for (const CtlTest::Notice& n : notices)
+            if (n.notifyId == CTL_TEXT_BTN_NOTIFY_CLICKED)
+                clicks.push_back(static_cast<uint32_t>(n.value));
+        EXPECT_EQ(c.clicks, clicks) << c.name;
+        FrameDestroy(id);
+    }
+    // Without the focus, the keys are not the button's.
+    const FrameId id = FrameCreate(parent, 0, 7, CtlTextBtnProc, 0);
+    FrameSetFocus(parent);
+    EXPECT_EQ(0, Key(id, FRAME_MSG_KEY_DOWN, 20));
+    FrameDestroy(id);
+}

@@ -189,6 +189,10 @@ void DragEnd() {
     Drag drag = s_drag;
     s_drag.data = nullptr;
     s_drag.ownedBytes = 0;
+    // Only a copy of our own outlives the drag: a caller's pointer is not
+    // handed to the end messages.
+    if (!drag.ownedBytes)
+        drag.data = nullptr;
     FrameCloseDragFrame();
     const FrameId target = s_dragTarget;
     if (target)

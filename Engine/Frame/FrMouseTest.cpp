@@ -270,6 +270,65 @@ TEST_F(FrameMouseTest, TipStaysWhileTheMouseIsOverItsParentAndClosesWhenItLeaves
     EXPECT_FALSE(FrameIsValid(tip));
 }
 
+// The tip frame and what lies in it are never under the pointer: the frame
+// below keeps the mouse and the tip stays open.
+TEST_F(FrameMouseTest, TheTipAndItsChildrenAreNeverHit) {
+    Move(150, 150);
+    const FrameId tip = FrameCreate(box, FRAME_STYLE_TIP, 9, CProcs::Proc(0), 0);
+    procs.On(0, FRAME_MSG_NATIVE_SIZE, [tip](const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+        if (hdr.frameId == tip)
+            *p1.As<FrameNativeSizeRec>()->nativeSize = {60, 60};
+        return 0;
+    });
+    FrameMouseEnable(tip, FRAME_MOUSE_ENABLE_HOVER | FRAME_MOUSE_ENABLE_BUTTONS);
+    const FrameId inner = FrameCreate(tip, 0, 1, CProcs::Proc(0), 0);
+    FrameSetPlacement(inner, {0, 0}, {60, 60});
+    FrameMouseEnable(inner, FRAME_MOUSE_ENABLE_HOVER | FRAME_MOUSE_ENABLE_BUTTONS);
+    ui.Advance();
+    const RectF at = FrameRectToScreen(tip, {0, 0, 60, 60});
+    ASSERT_LT(at.x0, at.x1);
+    const float x = (at.x0 + at.x1) / 2;
+    const float y = (at.y0 + at.y1) / 2;
+    ASSERT_TRUE(x > 100 && x < 300 && y > 100 && y < 300) << x << " " << y;
+    Move(x, y);
+    EXPECT_EQ(box, FrameGetMouseFocusFrame());
+    EXPECT_TRUE(FrameIsValid(tip));
+}
+
+// A press and a release each send the input broadcast; the press reaches
+// its frame as inside, the release leaves the frame with no held button,
+// and a click on the ephemeral frame itself keeps it.
+TEST_F(FrameMouseTest, APressAndAReleaseBroadcastAndTheReleaseClearsTheFramesButtons) {
+    uint32_t broadcasts = 0;
+    FrameRegisterBroadcast(FRAME_MSG_MOUSE_INPUT, CountBroadcast, &broadcasts);
+    std::vector<std::string> got;
+    for (uint32_t msg : {FRAME_MSG_MOUSE_DOWN, FRAME_MSG_MOUSE_UP}) {
+        procs.On(0, msg, [&got, msg](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+            const FrameMouseMsg* m = p1.As<FrameMouseMsg>();
+            got.push_back(std::to_string(msg) + " inside " + std::to_string(m->inside) + " held " +
+                          std::to_string(m->buttonState));
+            return 0;
+        });
+    }
+    Move(150, 150);
+    broadcasts = 0;
+    Down(0, 150, 150);
+    EXPECT_EQ(1u, broadcasts);
+    Up(0, 150, 150);
+    EXPECT_EQ(2u, broadcasts);
+    FrameUnregisterBroadcast(FRAME_MSG_MOUSE_INPUT, CountBroadcast, &broadcasts);
+    EXPECT_EQ((std::vector<std::string>{std::to_string(FRAME_MSG_MOUSE_DOWN) + " inside 1 held 1",
+                                        std::to_string(FRAME_MSG_MOUSE_UP) + " inside 1 held 0"}),
+              got);
+
+    const FrameId menu = Place(right, 10, 10, 100, 100, FRAME_STYLE_EPHEMERAL);
+    ui.Advance();
+    Move(600, 50);
+    Down(0, 600, 50);
+    Up(0, 600, 50);
+    EXPECT_TRUE(FrameIsValid(menu));
+}
+
 class FrameDragTest : public FrameMouseTest {
 protected:
     FrameDragTest() {
@@ -286,6 +345,7 @@ protected:
         });
         procs.On(0, FRAME_MSG_DROP, [this](const FrameMsgHdr&, FrameParam p1, FrameParam) {
             dropData = p1.As<FrameDragMsg>()->data;
+            dropValue = dropData ? *static_cast<const int*>(dropData) : -1;
             return 0;
         });
         procs.Watch({FRAME_MSG_DRAG_END, FRAME_MSG_DROP});
@@ -302,6 +362,7 @@ protected:
     int32_t endAccept = -5;
     void* endData = nullptr;
     void* dropData = nullptr;
+    int dropValue = -1;
     int payload = 42;
 };
 
@@ -313,11 +374,24 @@ TEST_F(FrameDragTest, ReleaseOverAnAcceptingTargetDrops) {
     Up(0, 700, 100);
     EXPECT_EQ((std::vector<std::string>{Got(box, FRAME_MSG_DRAG_END), Got(right, FRAME_MSG_DROP)}), Seen());
     EXPECT_EQ(1, endAccept);
-    // The caller's own pointer travels to the end and the drop.
-    EXPECT_EQ(&payload, endData);
-    EXPECT_EQ(&payload, dropData);
+    // A caller's own pointer is not handed to the end and the drop.
+    EXPECT_EQ(nullptr, endData);
+    EXPECT_EQ(nullptr, dropData);
     EXPECT_FALSE(FrameIsDragSource(box));
     EXPECT_FALSE(FrameIsDragOver(right));
+
+    // The system's own copy is.
+    procs.m_log.clear();
+    Move(150, 150);
+    Down(0, 150, 150);
+    FrameDragStart(box, 0, 0, 7, &payload, sizeof(payload));
+    payload = 5;
+    Move(700, 100, 1);
+    Up(0, 700, 100);
+    EXPECT_EQ((std::vector<std::string>{Got(box, FRAME_MSG_DRAG_END), Got(right, FRAME_MSG_DROP)}), Seen());
+    EXPECT_NE(nullptr, endData);
+    EXPECT_EQ(endData, dropData);
+    EXPECT_EQ(42, dropValue);
 }
 
 TEST_F(FrameDragTest, TargetThatDoesNotAcceptGetsNoDrop) {
@@ -364,6 +438,93 @@ TEST_F(FrameDragTest, DestroyedSourceEndsTheDrag) {
     EXPECT_FALSE(FrameIsDragOver(right));
     Up(0, 700, 100);
     EXPECT_EQ(0u, procs.Count(0, FRAME_MSG_DROP));
+}
+
+// The end of a drag: its state broadcast, the drag frame and a tip closed,
+// and the mouse focus worked out again at the next frame advance; a target
+// that leaves the accept value alone refuses.
+TEST_F(FrameDragTest, TheEndClosesTheDragFrameAndTipAndTheFocusFollowsThePointer) {
+    std::vector<std::string> states;
+    procs.On(0, FRAME_MSG_DRAG_STATE, [&states](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        const FrameDragStateMsg* s = p1.As<FrameDragStateMsg>();
+        states.push_back(std::to_string(s->running) + " " + std::to_string(s->type) + (s->data ? " data" : ""));
+        return 0;
+    });
+    FrameRegisterMsg(container, FRAME_MSG_DRAG_STATE);
+    FrameMouseEnable(left, FRAME_MOUSE_ENABLE_HOVER | FRAME_MOUSE_ENABLE_DROP);
+    Move(150, 150);
+    Down(0, 150, 150);
+    FrameDragStart(box, 0, 0, 7, &payload, sizeof(payload));
+    EXPECT_EQ(std::vector<std::string>{"1 7 data"}, states);
+    const FrameId dragFrame = FrameDragFrameCreate(0, CProcs::Proc(0), 0, {10, 10}, {0, 0});
+    std::vector<int32_t> feedback;
+    procs.On(0, FRAME_MSG_DRAG_FEEDBACK, [&feedback](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        feedback.push_back(p1.As<FrameDragFrameMsg>()->accept);
+        return 0;
+    });
+    Move(700, 100, 1);
+    EXPECT_EQ(1, FrameDragGetAccept());
+    // Over another target, a tip that is not the target's closes.
+    const FrameId tip = FrameCreate(right, FRAME_STYLE_TIP, 9, CProcs::Proc(0), 0);
+    Move(50, 50, 1);
+    EXPECT_FALSE(FrameIsValid(tip));
+    EXPECT_TRUE(FrameIsDragOver(left));
+    EXPECT_EQ(0, FrameDragGetAccept());
+    Move(700, 100, 1);
+    EXPECT_EQ(1, FrameDragGetAccept());
+    const FrameId tipOnTarget = FrameCreate(right, FRAME_STYLE_TIP, 9, CProcs::Proc(0), 0);
+    Move(710, 110, 1);
+    EXPECT_TRUE(FrameIsValid(tipOnTarget));
+    EXPECT_EQ(box, FrameGetMouseFocusFrame());
+    EXPECT_EQ((std::vector<int32_t>{1, 0, 1, 1}), feedback);
+    Up(0, 710, 110);
+    EXPECT_EQ((std::vector<std::string>{"1 7 data", "0 7 data"}), states);
+    EXPECT_FALSE(FrameIsValid(dragFrame));
+    EXPECT_FALSE(FrameIsValid(tipOnTarget));
+    ui.Advance();
+    EXPECT_EQ(right, FrameGetMouseFocusFrame());
+}
+
+// The source hears each change of the accept value; a press of another
+// button during the drag goes on to the source, a press that ends the drag
+// goes nowhere, and the target has the last word at the drop.
+TEST_F(FrameDragTest, AcceptChangesReachTheSourceAndTheTargetHasTheLastWord) {
+    std::vector<int32_t> changes;
+    procs.On(0, FRAME_MSG_DRAG_ACCEPT_CHANGED, [&changes](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        changes.push_back(p1.As<FrameDragMsg>()->accept);
+        return 0;
+    });
+    procs.Watch({FRAME_MSG_DRAG_END, FRAME_MSG_DROP, FRAME_MSG_MOUSE_DOWN});
+    StartOnBox(0);
+    Move(700, 100, 1);
+    Move(710, 110, 1);
+    EXPECT_EQ((std::vector<int32_t>{0, 1}), changes);
+    procs.m_log.clear();
+    Down(1, 710, 110);
+    Up(1, 710, 110);
+    EXPECT_EQ(std::vector<std::string>{Got(box, FRAME_MSG_MOUSE_DOWN)}, Seen());
+    EXPECT_TRUE(FrameIsDragSource(box));
+    procs.m_log.clear();
+    accept = 0;
+    Up(0, 710, 110);
+    EXPECT_EQ(std::vector<std::string>{Got(box, FRAME_MSG_DRAG_END)}, Seen());
+    EXPECT_EQ(0, endAccept);
+
+    // The right button's cancel and a click-to-drop press are consumed.
+    accept = 1;
+    StartOnBox(0);
+    Move(700, 100, 1);
+    procs.m_log.clear();
+    Down(2, 700, 100);
+    EXPECT_EQ(std::vector<std::string>{Got(box, FRAME_MSG_DRAG_END)}, Seen());
+    Up(2, 700, 100);
+    Up(0, 700, 100);
+    StartOnBox(FRAME_DRAG_CLICK_TO_DROP);
+    Up(0, 150, 150);
+    Move(700, 100);
+    procs.m_log.clear();
+    Down(0, 700, 100);
+    EXPECT_EQ((std::vector<std::string>{Got(box, FRAME_MSG_DRAG_END), Got(right, FRAME_MSG_DROP)}), Seen());
 }
 
 TEST(FrameMouseOverRecordTest, TheOverFlagReadsAsAMouseRecordAndARecordIsHandedBack) {

@@ -123,3 +123,68 @@ TEST(CtfTest, NoFrameworkOnLinuxAndTheStateAndPageRules) {
     EXPECT_EQ(10u, CtfCandidatePageSize(tens, 3, 25));
     EXPECT_EQ(10u, CtfCandidatePageSize(nines, 3, 30));  // the last page runs to 30
 }
+
+// The selection is read under a read lock and set under a read-write one;
+// a set selection outside a composition reaches the focus frame with its
+// active end, clamped to the text; requests the rules do not allow fail.
+TEST(CtfTextStoreTest, TheSelectionNeedsItsLockAndIsPostedOutsideACompositionOnly) {
+    CHost host;
+    CCtfTextStore store(&host);
+    CService service;
+    int32_t session = 5;
+    EXPECT_EQ(CTF_E_INVALIDARG, store.RequestLock(CTF_LOCK_READ, nullptr));
+    EXPECT_EQ(CTF_E_UNEXPECTED, store.RequestLock(CTF_LOCK_READ, &session));
+    EXPECT_EQ(CTF_E_UNEXPECTED, session);
+    ASSERT_EQ(CTF_S_OK, store.AdviseSink(&service));
+    store.SetEditText(u"hello", 5);
+
+    CtfSelection got = {};
+    uint32_t fetched = 9;
+    EXPECT_EQ(CTF_E_NOLOCK, store.GetSelection(0, 1, &got, &fetched));
+    EXPECT_EQ(0u, fetched);
+    EXPECT_EQ(CTF_E_INVALIDARG, store.GetSelection(0, 1, nullptr, &fetched));
+    EXPECT_EQ(CTF_E_NOLOCK, store.SetSelection({1, 3, CTF_AE_START, false}));
+
+    std::vector<int32_t> results;
+    service.steps.push_back([&] {
+        results.push_back(store.SetSelection({1, 3, CTF_AE_START, false}));
+        results.push_back(store.SetSelection({9, 2, CTF_AE_END, true}));
+        int32_t inner = 0;
+        results.push_back(store.RequestLock(CTF_LOCK_READWRITE, &inner));
+        results.push_back(store.RequestLock(CTF_LOCK_READ, &inner));
+        return 0;
+    });
+    store.RequestLock(CTF_LOCK_READWRITE, &session);
+    EXPECT_EQ((std::vector<int32_t>{CTF_S_OK, CTF_S_OK, CTF_E_UNEXPECTED, CTF_E_UNEXPECTED}), results);
+    ASSERT_EQ(2u, host.records.size());
+    EXPECT_EQ(uint32_t{INPUT_EVENT_IME_SELECTION}, host.records[0].type);
+    EXPECT_EQ(1, host.records[0].x);
+    EXPECT_EQ(1u, host.records[0].a);
+    EXPECT_EQ(3u, host.records[0].b);
+    EXPECT_EQ(5, host.records[1].x);
+    EXPECT_EQ(5u, host.records[1].a);
+    EXPECT_EQ(5u, host.records[1].b);
+
+    // Read back: an interim character has no active end; index 1 is no
+    // selection; a count of 0 fetches none.
+    std::vector<int32_t> reads;
+    service.steps.push_back([&] {
+        reads.push_back(store.GetSelection(CTF_DEFAULT_SELECTION, 1, &got, &fetched));
+        reads.push_back(static_cast<int32_t>(fetched));
+        reads.push_back(store.GetSelection(1, 1, &got, &fetched));
+        reads.push_back(store.GetSelection(0, 0, &got, &fetched));
+        reads.push_back(static_cast<int32_t>(fetched));
+        return 0;
+    });
+    store.RequestLock(CTF_LOCK_READ, &session);
+    EXPECT_EQ((std::vector<int32_t>{CTF_S_OK, 1, CTF_E_INVALIDARG, CTF_S_OK, 0}), reads);
+    EXPECT_EQ(uint32_t{CTF_AE_NONE}, got.activeEnd);
+    EXPECT_TRUE(got.interim);
+
+    // During a composition a set selection is not posted.
+    store.StartComposition();
+    service.steps.push_back([&] { return store.SetSelection({0, 1, CTF_AE_END, false}); });
+    store.RequestLock(CTF_LOCK_READWRITE, &session);
+    EXPECT_EQ(CTF_S_OK, session);
+    EXPECT_EQ(2u, host.records.size());
+}

@@ -116,15 +116,17 @@ CImeComposition s_composition;
 
 }  // namespace
 
+// The language id's low ten bits are the primary language, the rest the
+// sub-language.
 uint32_t ImeLanguageFromLayout(uint32_t layout) {
-    switch (layout & 0xFFFF) {
-        case 0x0412: return IME_LANGUAGE_KOREAN;
-        case 0x0404:
-        case 0x0C04:
-        case 0x1404: return IME_LANGUAGE_TRADITIONAL_CHINESE;
-        case 0x0804:
-        case 0x1004: return IME_LANGUAGE_SIMPLIFIED_CHINESE;
-        case 0x0411: return IME_LANGUAGE_JAPANESE;
+    const uint32_t primary = layout & 0x3FF;
+    const uint32_t sub = (layout & 0xFFFF) >> 10;
+    switch (primary) {
+        case 0x04:
+            return sub == 1 ? IME_LANGUAGE_TRADITIONAL_CHINESE
+                            : sub == 2 ? IME_LANGUAGE_SIMPLIFIED_CHINESE : IME_LANGUAGE_NONE;
+        case 0x11: return IME_LANGUAGE_JAPANESE;
+        case 0x12: return IME_LANGUAGE_KOREAN;
         default: return IME_LANGUAGE_NONE;
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -126,6 +127,21 @@ TEST(ImeStateTest, OpenStateWordCarriesTheChineseIndicator) {
         {IME_LANGUAGE_SIMPLIFIED_CHINESE, true, 1, 9, 34, (8u << 16) + 1},
         {IME_LANGUAGE_SIMPLIFIED_CHINESE, true, 1, 9, 16, (4u << 16) + 1},
         {IME_LANGUAGE_SIMPLIFIED_CHINESE, true, 0, 9, 16, 0},
+        // Every indicator of the two tables, and the ids just past them.
+        {IME_LANGUAGE_TRADITIONAL_CHINESE, true, 1, 1, 0, (1u << 16) + 1},
+        {IME_LANGUAGE_TRADITIONAL_CHINESE, true, 1, 9, 0, (9u << 16) + 1},
+        {IME_LANGUAGE_TRADITIONAL_CHINESE, true, 1, 0, 5, 1},
+        {IME_LANGUAGE_TRADITIONAL_CHINESE, true, 1, 10, 0, 1},
+        {IME_LANGUAGE_TRADITIONAL_CHINESE, true, 1, 32, 0, (11u << 16) + 1},
+        {IME_LANGUAGE_TRADITIONAL_CHINESE, true, 1, 33, 0, 1},
+        {IME_LANGUAGE_SIMPLIFIED_CHINESE, true, 1, 0, 1, (1u << 16) + 1},
+        {IME_LANGUAGE_SIMPLIFIED_CHINESE, true, 1, 0, 5, (5u << 16) + 1},
+        {IME_LANGUAGE_SIMPLIFIED_CHINESE, true, 1, 3, 0, 1},
+        {IME_LANGUAGE_SIMPLIFIED_CHINESE, true, 1, 0, 6, 1},
+        {IME_LANGUAGE_SIMPLIFIED_CHINESE, true, 1, 0, 14, (6u << 16) + 1},
+        {IME_LANGUAGE_SIMPLIFIED_CHINESE, true, 1, 0, 15, 1},
+        {IME_LANGUAGE_SIMPLIFIED_CHINESE, true, 1, 0, 33, (7u << 16) + 1},
+        {IME_LANGUAGE_SIMPLIFIED_CHINESE, true, 1, 0, 32, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.word, ImeOpenStateWord(c.language, c.open, c.mode, c.rawId, c.id)) << c.language << " " << c.id;
@@ -133,12 +149,117 @@ TEST(ImeStateTest, OpenStateWordCarriesTheChineseIndicator) {
     EXPECT_EQ(16u, ImeReplaceImeId(9, "winabc.ime"));
     EXPECT_EQ(4u, ImeReplaceImeId(4, "winabc.ime"));
     EXPECT_EQ(9u, ImeReplaceImeId(9, "other.ime"));
+    // Five characters decide; ids up to 5 stay.
+    EXPECT_EQ(16u, ImeReplaceImeId(9, "WinAbZ.ime"));
+    EXPECT_EQ(9u, ImeReplaceImeId(9, "winax.ime"));
+    EXPECT_EQ(5u, ImeReplaceImeId(5, "winabc.ime"));
+    EXPECT_EQ(16u, ImeReplaceImeId(6, "winabc.ime"));
+    EXPECT_EQ(32u, ImeReplaceImeId(6, "chenhu4.ime"));
+    EXPECT_EQ(33u, ImeReplaceImeId(6, "pyjj4.ime"));
     EXPECT_EQ(uint32_t{IME_LANGUAGE_JAPANESE}, ImeLanguageFromLayout(0xE0010411));
     EXPECT_EQ(uint32_t{IME_LANGUAGE_NONE}, ImeLanguageFromLayout(0x04090409));
     EXPECT_TRUE(ImeSwallowKeystroke(true, true, 0x79));   // Ctrl+Shift+F10
     EXPECT_FALSE(ImeSwallowKeystroke(false, false, 0x79));
     EXPECT_TRUE(ImeSwallowKeystroke(false, false, 0x71));  // F2
     EXPECT_FALSE(ImeSwallowKeystroke(true, false, 0x71));
+}
+
+// A full page of the longest strings fits the block; a character above 32
+// stays.
+TEST(ImeCandidateTest, TenStringsOfTheLongestLengthFitAndOnlyBlanksAndControlsGo) {
+    const std::u16string longest(300, u'z');
+    const std::vector<const wchar*> ten(10, longest.c_str());
+    uint32_t* block = ImeBuildCandidateBlock({ten.data(), 10, 0, 0, 10}, {IME_LANGUAGE_JAPANESE, 0, 0, false});
+    EXPECT_EQ(10u, block[6]);
+    EXPECT_EQ(5120u, block[7]);
+    EXPECT_EQ(std::u16string(255, u'z'), Strings(block).back());
+    InputBlockFree(reinterpret_cast<uintptr_t>(block));
+    const std::u16string mixed = u"a! \x1f" u"b";
+    const wchar* one[] = {mixed.c_str()};
+    block = ImeBuildCandidateBlock({one, 1, 0, 0, 10}, {IME_LANGUAGE_JAPANESE, 0, 0, false});
+    EXPECT_EQ(u"a!b", Strings(block).front());
+    InputBlockFree(reinterpret_cast<uintptr_t>(block));
+}
+
+// Only a Traditional Chinese layout with the layout's own id 6 labels its
+// first candidate 0.
+TEST(ImeCandidateTest, TheFirstLabelIsZeroOnlyForTraditionalChineseId6) {
+    const List list(3);
+    const struct {
+        ImeLayoutInfo layout;
+        uint32_t label;
+    } cases[] = {
+        {{IME_LANGUAGE_TRADITIONAL_CHINESE, 16, 6, true}, 0},
+        {{IME_LANGUAGE_TRADITIONAL_CHINESE, 6, 5, true}, 1},
+        {{IME_LANGUAGE_JAPANESE, 6, 6, true}, 1},
+    };
+    for (const auto& c : cases) {
+        uint32_t* block = ImeBuildCandidateBlock(list.Get(0, 0, 10), c.layout);
+        EXPECT_EQ(c.label, block[2]) << c.layout.language << " " << c.layout.rawImeId;
+        InputBlockFree(reinterpret_cast<uintptr_t>(block));
+    }
+}
+
+// Short pages: consecutive candidates while their kept characters stay
+// below 10 (a first candidate always fits), at most 10 a page; the page
+// holding the selection, or the last one.
+TEST(ImeCandidateTest, ShortPagesHoldTheSelection) {
+    struct Case {
+        std::vector<uint32_t> lengths;
+        uint32_t selection;
+        uint32_t pageStart;
+        uint32_t pageSize;
+    };
+    const Case cases[] = {
+        {{3, 3, 3, 3, 3, 3}, 4, 3, 3},
+        {{4, 5, 1, 2}, 0, 0, 2},
+        {{4, 5, 1, 2}, 2, 2, 2},
+        {{12, 2, 2}, 0, 0, 1},
+        {{12, 2, 2}, 1, 1, 2},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 11, 10, 2},
+        {{3, 3, 3, 3}, 9, 3, 1},
+    };
+    // An unsupported Simplified Chinese input method pages so only with id 4.
+    const std::u16string three = u"xxx";
+    const std::vector<const wchar*> four(4, three.c_str());
+    const ImeCandidateList plain = {four.data(), 4, 3, 0, 10};
+    for (const auto& [imeId, start, size] : {std::tuple{4u, 3u, 1u}, std::tuple{3u, 0u, 10u}}) {
+        uint32_t* block = ImeBuildCandidateBlock(plain, {IME_LANGUAGE_SIMPLIFIED_CHINESE, imeId, imeId, false});
+        EXPECT_EQ(start, block[4]) << imeId;
+        EXPECT_EQ(size, block[5]) << imeId;
+        InputBlockFree(reinterpret_cast<uintptr_t>(block));
+    }
+    for (const Case& c : cases) {
+        std::vector<std::u16string> text;
+        for (uint32_t n : c.lengths)
+            text.push_back(std::u16string(n, u'x') + u" ");
+        std::vector<const wchar*> ptrs;
+        for (const auto& t : text)
+            ptrs.push_back(t.c_str());
+        const ImeCandidateList list = {ptrs.data(), static_cast<uint32_t>(ptrs.size()), c.selection, 0, 10};
+        uint32_t* block = ImeBuildCandidateBlock(list, {IME_LANGUAGE_SIMPLIFIED_CHINESE, 3, 3, true});
+        EXPECT_EQ(c.pageStart, block[4]) << c.selection << " of " << c.lengths.size();
+        EXPECT_EQ(c.pageSize, block[5]) << c.selection << " of " << c.lengths.size();
+        InputBlockFree(reinterpret_cast<uintptr_t>(block));
+    }
+}
+
+// The primary language (low ten bits) decides; for Chinese the sub-language
+// too, and only Taiwan (1) and China (2) have an input-method language.
+TEST(ImeLanguageTest, TheLayoutsLanguageIdGivesTheInputMethodLanguage) {
+    const struct {
+        uint32_t layout;
+        uint32_t language;
+    } cases[] = {
+        {0x04040404, IME_LANGUAGE_TRADITIONAL_CHINESE}, {0xE0200804, IME_LANGUAGE_SIMPLIFIED_CHINESE},
+        {0x0C040C04, IME_LANGUAGE_NONE},               {0x10041004, IME_LANGUAGE_NONE},
+        {0x14041404, IME_LANGUAGE_NONE},               {0x00000004, IME_LANGUAGE_NONE},
+        {0xE0010411, IME_LANGUAGE_JAPANESE},           {0x00000811, IME_LANGUAGE_JAPANESE},
+        {0xE0010412, IME_LANGUAGE_KOREAN},             {0x00000812, IME_LANGUAGE_KOREAN},
+        {0x04090409, IME_LANGUAGE_NONE},               {0x04110409, IME_LANGUAGE_NONE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.language, ImeLanguageFromLayout(c.layout)) << std::hex << c.layout;
 }
 
 TEST(ImeCompositionTest, CompositionReplacesTheSelectionAndKoreanHasNoClauses) {

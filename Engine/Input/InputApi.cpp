@@ -128,6 +128,8 @@ int32_t s_padAxis[PAD_DEVICES][PAD_AXES];
 int32_t s_padHat[PAD_DEVICES][PAD_HATS];
 bool s_padHatInit;
 bool s_locked;
+// The mouse buttons held, as the button records went.
+uint32_t s_heldButtons;
 int32_t s_savedX;
 int32_t s_savedY;
 
@@ -294,8 +296,13 @@ uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint3
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const uint32_t button = ButtonFromSdl(event.button.button);
-            if (button <= INPUT_BUTTON_EXTRA2)
-                add(Make(event.type == SDL_MOUSEBUTTONDOWN ? INPUT_EVENT_MOUSE_DOWN : INPUT_EVENT_MOUSE_UP,
+            if (button > INPUT_BUTTON_EXTRA2)
+                break;
+            if (event.type == SDL_MOUSEBUTTONDOWN)
+                s_heldButtons |= 1u << button;
+            else
+                s_heldButtons &= ~(1u << button);
+            add(Make(event.type == SDL_MOUSEBUTTONDOWN ? INPUT_EVENT_MOUSE_DOWN : INPUT_EVENT_MOUSE_UP,
                          event.button.x, event.button.y, button,
                          event.type == SDL_MOUSEBUTTONDOWN && event.button.clicks >= 2 ? 1u : 0u));
             break;
@@ -310,13 +317,13 @@ uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint3
             if (SDL_WasInit(SDL_INIT_JOYSTICK))
                 SDL_JoystickOpen(event.jdevice.which);
             InputDevicesChanged();
-            add(Make(INPUT_EVENT_PAD_DEVICES));
+            add(Make(INPUT_EVENT_DEVICE_CHANGE, 0, 0, 1));
             break;
         case SDL_JOYDEVICEREMOVED:
             if (SDL_Joystick* stick = SDL_JoystickFromInstanceID(event.jdevice.which))
                 SDL_JoystickClose(stick);
             InputDevicesChanged();
-            add(Make(INPUT_EVENT_PAD_DEVICES));
+            add(Make(INPUT_EVENT_DEVICE_CHANGE));
             break;
         case SDL_JOYAXISMOTION: {
             const uint32_t device = static_cast<uint32_t>(event.jaxis.which);
@@ -370,6 +377,12 @@ uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint3
                     add(Make(INPUT_EVENT_SET_FOCUS));
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // The window loses the mouse with the focus: buttons
+                    // still held are let go.
+                    if (s_heldButtons) {
+                        s_heldButtons = 0;
+                        add(Make(INPUT_EVENT_CAPTURE_LOST));
+                    }
                     add(Make(INPUT_EVENT_KILL_FOCUS));
                     add(Make(INPUT_EVENT_ACTIVATE, 0, 0, 0));
                     add(Make(INPUT_EVENT_ACTIVATE_APP, 0, 0, 0));
@@ -567,6 +580,7 @@ void InputResetForTest() {
     s_padHatInit = false;
     PadHatInit();
     s_locked = false;
+    s_heldButtons = 0;
     s_clientWindowId.store(0);
 }
 

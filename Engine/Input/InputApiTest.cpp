@@ -130,6 +130,99 @@ TEST_F(InputApiTest, LockedMouseMovesCarryTheMotionAndClicksMarkDoubleClicks) {
     EXPECT_EQ(0u, got[0].b);
 }
 
+// Losing the focus with a button held lets the button go (the event layer
+// then releases every held button); without one, or after the release, it
+// does not.
+TEST_F(InputApiTest, FocusLostWhileAButtonIsHeldReleasesTheMouse) {
+    SDL_Event button = {};
+    button.button.button = SDL_BUTTON_LEFT;
+    SDL_Event extra = {};
+    extra.button.button = SDL_BUTTON_X2;
+    SDL_Event lost = {};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    auto types = [this](const SDL_Event& event) {
+        std::vector<uint32_t> out;
+        for (const InputRecord& r : Records(event))
+            out.push_back(r.type);
+        return out;
+    };
+    const std::vector<uint32_t> plain = {INPUT_EVENT_KILL_FOCUS, INPUT_EVENT_ACTIVATE, INPUT_EVENT_ACTIVATE_APP};
+    std::vector<uint32_t> held = plain;
+    held.insert(held.begin(), INPUT_EVENT_CAPTURE_LOST);
+
+    EXPECT_EQ(plain, types(lost));
+    button.type = SDL_MOUSEBUTTONDOWN;
+    Records(button);
+    EXPECT_EQ(held, types(lost));
+    EXPECT_EQ(plain, types(lost));
+    // Pressed and released: nothing is held.
+    Records(button);
+    button.type = SDL_MOUSEBUTTONUP;
+    Records(button);
+    EXPECT_EQ(plain, types(lost));
+    // Two buttons, one let go: the other is still held.
+    button.type = SDL_MOUSEBUTTONDOWN;
+    extra.type = SDL_MOUSEBUTTONDOWN;
+    Records(button);
+    Records(extra);
+    button.type = SDL_MOUSEBUTTONUP;
+    Records(button);
+    EXPECT_EQ(held, types(lost));
+}
+
+TEST_F(InputApiTest, AGamePadArrivingOrLeavingIsADeviceChange) {
+    SDL_Event event = {};
+    event.type = SDL_JOYDEVICEADDED;
+    event.jdevice.which = 99;
+    std::vector<InputRecord> got = Records(event);
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(uint32_t{INPUT_EVENT_DEVICE_CHANGE}, got[0].type);
+    EXPECT_EQ(1u, got[0].a);
+    EXPECT_EQ(0, got[0].x);
+    EXPECT_EQ(0, got[0].y);
+    event.type = SDL_JOYDEVICEREMOVED;
+    got = Records(event);
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(uint32_t{INPUT_EVENT_DEVICE_CHANGE}, got[0].type);
+    EXPECT_EQ(0u, got[0].a);
+}
+
+// Presses and releases make their own record kinds, a button the layer
+// does not know makes none (and is not held), and the wheel counts 120 a
+// notch.
+TEST_F(InputApiTest, ButtonAndWheelRecords) {
+    SDL_Event event = {};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_MIDDLE;
+    std::vector<InputRecord> got = Records(event);
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(uint32_t{INPUT_EVENT_MOUSE_DOWN}, got[0].type);
+    event.type = SDL_MOUSEBUTTONUP;
+    got = Records(event);
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(uint32_t{INPUT_EVENT_MOUSE_UP}, got[0].type);
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = 9;
+    EXPECT_TRUE(Records(event).empty());
+    SDL_Event lost = {};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    got = Records(lost);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(uint32_t{INPUT_EVENT_KILL_FOCUS}, got[0].type);
+
+    SDL_Event wheel = {};
+    wheel.type = SDL_MOUSEWHEEL;
+    for (int32_t notches : {1, -2}) {
+        wheel.wheel.y = notches;
+        got = Records(wheel);
+        ASSERT_EQ(1u, got.size());
+        EXPECT_EQ(uint32_t{INPUT_EVENT_MOUSE_WHEEL}, got[0].type);
+        EXPECT_EQ(notches * 120, static_cast<int32_t>(got[0].a));
+    }
+}
+
 static SDL_Event ShownEvent(SDL_Window* window) {
     SDL_Event event = {};
     event.type = SDL_WINDOWEVENT;

@@ -93,6 +93,7 @@ TEST_F(PortalUser, SquadMembershipsReachTheSquadListeners) {
     User(5, "ann", ChannelXml("vlm:s", 4, 3));
     EXPECT_TRUE(listener.Has("ClientSquadJoin vlm:s self 4"));
     EXPECT_TRUE(listener.Has("SquadMemberAdd vlm:s ann 3"));
+    EXPECT_FALSE(listener.Has("ClientSquadJoin vlm:s ann 3"));
     EXPECT_TRUE(context->IsClientSquadAdmin());
     EXPECT_TRUE(context->GetClientUser()->IsSquadAdmin());
     EXPECT_FALSE(Find(5)->IsSquadAdmin());
@@ -103,6 +104,30 @@ TEST_F(PortalUser, SquadMembershipsReachTheSquadListeners) {
     EXPECT_TRUE(listener.Has("SquadMemberRemove vlm:s ann 3"));
     context->CreateSquad();
     EXPECT_TRUE(sent.gameMessages.empty());
+}
+
+// A party that is not the user's current one counts for nothing but its
+// channel: no listener hears the user join it, and its end reaches only
+// the channel listeners.
+TEST_F(PortalUser, APartyThatIsNotTheUsersCurrentOneReachesOnlyTheChannelListeners) {
+    User(1, "self", ChannelXml("vlm:p", 2, 4));
+    User(5, "ann", ChannelXml("vlm:q", 2, 3));
+    listener.lines.clear();
+    User(5, "ann", ChannelXml("vlm:p", 2, 3));
+    EXPECT_EQ(0u, listener.Count("MemberAdd vlm:p ann 3"));
+    EXPECT_EQ(0u, listener.Count("PartyMemberAdd vlm:p ann 3"));
+    listener.lines.clear();
+    User(5, "ann", ChannelXml("vlm:p", 2, 0));
+    EXPECT_EQ(std::vector<std::string>{"MemberRemove vlm:p ann 3"}, listener.lines);
+
+    // The client's squad is no party: leaving it reaches the squad listeners only.
+    User(1, "self", ChannelXml("vlm:s", 4, 4));
+    listener.lines.clear();
+    User(1, "self", ChannelXml("vlm:s", 4, 0));
+    const std::vector<std::string> leave = {"MemberRemove vlm:s self 4", "ClientChannelLeave vlm:s",
+                                            "ClientSquadLeave vlm:s self 4", "SquadMemberRemove vlm:s self 4",
+                                            "ChannelRemove vlm:s"};
+    EXPECT_EQ(leave, listener.lines);
 }
 
 TEST_F(PortalUser, VotesNameKnownUsersAndForgetUsersThatGo) {
