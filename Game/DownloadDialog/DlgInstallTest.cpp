@@ -87,6 +87,15 @@ TEST_F(DlgInstallTest, IntroRunsItsCourseThenAskForAFolderThatIsCheckedOnOk) {
     DownloadSetInstallFolder(wide.c_str());
     dlg.OnCommand(3);
     EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_FOLDER_CHOSEN);
+    // OK shows the downloading view at once: the progress line, no buttons.
+    bool line = false;
+    bool button = false;
+    for (uint32_t i = 0; i < dlg.GetControlCount(); ++i) {
+        line |= dlg.GetControl(i)->GetId() == 5;
+        button |= (dlg.GetControl(i)->GetFlags() & MessageBox::CTL_FLAG_PUSH_BUTTON) != 0;
+    }
+    EXPECT_TRUE(line);
+    EXPECT_FALSE(button);
     dlg.Update(FILECLI_STATE_READY, m_progress);
     EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_CHOOSING_FOLDER);
     EXPECT_FALSE(dlg.IsDone());
