@@ -59,6 +59,22 @@ TEST_F(InCmdTest, FailedWriteRollsBackTheFolderMadeBeforeIt) {
     EXPECT_FALSE(Exists(m_dir.File("game")));
 }
 
+// Whatever keeps the program's path from opening is moved aside; here a
+// folder of that name, which takes the first free number.
+TEST_F(InCmdTest, WriteMovesWhatBlocksThePathAside) {
+    const std::string path = m_dir.File("VlmDemo");
+    mkdir(path.c_str(), 0755);
+    TestSupport::WriteFileText(path + ".000", "an older copy");
+    const char data[] = "program";
+    CInstallCmdList list;
+    list.push_back(std::make_unique<CInstallWriteFile>(0, path, data, 7, 0755));
+    EXPECT_EQ(InstallRunCommands(&list), 1u);
+    EXPECT_EQ(TestSupport::ReadFileText(path), "program");
+    struct stat st;
+    ASSERT_EQ(stat((path + ".000").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
 TEST_F(InCmdTest, FailedMachineWriteSwitchesTheRunToPerUser) {
     const std::u16string key = u"Software\\Holbrake\\VlmDemo";
     CInstallCmdList list;
@@ -191,6 +207,24 @@ TEST_F(InProgramTest, SignedProgramIsInstalledStartedAndUninstalled) {
     PatchSetPublicKeyHex(nullptr);
     PatchSetLockFolder(nullptr);
     PatchSetArguments(nullptr);
+}
+
+// Undoing the install list without program data also deletes the archive
+// and temporary copy named after the program and the logs in its folder.
+TEST_F(InProgramTest, UninstallDeletesTheArchiveTemporaryCopyAndLogsBesideTheProgram) {
+    const std::string folder = m_dir.File("game");
+    mkdir(folder.c_str(), 0755);
+    for (const char* name : {"VlmDemo", "VlmDemo.dat", "VlmDemo.tmp", "Vl.log", "crash.log", "notes.txt"})
+        TestSupport::WriteFileText(folder + "/" + name, name);
+    const std::u16string wide = InstallTest::Widen(folder + "/VlmDemo");
+    RegistryWriteString(REGISTRY_ROOT_USER, InstallGetRegistryFolder(), u"Path", wide.c_str());
+    EXPECT_EQ(InstallUninstallCommands(), 1u);
+    for (const char* name : {"VlmDemo", "VlmDemo.dat", "VlmDemo.tmp", "Vl.log", "crash.log"})
+        EXPECT_FALSE(Exists(folder + "/" + name)) << name;
+    EXPECT_TRUE(Exists(folder + "/notes.txt"));
+    EXPECT_EQ(InstallWithExtension("/opt/game.bin", ".dat"), "/opt/game.dat");
+    EXPECT_EQ(InstallWithExtension("/opt/v1.2/VlmDemo", ".dat"), "/opt/v1.2/VlmDemo.dat");
+    EXPECT_EQ(InstallWithExtension("/opt/.hidden", ".tmp"), "/opt/.hidden.tmp");
 }
 
 TEST_F(InProgramTest, UnsignedProgramIsNotInstalled) {

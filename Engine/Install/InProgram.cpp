@@ -94,6 +94,13 @@ void InstallBuildCommands(CInstallCmdList* list, const std::string& programPath,
     AddValue(list, INSTALL_CMD_USER, REGISTRY_ROOT_USER, UNINSTALL_KEY, u"DisplayName", name);
     AddValue(list, INSTALL_CMD_MACHINE, REGISTRY_ROOT_MACHINE, UNINSTALL_KEY, u"UninstallString", uninstall);
     AddValue(list, INSTALL_CMD_USER, REGISTRY_ROOT_USER, UNINSTALL_KEY, u"UninstallString", uninstall);
+    // An uninstall's list: the archive, the temporary program and the logs
+    // beside the program go with it.
+    if (!data) {
+        list->push_back(std::make_unique<CInstallMarkFile>(0, InstallWithExtension(programPath, ".dat")));
+        list->push_back(std::make_unique<CInstallMarkFile>(0, InstallWithExtension(programPath, ".tmp")));
+        list->push_back(std::make_unique<CInstallMarkFile>(0, Folder(programPath) + "/*.log"));
+    }
 }
 
 uint32_t InstallProgram(const void* data, uint32_t size, const wchar* target, uint32_t extra, const void* signature,
