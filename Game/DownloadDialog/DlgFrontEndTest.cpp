@@ -155,4 +155,37 @@ TEST_F(DlgFrontEndTest, OptionChoicesAreTextButtonsAndBevelledButtonsIgnoreThePo
     EXPECT_FALSE(ControlWithId(error, 1)->GetFlags() & CTL_FLAG_TRACKS_MOUSE);
 }
 
+
+// A 2-pixel frame, then the bar from left + 2 to its rounded end, between
+// top + 2 and bottom - 2; the rest stays as it was (rows above the text).
+TEST_F(DlgFrontEndTest, PercentBarDrawsItsFrameAndItsBar) {
+    using namespace MessageBox;
+    CDlg dlg("Bar", 200, 60);
+    auto* bar = MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UI, CCtlProgressPercent)(
+        2, Rect{10, 10, 164, 50}, IDownload::DlgBgra(70, 70, 70, 255), IDownload::DlgBgra(0, 0, 0, 255));
+    bar->SetValue(50);
+    CCtl* const controls[] = {
+        MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UI, CCtlFill)(0, Rect{0, 0, 200, 60}, 0xFFFFFFFFu), bar, nullptr};
+    dlg.DlgAddControls(controls);
+    dlg.OnIdle();
+    auto grey = [&](int32_t x, int32_t y) {
+        const uint8_t* px = dlg.GetPixels() + (static_cast<size_t>(y) * dlg.GetWidth() + x) * 3;
+        return px[0] == 70 && px[1] == 70 && px[2] == 70;
+    };
+    const int32_t end = 12 + (150 * 50 + 50) / 100;  // 87
+    ASSERT_EQ(bar->BarRight(), end);
+    for (int32_t y : {10, 11})
+        EXPECT_TRUE(grey(120, y)) << y;  // the top of the frame over the empty part
+    for (int32_t y : {48, 49})
+        EXPECT_TRUE(grey(120, y)) << y;
+    for (int32_t x : {10, 11, 12, end - 1, 162, 163})
+        EXPECT_TRUE(grey(x, 13)) << x;
+    for (int32_t x : {end, 161})
+        EXPECT_FALSE(grey(x, 13)) << x;
+    EXPECT_FALSE(grey(9, 13));
+    EXPECT_FALSE(grey(12, 9));
+    EXPECT_TRUE(grey(12, 47));
+    EXPECT_FALSE(grey(end, 47));
+}
+
 }  // namespace
