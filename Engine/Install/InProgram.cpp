@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Install/InInstall.h"
+#include "Engine/Install/InReg.h"
 #include "Engine/Install/InStr.h"
 #include "Engine/Patch/Patch.h"
 #include "Kits/Registry/Registry.h"
@@ -51,6 +52,24 @@ uint32_t InstallReadString(uint32_t chars, wchar* buffer, const wchar* keyPath, 
         if (scopeFound)
             *scopeFound = INSTALL_SCOPE_MACHINE;
         return 1;
+    }
+    return 0;
+}
+
+uint32_t InstallReadUnsigned(const wchar* keyPath, const wchar* valueName, uint32_t* scopeFound, uint32_t* number) {
+    ASSERTMSG(InstallGetRegistryFolder()[0], "s_registryFolder[0]");
+    if (scopeFound)
+        *scopeFound = 0;
+    *number = 0;
+    for (uint32_t root : {REGISTRY_ROOT_USER, REGISTRY_ROOT_MACHINE}) {
+        InRegKey* key = InRegOpenKey(root, keyPath, 0);
+        const uint32_t found = InRegReadUnsigned(key, valueName, number);
+        InRegCloseKey(key);
+        if (found) {
+            if (scopeFound)
+                *scopeFound = root == REGISTRY_ROOT_USER ? INSTALL_SCOPE_USER : INSTALL_SCOPE_MACHINE;
+            return 1;
+        }
     }
     return 0;
 }
