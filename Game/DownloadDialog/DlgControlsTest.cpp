@@ -133,17 +133,27 @@ TEST(DlgControlsTest, PicturesTileTheirBlocksAndModulateEachChannel) {
     EXPECT_EQ(column.At(0, 3)[0], 255);
     EXPECT_EQ(column.At(0, 4)[0], 0);
 
+    // Each channel of the pixel times the texel's, rounded; white over
+    // white stays white.
     DlgPicture one;
     one.width = 4;
     one.height = 4;
-    one.blocks = SolidBlock(mixed);
-    Bitmap lit(4, 4, 200);
-    for (size_t i = 2; i < lit.pixels.size(); i += 3)
-        lit.pixels[i] = 255;
+    one.blocks = SolidBlock(16 << 11 | 32 << 5 | 8);  // R 132, G 130, B 66
+    Bitmap lit(4, 4, 0);
+    for (size_t i = 0; i < lit.pixels.size(); i += 3) {
+        lit.pixels[i] = 200;
+        lit.pixels[i + 1] = 150;
+        lit.pixels[i + 2] = 100;
+    }
     CCtlImage(0, Rect{0, 0, 4, 4}, one, true).Draw(lit.context);
-    EXPECT_EQ(lit.At(1, 1)[0], 52);   // (66 x 200 + 128) / 255
-    EXPECT_EQ(lit.At(1, 1)[1], 102);  // (130 x 200 + 128) / 255
-    EXPECT_EQ(lit.At(1, 1)[2], 255);  // (255 x 255 + 128) / 255
+    EXPECT_EQ(lit.At(1, 1)[0], 52);  // (66 x 200 + 128) / 255
+    EXPECT_EQ(lit.At(1, 1)[1], 76);  // (130 x 150 + 128) / 255
+    EXPECT_EQ(lit.At(1, 1)[2], 52);  // (132 x 100 + 128) / 255
+    one.blocks = white;
+    Bitmap full(4, 4, 255);
+    CCtlImage(0, Rect{0, 0, 4, 4}, one, true).Draw(full.context);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(full.At(2, 2)[c], 255) << c;
 }
 
 // The glint adds ramp[63 - min(h, 63)], ramp[k] = k x (colour - upper) / 63,
@@ -151,20 +161,33 @@ TEST(DlgControlsTest, PicturesTileTheirBlocksAndModulateEachChannel) {
 // diagonals d with d < position < d + 128, strongest at d = position - 64.
 TEST(DlgControlsTest, GlintBrightensInRangeGreysByTheirDiagonal) {
     Bitmap bitmap(8, 8, 80);
-    // Out of range: one channel above the upper bound, one below the lower.
-    bitmap.pixels[(1 * 8 + 5) * 3 + 1] = 107;
-    bitmap.pixels[(5 * 8 + 1) * 3 + 2] = 63;
-    CCtlGlint glint(0, Rect{0, 0, 8, 8}, 0xFF6A96E0, 106, 64);  // R 106, G 150, B 224
+    auto set = [&](uint32_t x, uint32_t y, uint8_t b, uint8_t g, uint8_t r) {
+        uint8_t* px = &bitmap.pixels[(y * 8 + x) * 3];
+        px[0] = b;
+        px[1] = g;
+        px[2] = r;
+    };
+    // Out of range in one channel each; exactly on the bounds.
+    set(5, 1, 80, 107, 80);
+    set(1, 5, 80, 80, 63);
+    set(4, 2, 107, 80, 80);
+    set(2, 4, 64, 64, 64);
+    set(6, 0, 106, 106, 106);
+    CCtlGlint glint(0, Rect{0, 0, 8, 8}, 0xFFAA96E0, 106, 64);  // R 170, G 150, B 224
     glint.SetPosition(70);
     glint.Draw(bitmap.context);
     // d = 6 is the band's centre: the full ramp.
     EXPECT_EQ(bitmap.At(3, 3)[0], 80 + 118);
     EXPECT_EQ(bitmap.At(3, 3)[1], 80 + 44);
-    EXPECT_EQ(bitmap.At(3, 3)[2], 80) << "a colour at the upper bound adds nothing";
+    EXPECT_EQ(bitmap.At(3, 3)[2], 80 + 64);
+    EXPECT_EQ(bitmap.At(2, 4)[0], 64 + 118);
+    EXPECT_EQ(bitmap.At(6, 0)[2], 106 + 64);
     EXPECT_EQ(bitmap.At(0, 0)[0], 80 + 57 * 118 / 63);  // h = 6
     EXPECT_EQ(bitmap.At(7, 7)[0], 80 + 55 * 118 / 63);  // h = 8
+    EXPECT_EQ(bitmap.At(3, 4)[0], 80 + 62 * 118 / 63);  // h = 1
     EXPECT_EQ(bitmap.At(5, 1)[0], 80);
     EXPECT_EQ(bitmap.At(1, 5)[0], 80);
+    EXPECT_EQ(bitmap.At(4, 2)[1], 80);
 
     // Near the band's ends the ramp runs out: at position 5, d = 0 is 59
     // from the centre and gets ramp[4].

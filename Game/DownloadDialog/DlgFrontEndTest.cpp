@@ -185,6 +185,7 @@ TEST_F(DlgFrontEndTest, PercentBarDrawsItsFrameAndItsBar) {
     EXPECT_FALSE(grey(9, 13));
     EXPECT_FALSE(grey(12, 9));
     EXPECT_TRUE(grey(12, 47));
+    EXPECT_TRUE(grey(20, 12));
     EXPECT_FALSE(grey(end, 47));
 }
 
