@@ -2,7 +2,9 @@
 
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Input/Input.h"
+#include "Engine/Install/InstallTestSupport.h"
 #include "Game/Download/DownloadRequest.h"
+#include "Game/Download/DownloadTrack.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +118,42 @@ TEST_F(DlgInstallTest, AnInstalledGameSkipsTheFolderChoice) {
     s_now += 500;
     dlg.Update(FILECLI_STATE_READY, m_progress);
     EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_FOLDER_CHOSEN);
+}
+
+
+// A folder that can be made starts the download: the line follows the
+// tracked completion, and a lost connection shows the failure view.
+TEST_F(DlgInstallTest, AUsableFolderStartsTheDownloadWhoseLineFollowsTheProgress) {
+    IDownload::CInstallDlg dlg;
+    dlg.SetInstalledForTest(0);
+    dlg.Update(FILECLI_STATE_CONNECTED, m_progress);
+    s_now += 750;
+    dlg.Update(FILECLI_STATE_CONNECTED, m_progress);
+    s_now += 500;
+    dlg.Update(FILECLI_STATE_READY, m_progress);
+    ASSERT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_CHOOSING_FOLDER);
+    TestSupport::CTempDir dir;
+    if (!InstallTest::HasRoomForGame(dir.Path()))
+        GTEST_SKIP() << "no room for the game's folder check";
+    const std::string folder = dir.File("games/velgrimmar");
+    const std::u16string wide(folder.begin(), folder.end());
+    DownloadSetInstallFolder(wide.c_str());
+    dlg.OnCommand(3);
+    dlg.Update(FILECLI_STATE_READY, m_progress);
+    EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_DOWNLOADING);
+    EXPECT_TRUE(dlg.IsDone());
+
+    m_progress.indexTotal = 8;
+    m_progress.downloadIndex = 2;
+    m_progress.bloatIndex = 2;
+    TrackDisplay display{};
+    TrackGetProgress(FILECLI_STATE_READY, m_progress, &display);
+    ASSERT_GT(display.completion, 0u);
+    EXPECT_EQ(dlg.Update(FILECLI_STATE_READY, m_progress), 1u);
+    EXPECT_EQ(dlg.GetLineValue(), display.completion);
+    EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_DOWNLOADING);
+    dlg.Update(FILECLI_STATE_CONNECT_FAILURE, m_progress);
+    EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_CONNECT_FAILED);
 }
 
 }  // namespace
