@@ -34,6 +34,14 @@ protected:
         TimeSetTestClock(nullptr);
         DownloadSetInstallFolder(nullptr);
     }
+    // Connected from the start: the intro's 750 ms, then its glint's 500.
+    void RunIntro(IDownload::CInstallDlg* dlg) {
+        dlg->Update(FILECLI_STATE_READY, m_progress);
+        s_now += 750;
+        dlg->Update(FILECLI_STATE_READY, m_progress);
+        s_now += 500;
+        dlg->Update(FILECLI_STATE_READY, m_progress);
+    }
     FcProgress m_progress{};
 };
 
@@ -112,25 +120,16 @@ TEST_F(DlgInstallTest, IntroRunsItsCourseThenAskForAFolderThatIsCheckedOnOk) {
 TEST_F(DlgInstallTest, AnInstalledGameSkipsTheFolderChoice) {
     IDownload::CInstallDlg dlg;
     dlg.SetInstalledForTest(1);
-    dlg.Update(FILECLI_STATE_READY, m_progress);
-    s_now += 750;
-    dlg.Update(FILECLI_STATE_READY, m_progress);
-    s_now += 500;
-    dlg.Update(FILECLI_STATE_READY, m_progress);
+    RunIntro(&dlg);
     EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_FOLDER_CHOSEN);
 }
-
 
 // A folder that can be made starts the download: the line follows the
 // tracked completion, and a lost connection shows the failure view.
 TEST_F(DlgInstallTest, AUsableFolderStartsTheDownloadWhoseLineFollowsTheProgress) {
     IDownload::CInstallDlg dlg;
     dlg.SetInstalledForTest(0);
-    dlg.Update(FILECLI_STATE_CONNECTED, m_progress);
-    s_now += 750;
-    dlg.Update(FILECLI_STATE_CONNECTED, m_progress);
-    s_now += 500;
-    dlg.Update(FILECLI_STATE_READY, m_progress);
+    RunIntro(&dlg);
     ASSERT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_CHOOSING_FOLDER);
     TestSupport::CTempDir dir;
     if (!InstallTest::HasRoomForGame(dir.Path()))
