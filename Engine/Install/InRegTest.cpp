@@ -114,6 +114,10 @@ TEST_F(InRegTest, TerritoryIsKeptInTheRootsTheInstallPathWasFoundIn) {
     uint32_t number = 0;
     EXPECT_EQ(InstallReadUnsigned(folder, u"Territory", &scope, &number), 1u);
     EXPECT_EQ(scope, INSTALL_SCOPE_MACHINE);
+    // Territories are 1 to 7.
+    for (const auto& [territory, stored] : {std::pair{0u, 0u}, {1u, 1u}, {7u, 1u}, {8u, 0u}})
+        EXPECT_EQ(InstallSetTerritory(territory), stored) << territory;
+    EXPECT_EQ(InstallGetTerritory(), 7u);
     InstallDeleteRegistryFolder(u"VlmDemo");
 }
 
