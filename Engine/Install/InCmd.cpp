@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <glob.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,7 +140,9 @@ void CInstallDir::Undo() {
 
 bool CInstallWriteFile::Apply() {
     int fd = open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, m_mode);
-    if (fd < 0 && errno == ETXTBSY) {
+    // Whatever keeps the path from opening (a running program, a folder of
+    // that name) is moved aside to the first free ".NNN" name.
+    if (fd < 0) {
         for (uint32_t i = 0; i < 100; ++i) {
             char aside[16];
             snprintf(aside, sizeof(aside), ".%03u", i);
@@ -171,6 +174,25 @@ bool CInstallWriteFile::Apply() {
 void CInstallWriteFile::Undo() {
     if (!m_path.empty())
         InstallDeleteSelfLater(m_path);
+}
+
+void CInstallMarkFile::Undo() {
+    glob_t found{};
+    if (glob(m_pattern.c_str(), GLOB_NOSORT, nullptr, &found) == 0) {
+        for (size_t i = 0; i < found.gl_pathc; ++i) {
+            if (unlink(found.gl_pathv[i]) != 0 && errno != ENOENT)
+                LogPrintf(LOG_ERROR, "Install: unable to delete %s (%u)", found.gl_pathv[i],
+                          static_cast<uint32_t>(errno));
+        }
+    }
+    globfree(&found);
+}
+
+std::string InstallWithExtension(const std::string& path, const char* ext) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    return (hasExt ? path.substr(0, dot) : path) + ext;
 }
 
 bool CInstallRegString::Apply() {

@@ -60,6 +60,21 @@ private:
     uint32_t m_mode;
 };
 
+// Nothing to apply; undo deletes every file that matches the pattern (the
+// wildcards of glob: "*", "?", "[...]").
+class CInstallMarkFile : public CInstallCmd {
+public:
+    CInstallMarkFile(uint32_t flags, const std::string& pattern) : CInstallCmd(flags), m_pattern(pattern) {}
+    void Undo() override;
+
+private:
+    std::string m_pattern;
+};
+
+// The path with its file name's extension replaced by ext (".dat"), or ext
+// appended when the name has none.
+std::string InstallWithExtension(const std::string& path, const char* ext);
+
 // A value of the settings store (REGISTRY_ROOT_*); undo empties it, the
 // store's form of a removed value, also when this command never applied
 // (an uninstall). A key without a value name writes nothing.

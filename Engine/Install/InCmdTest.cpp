@@ -46,6 +46,56 @@ protected:
     std::vector<std::pair<std::string, std::pair<bool, std::string>>> m_saved;
 };
 
+// A command that records its apply and undo in a shared log.
+class CScripted final : public CInstallCmd {
+public:
+    CScripted(uint32_t flags, bool ok, const char* name, std::string* log)
+        : CInstallCmd(flags), m_ok(ok), m_name(name), m_log(log) {}
+    bool Apply() override {
+        *m_log += "+" + m_name;
+        return m_ok;
+    }
+    void Undo() override { *m_log += "-" + m_name; }
+
+private:
+    bool m_ok;
+    std::string m_name;
+    std::string* m_log;
+};
+
+// Which commands run, which are skipped, and what a stop undoes: a failed
+// scoped command with no scope chosen yet chooses the other one; an
+// optional one is passed over; any other failure undoes from itself back
+// to the first, skipping the scope not chosen.
+TEST(InstallRunTest, ScopesOptionalCommandsAndRollBack) {
+    constexpr uint32_t M = INSTALL_CMD_MACHINE, U = INSTALL_CMD_USER, O = INSTALL_CMD_OPTIONAL;
+    struct Step {
+        uint32_t flags;
+        bool ok;
+        const char* name;
+    };
+    const struct {
+        std::vector<Step> steps;
+        uint32_t result;
+        const char* log;
+    } cases[] = {
+        {{{M, false, "M1"}, {M, true, "M2"}, {U, true, "U1"}, {0, true, "Z"}}, 1, "+M1+U1+Z"},
+        {{{0, true, "Z1"}, {O, false, "O"}, {0, true, "Z2"}}, 1, "+Z1+O+Z2"},
+        {{{0, true, "Z1"}, {M, true, "M1"}, {U, true, "U1"}, {0, false, "Z2"}, {0, true, "Z3"}}, 0,
+         "+Z1+M1+Z2-Z2-M1-Z1"},
+        {{{M, true, "M1"}, {M, false, "M2"}, {U, true, "U1"}}, 0, "+M1+M2-M2-M1"},
+    };
+    for (const auto& c : cases) {
+        std::string log;
+        CInstallCmdList list;
+        for (const Step& step : c.steps)
+            list.push_back(std::make_unique<CScripted>(step.flags, step.ok, step.name, &log));
+        EXPECT_EQ(InstallRunCommands(&list), c.result) << c.log;
+        EXPECT_EQ(log, c.log);
+        EXPECT_TRUE(list.empty());
+    }
+}
+
 TEST_F(InCmdTest, FailedWriteRollsBackTheFolderMadeBeforeIt) {
     const std::string folder = m_dir.File("game/bin");
     TestSupport::WriteFileText(m_dir.File("blocker"), "a file, not a folder");
@@ -57,6 +107,22 @@ TEST_F(InCmdTest, FailedWriteRollsBackTheFolderMadeBeforeIt) {
     EXPECT_TRUE(list.empty());
     EXPECT_FALSE(Exists(folder));
     EXPECT_FALSE(Exists(m_dir.File("game")));
+}
+
+// Whatever keeps the program's path from opening is moved aside; here a
+// folder of that name, which takes the first free number.
+TEST_F(InCmdTest, WriteMovesWhatBlocksThePathAside) {
+    const std::string path = m_dir.File("VlmDemo");
+    mkdir(path.c_str(), 0755);
+    TestSupport::WriteFileText(path + ".000", "an older copy");
+    const char data[] = "program";
+    CInstallCmdList list;
+    list.push_back(std::make_unique<CInstallWriteFile>(0, path, data, 7, 0755));
+    EXPECT_EQ(InstallRunCommands(&list), 1u);
+    EXPECT_EQ(TestSupport::ReadFileText(path), "program");
+    struct stat st;
+    ASSERT_EQ(stat((path + ".000").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
 TEST_F(InCmdTest, FailedMachineWriteSwitchesTheRunToPerUser) {
@@ -191,6 +257,25 @@ TEST_F(InProgramTest, SignedProgramIsInstalledStartedAndUninstalled) {
     PatchSetPublicKeyHex(nullptr);
     PatchSetLockFolder(nullptr);
     PatchSetArguments(nullptr);
+}
+
+// Undoing the install list without program data also deletes the archive
+// and temporary copy named after the program and the logs in its folder.
+TEST_F(InProgramTest, UninstallDeletesTheArchiveTemporaryCopyAndLogsBesideTheProgram) {
+    const std::string folder = m_dir.File("game");
+    mkdir(folder.c_str(), 0755);
+    for (const char* name : {"VlmDemo", "VlmDemo.dat", "VlmDemo.tmp", "Vl.log", "crash.log", "notes.txt"})
+        TestSupport::WriteFileText(folder + "/" + name, name);
+    const std::u16string wide = InstallTest::Widen(folder + "/VlmDemo");
+    RegistryWriteString(REGISTRY_ROOT_USER, InstallGetRegistryFolder(), u"Path", wide.c_str());
+    EXPECT_EQ(InstallUninstallCommands(), 1u);
+    for (const char* name : {"VlmDemo", "VlmDemo.dat", "VlmDemo.tmp", "Vl.log", "crash.log"})
+        EXPECT_FALSE(Exists(folder + "/" + name)) << name;
+    EXPECT_TRUE(Exists(folder + "/notes.txt"));
+    EXPECT_EQ(InstallWithExtension("/opt/game.bin", ".dat"), "/opt/game.dat");
+    EXPECT_EQ(InstallWithExtension("/opt/v1.2/VlmDemo", ".dat"), "/opt/v1.2/VlmDemo.dat");
+    EXPECT_EQ(InstallWithExtension("/opt/.hidden", ".tmp"), "/opt/.hidden.tmp");
+    EXPECT_EQ(InstallWithExtension("/opt/a.b", ".tmp"), "/opt/a.tmp");
 }
 
 TEST_F(InProgramTest, UnsignedProgramIsNotInstalled) {

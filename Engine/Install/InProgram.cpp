@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Install/InInstall.h"
+#include "Engine/Install/InReg.h"
 #include "Engine/Install/InStr.h"
 #include "Engine/Patch/Patch.h"
 #include "Kits/Registry/Registry.h"
@@ -55,6 +56,24 @@ uint32_t InstallReadString(uint32_t chars, wchar* buffer, const wchar* keyPath, 
     return 0;
 }
 
+uint32_t InstallReadUnsigned(const wchar* keyPath, const wchar* valueName, uint32_t* scopeFound, uint32_t* number) {
+    ASSERTMSG(InstallGetRegistryFolder()[0], "s_registryFolder[0]");
+    if (scopeFound)
+        *scopeFound = 0;
+    *number = 0;
+    for (uint32_t root : {REGISTRY_ROOT_USER, REGISTRY_ROOT_MACHINE}) {
+        InRegKey* key = InRegOpenKey(root, keyPath, 0);
+        const uint32_t found = InRegReadUnsigned(key, valueName, number);
+        InRegCloseKey(key);
+        if (found) {
+            if (scopeFound)
+                *scopeFound = root == REGISTRY_ROOT_USER ? INSTALL_SCOPE_USER : INSTALL_SCOPE_MACHINE;
+            return 1;
+        }
+    }
+    return 0;
+}
+
 void InstallGetSourceDisc(wchar* buffer, uint32_t chars) {
     InstallReadString(chars, buffer, InstallGetRegistryFolder(), u"CD", nullptr);
 }
@@ -94,6 +113,13 @@ void InstallBuildCommands(CInstallCmdList* list, const std::string& programPath,
     AddValue(list, INSTALL_CMD_USER, REGISTRY_ROOT_USER, UNINSTALL_KEY, u"DisplayName", name);
     AddValue(list, INSTALL_CMD_MACHINE, REGISTRY_ROOT_MACHINE, UNINSTALL_KEY, u"UninstallString", uninstall);
     AddValue(list, INSTALL_CMD_USER, REGISTRY_ROOT_USER, UNINSTALL_KEY, u"UninstallString", uninstall);
+    // An uninstall's list: the archive, the temporary program and the logs
+    // beside the program go with it.
+    if (!data) {
+        list->push_back(std::make_unique<CInstallMarkFile>(0, InstallWithExtension(programPath, ".dat")));
+        list->push_back(std::make_unique<CInstallMarkFile>(0, InstallWithExtension(programPath, ".tmp")));
+        list->push_back(std::make_unique<CInstallMarkFile>(0, Folder(programPath) + "/*.log"));
+    }
 }
 
 uint32_t InstallProgram(const void* data, uint32_t size, const wchar* target, uint32_t extra, const void* signature,

@@ -16,6 +16,8 @@ constexpr uint32_t INSTALL_SCOPE_USER = 2;
 // missing there.
 uint32_t InstallReadString(uint32_t chars, wchar* buffer, const wchar* keyPath, const wchar* valueName,
                            uint32_t* scopeFound);
+// A number: per-user root first, then the machine root; 0 when missing.
+uint32_t InstallReadUnsigned(const wchar* keyPath, const wchar* valueName, uint32_t* scopeFound, uint32_t* number);
 // The install disc's folder ("CD"); empty when none.
 void InstallGetSourceDisc(wchar* buffer, uint32_t chars);
 // Records disc chapter n as installed in every root "Path" was found in.

@@ -1,6 +1,7 @@
 #include "Engine/Install/InReg.h"
 
 #include "Engine/Install/InInstall.h"
+#include "Engine/Install/InProgram.h"
 #include "Engine/Install/InShell.h"
 #include "Engine/Install/InstallTestSupport.h"
 #include "Tests/Support/TempDir.h"
@@ -77,6 +78,9 @@ TEST_F(InRegTest, DeletingAKeyRemovesItAndItsSubkeysOnly) {
 
 TEST_F(InRegTest, TerritoryIsKeptAsDecimalAndUninstallDeletesTheInstallersKey) {
     InstallInit(InstallTest::TEXTS, Guid{}, u"VlmDemo");
+    InRegKey* installed = InRegCreateKey(REGISTRY_ROOT_USER, InstallGetRegistryFolder(), 0);
+    InRegWriteString(installed, u"Path", InstallTest::Widen(m_dir.File("VlmDemo")).c_str());
+    InRegCloseKey(installed);
     EXPECT_EQ(InstallSetTerritory(5), 1u);
     EXPECT_EQ(InstallGetTerritory(), 5u);
     EXPECT_EQ(Read(REGISTRY_ROOT_USER, InstallGetRegistryFolder(), u"Territory"), u"5");
@@ -87,6 +91,34 @@ TEST_F(InRegTest, TerritoryIsKeptAsDecimalAndUninstallDeletesTheInstallersKey) {
     EXPECT_EQ(InstallUninstall(), 1u);
     EXPECT_EQ(InstallGetTerritory(), 0u);
     EXPECT_EQ(Read(REGISTRY_ROOT_MACHINE, InstallGetRegistryFolder(), u"Src"), u"");
+}
+
+// The territory goes to the root the install was made in: a path only in
+// the machine root puts it there, and it is read back from there; a copy
+// that is not installed stores none.
+TEST_F(InRegTest, TerritoryIsKeptInTheRootsTheInstallPathWasFoundIn) {
+    InstallInit(InstallTest::TEXTS, Guid{}, u"VlmDemo");
+    const wchar* folder = InstallGetRegistryFolder();
+    EXPECT_EQ(InstallSetTerritory(3), 0u);
+    EXPECT_EQ(InstallGetTerritory(), 0u);
+    EXPECT_EQ(Read(REGISTRY_ROOT_USER, folder, u"Territory"), u"");
+
+    InRegKey* machine = InRegCreateKey(REGISTRY_ROOT_MACHINE, folder, 0);
+    InRegWriteString(machine, u"Path", InstallTest::Widen(m_dir.File("VlmDemo")).c_str());
+    InRegCloseKey(machine);
+    EXPECT_EQ(InstallSetTerritory(3), 1u);
+    EXPECT_EQ(Read(REGISTRY_ROOT_MACHINE, folder, u"Territory"), u"3");
+    EXPECT_EQ(Read(REGISTRY_ROOT_USER, folder, u"Territory"), u"");
+    EXPECT_EQ(InstallGetTerritory(), 3u);
+    uint32_t scope = 0;
+    uint32_t number = 0;
+    EXPECT_EQ(InstallReadUnsigned(folder, u"Territory", &scope, &number), 1u);
+    EXPECT_EQ(scope, INSTALL_SCOPE_MACHINE);
+    // Territories are 1 to 7.
+    for (const auto& [territory, stored] : {std::pair{0u, 0u}, {1u, 1u}, {7u, 1u}, {8u, 0u}})
+        EXPECT_EQ(InstallSetTerritory(territory), stored) << territory;
+    EXPECT_EQ(InstallGetTerritory(), 7u);
+    InstallDeleteRegistryFolder(u"VlmDemo");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/FileSys.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Path.h"
 #include "Engine/Install/InInstall.h"
@@ -53,10 +54,8 @@ uint32_t InstallGetTerritory() {
     const wchar* folder = InstallGetRegistryFolder();
     if (!folder[0])
         return 0;
-    InRegKey* key = InRegOpenKey(REGISTRY_ROOT_USER, folder, 0);
     uint32_t value = 0;
-    InRegReadUnsigned(key, u"Territory", &value);
-    InRegCloseKey(key);
+    InstallReadUnsigned(folder, u"Territory", nullptr, &value);
     return value;
 }
 
@@ -64,9 +63,21 @@ uint32_t InstallSetTerritory(uint32_t territory) {
     const wchar* folder = InstallGetRegistryFolder();
     if (!folder[0] || territory < INSTALL_TERRITORY_FIRST || territory > INSTALL_TERRITORY_LAST)
         return 0;
-    InRegKey* key = InRegCreateKey(REGISTRY_ROOT_USER, folder, 0);
-    const uint32_t done = InRegWriteUnsigned(key, u"Territory", territory);
-    InRegCloseKey(key);
+    // Kept in each root the install was made in; a copy that is not
+    // installed keeps none.
+    wchar path[PATH_MAX_CHARS];
+    uint32_t scope = 0;
+    if (!InstallReadString(arrsize(path), path, folder, u"Path", &scope) ||
+        !PathGetFullPath(path, arrsize(path), path))
+        return 0;
+    uint32_t done = 0;
+    for (uint32_t root : {REGISTRY_ROOT_MACHINE, REGISTRY_ROOT_USER}) {
+        if (!(scope & (root == REGISTRY_ROOT_MACHINE ? INSTALL_SCOPE_MACHINE : INSTALL_SCOPE_USER)))
+            continue;
+        InRegKey* key = InRegCreateKey(root, folder, 0);
+        done |= InRegWriteUnsigned(key, u"Territory", territory);
+        InRegCloseKey(key);
+    }
     return done;
 }
 

@@ -16,9 +16,12 @@ constexpr uint32_t INSTALL_TERRITORY_LAST = 7;
 uint32_t InstallGetUserDataPath(wchar* buffer, uint32_t chars);
 
 // The installed territory (registry value "Territory" of the installer's
-// folder, per-user root); 0 when none or unreadable.
+// folder, per-user root first, then the machine root); 0 when none or
+// unreadable.
 uint32_t InstallGetTerritory();
-// Stores the territory; 1 on success. Values outside 1 to 7 are refused.
+// Stores the territory in every root the install path was found in; 1 on
+// success. Values outside 1 to 7, or a copy that is not installed, store
+// nothing.
 uint32_t InstallSetTerritory(uint32_t territory);
 
 // The uninstaller: undoes every install step of the registered program,

@@ -225,6 +225,16 @@ TEST(SystemInfoTest, ThisMachine) {
     if (record.features & SYSTEM_INFO_CPU_TSC) {
         EXPECT_GT(record.clockMhz, 0);
     }
+    // Every x86-64 processor names its vendor in 12 characters and has
+    // SSE2; the direct probe agrees with the record.
+    char vendor[13];
+    uint32_t signature = 0;
+    uint16_t features = 0;
+    CpuGetSignature(vendor, &signature, &features);
+    EXPECT_EQ(strlen(vendor), 12u);
+    EXPECT_TRUE(features & SYSTEM_INFO_CPU_SSE2);
+    EXPECT_EQ(0, memcmp(vendor, record.vendor, 12));
+    EXPECT_EQ(signature, record.signature);
 }
 
 }  // namespace

@@ -496,7 +496,9 @@ uint32_t DaSplashRunBatch(IAssetDownloadBatch* batch) {
     AssetDownloadResetClock();
     AssetDownloadSetLimits(false);
     AssetDownloadPrune(DA_PRUNE_MINIMUM_ID, nullptr);
-    while (!batch->IsDone()) {
+    // A failed download is never tried again, so its batch never becomes
+    // done: the run ends with the first failure.
+    while (!batch->IsDone() && !batch->HasFailed()) {
         uint64_t bytes = 0;
         uint32_t done = 0;
         uint32_t total = 0;

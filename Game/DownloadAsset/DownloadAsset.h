@@ -45,6 +45,7 @@ public:
     uint32_t GetPercent() const { return m_percent; }
     const char* GetStatusText() const { return TextOf(m_status); }
     const char* GetFilesText() const { return TextOf(m_files); }
+    const char* GetBarText() const { return m_bar ? m_bar->GetShownText() : ""; }
 
 private:
     static const char* TextOf(const MessageBox::CCtlText* text) {

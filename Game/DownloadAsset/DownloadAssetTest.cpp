@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Patch/Patch.h"
 #include "Game/Download/DownloadTrack.h"
+#include "Game/DownloadDialog/DlgFrontEnd.h"
 #include "Services/Asset/Http/AssetDeps.h"
 #include "Services/Asset/Http/AssetDownloader.h"
 #include "Services/Asset/Http/AssetHttpTestSupport.h"
@@ -51,6 +52,11 @@ protected:
         TimeSetTestClock(Clock);
     }
     void TearDown() override { TimeSetTestClock(nullptr); }
+    // Shown, then in the downloading phase.
+    static void StartDownloading(CSplashDlg* dlg) {
+        dlg->Update(0, -1);
+        dlg->StartDownloading();
+    }
 };
 
 TEST_F(DaSplashDlgTest, PercentNeverMovesBackwardsAndBytesBeforeAnyCountLeaveTheBar) {
@@ -112,6 +118,44 @@ TEST_F(DaSplashDlgTest, TheRateMovesAHundredthOfTheWayTowardsEachMeasurement) {
     s_now += 1000;
     dlg.SetProgress(1027 + 102400000, 4);
     EXPECT_STREQ(dlg.GetStatusText(), "Downloading 97.6MB (980KB/sec)");
+}
+
+TEST_F(DaSplashDlgTest, OneFileFillsTheBarAndNoFileLeftShowsNoCount) {
+    CSplashDlg dlg;
+    StartDownloading(&dlg);
+    dlg.SetProgress(1000, 1);
+    EXPECT_STREQ(dlg.GetBarText(), "0%");
+    EXPECT_STREQ(dlg.GetFilesText(), "1 file remaining");
+    dlg.OnIdle();
+    ASSERT_FALSE(dlg.IsDirty());
+    s_now += 1000;
+    dlg.SetProgress(2000, 0);
+    EXPECT_EQ(dlg.GetPercent(), 100u);
+    EXPECT_STREQ(dlg.GetBarText(), "100%");
+    EXPECT_STREQ(dlg.GetFilesText(), "");
+    EXPECT_TRUE(dlg.IsDirty()) << "new bytes are drawn";
+}
+
+// The first report only starts the clock, whatever it brings; a clock
+// reading 0 counts as started too.
+TEST_F(DaSplashDlgTest, TheFirstReportStartsTheClockEvenAtTimeZero) {
+    {
+        CSplashDlg dlg;
+        StartDownloading(&dlg);
+        dlg.SetProgress(102400000, 4);
+        EXPECT_STREQ(dlg.GetStatusText(), "Downloading 97.6MB (0KB/sec)");
+    }
+    const uint32_t saved = s_now;
+    s_now = 0;
+    CSplashDlg dlg;
+    StartDownloading(&dlg);
+    dlg.SetProgress(1, 4);
+    // 10,229,759 bytes in the 999 ms after the first report: a hundredth of
+    // that rate is just below 100 KB/s.
+    s_now = 1000;
+    dlg.SetProgress(10229760, 4);
+    EXPECT_STREQ(dlg.GetStatusText(), "Downloading 9.7MB (99KB/sec)");
+    s_now = saved;
 }
 
 // The steps against a fake asset server, without a splash.
@@ -263,6 +307,110 @@ TEST_F(DaStepsTest, TheStartUpBatchDownloadsWhatIsMissingAndRecordsItsStatistics
     ASSERT_TRUE(DownloadStatsGet(&stats));
     EXPECT_EQ(stats.source, 1u);
     EXPECT_EQ(stats.files, 1u);
+}
+
+// Each attempt asks for the latest build again; a new program that does
+// not download is tried five times. A server already known unreachable, or
+// one that names a program too large to take, ends the step at once.
+TEST_F(DaStepsTest, TheProgramStepRetriesADownloadAndStopsAtANoConnect) {
+    m_server.Set("/latest/104", {"8 5000 3"});
+    m_server.Set(FilePath(5000), {"gone", 404});
+    EXPECT_EQ(DaSplashUpdateProgram(), 1u);
+    EXPECT_EQ(m_server.Count(FilePath(5000)), DA_ATTEMPTS);
+    EXPECT_EQ(m_server.Count("/latest/104"), DA_ATTEMPTS);
+    EXPECT_EQ(s_launches, 0u);
+    EXPECT_EQ(m_log.Count("cannot be reached"), 0u);
+
+    m_server.Set("/latest/104", {"8 5000 " + std::to_string(ASSET_HTTP_MAX_EXE_BYTES + 1)});
+    const uint32_t files = m_server.Count(FilePath(5000));
+    EXPECT_EQ(DaSplashUpdateProgram(), 1u);
+    EXPECT_EQ(m_server.Count(FilePath(5000)), files);
+    EXPECT_EQ(m_log.Count("cannot be reached"), 1u);
+
+    m_server.Set("/latest/104", {"", 404});
+    EXPECT_EQ(DaSplashUpdateProgram(), 1u);
+    ASSERT_TRUE(AssetHttpIsUnreachable());
+    const uint32_t asked = m_server.Count("/latest/104");
+    EXPECT_EQ(DaSplashUpdateProgram(), 1u);
+    EXPECT_EQ(m_server.Count("/latest/104"), asked) << "no request to an unreachable server";
+    EXPECT_EQ(m_log.Count("cannot be reached"), 3u);
+    EXPECT_EQ(s_launches, 0u);
+}
+
+uint32_t s_ticks = 1000;
+uint32_t Ticking() {
+    return s_ticks += 1;
+}
+
+// The statistics record: delta patches off, the bytes received, the time
+// since the clock started; afterwards the downloader runs one at a time.
+TEST_F(DaStepsTest, TheBatchRecordsItsStatisticsAndEndsWithSingleDownloads) {
+    LoadManifest({{60000, 60001, 6000}, {60002, 60003, 3000}});
+    m_server.Set(FilePath(60001) + "/compressed", {Str(Compressed(FileTest::Pattern(6000, 3)))});
+    m_server.Set(FilePath(60003) + "/compressed", {Str(Compressed(FileTest::Pattern(3000, 5)))});
+    const AssetDownloadRequest requests[] = {{60000, 0, 60001, 6000}, {60002, 0, 60003, 3000}};
+    IAssetDownloadBatch* batch = AssetDepsCreateBatch(requests, 2);
+    ASSERT_NE(batch, nullptr);
+    AssetDownloadAddBatch(batch);
+    DownloadStatsResetForTest();
+    const uint64_t committed = AssetDownloadGetMetric(ASSET_METRIC_FILES_COMMITTED);
+    AssetDepsDisablePatches();
+    TimeSetTestClock(Ticking);
+    const uint32_t ok = DaSplashRunBatch(batch);
+    TimeSetTestClock(nullptr);
+    AssetDepsEnablePatches();
+    EXPECT_EQ(ok, 1u);
+    batch->Release();
+    DownloadStats stats{};
+    ASSERT_TRUE(DownloadStatsGet(&stats));
+    EXPECT_EQ(stats.noDeltas, 1u);
+    // The downloader's counts since the process started.
+    EXPECT_EQ(stats.files, committed + 2);
+    EXPECT_GT(stats.bytes, 0u);
+    EXPECT_EQ(stats.bytes, AssetDownloadGetMetric(ASSET_METRIC_RECEIVED));
+    EXPECT_GT(stats.elapsedMs, 0u);
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_RUNNING_MAX), 1u);
+}
+
+TEST_F(DaStepsTest, AFailedBatchFailsTheStart) {
+    LoadManifest({{60000, 60001, 6000}});
+    m_server.Set(FilePath(60001) + "/compressed", {"gone", 404});
+    const AssetDownloadRequest request = {60000, 0, 60001, 6000};
+    IAssetDownloadBatch* batch = AssetDepsCreateBatch(&request, 1);
+    ASSERT_NE(batch, nullptr);
+    AssetDownloadAddBatch(batch);
+    // The download fails for good: the run ends instead of waiting for a
+    // batch that can no longer complete.
+    EXPECT_EQ(DaSplashRunBatch(batch), 0u);
+    EXPECT_TRUE(batch->HasFailed());
+    EXPECT_FALSE(batch->IsDone());
+    batch->Release();
+    EXPECT_EQ(m_log.Count("the start-up download batch failed"), 1u);
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_RUNNING_MAX), 1u);
+}
+
+// Closing the splash ends the batch's run: the batch leaves the
+// downloader unfinished and downloads go back to one at a time.
+TEST_F(DaStepsTest, ClosingTheSplashEndsTheBatch) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    LoadManifest({{60000, 60001, 6000}});
+    m_server.Set(FilePath(60001) + "/compressed", {Str(Compressed(FileTest::Pattern(6000, 3)))});
+    const AssetDownloadRequest request = {60000, 0, 60001, 6000};
+    IAssetDownloadBatch* batch = AssetDepsCreateBatch(&request, 1);
+    ASSERT_NE(batch, nullptr);
+    AssetDownloadAddBatch(batch);
+    DlgAllowOffscreenForTest(true);
+    DaSplashOpen();
+    ASSERT_NE(DaSplashGet(), nullptr);
+    DaSplashGet()->Close();
+    EXPECT_EQ(DaSplashRunBatch(batch), 0u);
+    EXPECT_EQ(DaSplashGet()->GetState(), CSplashDlg::STATE_CLOSED);
+    DaSplashClose();
+    DlgAllowOffscreenForTest(false);
+    EXPECT_FALSE(batch->IsDone());
+    EXPECT_EQ(AssetDownloadGetMetric(ASSET_METRIC_RUNNING_MAX), 1u);
+    batch->Release();
 }
 
 }  // namespace

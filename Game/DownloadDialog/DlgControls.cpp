@@ -135,6 +135,27 @@ void CCtlGlint::Draw(const CDrawContext& context) {
     }
 }
 
+CCtlTextButton::CCtlTextButton(uint32_t id, const Rect& rect, uint32_t normalArgb, uint32_t focusedArgb,
+                               uint32_t textFlags, const char* text)
+    : CCtl(CTL_FLAG_PUSH_BUTTON | CTL_FLAG_TRACKS_MOUSE | CTL_FLAG_TAB_STOP, id, rect, text),
+      m_normalColor(MessageBoxColor(normalArgb)),
+      m_focusedColor(MessageBoxColor(focusedArgb)),
+      m_textFlags(textFlags & ~TEXT_FLAG_UNDERLINE) {}
+
+void CCtlTextButton::Draw(const CDrawContext& context) {
+    if (!m_text)
+        return;
+    const uint32_t textFlags = (m_flags & CTL_FLAG_HOT) ? m_textFlags | TEXT_FLAG_UNDERLINE : m_textFlags;
+    context.Text((m_flags & CTL_FLAG_FOCUS) ? m_focusedColor : m_normalColor, m_rect, textFlags, m_text);
+}
+
+CCtlButton* DlgNewButton(uint32_t id, const Rect& rect, uint32_t faceArgb, uint32_t textArgb, uint32_t style,
+                         const char* text) {
+    CCtlButton* button = MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UI, CCtlButton)(id, rect, faceArgb, textArgb, style, text);
+    button->CtlSetFlags(0, CTL_FLAG_TRACKS_MOUSE);
+    return button;
+}
+
 CCtlProgressLine::CCtlProgressLine(uint32_t id, const Rect& rect, uint32_t argb)
     : CCtl(0, id, rect, nullptr), m_color(MessageBoxColor(argb)) {}
 

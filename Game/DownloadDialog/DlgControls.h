@@ -84,6 +84,25 @@ private:
     uint32_t m_value = 0;
 };
 
+// A text that acts as a button: the normal colour, the focused colour while
+// it has the focus, underlined while the pointer is over it.
+class CCtlTextButton final : public CCtl {
+public:
+    CCtlTextButton(uint32_t id, const Rect& rect, uint32_t normalArgb, uint32_t focusedArgb, uint32_t textFlags,
+                   const char* text);
+    void Draw(const CDrawContext& context) override;
+
+private:
+    ColorBgra m_normalColor;
+    ColorBgra m_focusedColor;
+    uint32_t m_textFlags;
+};
+
+// The bevelled button of the download dialogs: pressable and focusable, but
+// not hot-tracked, so a pointer resting on it leaves the focus where it is.
+CCtlButton* DlgNewButton(uint32_t id, const Rect& rect, uint32_t faceArgb, uint32_t textArgb, uint32_t style,
+                         const char* text);
+
 // A framed bar of value percent with its number.
 class CCtlProgressPercent final : public CCtl {
 public:

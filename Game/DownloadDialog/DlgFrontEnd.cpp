@@ -73,8 +73,8 @@ CErrorDlg::CErrorDlg(const char* message) : CDlg("Velgrimmar 2", DLG_WIDTH, DLG_
     AddPanel(&controls);
     controls.push_back(New<CCtlText>(0u, Rect{36, 162, 476, 290}, DlgBgra(255, 255, 255, 255),
                                      TEXT_FLAG_BOLD | TEXT_FLAG_WRAP, message));
-    controls.push_back(New<CCtlButton>(ID_OK, Rect{388, 258, 468, 282}, DlgBgra(200, 208, 212, 255),
-                                       DlgBgra(0, 0, 0, 255), CTL_FLAG_STYLE_DEFAULT, ConstGetTextEmb(TEXT_OK)));
+    controls.push_back(DlgNewButton(ID_OK, Rect{388, 258, 468, 282}, DlgBgra(200, 208, 212, 255),
+                                    DlgBgra(0, 0, 0, 255), CTL_FLAG_STYLE_DEFAULT, ConstGetTextEmb(TEXT_OK)));
     Add(this, controls);
 }
 
@@ -174,8 +174,8 @@ uint32_t CUpdateDlg::WaitForDisc(uint32_t disc) {
     Add(this, {Pattern(Rect{0, 230, 512, 360}, DLG_GREY_PATTERN),
                New<CCtlText>(0u, Rect{28, 250, 484, 300}, DlgBgra(224, 224, 224, 255),
                              TEXT_FLAG_LARGE | TEXT_FLAG_WRAP, static_cast<const char*>(prompt)),
-               New<CCtlButton>(ID_OK, Rect{350, 308, 484, 332}, DlgBgra(70, 70, 70, 255),
-                               DlgBgra(224, 224, 224, 255), CTL_FLAG_STYLE_DEFAULT, ConstGetTextEmb(TEXT_OK))});
+               DlgNewButton(ID_OK, Rect{350, 308, 484, 332}, DlgBgra(70, 70, 70, 255), DlgBgra(224, 224, 224, 255),
+                            CTL_FLAG_STYLE_DEFAULT, ConstGetTextEmb(TEXT_OK))});
     SetDirty();
     m_ok = false;
     m_close = false;

@@ -102,9 +102,9 @@ void CInstallDlg::ShowFolder() {
         New<CCtlFrame>(0u, Rect{15, 230, 404, 254}, DlgBgra(64, 64, 64, 255)),
         DlgPictureControl(DLG_PICTURE_FOLDER, Rect{22, 234, 38, 252}),
         New<CCtlText>(0u, Rect{42, 234, 402, 252}, DlgBgra(0, 0, 0, 255), 0u, static_cast<const char*>(folder)),
-        New<CCtlButton>(ID_FOLDER_OK, Rect{417, 258, 496, 282}, DlgBgra(200, 208, 212, 255), DlgBgra(0, 0, 0, 255),
+        DlgNewButton(ID_FOLDER_OK, Rect{417, 258, 496, 282}, DlgBgra(200, 208, 212, 255), DlgBgra(0, 0, 0, 255),
                         CTL_FLAG_STYLE_DEFAULT, ConstGetTextEmb(TEXT_OK)),
-        New<CCtlButton>(ID_CHANGE, Rect{417, 230, 496, 254}, DlgBgra(200, 208, 212, 255), DlgBgra(0, 0, 0, 255), 0u,
+        DlgNewButton(ID_CHANGE, Rect{417, 230, 496, 254}, DlgBgra(200, 208, 212, 255), DlgBgra(0, 0, 0, 255), 0u,
                         ConstGetTextEmb(TEXT_CHANGE)),
         nullptr};
     DlgAddControls(controls);
@@ -134,7 +134,7 @@ void CInstallDlg::ShowFailureView(uint32_t text, EState state) {
         New<CCtlFrame>(0u, Rect{32, 158, 480, 294}, DlgBgra(0, 0, 0, 255)),
         New<CCtlText>(0u, Rect{36, 162, 458, 290}, DlgBgra(255, 255, 255, 255), TEXT_FLAG_BOLD | TEXT_FLAG_WRAP,
                       ConstGetTextEmb(text)),
-        New<CCtlButton>(ID_FAILURE_OK, Rect{388, 258, 468, 282}, DlgBgra(200, 208, 212, 255), DlgBgra(0, 0, 0, 255),
+        DlgNewButton(ID_FAILURE_OK, Rect{388, 258, 468, 282}, DlgBgra(200, 208, 212, 255), DlgBgra(0, 0, 0, 255),
                         CTL_FLAG_STYLE_DEFAULT, ConstGetTextEmb(TEXT_OK)),
         nullptr};
     DlgAddControls(controls);
@@ -235,8 +235,10 @@ void CInstallDlg::OnCommand(uint32_t id) {
             break;
         }
         case ID_FOLDER_OK:
-            if (m_state == STATE_CHOOSING_FOLDER)
+            if (m_state == STATE_CHOOSING_FOLDER) {
+                ShowDownloading();
                 m_state = STATE_FOLDER_CHOSEN;
+            }
             break;
         case ID_FAILURE_OK: m_state = STATE_CLOSED; break;
         default: break;

@@ -2,7 +2,9 @@
 
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Input/Input.h"
+#include "Engine/Install/InstallTestSupport.h"
 #include "Game/Download/DownloadRequest.h"
+#include "Game/Download/DownloadTrack.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,14 @@ protected:
     void TearDown() override {
         TimeSetTestClock(nullptr);
         DownloadSetInstallFolder(nullptr);
+    }
+    // Connected from the start: the intro's 750 ms, then its glint's 500.
+    void RunIntro(IDownload::CInstallDlg* dlg) {
+        dlg->Update(FILECLI_STATE_READY, m_progress);
+        s_now += 750;
+        dlg->Update(FILECLI_STATE_READY, m_progress);
+        s_now += 500;
+        dlg->Update(FILECLI_STATE_READY, m_progress);
     }
     FcProgress m_progress{};
 };
@@ -87,6 +97,15 @@ TEST_F(DlgInstallTest, IntroRunsItsCourseThenAskForAFolderThatIsCheckedOnOk) {
     DownloadSetInstallFolder(wide.c_str());
     dlg.OnCommand(3);
     EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_FOLDER_CHOSEN);
+    // OK shows the downloading view at once: the progress line, no buttons.
+    bool line = false;
+    bool button = false;
+    for (uint32_t i = 0; i < dlg.GetControlCount(); ++i) {
+        line |= dlg.GetControl(i)->GetId() == 5;
+        button |= (dlg.GetControl(i)->GetFlags() & MessageBox::CTL_FLAG_PUSH_BUTTON) != 0;
+    }
+    EXPECT_TRUE(line);
+    EXPECT_FALSE(button);
     dlg.Update(FILECLI_STATE_READY, m_progress);
     EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_CHOOSING_FOLDER);
     EXPECT_FALSE(dlg.IsDone());
@@ -101,12 +120,39 @@ TEST_F(DlgInstallTest, IntroRunsItsCourseThenAskForAFolderThatIsCheckedOnOk) {
 TEST_F(DlgInstallTest, AnInstalledGameSkipsTheFolderChoice) {
     IDownload::CInstallDlg dlg;
     dlg.SetInstalledForTest(1);
-    dlg.Update(FILECLI_STATE_READY, m_progress);
-    s_now += 750;
-    dlg.Update(FILECLI_STATE_READY, m_progress);
-    s_now += 500;
-    dlg.Update(FILECLI_STATE_READY, m_progress);
+    RunIntro(&dlg);
     EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_FOLDER_CHOSEN);
+}
+
+// A folder that can be made starts the download: the line follows the
+// tracked completion, and a lost connection shows the failure view.
+TEST_F(DlgInstallTest, AUsableFolderStartsTheDownloadWhoseLineFollowsTheProgress) {
+    IDownload::CInstallDlg dlg;
+    dlg.SetInstalledForTest(0);
+    RunIntro(&dlg);
+    ASSERT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_CHOOSING_FOLDER);
+    TestSupport::CTempDir dir;
+    if (!InstallTest::HasRoomForGame(dir.Path()))
+        GTEST_SKIP() << "no room for the game's folder check";
+    const std::string folder = dir.File("games/velgrimmar");
+    const std::u16string wide(folder.begin(), folder.end());
+    DownloadSetInstallFolder(wide.c_str());
+    dlg.OnCommand(3);
+    dlg.Update(FILECLI_STATE_READY, m_progress);
+    EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_DOWNLOADING);
+    EXPECT_TRUE(dlg.IsDone());
+
+    m_progress.indexTotal = 8;
+    m_progress.downloadIndex = 2;
+    m_progress.bloatIndex = 2;
+    TrackDisplay display{};
+    TrackGetProgress(FILECLI_STATE_READY, m_progress, &display);
+    ASSERT_GT(display.completion, 0u);
+    EXPECT_EQ(dlg.Update(FILECLI_STATE_READY, m_progress), 1u);
+    EXPECT_EQ(dlg.GetLineValue(), display.completion);
+    EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_DOWNLOADING);
+    dlg.Update(FILECLI_STATE_CONNECT_FAILURE, m_progress);
+    EXPECT_EQ(dlg.GetState(), IDownload::CInstallDlg::STATE_CONNECT_FAILED);
 }
 
 }  // namespace

@@ -29,9 +29,9 @@ CCtl* Text(const Rect& rect, uint32_t text) {
 }
 
 CCtl* Choice(uint32_t id, const Rect& rect, uint32_t text) {
-    return MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UI, CCtlLink)(id, rect, DlgBgra(70, 70, 70, 255),
-                                                                 DlgBgra(224, 224, 224, 255), TEXT_FLAG_MEDIUM,
-                                                                 ConstGetTextEmb(text));
+    return MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UI, CCtlTextButton)(id, rect, DlgBgra(70, 70, 70, 255),
+                                                                       DlgBgra(224, 224, 224, 255), TEXT_FLAG_MEDIUM,
+                                                                       ConstGetTextEmb(text));
 }
 
 }  // namespace

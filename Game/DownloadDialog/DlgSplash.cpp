@@ -63,9 +63,8 @@ void CSplashDlg::ShowFailure(uint32_t text) {
         MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UI, CCtlFrame)(0, Rect{20, 180, 492, 340}, DlgBgra(64, 32, 192, 255)),
         MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UI, CCtlText)(0, Rect{24, 184, 470, 334}, DlgBgra(224, 255, 255, 255),
                                                               TEXT_FLAG_BOLD | TEXT_FLAG_WRAP, ConstGetTextEmb(text)),
-        MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UI, CCtlButton)(ID_OK, Rect{400, 308, 484, 332},
-                                                                DlgBgra(192, 224, 224, 224), DlgBgra(32, 32, 32, 32),
-                                                                CTL_FLAG_STYLE_DEFAULT, ConstGetTextEmb(TEXT_OK)),
+        DlgNewButton(ID_OK, Rect{400, 308, 484, 332}, DlgBgra(192, 224, 224, 224), DlgBgra(32, 32, 32, 32),
+                     CTL_FLAG_STYLE_DEFAULT, ConstGetTextEmb(TEXT_OK)),
         nullptr};
     DlgAddControls(controls);
     m_state = STATE_FAILED;

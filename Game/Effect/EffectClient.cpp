@@ -503,8 +503,11 @@ namespace {
 
 EffectClient::IContext* s_override = nullptr;
 
-void DestroyContext(void* context) {
-    MemDelete(static_cast<EffectClient::IContext*>(context));
+// The destroy function of the context's prop slot; a slot never filled
+// holds none.
+void EffectClientDestroy(void* context) {
+    if (context)
+        MemDelete(static_cast<EffectClient::IContext*>(context));
 }
 
 #pragma pack(push, 1)
@@ -537,7 +540,7 @@ const MsgRecvDef RECV[] = {{RECV_PLAY_EFFECT, RecvPlayEffect}};
 
 StartupExitFn Startup() {
     PropSetCreateFunc(PROP_SLOT_EFFECT_CLIENT, EffectClientContextCreate);
-    PropSetDestroyFunc(PROP_SLOT_EFFECT_CLIENT, DestroyContext);
+    PropSetDestroyFunc(PROP_SLOT_EFFECT_CLIENT, EffectClientDestroy);
     EffectClientRegisterMsgs();
     return nullptr;
 }

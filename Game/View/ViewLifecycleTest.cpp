@@ -12,6 +12,7 @@
 #include "Engine/Frame/Frame.h"
 #include "Engine/Install/InInstall.h"
 #include "Engine/Install/InShell.h"
+#include "Kits/Registry/Registry.h"
 #include "Game/Net/GcInternal.h"
 #include "Game/Net/GcPortal.h"
 #include "Game/Portal/PortalTestSupport.h"
@@ -46,6 +47,8 @@ public:
         setenv("XDG_CONFIG_HOME", m_dir->Path().c_str(), 1);
         static const char* const texts[15] = {"", "", "", "", "", "", "", "", "", "", "", "", "", "", ""};
         InstallInit(texts, Guid{}, u"VlmDemo");
+        // An installed copy, which keeps the territory where its path is.
+        RegistryWriteString(REGISTRY_ROOT_USER, InstallGetRegistryFolder(), u"Path", u"/opt/VlmDemo/VlmDemo");
     }
     void TearDown() override {
         unsetenv("XDG_CONFIG_HOME");
