@@ -158,6 +158,53 @@ TEST(GadgetContext, TablesGrowToTheAgentIdAndLookupsKeepTheirAgentType) {
     EXPECT_TRUE(target->IsActive());
 }
 
+TEST(GadgetContext, AGadgetOfALowerIdKeepsTheTableLong) {
+    CScope scope;
+    scope.Gadget(10, 0, Record({.healthCurr = 5, .healthMax = 10}));
+    scope.Gadget(3, 0, Record());
+    scope.Create(4, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, AttackTargetRecord(10, 1, 1));
+    scope.Create(2, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, AttackTargetRecord(10, 1, 2));
+    EXPECT_NE(nullptr, scope.Get(10));
+    EXPECT_NE(nullptr, scope.Get(3));
+    EXPECT_NE(nullptr, scope.Context()->GetAttackTarget(4));
+    EXPECT_NE(nullptr, scope.Context()->GetAttackTarget(2));
+    // An attack-target agent just past the table's end that got no object.
+    scope.Create(5, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, AttackTargetRecord(99, 1, 3));
+    EXPECT_EQ(nullptr, scope.Context()->GetAttackTarget(5));
+    uint32_t index = 0;
+    std::vector<AgentId> ids;
+    while (IGadget* g = scope.Context()->GetNextGadget(index))
+        ids.push_back(g->GetAgent()->GetAgentId());
+    EXPECT_EQ(ids, (std::vector<AgentId>{3, 10}));
+}
+
+TEST(GadgetContext, AnAttackTargetIsFoundOnlyThroughTheAgentThatHoldsIt) {
+    CScope scope;
+    scope.Gadget(2, 0, Record({.healthCurr = 5, .healthMax = 10}));
+    CStaticAgent* agent = scope.Create(3, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, AttackTargetRecord(2, 1, 1));
+    IGadgetAttackTarget* target = scope.Context()->GetAttackTarget(3);
+    ASSERT_NE(nullptr, target);
+    Agent::IAgentNotify* held = agent->SwapNotify(nullptr);
+    EXPECT_EQ(nullptr, scope.Context()->GetAttackTarget(3));
+    agent->SwapNotify(held);
+    EXPECT_EQ(target, scope.Context()->GetAttackTarget(3));
+}
+
+TEST(GadgetContext, ObserversHearATurretsCreationBeforeItFaces) {
+    struct CFacing final : IContextNotify {
+        void OnGadgetCreated(IGadget* g) override { x = g->AsTurret()->GetDirection()->x; }
+        float x = 0.0f;
+    } facing;
+    CScope scope;
+    scope.Context()->AddNotify(&facing);
+    NextRotation() = Vec3{0.0f, 0.0f, 1.5f};
+    scope.Gadget(2, GADGET_TYPE_TURRET, KindRecord(GADGET_TYPE_TURRET));
+    NextRotation() = Vec3{};
+    EXPECT_FLOAT_NEAR(1.0f, facing.x);  // the direction it is made with
+    EXPECT_NEAR(std::cos(6.2831855 - 1.5), scope.Get(2)->AsTurret()->GetDirection()->x, 1e-5);
+    scope.Context()->RemoveNotify(&facing);
+}
+
 TEST(GadgetContext, AGadgetIsFoundOnlyThroughTheAgentThatHoldsIt) {
     CScope scope;
     CStaticAgent* agent = scope.Gadget(6, 0, Record());

@@ -236,6 +236,24 @@ private:
     std::map<uint32_t, Content::CEffectDef> m_defs;
 };
 
+TEST_F(GadgetMsgTest, TheGameResetDropsThePiecesStillPending) {
+    CEffects effects;
+    conn.Feed(Point(1, 2));
+    conn.Feed(Entry(100));
+    scope.Context()->Reset();
+    scope.Gadget(5, GADGET_TYPE_CAPTURE_POINT, Capture());
+    scope.Gadget(6, GADGET_TYPE_PROP_BOSS, Record());
+    conn.Feed(Polygon(5, 0, 1));
+    conn.Feed(Wire(GADGET_MSG_PROP_BOSS_SUBSTATE, {U32(6), U8(1)}));
+    ASSERT_NE(nullptr, scope.Get(5)->AsCapturePoint()->AsPoly());
+    EXPECT_EQ(0u, scope.Get(5)->AsCapturePoint()->AsPoly()->GetPointCount());
+    static_cast<CStaticAgent*>(AgentGet(6))->Order(OrderByte(AGENT_ORDER_PROP_BOSS_SET_SUBSTATE, 1));
+    ASSERT_NE(nullptr, scope.Get(6)->AsPropBoss()->GetCurrentSubstate());
+    EXPECT_EQ(0u, scope.Get(6)->AsPropBoss()->GetCurrentSubstate()->effects.Count());
+    EXPECT_EQ(0, effects.preloads);
+    static_cast<CStaticAgent*>(AgentGet(6))->DestroyNow();
+}
+
 TEST_F(GadgetMsgTest, PropBossSubstatesKeepTheirOrderAndPreloadTheirEffects) {
     CEffects effects;
     {
