@@ -184,7 +184,7 @@ TEST(GadgetAttackTarget, AnOwnerThatGoesFirstIsForgottenByItsTargets) {
 TEST(GadgetPropBoss, ItsTargetsRegisterWithItAndAreLetGoWhenItGoes) {
     CScope scope;
     CStaticAgent* boss = scope.Gadget(1, GADGET_TYPE_PROP_BOSS, Record({.healthCurr = 50, .healthMax = 100}));
-    scope.Create(2, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, AttackTargetRecord(1, 0, 5));
+    scope.Create(2, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, AttackTargetRecord(1, 1, 5));
     CStaticAgent* second = scope.Create(3, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, AttackTargetRecord(1, 0, 6));
     scope.Create(4, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, AttackTargetRecord(1, 0, 7));
     IGadgetPropBoss* propBoss = scope.Get(1)->AsPropBoss();
@@ -196,12 +196,16 @@ TEST(GadgetPropBoss, ItsTargetsRegisterWithItAndAreLetGoWhenItGoes) {
     EXPECT_EQ(ids, (std::vector<AgentId>{2, 4}));
 
     CHealthLog log;
+    CErrorLog errors;
     IGadgetAttackTarget* a = scope.Context()->GetAttackTarget(2);
     IGadgetAttackTarget* b = scope.Context()->GetAttackTarget(4);
     a->AddNotify(&log);
     boss->DestroyNow();
     EXPECT_EQ(nullptr, a->GetOwner());
     EXPECT_EQ(nullptr, b->GetOwner());
+    EXPECT_TRUE(a->IsActive());  // as they were made
+    EXPECT_FALSE(b->IsActive());
+    EXPECT_EQ(0u, errors.Count("", LOG_ERROR));
     EXPECT_TRUE(log.events.empty());  // unregistered before the meter went
     a->RemoveNotify(&log);
 }

@@ -332,4 +332,28 @@ TEST(GadgetSkillChallenge, AGadgetMarksItselfByThePlayersChallengeBit) {
     EXPECT_EQ(host.markers, (std::set<Marker>{{5, CharClient::CHAR_MARKER_CHALLENGE_DONE}}));
 }
 
+TEST(GadgetSkillChallenge, WithNoControlledPlayerTheLastOnesManagerIsLetGo) {
+    CharTest::CHost host;
+    CharTest::CProgressContent progress;
+    progress.AddSkillPoints({u"A", u"B", u"C", u"D", u"E", u"F"});
+    CharTest::CContextScope chars;
+    CScope scope;
+    MsgTest::CConn conn{MSG_PROTOCOL_GAME};
+    CharClient::CPlayer* first = chars->PlayerCreate(1, u"A", CharTest::GuidOf(1));
+    chars->SetControlledPlayer(first);
+    scope.Gadget(5, 0, Record());
+    conn.Feed(Wire(GADGET_MSG_SKILL_CHALLENGE, {U32(5), U32(3)}));
+    progress.SetSkillPointStates(first, {1u << 3});
+    using Marker = std::pair<AgentId, uint32_t>;
+    EXPECT_EQ(host.markers, (std::set<Marker>{{5, CharClient::CHAR_MARKER_CHALLENGE_DONE}}));
+    chars->SetControlledPlayer(nullptr);
+    progress.SetSkillPointStates(first, {0});
+    EXPECT_EQ(host.markers, (std::set<Marker>{{5, CharClient::CHAR_MARKER_CHALLENGE_DONE}}));
+    // Its player goes while followed: the manager is forgotten (ASan sees any later use).
+    chars->SetControlledPlayer(first);
+    EXPECT_EQ(host.markers, (std::set<Marker>{{5, CharClient::CHAR_MARKER_CHALLENGE_OPEN}}));
+    chars->PlayerDestroy(first);
+    static_cast<CStaticAgent*>(AgentGet(5))->DestroyNow();
+}
+
 }  // namespace

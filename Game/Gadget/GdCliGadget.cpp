@@ -95,7 +95,7 @@ void CHealth::NotifyAdjust(float delta, const Content::IContentDef* skillDef, Ag
 
 CGadgetAttackTarget::CGadgetAttackTarget(CContext* context, Agent::IAgentStatic* agent,
                                          const ReportAttackTargetBehaviorData& data, CGadget* owner)
-    : m_context(context), m_agent(agent), m_attachBone(0), m_flags(data.active ? 1 : 1), m_owner(owner) {
+    : m_context(context), m_agent(agent), m_attachBone(0), m_flags(data.active ? 1 : 0), m_owner(owner) {
     m_owner->GetHealthMeter()->AddNotify(this);
     m_flags |= 2;
     if (m_owner->IsPropBoss())
