@@ -541,6 +541,34 @@ TEST(GadgetKinds, AResourceNodeIsUsableAndNamedByItsFlags) {
     EXPECT_EQ(log.events, (std::vector<std::string>{"updated", "flags 1", "updated"}));
 }
 
+TEST(GadgetKinds, NodeFlagChangesKeepTheOtherBitsAndAreToldAfterwards) {
+    CScope scope;
+    struct CUsable final : IGadgetNotify {
+        void OnGadgetUpdated(IGadget* g) override { seen.push_back(g->IsUsable()); }
+        std::vector<bool> seen;
+    } usable;
+    Bytes record = Record({.flags = GADGET_FLAG_USABLE | GADGET_FLAG_NAME_SHOWN});
+    record.push_back(1);
+    record.push_back(0x0F);
+    scope.Gadget(1, GADGET_TYPE_RESOURCE_NODE, record);
+    record.back() = 0x07;
+    scope.Gadget(2, GADGET_TYPE_RESOURCE_NODE, record);
+    IGadget* g = scope.Get(1);
+    IGadgetResourceNode* node = g->AsResourceNode();
+    EXPECT_TRUE(node->IsNodeFlag3Set());
+    EXPECT_FALSE(scope.Get(2)->AsResourceNode()->IsNodeFlag3Set());
+    g->AddNotify(&usable);
+    node->SetNodeFlag1(false);
+    EXPECT_FALSE(g->IsNameShown());
+    EXPECT_TRUE(node->IsNodeFlag3Set());
+    EXPECT_EQ(463u, g->GetSequence());  // bit 0 alone, swapped by bit 2
+    node->SetNodeFlag1(true);
+    EXPECT_TRUE(g->IsNameShown());
+    EXPECT_EQ(6351u, g->GetSequence());
+    EXPECT_EQ(usable.seen, (std::vector<bool>{false, true}));
+    g->RemoveNotify(&usable);
+}
+
 TEST(GadgetKinds, SwitchesAndGatesAnswerTheTextOfTheirState) {
     CScope scope;
     struct Case {

@@ -175,6 +175,8 @@ TEST_F(GadgetMsgTest, ClientFlagGuildAndNodeFlagsReachTheirGadgets) {
     EXPECT_EQ(463u, g->GetSequence());
     conn.Feed(Wire(GADGET_MSG_NODE_FLAG0, {U32(5), U8(0)}));
     EXPECT_FALSE(g->IsUsable());
+    conn.Feed(Wire(GADGET_MSG_NODE_FLAG0, {U32(5), U8(1)}));  // bit 1 stayed through both
+    EXPECT_TRUE(g->IsUsable());
     conn.Feed(Wire(GADGET_MSG_NODE_FLAG0, {U32(6), U8(1)}));  // not a node: nothing
 
     EXPECT_FALSE(plain->CanInteract());
@@ -187,7 +189,7 @@ TEST_F(GadgetMsgTest, ClientFlagGuildAndNodeFlagsReachTheirGadgets) {
     guid[15] = 9;
     conn.Feed(Wire(GADGET_MSG_GUILD, {U32(5), guid}));
     EXPECT_EQ(9u, g->GetGuildGuid()[15]);
-    EXPECT_EQ(events.events, (std::vector<std::string>{"updated", "updated", "guild 9"}));
+    EXPECT_EQ(events.events, (std::vector<std::string>{"updated", "updated", "updated", "guild 9"}));
 }
 
 TEST_F(GadgetMsgTest, ASkillChallengeBitOfNoneIsDropped) {
