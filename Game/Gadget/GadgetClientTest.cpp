@@ -45,7 +45,9 @@ public:
     }
     void OnGadgetUpdated(IGadget*) override { events.push_back("updated"); }
     void OnGadgetAnimLoopBreak(IGadget*) override { events.push_back("loop break"); }
-    void OnGadgetBeginDestroy(IGadget*) override { events.push_back("begin destroy"); }
+    void OnGadgetBeginDestroy(IGadget* g) override {
+        events.push_back("begin destroy " + std::to_string(g->GetAttachAgentId()));
+    }
     void OnGadgetFlagsChanged(IGadget* g) override { events.push_back("flags " + std::to_string(g->IsUsable())); }
     void OnGadgetGuildChanged(const uint8_t* guid) override { events.push_back("guild " + std::to_string(guid[0])); }
     void OnGadgetDamage(IGadget*, float damage, const Content::IContentDef*, Agent::IAgent* source, uint8_t type,
@@ -158,6 +160,53 @@ TEST(GadgetContext, TablesGrowToTheAgentIdAndLookupsKeepTheirAgentType) {
     EXPECT_TRUE(target->IsActive());
 }
 
+TEST(GadgetContext, AGadgetOfALowerIdKeepsTheTableLong) {
+    CScope scope;
+    scope.Gadget(10, 0, Record({.healthCurr = 5, .healthMax = 10}));
+    scope.Gadget(3, 0, Record());
+    scope.Create(4, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, AttackTargetRecord(10, 1, 1));
+    scope.Create(2, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, AttackTargetRecord(10, 1, 2));
+    EXPECT_NE(nullptr, scope.Get(10));
+    EXPECT_NE(nullptr, scope.Get(3));
+    EXPECT_NE(nullptr, scope.Context()->GetAttackTarget(4));
+    EXPECT_NE(nullptr, scope.Context()->GetAttackTarget(2));
+    // An attack-target agent just past the table's end that got no object.
+    scope.Create(5, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, AttackTargetRecord(99, 1, 3));
+    EXPECT_EQ(nullptr, scope.Context()->GetAttackTarget(5));
+    uint32_t index = 0;
+    std::vector<AgentId> ids;
+    while (IGadget* g = scope.Context()->GetNextGadget(index))
+        ids.push_back(g->GetAgent()->GetAgentId());
+    EXPECT_EQ(ids, (std::vector<AgentId>{3, 10}));
+}
+
+TEST(GadgetContext, AnAttackTargetIsFoundOnlyThroughTheAgentThatHoldsIt) {
+    CScope scope;
+    scope.Gadget(2, 0, Record({.healthCurr = 5, .healthMax = 10}));
+    CStaticAgent* agent = scope.Create(3, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, AttackTargetRecord(2, 1, 1));
+    IGadgetAttackTarget* target = scope.Context()->GetAttackTarget(3);
+    ASSERT_NE(nullptr, target);
+    Agent::IAgentNotify* held = agent->SwapNotify(nullptr);
+    EXPECT_EQ(nullptr, scope.Context()->GetAttackTarget(3));
+    agent->SwapNotify(held);
+    EXPECT_EQ(target, scope.Context()->GetAttackTarget(3));
+}
+
+TEST(GadgetContext, ObserversHearATurretsCreationBeforeItFaces) {
+    struct CFacing final : IContextNotify {
+        void OnGadgetCreated(IGadget* g) override { x = g->AsTurret()->GetDirection()->x; }
+        float x = 0.0f;
+    } facing;
+    CScope scope;
+    scope.Context()->AddNotify(&facing);
+    NextRotation() = Vec3{0.0f, 0.0f, 1.5f};
+    scope.Gadget(2, GADGET_TYPE_TURRET, KindRecord(GADGET_TYPE_TURRET));
+    NextRotation() = Vec3{};
+    EXPECT_FLOAT_NEAR(1.0f, facing.x);  // the direction it is made with
+    EXPECT_NEAR(std::cos(6.2831855 - 1.5), scope.Get(2)->AsTurret()->GetDirection()->x, 1e-5);
+    scope.Context()->RemoveNotify(&facing);
+}
+
 TEST(GadgetContext, AGadgetIsFoundOnlyThroughTheAgentThatHoldsIt) {
     CScope scope;
     CStaticAgent* agent = scope.Gadget(6, 0, Record());
@@ -236,6 +285,9 @@ TEST(GadgetContext, TheActiveOrderReachesTheContextsObservers) {
     scope.Context()->AddNotify(&log);
     scope.Gadget(2, 0, Record({.healthCurr = 5, .healthMax = 10}));
     CStaticAgent* agent = scope.Create(3, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, AttackTargetRecord(2, 0, 1));
+    EXPECT_FALSE(scope.Context()->GetAttackTarget(3)->IsActive());
+    agent->Order(OrderByte(AGENT_ORDER_GATE_OPEN, 1));  // not its order
+    EXPECT_FALSE(scope.Context()->GetAttackTarget(3)->IsActive());
     agent->Order(OrderByte(AGENT_ORDER_SET_ATTACK_TARGET_ACTIVE, 1));
     agent->Order({AGENT_ORDER_SET_ATTACK_TARGET_ACTIVE, 0, 0});  // wrong size
     agent->Order(OrderByte(AGENT_ORDER_SET_ATTACK_TARGET_ACTIVE, 0));
@@ -316,11 +368,94 @@ TEST(Gadget, OrdersOfTheirSizeActAndOthersChangeNothing) {
     agent->Order({AGENT_ORDER_BEGIN_DESTROY});
 
     EXPECT_EQ(log.events, (std::vector<std::string>{"loop break", "updated", "damage 10 8 3 4 5", "guild 7",
-                                                    "flags 1", "begin destroy"}));
+                                                    "flags 1", "begin destroy 0"}));
     EXPECT_EQ(0u, g->GetGuildGuid()[0]);  // the order tells, the message stores
     EXPECT_EQ(0u, g->GetAttachAgentId());
     EXPECT_TRUE(errors.Count("m_healthMeter", LOG_ERROR));
     EXPECT_TRUE(errors.Count("m_dataBytes == sizeof(T)", LOG_ERROR));
+}
+
+TEST(Gadget, EachOrderActsAtItsOwnSizeAndNoOther) {
+    CScope scope;
+    scope.Gadget(9, 0, Bytes{});
+    CStaticAgent* agent = scope.Gadget(5, 0, Record({.healthCurr = 50, .healthMax = 100}));
+    IGadget* g = scope.Get(5);
+    CGadgetLog log(g);
+    Bytes attach{AGENT_ORDER_ATTACH_TO_AGENT};
+    Put(&attach, 9, 4);
+    Bytes damage{AGENT_ORDER_DAMAGE};
+    Put(&damage, 0x41200000, 4);  // 10.0f
+    Put(&damage, 0, 8);
+    damage.insert(damage.end(), {1, 2, 3});
+    Bytes guild{AGENT_ORDER_GUILD};
+    guild.resize(17, 4);
+    Bytes adjust{AGENT_ORDER_HEALTH_ADJUST};
+    adjust.resize(17, 0);
+    Bytes rate{AGENT_ORDER_HEALTH_RATE};
+    PutFloat(&rate, 60);
+    PutFloat(&rate, 0);
+    Bytes flags{AGENT_ORDER_SET_FLAGS};
+    Put(&flags, GADGET_FLAG_USABLE, 4);
+    struct Case {
+        Bytes order;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {{AGENT_ORDER_ANIM_LOOP_BREAK}, {"loop break"}},
+        {attach, {}},
+        {damage, {"damage 10 0 1 2 3"}},
+        {guild, {"guild 4"}},
+        {adjust, {}},
+        {OrderFloat(AGENT_ORDER_HEALTH_CURR, 40), {}},
+        {OrderFloat(AGENT_ORDER_HEALTH_MAX, 90), {}},
+        {rate, {}},
+        {{AGENT_ORDER_INIT_ANIM}, {"updated"}},
+        {flags, {"flags 1"}},
+        {{AGENT_ORDER_BEGIN_DESTROY}, {"begin destroy 0"}},
+    };
+    for (const Case& c : cases) {
+        // One byte more or less: nothing happens but an error line.
+        for (int change : {1, -1}) {
+            if (change < 0 && c.order.size() == 1)
+                continue;
+            CErrorLog errors;
+            Bytes wrong = c.order;
+            if (change > 0)
+                wrong.push_back(0);
+            else
+                wrong.pop_back();
+            log.events.clear();
+            agent->Order(wrong);
+            EXPECT_TRUE(log.events.empty()) << int(c.order[0]) << " " << change;
+            EXPECT_EQ(1u, errors.Count("", LOG_ERROR)) << int(c.order[0]) << " " << change;
+        }
+        CErrorLog errors;
+        log.events.clear();
+        agent->Order(c.order);
+        EXPECT_EQ(c.heard, log.events) << int(c.order[0]);
+        EXPECT_EQ(0u, errors.Count("", LOG_ERROR)) << int(c.order[0]);
+        if (c.order[0] == AGENT_ORDER_ATTACH_TO_AGENT)
+            EXPECT_EQ(9u, g->GetAttachAgentId());
+    }
+    EXPECT_FLOAT_NEAR(60.0f, g->GetHealth()->GetValueCurr());
+    EXPECT_FLOAT_NEAR(90.0f, g->GetHealth()->GetValueMax());
+    // An attachment to an agent that is not there is none.
+    Put(&(attach = Bytes{AGENT_ORDER_ATTACH_TO_AGENT}), 77, 4);
+    agent->Order(attach);
+    EXPECT_EQ(0u, g->GetAttachAgentId());
+}
+
+TEST(Gadget, AliveFromOneAndInteractionNeedsTheMissionFlagWhereAsked) {
+    CScope scope;
+    scope.Gadget(1, 0, Record({.healthCurr = 1, .healthMax = 10}));
+    scope.Gadget(2, 0, Record({.healthCurr = 0.5f, .healthMax = 0.5f}));
+    scope.Gadget(3, 0, Record({.flags = GADGET_FLAG_USABLE | GADGET_FLAG_BIT5}));
+    scope.Gadget(4, 0, Record({.flags = GADGET_FLAG_USABLE}));
+    EXPECT_TRUE(scope.Get(1)->IsAlive());
+    ASSERT_TRUE(scope.Get(2)->IsCombatant());  // any maximum above 0 gives health
+    EXPECT_FALSE(scope.Get(2)->IsAlive());
+    EXPECT_FALSE(scope.Get(3)->CanInteract());  // no mission: the player has no flag 0x10
+    EXPECT_TRUE(scope.Get(4)->CanInteract());
 }
 
 TEST(Gadget, TheGadgetTellsItsCombatantObserversAndLetsThemGo) {
@@ -404,6 +539,34 @@ TEST(GadgetKinds, AResourceNodeIsUsableAndNamedByItsFlags) {
     agent->Order(flags);
     EXPECT_FALSE(g->CanInteract());
     EXPECT_EQ(log.events, (std::vector<std::string>{"updated", "flags 1", "updated"}));
+}
+
+TEST(GadgetKinds, NodeFlagChangesKeepTheOtherBitsAndAreToldAfterwards) {
+    CScope scope;
+    struct CUsable final : IGadgetNotify {
+        void OnGadgetUpdated(IGadget* g) override { seen.push_back(g->IsUsable()); }
+        std::vector<bool> seen;
+    } usable;
+    Bytes record = Record({.flags = GADGET_FLAG_USABLE | GADGET_FLAG_NAME_SHOWN});
+    record.push_back(1);
+    record.push_back(0x0F);
+    scope.Gadget(1, GADGET_TYPE_RESOURCE_NODE, record);
+    record.back() = 0x07;
+    scope.Gadget(2, GADGET_TYPE_RESOURCE_NODE, record);
+    IGadget* g = scope.Get(1);
+    IGadgetResourceNode* node = g->AsResourceNode();
+    EXPECT_TRUE(node->IsNodeFlag3Set());
+    EXPECT_FALSE(scope.Get(2)->AsResourceNode()->IsNodeFlag3Set());
+    g->AddNotify(&usable);
+    node->SetNodeFlag1(false);
+    EXPECT_FALSE(g->IsNameShown());
+    EXPECT_TRUE(node->IsNodeFlag3Set());
+    EXPECT_EQ(463u, g->GetSequence());  // bit 0 alone, swapped by bit 2
+    node->SetNodeFlag1(true);
+    EXPECT_TRUE(g->IsNameShown());
+    EXPECT_EQ(6351u, g->GetSequence());
+    EXPECT_EQ(usable.seen, (std::vector<bool>{false, true}));
+    g->RemoveNotify(&usable);
 }
 
 TEST(GadgetKinds, SwitchesAndGatesAnswerTheTextOfTheirState) {

@@ -29,13 +29,15 @@ TEST(GadgetHealth, TheValueFollowsItsRateWithinZeroAndTheMaximum) {
     const Case cases[] = {
         {100, 100, -10, 0, 100},   {100, 100, -10, 1000, 90}, {100, 100, -10, 20000, 0},
         {95, 100, 5, 500, 97.5f},  {95, 100, 5, 1000, 100},   {95, 100, 5, 60000, 100},
-        {40, 100, 0, 100000, 40},
+        {40, 100, 0, 100000, 40},  {50, 100, 1000, 1, 51},    {0.5f, 100, 0, 0, 0.5f},
     };
     for (const Case& c : cases) {
         const uint32_t t = 5000;
         const GdHealth h = Meter(t, c.curr, c.max, c.rate);
         EXPECT_FLOAT_NEAR(c.expected, GdHealthValueAt(h, t + c.afterMs)) << c.rate << " +" << c.afterMs;
     }
+    // A value fixed at time 0 is taken as never updated: it does not move.
+    EXPECT_FLOAT_NEAR(50.0f, GdHealthValueAt(Meter(0, 50, 100, 10), 1000));
 }
 
 TEST(GadgetHealth, TheClockMayWrapAndATimeBehindExtrapolatesNothing) {
@@ -64,6 +66,17 @@ TEST(GadgetHealth, SettersAdvanceFirstAndKeepTheValueInRange) {
     GdHealthSetCurr(h, 49, 3000);
     GdHealthSetCurr(h, 10, 3000);  // the same millisecond: no advance
     EXPECT_FLOAT_NEAR(10.0f, h.valueCurr);
+    // The bounds themselves and values below 1 are in range.
+    GdHealthSetCurr(h, 0, 3000);
+    EXPECT_FLOAT_NEAR(0.0f, h.valueCurr);
+    GdHealthSetCurr(h, 0.5f, 3000);
+    EXPECT_FLOAT_NEAR(0.5f, h.valueCurr);
+    GdHealthSetCurr(h, 50, 3000);
+    EXPECT_FLOAT_NEAR(50.0f, h.valueCurr);
+    GdHealth low = Meter(1000, 0, 0, 0);
+    GdHealthSetMax(low, 0.5f, 1000);
+    EXPECT_FLOAT_NEAR(0.5f, low.m_valueMax);
+    GdHealthSetCurr(h, 10, 3000);
     EXPECT_TRUE(log.Count("", LOG_ERROR) == 0);
 
     GdHealthSetCurr(h, 70, 3000);
@@ -171,7 +184,7 @@ TEST(GadgetAttackTarget, AnOwnerThatGoesFirstIsForgottenByItsTargets) {
 TEST(GadgetPropBoss, ItsTargetsRegisterWithItAndAreLetGoWhenItGoes) {
     CScope scope;
     CStaticAgent* boss = scope.Gadget(1, GADGET_TYPE_PROP_BOSS, Record({.healthCurr = 50, .healthMax = 100}));
-    scope.Create(2, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, AttackTargetRecord(1, 0, 5));
+    scope.Create(2, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, AttackTargetRecord(1, 1, 5));
     CStaticAgent* second = scope.Create(3, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, AttackTargetRecord(1, 0, 6));
     scope.Create(4, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, AttackTargetRecord(1, 0, 7));
     IGadgetPropBoss* propBoss = scope.Get(1)->AsPropBoss();
@@ -183,12 +196,16 @@ TEST(GadgetPropBoss, ItsTargetsRegisterWithItAndAreLetGoWhenItGoes) {
     EXPECT_EQ(ids, (std::vector<AgentId>{2, 4}));
 
     CHealthLog log;
+    CErrorLog errors;
     IGadgetAttackTarget* a = scope.Context()->GetAttackTarget(2);
     IGadgetAttackTarget* b = scope.Context()->GetAttackTarget(4);
     a->AddNotify(&log);
     boss->DestroyNow();
     EXPECT_EQ(nullptr, a->GetOwner());
     EXPECT_EQ(nullptr, b->GetOwner());
+    EXPECT_TRUE(a->IsActive());  // as they were made
+    EXPECT_FALSE(b->IsActive());
+    EXPECT_EQ(0u, errors.Count("", LOG_ERROR));
     EXPECT_TRUE(log.events.empty());  // unregistered before the meter went
     a->RemoveNotify(&log);
 }

@@ -175,6 +175,8 @@ TEST_F(GadgetMsgTest, ClientFlagGuildAndNodeFlagsReachTheirGadgets) {
     EXPECT_EQ(463u, g->GetSequence());
     conn.Feed(Wire(GADGET_MSG_NODE_FLAG0, {U32(5), U8(0)}));
     EXPECT_FALSE(g->IsUsable());
+    conn.Feed(Wire(GADGET_MSG_NODE_FLAG0, {U32(5), U8(1)}));  // bit 1 stayed through both
+    EXPECT_TRUE(g->IsUsable());
     conn.Feed(Wire(GADGET_MSG_NODE_FLAG0, {U32(6), U8(1)}));  // not a node: nothing
 
     EXPECT_FALSE(plain->CanInteract());
@@ -187,7 +189,7 @@ TEST_F(GadgetMsgTest, ClientFlagGuildAndNodeFlagsReachTheirGadgets) {
     guid[15] = 9;
     conn.Feed(Wire(GADGET_MSG_GUILD, {U32(5), guid}));
     EXPECT_EQ(9u, g->GetGuildGuid()[15]);
-    EXPECT_EQ(events.events, (std::vector<std::string>{"updated", "updated", "guild 9"}));
+    EXPECT_EQ(events.events, (std::vector<std::string>{"updated", "updated", "updated", "guild 9"}));
 }
 
 TEST_F(GadgetMsgTest, ASkillChallengeBitOfNoneIsDropped) {
@@ -235,6 +237,24 @@ public:
 private:
     std::map<uint32_t, Content::CEffectDef> m_defs;
 };
+
+TEST_F(GadgetMsgTest, TheGameResetDropsThePiecesStillPending) {
+    CEffects effects;
+    conn.Feed(Point(1, 2));
+    conn.Feed(Entry(100));
+    scope.Context()->Reset();
+    scope.Gadget(5, GADGET_TYPE_CAPTURE_POINT, Capture());
+    scope.Gadget(6, GADGET_TYPE_PROP_BOSS, Record());
+    conn.Feed(Polygon(5, 0, 1));
+    conn.Feed(Wire(GADGET_MSG_PROP_BOSS_SUBSTATE, {U32(6), U8(1)}));
+    ASSERT_NE(nullptr, scope.Get(5)->AsCapturePoint()->AsPoly());
+    EXPECT_EQ(0u, scope.Get(5)->AsCapturePoint()->AsPoly()->GetPointCount());
+    static_cast<CStaticAgent*>(AgentGet(6))->Order(OrderByte(AGENT_ORDER_PROP_BOSS_SET_SUBSTATE, 1));
+    ASSERT_NE(nullptr, scope.Get(6)->AsPropBoss()->GetCurrentSubstate());
+    EXPECT_EQ(0u, scope.Get(6)->AsPropBoss()->GetCurrentSubstate()->effects.Count());
+    EXPECT_EQ(0, effects.preloads);
+    static_cast<CStaticAgent*>(AgentGet(6))->DestroyNow();
+}
 
 TEST_F(GadgetMsgTest, PropBossSubstatesKeepTheirOrderAndPreloadTheirEffects) {
     CEffects effects;
@@ -312,6 +332,30 @@ TEST(GadgetSkillChallenge, AGadgetMarksItselfByThePlayersChallengeBit) {
     chars->SetControlledPlayer(first);
     progress.SetSkillPointStates(second, {1u << 5});
     EXPECT_EQ(host.markers, (std::set<Marker>{{5, CharClient::CHAR_MARKER_CHALLENGE_DONE}}));
+}
+
+TEST(GadgetSkillChallenge, WithNoControlledPlayerTheLastOnesManagerIsLetGo) {
+    CharTest::CHost host;
+    CharTest::CProgressContent progress;
+    progress.AddSkillPoints({u"A", u"B", u"C", u"D", u"E", u"F"});
+    CharTest::CContextScope chars;
+    CScope scope;
+    MsgTest::CConn conn{MSG_PROTOCOL_GAME};
+    CharClient::CPlayer* first = chars->PlayerCreate(1, u"A", CharTest::GuidOf(1));
+    chars->SetControlledPlayer(first);
+    scope.Gadget(5, 0, Record());
+    conn.Feed(Wire(GADGET_MSG_SKILL_CHALLENGE, {U32(5), U32(3)}));
+    progress.SetSkillPointStates(first, {1u << 3});
+    using Marker = std::pair<AgentId, uint32_t>;
+    EXPECT_EQ(host.markers, (std::set<Marker>{{5, CharClient::CHAR_MARKER_CHALLENGE_DONE}}));
+    chars->SetControlledPlayer(nullptr);
+    progress.SetSkillPointStates(first, {0});
+    EXPECT_EQ(host.markers, (std::set<Marker>{{5, CharClient::CHAR_MARKER_CHALLENGE_DONE}}));
+    // Its player goes while followed: the manager is forgotten (ASan sees any later use).
+    chars->SetControlledPlayer(first);
+    EXPECT_EQ(host.markers, (std::set<Marker>{{5, CharClient::CHAR_MARKER_CHALLENGE_OPEN}}));
+    chars->PlayerDestroy(first);
+    static_cast<CStaticAgent*>(AgentGet(5))->DestroyNow();
 }
 
 }  // namespace
