@@ -270,6 +270,12 @@ protected:
         pack->Release();
         return ok;
     }
+    // Loads one bent river of two reaches.
+    bool LoadBent(CRiverContext* context, uint64_t guid) {
+        RiverTest::CRiverChunkBuilder b;
+        b.rivers.push_back(Bent(guid, 1));
+        return Load(context, b.Write());
+    }
 
     static RiverTest::River Bent(uint64_t guid, uint32_t firstId, uint32_t fvf = RIVER_FVF_DEFAULT) {
         RiverTest::River river;
@@ -484,10 +490,8 @@ TEST_F(RiverBuild, SixReachesShareFiveBuildersAndUnbuildableReachesWait) {
 
 TEST_F(RiverBuild, AReachLeavingDuringItsBuildIsReleasedAtItsEnd) {
     CGrTestDevice device;
-    RiverTest::CRiverChunkBuilder b;
-    b.rivers.push_back(Bent(1, 1));
     CRiverContext context(nullptr);
-    ASSERT_TRUE(Load(&context, b.Write()));
+    ASSERT_TRUE(LoadBent(&context, 1));
     context.Update(0.016f, {300, 0, 0}, MAP, 3000);
     context.Update(0.016f, {300, 0, 0}, MAP, 3000);
     RiReach* reach = context.FindRiver(1)->Reach(0);
@@ -504,4 +508,40 @@ TEST_F(RiverBuild, AReachLeavingDuringItsBuildIsReleasedAtItsEnd) {
     EXPECT_TRUE(context.WaitingForRelease().empty());
     EXPECT_TRUE(reach->Idle());
     EXPECT_FALSE(reach->Model());
+}
+
+namespace {
+
+// Counts the height-texture requests the rivers make of the water.
+class CCountingWater final : public IWater {
+public:
+    void RequestHeightTexture() override { ++requests; }
+    uint32_t requests = 0;
+};
+
+}  // namespace
+
+// A drawn reach whose shader reads the water asks the water for its height
+// texture, once a frame however many reaches were drawn.
+TEST_F(RiverBuild, DrawnReachesAskTheWaterForItsHeightTextureOnceAFrame) {
+    CGrTestDevice device;
+    CRiverContext context(nullptr);
+    ASSERT_TRUE(LoadBent(&context, 7));
+    ASSERT_GT(BuildAll(&context, {300, 0, 0}), 0u);
+    MapParamsRecord params{};
+    params.rect = MAP;
+    CCountingWater water;
+    context.Advance(0.016f, {300, 0, 0}, &params, 3000, &water);
+    EXPECT_EQ(water.requests, 0u);
+    CRiver* river = context.FindRiver(7);
+    river->Reach(0)->MarkDrawn();
+    river->Reach(1)->MarkDrawn();
+    context.Advance(0.016f, {300, 0, 0}, &params, 3000, &water);
+    EXPECT_EQ(water.requests, 1u);
+    context.Advance(0.016f, {300, 0, 0}, &params, 3000, &water);
+    EXPECT_EQ(water.requests, 1u);
+    // Without a water nothing is asked.
+    river->Reach(0)->MarkDrawn();
+    context.Advance(0.016f, {300, 0, 0}, &params, 3000, nullptr);
+    EXPECT_FALSE(river->Reach(0)->Flags() & RIVER_REACH_DRAWN);
 }

@@ -130,9 +130,10 @@ void CRiverContext::OnBoxLeave(uint32_t id) {
 }
 
 void CRiverContext::Advance(float frameTime, const Vec3& position, const MapParamsRecord* params, float viewDistance,
-                            IWater*) {
-    if (params)
-        Update(frameTime, position, params->rect, viewDistance);
+                            IWater* water) {
+    // The water redraws its height texture for the reaches drawn with it.
+    if (params && Update(frameTime, position, params->rect, viewDistance) && water)
+        water->RequestHeightTexture();
 }
 
 bool CRiverContext::Update(float frameTime, const Vec3& viewer, const RectF& mapBounds, float viewDistance) {

@@ -218,6 +218,59 @@ TEST(RiverReach, TessellationLodAndRay) {
     EXPECT_FLOAT_NEAR(distance, 100);
 }
 
+// Rays between a reach's end and the next one's start: the rectangles leave
+// a wedge on the outer side of the bend, which the joint triangle fills; the
+// last reach has none.
+TEST(RiverReach, RaysMeetTheJointOnTheOuterSideOfTheBend) {
+    CRiver river(6);
+    std::vector<RiReach*> table(4, nullptr);
+    MapRiverReachData data[2] = {};
+    for (uint32_t k = 0; k < 2; ++k) {
+        data[k].width = 30;
+        data[k].curveLength = 72;
+        data[k].broadId = k + 1;
+        data[k].fvf = 0x379;
+    }
+    // Along +x, then a left turn along +y: the outer side is y < 0.
+    const Vec3 points[] = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}};
+    MapRiverData riverData{};
+    riverData.xTiling = 1;
+    riverData.points = {3, const_cast<Vec3*>(points)};
+    riverData.reaches = {2, data};
+    ASSERT_TRUE(river.Load(riverData, &table));
+    struct Case {
+        uint32_t reach;
+        float x, y;
+        bool hit;
+    } cases[] = {
+        {0, 105, -5, true},    // inside the wedge (100, 0), (100, -15), (115, 0)
+        {0, 114, -0.5f, true},
+        {0, 100.5f, -14, true},
+        {0, 109, -9, false},   // past the wedge's long edge
+        {0, 105, 5, false},    // the inner side belongs to no reach of this one
+        {0, 105, -16, false},  // beyond this reach's width
+        {1, 105, 105, false},  // the last reach has no joint
+        {1, 95, 105, false},
+        {1, 105, 95, true},    // its own rectangle
+    };
+    for (const Case& c : cases) {
+        float distance = 1000;
+        EXPECT_EQ(river.Reach(c.reach)->RayTest({c.x, c.y, -50}, {0, 0, 1}, &distance), c.hit)
+            << c.reach << " " << c.x << " " << c.y;
+        EXPECT_FLOAT_NEAR(distance, c.hit ? 50.0f : 1000.0f);
+    }
+    // Turning right the wedge lies on the other side.
+    const Vec3 right[] = {{0, 0, 0}, {100, 0, 0}, {100, -100, 0}};
+    CRiver mirrored(7);
+    std::vector<RiReach*> table2(4, nullptr);
+    riverData.points = {3, const_cast<Vec3*>(right)};
+    ASSERT_TRUE(mirrored.Load(riverData, &table2));
+    float distance = 1000;
+    EXPECT_TRUE(mirrored.Reach(0)->RayTest({105, 5, -50}, {0, 0, 1}, &distance));
+    distance = 1000;
+    EXPECT_FALSE(mirrored.Reach(0)->RayTest({105, -5, -50}, {0, 0, 1}, &distance));
+}
+
 TEST_F(RiverImport, MissingChunkGivesEmptyBroadphase) {
     CRiverContext context(nullptr);
     EXPECT_TRUE(context.LoadRivers(nullptr));
