@@ -1,7 +1,9 @@
 #include "Engine/Map/River/RiverContext.h"
 
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Gr/GrCompute.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrScene.h"
@@ -544,4 +546,108 @@ TEST_F(RiverBuild, DrawnReachesAskTheWaterForItsHeightTextureOnceAFrame) {
     river->Reach(0)->MarkDrawn();
     context.Advance(0.016f, {300, 0, 0}, &params, 3000, nullptr);
     EXPECT_FALSE(river->Reach(0)->Flags() & RIVER_REACH_DRAWN);
+}
+
+namespace {
+
+uint32_t s_notBuiltLines = 0;
+void CountNotBuilt(int, const wchar* text) {
+    const std::u16string line(text);
+    if (line.find(u"is not built") != std::u16string::npos)
+        ++s_notBuiltLines;
+}
+
+// Counts the materials the reaches make.
+class CMaterialCounter final : public Gr::CFrameGraphics {
+public:
+    CMaterialCounter() { GrFrameGraphicsSet(this); }
+    ~CMaterialCounter() override { GrFrameGraphicsSet(nullptr); }
+    CIGrMaterial* GrMaterialCreateTexturedEx(CIGrTexture* texture, uint32_t variantFlags, uint32_t flags,
+                                             uint32_t sortOrder, uint32_t category) override {
+        ++made;
+        return CFrameGraphics::GrMaterialCreateTexturedEx(texture, variantFlags, flags, sortOrder, category);
+    }
+    uint32_t made = 0;
+};
+
+}  // namespace
+
+// What an idle reach in view rebuilds for each request: a full build starts
+// with its vertices, a material rebuild with the material stage, a new level
+// of detail with the index stage; each keeps what it does not rebuild.
+TEST_F(RiverBuild, EachRequestRestartsTheBuildAtItsOwnStage) {
+    CGrTestDevice device;
+    CMaterialCounter counter;
+    CRiverContext context(nullptr);
+    ASSERT_TRUE(LoadBent(&context, 7));
+    ASSERT_GT(BuildAll(&context, {300, 0, 0}), 0u);
+    RiReach* first = context.FindRiver(7)->Reach(0);
+    struct Case {
+        uint32_t flag;
+        uint32_t stateAfterOneFrame;
+        bool newMaterial;
+    } cases[] = {
+        {RIVER_REACH_LOD_CHANGED, 5, false},
+        {RIVER_REACH_REMATERIAL, 6, true},
+        {RIVER_REACH_REBUILD, 1, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(first->Idle());
+        const uint32_t vertices = first->VertexCount(), indices = first->IndexCount();
+        const uint32_t made = counter.made;
+        first->SetFlags(c.flag);
+        context.Update(0.016f, {300, 0, 0}, MAP, 3000);
+        EXPECT_EQ(first->State(), c.stateAfterOneFrame) << c.flag;
+        EXPECT_FALSE(first->Flags() & (RIVER_REACH_LOD_CHANGED | RIVER_REACH_REMATERIAL | RIVER_REACH_REBUILD));
+        ASSERT_GT(BuildAll(&context, {300, 0, 0}), 0u) << c.flag;
+        EXPECT_EQ(first->VertexCount(), vertices) << c.flag;
+        EXPECT_EQ(first->IndexCount(), indices) << c.flag;
+        EXPECT_EQ(counter.made - made, c.newMaterial ? 1u : 0u) << c.flag;
+        EXPECT_TRUE(first->MaterialObject()) << c.flag;
+    }
+}
+
+// The viewer's move renews the query, which sets each reach's level of
+// detail: the reach farther away rebuilds only its indices, coarser.
+TEST_F(RiverBuild, AViewerMovingAwayRebuildsOnlyTheIndicesAtACoarserLevel) {
+    CGrTestDevice device;
+    CRiverContext context(nullptr);
+    ASSERT_TRUE(LoadBent(&context, 7));
+    ASSERT_GT(BuildAll(&context, {300, 0, 0}), 0u);
+    RiReach* first = context.FindRiver(7)->Reach(0);
+    ASSERT_EQ(first->Lod(), 0u);
+    const uint32_t vertices = first->VertexCount(), indices = first->IndexCount();
+    // About 2915 units from both of its ends: level 1.
+    const Vec3 away{300, 2900, 0};
+    context.Update(0.016f, away, MAP, 3000);
+    EXPECT_EQ(first->Lod(), 1u);
+    EXPECT_EQ(first->State(), 5u);
+    ASSERT_GT(BuildAll(&context, away), 0u);
+    EXPECT_EQ(first->VertexCount(), vertices);
+    EXPECT_LT(first->IndexCount(), indices);
+}
+
+// A reach too large to build says so once and is not tried again.
+TEST_F(RiverBuild, AnUnbuildableReachIsLoggedOnceAndLeftWithoutModel) {
+    CGrTestDevice device;
+    RiverTest::River huge;
+    huge.guid = 4;
+    huge.points = {{0, 0, 0}, {0, 24 * 200, 0}};
+    RiverTest::Reach wide;
+    wide.width = 24 * 400;
+    wide.broadId = 1;
+    huge.reaches.push_back(wide);
+    RiverTest::CRiverChunkBuilder b;
+    b.rivers = {huge};
+    CRiverContext context(nullptr);
+    ASSERT_TRUE(Load(&context, b.Write()));
+    s_notBuiltLines = 0;
+    LogAddCallback(CountNotBuilt);
+    for (int frame = 0; frame < 5; ++frame)
+        context.Update(0.016f, {0, 2000, 0}, MAP, 8000);
+    LogRemoveCallback(CountNotBuilt);
+    EXPECT_EQ(s_notBuiltLines, 1u);
+    RiReach* reach = context.FindRiver(4)->Reach(0);
+    EXPECT_TRUE(reach->Idle());
+    EXPECT_FALSE(reach->Model());
 }

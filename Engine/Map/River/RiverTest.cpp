@@ -45,6 +45,23 @@ protected:
 
 const RectF MAP{-20000, -20000, 20000, 20000};
 
+// Loads reaches of one width between the points (broad-phase ids from 1).
+bool LoadPlain(CRiver* river, const std::vector<Vec3>& points, float width, std::vector<RiReach*>* table) {
+    std::vector<MapRiverReachData> reaches(points.size() - 1);
+    for (uint32_t k = 0; k < reaches.size(); ++k) {
+        reaches[k].width = width;
+        reaches[k].curveLength = 72;
+        reaches[k].broadId = k + 1;
+        reaches[k].fvf = 0x379;
+    }
+    table->assign(reaches.size() + 1, nullptr);
+    MapRiverData data{};
+    data.xTiling = 1;
+    data.points = {static_cast<uint32_t>(points.size()), const_cast<Vec3*>(points.data())};
+    data.reaches = {static_cast<uint32_t>(reaches.size()), reaches.data()};
+    return river->Load(data, table);
+}
+
 }  // namespace
 
 TEST(RiverDepth, BoundsSnapOutwardAndGrowByTwoCells) {
@@ -223,21 +240,9 @@ TEST(RiverReach, TessellationLodAndRay) {
 // last reach has none.
 TEST(RiverReach, RaysMeetTheJointOnTheOuterSideOfTheBend) {
     CRiver river(6);
-    std::vector<RiReach*> table(4, nullptr);
-    MapRiverReachData data[2] = {};
-    for (uint32_t k = 0; k < 2; ++k) {
-        data[k].width = 30;
-        data[k].curveLength = 72;
-        data[k].broadId = k + 1;
-        data[k].fvf = 0x379;
-    }
+    std::vector<RiReach*> table;
     // Along +x, then a left turn along +y: the outer side is y < 0.
-    const Vec3 points[] = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}};
-    MapRiverData riverData{};
-    riverData.xTiling = 1;
-    riverData.points = {3, const_cast<Vec3*>(points)};
-    riverData.reaches = {2, data};
-    ASSERT_TRUE(river.Load(riverData, &table));
+    ASSERT_TRUE(LoadPlain(&river, {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}}, 30, &table));
     struct Case {
         uint32_t reach;
         float x, y;
@@ -252,6 +257,17 @@ TEST(RiverReach, RaysMeetTheJointOnTheOuterSideOfTheBend) {
         {1, 105, 105, false},  // the last reach has no joint
         {1, 95, 105, false},
         {1, 105, 95, true},    // its own rectangle
+        {0, 105, 0, true},     // the wedge's edges count: along the next reach's start
+        {0, 107.5f, -7.5f, true},  // and its long edge
+        {1, 100, 0, true},     // the last reach's own rectangle, edges included
+        {1, 100, 0.5f, true},
+        {1, 100, 100, true},
+        {1, 115, 50, true},
+        {1, 85, 50, true},
+        {1, 112, 50, true},
+        {1, 115.5f, 50, false},
+        {1, 100, -0.5f, false},
+        {1, 100, 100.5f, false},
     };
     for (const Case& c : cases) {
         float distance = 1000;
@@ -259,16 +275,41 @@ TEST(RiverReach, RaysMeetTheJointOnTheOuterSideOfTheBend) {
             << c.reach << " " << c.x << " " << c.y;
         EXPECT_FLOAT_NEAR(distance, c.hit ? 50.0f : 1000.0f);
     }
-    // Turning right the wedge lies on the other side.
-    const Vec3 right[] = {{0, 0, 0}, {100, 0, 0}, {100, -100, 0}};
-    CRiver mirrored(7);
-    std::vector<RiReach*> table2(4, nullptr);
-    riverData.points = {3, const_cast<Vec3*>(right)};
-    ASSERT_TRUE(mirrored.Load(riverData, &table2));
-    float distance = 1000;
-    EXPECT_TRUE(mirrored.Reach(0)->RayTest({105, 5, -50}, {0, 0, 1}, &distance));
-    distance = 1000;
-    EXPECT_FALSE(mirrored.Reach(0)->RayTest({105, -5, -50}, {0, 0, 1}, &distance));
+    // Turning right the wedge lies on the other side; at 45 degrees it is
+    // (100, 0), (100, 15), (110.6, 10.6); straight on there is none.
+    struct Turn {
+        Vec3 next;
+        float x, y;
+        bool hit;
+    } turns[] = {
+        {{100, -100, 0}, 105, 5, true},  {{100, -100, 0}, 105, -5, false}, {{100, -100, 0}, 109, 9, false},
+        {{200, -100, 0}, 103, 8, true},  {{200, -100, 0}, 103, -8, false}, {{200, 0, 0}, 105, 5, false},
+        {{200, 0, 0}, 105, -5, false},
+    };
+    for (const Turn& t : turns) {
+        CRiver turned(7);
+        ASSERT_TRUE(LoadPlain(&turned, {{0, 0, 0}, {100, 0, 0}, t.next}, 30, &table));
+        float distance = 1000;
+        EXPECT_EQ(turned.Reach(0)->RayTest({t.x, t.y, -50}, {0, 0, 1}, &distance), t.hit)
+            << t.next.x << " " << t.next.y << ": " << t.x << " " << t.y;
+    }
+}
+
+// A level that changes marks the reach for new indices; the same level, or a
+// viewer that is not a number, does not.
+TEST(RiverReach, ALevelChangeMarksTheReach) {
+    CRiver river(5);
+    std::vector<RiReach*> table;
+    ASSERT_TRUE(LoadPlain(&river, {{0, 0, 0}, {10, 0, 0}}, 30, &table));
+    RiReach* reach = river.Reach(0);
+    reach->UpdateLod({-2400, 0, 0});
+    EXPECT_FALSE(reach->Flags() & RIVER_REACH_LOD_CHANGED);
+    reach->UpdateLod({std::nanf(""), 0, 0});
+    EXPECT_EQ(reach->Lod(), 0u);
+    EXPECT_FALSE(reach->Flags() & RIVER_REACH_LOD_CHANGED);
+    reach->UpdateLod({-3000, 0, 0});
+    EXPECT_EQ(reach->Lod(), 1u);
+    EXPECT_TRUE(reach->Flags() & RIVER_REACH_LOD_CHANGED);
 }
 
 TEST_F(RiverImport, MissingChunkGivesEmptyBroadphase) {
@@ -478,4 +519,28 @@ TEST_F(RiverImport, ReachUvRunsTheTilingAlongTheRiver) {
     EXPECT_FLOAT_NEAR(uv.start[2], 1);  // the first reach adds 1 without the map
     EXPECT_FLOAT_NEAR(uv.acrossScale, 0.5f);
     EXPECT_FLOAT_NEAR(uv.acrossOffset, 0.25f);
+    // The second reach starts after the first alone; the first at 0.
+    const RiverReachUv second = river->ReachUv(1, 3, 60);
+    EXPECT_FLOAT_NEAR(second.start[0], 2);
+    EXPECT_FLOAT_NEAR(second.start[1], 3);
+    EXPECT_FLOAT_NEAR(second.start[2], 1);
+    for (float start : river->ReachUv(0, 3, 60).start)
+        EXPECT_FLOAT_NEAR(start, 0);
+}
+
+// Across scale and offset by the widest reach; reaches of no width give
+// none rather than a division by zero.
+TEST(RiverReach, AcrossScaleFollowsTheWidestReach) {
+    struct Case {
+        float width;
+        float scale;
+    } cases[] = {{1, 1}, {0, 0}, {60, 1}};
+    for (const Case& c : cases) {
+        CRiver river(5);
+        std::vector<RiReach*> table;
+        ASSERT_TRUE(LoadPlain(&river, {{0, 0, 0}, {100, 0, 0}}, c.width, &table));
+        const RiverReachUv uv = river.ReachUv(0, 1, c.width);
+        EXPECT_FLOAT_NEAR(uv.acrossScale, c.scale) << c.width;
+        EXPECT_FLOAT_NEAR(uv.acrossOffset, 0) << c.width;
+    }
 }
