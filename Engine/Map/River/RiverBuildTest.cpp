@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -187,6 +188,17 @@ RiverVertexJob TwoReachJob(const Vec3& a, const Vec3& b, const Vec3& c) {
     return job;
 }
 
+// Writes the job's vertices, relative to its first point, into a buffer of
+// the capacity given.
+std::vector<uint8_t> WriteVertices(RiverVertexJob* job, uint32_t capacity) {
+    std::vector<uint8_t> vertices(static_cast<size_t>(capacity) * job->stride);
+    job->origin = job->a;
+    job->capacity = capacity;
+    job->vertices = vertices.data();
+    RiverWriteVertices(job);
+    return vertices;
+}
+
 float Distance(const Vec3& a, const Vec3& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -230,11 +242,7 @@ TEST(RiverVertices, LayoutEdgeFactorAndTextureRows) {
     ASSERT_EQ(job.texSets, 2u);
     job.tiling[0] = job.tiling[1] = 2;
     job.start[1] = 3;
-    job.origin = job.a;
-    job.capacity = RiverVertexCapacity(2, 2, 1, false, 0);
-    std::vector<uint8_t> vertices(job.capacity * job.stride);
-    job.vertices = vertices.data();
-    RiverWriteVertices(&job);
+    const std::vector<uint8_t> vertices = WriteVertices(&job, RiverVertexCapacity(2, 2, 1, false, 0));
     ASSERT_EQ(job.written, 9u);
     EXPECT_FALSE(job.overflow);
     const Vec3 corner = VertexAt(vertices, job.stride, 8);
@@ -650,4 +658,134 @@ TEST_F(RiverBuild, AnUnbuildableReachIsLoggedOnceAndLeftWithoutModel) {
     RiReach* reach = context.FindRiver(4)->Reach(0);
     EXPECT_TRUE(reach->Idle());
     EXPECT_FALSE(reach->Model());
+}
+
+// The curve's rows run the texture on by the curve's share of the tiling;
+// its last row takes the next reach's width and column count, so that it
+// meets the next reach's first row.
+TEST(RiverVertices, CurveRowsRunTheTextureOnAndEndAtTheNextReachsWidth) {
+    RiverVertexJob job = TwoReachJob({0, 0, 0}, {480, 0, 0}, {480, 480, 0});
+    job.side = {0, -1, 0};
+    job.nextSide = {1, 0, 0};
+    job.up = {0, 0, -1};
+    job.width = 48;
+    job.across = 2;
+    job.along = 2;
+    job.curve = 2;
+    job.nextAcross = 4;
+    job.nextHalfWidth = 48;
+    job.curvePercent = 0.25f;
+    job.fvf = 0x101;  // position and one texture set
+    job.stride = RiverVertexStride(job.fvf);
+    ASSERT_EQ(job.stride, 20u);
+    job.texSets = 1;
+    job.tiling[0] = 2;
+    job.start[0] = 3;
+    const std::vector<uint8_t> vertices = WriteVertices(&job, RiverVertexCapacity(2, 2, 2, true, 4));
+    // Three straight rows and two curve rows of 3, the last row of 5.
+    ASSERT_EQ(job.written, 3u * 3 + 2 * 3 + 5);
+    EXPECT_FALSE(job.overflow);
+    auto v = [&](uint32_t index) {
+        float value = 0;
+        memcpy(&value, vertices.data() + static_cast<size_t>(index) * job.stride + 16, 4);
+        return value;
+    };
+    // Curve row k: -(start + tiling * (1 - curvePercent) + tiling * curvePercent * k / curve).
+    const float rows[] = {-(3 + 1.5f), -(3 + 1.5f + 0.25f), -(3 + 2.0f)};
+    for (uint32_t k = 0; k < 3; ++k)
+        EXPECT_FLOAT_NEAR(v(9 + 3 * k), rows[k]) << k;
+    // The last row spans the next reach's width across its start (at F).
+    const Vec3 first = VertexAt(vertices, job.stride, 15);
+    const Vec3 last = VertexAt(vertices, job.stride, 19);
+    EXPECT_NEAR(Distance(first, last), 96, 1e-2f);
+    EXPECT_NEAR(first.y, last.y, 1e-2f);
+}
+
+// With a next reach the curve rows are covered too, stepped like the
+// straight ones, and the last curve row is stitched to the next reach's
+// first row; the gap between the straight end and the curve's first row
+// (the same place) stays open.
+TEST(RiverIndices, TheCurveIsCoveredAndStitchedToTheNextReach) {
+    struct Case {
+        uint32_t lod, across, along, curve, nextAcross;
+    } cases[] = {
+        {0, 4, 4, 6, 4}, {1, 4, 4, 6, 4}, {2, 4, 4, 6, 4}, {1, 4, 5, 5, 4}, {0, 2, 2, 2, 2}, {0, 4, 4, 6, 2},
+    };
+    for (const Case& c : cases) {
+        RiverIndexJob job;
+        job.lod = c.lod;
+        job.across = c.across;
+        job.along = c.along;
+        job.curve = c.curve;
+        job.hasNext = true;
+        job.nextAcross = c.nextAcross;
+        job.width = c.across * 24.0f;
+        job.nextWidth = c.nextAcross * 24.0f;
+        std::vector<uint16_t> indices(RiverIndexCapacity(c.across, c.along, c.curve, true, c.nextAcross), 0xEEEE);
+        job.indices = indices.data();
+        job.capacity = static_cast<uint32_t>(indices.size());
+        RiverWriteIndices(&job);
+        EXPECT_FALSE(job.overflow) << c.lod << " " << c.curve;
+        const uint32_t w = c.across + 1;
+        const uint32_t lastRow = (c.along + 1 + c.curve) * w;
+        const uint32_t vertices = lastRow + c.nextAcross + 1;
+        uint32_t largest = 0;
+        for (uint32_t i = 0; i < job.written; ++i)
+            largest = std::max<uint32_t>(largest, indices[i]);
+        EXPECT_EQ(largest, vertices - 1) << c.lod << " " << c.curve;
+        if (c.nextAcross != c.across)
+            continue;
+        const GridCheck check = CheckGrid(indices.data(), job.written, w);
+        EXPECT_FLOAT_NEAR(check.area, float(c.across * (c.along + c.curve))) << c.lod << " " << c.curve;
+        EXPECT_EQ(check.degenerate, 0u) << c.lod << " " << c.curve;
+        EXPECT_TRUE(check.positive == 0 || check.negative == 0) << c.lod << " " << c.curve;
+    }
+}
+
+namespace {
+
+std::atomic<int> s_gate{0};
+std::atomic<int> s_ran{0};
+std::atomic<int> s_ranBeforeLater{-1};
+
+}  // namespace
+
+// A frame that finds jobs pending closes a stage behind them (jobs queued
+// later run after them) and queues a marker, only when new jobs came; once
+// every job has run it reports the end and drops its markers.
+TEST(RiverJobs, AFrameClosesAStageBehindNewJobsAndReportsTheirEnd) {
+    GrTestStartJobs();
+    RiverJobsShutdown();  // a group of its own on the workers
+    s_gate = 0;
+    s_ran = 0;
+    s_ranBeforeLater = -1;
+    JmJob* first = RiverJobsQueue(
+        [](void*) {
+            while (!s_gate.load())
+                ThreadSleep(1);
+            ++s_ran;
+        },
+        nullptr);
+    ASSERT_TRUE(first);
+    const uint32_t stages = RiverJobsStageCount();
+    EXPECT_FALSE(RiverJobsFrame());
+    EXPECT_EQ(RiverJobsStageCount(), stages + 1);
+    EXPECT_EQ(RiverJobsMarkerCount(), 1u);
+    // Nothing new: no stage, no marker.
+    EXPECT_FALSE(RiverJobsFrame());
+    EXPECT_EQ(RiverJobsStageCount(), stages + 1);
+    EXPECT_EQ(RiverJobsMarkerCount(), 1u);
+    JmJob* later = RiverJobsQueue([](void*) { s_ranBeforeLater = s_ran.load(); }, nullptr);
+    s_gate = 1;
+    bool done = false;
+    const auto end = std::chrono::steady_clock::now() + BUILD_LIMIT;
+    while (!(done = RiverJobsFrame()) && std::chrono::steady_clock::now() < end)
+        ThreadSleep(1);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(s_ranBeforeLater.load(), 1);
+    EXPECT_EQ(RiverJobsPending(), 0);
+    EXPECT_EQ(RiverJobsMarkerCount(), 0u);
+    RiverJobsFree(first);
+    RiverJobsFree(later);
+    RiverJobsShutdown();
 }
