@@ -733,6 +733,11 @@ TEST(RiverIndices, TheCurveIsCoveredAndStitchedToTheNextReach) {
         for (uint32_t i = 0; i < job.written; ++i)
             largest = std::max<uint32_t>(largest, indices[i]);
         EXPECT_EQ(largest, vertices - 1) << c.lod << " " << c.curve;
+        // The last row is joined at full resolution, as the next reach's
+        // first row is.
+        for (uint32_t k = lastRow; k < vertices; ++k)
+            EXPECT_NE(std::find(indices.begin(), indices.begin() + job.written, k), indices.begin() + job.written)
+                << c.lod << " " << k;
         if (c.nextAcross != c.across)
             continue;
         const GridCheck check = CheckGrid(indices.data(), job.written, w);
