@@ -794,3 +794,25 @@ TEST(RiverJobs, AFrameClosesAStageBehindNewJobsAndReportsTheirEnd) {
     RiverJobsFree(later);
     RiverJobsShutdown();
 }
+
+// A reach that leaves during its build and comes back before its end is
+// stepped once a frame with the reaches in view, leaves the waiting list and
+// keeps the model it builds.
+TEST_F(RiverBuild, AReachBackInViewBeforeItsBuildEndsKeepsItsModel) {
+    CGrTestDevice device;
+    CRiverContext context(nullptr);
+    ASSERT_TRUE(LoadBent(&context, 1));
+    context.Update(0.016f, {300, 0, 0}, MAP, 3000);
+    context.Update(0.016f, {300, 0, 0}, MAP, 3000);
+    RiReach* reach = context.FindRiver(1)->Reach(0);
+    ASSERT_FALSE(reach->Idle());
+    context.Update(0.016f, {15000, 15000, 0}, MAP, 3000);
+    ASSERT_EQ(context.WaitingForRelease().size(), 2u);
+    const uint32_t state = reach->State();
+    ASSERT_LT(state, 6u);  // a stage that steps every frame
+    context.Update(0.016f, {300, 0, 0}, MAP, 3000);
+    EXPECT_TRUE(context.WaitingForRelease().empty());
+    EXPECT_EQ(reach->State(), state + 1);  // one build step in this frame
+    ASSERT_GT(BuildAll(&context, {300, 0, 0}), 0u);
+    EXPECT_TRUE(reach->Model());
+}
