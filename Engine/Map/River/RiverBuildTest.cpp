@@ -280,6 +280,21 @@ protected:
         pack->Release();
         return ok;
     }
+    // A bent river whose two reaches start building and then, with the
+    // viewer far away (inside the map), leave while building: its first
+    // reach, or null when that did not happen.
+    RiReach* LeaveWhileBuilding(CRiverContext* context) {
+        if (!LoadBent(context, 1))
+            return nullptr;
+        context->Update(0.016f, {300, 0, 0}, MAP, 3000);
+        context->Update(0.016f, {300, 0, 0}, MAP, 3000);
+        RiReach* reach = context->FindRiver(1)->Reach(0);
+        if (reach->Idle())
+            return nullptr;
+        context->Update(0.016f, {15000, 15000, 0}, MAP, 3000);
+        const bool left = context->InView().empty() && context->WaitingForRelease().size() == 2;
+        return left ? reach : nullptr;
+    }
     // Loads one bent river of two reaches.
     bool LoadBent(CRiverContext* context, uint64_t guid) {
         RiverTest::CRiverChunkBuilder b;
@@ -501,15 +516,8 @@ TEST_F(RiverBuild, SixReachesShareFiveBuildersAndUnbuildableReachesWait) {
 TEST_F(RiverBuild, AReachLeavingDuringItsBuildIsReleasedAtItsEnd) {
     CGrTestDevice device;
     CRiverContext context(nullptr);
-    ASSERT_TRUE(LoadBent(&context, 1));
-    context.Update(0.016f, {300, 0, 0}, MAP, 3000);
-    context.Update(0.016f, {300, 0, 0}, MAP, 3000);
-    RiReach* reach = context.FindRiver(1)->Reach(0);
-    ASSERT_FALSE(reach->Idle());
-    // Far away (inside the map): both reaches leave while building.
-    context.Update(0.016f, {15000, 15000, 0}, MAP, 3000);
-    EXPECT_TRUE(context.InView().empty());
-    EXPECT_EQ(context.WaitingForRelease().size(), 2u);
+    RiReach* reach = LeaveWhileBuilding(&context);
+    ASSERT_TRUE(reach);
     const auto end = std::chrono::steady_clock::now() + BUILD_LIMIT;
     while (!context.WaitingForRelease().empty() && std::chrono::steady_clock::now() < end) {
         context.Update(0.016f, {15000, 15000, 0}, MAP, 3000);
@@ -801,13 +809,8 @@ TEST(RiverJobs, AFrameClosesAStageBehindNewJobsAndReportsTheirEnd) {
 TEST_F(RiverBuild, AReachBackInViewBeforeItsBuildEndsKeepsItsModel) {
     CGrTestDevice device;
     CRiverContext context(nullptr);
-    ASSERT_TRUE(LoadBent(&context, 1));
-    context.Update(0.016f, {300, 0, 0}, MAP, 3000);
-    context.Update(0.016f, {300, 0, 0}, MAP, 3000);
-    RiReach* reach = context.FindRiver(1)->Reach(0);
-    ASSERT_FALSE(reach->Idle());
-    context.Update(0.016f, {15000, 15000, 0}, MAP, 3000);
-    ASSERT_EQ(context.WaitingForRelease().size(), 2u);
+    RiReach* reach = LeaveWhileBuilding(&context);
+    ASSERT_TRUE(reach);
     const uint32_t state = reach->State();
     ASSERT_LT(state, 6u);  // a stage that steps every frame
     context.Update(0.016f, {300, 0, 0}, MAP, 3000);
