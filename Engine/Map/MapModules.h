@@ -289,6 +289,8 @@ public:
     virtual IEnv::IEnvWaterTarget* GetEnvWaterTarget() { return nullptr; }
     // True while the water is seen, so that its surface query means something.
     virtual bool IsVisible() const { return false; }
+    // A river drawn with the water's heights asks for the height texture.
+    virtual void RequestHeightTexture() {}
     // The surface's position (height in z) and normal under a point's x, y.
     virtual void GetSurface(const Vec3& point, Vec3* position, Vec3* normal) {
         if (position)

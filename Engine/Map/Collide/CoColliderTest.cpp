@@ -285,3 +285,30 @@ TEST_F(CollideColliders, PhantomRemovedWithARefreshPendingIsNotRefreshedAfterwar
 }
 
 }  // namespace
+
+// The phantom follows its body forced, every fourth step, or when it lags
+// by more than sqrt(15) kit units; otherwise it stays where it is.
+TEST_F(CollideColliders, ThePhantomFollowsItsBodyForcedEveryFourthStepOrWhenFarBehind) {
+    CRecordingOwner seer;
+    CTestCollider* a = Viewer(&seer, Vec3{1000, 1000, -100}, 100.0f);
+    CPhantomVisibility* phantom = a->GetVisibilityPhantom();
+    scene->Advance(0.04f);
+    ASSERT_NE(scene->GetStepCounter() % 4, 0u);
+    struct Case {
+        float lag;
+        bool force;
+        bool follows;
+    } cases[] = {{3.8f, false, false}, {3.9f, false, true}, {1.0f, true, true}};
+    for (const Case& c : cases) {
+        const Vec3 centre = phantom->GetCentre();
+        a->FollowBody(Vec3{centre.x + c.lag, centre.y, centre.z}, c.force);
+        EXPECT_FLOAT_NEAR(phantom->GetCentre().x, c.follows ? centre.x + c.lag : centre.x) << c.lag;
+    }
+    // On a fourth step even a small lag is made up.
+    while (scene->GetStepCounter() % 4 != 0)
+        scene->Advance(0.04f);
+    const Vec3 centre = phantom->GetCentre();
+    a->FollowBody(Vec3{centre.x + 1.0f, centre.y, centre.z}, false);
+    EXPECT_FLOAT_NEAR(phantom->GetCentre().x, centre.x + 1.0f);
+    a->Destroy();
+}

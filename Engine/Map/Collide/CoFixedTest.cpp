@@ -1196,3 +1196,27 @@ TEST_F(CollideFixed, TheVisibilityPhantomFollowsAMovingBoxEveryFourthStep) {
     EXPECT_GT(phantom->GetCentre().x, 1000.0f / 32.0f + 1.0f);
     box->Destroy();
 }
+
+// Only a section word with both top bits set keeps a rider on its platform;
+// any other word is a world point and takes it off (its body may sleep again).
+TEST_F(CollideFixed, OnlyAWordWithBothTopBitsKeepsARiderOnItsPlatform) {
+    scene->RegisterPlatformSection(0x59, 0, 13);
+    CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x59);
+    platform->MoveTo(Point3f{1064, 1000, -320, 0}, Vec3{}, 400);
+    scene->Advance(0.04f);
+    struct Case {
+        uint32_t word;
+        bool rides;
+    } cases[] = {{0xC000000Du, true}, {0x8000000Du, false}, {0x4000000Du, false}, {0xFFFFFFFFu, false}, {0, false}};
+    for (const Case& c : cases) {
+        CRecordingOwner riderOwner;
+        auto* rider = new CColliderDynamic(scene, &riderOwner, Point3f{0, 0, -32, 0xC000000Du}, 8.0f, 100.0f);
+        rider->EnterScene();
+        ASSERT_TRUE(rider->HasPlatform());
+        rider->SetParentPlatformFromWord(c.word);
+        EXPECT_EQ(rider->HasPlatform(), c.rides) << std::hex << c.word;
+        EXPECT_EQ(rider->GetBody()->IsDeactivationAllowed(), !c.rides) << std::hex << c.word;
+        rider->Destroy();
+    }
+    platform->Destroy();
+}

@@ -581,10 +581,35 @@ bool RiReach::RayTest(const Vec3& origin, const Vec3& direction, float* distance
     const float along = MathDot(rel, m_direction);
     const float across = MathDot(rel, m_side);
     const float length = std::sqrt(MathDot(ab, ab));
-    if (along < 0 || along > length || std::fabs(across) > m_width / 2)
-        return false;
+    if (along < 0 || along > length || std::fabs(across) > m_width / 2) {
+        if (!InJoint(hit))
+            return false;
+    }
     *distance = t;
     return true;
+}
+
+bool RiReach::InJoint(const Vec3& point) {
+    if (m_index + 1 >= m_river->ReachCount())
+        return false;
+    RiReach* next = m_river->Reach(m_index + 1);
+    const Vec3& b = m_river->Point(m_index + 1);
+    next->ComputeFrame(b, m_river->Point(m_index + 2));
+    // The wedge between this reach's end and the next one's start opens on
+    // the side the river bends away from.
+    const float outer = MathDot(m_side, next->m_direction) < 0 ? 1.0f : -1.0f;
+    const float half = outer * m_width / 2, nextHalf = outer * next->m_width / 2;
+    const Vec3 e0{m_side.x * half, m_side.y * half, m_side.z * half};
+    const Vec3 e1{next->m_side.x * nextHalf, next->m_side.y * nextHalf, next->m_side.z * nextHalf};
+    const Vec3 p = Sub(point, b);
+    const float d00 = MathDot(e0, e0), d01 = MathDot(e0, e1), d11 = MathDot(e1, e1);
+    const float d20 = MathDot(p, e0), d21 = MathDot(p, e1);
+    const float den = d00 * d11 - d01 * d01;
+    if (!(std::fabs(den) > 1e-6f))
+        return false;
+    const float u = (d11 * d20 - d01 * d21) / den;
+    const float v = (d00 * d21 - d01 * d20) / den;
+    return u >= 0 && v >= 0 && u + v <= 1;
 }
 
 bool CRiver::Load(const MapRiverData& data, std::vector<RiReach*>* reachTable) {

@@ -181,6 +181,9 @@ private:
     void FreeJobs();
     void ReleaseBuilt();
     void MarkUnbuildable(const char* why);
+    // The point lies in the triangle that fills the outer side of the joint
+    // into the next reach (none for the last reach).
+    bool InJoint(const Vec3& point);
 
     CRiver* m_river;
     uint32_t m_index;

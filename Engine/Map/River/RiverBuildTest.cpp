@@ -1,7 +1,9 @@
 #include "Engine/Map/River/RiverContext.h"
 
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Gr/GrCompute.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrScene.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -185,6 +188,17 @@ RiverVertexJob TwoReachJob(const Vec3& a, const Vec3& b, const Vec3& c) {
     return job;
 }
 
+// Writes the job's vertices, relative to its first point, into a buffer of
+// the capacity given.
+std::vector<uint8_t> WriteVertices(RiverVertexJob* job, uint32_t capacity) {
+    std::vector<uint8_t> vertices(static_cast<size_t>(capacity) * job->stride);
+    job->origin = job->a;
+    job->capacity = capacity;
+    job->vertices = vertices.data();
+    RiverWriteVertices(job);
+    return vertices;
+}
+
 float Distance(const Vec3& a, const Vec3& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -228,11 +242,7 @@ TEST(RiverVertices, LayoutEdgeFactorAndTextureRows) {
     ASSERT_EQ(job.texSets, 2u);
     job.tiling[0] = job.tiling[1] = 2;
     job.start[1] = 3;
-    job.origin = job.a;
-    job.capacity = RiverVertexCapacity(2, 2, 1, false, 0);
-    std::vector<uint8_t> vertices(job.capacity * job.stride);
-    job.vertices = vertices.data();
-    RiverWriteVertices(&job);
+    const std::vector<uint8_t> vertices = WriteVertices(&job, RiverVertexCapacity(2, 2, 1, false, 0));
     ASSERT_EQ(job.written, 9u);
     EXPECT_FALSE(job.overflow);
     const Vec3 corner = VertexAt(vertices, job.stride, 8);
@@ -269,6 +279,27 @@ protected:
         const bool ok = context->LoadRivers(pack);
         pack->Release();
         return ok;
+    }
+    // A bent river whose two reaches start building and then, with the
+    // viewer far away (inside the map), leave while building: its first
+    // reach, or null when that did not happen.
+    RiReach* LeaveWhileBuilding(CRiverContext* context) {
+        if (!LoadBent(context, 1))
+            return nullptr;
+        context->Update(0.016f, {300, 0, 0}, MAP, 3000);
+        context->Update(0.016f, {300, 0, 0}, MAP, 3000);
+        RiReach* reach = context->FindRiver(1)->Reach(0);
+        if (reach->Idle())
+            return nullptr;
+        context->Update(0.016f, {15000, 15000, 0}, MAP, 3000);
+        const bool left = context->InView().empty() && context->WaitingForRelease().size() == 2;
+        return left ? reach : nullptr;
+    }
+    // Loads one bent river of two reaches.
+    bool LoadBent(CRiverContext* context, uint64_t guid) {
+        RiverTest::CRiverChunkBuilder b;
+        b.rivers.push_back(Bent(guid, 1));
+        return Load(context, b.Write());
     }
 
     static RiverTest::River Bent(uint64_t guid, uint32_t firstId, uint32_t fvf = RIVER_FVF_DEFAULT) {
@@ -484,18 +515,9 @@ TEST_F(RiverBuild, SixReachesShareFiveBuildersAndUnbuildableReachesWait) {
 
 TEST_F(RiverBuild, AReachLeavingDuringItsBuildIsReleasedAtItsEnd) {
     CGrTestDevice device;
-    RiverTest::CRiverChunkBuilder b;
-    b.rivers.push_back(Bent(1, 1));
     CRiverContext context(nullptr);
-    ASSERT_TRUE(Load(&context, b.Write()));
-    context.Update(0.016f, {300, 0, 0}, MAP, 3000);
-    context.Update(0.016f, {300, 0, 0}, MAP, 3000);
-    RiReach* reach = context.FindRiver(1)->Reach(0);
-    ASSERT_FALSE(reach->Idle());
-    // Far away (inside the map): both reaches leave while building.
-    context.Update(0.016f, {15000, 15000, 0}, MAP, 3000);
-    EXPECT_TRUE(context.InView().empty());
-    EXPECT_EQ(context.WaitingForRelease().size(), 2u);
+    RiReach* reach = LeaveWhileBuilding(&context);
+    ASSERT_TRUE(reach);
     const auto end = std::chrono::steady_clock::now() + BUILD_LIMIT;
     while (!context.WaitingForRelease().empty() && std::chrono::steady_clock::now() < end) {
         context.Update(0.016f, {15000, 15000, 0}, MAP, 3000);
@@ -504,4 +526,296 @@ TEST_F(RiverBuild, AReachLeavingDuringItsBuildIsReleasedAtItsEnd) {
     EXPECT_TRUE(context.WaitingForRelease().empty());
     EXPECT_TRUE(reach->Idle());
     EXPECT_FALSE(reach->Model());
+}
+
+namespace {
+
+// Counts the height-texture requests the rivers make of the water.
+class CCountingWater final : public IWater {
+public:
+    void RequestHeightTexture() override { ++requests; }
+    uint32_t requests = 0;
+};
+
+}  // namespace
+
+// A drawn reach whose shader reads the water asks the water for its height
+// texture, once a frame however many reaches were drawn.
+TEST_F(RiverBuild, DrawnReachesAskTheWaterForItsHeightTextureOnceAFrame) {
+    CGrTestDevice device;
+    CRiverContext context(nullptr);
+    ASSERT_TRUE(LoadBent(&context, 7));
+    ASSERT_GT(BuildAll(&context, {300, 0, 0}), 0u);
+    MapParamsRecord params{};
+    params.rect = MAP;
+    CCountingWater water;
+    context.Advance(0.016f, {300, 0, 0}, &params, 3000, &water);
+    EXPECT_EQ(water.requests, 0u);
+    CRiver* river = context.FindRiver(7);
+    river->Reach(0)->MarkDrawn();
+    river->Reach(1)->MarkDrawn();
+    context.Advance(0.016f, {300, 0, 0}, &params, 3000, &water);
+    EXPECT_EQ(water.requests, 1u);
+    context.Advance(0.016f, {300, 0, 0}, &params, 3000, &water);
+    EXPECT_EQ(water.requests, 1u);
+    // Without a water nothing is asked.
+    river->Reach(0)->MarkDrawn();
+    context.Advance(0.016f, {300, 0, 0}, &params, 3000, nullptr);
+    EXPECT_FALSE(river->Reach(0)->Flags() & RIVER_REACH_DRAWN);
+}
+
+namespace {
+
+uint32_t s_notBuiltLines = 0;
+void CountNotBuilt(int, const wchar* text) {
+    const std::u16string line(text);
+    if (line.find(u"is not built") != std::u16string::npos)
+        ++s_notBuiltLines;
+}
+
+// Counts the materials the reaches make.
+class CMaterialCounter final : public Gr::CFrameGraphics {
+public:
+    CMaterialCounter() { GrFrameGraphicsSet(this); }
+    ~CMaterialCounter() override { GrFrameGraphicsSet(nullptr); }
+    CIGrMaterial* GrMaterialCreateTexturedEx(CIGrTexture* texture, uint32_t variantFlags, uint32_t flags,
+                                             uint32_t sortOrder, uint32_t category) override {
+        ++made;
+        return CFrameGraphics::GrMaterialCreateTexturedEx(texture, variantFlags, flags, sortOrder, category);
+    }
+    uint32_t made = 0;
+};
+
+}  // namespace
+
+// What an idle reach in view rebuilds for each request: a full build starts
+// with its vertices, a material rebuild with the material stage, a new level
+// of detail with the index stage; each keeps what it does not rebuild.
+TEST_F(RiverBuild, EachRequestRestartsTheBuildAtItsOwnStage) {
+    CGrTestDevice device;
+    CMaterialCounter counter;
+    CRiverContext context(nullptr);
+    ASSERT_TRUE(LoadBent(&context, 7));
+    ASSERT_GT(BuildAll(&context, {300, 0, 0}), 0u);
+    RiReach* first = context.FindRiver(7)->Reach(0);
+    struct Case {
+        uint32_t flag;
+        uint32_t stateAfterOneFrame;
+        bool newMaterial;
+    } cases[] = {
+        {RIVER_REACH_LOD_CHANGED, 5, false},
+        {RIVER_REACH_REMATERIAL, 6, true},
+        {RIVER_REACH_REBUILD, 1, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(first->Idle());
+        const uint32_t vertices = first->VertexCount(), indices = first->IndexCount();
+        const uint32_t made = counter.made;
+        first->SetFlags(c.flag);
+        context.Update(0.016f, {300, 0, 0}, MAP, 3000);
+        EXPECT_EQ(first->State(), c.stateAfterOneFrame) << c.flag;
+        EXPECT_FALSE(first->Flags() & (RIVER_REACH_LOD_CHANGED | RIVER_REACH_REMATERIAL | RIVER_REACH_REBUILD));
+        ASSERT_GT(BuildAll(&context, {300, 0, 0}), 0u) << c.flag;
+        EXPECT_EQ(first->VertexCount(), vertices) << c.flag;
+        EXPECT_EQ(first->IndexCount(), indices) << c.flag;
+        EXPECT_EQ(counter.made - made, c.newMaterial ? 1u : 0u) << c.flag;
+        EXPECT_TRUE(first->MaterialObject()) << c.flag;
+    }
+}
+
+// The viewer's move renews the query, which sets each reach's level of
+// detail: the reach farther away rebuilds only its indices, coarser.
+TEST_F(RiverBuild, AViewerMovingAwayRebuildsOnlyTheIndicesAtACoarserLevel) {
+    CGrTestDevice device;
+    CRiverContext context(nullptr);
+    ASSERT_TRUE(LoadBent(&context, 7));
+    ASSERT_GT(BuildAll(&context, {300, 0, 0}), 0u);
+    RiReach* first = context.FindRiver(7)->Reach(0);
+    ASSERT_EQ(first->Lod(), 0u);
+    const uint32_t vertices = first->VertexCount(), indices = first->IndexCount();
+    // About 2915 units from both of its ends: level 1.
+    const Vec3 away{300, 2900, 0};
+    context.Update(0.016f, away, MAP, 3000);
+    EXPECT_EQ(first->Lod(), 1u);
+    EXPECT_EQ(first->State(), 5u);
+    ASSERT_GT(BuildAll(&context, away), 0u);
+    EXPECT_EQ(first->VertexCount(), vertices);
+    EXPECT_LT(first->IndexCount(), indices);
+}
+
+// A reach too large to build says so once and is not tried again.
+TEST_F(RiverBuild, AnUnbuildableReachIsLoggedOnceAndLeftWithoutModel) {
+    CGrTestDevice device;
+    RiverTest::River huge;
+    huge.guid = 4;
+    huge.points = {{0, 0, 0}, {0, 24 * 200, 0}};
+    RiverTest::Reach wide;
+    wide.width = 24 * 400;
+    wide.broadId = 1;
+    huge.reaches.push_back(wide);
+    RiverTest::CRiverChunkBuilder b;
+    b.rivers = {huge};
+    CRiverContext context(nullptr);
+    ASSERT_TRUE(Load(&context, b.Write()));
+    s_notBuiltLines = 0;
+    LogAddCallback(CountNotBuilt);
+    for (int frame = 0; frame < 5; ++frame)
+        context.Update(0.016f, {0, 2000, 0}, MAP, 8000);
+    LogRemoveCallback(CountNotBuilt);
+    EXPECT_EQ(s_notBuiltLines, 1u);
+    RiReach* reach = context.FindRiver(4)->Reach(0);
+    EXPECT_TRUE(reach->Idle());
+    EXPECT_FALSE(reach->Model());
+}
+
+// The curve's rows run the texture on by the curve's share of the tiling;
+// its last row takes the next reach's width and column count, so that it
+// meets the next reach's first row.
+TEST(RiverVertices, CurveRowsRunTheTextureOnAndEndAtTheNextReachsWidth) {
+    RiverVertexJob job = TwoReachJob({0, 0, 0}, {480, 0, 0}, {480, 480, 0});
+    job.side = {0, -1, 0};
+    job.nextSide = {1, 0, 0};
+    job.up = {0, 0, -1};
+    job.width = 48;
+    job.across = 2;
+    job.along = 2;
+    job.curve = 2;
+    job.nextAcross = 4;
+    job.nextHalfWidth = 48;
+    job.curvePercent = 0.25f;
+    job.fvf = 0x101;  // position and one texture set
+    job.stride = RiverVertexStride(job.fvf);
+    ASSERT_EQ(job.stride, 20u);
+    job.texSets = 1;
+    job.tiling[0] = 2;
+    job.start[0] = 3;
+    const std::vector<uint8_t> vertices = WriteVertices(&job, RiverVertexCapacity(2, 2, 2, true, 4));
+    // Three straight rows and two curve rows of 3, the last row of 5.
+    ASSERT_EQ(job.written, 3u * 3 + 2 * 3 + 5);
+    EXPECT_FALSE(job.overflow);
+    auto v = [&](uint32_t index) {
+        float value = 0;
+        memcpy(&value, vertices.data() + static_cast<size_t>(index) * job.stride + 16, 4);
+        return value;
+    };
+    // Curve row k: -(start + tiling * (1 - curvePercent) + tiling * curvePercent * k / curve).
+    const float rows[] = {-(3 + 1.5f), -(3 + 1.5f + 0.25f), -(3 + 2.0f)};
+    for (uint32_t k = 0; k < 3; ++k)
+        EXPECT_FLOAT_NEAR(v(9 + 3 * k), rows[k]) << k;
+    // The last row spans the next reach's width across its start (at F).
+    const Vec3 first = VertexAt(vertices, job.stride, 15);
+    const Vec3 last = VertexAt(vertices, job.stride, 19);
+    EXPECT_NEAR(Distance(first, last), 96, 1e-2f);
+    EXPECT_NEAR(first.y, last.y, 1e-2f);
+}
+
+// With a next reach the curve rows are covered too, stepped like the
+// straight ones, and the last curve row is stitched to the next reach's
+// first row; the gap between the straight end and the curve's first row
+// (the same place) stays open.
+TEST(RiverIndices, TheCurveIsCoveredAndStitchedToTheNextReach) {
+    struct Case {
+        uint32_t lod, across, along, curve, nextAcross;
+    } cases[] = {
+        {0, 4, 4, 6, 4}, {1, 4, 4, 6, 4}, {2, 4, 4, 6, 4}, {1, 4, 5, 5, 4}, {0, 2, 2, 2, 2}, {0, 4, 4, 6, 2},
+    };
+    for (const Case& c : cases) {
+        RiverIndexJob job;
+        job.lod = c.lod;
+        job.across = c.across;
+        job.along = c.along;
+        job.curve = c.curve;
+        job.hasNext = true;
+        job.nextAcross = c.nextAcross;
+        job.width = c.across * 24.0f;
+        job.nextWidth = c.nextAcross * 24.0f;
+        std::vector<uint16_t> indices(RiverIndexCapacity(c.across, c.along, c.curve, true, c.nextAcross), 0xEEEE);
+        job.indices = indices.data();
+        job.capacity = static_cast<uint32_t>(indices.size());
+        RiverWriteIndices(&job);
+        EXPECT_FALSE(job.overflow) << c.lod << " " << c.curve;
+        const uint32_t w = c.across + 1;
+        const uint32_t lastRow = (c.along + 1 + c.curve) * w;
+        const uint32_t vertices = lastRow + c.nextAcross + 1;
+        uint32_t largest = 0;
+        for (uint32_t i = 0; i < job.written; ++i)
+            largest = std::max<uint32_t>(largest, indices[i]);
+        EXPECT_EQ(largest, vertices - 1) << c.lod << " " << c.curve;
+        // The last row is joined at full resolution, as the next reach's
+        // first row is.
+        for (uint32_t k = lastRow; k < vertices; ++k)
+            EXPECT_NE(std::find(indices.begin(), indices.begin() + job.written, k), indices.begin() + job.written)
+                << c.lod << " " << k;
+        if (c.nextAcross != c.across)
+            continue;
+        const GridCheck check = CheckGrid(indices.data(), job.written, w);
+        EXPECT_FLOAT_NEAR(check.area, float(c.across * (c.along + c.curve))) << c.lod << " " << c.curve;
+        EXPECT_EQ(check.degenerate, 0u) << c.lod << " " << c.curve;
+        EXPECT_TRUE(check.positive == 0 || check.negative == 0) << c.lod << " " << c.curve;
+    }
+}
+
+namespace {
+
+std::atomic<int> s_gate{0};
+std::atomic<int> s_ran{0};
+std::atomic<int> s_ranBeforeLater{-1};
+
+}  // namespace
+
+// A frame that finds jobs pending closes a stage behind them (jobs queued
+// later run after them) and queues a marker, only when new jobs came; once
+// every job has run it reports the end and drops its markers.
+TEST(RiverJobs, AFrameClosesAStageBehindNewJobsAndReportsTheirEnd) {
+    GrTestStartJobs();
+    RiverJobsShutdown();  // a group of its own on the workers
+    s_gate = 0;
+    s_ran = 0;
+    s_ranBeforeLater = -1;
+    JmJob* first = RiverJobsQueue(
+        [](void*) {
+            while (!s_gate.load())
+                ThreadSleep(1);
+            ++s_ran;
+        },
+        nullptr);
+    ASSERT_TRUE(first);
+    const uint32_t stages = RiverJobsStageCount();
+    EXPECT_FALSE(RiverJobsFrame());
+    EXPECT_EQ(RiverJobsStageCount(), stages + 1);
+    EXPECT_EQ(RiverJobsMarkerCount(), 1u);
+    // Nothing new: no stage, no marker.
+    EXPECT_FALSE(RiverJobsFrame());
+    EXPECT_EQ(RiverJobsStageCount(), stages + 1);
+    EXPECT_EQ(RiverJobsMarkerCount(), 1u);
+    JmJob* later = RiverJobsQueue([](void*) { s_ranBeforeLater = s_ran.load(); }, nullptr);
+    s_gate = 1;
+    bool done = false;
+    const auto end = std::chrono::steady_clock::now() + BUILD_LIMIT;
+    while (!(done = RiverJobsFrame()) && std::chrono::steady_clock::now() < end)
+        ThreadSleep(1);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(s_ranBeforeLater.load(), 1);
+    EXPECT_EQ(RiverJobsPending(), 0);
+    EXPECT_EQ(RiverJobsMarkerCount(), 0u);
+    RiverJobsFree(first);
+    RiverJobsFree(later);
+    RiverJobsShutdown();
+}
+
+// A reach that leaves during its build and comes back before its end is
+// stepped once a frame with the reaches in view, leaves the waiting list and
+// keeps the model it builds.
+TEST_F(RiverBuild, AReachBackInViewBeforeItsBuildEndsKeepsItsModel) {
+    CGrTestDevice device;
+    CRiverContext context(nullptr);
+    RiReach* reach = LeaveWhileBuilding(&context);
+    ASSERT_TRUE(reach);
+    const uint32_t state = reach->State();
+    ASSERT_LT(state, 6u);  // a stage that steps every frame
+    context.Update(0.016f, {300, 0, 0}, MAP, 3000);
+    EXPECT_TRUE(context.WaitingForRelease().empty());
+    EXPECT_EQ(reach->State(), state + 1);  // one build step in this frame
+    ASSERT_GT(BuildAll(&context, {300, 0, 0}), 0u);
+    EXPECT_TRUE(reach->Model());
 }

@@ -130,9 +130,10 @@ void CRiverContext::OnBoxLeave(uint32_t id) {
 }
 
 void CRiverContext::Advance(float frameTime, const Vec3& position, const MapParamsRecord* params, float viewDistance,
-                            IWater*) {
-    if (params)
-        Update(frameTime, position, params->rect, viewDistance);
+                            IWater* water) {
+    // The water redraws its height texture for the reaches drawn with it.
+    if (params && Update(frameTime, position, params->rect, viewDistance) && water)
+        water->RequestHeightTexture();
 }
 
 bool CRiverContext::Update(float frameTime, const Vec3& viewer, const RectF& mapBounds, float viewDistance) {
@@ -172,11 +173,11 @@ bool CRiverContext::Update(float frameTime, const Vec3& viewer, const RectF& map
         refresh = reach->Update(m_time, allJobsDone) || refresh;
     }
     // A waiting reach back in view is updated with the others; the rest
-    // build to their end and leave the list once idle and released.
+    // build to their end, where the reach lets its model go, and leave.
     std::erase_if(m_waiting, [](RiReach* reach) { return (reach->Flags() & RIVER_REACH_IN_VIEW) != 0; });
     for (RiReach* reach : m_waiting)
         reach->Update(m_time, allJobsDone);
-    std::erase_if(m_waiting, [](RiReach* reach) { return reach->Release(false); });
+    std::erase_if(m_waiting, [](RiReach* reach) { return reach->Idle(); });
     return refresh;
 }
 

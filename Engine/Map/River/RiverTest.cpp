@@ -45,6 +45,23 @@ protected:
 
 const RectF MAP{-20000, -20000, 20000, 20000};
 
+// Loads reaches of one width between the points (broad-phase ids from 1).
+bool LoadPlain(CRiver* river, const std::vector<Vec3>& points, float width, std::vector<RiReach*>* table) {
+    std::vector<MapRiverReachData> reaches(points.size() - 1);
+    for (uint32_t k = 0; k < reaches.size(); ++k) {
+        reaches[k].width = width;
+        reaches[k].curveLength = 72;
+        reaches[k].broadId = k + 1;
+        reaches[k].fvf = 0x379;
+    }
+    table->assign(reaches.size() + 1, nullptr);
+    MapRiverData data{};
+    data.xTiling = 1;
+    data.points = {static_cast<uint32_t>(points.size()), const_cast<Vec3*>(points.data())};
+    data.reaches = {static_cast<uint32_t>(reaches.size()), reaches.data()};
+    return river->Load(data, table);
+}
+
 }  // namespace
 
 TEST(RiverDepth, BoundsSnapOutwardAndGrowByTwoCells) {
@@ -216,6 +233,83 @@ TEST(RiverReach, TessellationLodAndRay) {
     EXPECT_FALSE(reach->RayTest({5, 16, -50}, {0, 0, 1}, &distance));  // beyond half the width
     EXPECT_FALSE(reach->RayTest({5, 0, -150}, {0, 0, 1}, &distance));  // farther than allowed
     EXPECT_FLOAT_NEAR(distance, 100);
+}
+
+// Rays between a reach's end and the next one's start: the rectangles leave
+// a wedge on the outer side of the bend, which the joint triangle fills; the
+// last reach has none.
+TEST(RiverReach, RaysMeetTheJointOnTheOuterSideOfTheBend) {
+    CRiver river(6);
+    std::vector<RiReach*> table;
+    // Along +x, then a left turn along +y: the outer side is y < 0.
+    ASSERT_TRUE(LoadPlain(&river, {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}}, 30, &table));
+    struct Case {
+        uint32_t reach;
+        float x, y;
+        bool hit;
+    } cases[] = {
+        {0, 105, -5, true},    // inside the wedge (100, 0), (100, -15), (115, 0)
+        {0, 114, -0.5f, true},
+        {0, 100.5f, -14, true},
+        {0, 109, -9, false},   // past the wedge's long edge
+        {0, 105, 5, false},    // the inner side belongs to no reach of this one
+        {0, 105, -16, false},  // beyond this reach's width
+        {1, 105, 105, false},  // the last reach has no joint
+        {1, 95, 105, false},
+        {1, 105, 95, true},    // its own rectangle
+        {0, 105, 0, true},     // the wedge's edges count: along the next reach's start
+        {0, 107.5f, -7.5f, true},  // and its long edge
+        {1, 100, 0, true},     // the last reach's own rectangle, edges included
+        {1, 100, 0.5f, true},
+        {1, 100, 100, true},
+        {1, 115, 50, true},
+        {1, 85, 50, true},
+        {1, 112, 50, true},
+        {1, 115.5f, 50, false},
+        {1, 100, -0.5f, false},
+        {1, 100, 100.5f, false},
+    };
+    for (const Case& c : cases) {
+        float distance = 1000;
+        EXPECT_EQ(river.Reach(c.reach)->RayTest({c.x, c.y, -50}, {0, 0, 1}, &distance), c.hit)
+            << c.reach << " " << c.x << " " << c.y;
+        EXPECT_FLOAT_NEAR(distance, c.hit ? 50.0f : 1000.0f);
+    }
+    // Turning right the wedge lies on the other side; at 45 degrees it is
+    // (100, 0), (100, 15), (110.6, 10.6); straight on there is none.
+    struct Turn {
+        Vec3 next;
+        float x, y;
+        bool hit;
+    } turns[] = {
+        {{100, -100, 0}, 105, 5, true},  {{100, -100, 0}, 105, -5, false}, {{100, -100, 0}, 109, 9, false},
+        {{200, -100, 0}, 103, 8, true},  {{200, -100, 0}, 103, -8, false}, {{200, 0, 0}, 105, 5, false},
+        {{200, 0, 0}, 105, -5, false},
+    };
+    for (const Turn& t : turns) {
+        CRiver turned(7);
+        ASSERT_TRUE(LoadPlain(&turned, {{0, 0, 0}, {100, 0, 0}, t.next}, 30, &table));
+        float distance = 1000;
+        EXPECT_EQ(turned.Reach(0)->RayTest({t.x, t.y, -50}, {0, 0, 1}, &distance), t.hit)
+            << t.next.x << " " << t.next.y << ": " << t.x << " " << t.y;
+    }
+}
+
+// A level that changes marks the reach for new indices; the same level, or a
+// viewer that is not a number, does not.
+TEST(RiverReach, ALevelChangeMarksTheReach) {
+    CRiver river(5);
+    std::vector<RiReach*> table;
+    ASSERT_TRUE(LoadPlain(&river, {{0, 0, 0}, {10, 0, 0}}, 30, &table));
+    RiReach* reach = river.Reach(0);
+    reach->UpdateLod({-2400, 0, 0});
+    EXPECT_FALSE(reach->Flags() & RIVER_REACH_LOD_CHANGED);
+    reach->UpdateLod({std::nanf(""), 0, 0});
+    EXPECT_EQ(reach->Lod(), 0u);
+    EXPECT_FALSE(reach->Flags() & RIVER_REACH_LOD_CHANGED);
+    reach->UpdateLod({-3000, 0, 0});
+    EXPECT_EQ(reach->Lod(), 1u);
+    EXPECT_TRUE(reach->Flags() & RIVER_REACH_LOD_CHANGED);
 }
 
 TEST_F(RiverImport, MissingChunkGivesEmptyBroadphase) {
@@ -425,4 +519,28 @@ TEST_F(RiverImport, ReachUvRunsTheTilingAlongTheRiver) {
     EXPECT_FLOAT_NEAR(uv.start[2], 1);  // the first reach adds 1 without the map
     EXPECT_FLOAT_NEAR(uv.acrossScale, 0.5f);
     EXPECT_FLOAT_NEAR(uv.acrossOffset, 0.25f);
+    // The second reach starts after the first alone; the first at 0.
+    const RiverReachUv second = river->ReachUv(1, 3, 60);
+    EXPECT_FLOAT_NEAR(second.start[0], 2);
+    EXPECT_FLOAT_NEAR(second.start[1], 3);
+    EXPECT_FLOAT_NEAR(second.start[2], 1);
+    for (float start : river->ReachUv(0, 3, 60).start)
+        EXPECT_FLOAT_NEAR(start, 0);
+}
+
+// Across scale and offset by the widest reach; reaches of no width give
+// none rather than a division by zero.
+TEST(RiverReach, AcrossScaleFollowsTheWidestReach) {
+    struct Case {
+        float width;
+        float scale;
+    } cases[] = {{1, 1}, {0, 0}, {60, 1}};
+    for (const Case& c : cases) {
+        CRiver river(5);
+        std::vector<RiReach*> table;
+        ASSERT_TRUE(LoadPlain(&river, {{0, 0, 0}, {100, 0, 0}}, c.width, &table));
+        const RiverReachUv uv = river.ReachUv(0, 1, c.width);
+        EXPECT_FLOAT_NEAR(uv.acrossScale, c.scale) << c.width;
+        EXPECT_FLOAT_NEAR(uv.acrossOffset, 0) << c.width;
+    }
 }

@@ -140,8 +140,8 @@ bool CShoreChain::BuildRibbon(const RectF& rect, ShoreRibbon* out) const {
             out->indices.push_back(static_cast<uint16_t>(k));
         if (i == segments - 1 || !ShorePointInRect(q, rect))
             addPair(next, next == i ? normal : Normal(next), u);
-        if (out->vertices.size() >= MAX_RIBBON_VERTICES) {
-            LogPrintf(LOG_ERROR, "Shore: chain %u gives more than 65535 vertices in one square; its ribbon is dropped",
+        if (out->vertices.size() > MAX_RIBBON_VERTICES) {
+            LogPrintf(LOG_ERROR, "Shore: chain %u gives more than 65536 vertices in one square; its ribbon is dropped",
                       m_id);
             out->vertices.clear();
             out->indices.clear();

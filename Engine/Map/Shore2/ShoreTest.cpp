@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace NMap;
@@ -99,8 +100,11 @@ TEST(ShoreChain, SquareWithoutChainPointGivesNothing) {
     ShoreRibbon ribbon;
     EXPECT_FALSE(chain.BuildRibbon(Square(0, 0), &ribbon));
     EXPECT_TRUE(ribbon.vertices.empty());
-    CShoreChain single = MakeChain({{5, 5}}, false);
-    EXPECT_FALSE(single.BuildRibbon(Square(0, 0), &ribbon));
+    for (bool looped : {false, true}) {
+        CShoreChain single = MakeChain({{5, 5}}, looped);
+        EXPECT_FALSE(single.BuildRibbon(Square(0, 0), &ribbon)) << looped;
+        EXPECT_TRUE(ribbon.vertices.empty()) << looped;
+    }
 }
 
 TEST(ShoreChain, InnerPointsOfAnOpenChainCarryTheOpacity) {
@@ -150,10 +154,20 @@ TEST(ShoreChain, NormalWindowDependsOnLoopAndSize) {
 }
 
 TEST(ShoreChain, FoldedOuterVerticesAreExchanged) {
-    // A hairpin with an out distance far larger than the bend.
-    CShoreChain chain = MakeChain({{100, 100}, {200, 100}, {200, 110}, {100, 110}, {100, 120}, {200, 120}}, false, 300);
+    // A hairpin with an out distance far larger than the bend, both ways.
+    std::vector<Vec2> hairpin = {{100, 100}, {200, 100}, {200, 110}, {100, 110}, {100, 120}, {200, 120}};
+    for (int order = 0; order < 2; ++order) {
+    if (order)
+        std::reverse(hairpin.begin(), hairpin.end());
+    CShoreChain chain = MakeChain(hairpin, false, 300);
     ShoreRibbon ribbon;
     ASSERT_TRUE(chain.BuildRibbon(Square(0, 0), &ribbon));
+    // Only outer vertices change places: the line vertices stay on the line.
+    for (size_t k = 0; k < hairpin.size(); ++k) {
+        EXPECT_FLOAT_NEAR(ribbon.vertices[2 * k + 1].position[0], hairpin[k].x) << order << " " << k;
+        EXPECT_FLOAT_NEAR(ribbon.vertices[2 * k + 1].position[1], hairpin[k].y) << order << " " << k;
+        EXPECT_FLOAT_NEAR(ribbon.vertices[2 * k + 1].position[2], -1.0f) << order << " " << k;
+    }
     uint32_t exchanged = 0;
     for (size_t k = 0; k < ribbon.indices.size() / 6; ++k) {
         const uint16_t* t = &ribbon.indices[6 * k + 3];
@@ -168,7 +182,20 @@ TEST(ShoreChain, FoldedOuterVerticesAreExchanged) {
             std::fabs(ribbon.vertices[t[0]].position[1] - (p.y + n.y * 300)) > 1e-3)
             ++exchanged;
     }
-    EXPECT_GT(exchanged, 0u);
+    EXPECT_GT(exchanged, 0u) << order;
+    }
+    // Each exchange turns its quad's outer triangle face down; the last quad
+    // is examined too, and nothing after it changes it again.
+    for (float w : {60.0f, 300.0f}) {
+        CShoreChain bend = MakeChain({{100, 100}, {200, 100}, {200, 110}, {100, 110}}, false, w);
+        ShoreRibbon ribbon;
+        ASSERT_TRUE(bend.BuildRibbon(Square(0, 0), &ribbon));
+        ASSERT_EQ(ribbon.indices.size(), 18u);
+        const uint16_t* t = &ribbon.indices[15];
+        Vec3 normal{};
+        MathTriangleNormal(&normal, At(ribbon.vertices[t[0]]), At(ribbon.vertices[t[1]]), At(ribbon.vertices[t[2]]));
+        EXPECT_LE(normal.z, 0) << w;
+    }
 }
 
 TEST(ShoreChain, DistanceTestUsesBoundsGrownByTwiceTheOutDistance) {
@@ -180,6 +207,121 @@ TEST(ShoreChain, DistanceTestUsesBoundsGrownByTwiceTheOutDistance) {
     EXPECT_FALSE(chain.DistanceTo({100, 100.5f}, &d));
     EXPECT_FLOAT_NEAR(d, -1);
     EXPECT_FALSE(chain.DistanceTo({-100.5f, 0}, &d));
+}
+
+TEST(ShoreChain, DistanceTestCountsEachGrownEdgeAsInside) {
+    // Bounds (0, 0)-(100, 40), grown by 100 on every side.
+    CShoreChain chain = MakeChain({{0, 0}, {100, 40}}, false, 50);
+    struct Case {
+        Vec2 point;
+        bool inside;
+    } cases[] = {
+        {{-100, 20}, true},   {{200, 20}, true},   {{50, -100}, true},  {{50, 140}, true},
+        {{-100.5f, 20}, false}, {{200.5f, 20}, false}, {{50, -100.5f}, false}, {{50, 140.5f}, false},
+    };
+    for (const Case& c : cases) {
+        float d = -1;
+        EXPECT_EQ(chain.DistanceTo(c.point, &d), c.inside) << c.point.x << " " << c.point.y;
+        if (c.inside)
+            EXPECT_GE(d, 0.0f);
+        else
+            EXPECT_FLOAT_NEAR(d, -1);
+    }
+}
+
+TEST(ShoreChain, ShortSegmentsStillGiveUnitNormalsAndAFoldedSumNone) {
+    CShoreChain shortChain = MakeChain({{0, 0}, {0.5f, 0}}, false);
+    const Vec2 n = shortChain.Normal(0);
+    EXPECT_NEAR(n.x, 0, 1e-6);
+    EXPECT_NEAR(n.y, 1, 1e-6);
+    // Back and forth along one line: the segment normals cancel.
+    CShoreChain folded = MakeChain({{0, 0}, {10, 0}, {0, 0}}, false);
+    const Vec2 none = folded.Normal(1);
+    EXPECT_NEAR(none.x, 0, 1e-6);
+    EXPECT_NEAR(none.y, 0, 1e-6);
+}
+
+TEST(ShoreChain, LineAlphaFollowsTheOpacityWithinOneByte) {
+    struct Case {
+        float opacity;
+        uint8_t alpha;
+    } cases[] = {{1, 255}, {0.5f, 127}, {2, 255}, {-1, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        const Vec2 points[] = {{10, 10}, {110, 10}, {210, 10}};
+        CShoreChain chain(points, 3, false);
+        ShoreChainDesc desc;
+        desc.opacity = c.opacity;
+        chain.Apply(desc);
+        ShoreRibbon ribbon;
+        ASSERT_TRUE(chain.BuildRibbon(Square(0, 0), &ribbon));
+        ASSERT_EQ(ribbon.vertices.size(), 6u);
+        EXPECT_EQ(ribbon.vertices[3].color[3], c.alpha) << c.opacity;  // the inner line vertex
+        EXPECT_EQ(ribbon.vertices[2].color[3], 0) << c.opacity;        // outer vertices fade out
+    }
+}
+
+TEST(ShoreChain, TextureRunsByTheRepeatLengthAndAZeroRepeatStaysAtTheStart) {
+    struct Case {
+        float repeat;
+        float u;
+    } cases[] = {{1, 100}, {100, 1}, {25, 4}, {0, 0}};
+    for (const Case& c : cases) {
+        const Vec2 points[] = {{10, 10}, {110, 10}};
+        CShoreChain chain(points, 2, false);
+        ShoreChainDesc desc;
+        desc.edgeSize = {c.repeat, 50};
+        chain.Apply(desc);
+        ShoreRibbon ribbon;
+        ASSERT_TRUE(chain.BuildRibbon(Square(0, 0), &ribbon));
+        ASSERT_EQ(ribbon.vertices.size(), 4u);
+        EXPECT_EQ(ribbon.vertices[2].uv[0], MathFloatToHalf(c.u)) << c.repeat;
+        EXPECT_EQ(ribbon.vertices[0].uv[0], MathFloatToHalf(0.0f)) << c.repeat;
+    }
+}
+
+TEST(ShoreChain, EachPairReachesOutAlongItsOwnPointsNormal) {
+    // The last point's normal (segments 1 and 2) differs from the one
+    // before it (segments 0 to 2). Exchanges keep the outer positions as a
+    // set, so each point's outer position is found among them.
+    const std::vector<Vec2> points = {{100, 100}, {200, 100}, {300, 100}, {300, 200}};
+    for (bool inSquare : {true, false}) {
+        std::vector<Vec2> moved = points;
+        if (!inSquare)
+            moved.back().y += 1024;  // the last point in the next square: its pair closes the ribbon
+        CShoreChain chain = MakeChain(moved, false);
+        ShoreRibbon ribbon;
+        ASSERT_TRUE(chain.BuildRibbon(Square(0, 0), &ribbon));
+        ASSERT_EQ(ribbon.vertices.size(), 8u) << inSquare;
+        for (uint32_t k = 0; k < moved.size(); ++k) {
+            const Vec2 n = chain.Normal(k);
+            const float x = moved[k].x + n.x * 50, y = moved[k].y + n.y * 50;
+            bool found = false;
+            for (uint32_t v = 0; v < 8; v += 2)
+                found = found || (std::fabs(ribbon.vertices[v].position[0] - x) < 1e-3f &&
+                                  std::fabs(ribbon.vertices[v].position[1] - y) < 1e-3f);
+            EXPECT_TRUE(found) << inSquare << " " << k;
+        }
+    }
+}
+
+TEST(ShoreChain, ARibbonKeepsUpTo65536VerticesAndDropsMore) {
+    // Every vertex of a ribbon is addressed by a 16-bit index.
+    for (uint32_t count : {32768u, 32769u, 40000u}) {
+        std::vector<Vec2> points;
+        for (uint32_t k = 0; k < count; ++k)
+            points.push_back({1 + k * (1000.0f / count), 500});
+        CShoreChain chain = MakeChain(points, false);
+        ShoreRibbon ribbon;
+        const bool built = chain.BuildRibbon(Square(0, 0), &ribbon);
+        EXPECT_EQ(built, count == 32768u);
+        if (built) {
+            EXPECT_EQ(ribbon.vertices.size(), 65536u);
+            EXPECT_EQ(*std::max_element(ribbon.indices.begin(), ribbon.indices.end()), 65535);
+        } else {
+            EXPECT_TRUE(ribbon.vertices.empty());
+            EXPECT_TRUE(ribbon.indices.empty());
+        }
+    }
 }
 
 TEST(ShoreChainManager, IdsAndQueries) {

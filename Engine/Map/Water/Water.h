@@ -133,7 +133,7 @@ public:
                      const uint32_t* tokens, const MaterialValue* values, uint32_t constantCount,
                      uint32_t surface) override;
     void SetEnabled(bool on);
-    void RequestHeightTexture() {
+    void RequestHeightTexture() override {
         m_simulated = false;
         m_heightTextureRequested = true;
     }
