@@ -510,6 +510,13 @@ TEST_F(CharContextTest, DeferredDamageArrivesAtItsSyncTriggerWithTheSourceAgent)
         Agent::AgentGetClassCreate(AGENT_CATEGORY_CHAR)(AgentWorldGet(), params, behavior);
     source = context->CharacterFindAny(2);
     ASSERT_NE(nullptr, source);
+    // A source that is not finalized holds nothing: the hit shows at once.
+    const std::vector<uint8_t> early = DamagePayload(2, 2, 17, 25, {4});
+    target->DispatchSignal(0, early.data(), static_cast<uint32_t>(early.size()));
+    EXPECT_EQ(1u, recorder.damages.size());
+    EXPECT_TRUE(provider.asked.empty());
+    EXPECT_EQ(0u, source->SyncEventCount());
+    recorder.damages.clear();
     ASSERT_TRUE(source->Finalize());
 
     const std::vector<uint8_t> payload = DamagePayload(2, 2, 17, 25, {4});
@@ -561,6 +568,15 @@ TEST_F(CharContextTest, DeferredDamageArrivesAtItsSyncTriggerWithTheSourceAgent)
     context->CharacterDestroy(target);
     targetAgent.ClearRefs();
     source->ReleaseSyncPoint(17);
+    EXPECT_EQ(6u, recorder.damages.size());
+
+    // A source that goes with holds pending delivers none of them.
+    CFakeAgent laterAgent(4, MonsterWord(1));
+    CCharacter* later = Make(laterAgent);
+    later->AddNotify(&recorder);
+    later->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
+    EXPECT_EQ(1u, source->SyncEventCount());
+    context->CharacterDestroy(source);
     EXPECT_EQ(6u, recorder.damages.size());
 
     worldSource->m_agent->Destroy();
