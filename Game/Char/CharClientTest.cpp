@@ -573,6 +573,12 @@ TEST_F(CharContextTest, DeferredDamageArrivesAtItsSyncTriggerWithTheSourceAgent)
     EXPECT_EQ(1u, source->SyncEventCount());
     source->ReleaseSyncPoint(18);
     EXPECT_EQ(9u, recorder.damages.size());
+    // Two at the head: the second is the next head once the first is out.
+    for (int i = 0; i < 2; ++i)
+        target->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
+    source->ReleaseSyncPoint(17);
+    EXPECT_EQ(11u, recorder.damages.size());
+    EXPECT_EQ(0u, source->SyncEventCount());
 
     // An observer that releases the same point again while a hit arrives:
     // each hit still arrives once.
@@ -590,13 +596,13 @@ TEST_F(CharContextTest, DeferredDamageArrivesAtItsSyncTriggerWithTheSourceAgent)
         target->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
     source->ReleaseSyncPoint(17);
     EXPECT_EQ(3, reflush.seen);
-    EXPECT_EQ(12u, recorder.damages.size());
+    EXPECT_EQ(14u, recorder.damages.size());
     target->RemoveNotify(&reflush);
 
     // Without a sync provider a hit with a sync id shows at once.
     context->ClearSyncProvider(&provider);
     target->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
-    EXPECT_EQ(13u, recorder.damages.size());
+    EXPECT_EQ(15u, recorder.damages.size());
     EXPECT_EQ(0u, source->SyncEventCount());
     context->SetSyncProvider(&provider);
 
@@ -614,7 +620,7 @@ TEST_F(CharContextTest, DeferredDamageArrivesAtItsSyncTriggerWithTheSourceAgent)
         EXPECT_EQ(0u, source->SyncEventCount());
         keptAgent.ClearRefs();
     }
-    EXPECT_EQ(13u, recorder.damages.size());
+    EXPECT_EQ(15u, recorder.damages.size());
 
     // A deferred report whose target went away is dropped at the trigger.
     target->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
@@ -622,7 +628,7 @@ TEST_F(CharContextTest, DeferredDamageArrivesAtItsSyncTriggerWithTheSourceAgent)
     context->CharacterDestroy(target);
     targetAgent.ClearRefs();
     source->ReleaseSyncPoint(17);
-    EXPECT_EQ(13u, recorder.damages.size());
+    EXPECT_EQ(15u, recorder.damages.size());
 
     // A source that goes with holds pending delivers none of them.
     CFakeAgent laterAgent(4, MonsterWord(1));
@@ -631,7 +637,7 @@ TEST_F(CharContextTest, DeferredDamageArrivesAtItsSyncTriggerWithTheSourceAgent)
     later->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
     EXPECT_EQ(1u, source->SyncEventCount());
     context->CharacterDestroy(source);
-    EXPECT_EQ(13u, recorder.damages.size());
+    EXPECT_EQ(15u, recorder.damages.size());
 
     worldSource->m_agent->Destroy();
     AgentWorldStop();
