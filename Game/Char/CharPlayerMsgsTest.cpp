@@ -1077,6 +1077,116 @@ TEST_F(PlayerMsgsTest, RewardOffersReplaceEachOtherAndClosingTellsOnlyTheServer)
     rewards->UnregisterNotify(&heard);
 }
 
+// An achievement's progress: the value of the lowest lifetime its progress
+// keeps (which must include one of lifetimes 4 to 6), capped at the last
+// tier; tiers at most the value count with their points, times the repeat
+// counter's lifetime 3 when there is one.
+TEST(Achievements, ProgressComesFromTheLowestKeptLifetimeCappedAtTheLastTier) {
+    using namespace Content;
+    CProgressDef follow{}, repeat{};
+    follow.m_header.m_contentType = CProgressDef::TYPE;
+    follow.m_DataId = 4;
+    follow.m_DataType = PROGRESS_DATA_TYPE_COUNTER;
+    repeat.m_header.m_contentType = CProgressDef::TYPE;
+    repeat.m_DataId = 5;
+    repeat.m_DataType = PROGRESS_DATA_TYPE_COUNTER;
+    repeat.m_Lifetime = 0b1001;  // lifetimes 0 and 3
+    CAchievementTier tiers[2]{};
+    tiers[0].m_Count = 5;
+    tiers[0].m_Points = 10;
+    tiers[1].m_Count = 10;
+    tiers[1].m_Points = 20;
+    const CAchievementTier* tierPtrs[2] = {&tiers[0], &tiers[1]};
+    CAchievementDef achievement{};
+    achievement.m_header.m_contentType = CAchievementDef::TYPE;
+    achievement.m_DataId = 20;
+    achievement.m_Progress = {&follow.m_header, 0};
+    achievement.m_Tier.data = tierPtrs;
+    achievement.m_Tier.count = 2;
+    struct Case {
+        uint32_t lifetimes;
+        std::vector<uint32_t> counts;
+        uint32_t current, done, points;
+    };
+    const Case cases[] = {
+        {0x10, {7}, 7, 1, 10},
+        {0x10, {10}, 10, 2, 30},
+        {0x10, {99}, 10, 2, 30},
+        {0x10, {4}, 4, 0, 0},
+        {0x03, {7, 9}, 0, 0, 0},      // none of lifetimes 4 to 6
+        {0x30, {3, 9}, 3, 0, 0},      // lifetime 4 before 5
+        {0x48, {8, 2}, 8, 1, 10},     // lifetime 3 before 6
+        {0x40, {6}, 6, 1, 10},
+    };
+    for (const Case& c : cases) {
+        CProgressMgr progress;
+        CAchievementMgr achievements(&progress);
+        follow.m_Lifetime = c.lifetimes;
+        ASSERT_TRUE(progress.SetProgressCounts(&follow, c.counts.data(), static_cast<uint32_t>(c.counts.size())));
+        uint32_t tierCount = 0, done = 9, points = 9, current = 9;
+        bool isDone = true;
+        achievements.GetAchievementProgress(&achievement, &tierCount, &done, &points, &isDone, &current);
+        EXPECT_EQ(2u, tierCount) << c.lifetimes;
+        EXPECT_EQ(c.current, current) << c.lifetimes;
+        EXPECT_EQ(c.done, done) << c.lifetimes;
+        EXPECT_EQ(c.points, points) << c.lifetimes;
+        EXPECT_FALSE(isDone) << c.lifetimes;
+    }
+    // Without a record of its progress the value is 0.
+    CProgressMgr progress;
+    CAchievementMgr achievements(&progress);
+    uint32_t current = 9, points = 9;
+    achievements.GetAchievementProgress(&achievement, nullptr, nullptr, &points, nullptr, &current);
+    EXPECT_EQ(0u, current);
+    // The repeat counter multiplies the points, once it is reported.
+    follow.m_Lifetime = 0x10;
+    const uint32_t seven[] = {7};
+    progress.SetProgressCounts(&follow, seven, 1);
+    achievement.m_ProgressRepeat = {&repeat.m_header, 0};
+    achievements.GetAchievementProgress(&achievement, nullptr, nullptr, &points, nullptr, nullptr);
+    EXPECT_EQ(10u, points);
+    const uint32_t repeats[] = {2, 3};
+    progress.SetProgressCounts(&repeat, repeats, 2);
+    achievements.GetAchievementProgress(&achievement, nullptr, nullptr, &points, nullptr, nullptr);
+    EXPECT_EQ(30u, points);
+    // A record, even of value 0, makes it done.
+    achievements.CompleteAchievement(&achievement, 20, 0);
+    bool isDone = false;
+    achievements.GetAchievementProgress(&achievement, nullptr, nullptr, nullptr, &isDone, nullptr);
+    EXPECT_TRUE(isDone);
+}
+
+// Tracking: a new achievement tells its category first; the search
+// category tells both changes every time; a repeat of any other does
+// nothing.
+TEST(Achievements, TrackingTellsTheCategoryAndTheAchievementInOrder) {
+    CharTest::CPlayerContent content;
+    CProgressMgr progress;
+    CAchievementMgr achievements(&progress);
+    struct CHeard final : IAchievementMgrNotify {
+        void OnTrackedAchievementChanged(uint32_t now, uint32_t old) override {
+            said.push_back("achievement " + std::to_string(now) + " " + std::to_string(old));
+        }
+        void OnTrackedCategoryChanged(int32_t now, int32_t old) override {
+            said.push_back("category " + std::to_string(now) + " " + std::to_string(old));
+        }
+        std::vector<std::string> said;
+    } heard;
+    achievements.RegisterNotify(&heard);
+    achievements.SetTrackedCategory(5);
+    achievements.SetTrackedCategory(5);
+    achievements.SetTrackedAchievement(20);
+    achievements.SetTrackedAchievement(20);
+    achievements.SetSearchText(u"wolf");
+    achievements.SetTrackedCategory(ACHIEVEMENT_CATEGORY_SEARCH);
+    EXPECT_EQ((std::vector<std::string>{"achievement 0 0", "category 5 0", "category 0 5", "achievement 20 0",
+                                        "achievement 0 20", "category -1 0", "achievement 0 0", "category -1 -1"}),
+              heard.said);
+    EXPECT_EQ(ACHIEVEMENT_CATEGORY_SEARCH, achievements.GetTrackedCategory());
+    EXPECT_EQ(0u, achievements.GetTrackedAchievement());
+    achievements.UnregisterNotify(&heard);
+}
+
 TEST(Achievements, TheRotationEntryIsTheFirstOfTheMonthOrOfAnyMonth) {
     Content::CAchievementRotationSet sets[3]{};
     sets[0].m_Month = 3;
