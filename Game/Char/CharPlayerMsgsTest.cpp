@@ -1117,6 +1117,7 @@ TEST(Achievements, ProgressComesFromTheLowestKeptLifetimeCappedAtTheLastTier) {
         {0x30, {3, 9}, 3, 0, 0},      // lifetime 4 before 5
         {0x48, {8, 2}, 8, 1, 10},     // lifetime 3 before 6
         {0x40, {6}, 6, 1, 10},
+        {0x11, {3, 9}, 3, 0, 0},      // lifetime 0 before 4
     };
     for (const Case& c : cases) {
         CProgressMgr progress;
@@ -1149,6 +1150,19 @@ TEST(Achievements, ProgressComesFromTheLowestKeptLifetimeCappedAtTheLastTier) {
     progress.SetProgressCounts(&repeat, repeats, 2);
     achievements.GetAchievementProgress(&achievement, nullptr, nullptr, &points, nullptr, nullptr);
     EXPECT_EQ(30u, points);
+    // A maximum counts as a counter.
+    CProgressDef maximum = repeat;
+    maximum.m_DataId = 6;
+    maximum.m_DataType = PROGRESS_DATA_TYPE_MAXIMUM;
+    progress.SetProgressCounts(&maximum, repeats, 2);
+    achievement.m_ProgressRepeat = {&maximum.m_header, 0};
+    achievements.GetAchievementProgress(&achievement, nullptr, nullptr, &points, nullptr, nullptr);
+    EXPECT_EQ(30u, points);
+    // A last tier of count 0 caps every value at 0.
+    tiers[1].m_Count = 0;
+    achievements.GetAchievementProgress(&achievement, nullptr, nullptr, nullptr, nullptr, &current);
+    EXPECT_EQ(0u, current);
+    tiers[1].m_Count = 10;
     // A record, even of value 0, makes it done.
     achievements.CompleteAchievement(&achievement, 20, 0);
     bool isDone = false;
@@ -1185,6 +1199,46 @@ TEST(Achievements, TrackingTellsTheCategoryAndTheAchievementInOrder) {
     EXPECT_EQ(ACHIEVEMENT_CATEGORY_SEARCH, achievements.GetTrackedCategory());
     EXPECT_EQ(0u, achievements.GetTrackedAchievement());
     achievements.UnregisterNotify(&heard);
+}
+
+// The tracked achievement's category is the first category that lists it.
+TEST(Achievements, TheTrackedCategoryIsTheFirstThatListsTheAchievement) {
+    using namespace Content;
+    struct CCategories final : Content::IContext {
+        const IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+            if (type != 1 || *iterator >= list.size())
+                return nullptr;
+            return list[(*iterator)++];
+        }
+        std::vector<const IContentDef*> list;
+    } content;
+    ContentContextSet(&content);
+    CAchievementDef first{}, second{};
+    first.m_header.m_contentType = second.m_header.m_contentType = CAchievementDef::TYPE;
+    first.m_DataId = 20;
+    second.m_DataId = 21;
+    ContentRef onlyFirst[] = {{&first.m_header, 0}};
+    ContentRef both[] = {{&second.m_header, 0}, {&first.m_header, 0}};
+    CAchievementCategoryDef categories[3]{};
+    for (uint32_t i = 0; i < 3; ++i) {
+        categories[i].m_header.m_contentType = CAchievementCategoryDef::TYPE;
+        categories[i].m_DataId = 7 + i;
+        content.list.push_back(&categories[i].m_header);
+    }
+    categories[0].m_Achievement = {onlyFirst, 1};
+    categories[1].m_Achievement = {both, 2};
+    categories[2].m_Achievement = {both, 2};
+    CProgressMgr progress;
+    CAchievementMgr achievements(&progress);
+    achievements.SetTrackedAchievement(20);
+    EXPECT_EQ(7, achievements.GetTrackedCategory());
+    achievements.SetTrackedAchievement(21);
+    EXPECT_EQ(8, achievements.GetTrackedCategory());
+    achievements.SetTrackedAchievement(0);
+    EXPECT_EQ(0, achievements.GetTrackedCategory());
+    achievements.SetTrackedAchievement(99);
+    EXPECT_EQ(0, achievements.GetTrackedCategory());
+    ContentContextSet(nullptr);
 }
 
 TEST(Achievements, TheRotationEntryIsTheFirstOfTheMonthOrOfAnyMonth) {
