@@ -1241,6 +1241,41 @@ TEST(Achievements, TheTrackedCategoryIsTheFirstThatListsTheAchievement) {
     ContentContextSet(nullptr);
 }
 
+// The n-th set bit of the report, counting from bit 0 of word 0, is the
+// collectible of the n-th quantity; a second report of a collection and a
+// deposit into one never reported are refused.
+TEST_F(PlayerMsgsTest, CollectionReportsPairBitsWithQuantitiesInOrder) {
+    CCollectionMgr* collections = player->GetCollectionMgr();
+    const CItem item(&content.items[0].m_header);
+    EXPECT_FALSE(collections->CanDeposit(&content.collection.m_header, 1, &item, 1));
+    Feed(0x33, U16({5}) + Bytes{2} + U32({0x3, 0x1}) + Bytes{3, 7, 0, 8});
+    EXPECT_EQ(7u, collections->GetQuantity(5, 0));
+    EXPECT_EQ(0u, collections->GetQuantity(5, 1));
+    EXPECT_EQ(8u, collections->GetQuantity(5, 32));
+    EXPECT_EQ(2u, collections->GetCurrentCollectionSize());
+    EXPECT_TRUE(collections->CanDeposit(&content.collection.m_header, 1, &item, 255));
+    Feed(0x33, U16({5}) + Bytes{1} + U32({0x2}) + Bytes{1, 9});
+    EXPECT_EQ(0u, collections->GetQuantity(5, 1));
+    EXPECT_EQ(7u, collections->GetQuantity(5, 0));
+}
+
+// The current collection is the first reported one without flag bit 0.
+TEST(Collections, TheCurrentCollectionIsTheFirstReportedWithoutFlagBit0) {
+    CCollectionMgr collections(nullptr);
+    Content::CCollectionDef hidden{}, shown{}, later{};
+    hidden.m_DataId = 8;
+    hidden.m_Flags = 1;
+    shown.m_DataId = 9;
+    shown.m_Flags = 2;
+    later.m_DataId = 10;
+    const uint32_t none = 0;
+    EXPECT_TRUE(collections.AddCollection(&hidden, &none, 1, nullptr, 0));
+    EXPECT_EQ(0u, collections.GetCurrentCollection());
+    EXPECT_TRUE(collections.AddCollection(&shown, &none, 1, nullptr, 0));
+    EXPECT_TRUE(collections.AddCollection(&later, &none, 1, nullptr, 0));
+    EXPECT_EQ(9u, collections.GetCurrentCollection());
+}
+
 TEST(Achievements, TheRotationEntryIsTheFirstOfTheMonthOrOfAnyMonth) {
     Content::CAchievementRotationSet sets[3]{};
     sets[0].m_Month = 3;
