@@ -1248,11 +1248,12 @@ TEST_F(PlayerMsgsTest, CollectionReportsPairBitsWithQuantitiesInOrder) {
     CCollectionMgr* collections = player->GetCollectionMgr();
     const CItem item(&content.items[0].m_header);
     EXPECT_FALSE(collections->CanDeposit(&content.collection.m_header, 1, &item, 1));
-    Feed(0x33, U16({5}) + Bytes{2} + U32({0x3, 0x1}) + Bytes{3, 7, 0, 8});
+    Feed(0x33, U16({5}) + Bytes{2} + U32({0x3, 0x80000001}) + Bytes{4, 7, 0, 8, 6});
     EXPECT_EQ(7u, collections->GetQuantity(5, 0));
     EXPECT_EQ(0u, collections->GetQuantity(5, 1));
     EXPECT_EQ(8u, collections->GetQuantity(5, 32));
-    EXPECT_EQ(2u, collections->GetCurrentCollectionSize());
+    EXPECT_EQ(6u, collections->GetQuantity(5, 63));
+    EXPECT_EQ(3u, collections->GetCurrentCollectionSize());
     EXPECT_TRUE(collections->CanDeposit(&content.collection.m_header, 1, &item, 255));
     Feed(0x33, U16({5}) + Bytes{1} + U32({0x2}) + Bytes{1, 9});
     EXPECT_EQ(0u, collections->GetQuantity(5, 1));
