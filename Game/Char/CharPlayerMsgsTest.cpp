@@ -1277,6 +1277,74 @@ TEST(Collections, TheCurrentCollectionIsTheFirstReportedWithoutFlagBit0) {
     EXPECT_EQ(9u, collections.GetCurrentCollection());
 }
 
+// What the task observers hear: a removal with its three values, every
+// completion (the region only of what it held), tracking, events and the
+// reset, in order; the encountered set holds what joined.
+TEST(TaskRegions, ObserversHearRemovalsCompletionsTrackingAndTheReset) {
+    CharTest::CPlayerContent content;
+    TestSupport::CLogLines log;
+    struct CHeard final : ITaskMgrNotify, ITaskRegionNotify {
+        void OnSubRegionEvent(CTaskMgr*, CTaskRegion*, CTaskSubRegion* sub, uint32_t value) override {
+            Say("event " + std::to_string(sub->GetSubRegionDataId()) + " " + std::to_string(value));
+        }
+        void OnTaskRegionsReset(CTaskMgr*) override { Say("reset"); }
+        void OnSubRegionCompleted(CTaskMgr*, uint32_t id) override { Say("completed " + std::to_string(id)); }
+        void OnTaskRegionDestroyed(CTaskRegion* region) override {
+            Say("region gone");
+            region->UnregisterNotify(this);
+        }
+        void OnSubRegionRemoved(CTaskRegion*, CTaskSubRegion* sub, uint32_t a, uint32_t b, uint32_t c) override {
+            Say("removed " + std::to_string(sub->GetSubRegionDataId()) + " " + std::to_string(a) + std::to_string(b) +
+                std::to_string(c));
+        }
+        void OnSubRegionTracked(CTaskRegion*, CTaskSubRegion* sub) override {
+            Say("tracked " + std::to_string(sub->GetSubRegionDataId()));
+        }
+        void OnSubRegionUntracked(CTaskRegion*, CTaskSubRegion* sub) override {
+            Say("untracked " + std::to_string(sub->GetSubRegionDataId()));
+        }
+        void Say(const std::string& what) { said.push_back(what); }
+        std::vector<std::string> said;
+    } heard;
+    CTaskMgr tasks;
+    tasks.RegisterNotify(&heard);
+    EXPECT_TRUE(tasks.CreateTaskRegion(50, 1));
+    CTaskRegion* region = tasks.GetActiveTaskRegion(50);
+    ASSERT_NE(nullptr, region);
+    region->RegisterNotify(&heard);
+    const uint32_t words[2] = {5, 6};
+    for (uint32_t id : {1u, 2u, 3u})
+        EXPECT_TRUE(tasks.AddSubRegion(50, 0, words, 2, u"s", u"l", id));
+    EXPECT_FALSE(tasks.AddSubRegion(50, 0, words, 2, u"s", u"l", 9));  // no definition
+    EXPECT_EQ(3u, region->GetSubRegionCount());
+    for (uint32_t id : {1u, 2u, 3u})
+        EXPECT_TRUE(tasks.IsSubRegionEncountered(id)) << id;
+    EXPECT_FALSE(tasks.IsSubRegionEncountered(4));
+    EXPECT_FALSE(tasks.IsSubRegionEncountered(900));
+
+    EXPECT_TRUE(tasks.CompleteSubRegion(50, 1, 7, 8, 9));
+    ASSERT_EQ(2u, region->GetSubRegionCount());
+    EXPECT_TRUE(tasks.CompleteSubRegion(50, 40, 0, 0, 0));  // never held
+    EXPECT_FALSE(tasks.IsSubRegionCompleted(2));
+
+    EXPECT_TRUE(tasks.TrackSubRegion(50, 2, true));
+    EXPECT_TRUE(region->GetSubRegion(1)->IsTracked());
+    EXPECT_TRUE(tasks.TrackSubRegion(50, 1, true));  // gone: nothing
+    EXPECT_TRUE(tasks.TrackSubRegion(50, 2, false));
+    EXPECT_FALSE(region->GetSubRegion(1)->IsTracked());
+    EXPECT_FALSE(tasks.TrackSubRegion(51, 2, true));
+    EXPECT_TRUE(tasks.NotifySubRegionEvent(50, 3, 4));
+    EXPECT_FALSE(tasks.NotifySubRegionEvent(50, 1, 4));
+
+    tasks.ResetTaskRegions();
+    EXPECT_EQ(0u, tasks.GetTaskRegionCount());
+    EXPECT_FALSE(tasks.IsSubRegionEncountered(3));
+    EXPECT_EQ((std::vector<std::string>{"removed 1 789", "completed 1", "completed 40", "tracked 2", "untracked 2",
+                                        "event 3 4", "region gone", "reset"}),
+              heard.said);
+    tasks.UnregisterNotify(&heard);
+}
+
 TEST(Achievements, TheRotationEntryIsTheFirstOfTheMonthOrOfAnyMonth) {
     Content::CAchievementRotationSet sets[3]{};
     sets[0].m_Month = 3;
