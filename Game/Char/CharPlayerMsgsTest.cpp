@@ -1288,7 +1288,9 @@ TEST(TaskRegions, ObserversHearRemovalsCompletionsTrackingAndTheReset) {
             Say("event " + std::to_string(sub->GetSubRegionDataId()) + " " + std::to_string(value));
         }
         void OnTaskRegionsReset(CTaskMgr*) override { Say("reset"); }
-        void OnSubRegionCompleted(CTaskMgr*, uint32_t id) override { Say("completed " + std::to_string(id)); }
+        void OnSubRegionCompleted(CTaskMgr* mgr, uint32_t id) override {
+            Say("completed " + std::to_string(id) + " of " + std::to_string(mgr->GetCompletedCount()));
+        }
         void OnTaskRegionDestroyed(CTaskRegion* region) override {
             Say("region gone");
             region->UnregisterNotify(this);
@@ -1298,10 +1300,10 @@ TEST(TaskRegions, ObserversHearRemovalsCompletionsTrackingAndTheReset) {
                 std::to_string(c));
         }
         void OnSubRegionTracked(CTaskRegion*, CTaskSubRegion* sub) override {
-            Say("tracked " + std::to_string(sub->GetSubRegionDataId()));
+            Say("tracked " + std::to_string(sub->GetSubRegionDataId()) + (sub->IsTracked() ? " on" : " off"));
         }
         void OnSubRegionUntracked(CTaskRegion*, CTaskSubRegion* sub) override {
-            Say("untracked " + std::to_string(sub->GetSubRegionDataId()));
+            Say("untracked " + std::to_string(sub->GetSubRegionDataId()) + (sub->IsTracked() ? " on" : " off"));
         }
         void Say(const std::string& what) { said.push_back(what); }
         std::vector<std::string> said;
@@ -1339,7 +1341,8 @@ TEST(TaskRegions, ObserversHearRemovalsCompletionsTrackingAndTheReset) {
     tasks.ResetTaskRegions();
     EXPECT_EQ(0u, tasks.GetTaskRegionCount());
     EXPECT_FALSE(tasks.IsSubRegionEncountered(3));
-    EXPECT_EQ((std::vector<std::string>{"removed 1 789", "completed 1", "completed 40", "tracked 2", "untracked 2",
+    EXPECT_EQ((std::vector<std::string>{"removed 1 789", "completed 1 of 1", "completed 40 of 2", "tracked 2 on",
+                                        "untracked 2 off",
                                         "event 3 4", "region gone", "reset"}),
               heard.said);
     tasks.UnregisterNotify(&heard);
