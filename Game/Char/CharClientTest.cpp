@@ -510,6 +510,13 @@ TEST_F(CharContextTest, DeferredDamageArrivesAtItsSyncTriggerWithTheSourceAgent)
         Agent::AgentGetClassCreate(AGENT_CATEGORY_CHAR)(AgentWorldGet(), params, behavior);
     source = context->CharacterFindAny(2);
     ASSERT_NE(nullptr, source);
+    // A source that is not finalized holds nothing: the hit shows at once.
+    const std::vector<uint8_t> early = DamagePayload(2, 2, 17, 25, {4});
+    target->DispatchSignal(0, early.data(), static_cast<uint32_t>(early.size()));
+    EXPECT_EQ(1u, recorder.damages.size());
+    EXPECT_TRUE(provider.asked.empty());
+    EXPECT_EQ(0u, source->SyncEventCount());
+    recorder.damages.clear();
     ASSERT_TRUE(source->Finalize());
 
     const std::vector<uint8_t> payload = DamagePayload(2, 2, 17, 25, {4});
@@ -555,13 +562,82 @@ TEST_F(CharContextTest, DeferredDamageArrivesAtItsSyncTriggerWithTheSourceAgent)
     source->ReleaseSyncPoint(18);
     EXPECT_EQ(6u, recorder.damages.size());
 
+    // A hold of another id at the head, then two of the flushed id side by
+    // side: the flush reaches both and leaves the first.
+    for (uint16_t id : {uint16_t(18), uint16_t(17), uint16_t(17)}) {
+        const std::vector<uint8_t> held = DamagePayload(2, 2, id, 9, {4});
+        target->DispatchSignal(0, held.data(), static_cast<uint32_t>(held.size()));
+    }
+    source->ReleaseSyncPoint(17);
+    EXPECT_EQ(8u, recorder.damages.size());
+    EXPECT_EQ(1u, source->SyncEventCount());
+    source->ReleaseSyncPoint(18);
+    EXPECT_EQ(9u, recorder.damages.size());
+    // Two at the head: the second is the next head once the first is out.
+    for (int i = 0; i < 2; ++i)
+        target->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
+    source->ReleaseSyncPoint(17);
+    EXPECT_EQ(11u, recorder.damages.size());
+    EXPECT_EQ(0u, source->SyncEventCount());
+
+    // An observer that releases the same point again while a hit arrives:
+    // each hit still arrives once.
+    struct CReflush final : ICharacterNotify {
+        void OnDamage(ICharacter*, const CharDamage&) override {
+            ++seen;
+            holder->ReleaseSyncPoint(17);
+        }
+        CCharacter* holder = nullptr;
+        int seen = 0;
+    } reflush;
+    reflush.holder = source;
+    target->AddNotify(&reflush);
+    for (int i = 0; i < 3; ++i)
+        target->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
+    source->ReleaseSyncPoint(17);
+    EXPECT_EQ(3, reflush.seen);
+    EXPECT_EQ(14u, recorder.damages.size());
+    target->RemoveNotify(&reflush);
+
+    // Without a sync provider a hit with a sync id shows at once.
+    context->ClearSyncProvider(&provider);
+    target->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
+    EXPECT_EQ(15u, recorder.damages.size());
+    EXPECT_EQ(0u, source->SyncEventCount());
+    context->SetSyncProvider(&provider);
+
+    // A hold whose target agent stays but has no character any more is
+    // dropped at the trigger with an error line.
+    {
+        CFakeAgent keptAgent(5, MonsterWord(1));
+        CCharacter* kept = Make(keptAgent);
+        kept->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
+        EXPECT_EQ(1u, source->SyncEventCount());
+        context->CharacterDestroy(kept);
+        TestSupport::CLogLines log;
+        source->ReleaseSyncPoint(17);
+        EXPECT_EQ(1u, log.Count("has no character to show it", LOG_ERROR));
+        EXPECT_EQ(0u, source->SyncEventCount());
+        keptAgent.ClearRefs();
+    }
+    EXPECT_EQ(15u, recorder.damages.size());
+
     // A deferred report whose target went away is dropped at the trigger.
     target->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
     target->RemoveNotify(&recorder);
     context->CharacterDestroy(target);
     targetAgent.ClearRefs();
     source->ReleaseSyncPoint(17);
-    EXPECT_EQ(6u, recorder.damages.size());
+    EXPECT_EQ(15u, recorder.damages.size());
+
+    // A source that goes with holds pending delivers none of them.
+    CFakeAgent laterAgent(4, MonsterWord(1));
+    CCharacter* later = Make(laterAgent);
+    later->AddNotify(&recorder);
+    later->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
+    EXPECT_EQ(1u, source->SyncEventCount());
+    context->CharacterDestroy(source);
+    EXPECT_EQ(15u, recorder.damages.size());
 
     worldSource->m_agent->Destroy();
     AgentWorldStop();

@@ -310,4 +310,24 @@ TEST(CombatLogStamp, TheStampHoldsTheLocalTimeWithMilliseconds) {
     EXPECT_EQ(std::u16string(u"[14:05:07.250] "), stamp);
 }
 
+// A hit on the player's character is logged when its signal arrives, with
+// its amount and its critical mark.
+TEST_F(CombatLogTest, AHitIsLoggedWhenItsSignalArrives) {
+    texts.Install();
+    CFakeAgent ownAgent(12, PlayerWord(1));
+    s_ownAgent = &ownAgent;
+    CCharacter* own = Make(ownAgent, u"A");
+    // Signal 2: source none, skill none, sync id none, amount 40, critical.
+    uint8_t hit[CHAR_DAMAGE_BYTES_ONE] = {2};
+    hit[9] = hit[10] = 0xFF;
+    hit[11] = 40;
+    hit[15] = 0x01;
+    own->DispatchSignal(0, hit, sizeof(hit));
+    ASSERT_TRUE(WaitFor("CRITICAL!"));
+    const std::vector<std::string> lines = FileLines();
+    ASSERT_LE(1u, lines.size());
+    EXPECT_EQ("[Source Agent Not Known] hits A (12 F) for 40 damage using [Skill Not Known] CRITICAL!",
+              Unstamped(lines.back()));
+}
+
 }  // namespace

@@ -317,6 +317,94 @@ TEST_F(CharCreateContextTest, AppearanceTextWritesSliderValuesAndReadsBack) {
     EXPECT_EQ(21, context.GetAppearanceValue(20));
 }
 
+// Each appearance value that must be given, and the race and sex limits,
+// stop the request on their own; the other values may stay unset.
+TEST_F(CharCreateContextTest, CreateRefusesEachValueOutsideItsLimit) {
+    struct Case {
+        uint32_t index;
+        uint8_t value;
+        const char* check;  // null: the request goes out
+    };
+    const Case cases[] = {
+        {2, 0xFF, "appearanceValue != INVALID_APPEARANCE"},  {4, 0xFF, "appearanceValue != INVALID_APPEARANCE"},
+        {12, 0xFF, "appearanceValue != INVALID_APPEARANCE"}, {14, 0xFF, "appearanceValue != INVALID_APPEARANCE"},
+        {16, 0xFF, "appearanceValue != INVALID_APPEARANCE"}, {28, 0xFF, "appearanceValue != INVALID_APPEARANCE"},
+        {30, 0xFF, "appearanceValue != INVALID_APPEARANCE"}, {31, 0xFF, "appearanceValue != INVALID_APPEARANCE"},
+        {32, 0xFF, "appearanceValue != INVALID_APPEARANCE"},
+        {3, 0xFF, nullptr},
+        {13, 0xFF, nullptr},
+        {27, 5, "appearanceValue < CHAR_RACES"},
+        {27, 4, nullptr},
+        {29, 2, "appearanceValue != CHAR_SEX_NONE"},
+        {29, 3, "appearanceValue < CHAR_SEXES"},
+        {29, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        BeginAs(3);
+        context.SetName(u"Ardel");
+        context.SetAppearanceValue(c.index, c.value);
+        s_sent.clear();
+        TestSupport::CLogLines log;
+        context.Create();
+        if (c.check) {
+            EXPECT_TRUE(s_sent.empty()) << c.index;
+            EXPECT_TRUE(log.Has(c.check, LOG_ERROR)) << c.index;
+        } else {
+            EXPECT_EQ(1u, s_sent.size()) << c.index;
+        }
+        context.End();
+    }
+    // At most 32 biography answers fit the request.
+    BeginAs(3);
+    context.SetName(u"Ardel");
+    TFArray<uint8_t> answers;
+    for (uint8_t id = 0; id < 33; ++id)
+        answers.Add(id);
+    context.SetMadLibAnswerIds(answers);
+    s_sent.clear();
+    context.Create();
+    EXPECT_TRUE(s_sent.empty());
+    answers.SetCount(32);
+    context.SetMadLibAnswerIds(answers);
+    context.Create();
+    ASSERT_EQ(1u, s_sent.size());
+    EXPECT_EQ(32u, s_sentAnswers.size());
+}
+
+// Appearance values are bytes; a value is read while two characters remain
+// before the dyes.
+TEST_F(CharCreateContextTest, AppearanceTextValuesAreBytesReadUpToTheDyes) {
+    BeginAs(3);
+    std::vector<uint32_t> values(44, 1);
+    values[27] = RACE;
+    values[29] = SEX;
+    struct Case {
+        uint32_t value;
+        bool accepted;
+    };
+    for (const Case& c : {Case{255, true}, Case{256, false}}) {
+        values[3] = c.value;
+        TestSupport::CLogLines log;
+        EXPECT_EQ(c.accepted, context.ApplyAppearanceText(PresetText(values).c_str())) << c.value;
+        if (c.accepted) {
+            EXPECT_EQ(255, context.GetAppearanceValue(3));
+        }
+    }
+    values[3] = 1;
+    std::u16string text = PresetText(values);
+    {
+        std::u16string letter = text;
+        letter[letter.find(u"='") + 2] = u'x';
+        TestSupport::CLogLines log;
+        EXPECT_FALSE(context.ApplyAppearanceText(letter.c_str()));
+    }
+    // The last value right against the dyes ("7'armorColorV0") is read.
+    const size_t dyes = text.find(u"' armorColorV0");
+    text.replace(dyes - 1, 3, u"7'");
+    ASSERT_TRUE(context.ApplyAppearanceText(text.c_str()));
+    EXPECT_EQ(7, context.GetAppearanceValue(43));
+}
+
 class CharCreateMadLibTest : public CharCreateContextTest {
 protected:
     void SetUp() override {
@@ -405,6 +493,48 @@ TEST_F(CharCreateMadLibTest, AnswersOfQuestionsThatDoNotApplyAreNotGiven) {
     questions[0].m_Flags = ~0u;
     answers[0].m_Flags = 0;
     EXPECT_EQ(nullptr, context.GetMadLibAnswer(&questions[0]));
+}
+
+// A new answer replaces the question's old one and no other, whatever ids
+// beyond a byte the content gives the question's other answers.
+TEST_F(CharCreateMadLibTest, ReplacingAnAnswerRemovesOnlyThatQuestionsOld) {
+    struct Case {
+        int32_t firstId, oldId, otherId;
+        std::vector<uint8_t> expected;
+    };
+    // 300 and -212 would be 44 as a byte, 256 would be 0: the other
+    // question's answer.
+    const Case cases[] = {{300, 30, 44, {20, 44}}, {-212, 30, 44, {20, 44}}, {300, 0, 44, {20, 44}},
+                          {300, 255, 44, {20, 44}}, {256, 30, 0, {0, 20}}};
+    for (const Case& c : cases) {
+        BeginAs(2);
+        other.m_Id = c.otherId;
+        answers[0].m_Id = c.firstId;
+        answers[1].m_Id = c.oldId;
+        context.SelectMadLibAnswer(&questions[1], &other);
+        context.SelectMadLibAnswer(&questions[0], &answers[1]);
+        context.SelectMadLibAnswer(&questions[0], &answers[2]);
+        std::vector<uint8_t> ids(context.GetMadLibAnswerIds()->begin(), context.GetMadLibAnswerIds()->end());
+        EXPECT_EQ(c.expected, ids) << c.firstId << " " << c.oldId;
+        context.End();
+    }
+    // Answered before, but its old answer is no longer listed: the new one
+    // goes in.
+    BeginAs(2);
+    answers[0].m_Id = 40;
+    context.SelectMadLibAnswer(&questions[0], &answers[0]);
+    context.SetMadLibAnswerIds(TFArray<uint8_t>());
+    context.SelectMadLibAnswer(&questions[0], &answers[2]);
+    std::vector<uint8_t> ids(context.GetMadLibAnswerIds()->begin(), context.GetMadLibAnswerIds()->end());
+    EXPECT_EQ((std::vector<uint8_t>{20}), ids);
+    // Two of its answers listed: only the first found goes.
+    TFArray<uint8_t> two;
+    two.Add(20);
+    two.Add(30);
+    context.SetMadLibAnswerIds(two);
+    context.SelectMadLibAnswer(&questions[0], &answers[0]);
+    ids.assign(context.GetMadLibAnswerIds()->begin(), context.GetMadLibAnswerIds()->end());
+    EXPECT_EQ((std::vector<uint8_t>{20, 40}), ids);
 }
 
 }  // namespace

@@ -1077,6 +1077,277 @@ TEST_F(PlayerMsgsTest, RewardOffersReplaceEachOtherAndClosingTellsOnlyTheServer)
     rewards->UnregisterNotify(&heard);
 }
 
+// An achievement's progress: the value of the lowest lifetime its progress
+// keeps (which must include one of lifetimes 4 to 6), capped at the last
+// tier; tiers at most the value count with their points, times the repeat
+// counter's lifetime 3 when there is one.
+TEST(Achievements, ProgressComesFromTheLowestKeptLifetimeCappedAtTheLastTier) {
+    using namespace Content;
+    CProgressDef follow{}, repeat{};
+    follow.m_header.m_contentType = CProgressDef::TYPE;
+    follow.m_DataId = 4;
+    follow.m_DataType = PROGRESS_DATA_TYPE_COUNTER;
+    repeat.m_header.m_contentType = CProgressDef::TYPE;
+    repeat.m_DataId = 5;
+    repeat.m_DataType = PROGRESS_DATA_TYPE_COUNTER;
+    repeat.m_Lifetime = 0b1001;  // lifetimes 0 and 3
+    CAchievementTier tiers[2]{};
+    tiers[0].m_Count = 5;
+    tiers[0].m_Points = 10;
+    tiers[1].m_Count = 10;
+    tiers[1].m_Points = 20;
+    const CAchievementTier* tierPtrs[2] = {&tiers[0], &tiers[1]};
+    CAchievementDef achievement{};
+    achievement.m_header.m_contentType = CAchievementDef::TYPE;
+    achievement.m_DataId = 20;
+    achievement.m_Progress = {&follow.m_header, 0};
+    achievement.m_Tier.data = tierPtrs;
+    achievement.m_Tier.count = 2;
+    struct Case {
+        uint32_t lifetimes;
+        std::vector<uint32_t> counts;
+        uint32_t current, done, points;
+    };
+    const Case cases[] = {
+        {0x10, {7}, 7, 1, 10},
+        {0x10, {10}, 10, 2, 30},
+        {0x10, {99}, 10, 2, 30},
+        {0x10, {4}, 4, 0, 0},
+        {0x03, {7, 9}, 0, 0, 0},      // none of lifetimes 4 to 6
+        {0x30, {3, 9}, 3, 0, 0},      // lifetime 4 before 5
+        {0x48, {8, 2}, 8, 1, 10},     // lifetime 3 before 6
+        {0x40, {6}, 6, 1, 10},
+        {0x11, {3, 9}, 3, 0, 0},      // lifetime 0 before 4
+    };
+    for (const Case& c : cases) {
+        CProgressMgr progress;
+        CAchievementMgr achievements(&progress);
+        follow.m_Lifetime = c.lifetimes;
+        ASSERT_TRUE(progress.SetProgressCounts(&follow, c.counts.data(), static_cast<uint32_t>(c.counts.size())));
+        uint32_t tierCount = 0, done = 9, points = 9, current = 9;
+        bool isDone = true;
+        achievements.GetAchievementProgress(&achievement, &tierCount, &done, &points, &isDone, &current);
+        EXPECT_EQ(2u, tierCount) << c.lifetimes;
+        EXPECT_EQ(c.current, current) << c.lifetimes;
+        EXPECT_EQ(c.done, done) << c.lifetimes;
+        EXPECT_EQ(c.points, points) << c.lifetimes;
+        EXPECT_FALSE(isDone) << c.lifetimes;
+    }
+    // Without a record of its progress the value is 0.
+    CProgressMgr progress;
+    CAchievementMgr achievements(&progress);
+    uint32_t current = 9, points = 9;
+    achievements.GetAchievementProgress(&achievement, nullptr, nullptr, &points, nullptr, &current);
+    EXPECT_EQ(0u, current);
+    // The repeat counter multiplies the points, once it is reported.
+    follow.m_Lifetime = 0x10;
+    const uint32_t seven[] = {7};
+    progress.SetProgressCounts(&follow, seven, 1);
+    achievement.m_ProgressRepeat = {&repeat.m_header, 0};
+    achievements.GetAchievementProgress(&achievement, nullptr, nullptr, &points, nullptr, nullptr);
+    EXPECT_EQ(10u, points);
+    const uint32_t repeats[] = {2, 3};
+    progress.SetProgressCounts(&repeat, repeats, 2);
+    achievements.GetAchievementProgress(&achievement, nullptr, nullptr, &points, nullptr, nullptr);
+    EXPECT_EQ(30u, points);
+    // A maximum counts as a counter.
+    CProgressDef maximum = repeat;
+    maximum.m_DataId = 6;
+    maximum.m_DataType = PROGRESS_DATA_TYPE_MAXIMUM;
+    progress.SetProgressCounts(&maximum, repeats, 2);
+    achievement.m_ProgressRepeat = {&maximum.m_header, 0};
+    achievements.GetAchievementProgress(&achievement, nullptr, nullptr, &points, nullptr, nullptr);
+    EXPECT_EQ(30u, points);
+    // A last tier of count 0 caps every value at 0.
+    tiers[1].m_Count = 0;
+    achievements.GetAchievementProgress(&achievement, nullptr, nullptr, nullptr, nullptr, &current);
+    EXPECT_EQ(0u, current);
+    tiers[1].m_Count = 10;
+    // A record, even of value 0, makes it done.
+    achievements.CompleteAchievement(&achievement, 20, 0);
+    bool isDone = false;
+    achievements.GetAchievementProgress(&achievement, nullptr, nullptr, nullptr, &isDone, nullptr);
+    EXPECT_TRUE(isDone);
+}
+
+// Tracking: a new achievement tells its category first; the search
+// category tells both changes every time; a repeat of any other does
+// nothing.
+TEST(Achievements, TrackingTellsTheCategoryAndTheAchievementInOrder) {
+    CharTest::CPlayerContent content;
+    CProgressMgr progress;
+    CAchievementMgr achievements(&progress);
+    struct CHeard final : IAchievementMgrNotify {
+        void OnTrackedAchievementChanged(uint32_t now, uint32_t old) override {
+            said.push_back("achievement " + std::to_string(now) + " " + std::to_string(old));
+        }
+        void OnTrackedCategoryChanged(int32_t now, int32_t old) override {
+            said.push_back("category " + std::to_string(now) + " " + std::to_string(old));
+        }
+        std::vector<std::string> said;
+    } heard;
+    achievements.RegisterNotify(&heard);
+    achievements.SetTrackedCategory(5);
+    achievements.SetTrackedCategory(5);
+    achievements.SetTrackedAchievement(20);
+    achievements.SetTrackedAchievement(20);
+    achievements.SetSearchText(u"wolf");
+    achievements.SetTrackedCategory(ACHIEVEMENT_CATEGORY_SEARCH);
+    EXPECT_EQ((std::vector<std::string>{"achievement 0 0", "category 5 0", "category 0 5", "achievement 20 0",
+                                        "achievement 0 20", "category -1 0", "achievement 0 0", "category -1 -1"}),
+              heard.said);
+    EXPECT_EQ(ACHIEVEMENT_CATEGORY_SEARCH, achievements.GetTrackedCategory());
+    EXPECT_EQ(0u, achievements.GetTrackedAchievement());
+    achievements.UnregisterNotify(&heard);
+}
+
+// The tracked achievement's category is the first category that lists it.
+TEST(Achievements, TheTrackedCategoryIsTheFirstThatListsTheAchievement) {
+    using namespace Content;
+    struct CCategories final : Content::IContext {
+        const IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+            if (type != 1 || *iterator >= list.size())
+                return nullptr;
+            return list[(*iterator)++];
+        }
+        std::vector<const IContentDef*> list;
+    } content;
+    ContentContextSet(&content);
+    CAchievementDef first{}, second{};
+    first.m_header.m_contentType = second.m_header.m_contentType = CAchievementDef::TYPE;
+    first.m_DataId = 20;
+    second.m_DataId = 21;
+    ContentRef onlyFirst[] = {{&first.m_header, 0}};
+    ContentRef both[] = {{&second.m_header, 0}, {&first.m_header, 0}};
+    CAchievementCategoryDef categories[3]{};
+    for (uint32_t i = 0; i < 3; ++i) {
+        categories[i].m_header.m_contentType = CAchievementCategoryDef::TYPE;
+        categories[i].m_DataId = 7 + i;
+        content.list.push_back(&categories[i].m_header);
+    }
+    categories[0].m_Achievement = {onlyFirst, 1};
+    categories[1].m_Achievement = {both, 2};
+    categories[2].m_Achievement = {both, 2};
+    CProgressMgr progress;
+    CAchievementMgr achievements(&progress);
+    achievements.SetTrackedAchievement(20);
+    EXPECT_EQ(7, achievements.GetTrackedCategory());
+    achievements.SetTrackedAchievement(21);
+    EXPECT_EQ(8, achievements.GetTrackedCategory());
+    achievements.SetTrackedAchievement(0);
+    EXPECT_EQ(0, achievements.GetTrackedCategory());
+    achievements.SetTrackedAchievement(99);
+    EXPECT_EQ(0, achievements.GetTrackedCategory());
+    ContentContextSet(nullptr);
+}
+
+// The n-th set bit of the report, counting from bit 0 of word 0, is the
+// collectible of the n-th quantity; a second report of a collection and a
+// deposit into one never reported are refused.
+TEST_F(PlayerMsgsTest, CollectionReportsPairBitsWithQuantitiesInOrder) {
+    CCollectionMgr* collections = player->GetCollectionMgr();
+    const CItem item(&content.items[0].m_header);
+    EXPECT_FALSE(collections->CanDeposit(&content.collection.m_header, 1, &item, 1));
+    Feed(0x33, U16({5}) + Bytes{2} + U32({0x3, 0x80000001}) + Bytes{4, 7, 0, 8, 6});
+    EXPECT_EQ(7u, collections->GetQuantity(5, 0));
+    EXPECT_EQ(0u, collections->GetQuantity(5, 1));
+    EXPECT_EQ(8u, collections->GetQuantity(5, 32));
+    EXPECT_EQ(6u, collections->GetQuantity(5, 63));
+    EXPECT_EQ(3u, collections->GetCurrentCollectionSize());
+    EXPECT_TRUE(collections->CanDeposit(&content.collection.m_header, 1, &item, 255));
+    Feed(0x33, U16({5}) + Bytes{1} + U32({0x2}) + Bytes{1, 9});
+    EXPECT_EQ(0u, collections->GetQuantity(5, 1));
+    EXPECT_EQ(7u, collections->GetQuantity(5, 0));
+}
+
+// The current collection is the first reported one without flag bit 0.
+TEST(Collections, TheCurrentCollectionIsTheFirstReportedWithoutFlagBit0) {
+    CCollectionMgr collections(nullptr);
+    Content::CCollectionDef hidden{}, shown{}, later{};
+    hidden.m_DataId = 8;
+    hidden.m_Flags = 1;
+    shown.m_DataId = 9;
+    shown.m_Flags = 2;
+    later.m_DataId = 10;
+    const uint32_t none = 0;
+    EXPECT_TRUE(collections.AddCollection(&hidden, &none, 1, nullptr, 0));
+    EXPECT_EQ(0u, collections.GetCurrentCollection());
+    EXPECT_TRUE(collections.AddCollection(&shown, &none, 1, nullptr, 0));
+    EXPECT_TRUE(collections.AddCollection(&later, &none, 1, nullptr, 0));
+    EXPECT_EQ(9u, collections.GetCurrentCollection());
+}
+
+// What the task observers hear: a removal with its three values, every
+// completion (the region only of what it held), tracking, events and the
+// reset, in order; the encountered set holds what joined.
+TEST(TaskRegions, ObserversHearRemovalsCompletionsTrackingAndTheReset) {
+    CharTest::CPlayerContent content;
+    TestSupport::CLogLines log;
+    struct CHeard final : ITaskMgrNotify, ITaskRegionNotify {
+        void OnSubRegionEvent(CTaskMgr*, CTaskRegion*, CTaskSubRegion* sub, uint32_t value) override {
+            Say("event " + std::to_string(sub->GetSubRegionDataId()) + " " + std::to_string(value));
+        }
+        void OnTaskRegionsReset(CTaskMgr*) override { Say("reset"); }
+        void OnSubRegionCompleted(CTaskMgr* mgr, uint32_t id) override {
+            Say("completed " + std::to_string(id) + " of " + std::to_string(mgr->GetCompletedCount()));
+        }
+        void OnTaskRegionDestroyed(CTaskRegion* region) override {
+            Say("region gone");
+            region->UnregisterNotify(this);
+        }
+        void OnSubRegionRemoved(CTaskRegion*, CTaskSubRegion* sub, uint32_t a, uint32_t b, uint32_t c) override {
+            Say("removed " + std::to_string(sub->GetSubRegionDataId()) + " " + std::to_string(a) + std::to_string(b) +
+                std::to_string(c));
+        }
+        void OnSubRegionTracked(CTaskRegion*, CTaskSubRegion* sub) override {
+            Say("tracked " + std::to_string(sub->GetSubRegionDataId()) + (sub->IsTracked() ? " on" : " off"));
+        }
+        void OnSubRegionUntracked(CTaskRegion*, CTaskSubRegion* sub) override {
+            Say("untracked " + std::to_string(sub->GetSubRegionDataId()) + (sub->IsTracked() ? " on" : " off"));
+        }
+        void Say(const std::string& what) { said.push_back(what); }
+        std::vector<std::string> said;
+    } heard;
+    CTaskMgr tasks;
+    tasks.RegisterNotify(&heard);
+    EXPECT_TRUE(tasks.CreateTaskRegion(50, 1));
+    CTaskRegion* region = tasks.GetActiveTaskRegion(50);
+    ASSERT_NE(nullptr, region);
+    region->RegisterNotify(&heard);
+    const uint32_t words[2] = {5, 6};
+    for (uint32_t id : {1u, 2u, 3u})
+        EXPECT_TRUE(tasks.AddSubRegion(50, 0, words, 2, u"s", u"l", id));
+    EXPECT_FALSE(tasks.AddSubRegion(50, 0, words, 2, u"s", u"l", 9));  // no definition
+    EXPECT_EQ(3u, region->GetSubRegionCount());
+    for (uint32_t id : {1u, 2u, 3u})
+        EXPECT_TRUE(tasks.IsSubRegionEncountered(id)) << id;
+    EXPECT_FALSE(tasks.IsSubRegionEncountered(4));
+    EXPECT_FALSE(tasks.IsSubRegionEncountered(900));
+
+    EXPECT_TRUE(tasks.CompleteSubRegion(50, 1, 7, 8, 9));
+    ASSERT_EQ(2u, region->GetSubRegionCount());
+    EXPECT_TRUE(tasks.CompleteSubRegion(50, 40, 0, 0, 0));  // never held
+    EXPECT_FALSE(tasks.IsSubRegionCompleted(2));
+
+    EXPECT_TRUE(tasks.TrackSubRegion(50, 2, true));
+    EXPECT_TRUE(region->GetSubRegion(1)->IsTracked());
+    EXPECT_TRUE(tasks.TrackSubRegion(50, 1, true));  // gone: nothing
+    EXPECT_TRUE(tasks.TrackSubRegion(50, 2, false));
+    EXPECT_FALSE(region->GetSubRegion(1)->IsTracked());
+    EXPECT_FALSE(tasks.TrackSubRegion(51, 2, true));
+    EXPECT_TRUE(tasks.NotifySubRegionEvent(50, 3, 4));
+    EXPECT_FALSE(tasks.NotifySubRegionEvent(50, 1, 4));
+
+    tasks.ResetTaskRegions();
+    EXPECT_EQ(0u, tasks.GetTaskRegionCount());
+    EXPECT_FALSE(tasks.IsSubRegionEncountered(3));
+    EXPECT_EQ((std::vector<std::string>{"removed 1 789", "completed 1 of 1", "completed 40 of 2", "tracked 2 on",
+                                        "untracked 2 off",
+                                        "event 3 4", "region gone", "reset"}),
+              heard.said);
+    tasks.UnregisterNotify(&heard);
+}
+
 TEST(Achievements, TheRotationEntryIsTheFirstOfTheMonthOrOfAnyMonth) {
     Content::CAchievementRotationSet sets[3]{};
     sets[0].m_Month = 3;

@@ -155,4 +155,122 @@ TEST(SkillAnimationData, ASkillWithoutItsAnimationIsLogged) {
     EXPECT_EQ(1u, log.Count("for skill 'Vlm.Common.Skill.Test'", LOG_ERROR));
 }
 
+// The ends of the cancelable part: the last event of types 3 to 5 and the
+// last of type 3, searched from the end; the first type-0 event is the
+// activation.
+TEST(SkillAnimationData, FinalEventsAndTheActivationComeFromTheirTypes) {
+    struct Case {
+        const char* name;
+        std::vector<CAnimation::Event> events;
+        uint32_t finalPhase, finalActivation, expected;
+        uint32_t phaseStep, activationStep;
+    };
+    constexpr uint32_t NONE = SKILL_ANIM_NONE;
+    // One step of 400 ms without a loop.
+    const Case cases[] = {
+        {"no phase event", {{2, 10}, {6, 20}}, NONE, NONE, 400, NONE, NONE},
+        {"an activation alone, first", {{3, 10}}, 0, 0, 400, 0, 0},
+        {"the last of types 4 and 5", {{4, 10}, {5, 20}, {2, 30}}, 1, NONE, 400, 0, NONE},
+        {"the later of two activations", {{3, 10}, {3, 20}}, 1, 1, 400, 0, 0},
+        {"a phase after the activation", {{3, 10}, {4, 20}}, 1, 0, 400, 0, 0},
+        // Not passed before the animation ends: no step.
+        {"an activation at the very end", {{3, 400}}, 0, 0, 400, NONE, NONE},
+        {"the first type-0 event, at the front", {{0, 150}, {0, 250}}, NONE, NONE, 150, NONE, NONE},
+        {"an activation 1 ms in", {{0, 1}}, NONE, NONE, 1, NONE, NONE},
+        {"an activation at the start", {{0, 0}}, NONE, NONE, 400, NONE, NONE},
+        {"an activation at the end", {{0, 400}}, NONE, NONE, 400, NONE, NONE},
+    };
+    for (const Case& c : cases) {
+        CAnimation animation({{0, 0, 400}}, c.events);
+        const CSkillAnimationData data = Bound(animation);
+        EXPECT_EQ(c.finalPhase, data.GetFinalPhaseEvent()) << c.name;
+        EXPECT_EQ(c.finalActivation, data.GetFinalActivationEvent()) << c.name;
+        EXPECT_EQ(c.expected, data.GetExpectedDuration()) << c.name;
+        EXPECT_EQ(c.phaseStep, data.GetFinalPhaseStep()) << c.name;
+        EXPECT_EQ(c.activationStep, data.GetFinalActivationStep()) << c.name;
+        EXPECT_FALSE(data.HasChargeStep()) << c.name;
+    }
+    // Only the counted events are read: one more activation lies just past
+    // the record's last event.
+    CAnimation twoEvents({{0, 0, 100}, {0, 0, 300}, {0, 0, 50}}, {{2, 10}, {0, 100}});
+    AbilityAnimationRecord oneEvent = twoEvents.record;
+    oneEvent.eventCount = 1;
+    CSkillAnimationData data;
+    ASSERT_TRUE(data.InitWithRecord(nullptr, 0, &oneEvent));
+    EXPECT_EQ(450u, data.GetExpectedDuration());
+    EXPECT_EQ(1u, data.GetStepFirstEvent(2));
+    // After a loop the activation counts only when it falls after the
+    // loop's last step begins.
+    CAnimation looped({{0, 0x10, 100}, {0, 0x20, 100}, {0, 0, 200}}, {{0, 50}});
+    EXPECT_EQ(400u - 200u, Bound(looped).GetExpectedDuration());
+    CAnimation afterLoop({{0, 0x10, 100}, {0, 0x20, 100}, {0, 0, 200}}, {{0, 250}});
+    EXPECT_EQ(250u - 200u, Bound(afterLoop).GetExpectedDuration());
+}
+
+// A host that holds one land and one underwater animation.
+class CAnimationHost final : public CharTest::CHost {
+public:
+    const AbilityAnimationRecord* FindAbilityAnimation(uint64_t token, uint64_t variantToken) override {
+        asked.push_back({token, variantToken});
+        for (const auto& entry : records)
+            if (entry.token == token && entry.variant == variantToken)
+                return entry.record;
+        return nullptr;
+    }
+    struct Entry {
+        uint64_t token, variant;
+        const AbilityAnimationRecord* record;
+    };
+    std::vector<Entry> records;
+    std::vector<std::pair<uint64_t, uint64_t>> asked;
+};
+
+TEST(SkillAnimationData, TheVariantPicksTheAnimationAndASecondInitStartsAfresh) {
+    CAnimationHost host;
+    CAnimation water({{1, 0x30, 100}, {0, 0, 50}}, {{3, 50}});
+    CAnimation land({{0, 0, 80}}, {});
+    host.records = {{0x20, 0x21, &water.record}, {0x10, 0x11, &land.record}};
+    static constexpr Content::TypeRecord ABILITY_RECORD = {0, u"SkillAbility", 0, 0, nullptr, 0, nullptr};
+    Content::CSkillAbility ability{};
+    ability.m_record = &ABILITY_RECORD;
+    ability.m_Animation = 0x10;
+    ability.m_AnimationVariant = 0x11;
+    ability.m_AnimationUnderwater = 0x20;
+    ability.m_AnimationUnderwaterVariant = 0x21;
+    ability.m_LoopStepCount[0] = 3;
+    ability.m_LoopStepCountUnderwater[0] = 7;
+    Content::CSkillDef skill{};
+    skill.m_header.m_name.full = u"Vlm.Common.Skill.Test";
+    skill.m_TypePart = &ability;
+
+    CSkillAnimationData data;
+    ASSERT_TRUE(data.Init(&skill, 1));
+    EXPECT_EQ(&water.record, data.GetAnimationRecord());
+    EXPECT_EQ(1u, data.GetVariant());
+    EXPECT_EQ(0x20u, data.GetAnimationToken());
+    EXPECT_EQ(0x21u, data.GetAnimationVariantToken());
+    SkillAnimationVariant variant{};
+    EXPECT_EQ(7, data.GetVariantData(&variant)->loopStepCount[0]);
+    EXPECT_TRUE(data.HasChargeStep());
+    EXPECT_EQ(0u, data.GetFinalPhaseEvent());
+    EXPECT_EQ(1u, data.GetFinalPhaseStep());
+    EXPECT_EQ(2u, data.GetStepCount());
+
+    // The land animation: nothing of the first binding is left over.
+    ASSERT_TRUE(data.Init(&skill, 0));
+    EXPECT_EQ(&land.record, data.GetAnimationRecord());
+    EXPECT_EQ(0u, data.GetVariant());
+    EXPECT_EQ(0x10u, data.GetAnimationToken());
+    EXPECT_EQ(3, data.GetVariantData(&variant)->loopStepCount[0]);
+    EXPECT_FALSE(data.HasChargeStep());
+    EXPECT_EQ(SKILL_ANIM_NONE, data.GetFinalPhaseEvent());
+    EXPECT_EQ(SKILL_ANIM_NONE, data.GetFinalPhaseStep());
+    EXPECT_EQ(SKILL_ANIM_NONE, data.GetFinalActivationStep());
+    EXPECT_EQ(0u, data.GetLoopDuration());
+    EXPECT_EQ(80u, data.GetExpectedDuration());
+    EXPECT_EQ(1u, data.GetStepCount());
+    EXPECT_EQ(0u, data.GetStepEndEvent(0));
+    EXPECT_EQ((std::vector<std::pair<uint64_t, uint64_t>>{{0x20, 0x21}, {0x10, 0x11}}), host.asked);
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 #include "Game/Content/ContentTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/Wait.h"
+#include "Core/Platform/Common/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +39,10 @@ Content::CPool* LoadBuffs() {
 
 class CHeard final : public ICombatantNotify {
 public:
-    void OnBuffActivated(ICombatant*, const BuffData* b) override { Say("active " + std::to_string(b->buffId)); }
+    void OnBuffActivated(ICombatant*, const BuffData* b) override {
+        activeSeen.push_back(b->isActive);
+        Say("active " + std::to_string(b->buffId));
+    }
     void OnBuffAdded(ICombatant*, const BuffData* b) override { Say("added " + std::to_string(b->buffId)); }
     void OnBuffRemoved(ICombatant*, const BuffData* b) override { Say("removed " + std::to_string(b->buffId)); }
     void OnEffectBegin(ICombatant*, uint32_t key) override { Say("begin " + std::to_string(key)); }
@@ -45,6 +50,7 @@ public:
     void OnCombatantDestroyed(ICombatant* c) override { c->UnregisterNotify(this); }
     void Say(const std::string& what) { events.push_back(what); }
     std::vector<std::string> events;
+    std::vector<uint32_t> activeSeen;  // isActive as each activation is told
 };
 
 class CombatBuffTest : public ::testing::Test {
@@ -163,6 +169,41 @@ TEST_F(CombatBuffTest, ASourcesLevelAndAttributesComeFromTheCharacterOrGadgetTha
     manager->RemoveBuff(nullptr, 41);
     manager->RemoveBuff(nullptr, 42);
     CombatClientSetGadgetCombatantFinder(nullptr);
+}
+
+// An effect that ended begins again with the next instance of its key.
+TEST_F(CombatBuffTest, AnEffectThatEndedBeginsAgain) {
+    CombatBuff::IContext context;
+    context.AddBuff(7, 0, 1, 10, 5, 2, 1);
+    context.RemoveBuff(7, 0, 10);
+    EXPECT_FALSE(Buffs().IsEffectActive(11));
+    context.AddBuff(7, 0, 2, 11, 5, 2, 1);
+    EXPECT_TRUE(Buffs().IsEffectActive(11));
+    context.RemoveBuff(7, 0, 11);
+    EXPECT_EQ((std::vector<std::string>{"added 10", "begin 11", "removed 10", "end 11", "added 11", "begin 11",
+                                        "removed 11", "end 11"}),
+              heard.events);
+}
+
+// Activation restarts the instance's clock; observers see it active.
+TEST_F(CombatBuffTest, ActivationRestartsTheClockAndObserversSeeItActive) {
+    TestSupport::CLogLines log;
+    auto* manager = static_cast<CBuffMgr*>(character->GetBuffMgr());
+    EXPECT_FALSE(manager->AddBuff(nullptr, Skill(4), 12, 0, 1, 0));  // no buff
+    ASSERT_TRUE(manager->AddBuff(nullptr, Skill(1), 10, 0, 1, 0));
+    EXPECT_FALSE(manager->AddBuff(nullptr, Skill(2), 10, 0, 1, 0));  // id present
+    uint32_t it = 0;
+    const BuffData* buff = manager->GetNextBuff(&it);
+    ASSERT_NE(nullptr, buff);
+    const uint32_t created = buff->startTime;
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return TimeGetMs() != created; }));
+    EXPECT_TRUE(manager->ActivateBuff(10));
+    EXPECT_NE(created, buff->startTime);
+    EXPECT_EQ(1u, buff->isActive);
+    EXPECT_EQ(std::vector<uint32_t>{1}, heard.activeSeen);
+    EXPECT_FALSE(manager->ActivateBuff(10));  // active already
+    EXPECT_FALSE(manager->ActivateBuff(11));  // absent
+    manager->RemoveBuff(nullptr, 10);
 }
 
 TEST(CombatBuffFormula, EachFormulaTypeReadsItsValues) {
