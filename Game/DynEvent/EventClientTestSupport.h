@@ -98,7 +98,7 @@ public:
     void AddNotify(EventClient::IEventBroadcastNotify* notify) override { listeners.push_back(notify); }
     void RemoveNotify(EventClient::IEventBroadcastNotify* notify) override { std::erase(listeners, notify); }
     void SetEventState(uint32_t, uint32_t) override {}
-    const wchar* GetDungeonText() override { return u"dungeon"; }
+    const wchar* GetDungeonText() override { return dungeonText.c_str(); }
 
     CEvent& Add(uint32_t key) {
         events.push_back(std::make_unique<CEvent>(key));
@@ -112,6 +112,7 @@ public:
 
     std::vector<std::unique_ptr<CEvent>> events;
     std::vector<EventClient::IEventBroadcastNotify*> listeners;
+    std::u16string dungeonText = u"dungeon";
 };
 
 }  // namespace EventTest

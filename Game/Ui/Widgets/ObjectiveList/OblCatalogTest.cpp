@@ -4,7 +4,9 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblTestSupport.h"
 
 #include "Core/Platform/Common/Time.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
+#include "Engine/Text/Text.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Char/CharPlayer.h"
@@ -543,6 +545,86 @@ TEST_F(OblCatalogTest, AnEventWithoutIconTakesItsFirstMarkerIconThatIsNoEscortLo
 }  // namespace
 
 namespace {
+
+std::u16string CodedText(FrameId text) {
+    TFArray<wchar> coded;
+    FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+}
+
+// The panel announces only events of its own, and its title follows the
+// module's text, an emptied one included.
+TEST_F(OblCatalogTest, TheDungeonPanelAnnouncesItsEventsAndRetitles) {
+    EventTest::CEvent& own = events.Add(5);
+    own.dungeon = true;
+    own.name = TextEncodeId(50010);
+    events.Add(6).name = TextEncodeId(50011);
+    events.dungeonText = TextEncodeId(50012);
+    const FrameId panel = FrameCreate(parent, 0x30, 1, OblDungeonProc, nullptr);
+    const FrameId title = FrameGetChild(panel, 0);
+    ASSERT_NE(0u, title);
+    EXPECT_EQ(TextEncodeId(50012), CodedText(FrameGetChild(title, 0)));
+
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventStarted(6); });
+    EXPECT_TRUE(announcements.empty());
+    EXPECT_EQ(0u, FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST + 1));
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventStarted(5); });
+    ASSERT_EQ(1u, announcements.size());
+    EXPECT_EQ(5u, announcements[0]);
+    EXPECT_EQ(OblTest::ANNOUNCED_GOLD, colours[0]);
+
+    for (const std::u16string text : {std::u16string(TextEncodeId(50013)), std::u16string()}) {
+        events.dungeonText = text;
+        events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnDungeonTextChanged(); });
+        EXPECT_EQ(title, FrameGetChild(panel, 0));
+        EXPECT_EQ(text, CodedText(FrameGetChild(title, 0)));
+    }
+    FrameDestroy(panel);
+}
+
+// Rows stand 25 in from the title, 4 apart, below it by 10; an objective the
+// module hides keeps its row hidden and out of the layout.
+TEST_F(OblCatalogTest, TheDungeonPanelLaysOutItsEventRows) {
+    OblTest::CObjectives objectives;
+    objectives.Add(40, 4).target = 3;
+    objectives.Add(41, 4).state = 1;
+    objectives.Add(42, 4).target = 2;
+    for (uint32_t key : {5u, 6u}) {
+        EventTest::CEvent& event = events.Add(key);
+        event.dungeon = true;
+        event.flag3 = true;
+        event.objectives = {40, 41, 42};
+    }
+    const FrameId panel = FrameCreate(parent, 0x30, 1, OblDungeonProc, nullptr);
+    FrameSetPlacement(panel, {0, 0}, {300, 400});
+    Run(0.05f);
+    const RectF self = FrameGetRect(panel);
+    const FrameId title = FrameGetChild(panel, 0);
+    const FrameId first = FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST);
+    const FrameId second = FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST + 1);
+    ASSERT_TRUE(title && first && second);
+    EXPECT_NEAR(34.0f, FrameGetRect(title).x0 - self.x0, 0.01f);
+    EXPECT_NEAR(self.y1, FrameGetRect(title).y1, 0.01f);
+    EXPECT_NEAR(59.0f, FrameGetRect(first).x0 - self.x0, 0.01f);
+    EXPECT_NEAR(FrameGetRect(title).y0 - 10.0f, FrameGetRect(first).y1, 0.01f);
+    EXPECT_NEAR(FrameGetRect(first).y0 - 4.0f, FrameGetRect(second).y1, 0.01f);
+
+    const FrameId shown = FrameGetChild(first, OBL_DUNGEON_OBJECTIVE_FIRST);
+    const FrameId hidden = FrameGetChild(first, OBL_DUNGEON_OBJECTIVE_FIRST + 1);
+    const FrameId last = FrameGetChild(first, OBL_DUNGEON_OBJECTIVE_FIRST + 2);
+    ASSERT_TRUE(shown && hidden && last);
+    EXPECT_TRUE(FrameIsShown(shown));
+    EXPECT_FALSE(FrameIsShown(hidden));
+    EXPECT_NEAR(FrameGetRect(shown).y0, FrameGetRect(last).y1, 0.01f) << "no gap for the hidden row";
+    const float name = FrameGetRect(FrameGetChild(first, 1)).y1 - FrameGetRect(FrameGetChild(first, 1)).y0;
+    const float rows = FrameGetRect(shown).y1 - FrameGetRect(last).y0;
+    EXPECT_NEAR(name + rows, FrameGetRect(first).y1 - FrameGetRect(first).y0, 0.01f);
+    const float titleHeight = FrameGetRect(title).y1 - FrameGetRect(title).y0;
+    const float rowHeight = FrameGetRect(first).y1 - FrameGetRect(first).y0;
+    EXPECT_NEAR(titleHeight + 10.0f + 2.0f * (rowHeight + 4.0f) + 15.0f,
+                FrameMeasureNativeSize(panel, {300.0f, 0.0f}).y, 0.01f);
+    FrameDestroy(panel);
+}
 
 TEST_F(OblCatalogTest, TheDungeonPanelTakesItsHintAnchorsOnceTheirHolderGivesThemUp) {
     AnchorPointClearAll();
