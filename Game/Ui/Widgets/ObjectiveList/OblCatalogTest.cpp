@@ -85,6 +85,9 @@ protected:
         static_cast<OblCatalogTest*>(user)->announcements.push_back(
             static_cast<const Ui::AnnouncementRequestRec*>(param)->bannerAnchor);
         static_cast<OblCatalogTest*>(user)->colours.push_back(OblTest::AnnouncedRgba(param));
+        const auto* record = static_cast<const Ui::AnnouncementRequestRec*>(param);
+        static_cast<OblCatalogTest*>(user)->placements.push_back(
+            {record->bannerFlags, record->bannerAnchor, record->queueAnchor, record->queueFlags});
     }
     FrameId CreateCatalog() {
         catalog = FrameCreate(parent, 0x10, 18, OblCatalogProc, nullptr);
@@ -106,6 +109,8 @@ protected:
     FrameId catalog = 0;
     std::vector<uint32_t> announcements;
     std::vector<std::array<uint8_t, 4>> colours;
+    // Banner flags and anchor, queue anchor and flags.
+    std::vector<std::array<uint32_t, 4>> placements;
 };
 
 TEST_F(OblCatalogTest, AnEmptyTrackerIsTwentyHighAndItsBackgroundAnimatesToNothing) {
@@ -368,6 +373,12 @@ TEST_F(OblCatalogTest, TheDungeonPanelListsTheDungeonsEventsAndHidesThoseNotShow
     hidden.dungeon = true;
     events.Add(7);       // no dungeon event
     shown.flag3 = true;  // a row shown with its objectives
+    EventTest::CEvent& inactive = events.Add(8);  // no row
+    inactive.dungeon = true;
+    inactive.active = false;
+    EventTest::CEvent& excluded = events.Add(9);  // flag bit 2: no row
+    excluded.dungeon = true;
+    excluded.flag2 = true;
     const FrameId panel = FrameCreate(parent, 0x30, 1, OblDungeonProc, nullptr);
     const FrameId first = FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST);
     const FrameId second = FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST + 1);
@@ -381,8 +392,7 @@ TEST_F(OblCatalogTest, TheDungeonPanelListsTheDungeonsEventsAndHidesThoseNotShow
     EXPECT_FALSE(FrameIsShown(second));
     EXPECT_EQ(0u, FrameGetChild(second, OBL_DUNGEON_OBJECTIVE_FIRST));
     // A change of the events rebuilds the rows.
-    events.events.pop_back();
-    events.events.pop_back();
+    events.events.resize(1);
     events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventStopped(6, 0); });
     EXPECT_FALSE(FrameIsValid(first));
     EXPECT_NE(0u, FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST));
@@ -570,7 +580,7 @@ TEST_F(OblCatalogTest, TheDungeonPanelAnnouncesItsEventsAndRetitles) {
     EXPECT_EQ(0u, FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST + 1));
     events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventStarted(5); });
     ASSERT_EQ(1u, announcements.size());
-    EXPECT_EQ(5u, announcements[0]);
+    EXPECT_EQ((std::array<uint32_t, 4>{0, 5, 55, 0}), placements[0]);
     EXPECT_EQ(OblTest::ANNOUNCED_GOLD, colours[0]);
 
     for (const std::u16string text : {std::u16string(TextEncodeId(50013)), std::u16string()}) {
@@ -580,6 +590,35 @@ TEST_F(OblCatalogTest, TheDungeonPanelAnnouncesItsEventsAndRetitles) {
         EXPECT_EQ(text, CodedText(FrameGetChild(title, 0)));
     }
     FrameDestroy(panel);
+}
+
+// Flag bit 6 shows the row and lets bit 4 ask for its objectives; without
+// it bit 3 does both.
+TEST_F(OblCatalogTest, ADungeonEventRowShowsItsObjectivesByTheEventsFlags) {
+    OblTest::CObjectives objectives;
+    objectives.Add(40, 4).target = 3;
+    const struct {
+        bool flag6, flag3, flag4, shown, rows;
+    } cases[] = {
+        {true, false, false, true, false}, {true, false, true, true, true},   {true, true, false, true, false},
+        {false, true, false, true, true},  {false, false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags 6/3/4: " << c.flag6 << c.flag3 << c.flag4);
+        events.events.clear();
+        EventTest::CEvent& event = events.Add(5);
+        event.dungeon = true;
+        event.objectives = {40};
+        event.flag6 = c.flag6;
+        event.flag3 = c.flag3;
+        event.flag4 = c.flag4;
+        const FrameId panel = FrameCreate(parent, 0x30, 1, OblDungeonProc, nullptr);
+        const FrameId row = FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST);
+        ASSERT_NE(0u, row);
+        EXPECT_EQ(c.shown, FrameIsShown(row));
+        EXPECT_EQ(c.rows, FrameGetChild(row, OBL_DUNGEON_OBJECTIVE_FIRST) != 0);
+        FrameDestroy(panel);
+    }
 }
 
 // Rows stand 25 in from the title, 4 apart, below it by 10; an objective the

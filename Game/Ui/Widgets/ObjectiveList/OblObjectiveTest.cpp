@@ -4,9 +4,12 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblTestSupport.h"
 
 #include "Game/AgentView/AuContext.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
+#include "Game/Content/ContentValue.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/DynEvent/EventClientTestSupport.h"
+#include "Game/Gadget/GadgetStub.h"
 #include "Game/Objective/ObjectiveAgents.h"
 #include "Game/Objective/ObjectiveKinds.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
@@ -272,6 +275,61 @@ TEST_F(OblObjectiveTest, KillIntimidateEscortAndDefendCountsRunUpOrDownByTheirFl
         EXPECT_EQ(expected, Numbers(row, 0)) << type;
         FrameDestroy(row);
     }
+}
+
+// The icon kind of a row's bar; ~0 without a bar.
+uint32_t BarIcon(FrameId row, int32_t code) {
+    ProgressBarParams params = {};
+    float ratio = 0.0f;
+    return OblProgressBarGetParams(FrameGetChild(row, code), &params, &ratio) ? params.iconKind : ~0u;
+}
+
+class CPropBoss final : public GadgetTest::CGadgetStub, public GadgetClient::IGadgetPropBoss {
+public:
+    GadgetClient::IGadgetPropBoss* AsPropBoss() override { return this; }
+    GadgetClient::IGadgetAttackTarget* GetNextAttackTarget(uint32_t&) override { return nullptr; }
+    const GadgetClient::PropBossSubstate* GetCurrentSubstate() const override { return nullptr; }
+};
+
+// A single defended gadget's bar: 3 with value bit 1, else 5 counting down,
+// else 8 for a prop boss and 7 for any other gadget.
+TEST_F(OblObjectiveTest, ADefendedGadgetsIconTellsItsKind) {
+    CPropBoss boss;
+    GadgetTest::CGadgetStub plain;
+    GadgetTest::CContextStub gadgets;
+    GadgetClientContextSet(&gadgets);
+    const struct {
+        uint32_t type, value;
+        GadgetClient::IGadget* gadget;
+        uint32_t icon;
+    } cases[] = {{8, 2, &boss, 3}, {6, 0, &boss, 5}, {8, 0, &boss, 8}, {9, 0, &plain, 7}, {8, 0, nullptr, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon);
+        gadgets.Set(31, c.gadget);
+        ObjectiveClient::CObjectiveDefendGadgets defend(7, c.type, c.value, u"", u"");
+        defend.Update(0, 1);
+        defend.SetTracked(31, 0.5f);
+        const FrameId row = ObjectiveRowCreate(parent, 9, &defend, 2);
+        EXPECT_EQ(c.icon, BarIcon(row, 0));
+        FrameDestroy(row);
+    }
+    GadgetClientContextSet(nullptr);
+}
+
+// A hold row counts the held points and names the fought-over objective.
+TEST_F(OblObjectiveTest, AHoldRowNamesItsObjective) {
+    Content::CTvtObjectiveDef def = {};
+    def.m_header.m_contentType = Content::CTvtObjectiveDef::TYPE;
+    def.m_TextName = 4321;
+    ObjectiveClient::CObjectiveTvtHold hold(1, &def.m_header, 2, 5);
+    const FrameId row = ObjectiveRowCreate(parent, 9, &hold, 2);
+    EXPECT_EQ((std::pair<uint32_t, uint32_t>(2, 5)), Numbers(row, 0));
+    TFArray<wchar> coded;
+    FrameSendMsg(FrameGetChild(FrameGetChild(row, 0), 0), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    ASSERT_NE(0u, coded.Count());
+    const std::u16string shown(coded.Ptr()), name(ContentTextToString(4321));
+    EXPECT_NE(std::u16string::npos, shown.find(name)) << "the objective's name is the label";
+    FrameDestroy(row);
 }
 
 TEST_F(OblObjectiveTest, ASingleTargetShowsItsHealthUntilItIsDone) {
