@@ -6,7 +6,9 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
+#include "Game/Char/CharConst.h"
 #include "Game/Conversation/ConversationTestSupport.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -159,6 +161,30 @@ TEST_F(ConversationTest, TheFirstEntryShowsItsHoverWhileTheHintFlagIsSet) {
     FrameBroadcastMsg(0x1000002D, cleared, nullptr);
     ASSERT_TRUE(ConvResponseGetState(FrameGetChild(list, ConvResponseChildCode(3)), &state));
     EXPECT_FALSE(state.hovered);
+}
+
+// A response that expresses a personality names it beside its text.
+TEST_F(ConversationTest, AnEntryNamesThePersonalityItsResponseExpresses) {
+    const FrameId list = FrameCreate(parent, 0x30, 4, ConvResponseListProc, nullptr);
+    const std::u16string said = TextEncodeId(50100);
+    for (const uint32_t personality : {3u, 9u, uint32_t(CONV_PERSONALITY_NONE)}) {
+        SCOPED_TRACE(personality);
+        ConvResponseInfo info = Info(static_cast<int32_t>(personality));
+        info.text = said.c_str();
+        info.personality = personality;
+        FrameSendMsg(list, CONV_LIST_MSG_ADD, &info, nullptr);
+        const std::u16string expected =
+            personality == CONV_PERSONALITY_NONE
+                ? said
+                : std::u16string(TextEncodeIdArgs(49341, {TextParamString(13, said.c_str()),
+                                                          TextParamString(14, ConstCharGetPersonalityName(personality))}));
+        TFArray<wchar> coded;
+        FrameSendMsg(FrameGetChild(FrameGetChild(list, ConvResponseChildCode(static_cast<int32_t>(personality))), 2),
+                     CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        ASSERT_NE(0u, coded.Count());
+        EXPECT_EQ(expected, std::u16string(coded.Ptr()));
+    }
+    FrameDestroy(list);
 }
 
 TEST_F(ConversationTest, EntriesStayInvisibleUntilTheListIsMoreThanHalfIn) {
