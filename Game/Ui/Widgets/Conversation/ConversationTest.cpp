@@ -228,6 +228,29 @@ TEST_F(ConversationTest, AClickChoosesTheResponseAndLocksTheOthers) {
     EXPECT_TRUE(FrameIsEnabled(FrameGetChild(list, ConvResponseChildCode(-5))));
 }
 
+// Only a requirement about a personality that the player falls short of
+// locks an entry.
+TEST_F(ConversationTest, AnEntryIsLockedOnlyShortOfAPersonalityRequirement) {
+    const FrameId list = FrameCreate(parent, 0x30, 4, ConvResponseListProc, nullptr);
+    const struct {
+        uint32_t personality, current, required;
+        bool locked;
+    } cases[] = {{3, 1, 5, true}, {uint32_t(CONV_REQUIREMENT_NONE), 1, 5, false}, {3, 5, 5, false}};
+    int32_t id = 1;
+    for (const auto& c : cases) {
+        ConvResponseInfo info = Info(id);
+        info.requirementPersonality = c.personality;
+        info.currentAmount = c.current;
+        info.requiredAmount = c.required;
+        FrameSendMsg(list, CONV_LIST_MSG_ADD, &info, nullptr);
+        ConvResponseState state = {};
+        ASSERT_TRUE(ConvResponseGetState(FrameGetChild(list, ConvResponseChildCode(id)), &state));
+        EXPECT_EQ(c.locked, state.locked) << id;
+        ++id;
+    }
+    FrameDestroy(list);
+}
+
 TEST_F(ConversationTest, AChoiceInAVotingGroupCountsItsOwnVote) {
     const FrameId list = FrameCreate(parent, 0x30, 4, ConvResponseListProc, nullptr);
     ConvResponseInfo info = Info(4);
@@ -378,6 +401,32 @@ TEST_F(ConversationTest, ASelectionWithTimeLeftFadesTheTimerOutForGood) {
     EXPECT_EQ(0u, Child(CONVERSATION_CHILD_TIMER));
     Run(3.0f);
     EXPECT_EQ(0u, Child(CONVERSATION_CHILD_TIMER));  // and does not come back
+    FrameDestroy(window);
+}
+
+// Only more than a second left stops the timer at a selection; a window
+// without a conversation ignores the close key.
+TEST_F(ConversationTest, ASelectionStopsTheTimerOnlyWithMoreThanASecondLeft) {
+    for (const auto& [left, goes] : {std::pair{1000u, false}, std::pair{1001u, true}}) {
+        SCOPED_TRACE(left);
+        ConvTest::CConversation conversation;
+        conversation.AddResponse(1);
+        conversation.duration = 20000;
+        conversation.remaining = 19750;
+        CreateWindow(conversation);
+        conversation.StateChanged();
+        Run(1.5f);
+        ASSERT_NE(0u, Child(CONVERSATION_CHILD_TIMER));
+        conversation.remaining = left;
+        for (ConversationClient::IConversationNotify* listener : conversation.Listeners())
+            listener->OnSelection(&conversation, 1);
+        Run(3.0f);
+        EXPECT_EQ(goes, Child(CONVERSATION_CHILD_TIMER) == 0);
+        FrameDestroy(window);
+    }
+    window = FrameCreate(parent, 0x10, 9, ConversationFrameProc, nullptr);
+    Key(window, FRAME_MSG_KEY_DOWN, 9);
+    EXPECT_TRUE(module.ended.empty());
     FrameDestroy(window);
 }
 

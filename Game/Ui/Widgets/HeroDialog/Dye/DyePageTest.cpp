@@ -151,6 +151,17 @@ TEST_F(DyePageTest, TheBrushSwatchIsItsArtInTheBrushsColour) {
     m_dyes.brush = nullptr;
 }
 
+// The header is the favourites panel over a row as tall as the brush
+// preview (the grouping button less 10 is never taller), 5 between them.
+TEST_F(DyePageTest, TheHeaderStacksTheFavouritesOverTheBrushRow) {
+    m_frame = FrameCreate(parent, 0x30, 40, PageProc, nullptr);
+    const FrameId header = FrameGetChild(m_frame, DYE_PAGE_CHILD_HEADER);
+    auto height = [&](int32_t child) { return FrameMeasureNativeSize(FrameGetChild(header, child), {300.0f, 0.0f}).y; };
+    const float row = std::max(height(DYE_HEADER_CHILD_GROUPING) - 10.0f, height(DYE_HEADER_CHILD_BRUSH));
+    EXPECT_NEAR(row + 5.0f + height(DYE_HEADER_CHILD_FAVORITES), FrameMeasureNativeSize(header, {300.0f, 0.0f}).y,
+                0.01f);
+}
+
 TEST(DyeGroupingTest, KindsHaveTheirTextsAndIcons) {
     uint32_t text = 0, icon = 0;
     const uint32_t expected[3][2] = {{48679, 111553}, {47273, 111557}, {49190, 111555}};
