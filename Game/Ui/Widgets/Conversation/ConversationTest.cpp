@@ -56,6 +56,20 @@ protected:
         return window;
     }
     FrameId Child(int32_t code) const { return FrameGetChild(window, code); }
+    // A window on a timed conversation with one response, its timer shown.
+    bool OpenTimed(ConvTest::CConversation& conversation, uint32_t durationMs = 20000) {
+        conversation.AddResponse(1);
+        conversation.duration = durationMs;
+        conversation.remaining = durationMs - 250;
+        CreateWindow(conversation);
+        conversation.StateChanged();
+        Run(1.5f);
+        return Child(CONVERSATION_CHILD_TIMER) != 0;
+    }
+    static void Select(ConvTest::CConversation& conversation) {
+        for (ConversationClient::IConversationNotify* listener : conversation.Listeners())
+            listener->OnSelection(&conversation, 1);
+    }
     FrameId Entry(int32_t responseId) const {
         return FrameGetChild(Child(CONVERSATION_CHILD_LIST), ConvResponseChildCode(responseId));
     }
@@ -362,13 +376,7 @@ TEST_F(ConversationTest, AVotingGroupCannotCloseTheConversation) {
 
 TEST_F(ConversationTest, AnEndedConversationGoesOnlyOnceEverythingHasFadedOut) {
     ConvTest::CConversation conversation;
-    conversation.AddResponse(1);
-    conversation.duration = 10000;
-    conversation.remaining = 9750;
-    CreateWindow(conversation);
-    conversation.StateChanged();
-    Run(1.5f);
-    ASSERT_NE(0u, Child(CONVERSATION_CHILD_TIMER));
+    ASSERT_TRUE(OpenTimed(conversation, 10000));
     EXPECT_LT(conversation.remaining, 9750u);  // the window counts the time down
 
     conversation.Ended();
@@ -386,15 +394,8 @@ TEST_F(ConversationTest, AnEndedConversationGoesOnlyOnceEverythingHasFadedOut) {
 
 TEST_F(ConversationTest, ASelectionWithTimeLeftFadesTheTimerOutForGood) {
     ConvTest::CConversation conversation;
-    conversation.AddResponse(1);
-    conversation.duration = 20000;
-    conversation.remaining = 19750;
-    CreateWindow(conversation);
-    conversation.StateChanged();
-    Run(1.5f);
-    ASSERT_NE(0u, Child(CONVERSATION_CHILD_TIMER));
-    for (ConversationClient::IConversationNotify* listener : conversation.Listeners())
-        listener->OnSelection(&conversation, 1);
+    ASSERT_TRUE(OpenTimed(conversation));
+    Select(conversation);
     Run(0.9f);
     EXPECT_NE(0u, Child(CONVERSATION_CHILD_TIMER));  // the fade waits 1 s
     Run(3.0f);
@@ -410,16 +411,9 @@ TEST_F(ConversationTest, ASelectionStopsTheTimerOnlyWithMoreThanASecondLeft) {
     for (const auto& [left, goes] : {std::pair{1000u, false}, std::pair{1001u, true}}) {
         SCOPED_TRACE(left);
         ConvTest::CConversation conversation;
-        conversation.AddResponse(1);
-        conversation.duration = 20000;
-        conversation.remaining = 19750;
-        CreateWindow(conversation);
-        conversation.StateChanged();
-        Run(1.5f);
-        ASSERT_NE(0u, Child(CONVERSATION_CHILD_TIMER));
+        ASSERT_TRUE(OpenTimed(conversation));
         conversation.remaining = left;
-        for (ConversationClient::IConversationNotify* listener : conversation.Listeners())
-            listener->OnSelection(&conversation, 1);
+        Select(conversation);
         Run(3.0f);
         EXPECT_EQ(goes, Child(CONVERSATION_CHILD_TIMER) == 0);
         FrameDestroy(window);
