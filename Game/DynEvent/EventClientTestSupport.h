@@ -49,7 +49,7 @@ public:
     bool IsActive() const override { return active; }
     bool IsIndependent() const override { return independent; }
     bool IsDungeonEvent() const override { return dungeon; }
-    bool IsFlagBit2Set() const override { return false; }
+    bool IsFlagBit2Set() const override { return flag2; }
     bool IsFlagBit3Set() const override { return flag3; }
     bool IsFlagBit4Set() const override { return flag4; }
     bool IsFlagBit5Set() const override { return false; }
@@ -70,7 +70,7 @@ public:
     uint32_t GetEventKey() const override { return key; }
 
     uint32_t key;
-    bool active = true, independent = true, dungeon = false, tracked = false, flag3 = false, flag4 = false,
+    bool active = true, independent = true, dungeon = false, tracked = false, flag2 = false, flag3 = false, flag4 = false,
          flag6 = false;
     std::u16string name = u"event", text2, text3;
     std::vector<uint32_t> objectives;
@@ -98,7 +98,7 @@ public:
     void AddNotify(EventClient::IEventBroadcastNotify* notify) override { listeners.push_back(notify); }
     void RemoveNotify(EventClient::IEventBroadcastNotify* notify) override { std::erase(listeners, notify); }
     void SetEventState(uint32_t, uint32_t) override {}
-    const wchar* GetDungeonText() override { return u"dungeon"; }
+    const wchar* GetDungeonText() override { return dungeonText.c_str(); }
 
     CEvent& Add(uint32_t key) {
         events.push_back(std::make_unique<CEvent>(key));
@@ -112,6 +112,7 @@ public:
 
     std::vector<std::unique_ptr<CEvent>> events;
     std::vector<EventClient::IEventBroadcastNotify*> listeners;
+    std::u16string dungeonText = u"dungeon";
 };
 
 }  // namespace EventTest

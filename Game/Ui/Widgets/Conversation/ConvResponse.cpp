@@ -10,6 +10,7 @@
 #include "Game/AgentView/AuContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharConst.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharInventory.h"
 #include "Game/Pref/Pref.h"
@@ -480,8 +481,10 @@ private:
         if (const FrameId text = Child(ENTRY_CHILD_TEXT)) {
             const wchar* coded = UiServerTextCoded(info.text);
             if (info.personality != CONV_PERSONALITY_NONE && coded)
-                CtlTextSetText(text,
-                               TextEncodeIdArgs(TEXT_PERSONALITY_FORMAT, {TextParamString(TEXT_PARAM_STRING, coded)}));
+                CtlTextSetText(text, TextEncodeIdArgs(TEXT_PERSONALITY_FORMAT,
+                                                      {TextParamString(TEXT_PARAM_STRING, coded),
+                                                       TextParamString(TEXT_PARAM_STRING2,
+                                                                       ConstCharGetPersonalityName(info.personality))}));
             else
                 UiSetServerText(text, info.text);
         }

@@ -6,7 +6,9 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
+#include "Game/Char/CharConst.h"
 #include "Game/Conversation/ConversationTestSupport.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -54,6 +56,20 @@ protected:
         return window;
     }
     FrameId Child(int32_t code) const { return FrameGetChild(window, code); }
+    // A window on a timed conversation with one response, its timer shown.
+    bool OpenTimed(ConvTest::CConversation& conversation, uint32_t durationMs = 20000) {
+        conversation.AddResponse(1);
+        conversation.duration = durationMs;
+        conversation.remaining = durationMs - 250;
+        CreateWindow(conversation);
+        conversation.StateChanged();
+        Run(1.5f);
+        return Child(CONVERSATION_CHILD_TIMER) != 0;
+    }
+    static void Select(ConvTest::CConversation& conversation) {
+        for (ConversationClient::IConversationNotify* listener : conversation.Listeners())
+            listener->OnSelection(&conversation, 1);
+    }
     FrameId Entry(int32_t responseId) const {
         return FrameGetChild(Child(CONVERSATION_CHILD_LIST), ConvResponseChildCode(responseId));
     }
@@ -161,6 +177,30 @@ TEST_F(ConversationTest, TheFirstEntryShowsItsHoverWhileTheHintFlagIsSet) {
     EXPECT_FALSE(state.hovered);
 }
 
+// A response that expresses a personality names it beside its text.
+TEST_F(ConversationTest, AnEntryNamesThePersonalityItsResponseExpresses) {
+    const FrameId list = FrameCreate(parent, 0x30, 4, ConvResponseListProc, nullptr);
+    const std::u16string said = TextEncodeId(50100);
+    for (const uint32_t personality : {3u, 9u, uint32_t(CONV_PERSONALITY_NONE)}) {
+        SCOPED_TRACE(personality);
+        ConvResponseInfo info = Info(static_cast<int32_t>(personality));
+        info.text = said.c_str();
+        info.personality = personality;
+        FrameSendMsg(list, CONV_LIST_MSG_ADD, &info, nullptr);
+        const std::u16string expected =
+            personality == CONV_PERSONALITY_NONE
+                ? said
+                : std::u16string(TextEncodeIdArgs(49341, {TextParamString(13, said.c_str()),
+                                                          TextParamString(14, ConstCharGetPersonalityName(personality))}));
+        TFArray<wchar> coded;
+        FrameSendMsg(FrameGetChild(FrameGetChild(list, ConvResponseChildCode(static_cast<int32_t>(personality))), 2),
+                     CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        ASSERT_NE(0u, coded.Count());
+        EXPECT_EQ(expected, std::u16string(coded.Ptr()));
+    }
+    FrameDestroy(list);
+}
+
 TEST_F(ConversationTest, EntriesStayInvisibleUntilTheListIsMoreThanHalfIn) {
     const FrameId list = FrameCreate(parent, 0x30, 4, ConvResponseListProc, nullptr);
     const ConvResponseInfo info = Info(1);
@@ -200,6 +240,29 @@ TEST_F(ConversationTest, AClickChoosesTheResponseAndLocksTheOthers) {
     EXPECT_EQ(1u, au.Count(25));
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(list, ConvResponseChildCode(1))));
     EXPECT_TRUE(FrameIsEnabled(FrameGetChild(list, ConvResponseChildCode(-5))));
+}
+
+// Only a requirement about a personality that the player falls short of
+// locks an entry.
+TEST_F(ConversationTest, AnEntryIsLockedOnlyShortOfAPersonalityRequirement) {
+    const FrameId list = FrameCreate(parent, 0x30, 4, ConvResponseListProc, nullptr);
+    const struct {
+        uint32_t personality, current, required;
+        bool locked;
+    } cases[] = {{3, 1, 5, true}, {uint32_t(CONV_REQUIREMENT_NONE), 1, 5, false}, {3, 5, 5, false}};
+    int32_t id = 1;
+    for (const auto& c : cases) {
+        ConvResponseInfo info = Info(id);
+        info.requirementPersonality = c.personality;
+        info.currentAmount = c.current;
+        info.requiredAmount = c.required;
+        FrameSendMsg(list, CONV_LIST_MSG_ADD, &info, nullptr);
+        ConvResponseState state = {};
+        ASSERT_TRUE(ConvResponseGetState(FrameGetChild(list, ConvResponseChildCode(id)), &state));
+        EXPECT_EQ(c.locked, state.locked) << id;
+        ++id;
+    }
+    FrameDestroy(list);
 }
 
 TEST_F(ConversationTest, AChoiceInAVotingGroupCountsItsOwnVote) {
@@ -313,13 +376,7 @@ TEST_F(ConversationTest, AVotingGroupCannotCloseTheConversation) {
 
 TEST_F(ConversationTest, AnEndedConversationGoesOnlyOnceEverythingHasFadedOut) {
     ConvTest::CConversation conversation;
-    conversation.AddResponse(1);
-    conversation.duration = 10000;
-    conversation.remaining = 9750;
-    CreateWindow(conversation);
-    conversation.StateChanged();
-    Run(1.5f);
-    ASSERT_NE(0u, Child(CONVERSATION_CHILD_TIMER));
+    ASSERT_TRUE(OpenTimed(conversation, 10000));
     EXPECT_LT(conversation.remaining, 9750u);  // the window counts the time down
 
     conversation.Ended();
@@ -337,21 +394,33 @@ TEST_F(ConversationTest, AnEndedConversationGoesOnlyOnceEverythingHasFadedOut) {
 
 TEST_F(ConversationTest, ASelectionWithTimeLeftFadesTheTimerOutForGood) {
     ConvTest::CConversation conversation;
-    conversation.AddResponse(1);
-    conversation.duration = 20000;
-    conversation.remaining = 19750;
-    CreateWindow(conversation);
-    conversation.StateChanged();
-    Run(1.5f);
-    ASSERT_NE(0u, Child(CONVERSATION_CHILD_TIMER));
-    for (ConversationClient::IConversationNotify* listener : conversation.Listeners())
-        listener->OnSelection(&conversation, 1);
+    ASSERT_TRUE(OpenTimed(conversation));
+    Select(conversation);
     Run(0.9f);
     EXPECT_NE(0u, Child(CONVERSATION_CHILD_TIMER));  // the fade waits 1 s
     Run(3.0f);
     EXPECT_EQ(0u, Child(CONVERSATION_CHILD_TIMER));
     Run(3.0f);
     EXPECT_EQ(0u, Child(CONVERSATION_CHILD_TIMER));  // and does not come back
+    FrameDestroy(window);
+}
+
+// Only more than a second left stops the timer at a selection; a window
+// without a conversation ignores the close key.
+TEST_F(ConversationTest, ASelectionStopsTheTimerOnlyWithMoreThanASecondLeft) {
+    for (const auto& [left, goes] : {std::pair{1000u, false}, std::pair{1001u, true}}) {
+        SCOPED_TRACE(left);
+        ConvTest::CConversation conversation;
+        ASSERT_TRUE(OpenTimed(conversation));
+        conversation.remaining = left;
+        Select(conversation);
+        Run(3.0f);
+        EXPECT_EQ(goes, Child(CONVERSATION_CHILD_TIMER) == 0);
+        FrameDestroy(window);
+    }
+    window = FrameCreate(parent, 0x10, 9, ConversationFrameProc, nullptr);
+    Key(window, FRAME_MSG_KEY_DOWN, 9);
+    EXPECT_TRUE(module.ended.empty());
     FrameDestroy(window);
 }
 

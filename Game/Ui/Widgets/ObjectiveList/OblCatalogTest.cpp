@@ -4,7 +4,9 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblTestSupport.h"
 
 #include "Core/Platform/Common/Time.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
+#include "Engine/Text/Text.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Char/CharPlayer.h"
@@ -83,6 +85,9 @@ protected:
         static_cast<OblCatalogTest*>(user)->announcements.push_back(
             static_cast<const Ui::AnnouncementRequestRec*>(param)->bannerAnchor);
         static_cast<OblCatalogTest*>(user)->colours.push_back(OblTest::AnnouncedRgba(param));
+        const auto* record = static_cast<const Ui::AnnouncementRequestRec*>(param);
+        static_cast<OblCatalogTest*>(user)->placements.push_back(
+            {record->bannerFlags, record->bannerAnchor, record->queueAnchor, record->queueFlags});
     }
     FrameId CreateCatalog() {
         catalog = FrameCreate(parent, 0x10, 18, OblCatalogProc, nullptr);
@@ -104,6 +109,8 @@ protected:
     FrameId catalog = 0;
     std::vector<uint32_t> announcements;
     std::vector<std::array<uint8_t, 4>> colours;
+    // Banner flags and anchor, queue anchor and flags.
+    std::vector<std::array<uint32_t, 4>> placements;
 };
 
 TEST_F(OblCatalogTest, AnEmptyTrackerIsTwentyHighAndItsBackgroundAnimatesToNothing) {
@@ -366,6 +373,12 @@ TEST_F(OblCatalogTest, TheDungeonPanelListsTheDungeonsEventsAndHidesThoseNotShow
     hidden.dungeon = true;
     events.Add(7);       // no dungeon event
     shown.flag3 = true;  // a row shown with its objectives
+    EventTest::CEvent& inactive = events.Add(8);  // no row
+    inactive.dungeon = true;
+    inactive.active = false;
+    EventTest::CEvent& excluded = events.Add(9);  // flag bit 2: no row
+    excluded.dungeon = true;
+    excluded.flag2 = true;
     const FrameId panel = FrameCreate(parent, 0x30, 1, OblDungeonProc, nullptr);
     const FrameId first = FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST);
     const FrameId second = FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST + 1);
@@ -379,8 +392,7 @@ TEST_F(OblCatalogTest, TheDungeonPanelListsTheDungeonsEventsAndHidesThoseNotShow
     EXPECT_FALSE(FrameIsShown(second));
     EXPECT_EQ(0u, FrameGetChild(second, OBL_DUNGEON_OBJECTIVE_FIRST));
     // A change of the events rebuilds the rows.
-    events.events.pop_back();
-    events.events.pop_back();
+    events.events.resize(1);
     events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventStopped(6, 0); });
     EXPECT_FALSE(FrameIsValid(first));
     EXPECT_NE(0u, FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST));
@@ -543,6 +555,115 @@ TEST_F(OblCatalogTest, AnEventWithoutIconTakesItsFirstMarkerIconThatIsNoEscortLo
 }  // namespace
 
 namespace {
+
+std::u16string CodedText(FrameId text) {
+    TFArray<wchar> coded;
+    FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+}
+
+// The panel announces only events of its own, and its title follows the
+// module's text, an emptied one included.
+TEST_F(OblCatalogTest, TheDungeonPanelAnnouncesItsEventsAndRetitles) {
+    EventTest::CEvent& own = events.Add(5);
+    own.dungeon = true;
+    own.name = TextEncodeId(50010);
+    events.Add(6).name = TextEncodeId(50011);
+    events.dungeonText = TextEncodeId(50012);
+    const FrameId panel = FrameCreate(parent, 0x30, 1, OblDungeonProc, nullptr);
+    const FrameId title = FrameGetChild(panel, 0);
+    ASSERT_NE(0u, title);
+    EXPECT_EQ(TextEncodeId(50012), CodedText(FrameGetChild(title, 0)));
+
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventStarted(6); });
+    EXPECT_TRUE(announcements.empty());
+    EXPECT_EQ(0u, FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST + 1));
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventStarted(5); });
+    ASSERT_EQ(1u, announcements.size());
+    EXPECT_EQ((std::array<uint32_t, 4>{0, 5, 55, 0}), placements[0]);
+    EXPECT_EQ(OblTest::ANNOUNCED_GOLD, colours[0]);
+
+    for (const std::u16string text : {std::u16string(TextEncodeId(50013)), std::u16string()}) {
+        events.dungeonText = text;
+        events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnDungeonTextChanged(); });
+        EXPECT_EQ(title, FrameGetChild(panel, 0));
+        EXPECT_EQ(text, CodedText(FrameGetChild(title, 0)));
+    }
+    FrameDestroy(panel);
+}
+
+// Flag bit 6 shows the row and lets bit 4 ask for its objectives; without
+// it bit 3 does both.
+TEST_F(OblCatalogTest, ADungeonEventRowShowsItsObjectivesByTheEventsFlags) {
+    OblTest::CObjectives objectives;
+    objectives.Add(40, 4).target = 3;
+    const struct {
+        bool flag6, flag3, flag4, shown, rows;
+    } cases[] = {
+        {true, false, false, true, false}, {true, false, true, true, true},   {true, true, false, true, false},
+        {false, true, false, true, true},  {false, false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags 6/3/4: " << c.flag6 << c.flag3 << c.flag4);
+        events.events.clear();
+        EventTest::CEvent& event = events.Add(5);
+        event.dungeon = true;
+        event.objectives = {40};
+        event.flag6 = c.flag6;
+        event.flag3 = c.flag3;
+        event.flag4 = c.flag4;
+        const FrameId panel = FrameCreate(parent, 0x30, 1, OblDungeonProc, nullptr);
+        const FrameId row = FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST);
+        ASSERT_NE(0u, row);
+        EXPECT_EQ(c.shown, FrameIsShown(row));
+        EXPECT_EQ(c.rows, FrameGetChild(row, OBL_DUNGEON_OBJECTIVE_FIRST) != 0);
+        FrameDestroy(panel);
+    }
+}
+
+// Rows stand 25 in from the title, 4 apart, below it by 10; an objective the
+// module hides keeps its row hidden and out of the layout.
+TEST_F(OblCatalogTest, TheDungeonPanelLaysOutItsEventRows) {
+    OblTest::CObjectives objectives;
+    objectives.Add(40, 4).target = 3;
+    objectives.Add(41, 4).state = 1;
+    objectives.Add(42, 4).target = 2;
+    for (uint32_t key : {5u, 6u}) {
+        EventTest::CEvent& event = events.Add(key);
+        event.dungeon = true;
+        event.flag3 = true;
+        event.objectives = {40, 41, 42};
+    }
+    const FrameId panel = FrameCreate(parent, 0x30, 1, OblDungeonProc, nullptr);
+    FrameSetPlacement(panel, {0, 0}, {300, 400});
+    Run(0.05f);
+    const RectF self = FrameGetRect(panel);
+    const FrameId title = FrameGetChild(panel, 0);
+    const FrameId first = FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST);
+    const FrameId second = FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST + 1);
+    ASSERT_TRUE(title && first && second);
+    EXPECT_NEAR(34.0f, FrameGetRect(title).x0 - self.x0, 0.01f);
+    EXPECT_NEAR(self.y1, FrameGetRect(title).y1, 0.01f);
+    EXPECT_NEAR(59.0f, FrameGetRect(first).x0 - self.x0, 0.01f);
+    EXPECT_NEAR(FrameGetRect(title).y0 - 10.0f, FrameGetRect(first).y1, 0.01f);
+    EXPECT_NEAR(FrameGetRect(first).y0 - 4.0f, FrameGetRect(second).y1, 0.01f);
+
+    const FrameId shown = FrameGetChild(first, OBL_DUNGEON_OBJECTIVE_FIRST);
+    const FrameId hidden = FrameGetChild(first, OBL_DUNGEON_OBJECTIVE_FIRST + 1);
+    const FrameId last = FrameGetChild(first, OBL_DUNGEON_OBJECTIVE_FIRST + 2);
+    ASSERT_TRUE(shown && hidden && last);
+    EXPECT_TRUE(FrameIsShown(shown));
+    EXPECT_FALSE(FrameIsShown(hidden));
+    EXPECT_NEAR(FrameGetRect(shown).y0, FrameGetRect(last).y1, 0.01f) << "no gap for the hidden row";
+    const float name = FrameGetRect(FrameGetChild(first, 1)).y1 - FrameGetRect(FrameGetChild(first, 1)).y0;
+    const float rows = FrameGetRect(shown).y1 - FrameGetRect(last).y0;
+    EXPECT_NEAR(name + rows, FrameGetRect(first).y1 - FrameGetRect(first).y0, 0.01f);
+    const float titleHeight = FrameGetRect(title).y1 - FrameGetRect(title).y0;
+    const float rowHeight = FrameGetRect(first).y1 - FrameGetRect(first).y0;
+    EXPECT_NEAR(titleHeight + 10.0f + 2.0f * (rowHeight + 4.0f) + 15.0f,
+                FrameMeasureNativeSize(panel, {300.0f, 0.0f}).y, 0.01f);
+    FrameDestroy(panel);
+}
 
 TEST_F(OblCatalogTest, TheDungeonPanelTakesItsHintAnchorsOnceTheirHolderGivesThemUp) {
     AnchorPointClearAll();

@@ -240,12 +240,12 @@ public:
 private:
     void UpdateTitle() {
         const FrameId self = ThisFrame();
-        const wchar* text = m_module ? UiServerTextCoded(m_module->GetDungeonText()) : nullptr;
+        const wchar* source = m_module ? m_module->GetDungeonText() : nullptr;
+        const wchar* text = source && source[0] ? UiServerTextCoded(source) : nullptr;
         if (!text)
             text = u"";
         if (const FrameId title = FrameGetChild(self, CHILD_TITLE)) {
-            if (text[0])
-                FrameSendMsg(title, OBL_MSG_71, text, nullptr);
+            FrameSendMsg(title, OBL_MSG_71, text, nullptr);
             return;
         }
         const TitleParams params = {TITLE_COLOR, TITLE_TYPE_TEXT, text};

@@ -16,6 +16,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
 #include "Game/DynEvent/EventClient.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Game/Objective/ObjectiveAgents.h"
 #include "Game/Objective/ObjectiveKinds.h"
 #include "Game/Tvt/TvtClient.h"
@@ -122,6 +123,12 @@ float GadgetHealth(AgentId agentId, float stored) {
     }
     const Ui::CCombatTracker* tracker = UiGetCombatTracker();
     return tracker ? tracker->GetHealthRatio(agentId) : stored;
+}
+
+bool IsPropBoss(AgentId agentId) {
+    GadgetClient::IContext* gadgets = agentId ? GadgetClientContext() : nullptr;
+    GadgetClient::IGadget* gadget = gadgets ? gadgets->GetGadget(agentId) : nullptr;
+    return gadget && gadget->AsPropBoss();
 }
 
 bool TargetIsDeadCharacter(AgentId agentId) {
@@ -536,7 +543,10 @@ public:
             return;
         const bool countUp = view->IsType8Or9();
         if (m_single) {
-            const uint32_t icon = (view->GetValue() & 2u) ? 3u : !countUp ? 5u : 7u;
+            const uint32_t icon = (view->GetValue() & 2u)              ? 3u
+                                  : !countUp                            ? 5u
+                                  : IsPropBoss(view->GetTrackedGadget()) ? 8u
+                                                                        : 7u;
             SendHealth(0, view->GetTrackedGadget(), view->GetHealthFraction(), false, icon, view->GetSubText(), false);
             return;
         }
@@ -927,7 +937,12 @@ public:
         const ObjectiveClient::IObjectiveTvtHold* view = objective ? objective->GetTvtHold() : nullptr;
         if (!view)
             return;
-        SendText(0, {view->GetCount(), view->GetTargetCount(), 0, TextEncodeId(TEXT_TVT_HOLD), nullptr, nullptr});
+        const auto* def = Content::ContentDefCast<Content::CTvtObjectiveDef>(view->GetTvtObjectiveDef());
+        uint32_t nameId = 0;
+        if (def)
+            def->GetTextName(&nameId);
+        const wchar* name = nameId ? ContentTextToString(nameId) : nullptr;
+        SendText(0, {view->GetCount(), view->GetTargetCount(), 0, TextEncodeId(TEXT_TVT_HOLD), name, nullptr});
     }
 };
 

@@ -4,9 +4,12 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblTestSupport.h"
 
 #include "Game/AgentView/AuContext.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
+#include "Game/Content/ContentValue.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/DynEvent/EventClientTestSupport.h"
+#include "Game/Gadget/GadgetStub.h"
 #include "Game/Objective/ObjectiveAgents.h"
 #include "Game/Objective/ObjectiveKinds.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
@@ -168,6 +171,14 @@ TEST_F(OblObjectiveTest, ACountCounterShowsItsCountsAndABarCounterTheRowColour) 
         EXPECT_EQ(kind == 1 ? 0xBFD47Au : 0xEECB4Bu, params.fillColor);
         FrameDestroy(barRow);
     }
+    // Flag 2 turns the bar round.
+    objective.inverted = true;
+    const FrameId inverted = ObjectiveRowCreate(parent, 9, &objective, 1);
+    ProgressBarParams params = {};
+    float ratio = 0.0f;
+    ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(inverted, 1), &params, &ratio));
+    EXPECT_FLOAT_NEAR(0.75f, ratio);
+    FrameDestroy(inverted);
 }
 
 TEST_F(OblObjectiveTest, ATimerBeepsAtWholeMinutesFromFourAndEverySecondFromFifteen) {
@@ -185,6 +196,31 @@ TEST_F(OblObjectiveTest, ATimerBeepsAtWholeMinutesFromFourAndEverySecondFromFift
     }
     EXPECT_EQ((std::vector<uint32_t>{240, 180, 120, 60, 15, 14, 1, 0}), beeped);
     FrameDestroy(row);
+}
+
+// Past a beep the timer flashes red while it is at or below its threshold.
+TEST_F(OblObjectiveTest, ATimerFlashesAtABeepAndFromItsThresholdDown) {
+    const struct {
+        uint32_t seconds, thresholdSeconds;
+        bool flashes;
+    } cases[] = {{21, 20, false}, {20, 20, true}, {19, 20, true}, {15, 0, true}, {16, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << " s, threshold " << c.thresholdSeconds);
+        CFakeObjective objective(18);
+        objective.threshold = c.thresholdSeconds * 10000;
+        objective.remainingMs = (c.seconds + 1) * 1000 + 500;
+        const FrameId row = ObjectiveRowCreate(parent, 9, &objective, 0);
+        ui.Frame(0.1f);
+        ui.Frame(0.1f);
+        objective.remainingMs = c.seconds * 1000 + 500;
+        ui.Frame(0.1f);
+        const CtlText::CCtlText* text = CtlText::CCtlText::FromFrameId(FrameGetChild(row, 0));
+        ASSERT_NE(nullptr, text);
+        const uint32_t green = (text->BaseState().textColor >> 8) & 0xFF;
+        EXPECT_EQ(c.flashes, green < 0xC0) << std::hex << text->BaseState().textColor;
+        FrameDestroy(row);
+        TakeCues();
+    }
 }
 
 TEST_F(OblObjectiveTest, TypesWithoutAKindGetNoRow) {
@@ -224,6 +260,18 @@ std::pair<uint32_t, uint32_t> Numbers(FrameId row, int32_t code) {
     if (!OblProgressTextGetNumbers(FrameGetChild(row, code), &first, &second))
         return {~0u, ~0u};
     return {first, second};
+}
+
+// Interacting completes once the done count reaches the needed one.
+TEST_F(OblObjectiveTest, AnInteractionCompletesAtItsNeededCount) {
+    ObjectiveClient::CObjectiveInteractWithGadget interact(1, 3, u"");
+    interact.SetValue(2);
+    const FrameId row = ObjectiveRowCreate(parent, 9, &interact, 2);
+    EXPECT_EQ((std::pair<uint32_t, uint32_t>(2, 3)), Numbers(row, 1));
+    EXPECT_EQ(0u, CompleteNotices());
+    interact.SetValue(3);
+    EXPECT_EQ(1u, CompleteNotices());
+    FrameDestroy(row);
 }
 
 TEST_F(OblObjectiveTest, KillIntimidateEscortAndDefendCountsRunUpOrDownByTheirFlag) {
@@ -272,6 +320,61 @@ TEST_F(OblObjectiveTest, KillIntimidateEscortAndDefendCountsRunUpOrDownByTheirFl
         EXPECT_EQ(expected, Numbers(row, 0)) << type;
         FrameDestroy(row);
     }
+}
+
+// The icon kind of a row's bar; ~0 without a bar.
+uint32_t BarIcon(FrameId row, int32_t code) {
+    ProgressBarParams params = {};
+    float ratio = 0.0f;
+    return OblProgressBarGetParams(FrameGetChild(row, code), &params, &ratio) ? params.iconKind : ~0u;
+}
+
+class CPropBoss final : public GadgetTest::CGadgetStub, public GadgetClient::IGadgetPropBoss {
+public:
+    GadgetClient::IGadgetPropBoss* AsPropBoss() override { return this; }
+    GadgetClient::IGadgetAttackTarget* GetNextAttackTarget(uint32_t&) override { return nullptr; }
+    const GadgetClient::PropBossSubstate* GetCurrentSubstate() const override { return nullptr; }
+};
+
+// A single defended gadget's bar: 3 with value bit 1, else 5 counting down,
+// else 8 for a prop boss and 7 for any other gadget.
+TEST_F(OblObjectiveTest, ADefendedGadgetsIconTellsItsKind) {
+    CPropBoss boss;
+    GadgetTest::CGadgetStub plain;
+    GadgetTest::CContextStub gadgets;
+    GadgetClientContextSet(&gadgets);
+    const struct {
+        uint32_t type, value;
+        GadgetClient::IGadget* gadget;
+        uint32_t icon;
+    } cases[] = {{8, 2, &boss, 3}, {6, 0, &boss, 5}, {8, 1, &boss, 8}, {9, 0, &plain, 7}, {8, 0, nullptr, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon);
+        gadgets.Set(31, c.gadget);
+        ObjectiveClient::CObjectiveDefendGadgets defend(7, c.type, c.value, u"", u"");
+        defend.Update(0, 1);
+        defend.SetTracked(31, 0.5f);
+        const FrameId row = ObjectiveRowCreate(parent, 9, &defend, 2);
+        EXPECT_EQ(c.icon, BarIcon(row, 0));
+        FrameDestroy(row);
+    }
+    GadgetClientContextSet(nullptr);
+}
+
+// A hold row counts the held points and names the fought-over objective.
+TEST_F(OblObjectiveTest, AHoldRowNamesItsObjective) {
+    Content::CTvtObjectiveDef def = {};
+    def.m_header.m_contentType = Content::CTvtObjectiveDef::TYPE;
+    def.m_TextName = 4321;
+    ObjectiveClient::CObjectiveTvtHold hold(1, &def.m_header, 2, 5);
+    const FrameId row = ObjectiveRowCreate(parent, 9, &hold, 2);
+    EXPECT_EQ((std::pair<uint32_t, uint32_t>(2, 5)), Numbers(row, 0));
+    TFArray<wchar> coded;
+    FrameSendMsg(FrameGetChild(FrameGetChild(row, 0), 0), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    ASSERT_NE(0u, coded.Count());
+    const std::u16string shown(coded.Ptr()), name(ContentTextToString(4321));
+    EXPECT_NE(std::u16string::npos, shown.find(name)) << "the objective's name is the label";
+    FrameDestroy(row);
 }
 
 TEST_F(OblObjectiveTest, ASingleTargetShowsItsHealthUntilItIsDone) {

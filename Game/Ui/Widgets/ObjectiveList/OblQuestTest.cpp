@@ -8,6 +8,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlTextMarkup.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
@@ -15,6 +16,7 @@
 #include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblTestSupport.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
+#include "Services/File3/FileArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -137,10 +139,33 @@ TEST_F(OblQuestTest, TheTwoLatestCompletedStepsStayDimmedAboveTheOpenOnes) {
     ASSERT_EQ(3u, after.size());
     EXPECT_EQ(rows[1].code, after[0].code);  // the oldest completed row left
     EXPECT_EQ((std::vector<uint32_t>{1, 1, 0}), DoneFlags());
+    // It fades out and goes; the newly done row dims to half over a second.
+    EXPECT_NE(0u, FrameGetChild(entry, rows[0].code));
+    for (int i = 0; i < 10; ++i)
+        ui.Frame(0.05f);
+    EXPECT_GT(FrameGetOpacity(FrameGetChild(entry, rows[2].code)), 0.6f) << "still dimming";
+    for (int i = 0; i < 14; ++i)
+        ui.Frame(0.05f);
+    EXPECT_EQ(0u, FrameGetChild(entry, rows[0].code));
+    EXPECT_NEAR(0.5f, FrameGetOpacity(FrameGetChild(entry, rows[2].code)), 1e-3f);
     // The entry publishes its hint anchor while it exists.
     EXPECT_EQ(ANCHOR_POINT_FLAG_SHOWN, AnchorPointGetFlags(9));
     FrameDestroy(entry);
     EXPECT_EQ(0u, AnchorPointGetFlags(9));
+}
+
+// A second done step joins the first; only a third sends the oldest away.
+TEST_F(OblQuestTest, TwoDoneStepsStayWhenTheSecondCompletes) {
+    CStoryQuest content;
+    CharClient::CQuest quest(nullptr, &content.def, false);
+    ASSERT_TRUE(quest.SetActiveGoal(1));
+    ASSERT_TRUE(quest.SetStepState(100, CharClient::QUEST_STEP_FLAG_COMPLETE, 0));
+    const QuestFrameParams params = {0, &quest, nullptr};
+    entry = FrameCreate(parent, 0x30, 0x20005, OblQuestFrameProc, &params);
+    ASSERT_EQ(7u, Rows().size());
+    ASSERT_TRUE(quest.CompleteStep(101));
+    EXPECT_EQ((std::vector<uint32_t>{1, 1, 0, 0, 0, 0, 0}), DoneFlags());
+    FrameDestroy(entry);
 }
 
 // The latest two completed steps are kept wherever they lie, the first step
@@ -237,6 +262,9 @@ TEST_F(OblQuestTest, OnMapType5TheEntryFoldsToItsFirstOpenStep) {
         const FrameId description = FrameGetChild(entry, 3);
         ASSERT_TRUE(title && description);
         const std::u16string created = TitleText(title), name = TextEncodeId(49000);
+        wchar cursorPath[FILE_ID_PATH_CHARS] = {};
+        ASSERT_TRUE(FileMakeIdPath(110970, cursorPath));
+        const std::u16string ownCursor = cursorPath;
         const bool folds = mapType == 5;
         auto run = [&](float seconds) {
             for (; seconds > 1e-6f; seconds -= 1.0f)
@@ -268,6 +296,11 @@ TEST_F(OblQuestTest, OnMapType5TheEntryFoldsToItsFirstOpenStep) {
         FrameNotifyParent(title, OBL_NOTIFY_CLICKED, 0, nullptr);
         EXPECT_EQ(folds, OblQuestIsCollapsed(entry));
         EXPECT_EQ(folds ? 0u : 0x11u, Frame::FrFind(title)->mouseEnable);  // folded by a click
+        // Folded by a click, the entry shows the plain cursor, not its own.
+        ui.PostMouse(26, 5, 5.0f / 1024.0f, 5.0f / 768.0f);
+        int32_t hx = 0, hy = 0;
+        const wchar* cursor = FrameGetActiveCursorFile(&hx, &hy);
+        EXPECT_EQ(!folds, cursor && std::u16string(cursor) == ownCursor);
         // A change unfolds it; a click's fold and unfold before the two
         // minutes leave it open.
         ASSERT_TRUE(quest.SetStepHidden(104, true));

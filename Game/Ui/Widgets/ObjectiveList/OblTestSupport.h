@@ -48,7 +48,7 @@ public:
     bool IsFlag0() const override { return ownFormat; }
     bool IsFlag1() const override { return false; }
     bool IsFlag4() const override { return bar; }
-    bool IsFlag2() const override { return false; }
+    bool IsFlag2() const override { return inverted; }
     bool IsScaling() const override { return scaling; }
     const wchar* GetText() const override { return text.c_str(); }
     uint32_t GetCount() const override { return count; }
@@ -65,7 +65,7 @@ public:
 
     uint32_t type;
     uint32_t state = 0;
-    bool ownFormat = true, bar = false, scaling = false;
+    bool ownFormat = true, bar = false, scaling = false, inverted = false;
     std::u16string text = u"counter";
     uint32_t count = 0, target = 0, threshold = 0, remainingMs = 0;
     float percent = 0.0f;

@@ -249,6 +249,25 @@ TEST_F(DyeEntryGroupTest, TheTrayGroupsTheUnlockedDyesByKeyAndRegroupsOnAKindCha
     EXPECT_EQ(0u, FrameGetChild(tray, 2));
 }
 
+// A swatch belongs after another only for a larger key; equal keys answer
+// no both ways, so the grid keeps their order.
+TEST_F(DyeEntryGroupTest, SwatchesOfEqualKeysKeepTheirOrder) {
+    m_colors.Sort(m_dyes[0], 0, 2500);
+    m_colors.Sort(m_dyes[1], 0, 2500);
+    m_colors.Sort(m_dyes[2], 0, 2100);
+    m_manager.SetSortType(Ui::DYE_SORT_BY_SET);
+    const FrameId group = Make(Ui::DyeUi::EntryGroupProc);
+    for (uint32_t i = 0; i < 3; ++i)
+        Ui::DyeUi::EntryGroupFromFrame(group)->AddEntry(m_dyes[i]);
+    EXPECT_EQ(12u, Ids(group).front());  // the equal pair's order is the list's
+    const std::vector<FrameId> swatches = Swatches(group);
+    ASSERT_EQ(3u, swatches.size());
+    EXPECT_EQ(0, Ui::DyeUi::SwatchOrder(swatches[1], swatches[2]));
+    EXPECT_EQ(0, Ui::DyeUi::SwatchOrder(swatches[2], swatches[1]));
+    EXPECT_NE(0, Ui::DyeUi::SwatchOrder(swatches[1], swatches[0]));
+    EXPECT_EQ(0, Ui::DyeUi::SwatchOrder(swatches[0], swatches[1]));
+}
+
 TEST_F(DyeEntryGroupTest, ATrayWithoutDyesHasNoGroupAndNoHeight) {
     m_manager.owned.clear();
     const FrameId tray = Make(Ui::DyeUi::EntryTrayProc);

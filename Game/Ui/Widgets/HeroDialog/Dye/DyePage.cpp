@@ -11,6 +11,7 @@
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Controls/CtlCollapsible.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
@@ -25,6 +26,7 @@ constexpr uint32_t NOTIFY_CHOSEN = 3;
 constexpr uint32_t TEXT_GROUPING_TOOLTIP = 47329;
 constexpr uint32_t TEXT_FAVORITES = 47257;
 constexpr uint32_t ART_BRUSH = 111529;
+constexpr uint32_t ART_FAVORITES_BUTTON = 111091;
 constexpr float ICON = 32.0f;
 constexpr uint32_t WHITE = 0xFFFFFFFF;
 constexpr int32_t VIEW_LINE_STEP = 0x4B;
@@ -96,13 +98,16 @@ public:
             }
         } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
             if (CManager* dyes = Dyes(); dyes && dyes->GetSelectedDye()) {
-                // The brush's colour under the swatch art.
+                // The swatch art in the brush's colour.
                 uint8_t rgba[4] = {255, 255, 255, 255};
                 DyeColorToRgbMaterial(rgba, dyes->GetSelectedDye(), 1);
                 const uint32_t argb = 0xFF000000u | (uint32_t{rgba[0]} << 16) | (uint32_t{rgba[1]} << 8) | rgba[2];
-                const RectF swatch = {0.0f, 0.0f, ICON, ICON};
-                WidgetDrawSolid(ThisFrame(), argb, swatch, 0);
-                WidgetDrawFileArt(ThisFrame(), ART_BRUSH, ICON, swatch, swatch, 0);
+                wchar path[FILE_ID_PATH_CHARS] = {};
+                if (FileMakeIdPath(ART_BRUSH, path)) {
+                    WidgetPicture swatch = {0, path, nullptr, UI_SHADER_TEXTURED, {0.0f, 0.0f, ICON, ICON}, argb};
+                    swatch.materialSize = {ICON, ICON};
+                    WidgetDrawPictureOf(ThisFrame(), swatch);
+                }
             }
         }
     }
@@ -148,8 +153,10 @@ public:
         FrameSendMsg(grouping, CTL_BTN_ICON_MSG_SET_TOOLTIP, TextEncodeId(TEXT_GROUPING_TOOLTIP), nullptr);
         m_groupingIcon = GROUPINGS[2].icon;
         FrameCreate(self, 0x10, DYE_HEADER_CHILD_BRUSH, BrushPreviewProc, nullptr);
-        const FrameId favorites = CtlCollapsibleCreate(self, 0x230, DYE_HEADER_CHILD_FAVORITES, 0x30, FavoritesProc,
-                                                       nullptr, TextEncodeId(TEXT_FAVORITES));
+        const IconPaths button = PathsOf(ART_FAVORITES_BUTTON);
+        const FrameId favorites =
+            CtlCollapsibleCreateWithIcon(self, 0x230, DYE_HEADER_CHILD_FAVORITES, 0x30, FavoritesProc, nullptr,
+                                         TextEncodeId(TEXT_FAVORITES), button.path, {ICON, ICON});
         CtlCollapsibleSetOpen(favorites, true, false);
         if (CManager* dyes = Dyes()) {
             dyes->AddNotify(this);

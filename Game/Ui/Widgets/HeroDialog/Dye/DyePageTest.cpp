@@ -1,7 +1,10 @@
 #include "Game/Ui/Widgets/HeroDialog/Dye/DyePage.h"
 
 #include "Engine/Controls/CtlText.h"
+#include "Game/Content/ContentDefs.h"
+#include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Controls/CtlCollapsible.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
@@ -20,10 +23,12 @@ using namespace Ui::DyeUi;
 class CSorts final : public Ui::CManager {
 public:
     void SetSortType(uint32_t type) override { sorts.push_back(type); }
+    Ui::Dye GetSelectedDye() const override { return brush; }
     void AddNotify(Ui::IDyeManagerNotify* notify) override { listeners.push_back(notify); }
     void RemoveNotify(Ui::IDyeManagerNotify* notify) override { std::erase(listeners, notify); }
     std::vector<uint32_t> sorts;
     std::vector<Ui::IDyeManagerNotify*> listeners;
+    Ui::Dye brush = nullptr;
 };
 
 class DyePageTest : public DlgTest::CInventoryFixture {
@@ -115,6 +120,46 @@ TEST_F(DyePageTest, TheHeaderAndTheViewKeepTheirInsets) {
     EXPECT_NEAR(top.x0, FrameGetRect(brush).x0, 0.01f);
     if (const FrameId swatch = FrameGetChild(brush, 0))
         EXPECT_GT(FrameGetRect(swatch).x0, FrameGetRect(brush).x0 + 0.01f);
+}
+
+TEST_F(DyePageTest, TheFavouritesPanelOpensAtOnceUnderItsHeaderButton) {
+    m_frame = FrameCreate(parent, 0x30, 40, PageProc, nullptr);
+    FrameSetPlacement(m_frame, {0.0f, 0.0f}, {400.0f, 600.0f});
+    ui.Frame();
+    const FrameId favorites = FrameGetChild(FrameGetChild(m_frame, DYE_PAGE_CHILD_HEADER), DYE_HEADER_CHILD_FAVORITES);
+    ASSERT_NE(0u, favorites);
+    EXPECT_TRUE(CtlCollapsibleIsOpen(favorites));
+    const std::u16string art = McTest::CRecordingMaterialCache::IdPath(111091);
+    EXPECT_TRUE(std::any_of(m_cache.requests.begin(), m_cache.requests.end(),
+                            [&](const auto& r) { return !r.files.empty() && r.files[0] == art; }));
+}
+
+// The brush's swatch is its art drawn in the brush's colour, not a square of it.
+TEST_F(DyePageTest, TheBrushSwatchIsItsArtInTheBrushsColour) {
+    Content::CColorDef brush = {};
+    brush.m_header.m_contentType = Content::CColorDef::TYPE;
+    m_dyes.brush = &brush;
+    m_frame = FrameCreate(parent, 0x30, 40, PageProc, nullptr);
+    FrameSetPlacement(m_frame, {0.0f, 0.0f}, {400.0f, 600.0f});
+    ui.Frame();
+    m_cache.requests.clear();
+    m_cache.solids.clear();
+    FrameInvalidateContent(FrameGetChild(FrameGetChild(m_frame, DYE_PAGE_CHILD_HEADER), DYE_HEADER_CHILD_BRUSH));
+    ui.Frame();
+    EXPECT_TRUE(m_cache.solids.empty());
+    EXPECT_NE(0u, m_cache.Count(111529, UI_SHADER_TEXTURED));
+    m_dyes.brush = nullptr;
+}
+
+// The header is the favourites panel over a row as tall as the brush
+// preview (the grouping button less 10 is never taller), 5 between them.
+TEST_F(DyePageTest, TheHeaderStacksTheFavouritesOverTheBrushRow) {
+    m_frame = FrameCreate(parent, 0x30, 40, PageProc, nullptr);
+    const FrameId header = FrameGetChild(m_frame, DYE_PAGE_CHILD_HEADER);
+    auto height = [&](int32_t child) { return FrameMeasureNativeSize(FrameGetChild(header, child), {300.0f, 0.0f}).y; };
+    const float row = std::max(height(DYE_HEADER_CHILD_GROUPING) - 10.0f, height(DYE_HEADER_CHILD_BRUSH));
+    EXPECT_NEAR(row + 5.0f + height(DYE_HEADER_CHILD_FAVORITES), FrameMeasureNativeSize(header, {300.0f, 0.0f}).y,
+                0.01f);
 }
 
 TEST(DyeGroupingTest, KindsHaveTheirTextsAndIcons) {

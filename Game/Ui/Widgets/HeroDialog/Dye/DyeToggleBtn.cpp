@@ -100,7 +100,7 @@ public:
         if (std::memcmp(appearance.textures, m_appearance.textures, sizeof(appearance.textures)) != 0)
             FrameInvalidateContent(ThisFrame());
         if (!SameArea(appearance, m_appearance))
-            FrameInvalidateLayout(ThisFrame());
+            FrameInvalidateNativeSize(ThisFrame());
         m_appearance = appearance;
     }
     uint32_t ShownTexture() const {

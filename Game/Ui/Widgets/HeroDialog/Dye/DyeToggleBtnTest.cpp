@@ -124,6 +124,19 @@ TEST_F(DyeToggleBtnTest, SettingTheSameStateOrOnlyANewTooltipRebuildsNothing) {
     EXPECT_TRUE(m_toggles.states.empty());
 }
 
+// A new visible rect is the new native size, even at a width measured before.
+TEST_F(DyeToggleBtnTest, ANewVisibleRectIsMeasuredAgain) {
+    const FrameId button = MakeButton();
+    EXPECT_NEAR(55.0f, FrameMeasureNativeSize(button, {500.0f, 500.0f}).y, 0.01f);
+    DyeToggleAppearance wider = LOOK;
+    wider.x0 = 0.0f;
+    wider.y1 = 64.0f;
+    ToggleBtnSetAppearance(button, wider);
+    const Vec2 size = FrameMeasureNativeSize(button, {500.0f, 500.0f});
+    EXPECT_NEAR(45.0f, size.x, 0.01f);
+    EXPECT_NEAR(64.0f, size.y, 0.01f);
+}
+
 void AnswerComposite(uint32_t, const void* param, void* user) {
     *static_cast<Composite::IComposite**>(const_cast<void*>(param)) = static_cast<Composite::IComposite*>(user);
 }
