@@ -1026,6 +1026,7 @@ const ArtRow ART_ROWS[] = {
     {111461, 64, 64, ArtLook::ICON, 0xFFAA7A5A, 'F', 0, "pet bar attack mode pressed"},
     {111470, 64, 64, ArtLook::PANEL, 0, ' ', 0, "LootWindow loot art row"},
     {111471, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "LootWindow loot art row hover"},
+    {111091, 64, 64, ArtLook::ICON, 0, 'F', 0, "DyePage art favourites button"},
     {111529, 64, 64, ArtLook::ICON, 0, 'B', 0, "DyePage art brush"},
     {111530, 64, 64, ArtLook::PANEL, 0, ' ', 0, "DyeEntryGroup art swatch light"},
     {111531, 64, 64, ArtLook::PANEL, 0, ' ', 0, "DyeEntryGroup art swatch dark"},
