@@ -188,6 +188,16 @@ void CInstallMarkFile::Undo() {
     globfree(&found);
 }
 
+std::string InstallGlobLiteral(const std::string& path) {
+    std::string literal;
+    for (const char c : path) {
+        if (c == '*' || c == '?' || c == '[' || c == '\\')
+            literal.push_back('\\');
+        literal.push_back(c);
+    }
+    return literal;
+}
+
 std::string InstallWithExtension(const std::string& path, const char* ext) {
     const size_t slash = path.find_last_of('/');
     const size_t dot = path.find_last_of('.');

@@ -74,6 +74,9 @@ private:
 // The path with its file name's extension replaced by ext (".dat"), or ext
 // appended when the name has none.
 std::string InstallWithExtension(const std::string& path, const char* ext);
+// The path as a glob pattern that matches it alone: its own "*", "?", "["
+// and "\\" are escaped.
+std::string InstallGlobLiteral(const std::string& path);
 
 // A value of the settings store (REGISTRY_ROOT_*); undo empties it, the
 // store's form of a removed value, also when this command never applied

@@ -278,6 +278,25 @@ TEST_F(InProgramTest, UninstallDeletesTheArchiveTemporaryCopyAndLogsBesideThePro
     EXPECT_EQ(InstallWithExtension("/opt/a.b", ".tmp"), "/opt/a.tmp");
 }
 
+// A folder whose name holds wildcards is its own: the uninstall deletes
+// nothing in the folders its name would match as a pattern.
+TEST_F(InProgramTest, TheUninstallTakesTheProgramsFolderNameLiterally) {
+    const std::string folder = m_dir.File("game[1]"), other = m_dir.File("game1");
+    for (const std::string& f : {folder, other}) {
+        mkdir(f.c_str(), 0755);
+        TestSupport::WriteFileText(f + "/Vl.log", "log");
+        TestSupport::WriteFileText(f + "/Vl*.dat", "data");
+    }
+    const std::u16string wide = InstallTest::Widen(folder + "/Vl*");
+    RegistryWriteString(REGISTRY_ROOT_USER, InstallGetRegistryFolder(), u"Path", wide.c_str());
+    EXPECT_EQ(InstallUninstallCommands(), 1u);
+    EXPECT_FALSE(Exists(folder + "/Vl.log"));
+    EXPECT_FALSE(Exists(folder + "/Vl*.dat"));
+    EXPECT_TRUE(Exists(other + "/Vl.log"));
+    EXPECT_TRUE(Exists(other + "/Vl*.dat"));
+    EXPECT_EQ(InstallGlobLiteral("/a/b[1]/c*?\\d"), "/a/b\\[1]/c\\*\\?\\\\d");
+}
+
 TEST_F(InProgramTest, UnsignedProgramIsNotInstalled) {
     PatchSetPublicKeyHex(nullptr);
     const std::string target = m_dir.File("game/VlmDemo");

@@ -116,9 +116,12 @@ void InstallBuildCommands(CInstallCmdList* list, const std::string& programPath,
     // An uninstall's list: the archive, the temporary program and the logs
     // beside the program go with it.
     if (!data) {
-        list->push_back(std::make_unique<CInstallMarkFile>(0, InstallWithExtension(programPath, ".dat")));
-        list->push_back(std::make_unique<CInstallMarkFile>(0, InstallWithExtension(programPath, ".tmp")));
-        list->push_back(std::make_unique<CInstallMarkFile>(0, Folder(programPath) + "/*.log"));
+        // The program's own folder and name are literal, not wildcards.
+        list->push_back(
+            std::make_unique<CInstallMarkFile>(0, InstallGlobLiteral(InstallWithExtension(programPath, ".dat"))));
+        list->push_back(
+            std::make_unique<CInstallMarkFile>(0, InstallGlobLiteral(InstallWithExtension(programPath, ".tmp"))));
+        list->push_back(std::make_unique<CInstallMarkFile>(0, InstallGlobLiteral(Folder(programPath)) + "/*.log"));
     }
 }
 
