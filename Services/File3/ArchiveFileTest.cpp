@@ -125,6 +125,12 @@ TEST_F(ArchiveFile, WrittenStreamsReadBackAfterReopen) {
     WriteStream(14, oneChunk, 255);
     ASSERT_TRUE(Reopen());
     EXPECT_EQ(ReadStream(14, 255), oneChunk);
+    // Streams are 8-bit: 258 is no name for stream 2.
+    uint32_t wideError = 0;
+    EXPECT_EQ(FileOpenStream(m_archive, 12, 258, FILE_OPEN_READ, nullptr, nullptr, nullptr, &wideError), nullptr);
+    EXPECT_EQ(wideError, FILE_ARCHIVE_ERROR_NOT_FOUND);
+    EXPECT_EQ(FileOpenStream(m_archive, 12, 258, 0, nullptr, nullptr, nullptr, &wideError), nullptr);
+    EXPECT_EQ(wideError, FILE_ARCHIVE_ERROR_NO_STREAM);
 
     EXPECT_EQ(ReadStream(10), text);
     EXPECT_EQ(ReadStream(11), empty);
