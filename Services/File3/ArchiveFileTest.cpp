@@ -69,12 +69,18 @@ TEST(FileIdPath, MakeAndConvertBack) {
 
     // Not file-id paths: disk paths, a stream character below 256, a fourth
     // character.
-    const std::u16string others[] = {u"Local.dat", u"/tmp/x", {256, 'a'}, {256, 256, 100}, {256, 256, 300, 1}};
+    const std::u16string others[] = {u"Local.dat", u"/tmp/x", {256, 'a'}, {'a', 256}, {256, 256, 100}, {256, 256, 300, 1}};
     for (const std::u16string& other : others) {
         uint32_t stream = 99;
         EXPECT_EQ(FileConvertPathToId(other.c_str(), &stream), 0u);
         EXPECT_EQ(stream, 0u);
     }
+
+    // A stream character of 256 is stream 0.
+    const wchar streamZero[] = {256, 257, 256, 0};
+    uint32_t stream = 99;
+    EXPECT_EQ(FileConvertPathToId(streamZero, &stream), 65281u);
+    EXPECT_EQ(stream, 0u);
 
     wchar text[32];
     const wchar id[] = {256 + 4, 256 + 1, 0};
@@ -116,7 +122,15 @@ TEST_F(ArchiveFile, WrittenStreamsReadBackAfterReopen) {
     WriteStream(11, empty);
     WriteStream(12, oneChunk);
     WriteStream(12, overChunk, 2);
+    WriteStream(14, oneChunk, 255);
     ASSERT_TRUE(Reopen());
+    EXPECT_EQ(ReadStream(14, 255), oneChunk);
+    // Streams are 8-bit: 258 is no name for stream 2.
+    uint32_t wideError = 0;
+    EXPECT_EQ(FileOpenStream(m_archive, 12, 258, FILE_OPEN_READ, nullptr, nullptr, nullptr, &wideError), nullptr);
+    EXPECT_EQ(wideError, FILE_ARCHIVE_ERROR_NOT_FOUND);
+    EXPECT_EQ(FileOpenStream(m_archive, 12, 258, 0, nullptr, nullptr, nullptr, &wideError), nullptr);
+    EXPECT_EQ(wideError, FILE_ARCHIVE_ERROR_NO_STREAM);
 
     EXPECT_EQ(ReadStream(10), text);
     EXPECT_EQ(ReadStream(11), empty);
@@ -151,6 +165,48 @@ TEST_F(ArchiveFile, WrittenStreamsReadBackAfterReopen) {
     EXPECT_EQ(error, FILE_ARCHIVE_ERROR_NOT_FOUND);
     EXPECT_EQ(FileOpen(path, 0, &error), nullptr);
     EXPECT_EQ(error, FILE_ARCHIVE_ERROR_NO_STREAM);
+}
+
+// A stream's size comes from its extra-bytes header when it has one: the
+// decompressed size it names, the payload after it when it names none, and
+// no size at all when the header cannot be read.
+TEST_F(ArchiveFile, StreamSizesReadTheExtraBytesHeader) {
+    auto record = [](uint16_t size, uint16_t type, uint32_t word) {
+        Bytes bytes(8);
+        memcpy(bytes.data(), &size, 2);
+        memcpy(bytes.data() + 2, &type, 2);
+        memcpy(bytes.data() + 4, &word, 4);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        Bytes header;
+        int result;
+        uint32_t size;
+    };
+    const Bytes payload = Pattern(300, 5);
+    const Case cases[] = {
+        {"no header", {}, 1, 300},
+        {"decompressed size", record(8, Archive3::EXTRA_TYPE_DECOMPRESSED_SIZE, 5000), 1, 5000},
+        {"an optional record only", record(8, 0x0001, 77), 1, 300},
+        {"an unknown required record", record(8, 0x8003, 5000), 0, 0},
+        {"a record shorter than its head", record(3, Archive3::EXTRA_TYPE_DECOMPRESSED_SIZE, 5000), 0, 0},
+    };
+    FileId fileId = 40;
+    for (const Case& c : cases) {
+        Bytes logical = c.header;
+        logical.insert(logical.end(), payload.begin(), payload.end());
+        const Bytes stored = ArchiveTest::Stored(logical);
+        const uint32_t extraBytes = static_cast<uint32_t>(c.header.size());
+        m_archive->WriteStored(fileId, 0, stored.data() + extraBytes, static_cast<uint32_t>(stored.size()) - extraBytes,
+                               extraBytes);
+        uint32_t written = 1;
+        m_archive->CloseStream(fileId, 0, &written);
+        uint32_t size = 99;
+        EXPECT_EQ(m_archive->GetStreamSize(fileId, 0, &size), c.result) << c.what;
+        EXPECT_EQ(size, c.size) << c.what;
+        ++fileId;
+    }
 }
 
 TEST_F(ArchiveFile, CompressedStreamsDecompressWhileTheyStream) {
@@ -396,6 +452,10 @@ TEST_F(ArchiveFile, OpensShareOneReadUnlessCallbacksAsk) {
     EXPECT_EQ(FileOpenEx(path, FILE_OPEN_READ, callback, nullptr, nullptr, &error), nullptr);
     EXPECT_EQ(error, FILE_ARCHIVE_ERROR_NOT_SHAREABLE);
     EXPECT_TRUE(log.Has("because it's already open and cannot be shared", LOG_PERF));
+    // A ready callback of its own is not shared either.
+    auto ready = [](void*) {};
+    EXPECT_EQ(FileOpenEx(path, FILE_OPEN_READ, nullptr, ready, nullptr, &error), nullptr);
+    EXPECT_EQ(error, FILE_ARCHIVE_ERROR_NOT_SHAREABLE);
     // The stored form is another read: not shared either.
     uint32_t openState = 0;
     EXPECT_FALSE(m_archive->OpenStream(50, 0, nullptr, nullptr, nullptr, 1, &error));
@@ -410,6 +470,9 @@ TEST_F(ArchiveFile, OpensShareOneReadUnlessCallbacksAsk) {
 
     File::CFileHandle* c = FileOpenEx(path, FILE_OPEN_READ, callback, nullptr, nullptr, &error);
     ASSERT_NE(c, nullptr);
+    // A read whose data goes to a callback is shared with no one.
+    EXPECT_EQ(FileOpen(path, FILE_OPEN_READ, &error), nullptr);
+    EXPECT_EQ(error, FILE_ARCHIVE_ERROR_NOT_SHAREABLE);
     HandleRelease(c);
 
     FileSetReadOnly(1);

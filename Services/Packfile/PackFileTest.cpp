@@ -341,6 +341,53 @@ TEST_F(PackFileTest, ChunkWalkKeepsChunksBeforeATruncatedOneAndDropsEmptyOnes) {
     pf->Release();
 }
 
+// A chunk head that cannot hold its own fields is dropped with a log line and
+// the walk goes on behind it; a head that leaves no data is an empty chunk.
+TEST_F(PackFileTest, ChunkHeadsThatCannotHoldTheirFieldsAreDropped) {
+    enum Outcome { KEPT, DAMAGED, EMPTY };
+    struct Case {
+        const char* what;
+        uint32_t size;
+        uint16_t headSize;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"size below the version and head size", 2, 16, DAMAGED},
+        {"head 11", 8, 11, DAMAGED},
+        {"head 12, no pointer-table offset", 8, 12, KEPT},
+        {"head 13", 12, 13, DAMAGED},
+        {"head 15", 12, 15, DAMAGED},
+        {"head 16", 12, 16, KEPT},
+        {"head at the chunk's end", 8, 16, EMPTY},
+        {"size 4, head 12", 4, 12, EMPTY},
+        {"head past the chunk's end", 12, 21, DAMAGED},
+    };
+    const uint32_t tail = PackChunkId("tail");
+    const uint32_t head = PackChunkId("head");
+    for (const Case& c : cases) {
+        std::vector<uint8_t> file = {0x50, 0x46, 0, 0, 0, 0, 12, 0, 'T', 'E', 'S', 'T'};
+        std::vector<uint8_t> chunk(8 + c.size, 0);
+        memcpy(chunk.data(), &head, 4);
+        memcpy(chunk.data() + 4, &c.size, 4);
+        if (c.size >= 4) {
+            chunk[8] = 7;
+            memcpy(chunk.data() + 10, &c.headSize, 2);
+        }
+        file.insert(file.end(), chunk.begin(), chunk.end());
+        const uint8_t after[20] = {'t', 'a', 'i', 'l', 12, 0, 0, 0, 3, 0, 16, 0, 0, 0, 0, 0, 1, 2, 3, 4};
+        file.insert(file.end(), after, after + sizeof(after));
+
+        m_log.Clear();
+        CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+        ASSERT_NE(pf, nullptr) << c.what;
+        EXPECT_EQ(pf->GetChunkVersion(tail), 3) << c.what;
+        EXPECT_EQ(pf->GetChunkVersion(head), c.outcome == KEPT ? 7 : -1) << c.what;
+        EXPECT_EQ(LogLinesWith(u"has a damaged header"), c.outcome == DAMAGED ? 1u : 0u) << c.what;
+        EXPECT_EQ(LogLinesWith(u"Discarding zero byte chunk"), c.outcome == EMPTY ? 1u : 0u) << c.what;
+        pf->Release();
+    }
+}
+
 //----------------------------------------------------------------------------
 // Writing and reading back
 //----------------------------------------------------------------------------
