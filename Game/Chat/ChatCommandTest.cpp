@@ -218,6 +218,7 @@ TEST_F(Comm, WikiOpensThePageOrASearchAndLeaveLeavesTheParty) {
     const WindowShellLauncher before = WindowSetShellLauncher(RecordOpen);
     EXPECT_EQ(1, CommProcessText(u"/wiki", 0));
     EXPECT_EQ(1, CommProcessText(u"/wiki fire ball", 0));
+    EXPECT_EQ(1, CommProcessText(u"/kick Brin", 0));
     EXPECT_EQ(party.leaves, 0u);
     EXPECT_EQ(1, CommProcessText(u"/leave", 0));
     WindowSetShellLauncher(before);
@@ -236,6 +237,41 @@ public:
     Agent::IAgent* GetLockedSelection() override { return locked; }
     Agent::IAgent* locked = nullptr;
 };
+
+// The selection of every selection kind; the target selection stands for
+// the locked one, else the automatic one.
+class CSelections final : public AgentSelection::IAgentSelection {
+public:
+    CSelections() { AgentSelectionContextSet(this); }
+    ~CSelections() override { AgentSelectionContextSet(nullptr); }
+    Agent::IAgent* GetLockedSelection() override { return locked; }
+    Agent::IAgent* GetInteractionSelection() override { return interaction; }
+    Agent::IAgent* GetTargetSelection() override { return locked ? locked : automatic; }
+    Agent::IAgent* locked = nullptr;
+    Agent::IAgent* interaction = nullptr;
+    Agent::IAgent* automatic = nullptr;
+};
+
+// A command's target: the locked selection, else the interaction
+// selection, else the automatic one; 0 without any or without a selection.
+TEST(CommTarget, TheLockedThenTheInteractionThenTheAutomaticSelection) {
+    EXPECT_EQ(0u, CommGetTargetAgentId());
+    CSelections selection;
+    CharTest::CFakeAgent a{3, 0}, b{5, 0}, c{7, 0};
+    struct Case {
+        Agent::IAgent* locked;
+        Agent::IAgent* interaction;
+        Agent::IAgent* automatic;
+        uint32_t target;
+    };
+    for (const Case& k : {Case{nullptr, nullptr, nullptr, 0}, Case{&a, &b, &c, 3}, Case{nullptr, &b, &c, 5},
+                          Case{nullptr, nullptr, &c, 7}}) {
+        selection.locked = k.locked;
+        selection.interaction = k.interaction;
+        selection.automatic = k.automatic;
+        EXPECT_EQ(k.target, CommGetTargetAgentId()) << k.target;
+    }
+}
 
 // "/invite" and "/join" take a name when one follows, else the user of the
 // player whose character is selected; a monster, an agent without a
