@@ -27,6 +27,8 @@
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/Wait.h"
 
+#include "Kits/Window/ShellLaunch.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -173,6 +175,7 @@ TEST_F(Comm, KickGoesToTheServerOnlyOnAPvpMapOutsideTheLobby) {
     const Case cases[] = {{MISSION_PVP_GAME_TYPE_NONE, false}, {MISSION_PVP_GAME_TYPE_LOBBY, false}, {0, true}};
     for (const Case& c : cases) {
         map.m_PvpGameType = c.gameType;
+        EXPECT_EQ(1, CommProcessText(u"/invite Brin", 5));
         EXPECT_EQ(1, CommProcessText(u"/kick Brin", 5));
         EXPECT_EQ(c.sent ? CommandBytes(u"/kick Brin", 5) : std::vector<uint8_t>(), Sent()) << c.gameType;
     }
@@ -191,8 +194,41 @@ public:
         requests.push_back(line);
         return 1;
     }
+    PortalClient::IChannel* GetPartyChannel() const override { return party; }
     std::vector<std::string> requests;
+    PortalClient::IChannel* party = nullptr;
 };
+
+std::vector<std::string> s_opened;
+int RecordOpen(const char* const* argv) {
+    s_opened.push_back(argv[1]);
+    return 1;
+}
+
+// "/wiki" opens the wiki's page, with a search when text follows; "/leave"
+// leaves the party channel when there is one. Neither goes to the server,
+// and neither does the other's work.
+TEST_F(Comm, WikiOpensThePageOrASearchAndLeaveLeavesTheParty) {
+    EXPECT_EQ(1, CommProcessText(u"/leave", 0));  // no portal client
+    CPartyPortal portal;
+    EXPECT_EQ(1, CommProcessText(u"/leave", 0));  // no party
+    ChatTest::CFakeChannel party(PortalClient::PORTAL_CHANNEL_TYPE_PARTY);
+    portal.party = &party;
+    s_opened.clear();
+    const WindowShellLauncher before = WindowSetShellLauncher(RecordOpen);
+    EXPECT_EQ(1, CommProcessText(u"/wiki", 0));
+    EXPECT_EQ(1, CommProcessText(u"/wiki fire ball", 0));
+    EXPECT_EQ(1, CommProcessText(u"/kick Brin", 0));
+    EXPECT_EQ(party.leaves, 0u);
+    EXPECT_EQ(1, CommProcessText(u"/leave", 0));
+    WindowSetShellLauncher(before);
+    EXPECT_EQ(party.leaves, 1u);
+    ASSERT_EQ(s_opened.size(), 2u);
+    EXPECT_EQ(s_opened[0].find("?search="), std::string::npos) << s_opened[0];
+    EXPECT_NE(s_opened[1].find("/?search=fire+ball"), std::string::npos) << s_opened[1];
+    EXPECT_TRUE(portal.requests.empty());
+    EXPECT_TRUE(Sent().empty());
+}
 
 class CLockedSelection final : public AgentSelection::IAgentSelection {
 public:
@@ -201,6 +237,41 @@ public:
     Agent::IAgent* GetLockedSelection() override { return locked; }
     Agent::IAgent* locked = nullptr;
 };
+
+// The selection of every selection kind; the target selection stands for
+// the locked one, else the automatic one.
+class CSelections final : public AgentSelection::IAgentSelection {
+public:
+    CSelections() { AgentSelectionContextSet(this); }
+    ~CSelections() override { AgentSelectionContextSet(nullptr); }
+    Agent::IAgent* GetLockedSelection() override { return locked; }
+    Agent::IAgent* GetInteractionSelection() override { return interaction; }
+    Agent::IAgent* GetTargetSelection() override { return locked ? locked : automatic; }
+    Agent::IAgent* locked = nullptr;
+    Agent::IAgent* interaction = nullptr;
+    Agent::IAgent* automatic = nullptr;
+};
+
+// A command's target: the locked selection, else the interaction
+// selection, else the automatic one; 0 without any or without a selection.
+TEST(CommTarget, TheLockedThenTheInteractionThenTheAutomaticSelection) {
+    EXPECT_EQ(0u, CommGetTargetAgentId());
+    CSelections selection;
+    CharTest::CFakeAgent a{3, 0}, b{5, 0}, c{7, 0};
+    struct Case {
+        Agent::IAgent* locked;
+        Agent::IAgent* interaction;
+        Agent::IAgent* automatic;
+        uint32_t target;
+    };
+    for (const Case& k : {Case{nullptr, nullptr, nullptr, 0}, Case{&a, &b, &c, 3}, Case{nullptr, &b, &c, 5},
+                          Case{nullptr, nullptr, &c, 7}}) {
+        selection.locked = k.locked;
+        selection.interaction = k.interaction;
+        selection.automatic = k.automatic;
+        EXPECT_EQ(k.target, CommGetTargetAgentId()) << k.target;
+    }
+}
 
 // "/invite" and "/join" take a name when one follows, else the user of the
 // player whose character is selected; a monster, an agent without a

@@ -19,38 +19,7 @@ using PortalClient::IGroup;
 using PortalClient::IUser;
 using PortalClient::ChannelVote;
 
-class CFakeChannel final : public IChannel {
-public:
-    explicit CFakeChannel(uint32_t kind) : type(kind) {}
-    TRef<IChannel>* GetRefFirst() override { return nullptr; }
-    void SetRefFirst(TRef<IChannel>*) override {}
-    void ClearRefs() override {}
-    IUser* EnumMembers(uint32_t*) const override { return nullptr; }
-    IUser* EnumPendingMembers(uint32_t*) const override { return nullptr; }
-    IUser* EnumActiveMembers(uint32_t*) const override { return nullptr; }
-    const Guid& GetGroupId() const override { return groupId; }
-    uint32_t CountPendingMembers() const override { return 0; }
-    uint32_t CountActiveMembers() const override { return 0; }
-    IUser* GetFirstAdmin() const override { return nullptr; }
-    uint32_t GetSequence() const override { return 0; }
-    const wchar* GetName() const override { return u"Custom"; }
-    uint32_t GetType() const override { return type; }
-    uint32_t GetValue4() const override { return 0; }
-    bool IsClientPending() const override { return 0; }
-    bool IsClientMember() const override { return 0; }
-    uint32_t GetVoteCount() const override { return 0; }
-    const ChannelVote* GetVote(uint32_t) const override { return nullptr; }
-    uint32_t SetMemberRole(IUser*, uint32_t) override { return 0; }
-    uint32_t InviteSelf() override { return 0; }
-    uint32_t Leave() override { return 0; }
-    uint32_t Talk(const wchar* text) override {
-        talked.push_back(Str(text));
-        return 0;
-    }
-    uint32_t type;
-    Guid groupId = {};
-    std::vector<std::u16string> talked;
-};
+using ChatTest::CFakeChannel;
 
 class CFakeUser final : public IUser {
 public:

@@ -9,6 +9,7 @@
 #include "Game/Chat/ChatPref.h"
 #include "Game/Chat/CtCliInt.h"
 #include "Game/Net/GamePortalEvent.h"
+#include "Game/Portal/PortalModel.h"
 #include "Game/Pref/PrefContext.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Services/Packfile/PackFile.h"
@@ -155,5 +156,44 @@ inline bool LoadChunk(ChatClient::CContext* chat, const std::vector<uint8_t>& by
     packFile->Release();
     return true;
 }
+
+// A portal channel of a kind that keeps what it is told to say and counts
+// its leave requests.
+class CFakeChannel final : public PortalClient::IChannel {
+public:
+    explicit CFakeChannel(uint32_t kind) : type(kind) {}
+    TRef<PortalClient::IChannel>* GetRefFirst() override { return nullptr; }
+    void SetRefFirst(TRef<PortalClient::IChannel>*) override {}
+    void ClearRefs() override {}
+    PortalClient::IUser* EnumMembers(uint32_t*) const override { return nullptr; }
+    PortalClient::IUser* EnumPendingMembers(uint32_t*) const override { return nullptr; }
+    PortalClient::IUser* EnumActiveMembers(uint32_t*) const override { return nullptr; }
+    const Guid& GetGroupId() const override { return groupId; }
+    uint32_t CountPendingMembers() const override { return 0; }
+    uint32_t CountActiveMembers() const override { return 0; }
+    PortalClient::IUser* GetFirstAdmin() const override { return nullptr; }
+    uint32_t GetSequence() const override { return 0; }
+    const wchar* GetName() const override { return u"Custom"; }
+    uint32_t GetType() const override { return type; }
+    uint32_t GetValue4() const override { return 0; }
+    bool IsClientPending() const override { return 0; }
+    bool IsClientMember() const override { return 0; }
+    uint32_t GetVoteCount() const override { return 0; }
+    const PortalClient::ChannelVote* GetVote(uint32_t) const override { return nullptr; }
+    uint32_t SetMemberRole(PortalClient::IUser*, uint32_t) override { return 0; }
+    uint32_t InviteSelf() override { return 0; }
+    uint32_t Leave() override {
+        ++leaves;
+        return 0;
+    }
+    uint32_t Talk(const wchar* text) override {
+        talked.push_back(Str(text));
+        return 0;
+    }
+    uint32_t type;
+    Guid groupId = {};
+    std::vector<std::u16string> talked;
+    uint32_t leaves = 0;
+};
 
 }  // namespace ChatTest

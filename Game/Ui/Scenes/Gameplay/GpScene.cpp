@@ -38,6 +38,8 @@
 #include "Game/Ui/Scenes/Gameplay/GpTvt.h"
 #include "Game/Ui/Scenes/Gameplay/GpWorldTrimming.h"
 #include "Game/Guild/GuildClientContext.h"
+#include "Game/Portal/PortalModel.h"
+#include "Game/Portal/PortalNotify.h"
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Common/Common.h"
@@ -65,11 +67,13 @@
 #include "Game/Ui/Widgets/Survey/SurveyTray.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMap.h"
+#include "Game/Ui/Widgets/Error/UiError.h"
 #include "Game/WorldView/WvContext.h"
 #include "Services/WorldState/WorldState.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -84,6 +88,7 @@ enum : int32_t {
     CHILD_INTERACT = 7,
     CHILD_CHAT = 8,
     CHILD_BESIDE_REMOTE_HUD = 11,
+    CHILD_PORTAL_ERROR = 12,
     CHILD_AGENT_STATUS = 13,
     CHILD_HINTS = 14,
     CHILD_HUD = 15,
@@ -99,6 +104,8 @@ enum : int32_t {
     CHILD_WORLD_MAP = 26,
 };
 constexpr int32_t PERF_STATS_ORDER = 300014;
+// The portal's channel error: the chat tells it in the channel.
+constexpr uint16_t PORTAL_CHANNEL_ERROR = 3020;
 constexpr const wchar* INVENTORY_LISTENER = u"Gameplay";
 constexpr int32_t WINDOW_BUTTONS_ORDER = 500024;
 
@@ -222,6 +229,29 @@ CharClient::CCharacter* ControlledCharacter() {
 
 namespace Ui::Gameplay {
 
+// Failed portal requests show one error frame over the scene (child 12).
+class CPortalErrors final : public PortalClient::IContextNotify {
+public:
+    explicit CPortalErrors(FrameId scene) : m_scene(scene) {}
+    void OnChannelTalkFailed(PortalClient::IChannel*, const ClientErrInfo& error) override {
+        if (error.error != PORTAL_CHANNEL_ERROR)
+            OnRequestResult(0, error);
+    }
+    void OnRequestResult(uint32_t, const ClientErrInfo& error) override {
+        if (error.error == CLIENT_ERR_SUCCESS)
+            return;
+        if (const FrameId shown = FrameGetChild(m_scene, CHILD_PORTAL_ERROR))
+            FrameDestroy(shown);
+        UiClientError record = {};
+        record.error[0] = uint32_t{error.error} | uint32_t{error.product} << 16;
+        record.error[1] = uint32_t{error.module} | uint32_t{error.line} << 16;
+        ErrorShowDialog(m_scene, CHILD_PORTAL_ERROR, record, 0, u"OnPortalResponse");
+    }
+
+private:
+    FrameId m_scene;
+};
+
 class CGameplaySceneFrame : public TCtlInstance<CGameplaySceneFrame>,
                             public CharClient::ISkillbarNotify,
                             public GuildClient::IContextNotify,
@@ -318,6 +348,8 @@ private:
     CharClient::CSkillbar* m_skillbarListened = nullptr;
     CharClient::IInventory* m_inventoryListened = nullptr;
     GuildClient::IContext* m_guildsListened = nullptr;
+    PortalClient::IContext* m_portalListened = nullptr;
+    std::optional<CPortalErrors> m_portalErrors;
     WorldMapCanvas::CServerRelay m_relayedPings{UiGetWorldMapCanvas()};
     CDialogManager m_dialogs;
     CDownedManager m_downed;
@@ -368,6 +400,10 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     FrameRegisterMsg(id, UI_MSG_TARGET_STATUS_SHOW);
     if ((m_guildsListened = GuildClientContext()))
         m_guildsListened->AddNotify(this);
+    if ((m_portalListened = PortalModelContext())) {
+        m_portalErrors.emplace(id);
+        m_portalListened->AddNotify(&*m_portalErrors);
+    }
     m_relayedPings.Listen(CharClientContext());
     if (CharClient::CContext* chars = CharClientContext()) {
         CharClient::CCharacter* controlled = chars->GetControlledCharacter();
@@ -752,6 +788,8 @@ CGameplaySceneFrame::~CGameplaySceneFrame() {
         m_inventoryListened->UnregisterNotify(this, INVENTORY_LISTENER);
     if (m_guildsListened)
         m_guildsListened->RemoveNotify(this);
+    if (m_portalListened && m_portalListened == PortalModelContext())
+        m_portalListened->RemoveNotify(&*m_portalErrors);
 }
 
 void CGameplaySceneFrame::OnGroundTargetingBegin(CharClient::ICharacter* character, uint32_t slot,

@@ -1,5 +1,6 @@
 #include "Game/Ui/Scenes/UiScenes.h"
 
+#include "Core/Common/PropContext.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrRect.h"
@@ -29,6 +30,7 @@
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/ContextMenu/CmTestPortal.h"
 #include "Game/Ui/Widgets/GuildBank/GuildBankTestSupport.h"
 #include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 #include "Tests/Support/LogLines.h"
@@ -490,6 +492,53 @@ TEST_F(GpSceneTest, AReadyBankSessionOpensTheGuildBankDialog) {
     EXPECT_TRUE(guilds.observers.empty());
     EXPECT_EQ(session.calls, std::vector<std::string>{"End"});
     GuildClientContextSet(nullptr);
+}
+
+// The portal client of slot 40 with its context listeners.
+class CListenedPortal final : public CmTest::CFakePortal {
+public:
+    CListenedPortal() { PropSetSlot(PROP_SLOT_PORTAL_CLIENT, this); }
+    ~CListenedPortal() { PropSetSlot(PROP_SLOT_PORTAL_CLIENT, nullptr); }
+    CListenedPortal(const CListenedPortal&) = delete;
+    CListenedPortal& operator=(const CListenedPortal&) = delete;
+    void AddNotify(PortalClient::IContextNotify* n) override { listeners.push_back(n); }
+    void RemoveNotify(PortalClient::IContextNotify* n) override { std::erase(listeners, n); }
+    std::vector<PortalClient::IContextNotify*> listeners;
+};
+
+TEST_F(GpSceneTest, AFailedPortalRequestShowsOneErrorFrameButTheChannelErrorDoesNot) {
+    constexpr int32_t PORTAL_ERROR_CHILD = 12;
+    CListenedPortal portal;
+    Start({});
+    // The scene listens before its children (the party frames) do.
+    ASSERT_FALSE(portal.listeners.empty());
+    PortalClient::IContextNotify* scene = portal.listeners[0];
+    struct Case {
+        bool talk;  // a channel's talk failure, else a request's result
+        uint16_t code;
+        bool shown;
+    };
+    for (const Case& c : {Case{false, 0, false}, Case{false, 7, true}, Case{false, 3020, true},
+                          Case{true, 0, false}, Case{true, 3020, false}, Case{true, 7, true}}) {
+        const ClientErrInfo error = {c.code, 1000, 2, 3};
+        if (c.talk)
+            scene->OnChannelTalkFailed(nullptr, error);
+        else
+            scene->OnRequestResult(5, error);
+        const FrameId frame = FrameGetChild(m_scene, PORTAL_ERROR_CHILD);
+        EXPECT_EQ(frame != 0, c.shown) << c.talk << " " << c.code;
+        if (frame)
+            FrameDestroy(frame);
+    }
+    // A second failure replaces the frame of the first.
+    scene->OnRequestResult(5, {7, 1000, 2, 3});
+    const FrameId first = FrameGetChild(m_scene, PORTAL_ERROR_CHILD);
+    scene->OnRequestResult(6, {8, 1000, 2, 3});
+    EXPECT_FALSE(FrameIsValid(first));
+    EXPECT_NE(FrameGetChild(m_scene, PORTAL_ERROR_CHILD), 0u);
+    FrameDestroy(m_scene);
+    m_scene = 0;
+    EXPECT_TRUE(portal.listeners.empty());
 }
 
 }  // namespace
