@@ -194,6 +194,7 @@ TEST_F(ModelAnimateTest, TheLoadDecidesWhetherAModelAnimates) {
         EXPECT_EQ(c.animates, model->m_animState != nullptr);
         // An animating model gets its first update inside the load.
         EXPECT_EQ(c.animates ? 1u : 0u, ModelGetAnimationUpdateCount());
+        EXPECT_EQ(c.animates ? 1u : 0u, ModelGetAnimatedCount());
         // An animating model shows no bone until its first pass; a static
         // one is posed at once.
         EXPECT_EQ(!c.animates, BoneShown(model, 0) && BoneShown(model, 1));
