@@ -282,6 +282,7 @@ TEST_F(ImgJpeg, HeaderAndScanHeaderRulesOfTheHandMadeFile) {
         uint8_t value;
         Bytes insert;     // or bytes inserted before the frame
         bool decodes;
+        Bytes scan = {};  // or the scan header in place of the file's
     };
     const Case cases[] = {
         {"frame type SOF1", sof + 1, 0xC1, {}, true},
@@ -292,6 +293,8 @@ TEST_F(ImgJpeg, HeaderAndScanHeaderRulesOfTheHandMadeFile) {
         {"component id 2", sof + 10, 0x02, {}, false},
         {"sampling 0", sof + 11, 0x01, {}, false},
         {"vertical sampling 5", sof + 11, 0x15, {}, false},
+        {"vertical sampling 0", sof + 11, 0x10, {}, false},
+        {"vertical sampling 4", sof + 11, 0x14, {}, true},
         {"quant table 3", sof + 12, 0x03, {}, true},
         {"table class 2", dht + 4, 0x20, {}, false},
         {"table id 4", dht + 4, 0x04, {}, false},
@@ -311,11 +314,17 @@ TEST_F(ImgJpeg, HeaderAndScanHeaderRulesOfTheHandMadeFile) {
         {"comment and APP1", 0, 0, {0xFF, 0xFE, 0x00, 0x03, 0x41, 0xFF, 0xE1, 0x00, 0x02}, true},
         {"fill bytes before a marker", 0, 0, {0xFF, 0xFF, 0xFF}, true},
         {"unknown marker", 0, 0, {0xFF, 0xC8, 0x00, 0x02}, false},
+        {"scan of no component", 0, 0, {}, false, {0xFF, 0xDA, 0x00, 0x06, 0x00, 0x00, 0x00, 0x00}},
+        {"scan naming the one component twice", 0, 0, {}, false,
+         {0xFF, 0xDA, 0x00, 0x0A, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3F, 0x00}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bytes file = good;
-        if (c.insert.empty())
+        if (!c.scan.empty()) {
+            file.erase(file.begin() + static_cast<long>(sos), file.begin() + static_cast<long>(sos + 10));
+            file.insert(file.begin() + static_cast<long>(sos), c.scan.begin(), c.scan.end());
+        } else if (c.insert.empty())
             file[c.at] = c.value;
         else
             file.insert(file.begin() + static_cast<long>(sof), c.insert.begin(), c.insert.end());
