@@ -572,6 +572,7 @@ void CModel::FinalizeLoad(bool wait) {
             PlayDefaultAnimation();
         // No bone shows until the first animate pass decides.
         ModelSetAllBoneBits(this, false);
+        UpdateAnimation(0.0f);
     } else if (m_skeleton) {
         PushTransforms();
     }

@@ -185,7 +185,8 @@ TEST_F(ModelAnimTest, PlaysBeforeTheSkeletonExistsBindWhenTheFilesAreReady) {
     model->PlayAnimations(0, 2, requests, controls);
     ASSERT_TRUE(controls[0] && controls[1]);
     EXPECT_TRUE(controls[0]->IsDeferred());
-    EXPECT_NE(controls[0]->GetId(), controls[1]->GetId());
+    const uint32_t missingId = controls[1]->GetId();
+    EXPECT_NE(controls[0]->GetId(), missingId);
     EXPECT_TRUE(model->HasAnimationControls());
     ModelUpdate(true, 0.016f, 1.0f);
     ASSERT_TRUE(model->IsReady());
@@ -196,7 +197,9 @@ TEST_F(ModelAnimTest, PlaysBeforeTheSkeletonExistsBindWhenTheFilesAreReady) {
     ASSERT_TRUE(bound->GetKitControl());
     EXPECT_FLOAT_NEAR(bound->GetLocalDuration(), 2.0f);
     // The animation the bank lacks is reported once it is known to be missing.
-    EXPECT_FALSE(controls[1]->IsActive());
+    // Held by id: the load's first update may already have let it go.
+    const IAnimationControl* missing = model->FindAnimationControl(missingId);
+    EXPECT_TRUE(!missing || !missing->IsActive());
     EXPECT_EQ(m_log.Count("Missing anim or fallbacks: fly", LOG_ERROR), 1u);
     const uint64_t tokens[2] = {m_run, TokenFromStringA("fly")};
     ModelAnimBankMatch matches[2];

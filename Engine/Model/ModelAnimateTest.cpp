@@ -188,9 +188,13 @@ TEST_F(ModelAnimateTest, TheLoadDecidesWhetherAModelAnimates) {
         CModel* model = ModelCreate(c.path, MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
         if (c.speedFirst)
             model->SetAnimationSpeed(1.5f);
+        ModelResetAnimateCounts();
         model->LoadNow();
         ASSERT_TRUE(model->IsReady());
         EXPECT_EQ(c.animates, model->m_animState != nullptr);
+        // An animating model gets its first update inside the load.
+        EXPECT_EQ(c.animates ? 1u : 0u, ModelGetAnimationUpdateCount());
+        EXPECT_EQ(c.animates ? 1u : 0u, ModelGetAnimatedCount());
         // An animating model shows no bone until its first pass; a static
         // one is posed at once.
         EXPECT_EQ(!c.animates, BoneShown(model, 0) && BoneShown(model, 1));

@@ -247,7 +247,7 @@ TEST_F(ImgJpeg, ProbeRefusesWhatIsNotABaselineHeader) {
     const Patch patches[] = {
         {"precision 12", 4, 12},         {"two components", 9, 2},        {"zero height", 5, 0},
         {"bad component id", 10, 7},     {"sampling 5", 11, 0x51},        {"quant table 4", 12, 4},
-        {"sampling 3 beside 4", 14, 0x33},
+        {"sampling 3 beside 4", 14, 0x33},  {"across only", 14, 0x34},       {"down only", 14, 0x43},
     };
     for (const Patch& p : patches) {
         Bytes bad = good;
@@ -261,6 +261,81 @@ TEST_F(ImgJpeg, ProbeRefusesWhatIsNotABaselineHeader) {
     // Cut inside the header at every length.
     for (size_t n = 0; n < sof + 19; ++n)
         EXPECT_EQ(0u, ImgJpegProbe(good.data(), static_cast<uint32_t>(n), &format, &dims, &levels)) << n;
+}
+
+// Each header and scan-header rule on the hand-made file: a patch that
+// breaks one refuses the file; the allowed variants decode.
+TEST_F(ImgJpeg, HeaderAndScanHeaderRulesOfTheHandMadeFile) {
+    // DC difference 0, then end of block.
+    const Bytes good = HandMade(0xF1, {0x7F});
+    Decoded base;
+    Decode(good, &base);
+    ASSERT_EQ(1u, base.ok);
+    ASSERT_EQ(Coord2u(8, 8), base.dims);
+    EXPECT_EQ(128, base.bits[0][0]);
+
+    const size_t sof = MarkerAt(good, 0xC0), sos = MarkerAt(good, 0xDA), dqt = MarkerAt(good, 0xDB);
+    const size_t dht = MarkerAt(good, 0xC4);
+    struct Case {
+        const char* what;
+        size_t at;        // offset of the byte set
+        uint8_t value;
+        Bytes insert;     // or bytes inserted before the frame
+        bool decodes;
+        Bytes scan = {};  // or the scan header in place of the file's
+    };
+    const Case cases[] = {
+        {"frame type SOF1", sof + 1, 0xC1, {}, true},
+        {"frame type SOF3", sof + 1, 0xC3, {}, false},
+        {"frame length one long", sof + 3, 0x0C, {}, false},
+        {"zero width", sof + 8, 0x00, {}, false},
+        {"component id 1", sof + 10, 0x01, {}, true},
+        {"component id 2", sof + 10, 0x02, {}, false},
+        {"sampling 0", sof + 11, 0x01, {}, false},
+        {"vertical sampling 5", sof + 11, 0x15, {}, false},
+        {"vertical sampling 0", sof + 11, 0x10, {}, false},
+        {"vertical sampling 4", sof + 11, 0x14, {}, true},
+        {"quant table 3", sof + 12, 0x03, {}, true},
+        {"table class 2", dht + 4, 0x20, {}, false},
+        {"table id 4", dht + 4, 0x04, {}, false},
+        {"16-bit quantisation", dqt + 4, 0x10, {}, false},
+        {"quant id 4", dqt + 4, 0x04, {}, false},
+        {"quant length one long", dqt + 3, 0x44, {}, false},
+        {"scan of two components", sos + 4, 0x02, {}, false},
+        {"scan length one long", sos + 3, 0x09, {}, false},
+        {"scan names no component", sos + 5, 0x07, {}, false},
+        {"scan DC table 4", sos + 6, 0x40, {}, false},
+        {"scan AC table 4", sos + 6, 0x04, {}, false},
+        {"scan AC table undefined", sos + 6, 0x01, {}, false},
+        {"spectral start 1", sos + 7, 0x01, {}, false},
+        {"approximation 1", sos + 9, 0x01, {}, false},
+        {"restart interval", 0, 0, {0xFF, 0xDD, 0x00, 0x04, 0x00, 0x01}, true},
+        {"restart length 5", 0, 0, {0xFF, 0xDD, 0x00, 0x05, 0x00, 0x01, 0x00}, false},
+        {"comment and APP1", 0, 0, {0xFF, 0xFE, 0x00, 0x03, 0x41, 0xFF, 0xE1, 0x00, 0x02}, true},
+        {"fill bytes before a marker", 0, 0, {0xFF, 0xFF, 0xFF}, true},
+        {"unknown marker", 0, 0, {0xFF, 0xC8, 0x00, 0x02}, false},
+        {"scan of no component", 0, 0, {}, false, {0xFF, 0xDA, 0x00, 0x06, 0x00, 0x00, 0x00, 0x00}},
+        {"scan naming the one component twice", 0, 0, {}, false,
+         {0xFF, 0xDA, 0x00, 0x0A, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3F, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = good;
+        if (!c.scan.empty()) {
+            file.erase(file.begin() + static_cast<long>(sos), file.begin() + static_cast<long>(sos + 10));
+            file.insert(file.begin() + static_cast<long>(sos), c.scan.begin(), c.scan.end());
+        } else if (c.insert.empty())
+            file[c.at] = c.value;
+        else
+            file.insert(file.begin() + static_cast<long>(sof), c.insert.begin(), c.insert.end());
+        if (std::string(c.what) == "quant table 3")
+            file[dqt + 4] = 0x03;
+        Decoded d;
+        Decode(file, &d);
+        EXPECT_EQ(c.decodes ? 1u : 0u, d.ok);
+        if (c.decodes && d.ok)
+            EXPECT_EQ(base.Level0(), d.Level0());
+    }
 }
 
 TEST_F(ImgJpeg, AScanCutShortByAMarkerEndsTheScanAndATruncatedFileFails) {

@@ -199,6 +199,35 @@ TEST(ImgTga, ProbeRefusesWhatItCannotReadAndRunsStopAtTheData) {
     }
 }
 
+TEST(ImgTga, ATrueColourFileMayCarryAColourMapWithinItsLimits) {
+    uint32_t format = 0, levels = 0;
+    Coord2u dims;
+    struct Case {
+        const char* what;
+        uint32_t first, length, entry, accepted;
+    };
+    const Case cases[] = {
+        {"two 24-bit entries", 0, 2, 24, 1}, {"15-bit entries", 0, 2, 15, 1}, {"32-bit entries", 0, 2, 32, 1},
+        {"up to index 255", 254, 2, 16, 1},  {"past index 255", 255, 2, 16, 0}, {"no entries", 0, 0, 24, 0},
+        {"8-bit entries", 0, 2, 8, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The map's bytes, then a 1 x 1 pixel of 24 bits.
+        Bytes f = Make(2, 1, 1, 24, 0, Bytes(c.length * ((c.entry + 7) / 8) + 3, 0x40));
+        f[1] = 1;
+        f[3] = static_cast<uint8_t>(c.first);
+        f[5] = static_cast<uint8_t>(c.length);
+        f[7] = static_cast<uint8_t>(c.entry);
+        EXPECT_EQ(c.accepted, ImgTgaProbe(f.data(), static_cast<uint32_t>(f.size()), &format, &dims, &levels));
+        // The map is skipped, not taken for pixels: a byte less is too short.
+        if (c.accepted) {
+            f.pop_back();
+            EXPECT_EQ(0u, ImgTgaProbe(f.data(), static_cast<uint32_t>(f.size()), &format, &dims, &levels));
+        }
+    }
+}
+
 TEST(ImgTga, MipsOfAPictureWiderThanTheLongestChainStopAtIt) {
     // 16384 x 2 counts 15 levels; the builder makes 13.
     ImgShrinkRegisterAll();
