@@ -4,6 +4,7 @@
 #include "Engine/Gr/Dx9/Dx9Draw.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrDrawTestSupport.h"
+#include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrModel.h"
@@ -48,6 +49,37 @@ protected:
             GrGeosetGetIds(geoset, geosetId, vertexBufferId);
         return geoset;
     }
+    // A geoset of one triangle of positions, its indices in this order.
+    static CIGrGeoset* Triangle(const uint16_t indices[3], uint32_t* geosetId, uint32_t* vertexBufferId) {
+        const float positions[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        return Geoset(3, GR_FVF_POSITION, positions, 3, indices, geosetId, vertexBufferId);
+    }
+    // Lets the device data of a geoset's two ids go, as their release does.
+    void FreeGeoset(uint32_t geosetId, uint32_t vertexBufferId) {
+        Dx9BufferFreeGeosetIndices(m_context, geosetId);
+        Dx9BufferFreeGeosetVertices(m_context, vertexBufferId);
+    }
+    // A model of one submodel drawing the geoset, placed at the origin; it
+    // releases the geoset last.
+    struct OneGeosetModel {
+        explicit OneGeosetModel(CIGrGeoset* geoset) : geoset(geoset) {
+            material = GrTest::NewPlainMaterial(1);
+            CIGrIdObject* geometry = geoset;
+            model = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
+            GrTransIdentity(GR_TRANSFORM_WORLD);
+            GrModelSetWorldTransform(model, 0);
+        }
+        ~OneGeosetModel() {
+            model->Release();
+            GrModelProcessPendingFrees();
+            material->Release();
+            geoset->Release();
+        }
+        uint32_t Id() const { return model->GetId(); }
+        CIGrGeoset* geoset;
+        CIGrMaterial* material;
+        CIGrModel* model;
+    };
     // The flags of the last buffer lock on the recording device.
     static uint32_t LastLockFlags() {
         const std::vector<std::string> lines = rd9::RecordLines("Buffer.Lock(");
@@ -491,8 +523,7 @@ TEST_F(Dx9BufferF, GeosetDataIsConvertedOnceAndKept) {
     EXPECT_EQ(out.indices, again.indices);
     EXPECT_EQ(Dx9FvfFromGrFvf(GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_DIFFUSE), again.deviceFvf);
 
-    Dx9BufferFreeGeosetIndices(m_context, geosetId);
-    Dx9BufferFreeGeosetVertices(m_context, vertexBufferId);
+    FreeGeoset(geosetId, vertexBufferId);
     Frames(5);
     EXPECT_EQ(0u, Dx9BufferGetStats(m_context).allocations);
     geoset->Release();
@@ -509,12 +540,8 @@ TEST_F(Dx9BufferF, BlendedVerticesKeepTheGeosetsIndices) {
     uint32_t geosetId, vertexBufferId;
     CIGrGeoset* geoset = Geoset(3, GR_FVF_POSITION | GR_FVF_GROUP, vertices, 3, indices, &geosetId, &vertexBufferId);
     ASSERT_NE(nullptr, geoset);
-    CIGrMaterial* material = GrTest::NewPlainMaterial(1);
-    CIGrIdObject* geometry = geoset;
-    CIGrModel* model = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
-    GrTransIdentity(GR_TRANSFORM_WORLD);
-    GrModelSetWorldTransform(model, 0);
-    const uint32_t modelId = model->GetId();
+    const OneGeosetModel model(geoset);
+    const uint32_t modelId = model.Id();
     const uint32_t boneLimit = m_context->boneLimit;
     // Blended on the processor once the groups reach the bone limit.
     const uint32_t groups = GrGeosetGetGroupCount(geosetId);
@@ -535,20 +562,14 @@ TEST_F(Dx9BufferF, BlendedVerticesKeepTheGeosetsIndices) {
     EXPECT_NE(kept.vertices, blended.vertices);
     EXPECT_EQ(kept.indices, blended.indices);
     EXPECT_EQ(3u, blended.indexCount);
-    Dx9BufferFreeGeosetIndices(m_context, geosetId);
-    Dx9BufferFreeGeosetVertices(m_context, vertexBufferId);
-    model->Release();
-    GrModelProcessPendingFrees();
-    material->Release();
-    geoset->Release();
+    FreeGeoset(geosetId, vertexBufferId);
 }
 
 // Data whose buffers went after 1801 frames unused is uploaded again.
 TEST_F(Dx9BufferF, EvictedGeosetDataIsUploadedAgain) {
-    const float positions[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     const uint16_t indices[3] = {2, 1, 0};
     uint32_t geosetId, vertexBufferId;
-    CIGrGeoset* geoset = Geoset(3, GR_FVF_POSITION, positions, 3, indices, &geosetId, &vertexBufferId);
+    CIGrGeoset* geoset = Triangle(indices, &geosetId, &vertexBufferId);
     ASSERT_NE(nullptr, geoset);
     Dx9GeosetOutput out;
     ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0, 0, &out));
@@ -571,8 +592,99 @@ TEST_F(Dx9BufferF, EvictedGeosetDataIsUploadedAgain) {
     // The evicted records went back by the end of a later frame.
     Frames(5);
     EXPECT_EQ(2u, Dx9BufferGetStats(m_context).allocations);
-    Dx9BufferFreeGeosetIndices(m_context, geosetId);
-    Dx9BufferFreeGeosetVertices(m_context, vertexBufferId);
+    FreeGeoset(geosetId, vertexBufferId);
+    geoset->Release();
+}
+
+// A sorted draw writes fresh, far-to-near indices each time and lets the
+// geoset's kept indices go; an unsorted draw keeps them again.
+TEST_F(Dx9BufferF, SortedGeosetIndicesAreWrittenFreshFarToNear) {
+    // Triangle (0,1,2) at depth 1, (3,4,5) at depth 5, (6,7,8) at depth 3.
+    const float positions[9][3] = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {0, 0, 5}, {1, 0, 5},
+                                   {0, 1, 5}, {0, 0, 3}, {1, 0, 3}, {0, 1, 3}};
+    const uint16_t indices[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    uint32_t geosetId, vertexBufferId;
+    CIGrGeoset* geoset = Geoset(9, GR_FVF_POSITION, positions, 9, indices, &geosetId, &vertexBufferId);
+    ASSERT_NE(nullptr, geoset);
+    struct Transforms {
+        Transforms() {
+            GrTransAddRef();
+            GrTransResetForTest();
+        }
+        ~Transforms() { GrTransRelease(); }
+    } transforms;
+    GrTransPerspective(GR_TRANSFORM_PROJECTION, {-1, -1, 1, 1}, 0.1f, 10);
+    const uint32_t frustumId = GrTransGetCurrentFrustum()->GetId();
+    const OneGeosetModel model(geoset);
+    const uint32_t modelId = model.Id();
+    auto Read = [&](DxBufferAlloc* alloc) {
+        std::vector<uint16_t> copied(9);
+        const void* data = Dx9BufferLock(m_context, alloc);
+        if (data)
+            std::memcpy(copied.data(), data, 18);
+        Dx9BufferUnlock(m_context, alloc);
+        return copied;
+    };
+
+    Dx9GeosetOutput kept;
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, frustumId, modelId, 0, geosetId, vertexBufferId, 0, 0, &kept));
+    EXPECT_LT(Dx9BufferGetPool(kept.indices), 7);
+    Dx9GeosetOutput sorted;
+    ASSERT_TRUE(
+        Dx9BufferPrepareGeoset(m_context, frustumId, modelId, 0, geosetId, vertexBufferId, 0, DX9_SORT_MAX, &sorted));
+    EXPECT_EQ(kept.vertices, sorted.vertices);
+    ASSERT_NE(kept.indices, sorted.indices);
+    EXPECT_GE(Dx9BufferGetPool(sorted.indices), 7);  // dynamic
+    EXPECT_EQ(9u, sorted.indexCount);
+    EXPECT_EQ((std::vector<uint16_t>{3, 4, 5, 6, 7, 8, 0, 1, 2}), Read(sorted.indices));
+    // Sorted again: written anew, not the first sorted allocation.
+    Dx9GeosetOutput again;
+    ASSERT_TRUE(
+        Dx9BufferPrepareGeoset(m_context, frustumId, modelId, 0, geosetId, vertexBufferId, 0, DX9_SORT_MIN, &again));
+    EXPECT_NE(sorted.indices, again.indices);
+    EXPECT_EQ((std::vector<uint16_t>{3, 4, 5, 6, 7, 8, 0, 1, 2}), Read(again.indices));
+    // Unsorted: static indices in the geoset's order, kept from then on.
+    Dx9GeosetOutput plain;
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, frustumId, modelId, 0, geosetId, vertexBufferId, 0, 0, &plain));
+    EXPECT_LT(Dx9BufferGetPool(plain.indices), 7);
+    EXPECT_EQ((std::vector<uint16_t>(indices, indices + 9)), Read(plain.indices));
+    Dx9GeosetOutput plainAgain;
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, frustumId, modelId, 0, geosetId, vertexBufferId, 0, 0, &plainAgain));
+    EXPECT_EQ(plain.indices, plainAgain.indices);
+    // The sorted ones and the first kept ones went by the end of the frames.
+    Frames(5);
+    EXPECT_EQ(2u, Dx9BufferGetStats(m_context).allocations);
+    FreeGeoset(geosetId, vertexBufferId);
+}
+
+// When no buffer can be made the draw gets nothing and nothing is kept:
+// the next draw uploads.
+TEST_F(Dx9BufferF, AGeosetWithoutBuffersIsNotDrawnAndUploadsLater) {
+    const uint16_t indices[3] = {0, 1, 2};
+    uint32_t geosetId, vertexBufferId;
+    CIGrGeoset* geoset = Triangle(indices, &geosetId, &vertexBufferId);
+    ASSERT_NE(nullptr, geoset);
+    rd9::RecordGetScript().failSystemBuffers = true;
+    Dx9GeosetOutput out;
+    // No vertices: nothing is allocated.
+    rd9::RecordGetScript().failBuffers = 3;
+    EXPECT_FALSE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0, 0, &out));
+    EXPECT_EQ(0u, Dx9BufferGetStats(m_context).allocations);
+    // Vertices in a buffer that is already there, no indices: the vertices
+    // are kept and the next draw only adds the indices.
+    ASSERT_NE(nullptr, Static(64, 16));
+    rd9::RecordGetScript().failBuffers = 3;
+    EXPECT_FALSE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0, 0, &out));
+    EXPECT_EQ(2u, Dx9BufferGetStats(m_context).allocations);
+    rd9::RecordGetScript().failBuffers = 0;
+    rd9::RecordGetScript().failSystemBuffers = false;
+    rd9::RecordClearLog();
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0, 0, &out));
+    EXPECT_EQ(1u, rd9::RecordLines("CreateBuffer(").size());
+    EXPECT_EQ(3u, Dx9BufferGetStats(m_context).allocations);
+    EXPECT_NE(nullptr, Dx9BufferGetObject(out.vertices));
+    EXPECT_NE(nullptr, Dx9BufferGetObject(out.indices));
+    FreeGeoset(geosetId, vertexBufferId);
     geoset->Release();
 }
 
