@@ -59,14 +59,15 @@ protected:
         Dx9BufferFreeGeosetIndices(m_context, geosetId);
         Dx9BufferFreeGeosetVertices(m_context, vertexBufferId);
     }
-    // A model of one submodel drawing the geoset, placed at the origin; it
+    // A model of one submodel drawing the geoset, placed at at; it
     // releases the geoset last.
     struct OneGeosetModel {
-        explicit OneGeosetModel(CIGrGeoset* geoset) : geoset(geoset) {
+        explicit OneGeosetModel(CIGrGeoset* geoset, const Vec3& at = {0, 0, 0}) : geoset(geoset) {
             material = GrTest::NewPlainMaterial(1);
             CIGrIdObject* geometry = geoset;
             model = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
             GrTransIdentity(GR_TRANSFORM_WORLD);
+            GrTransTranslate(GR_TRANSFORM_WORLD, at);
             GrModelSetWorldTransform(model, 0);
         }
         ~OneGeosetModel() {
@@ -494,8 +495,13 @@ TEST_F(Dx9BufferF, GeosetDataIsConvertedOnceAndKept) {
     uint32_t geosetId, vertexBufferId;
     CIGrGeoset* geoset = Geoset(4, GR_FVF_POSITION, positions, 6, indices, &geosetId, &vertexBufferId);
     ASSERT_NE(nullptr, geoset);
+    // Kept data marks both ids live, so that their release reaches the device.
+    GrIdClearLive(DDI_ID_GEOSET, geosetId);
+    GrIdClearLive(DDI_ID_BUFFER, vertexBufferId);
     Dx9GeosetOutput out;
     ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0x800, 0, &out));
+    EXPECT_TRUE(GrIdIsLive(DDI_ID_GEOSET, geosetId));
+    EXPECT_TRUE(GrIdIsLive(DDI_ID_BUFFER, vertexBufferId));
     EXPECT_EQ(Dx9FvfFromGrFvf(GR_FVF_POSITION | GR_FVF_NORMAL), out.deviceFvf);
     EXPECT_FALSE(out.blended);
     EXPECT_EQ(6u, out.indexCount);
@@ -516,6 +522,7 @@ TEST_F(Dx9BufferF, GeosetDataIsConvertedOnceAndKept) {
     ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0x800, 0, &again));
     EXPECT_EQ(out.vertices, again.vertices);
     EXPECT_EQ(out.indices, again.indices);
+    EXPECT_FALSE(again.blended);
     EXPECT_TRUE(rd9::RecordLines("Buffer.Lock(").empty());
     // A shader that also wants a colour gets new vertices; the indices stay.
     ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0xA00, 0, &again));
@@ -540,7 +547,7 @@ TEST_F(Dx9BufferF, BlendedVerticesKeepTheGeosetsIndices) {
     uint32_t geosetId, vertexBufferId;
     CIGrGeoset* geoset = Geoset(3, GR_FVF_POSITION | GR_FVF_GROUP, vertices, 3, indices, &geosetId, &vertexBufferId);
     ASSERT_NE(nullptr, geoset);
-    const OneGeosetModel model(geoset);
+    const OneGeosetModel model(geoset, {10, 0, 0});
     const uint32_t modelId = model.Id();
     const uint32_t boneLimit = m_context->boneLimit;
     // Blended on the processor once the groups reach the bone limit.
@@ -562,6 +569,13 @@ TEST_F(Dx9BufferF, BlendedVerticesKeepTheGeosetsIndices) {
     EXPECT_NE(kept.vertices, blended.vertices);
     EXPECT_EQ(kept.indices, blended.indices);
     EXPECT_EQ(3u, blended.indexCount);
+    // Blended by the model's world transform of the group.
+    float second[3] = {};
+    if (const void* data = Dx9BufferLock(m_context, blended.vertices))
+        std::memcpy(second, static_cast<const uint8_t*>(data) + 12, sizeof(second));
+    Dx9BufferUnlock(m_context, blended.vertices);
+    EXPECT_FLOAT_NEAR(11.0f, second[0]);
+    EXPECT_FLOAT_NEAR(0.0f, second[1]);
     FreeGeoset(geosetId, vertexBufferId);
 }
 
@@ -630,8 +644,13 @@ TEST_F(Dx9BufferF, SortedGeosetIndicesAreWrittenFreshFarToNear) {
     ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, frustumId, modelId, 0, geosetId, vertexBufferId, 0, 0, &kept));
     EXPECT_LT(Dx9BufferGetPool(kept.indices), 7);
     Dx9GeosetOutput sorted;
+    rd9::RecordClearLog();
     ASSERT_TRUE(
         Dx9BufferPrepareGeoset(m_context, frustumId, modelId, 0, geosetId, vertexBufferId, 0, DX9_SORT_MAX, &sorted));
+    // Only the indices were written: nine of two bytes.
+    const std::vector<std::string> locks = rd9::RecordLines("Buffer.Lock(");
+    ASSERT_EQ(1u, locks.size());
+    EXPECT_NE(std::string::npos, locks[0].find(", 18, 0x"));
     EXPECT_EQ(kept.vertices, sorted.vertices);
     ASSERT_NE(kept.indices, sorted.indices);
     EXPECT_GE(Dx9BufferGetPool(sorted.indices), 7);  // dynamic
@@ -686,6 +705,28 @@ TEST_F(Dx9BufferF, AGeosetWithoutBuffersIsNotDrawnAndUploadsLater) {
     EXPECT_NE(nullptr, Dx9BufferGetObject(out.indices));
     FreeGeoset(geosetId, vertexBufferId);
     geoset->Release();
+}
+
+// A geoset whose format has no device form, or whose vertices cannot be
+// converted to it, is not drawn and keeps nothing.
+TEST_F(Dx9BufferF, AGeosetThatCannotBeConvertedIsNotDrawn) {
+    struct Case {
+        uint32_t fvf;
+        uint32_t needs;
+    };
+    const float vertices[3 * 16] = {};
+    const uint16_t indices[3] = {0, 1, 2};
+    for (const Case c : {Case{GR_FVF_POSITION | GR_FVF_TANGENT_FRAME | GR_FVF_NORMAL, 0},
+                         Case{GR_FVF_POSITION | GR_FVF_TANGENT, 0x200}}) {
+        SCOPED_TRACE(c.fvf);
+        uint32_t geosetId, vertexBufferId;
+        CIGrGeoset* geoset = Geoset(3, c.fvf, vertices, 3, indices, &geosetId, &vertexBufferId);
+        ASSERT_NE(nullptr, geoset);
+        Dx9GeosetOutput out;
+        EXPECT_FALSE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, c.needs, 0, &out));
+        EXPECT_EQ(0u, Dx9BufferGetStats(m_context).allocations);
+        geoset->Release();
+    }
 }
 
 // Released buffers are no longer taken as bound: a new buffer at the same
