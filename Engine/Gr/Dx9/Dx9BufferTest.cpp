@@ -697,7 +697,12 @@ TEST_F(Dx9BufferF, AGeosetWithoutBuffersIsNotDrawnAndUploadsLater) {
     EXPECT_EQ(2u, Dx9BufferGetStats(m_context).allocations);
     rd9::RecordGetScript().failBuffers = 0;
     rd9::RecordGetScript().failSystemBuffers = false;
+    // Indices that cannot be locked go back at once; their buffer stays
+    // for the next draw.
     rd9::RecordClearLog();
+    rd9::RecordGetScript().failLocks = 1;
+    EXPECT_FALSE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0, 0, &out));
+    EXPECT_EQ(2u, Dx9BufferGetStats(m_context).allocations);
     ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0, 0, &out));
     EXPECT_EQ(1u, rd9::RecordLines("CreateBuffer(").size());
     EXPECT_EQ(3u, Dx9BufferGetStats(m_context).allocations);
@@ -708,8 +713,8 @@ TEST_F(Dx9BufferF, AGeosetWithoutBuffersIsNotDrawnAndUploadsLater) {
 }
 
 // A geoset whose format has no device form, or whose vertices cannot be
-// converted to it, is not drawn and keeps nothing.
-TEST_F(Dx9BufferF, AGeosetThatCannotBeConvertedIsNotDrawn) {
+// converted to it or written, is not drawn and keeps nothing.
+TEST_F(Dx9BufferF, AGeosetThatCannotBeConvertedOrWrittenIsNotDrawn) {
     struct Case {
         uint32_t fvf;
         uint32_t needs;
@@ -724,6 +729,18 @@ TEST_F(Dx9BufferF, AGeosetThatCannotBeConvertedIsNotDrawn) {
         ASSERT_NE(nullptr, geoset);
         Dx9GeosetOutput out;
         EXPECT_FALSE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, c.needs, 0, &out));
+        EXPECT_EQ(0u, Dx9BufferGetStats(m_context).allocations);
+        geoset->Release();
+    }
+    // Vertices that cannot be locked go back at once.
+    {
+        uint32_t geosetId, vertexBufferId;
+        CIGrGeoset* geoset = Triangle(indices, &geosetId, &vertexBufferId);
+        ASSERT_NE(nullptr, geoset);
+        rd9::RecordGetScript().failLocks = 1;
+        Dx9GeosetOutput out;
+        EXPECT_FALSE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0, 0, &out));
+        EXPECT_EQ(0u, rd9::RecordGetScript().failLocks);
         EXPECT_EQ(0u, Dx9BufferGetStats(m_context).allocations);
         geoset->Release();
     }
