@@ -101,6 +101,39 @@ TEST_F(HudF, A1280By720BackBufferLaysOutThePlotLegendAndToggles) {
     EXPECT_FLOAT_NEAR(0.5f, page->title.quads[12].v);
 }
 
+// Sizes whose fractions the layout floors: W = 80 % of the width, the plot
+// 60 % of the height, centred, and a point every two pixels of W - 192.
+TEST_F(HudF, OddBackBufferSizesAreFlooredIntoTheLayout) {
+    struct Case {
+        uint32_t width, height;
+        uint32_t w, points;
+        float top, bottom;
+    };
+    // Each case changes the width, the height or both.
+    const Case cases[] = {
+        {1279, 721, 1023, 415, 144, 576},
+        {1285, 333, 1028, 418, 67, 266},
+        {1280, 333, 1024, 416, 67, 266},
+        {1280, 721, 1024, 416, 144, 576},
+    };
+    GrHudPage* page = MakePage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        Resize(c.width, c.height);
+        ASSERT_EQ(rd9::RESULT_OK, GrHudPageDraw(page, Device()));
+        EXPECT_EQ(c.w, page->layoutWidth);
+        EXPECT_EQ(c.points, page->points[0].Count());
+        EXPECT_FLOAT_NEAR(c.top, page->plot.top);
+        EXPECT_FLOAT_NEAR(c.bottom, page->plot.bottom);
+        EXPECT_FLOAT_NEAR(static_cast<float>(c.w) - 188.0f, page->plot.right);
+        const GrHudLineVertex& last = page->points[1][c.points - 1];
+        EXPECT_FLOAT_NEAR(0.0f, last.z);
+        EXPECT_FLOAT_NEAR(1.0f, last.rhw);
+        // Each layout makes the lines anew: outlines, grid, boxes, checks.
+        EXPECT_EQ((3 * 4 + 9 + 3 * 4 + 2 * 2) * 2u, page->lines.Count());
+    }
+}
+
 TEST_F(HudF, APageWithoutTogglesHasNoToggleBoxOrTitle) {
     GrHudPage* page = MakePage(0, 100, 0, 0);
     ASSERT_EQ(rd9::RESULT_OK, GrHudPageDraw(page, Device()));
@@ -169,6 +202,21 @@ TEST_F(HudF, SamplesSweepTheRingAndClampToThePlot) {
     ASSERT_EQ(160u, page->points[0].Count());
     GrHudPageAddSample(page, values);
     EXPECT_EQ(1u, page->ringIndex);
+    EXPECT_FLOAT_NEAR(page->plot.top, page->points[0][0].y);
+    // A ring index just at the new point count starts again too.
+    Resize(1280, 720);
+    ASSERT_EQ(rd9::RESULT_OK, GrHudPageDraw(page, Device()));
+    while (page->ringIndex != 160)
+        GrHudPageAddSample(page, half);
+    Resize(640, 480);
+    ASSERT_EQ(rd9::RESULT_OK, GrHudPageDraw(page, Device()));
+    GrHudPageAddSample(page, values);
+    EXPECT_EQ(1u, page->ringIndex);
+    EXPECT_FLOAT_NEAR(page->plot.top, page->points[0][0].y);
+    // A flipped toggle lays the page out again but keeps the samples.
+    page->redraw = true;
+    ASSERT_EQ(rd9::RESULT_OK, GrHudPageDraw(page, Device()));
+    EXPECT_FALSE(page->redraw);
     EXPECT_FLOAT_NEAR(page->plot.top, page->points[0][0].y);
 }
 

@@ -77,6 +77,11 @@ public:
     ~CRecordBuffer() override { Log("Buffer.Release(%p)", static_cast<void*>(this)); }
     Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
         Log("Buffer.Lock(%p, %u, %u, 0x%x)", static_cast<void*>(this), offset, size, flags);
+        if (Script().failLocks) {
+            --Script().failLocks;
+            *data = nullptr;
+            return RESULT_INVALID_CALL;
+        }
         return CShadowBuffer::Lock(offset, size, data, flags);
     }
 

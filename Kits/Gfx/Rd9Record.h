@@ -65,6 +65,8 @@ struct RecordScript {
     uint32_t failBuffers = 0;
     Result bufferFailure = RESULT_OUT_OF_VIDEO_MEMORY;
     bool failSystemBuffers = false;
+    // Buffer locks that fail (invalid call) before the next one succeeds.
+    uint32_t failLocks = 0;
     // Shader creations of well-formed tokens that fail (not available)
     // before the next one succeeds.
     uint32_t failShaders = 0;

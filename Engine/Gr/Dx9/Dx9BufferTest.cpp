@@ -4,6 +4,7 @@
 #include "Engine/Gr/Dx9/Dx9Draw.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrDrawTestSupport.h"
+#include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrModel.h"
@@ -49,6 +50,38 @@ protected:
             GrGeosetGetIds(geoset, geosetId, vertexBufferId);
         return geoset;
     }
+    // A geoset of one triangle of positions, its indices in this order.
+    static CIGrGeoset* Triangle(const uint16_t indices[3], uint32_t* geosetId, uint32_t* vertexBufferId) {
+        const float positions[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        return Geoset(3, GR_FVF_POSITION, positions, 3, indices, geosetId, vertexBufferId);
+    }
+    // Lets the device data of a geoset's two ids go, as their release does.
+    void FreeGeoset(uint32_t geosetId, uint32_t vertexBufferId) {
+        Dx9BufferFreeGeosetIndices(m_context, geosetId);
+        Dx9BufferFreeGeosetVertices(m_context, vertexBufferId);
+    }
+    // A model of one submodel drawing the geoset, placed at at; it
+    // releases the geoset last.
+    struct OneGeosetModel {
+        explicit OneGeosetModel(CIGrGeoset* geoset, const Vec3& at = {0, 0, 0}) : geoset(geoset) {
+            material = GrTest::NewPlainMaterial(1);
+            CIGrIdObject* geometry = geoset;
+            model = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
+            GrTransIdentity(GR_TRANSFORM_WORLD);
+            GrTransTranslate(GR_TRANSFORM_WORLD, at);
+            GrModelSetWorldTransform(model, 0);
+        }
+        ~OneGeosetModel() {
+            model->Release();
+            GrModelProcessPendingFrees();
+            material->Release();
+            geoset->Release();
+        }
+        uint32_t Id() const { return model->GetId(); }
+        CIGrGeoset* geoset;
+        CIGrMaterial* material;
+        CIGrModel* model;
+    };
     // The flags of the last buffer lock on the recording device.
     static uint32_t LastLockFlags() {
         const std::vector<std::string> lines = rd9::RecordLines("Buffer.Lock(");
@@ -487,8 +520,13 @@ TEST_F(Dx9BufferF, GeosetDataIsConvertedOnceAndKept) {
     uint32_t geosetId, vertexBufferId;
     CIGrGeoset* geoset = Geoset(4, GR_FVF_POSITION, positions, 6, indices, &geosetId, &vertexBufferId);
     ASSERT_NE(nullptr, geoset);
+    // Kept data marks both ids live, so that their release reaches the device.
+    GrIdClearLive(DDI_ID_GEOSET, geosetId);
+    GrIdClearLive(DDI_ID_BUFFER, vertexBufferId);
     Dx9GeosetOutput out;
     ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0x800, 0, &out));
+    EXPECT_TRUE(GrIdIsLive(DDI_ID_GEOSET, geosetId));
+    EXPECT_TRUE(GrIdIsLive(DDI_ID_BUFFER, vertexBufferId));
     EXPECT_EQ(Dx9FvfFromGrFvf(GR_FVF_POSITION | GR_FVF_NORMAL), out.deviceFvf);
     EXPECT_FALSE(out.blended);
     EXPECT_EQ(6u, out.indexCount);
@@ -509,6 +547,7 @@ TEST_F(Dx9BufferF, GeosetDataIsConvertedOnceAndKept) {
     ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0x800, 0, &again));
     EXPECT_EQ(out.vertices, again.vertices);
     EXPECT_EQ(out.indices, again.indices);
+    EXPECT_FALSE(again.blended);
     EXPECT_TRUE(rd9::RecordLines("Buffer.Lock(").empty());
     // A shader that also wants a colour gets new vertices; the indices stay.
     ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0xA00, 0, &again));
@@ -516,8 +555,7 @@ TEST_F(Dx9BufferF, GeosetDataIsConvertedOnceAndKept) {
     EXPECT_EQ(out.indices, again.indices);
     EXPECT_EQ(Dx9FvfFromGrFvf(GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_DIFFUSE), again.deviceFvf);
 
-    Dx9BufferFreeGeosetIndices(m_context, geosetId);
-    Dx9BufferFreeGeosetVertices(m_context, vertexBufferId);
+    FreeGeoset(geosetId, vertexBufferId);
     Frames(5);
     EXPECT_EQ(0u, Dx9BufferGetStats(m_context).allocations);
     geoset->Release();
@@ -534,12 +572,8 @@ TEST_F(Dx9BufferF, BlendedVerticesKeepTheGeosetsIndices) {
     uint32_t geosetId, vertexBufferId;
     CIGrGeoset* geoset = Geoset(3, GR_FVF_POSITION | GR_FVF_GROUP, vertices, 3, indices, &geosetId, &vertexBufferId);
     ASSERT_NE(nullptr, geoset);
-    CIGrMaterial* material = GrTest::NewPlainMaterial(1);
-    CIGrIdObject* geometry = geoset;
-    CIGrModel* model = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
-    GrTransIdentity(GR_TRANSFORM_WORLD);
-    GrModelSetWorldTransform(model, 0);
-    const uint32_t modelId = model->GetId();
+    const OneGeosetModel model(geoset, {10, 0, 0});
+    const uint32_t modelId = model.Id();
     const uint32_t boneLimit = m_context->boneLimit;
     // Blended on the processor once the groups reach the bone limit.
     const uint32_t groups = GrGeosetGetGroupCount(geosetId);
@@ -560,20 +594,21 @@ TEST_F(Dx9BufferF, BlendedVerticesKeepTheGeosetsIndices) {
     EXPECT_NE(kept.vertices, blended.vertices);
     EXPECT_EQ(kept.indices, blended.indices);
     EXPECT_EQ(3u, blended.indexCount);
-    Dx9BufferFreeGeosetIndices(m_context, geosetId);
-    Dx9BufferFreeGeosetVertices(m_context, vertexBufferId);
-    model->Release();
-    GrModelProcessPendingFrees();
-    material->Release();
-    geoset->Release();
+    // Blended by the model's world transform of the group.
+    float second[3] = {};
+    if (const void* data = Dx9BufferLock(m_context, blended.vertices))
+        std::memcpy(second, static_cast<const uint8_t*>(data) + 12, sizeof(second));
+    Dx9BufferUnlock(m_context, blended.vertices);
+    EXPECT_FLOAT_NEAR(11.0f, second[0]);
+    EXPECT_FLOAT_NEAR(0.0f, second[1]);
+    FreeGeoset(geosetId, vertexBufferId);
 }
 
 // Data whose buffers went after 1801 frames unused is uploaded again.
 TEST_F(Dx9BufferF, EvictedGeosetDataIsUploadedAgain) {
-    const float positions[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     const uint16_t indices[3] = {2, 1, 0};
     uint32_t geosetId, vertexBufferId;
-    CIGrGeoset* geoset = Geoset(3, GR_FVF_POSITION, positions, 3, indices, &geosetId, &vertexBufferId);
+    CIGrGeoset* geoset = Triangle(indices, &geosetId, &vertexBufferId);
     ASSERT_NE(nullptr, geoset);
     Dx9GeosetOutput out;
     ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0, 0, &out));
@@ -596,9 +631,144 @@ TEST_F(Dx9BufferF, EvictedGeosetDataIsUploadedAgain) {
     // The evicted records went back by the end of a later frame.
     Frames(5);
     EXPECT_EQ(2u, Dx9BufferGetStats(m_context).allocations);
-    Dx9BufferFreeGeosetIndices(m_context, geosetId);
-    Dx9BufferFreeGeosetVertices(m_context, vertexBufferId);
+    FreeGeoset(geosetId, vertexBufferId);
     geoset->Release();
+}
+
+// A sorted draw writes fresh, far-to-near indices each time and lets the
+// geoset's kept indices go; an unsorted draw keeps them again.
+TEST_F(Dx9BufferF, SortedGeosetIndicesAreWrittenFreshFarToNear) {
+    // Triangle (0,1,2) at depth 1, (3,4,5) at depth 5, (6,7,8) at depth 3.
+    const float positions[9][3] = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {0, 0, 5}, {1, 0, 5},
+                                   {0, 1, 5}, {0, 0, 3}, {1, 0, 3}, {0, 1, 3}};
+    const uint16_t indices[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    uint32_t geosetId, vertexBufferId;
+    CIGrGeoset* geoset = Geoset(9, GR_FVF_POSITION, positions, 9, indices, &geosetId, &vertexBufferId);
+    ASSERT_NE(nullptr, geoset);
+    struct Transforms {
+        Transforms() {
+            GrTransAddRef();
+            GrTransResetForTest();
+        }
+        ~Transforms() { GrTransRelease(); }
+    } transforms;
+    GrTransPerspective(GR_TRANSFORM_PROJECTION, {-1, -1, 1, 1}, 0.1f, 10);
+    const uint32_t frustumId = GrTransGetCurrentFrustum()->GetId();
+    const OneGeosetModel model(geoset);
+    const uint32_t modelId = model.Id();
+    auto Read = [&](DxBufferAlloc* alloc) {
+        std::vector<uint16_t> copied(9);
+        const void* data = Dx9BufferLock(m_context, alloc);
+        if (data)
+            std::memcpy(copied.data(), data, 18);
+        Dx9BufferUnlock(m_context, alloc);
+        return copied;
+    };
+
+    Dx9GeosetOutput kept;
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, frustumId, modelId, 0, geosetId, vertexBufferId, 0, 0, &kept));
+    EXPECT_LT(Dx9BufferGetPool(kept.indices), 7);
+    Dx9GeosetOutput sorted;
+    rd9::RecordClearLog();
+    ASSERT_TRUE(
+        Dx9BufferPrepareGeoset(m_context, frustumId, modelId, 0, geosetId, vertexBufferId, 0, DX9_SORT_MAX, &sorted));
+    // Only the indices were written: nine of two bytes.
+    const std::vector<std::string> locks = rd9::RecordLines("Buffer.Lock(");
+    ASSERT_EQ(1u, locks.size());
+    EXPECT_NE(std::string::npos, locks[0].find(", 18, 0x"));
+    EXPECT_EQ(kept.vertices, sorted.vertices);
+    ASSERT_NE(kept.indices, sorted.indices);
+    EXPECT_GE(Dx9BufferGetPool(sorted.indices), 7);  // dynamic
+    EXPECT_EQ(9u, sorted.indexCount);
+    EXPECT_EQ((std::vector<uint16_t>{3, 4, 5, 6, 7, 8, 0, 1, 2}), Read(sorted.indices));
+    // Sorted again: written anew, not the first sorted allocation.
+    Dx9GeosetOutput again;
+    ASSERT_TRUE(
+        Dx9BufferPrepareGeoset(m_context, frustumId, modelId, 0, geosetId, vertexBufferId, 0, DX9_SORT_MIN, &again));
+    EXPECT_NE(sorted.indices, again.indices);
+    EXPECT_EQ((std::vector<uint16_t>{3, 4, 5, 6, 7, 8, 0, 1, 2}), Read(again.indices));
+    // Unsorted: static indices in the geoset's order, kept from then on.
+    Dx9GeosetOutput plain;
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, frustumId, modelId, 0, geosetId, vertexBufferId, 0, 0, &plain));
+    EXPECT_LT(Dx9BufferGetPool(plain.indices), 7);
+    EXPECT_EQ((std::vector<uint16_t>(indices, indices + 9)), Read(plain.indices));
+    Dx9GeosetOutput plainAgain;
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, frustumId, modelId, 0, geosetId, vertexBufferId, 0, 0, &plainAgain));
+    EXPECT_EQ(plain.indices, plainAgain.indices);
+    // The sorted ones and the first kept ones went by the end of the frames.
+    Frames(5);
+    EXPECT_EQ(2u, Dx9BufferGetStats(m_context).allocations);
+    FreeGeoset(geosetId, vertexBufferId);
+}
+
+// When no buffer can be made the draw gets nothing and nothing is kept:
+// the next draw uploads.
+TEST_F(Dx9BufferF, AGeosetWithoutBuffersIsNotDrawnAndUploadsLater) {
+    const uint16_t indices[3] = {0, 1, 2};
+    uint32_t geosetId, vertexBufferId;
+    CIGrGeoset* geoset = Triangle(indices, &geosetId, &vertexBufferId);
+    ASSERT_NE(nullptr, geoset);
+    rd9::RecordGetScript().failSystemBuffers = true;
+    Dx9GeosetOutput out;
+    // No vertices: nothing is allocated.
+    rd9::RecordGetScript().failBuffers = 3;
+    EXPECT_FALSE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0, 0, &out));
+    EXPECT_EQ(0u, Dx9BufferGetStats(m_context).allocations);
+    // Vertices in a buffer that is already there, no indices: the vertices
+    // are kept and the next draw only adds the indices.
+    ASSERT_NE(nullptr, Static(64, 16));
+    rd9::RecordGetScript().failBuffers = 3;
+    EXPECT_FALSE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0, 0, &out));
+    EXPECT_EQ(2u, Dx9BufferGetStats(m_context).allocations);
+    rd9::RecordGetScript().failBuffers = 0;
+    rd9::RecordGetScript().failSystemBuffers = false;
+    // Indices that cannot be locked go back at once; their buffer stays
+    // for the next draw.
+    rd9::RecordClearLog();
+    rd9::RecordGetScript().failLocks = 1;
+    EXPECT_FALSE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0, 0, &out));
+    EXPECT_EQ(2u, Dx9BufferGetStats(m_context).allocations);
+    ASSERT_TRUE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0, 0, &out));
+    EXPECT_EQ(1u, rd9::RecordLines("CreateBuffer(").size());
+    EXPECT_EQ(3u, Dx9BufferGetStats(m_context).allocations);
+    EXPECT_NE(nullptr, Dx9BufferGetObject(out.vertices));
+    EXPECT_NE(nullptr, Dx9BufferGetObject(out.indices));
+    FreeGeoset(geosetId, vertexBufferId);
+    geoset->Release();
+}
+
+// A geoset whose format has no device form, or whose vertices cannot be
+// converted to it or written, is not drawn and keeps nothing.
+TEST_F(Dx9BufferF, AGeosetThatCannotBeConvertedOrWrittenIsNotDrawn) {
+    struct Case {
+        uint32_t fvf;
+        uint32_t needs;
+    };
+    const float vertices[3 * 16] = {};
+    const uint16_t indices[3] = {0, 1, 2};
+    for (const Case c : {Case{GR_FVF_POSITION | GR_FVF_TANGENT_FRAME | GR_FVF_NORMAL, 0},
+                         Case{GR_FVF_POSITION | GR_FVF_TANGENT, 0x200}}) {
+        SCOPED_TRACE(c.fvf);
+        uint32_t geosetId, vertexBufferId;
+        CIGrGeoset* geoset = Geoset(3, c.fvf, vertices, 3, indices, &geosetId, &vertexBufferId);
+        ASSERT_NE(nullptr, geoset);
+        Dx9GeosetOutput out;
+        EXPECT_FALSE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, c.needs, 0, &out));
+        EXPECT_EQ(0u, Dx9BufferGetStats(m_context).allocations);
+        geoset->Release();
+    }
+    // Vertices that cannot be locked go back at once.
+    {
+        uint32_t geosetId, vertexBufferId;
+        CIGrGeoset* geoset = Triangle(indices, &geosetId, &vertexBufferId);
+        ASSERT_NE(nullptr, geoset);
+        rd9::RecordGetScript().failLocks = 1;
+        Dx9GeosetOutput out;
+        EXPECT_FALSE(Dx9BufferPrepareGeoset(m_context, 0, 0, 0, geosetId, vertexBufferId, 0, 0, &out));
+        EXPECT_EQ(0u, rd9::RecordGetScript().failLocks);
+        EXPECT_EQ(0u, Dx9BufferGetStats(m_context).allocations);
+        geoset->Release();
+    }
 }
 
 // Released buffers are no longer taken as bound: a new buffer at the same

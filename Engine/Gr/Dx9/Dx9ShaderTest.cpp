@@ -159,6 +159,25 @@ TEST_F(Dx9ShaderTest, TechniqueFollowsQualityAndDeviceVersions) {
     Add(id, sm3);
     EXPECT_EQ(Dx9ShaderGetBinary(&context, id)->GetTechnique(), 1u);
     ++id;
+    // A minimum pixel version equal to the device's is a candidate (a higher
+    // one is not); at quality 1 a low tier is taken before the walk ends.
+    AmatTest::Material ps2;
+    ps2.techniques = {Technique("high"), Technique("low")};
+    ps2.techniques[0].minPs = 0x300;
+    AmatTest::Material lowFirst;
+    lowFirst.techniques = {Technique("low"), Technique("medium")};
+    const struct {
+        const AmatTest::Material* material;
+        int32_t quality;
+        uint32_t want;
+    } walks[] = {{&ps2, 3, 1}, {&lowFirst, 1, 0}};
+    context.psVersion = 0x200;
+    for (const auto& w : walks) {
+        context.quality = w.quality;
+        Add(id, *w.material);
+        EXPECT_EQ(Dx9ShaderGetBinary(&context, id)->GetTechnique(), w.want) << w.quality;
+        ++id;
+    }
     // An unknown tier letter is taken at once.
     CGrLogCapture log;
     context.quality = 0;
