@@ -200,6 +200,8 @@ private:
     void CreateObjectFrame(MapObject* object);
     void DestroyObjectFrame(MapObject* object);
     void UpdateObjects();
+    bool ObjectVisible(const MapObject& object, bool pvpHides, Vec2 parentSize, Vec2* position, Vec2* size, bool* onEdge);
+    void ShowObject(MapObject* object);
     void FollowPlayer(int32_t previousFloor);
     void RefreshView();
     void FreeEdge();

@@ -610,3 +610,26 @@ TEST_F(RendererManagerTest, PointAndSectorLabelsArePlacedInTheContinentOrLeftOut
 }
 
 }  // namespace
+
+TEST_F(RendererManagerTest, AModelAddedAfterInitialisationIsShownAtOnceWhenVisible) {
+    parent.proc = FrTest::CProcs::Proc(1);
+    parent.fullMap = true;
+    AddModels({});
+    manager->Advance(0.0f);
+    ASSERT_FALSE(manager->IsInitPending());
+
+    CFakeModel& inside = Make(5, {50.0f, 50.0f});
+    CFakeModel& outside = Make(5, {900.0f, 900.0f});
+    CFakeModel& faded = Make(5, {60.0f, 60.0f});
+    faded.opacity = 0.0f;
+    for (CFakeModel* m : {&inside, &outside, &faded}) {
+        manager->models.models.push_back(m);
+        manager->OnModelAdded(m);
+    }
+    // Before any further advance: only the visible one is shown, with its frame.
+    EXPECT_EQ("add;show;", inside.log);
+    EXPECT_EQ("add;", outside.log);
+    EXPECT_EQ("add;", faded.log);
+    EXPECT_NE(0u, FrameGetChild(parent.frame, 10));
+    EXPECT_EQ(0u, FrameGetChild(parent.frame, 11));
+}
