@@ -714,6 +714,7 @@ TEST_F(RendererManagerTest, AnObjectIsVisibleWhileAnyOfItTouchesTheParentAndItsF
         {"a frame four pixels wide", true, {4.0f, 20.0f}, {50.0f, 50.0f}, 1.0f, true},
         {"a frame below four pixels wide", true, {3.5f, 20.0f}, {50.0f, 50.0f}, 1.0f, false},
         {"a frame below four pixels high", true, {20.0f, 3.5f}, {50.0f, 50.0f}, 1.0f, false},
+        {"a frame four pixels high", true, {20.0f, 4.0f}, {50.0f, 50.0f}, 1.0f, true},
         {"no frame, however small", false, {3.5f, 3.5f}, {50.0f, 50.0f}, 1.0f, true},
         {"touching the left", true, {20.0f, 20.0f}, {-10.0f, 50.0f}, 1.0f, true},
         {"past the left", true, {20.0f, 20.0f}, {-10.5f, 50.0f}, 1.0f, false},
