@@ -726,6 +726,36 @@ bool CRendererManager::PvpHidesMarkers() {
     return pvp && pvp->IsInGame() && !pvp->IsLobby();
 }
 
+bool CRendererManager::ObjectVisible(const MapObject& object, bool pvpHides, Vec2 parentSize, Vec2* position,
+                                     Vec2* size, bool* onEdge) {
+    IWorldMapModel* model = object.model;
+    if (!(model->GetOpacity(this) > 0.01f))
+        return false;
+    if (pvpHides && model->GetType() == WORLD_MAP_MODEL_TYPE_MARKER) {
+        const MarkerClient::IMarker* marker = ClientMarkerOf(model);
+        const uint32_t markerType = marker ? marker->GetMarkerType() : MarkerCommon::MARKER_TYPES;
+        if (markerType == MarkerCommon::MARKER_TYPE_0 || markerType == MarkerCommon::MARKER_TYPE_RES_SHRINE)
+            return false;
+    }
+    if (!Place(model, position, size, onEdge))
+        return false;
+    if (*onEdge)
+        return model->IsShownOnEdge();
+    if ((object.flags & OBJECT_BIT_HAS_FRAME) && (size->x < 4.0f || size->y < 4.0f))
+        return false;
+    return !(position->x + size->x * 0.5f < 0.0f || position->y + size->y * 0.5f < 0.0f ||
+             position->x - size->x * 0.5f > parentSize.x || position->y - size->y * 0.5f > parentSize.y);
+}
+
+void CRendererManager::ShowObject(MapObject* object) {
+    if (object->flags & OBJECT_BIT_SHOWN)
+        return;
+    object->flags |= OBJECT_BIT_SHOWN;
+    object->model->Show(this);
+    if ((object->flags & OBJECT_BIT_HAS_FRAME) && object->childCode == RENDERER_MANAGER_NO_CHILD)
+        CreateObjectFrame(object);
+}
+
 void CRendererManager::UpdateObjects() {
     const Vec2 parentSize = GetParentRectSize();
     const bool pvpHides = PvpHidesMarkers();
@@ -735,24 +765,7 @@ void CRendererManager::UpdateObjects() {
         IWorldMapModel* model = object.model;
         Vec2 position{}, size{};
         bool onEdge = false;
-        bool visible = model->GetOpacity(this) > 0.01f;
-        if (visible && pvpHides && model->GetType() == WORLD_MAP_MODEL_TYPE_MARKER) {
-            const MarkerClient::IMarker* marker = ClientMarkerOf(model);
-            const uint32_t markerType = marker ? marker->GetMarkerType() : MarkerCommon::MARKER_TYPES;
-            visible = markerType != MarkerCommon::MARKER_TYPE_0 && markerType != MarkerCommon::MARKER_TYPE_RES_SHRINE;
-        }
-        visible = visible && Place(model, &position, &size, &onEdge);
-        if (visible) {
-            if (onEdge) {
-                visible = model->IsShownOnEdge();
-            } else if ((object.flags & OBJECT_BIT_HAS_FRAME) && (size.x < 4.0f || size.y < 4.0f)) {
-                visible = false;
-            } else {
-                visible = !(position.x + size.x * 0.5f < 0.0f || position.y + size.y * 0.5f < 0.0f ||
-                            position.x - size.x * 0.5f > parentSize.x || position.y - size.y * 0.5f > parentSize.y);
-            }
-        }
-        if (!visible) {
+        if (!ObjectVisible(object, pvpHides, parentSize, &position, &size, &onEdge)) {
             if (object.flags & OBJECT_BIT_SHOWN) {
                 object.flags &= ~OBJECT_BIT_SHOWN;
                 model->Hide(this);
@@ -760,12 +773,7 @@ void CRendererManager::UpdateObjects() {
             }
             continue;
         }
-        if (!(object.flags & OBJECT_BIT_SHOWN)) {
-            object.flags |= OBJECT_BIT_SHOWN;
-            model->Show(this);
-            if ((object.flags & OBJECT_BIT_HAS_FRAME) && object.childCode == RENDERER_MANAGER_NO_CHILD)
-                CreateObjectFrame(&object);
-        }
+        ShowObject(&object);
         if (!(object.flags & OBJECT_BIT_HAS_FRAME))
             continue;
         const FrameId frame = FrameGetChild(GetParentFrameId(), static_cast<int32_t>(object.childCode));
@@ -814,6 +822,11 @@ void CRendererManager::InitObject(MapObject* object) {
     if (m_parentFrame->GetObjectFrameSetup(object->model, &first, &term, &mouse))
         object->flags |= OBJECT_BIT_HAS_FRAME;
     object->model->AddRenderer(this, GetModelLayer(object->model), m_rotation);
+    // Shown at once when visible; placed by the next update.
+    Vec2 position{}, size{};
+    bool onEdge = false;
+    if (ObjectVisible(*object, PvpHidesMarkers(), GetParentRectSize(), &position, &size, &onEdge))
+        ShowObject(object);
     object->flags |= OBJECT_BIT_HAS_INITIALIZED;
 }
 

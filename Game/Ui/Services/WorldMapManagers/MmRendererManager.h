@@ -160,6 +160,7 @@ public:
     bool Place(WorldMapModel::IWorldMapModel* model, Vec2* position, Vec2* size, bool* onEdge);
     // Clamps a frame position to the edge; true when it lands on it.
     bool ClampToEdge(Vec2* position, Vec2 size, uint32_t edgeFlags);
+    bool ObjectVisible(const MapObject& object, bool pvpHides, Vec2 parentSize, Vec2* position, Vec2* size, bool* onEdge);
     // The edge flags of a model: it wants edge information (4) and, for a
     // marker, its fixed layer (1) and its place always on the edge (2).
     static uint32_t EdgeFlagsOf(WorldMapModel::IWorldMapModel* model);
@@ -200,6 +201,7 @@ private:
     void CreateObjectFrame(MapObject* object);
     void DestroyObjectFrame(MapObject* object);
     void UpdateObjects();
+    void ShowObject(MapObject* object);
     void FollowPlayer(int32_t previousFloor);
     void RefreshView();
     void FreeEdge();

@@ -610,3 +610,143 @@ TEST_F(RendererManagerTest, PointAndSectorLabelsArePlacedInTheContinentOrLeftOut
 }
 
 }  // namespace
+
+TEST_F(RendererManagerTest, AModelAddedAfterInitialisationIsShownAtOnceWhenVisible) {
+    parent.proc = FrTest::CProcs::Proc(1);
+    parent.fullMap = true;
+    AddModels({});
+    manager->Advance(0.0f);
+    ASSERT_FALSE(manager->IsInitPending());
+
+    CFakeModel& inside = Make(5, {50.0f, 50.0f});
+    CFakeModel& outside = Make(5, {900.0f, 900.0f});
+    CFakeModel& faded = Make(5, {60.0f, 60.0f});
+    faded.opacity = 0.0f;
+    for (CFakeModel* m : {&inside, &outside, &faded}) {
+        manager->models.models.push_back(m);
+        manager->OnModelAdded(m);
+    }
+    // Before any further advance: only the visible one is shown, with its frame.
+    EXPECT_EQ("add;show;", inside.log);
+    EXPECT_EQ("add;", outside.log);
+    EXPECT_EQ("add;", faded.log);
+    EXPECT_NE(0u, FrameGetChild(parent.frame, 10));
+    EXPECT_EQ(0u, FrameGetChild(parent.frame, 11));
+}
+
+// Edge flags: 1 fixed layer, 2 always on the edge, 4 wants edge information.
+struct EdgeCase {
+    const char* name;
+    uint32_t flags;
+    Vec2 size, position;
+    bool onEdge;
+    Vec2 placed;
+};
+
+TEST_F(RendererManagerTest, TheCircularEdgeTakesObjectsBeyondTheRadiusAndTheirHalfSize) {
+    const struct {
+        EdgeCase c;
+        float radius;
+    } cases[] = {
+        // Without flags the object leaves when its centre is farther than r + a, a = (w/2 + h/2) / 2 = 15.
+        {{"at r + a stays", 0, {40.0f, 20.0f}, {215.0f, 100.0f}, false, {215.0f, 100.0f}}, 100.0f},
+        {{"inside r + a stays", 0, {40.0f, 20.0f}, {212.0f, 100.0f}, false, {212.0f, 100.0f}}, 100.0f},
+        {{"beyond r + a is clamped", 0, {40.0f, 20.0f}, {218.0f, 100.0f}, true, {200.0f, 100.0f}}, 100.0f},
+        {{"wanting edge information, 18 sooner", 4, {40.0f, 20.0f}, {198.0f, 100.0f}, true, {200.0f, 100.0f}},
+         100.0f},
+        {{"wanting edge information, inside", 4, {40.0f, 20.0f}, {196.0f, 100.0f}, false, {196.0f, 100.0f}}, 100.0f},
+        // Fixed layer: on the edge from the radius itself, unless within its own half size.
+        {{"fixed at the radius and its half size", 1, {20.0f, 20.0f}, {110.0f, 100.0f}, true, {110.0f, 100.0f}},
+         10.0f},
+        {{"fixed within its half size", 1, {40.0f, 40.0f}, {115.0f, 100.0f}, false, {115.0f, 100.0f}}, 10.0f},
+        {{"fixed just off the centre keeps its direction", 1, {0.0f, 0.0f}, {100.5f, 100.0f}, true, {100.5f, 100.0f}},
+         0.5f},
+        {{"fixed on the centre of a point circle", 1, {0.0f, 0.0f}, {100.0f, 100.0f}, true, {100.0f, 100.0f}}, 0.0f},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.c.name);
+        manager->SetEdgeCircle({100.0f, 100.0f}, row.radius);
+        Vec2 p = row.c.position;
+        EXPECT_EQ(row.c.onEdge, manager->ClampToEdge(&p, row.c.size, row.c.flags));
+        EXPECT_FLOAT_NEAR(row.c.placed.x, p.x);
+        EXPECT_FLOAT_NEAR(row.c.placed.y, p.y);
+    }
+}
+
+TEST_F(RendererManagerTest, TheRectangularEdgeTakesObjectsPastItsBordersByHalfTheirSize) {
+    const EdgeCase cases[] = {
+        {"inside by less than half its size", 0, {20.0f, 20.0f}, {205.0f, 50.0f}, false, {205.0f, 50.0f}},
+        {"right border", 0, {20.0f, 20.0f}, {210.0f, 50.0f}, true, {190.0f, 50.0f}},
+        {"left border", 0, {20.0f, 20.0f}, {-10.0f, 50.0f}, true, {10.0f, 50.0f}},
+        {"top border", 0, {20.0f, 20.0f}, {100.0f, -10.0f}, true, {100.0f, 10.0f}},
+        {"bottom border", 0, {20.0f, 20.0f}, {100.0f, 110.0f}, true, {100.0f, 90.0f}},
+        {"wanting edge information, 18 sooner", 4, {60.0f, 60.0f}, {212.0f, 50.0f}, true, {170.0f, 50.0f}},
+        {"fixed ignores the 18", 5, {60.0f, 60.0f}, {212.0f, 50.0f}, false, {212.0f, 50.0f}},
+        {"fixed keeps the edge icon inside", 1, {20.0f, 20.0f}, {300.0f, 50.0f}, true, {184.0f, 50.0f}},
+        {"always on the edge keeps the edge icon inside", 2, {20.0f, 20.0f}, {300.0f, 50.0f}, true, {184.0f, 50.0f}},
+        {"no room inside for it", 0, {220.0f, 20.0f}, {400.0f, 50.0f}, false, {400.0f, 50.0f}},
+    };
+    // With no edge nothing is on it.
+    Vec2 free{400.0f, 50.0f};
+    EXPECT_FALSE(manager->ClampToEdge(&free, {20.0f, 20.0f}, 0));
+    EXPECT_FLOAT_NEAR(400.0f, free.x);
+    manager->SetEdgeRectangle({0.0f, 0.0f, 200.0f, 100.0f});
+    for (const EdgeCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        Vec2 p = row.position;
+        EXPECT_EQ(row.onEdge, manager->ClampToEdge(&p, row.size, row.flags));
+        EXPECT_FLOAT_NEAR(row.placed.x, p.x);
+        EXPECT_FLOAT_NEAR(row.placed.y, p.y);
+    }
+}
+
+TEST_F(RendererManagerTest, AnObjectIsVisibleWhileAnyOfItTouchesTheParentAndItsFrameIsFourPixels) {
+    // The parent is 200 x 200 pixels; positions are pixels here.
+    const struct {
+        const char* name;
+        bool frame;
+        Vec2 size, position;
+        float opacity;
+        bool visible;
+    } cases[] = {
+        {"inside", true, {20.0f, 20.0f}, {50.0f, 50.0f}, 1.0f, true},
+        {"at the opacity floor", true, {20.0f, 20.0f}, {50.0f, 50.0f}, 0.01f, false},
+        {"a frame four pixels wide", true, {4.0f, 20.0f}, {50.0f, 50.0f}, 1.0f, true},
+        {"a frame below four pixels wide", true, {3.5f, 20.0f}, {50.0f, 50.0f}, 1.0f, false},
+        {"a frame below four pixels high", true, {20.0f, 3.5f}, {50.0f, 50.0f}, 1.0f, false},
+        {"a frame four pixels high", true, {20.0f, 4.0f}, {50.0f, 50.0f}, 1.0f, true},
+        {"no frame, however small", false, {3.5f, 3.5f}, {50.0f, 50.0f}, 1.0f, true},
+        {"touching the left", true, {20.0f, 20.0f}, {-10.0f, 50.0f}, 1.0f, true},
+        {"past the left", true, {20.0f, 20.0f}, {-10.5f, 50.0f}, 1.0f, false},
+        {"touching the top", true, {20.0f, 20.0f}, {50.0f, -10.0f}, 1.0f, true},
+        {"past the top", true, {20.0f, 20.0f}, {50.0f, -10.5f}, 1.0f, false},
+        {"touching the right", true, {20.0f, 20.0f}, {210.0f, 50.0f}, 1.0f, true},
+        {"past the right", true, {20.0f, 20.0f}, {210.5f, 50.0f}, 1.0f, false},
+        {"touching the bottom", true, {20.0f, 20.0f}, {50.0f, 210.0f}, 1.0f, true},
+        {"past the bottom", true, {20.0f, 20.0f}, {50.0f, 210.5f}, 1.0f, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        CFakeModel model(6, row.position);
+        model.size = row.size;
+        model.opacity = row.opacity;
+        model.onEdge = false;
+        const CRendererManager::MapObject object{RENDERER_MANAGER_NO_CHILD, row.frame ? OBJECT_BIT_HAS_FRAME : 0u, &model};
+        Vec2 p{}, s{};
+        bool onEdge = false;
+        EXPECT_EQ(row.visible, manager->ObjectVisible(object, false, {200.0f, 200.0f}, &p, &s, &onEdge));
+    }
+
+    // On the compass's edge an object shows only when it wants to be drawn there, wherever it lies.
+    manager->SetEdgeCircle({100.0f, 100.0f}, 50.0f);
+    CFakeModel edge(6, {190.0f, 100.0f});
+    edge.onEdge = false;
+    const CRendererManager::MapObject object{RENDERER_MANAGER_NO_CHILD, OBJECT_BIT_HAS_FRAME, &edge};
+    Vec2 p{}, s{};
+    bool onEdge = false;
+    EXPECT_FALSE(manager->ObjectVisible(object, false, {200.0f, 200.0f}, &p, &s, &onEdge));
+    EXPECT_TRUE(onEdge);
+    edge.onEdge = true;
+    EXPECT_TRUE(manager->ObjectVisible(object, false, {200.0f, 200.0f}, &p, &s, &onEdge));
+    EXPECT_TRUE(onEdge);
+}

@@ -43,6 +43,7 @@ protected:
 };
 
 struct Created {
+    FrameId frame;
     int32_t childCode;
     uint32_t mode;
     const void* point;
@@ -55,7 +56,7 @@ protected:
             const FrameParam* create = p1.As<const FrameParam>();
             const auto* param = create ? create->As<const ResShrineCreateParam>() : nullptr;
             if (param)
-                created.push_back({FrameGetChildCode(hdr.frameId), param->mode, param->pointOfInterest});
+                created.push_back({hdr.frameId, FrameGetChildCode(hdr.frameId), param->mode, param->pointOfInterest});
             return 0;
         });
         manager.parent = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 1, FrTest::CProcs::Proc(0), nullptr);
@@ -117,6 +118,30 @@ TEST_F(ResShrineTest, OpacityFollowsTheFactorAndFadesWithTheZoom) {
     manager.renderer.zoom = 2.0f;
     shrines.OnZoomChanged(&other, 0.0f);
     EXPECT_FLOAT_NEAR(0.8f, FrameGetOpacity(Shrine(101)));
+}
+
+TEST_F(ResShrineTest, LayersComeInTurnAndStartAgainPastTheirRange) {
+    shrines.Init(&manager, 100, 110, 500, 502, FrTest::CProcs::Proc(1), 0);
+    ASSERT_EQ(4u, created.size());
+    const int32_t layers[] = {500, 501, 500, 501};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(layers[i], FrameGetZOrder(created[i].frame)) << i;
+}
+
+TEST_F(ResShrineTest, AZoomChangeSetsTheOpacityUnlessItStaysNothing) {
+    Init(0);
+    const FrameId frame = Shrine(101);
+    ASSERT_NE(0u, frame);
+    // With the factor 0 both opacities are 0: the frame is left as it is.
+    FrameSetOpacity(frame, 0.7f);
+    manager.renderer.zoom = 0.0f;
+    shrines.OnZoomChanged(&manager, 1.5f);
+    EXPECT_FLOAT_NEAR(0.7f, FrameGetOpacity(frame));
+    // Coming in from a zoom where they were gone, the shrines appear.
+    shrines.SetOpacity(1.0f);
+    FrameSetOpacity(frame, 0.0f);
+    shrines.OnZoomChanged(&manager, 2.0f);
+    EXPECT_FLOAT_NEAR(1.0f, FrameGetOpacity(frame));
 }
 
 TEST_F(ResShrineTest, ThePvpRuleHoldsBackTravelShrinesButNotRespawnOnes) {
