@@ -355,6 +355,86 @@ TEST_F(KennelWidgetTest, DetailsShowThePetAndFollowItsNameAndStats) {
               Coded(FrameGetChild(id, PET_DETAILS_CHILD_LEVEL)));
 }
 
+TEST_F(KennelWidgetTest, CharmLineNamesThePlaceAsItsLocalisedText) {
+    Content::CCompanionDef* fish = m_content.Add(1, AQUATIC, u"fish");
+    Content::CSectorDef grove{};
+    grove.m_header.m_contentType = Content::CSectorDef::TYPE;
+    grove.m_TextName = 31234;
+    Content::CSectorDef unnamed{};
+    unnamed.m_header.m_contentType = Content::CSectorDef::TYPE;
+    const struct {
+        const Content::CSectorDef* place;
+        std::u16string shown;
+    } cases[] = {
+        {&grove, TextAppendId(Literal(u"Charmed at: ").c_str(), 31234)},
+        {&unnamed, Literal(u"Charmed at: ")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(m_kennel->SetPetSlot(1, u"Fin", fish, &c.place->m_header));
+        if (m_kennel->GetActiveDederaPetCharacter() != m_pet)
+            ASSERT_TRUE(m_kennel->ActivatePet(1, PET_AGENT));
+        const FrameId id = FrameCreate(parent, 0x30, 5, &CKennelPetDetailsFrame::Proc,
+                                       static_cast<CharClient::ICharacter*>(m_pet));
+        ASSERT_NE(0u, id);
+        EXPECT_EQ(c.shown, Coded(FrameGetChild(id, PET_DETAILS_CHILD_CHARM))) << c.place->m_TextName;
+        FrameDestroy(id);
+    }
+}
+
+TEST_F(KennelWidgetTest, DetailsLayOutTheirRowsFromTheTop) {
+    Content::CCompanionDef* fish = m_content.Add(1, AQUATIC, u"fish");
+    ASSERT_TRUE(m_kennel->SetPetSlot(1, u"Fin", fish, nullptr));
+    ASSERT_TRUE(m_kennel->ActivatePet(1, PET_AGENT));
+    for (const bool pvp : {false, true}) {
+        m_map.m_PvpGameType = pvp ? 1 : MISSION_PVP_GAME_TYPE_NONE;
+        const FrameId id = FrameCreate(parent, 0x30, 5, &CKennelPetDetailsFrame::Proc,
+                                       static_cast<CharClient::ICharacter*>(m_pet));
+        ASSERT_NE(0u, id);
+        EXPECT_FLOAT_NEAR(295.0f, FrameMeasureNativeSize(id, {1000, 1000}).x);
+        EXPECT_FLOAT_NEAR(275.0f, FrameMeasureNativeSize(id, {1000, 1000}).y);
+        FrameSetPlacement(id, {10.0f, 20.0f}, {295.0f, 600.0f});
+        Frame();
+        auto rect = [&](int32_t code) { return FrameGetRect(FrameGetChild(id, code)); };
+        const RectF whole = FrameGetRect(id);
+        const RectF rename = rect(PET_DETAILS_CHILD_RENAME), name = rect(PET_DETAILS_CHILD_NAME);
+        const RectF divider = rect(PET_DETAILS_CHILD_DIVIDER), portrait = rect(PET_DETAILS_CHILD_PORTRAIT);
+        EXPECT_FLOAT_NEAR(whole.y1 + 18.0f, rename.y1);
+        EXPECT_FLOAT_NEAR(whole.x0, rename.x0);
+        EXPECT_FLOAT_NEAR(whole.y1, name.y1);
+        EXPECT_FLOAT_NEAR(rename.x1 + 5.0f, name.x0);
+        EXPECT_FLOAT_NEAR(name.y0, divider.y1);
+        EXPECT_FLOAT_NEAR(rename.x1, divider.x0);
+        EXPECT_FLOAT_NEAR(whole.x1, divider.x1);
+        EXPECT_FLOAT_NEAR(divider.y0 - 140.0f, rect(PET_DETAILS_CHILD_KIND).y1);
+        EXPECT_FLOAT_NEAR(divider.y0 - 160.0f, rect(PET_DETAILS_CHILD_LEVEL).y1);
+        EXPECT_FLOAT_NEAR(whole.x0, rect(PET_DETAILS_CHILD_LEVEL).x0);
+        EXPECT_FLOAT_NEAR(divider.y0 - 15.0f, portrait.y1);
+        EXPECT_FLOAT_NEAR(whole.x0, portrait.x0);
+        float top = divider.y0 - 25.0f;
+        for (int32_t code = PET_DETAILS_CHILD_HEADING; code <= PET_DETAILS_CHILD_FIRST_ATTRIBUTE + 6;
+             code = code == PET_DETAILS_CHILD_HEADING ? PET_DETAILS_CHILD_FIRST_ATTRIBUTE : code + 1) {
+            EXPECT_FLOAT_NEAR(top, rect(code).y1) << code;
+            EXPECT_FLOAT_NEAR(portrait.x1 + 15.0f, rect(code).x0) << code;
+            top = rect(code).y0;
+        }
+        const RectF charm = rect(PET_DETAILS_CHILD_CHARM);
+        EXPECT_EQ(!pvp, FrameIsShown(FrameGetChild(id, PET_DETAILS_CHILD_CHARM)));
+        if (!pvp) {
+            EXPECT_FLOAT_NEAR(top - 30.0f, charm.y1);
+            EXPECT_FLOAT_NEAR(whole.x0, charm.x0);
+        }
+        float left = whole.x0;
+        for (int32_t i = 0; i < PET_DETAILS_SKILLS; ++i) {
+            const RectF skill = rect(PET_DETAILS_CHILD_FIRST_SKILL + i);
+            EXPECT_FLOAT_NEAR(top - 80.0f, skill.y1) << i;
+            EXPECT_FLOAT_NEAR(left, skill.x0) << i;
+            EXPECT_FLOAT_NEAR(60.0f, skill.x1 - skill.x0) << i;
+            left = skill.x1 + 18.0f;
+        }
+        FrameDestroy(id);
+    }
+}
+
 TEST_F(KennelWidgetTest, SkillDisplayShowsTheSkillTooltipOnlyWithASkillAndWhilePointedAt) {
     Content::CSkillDef skill{};
     skill.m_header.m_contentType = Content::CSkillDef::TYPE;
