@@ -8,6 +8,7 @@
 #include "Game/Mission/MissionTestSupport.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
@@ -222,6 +223,34 @@ TEST_F(KennelWidgetTest, EntryTooltipShowsTheKindOnlyWhenUnlockedAndClosesOnLeav
         EXPECT_EQ(0u, FrameGetChild(entry, COMPANION_ENTRY_CHILD_TOOLTIP));
         EXPECT_FALSE(FrameIsShown(FrameGetChild(entry, COMPANION_ENTRY_CHILD_OVERLAY)));
     }
+}
+
+TEST_F(KennelWidgetTest, EntryTooltipNamesTheSpeciesAsItsLocalisedText) {
+    Content::CCompanionDef* fish = m_content.Add(1, AQUATIC, u"fish");
+    Content::CCompanionDef* shark = m_content.Add(2, AQUATIC, u"shark");
+    m_content.species_[0]->m_TextName = 41001;
+    m_content.species_[1]->m_TextName = 41002;
+    ASSERT_TRUE(m_kennel->UnlockCompanion(fish));
+    const FrameId water = OpenPicker(2);
+    const std::vector<const CPetCompanionEntry*> entries = Entries(water);
+    ASSERT_EQ(3u, entries.size());
+    auto shown = [&](const CPetCompanionEntry* entry) {
+        Send(entry->ThisFrame(), FRAME_MSG_MOUSE_OVER, 1, 0);
+        const FrameId tip = FrameGetChild(entry->ThisFrame(), COMPANION_ENTRY_CHILD_TOOLTIP);
+        return tip ? Coded(CtlTooltipGetContent(tip)) : std::u16string();
+    };
+    // Unlocked: the name, two separators, the kind, a separator and the
+    // special skill (none here).
+    std::u16string unlocked = TextEncodeId(41001);
+    for (uint32_t id : {49801u, 49801u, KENNEL_TEXT_KIND_AQUATIC, 49801u})
+        unlocked = TextAppendId(unlocked.c_str(), id);
+    unlocked = TextAppendIdArgs(unlocked.c_str(), KENNEL_TEXT_SPECIAL_SKILL,
+                                {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(49789))});
+    EXPECT_EQ(fish, entries[0]->GetCompanion());
+    EXPECT_EQ(unlocked, shown(entries[0]));
+    // Locked: the name alone.
+    EXPECT_EQ(shark, entries[1]->GetCompanion());
+    EXPECT_EQ(std::u16string(TextEncodeId(41002)), shown(entries[1]));
 }
 
 TEST_F(KennelWidgetTest, PageFollowsTheKennelAndClosesWithIt) {
