@@ -9,6 +9,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Services/DialogManager/DialogMgrTestSupport.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
@@ -462,6 +463,26 @@ TEST_F(KennelWidgetTest, DetailsLayOutTheirRowsFromTheTop) {
         }
         FrameDestroy(id);
     }
+}
+
+TEST_F(KennelWidgetTest, DetailsRenameButtonClickOpensTheRenameDialogForTheActiveSlot) {
+    struct CRenameRecorder final : DialogMgrTest::CNullCommand {
+        void OpenPetRename(uint32_t slot) override { slots.push_back(slot); }
+        std::vector<uint32_t> slots;
+    } scene;
+    UiGetDialogMgr()->SetCommand(&scene);
+    Content::CCompanionDef* fish = m_content.Add(1, AQUATIC, u"fish");
+    ASSERT_TRUE(m_kennel->SetPetSlot(3, u"Fin", fish, nullptr));
+    ASSERT_TRUE(m_kennel->ActivatePet(3, PET_AGENT));
+    const FrameId id = FrameCreate(parent, 0x30, 5, &CKennelPetDetailsFrame::Proc,
+                                   static_cast<CharClient::ICharacter*>(m_pet));
+    // Another notification of the button, or a click of another child, opens nothing.
+    Notify(id, PET_DETAILS_CHILD_RENAME, 2);
+    Notify(id, PET_DETAILS_CHILD_NAME, 3);
+    EXPECT_TRUE(scene.slots.empty());
+    Notify(id, PET_DETAILS_CHILD_RENAME, 3);
+    EXPECT_EQ((std::vector<uint32_t>{3}), scene.slots);
+    UiGetDialogMgr()->SetCommand(nullptr);
 }
 
 TEST_F(KennelWidgetTest, SkillDisplayShowsTheSkillTooltipOnlyWithASkillAndWhilePointedAt) {
