@@ -163,6 +163,8 @@ TEST_F(KennelWidgetTest, PickerOffersTheSlotsKindWithPartnerHighlightedAndOwnCom
     EXPECT_FALSE(entries[2]->IsHighlighted());
     EXPECT_TRUE(entries[2]->IsLocked());
     EXPECT_EQ(both, entries[3]->GetCompanion());  // the slot's own, last
+    EXPECT_FALSE(entries[3]->IsHighlighted());      // no pet out: not the active slot
+    EXPECT_FALSE(entries[3]->IsLocked());
     const auto* picker = CPetCompanionSelect::FromFrameId(FrameGetChild(water, PORTRAIT_CHILD_PICKER));
     EXPECT_EQ(3u, picker->Grid()->GetCurrentIndex());
 
