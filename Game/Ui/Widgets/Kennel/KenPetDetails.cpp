@@ -136,8 +136,9 @@ void CKennelPetDetailsFrame::Refresh() {
     TextBuffer text;
     if (place) {
         TextEncodeIdArgsTo(&text, KENNEL_TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"Charmed at: ")});
-        TextEncodeIdArgsTo(&text, KENNEL_TEXT_LITERAL,
-                           {TextParamString(TEXT_PARAM_LITERAL_FIRST, ContentTextToString(place->m_TextName))});
+        // The place's name is coded text: appended as it stands.
+        if (const wchar* name = ContentTextToString(place->m_TextName); name[0])
+            TextEncodeLiteralTo(&text, name);
     } else {
         TextEncodeIdArgsTo(&text, KENNEL_TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST,
                                                                  u"He's been with you as long as you can remember.")});

@@ -220,8 +220,10 @@ void CPetCompanionEntry::ShowTooltip() {
     if (!species)
         return;
     TextBuffer buffer;
-    TextEncodeIdArgsTo(&buffer, KENNEL_TEXT_LITERAL,
-                       {TextParamString(TEXT_PARAM_LITERAL_FIRST, ContentTextToString(species->m_TextName))});
+    // Names are coded texts of their own: the species' name goes in as it
+    // stands, the skill's as the coded string of 143103.
+    if (const wchar* name = ContentTextToString(species->m_TextName); name[0])
+        TextEncodeLiteralTo(&buffer, name);
     if (!m_locked) {
         CharClient::CKennel* kennel = KennelControlledKennel("character");
         const Content::CSkillDef* special = nullptr;
@@ -231,10 +233,9 @@ void CPetCompanionEntry::ShowTooltip() {
         TextEncodeIdTo(&buffer, TEXT_SEPARATOR);
         TextEncodeIdTo(&buffer, KennelKindText(species->GetFlags()));
         TextEncodeIdTo(&buffer, TEXT_SEPARATOR);
-        const wchar* skillName =
-            special ? TextEncodeIdArgs(KENNEL_TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST,
-                                                                      ContentTextToString(special->m_TextName))})
-                    : TextEncodeId(TEXT_NONE);
+        const wchar* skillName = special ? ContentTextToString(special->m_TextName) : u"";
+        if (!skillName[0])
+            skillName = TextEncodeId(TEXT_NONE);
         TextEncodeIdArgsTo(&buffer, KENNEL_TEXT_SPECIAL_SKILL, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, skillName)});
     }
     if (const FrameId open = Child(COMPANION_ENTRY_CHILD_TOOLTIP))

@@ -8,6 +8,8 @@
 #include "Game/Mission/MissionTestSupport.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Services/DialogManager/DialogMgrTestSupport.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
@@ -161,6 +163,8 @@ TEST_F(KennelWidgetTest, PickerOffersTheSlotsKindWithPartnerHighlightedAndOwnCom
     EXPECT_FALSE(entries[2]->IsHighlighted());
     EXPECT_TRUE(entries[2]->IsLocked());
     EXPECT_EQ(both, entries[3]->GetCompanion());  // the slot's own, last
+    EXPECT_FALSE(entries[3]->IsHighlighted());      // no pet out: not the active slot
+    EXPECT_FALSE(entries[3]->IsLocked());
     const auto* picker = CPetCompanionSelect::FromFrameId(FrameGetChild(water, PORTRAIT_CHILD_PICKER));
     EXPECT_EQ(3u, picker->Grid()->GetCurrentIndex());
 
@@ -222,6 +226,34 @@ TEST_F(KennelWidgetTest, EntryTooltipShowsTheKindOnlyWhenUnlockedAndClosesOnLeav
         EXPECT_EQ(0u, FrameGetChild(entry, COMPANION_ENTRY_CHILD_TOOLTIP));
         EXPECT_FALSE(FrameIsShown(FrameGetChild(entry, COMPANION_ENTRY_CHILD_OVERLAY)));
     }
+}
+
+TEST_F(KennelWidgetTest, EntryTooltipNamesTheSpeciesAsItsLocalisedText) {
+    Content::CCompanionDef* fish = m_content.Add(1, AQUATIC, u"fish");
+    Content::CCompanionDef* shark = m_content.Add(2, AQUATIC, u"shark");
+    m_content.species_[0]->m_TextName = 41001;
+    m_content.species_[1]->m_TextName = 41002;
+    ASSERT_TRUE(m_kennel->UnlockCompanion(fish));
+    const FrameId water = OpenPicker(2);
+    const std::vector<const CPetCompanionEntry*> entries = Entries(water);
+    ASSERT_EQ(3u, entries.size());
+    auto shown = [&](const CPetCompanionEntry* entry) {
+        Send(entry->ThisFrame(), FRAME_MSG_MOUSE_OVER, 1, 0);
+        const FrameId tip = FrameGetChild(entry->ThisFrame(), COMPANION_ENTRY_CHILD_TOOLTIP);
+        return tip ? Coded(CtlTooltipGetContent(tip)) : std::u16string();
+    };
+    // Unlocked: the name, two separators, the kind, a separator and the
+    // special skill (none here).
+    std::u16string unlocked = TextEncodeId(41001);
+    for (uint32_t id : {49801u, 49801u, KENNEL_TEXT_KIND_AQUATIC, 49801u})
+        unlocked = TextAppendId(unlocked.c_str(), id);
+    unlocked = TextAppendIdArgs(unlocked.c_str(), KENNEL_TEXT_SPECIAL_SKILL,
+                                {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(49789))});
+    EXPECT_EQ(fish, entries[0]->GetCompanion());
+    EXPECT_EQ(unlocked, shown(entries[0]));
+    // Locked: the name alone.
+    EXPECT_EQ(shark, entries[1]->GetCompanion());
+    EXPECT_EQ(std::u16string(TextEncodeId(41002)), shown(entries[1]));
 }
 
 TEST_F(KennelWidgetTest, PageFollowsTheKennelAndClosesWithIt) {
@@ -353,6 +385,106 @@ TEST_F(KennelWidgetTest, DetailsShowThePetAndFollowItsNameAndStats) {
     EXPECT_EQ(1u, m_log.Count("master does not hold", LOG_ERROR));
     EXPECT_EQ(std::u16string(TextEncodeIdArgs(47325, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 14)})),
               Coded(FrameGetChild(id, PET_DETAILS_CHILD_LEVEL)));
+}
+
+TEST_F(KennelWidgetTest, CharmLineNamesThePlaceAsItsLocalisedText) {
+    Content::CCompanionDef* fish = m_content.Add(1, AQUATIC, u"fish");
+    Content::CSectorDef grove{};
+    grove.m_header.m_contentType = Content::CSectorDef::TYPE;
+    grove.m_TextName = 31234;
+    Content::CSectorDef unnamed{};
+    unnamed.m_header.m_contentType = Content::CSectorDef::TYPE;
+    const struct {
+        const Content::CSectorDef* place;
+        std::u16string shown;
+    } cases[] = {
+        {&grove, TextAppendId(Literal(u"Charmed at: ").c_str(), 31234)},
+        {&unnamed, Literal(u"Charmed at: ")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(m_kennel->SetPetSlot(1, u"Fin", fish, &c.place->m_header));
+        if (m_kennel->GetActiveDederaPetCharacter() != m_pet)
+            ASSERT_TRUE(m_kennel->ActivatePet(1, PET_AGENT));
+        const FrameId id = FrameCreate(parent, 0x30, 5, &CKennelPetDetailsFrame::Proc,
+                                       static_cast<CharClient::ICharacter*>(m_pet));
+        ASSERT_NE(0u, id);
+        EXPECT_EQ(c.shown, Coded(FrameGetChild(id, PET_DETAILS_CHILD_CHARM))) << c.place->m_TextName;
+        FrameDestroy(id);
+    }
+}
+
+TEST_F(KennelWidgetTest, DetailsLayOutTheirRowsFromTheTop) {
+    Content::CCompanionDef* fish = m_content.Add(1, AQUATIC, u"fish");
+    ASSERT_TRUE(m_kennel->SetPetSlot(1, u"Fin", fish, nullptr));
+    ASSERT_TRUE(m_kennel->ActivatePet(1, PET_AGENT));
+    for (const bool pvp : {false, true}) {
+        m_map.m_PvpGameType = pvp ? 1 : MISSION_PVP_GAME_TYPE_NONE;
+        const FrameId id = FrameCreate(parent, 0x30, 5, &CKennelPetDetailsFrame::Proc,
+                                       static_cast<CharClient::ICharacter*>(m_pet));
+        ASSERT_NE(0u, id);
+        EXPECT_FLOAT_NEAR(295.0f, FrameMeasureNativeSize(id, {1000, 1000}).x);
+        EXPECT_FLOAT_NEAR(275.0f, FrameMeasureNativeSize(id, {1000, 1000}).y);
+        FrameSetPlacement(id, {10.0f, 20.0f}, {295.0f, 600.0f});
+        Frame();
+        auto rect = [&](int32_t code) { return FrameGetRect(FrameGetChild(id, code)); };
+        const RectF whole = FrameGetRect(id);
+        const RectF rename = rect(PET_DETAILS_CHILD_RENAME), name = rect(PET_DETAILS_CHILD_NAME);
+        const RectF divider = rect(PET_DETAILS_CHILD_DIVIDER), portrait = rect(PET_DETAILS_CHILD_PORTRAIT);
+        EXPECT_FLOAT_NEAR(whole.y1 + 18.0f, rename.y1);
+        EXPECT_FLOAT_NEAR(whole.x0, rename.x0);
+        EXPECT_FLOAT_NEAR(whole.y1, name.y1);
+        EXPECT_FLOAT_NEAR(rename.x1 + 5.0f, name.x0);
+        EXPECT_FLOAT_NEAR(name.y0, divider.y1);
+        EXPECT_FLOAT_NEAR(rename.x1, divider.x0);
+        EXPECT_FLOAT_NEAR(whole.x1, divider.x1);
+        EXPECT_FLOAT_NEAR(divider.y0 - 140.0f, rect(PET_DETAILS_CHILD_KIND).y1);
+        EXPECT_FLOAT_NEAR(divider.y0 - 160.0f, rect(PET_DETAILS_CHILD_LEVEL).y1);
+        EXPECT_FLOAT_NEAR(whole.x0, rect(PET_DETAILS_CHILD_LEVEL).x0);
+        EXPECT_FLOAT_NEAR(divider.y0 - 15.0f, portrait.y1);
+        EXPECT_FLOAT_NEAR(whole.x0, portrait.x0);
+        float top = divider.y0 - 25.0f;
+        for (int32_t code = PET_DETAILS_CHILD_HEADING; code <= PET_DETAILS_CHILD_FIRST_ATTRIBUTE + 6;
+             code = code == PET_DETAILS_CHILD_HEADING ? PET_DETAILS_CHILD_FIRST_ATTRIBUTE : code + 1) {
+            EXPECT_FLOAT_NEAR(top, rect(code).y1) << code;
+            EXPECT_FLOAT_NEAR(portrait.x1 + 15.0f, rect(code).x0) << code;
+            top = rect(code).y0;
+        }
+        const RectF charm = rect(PET_DETAILS_CHILD_CHARM);
+        EXPECT_EQ(!pvp, FrameIsShown(FrameGetChild(id, PET_DETAILS_CHILD_CHARM)));
+        if (!pvp) {
+            EXPECT_FLOAT_NEAR(top - 30.0f, charm.y1);
+            EXPECT_FLOAT_NEAR(whole.x0, charm.x0);
+        }
+        float left = whole.x0;
+        for (int32_t i = 0; i < PET_DETAILS_SKILLS; ++i) {
+            const RectF skill = rect(PET_DETAILS_CHILD_FIRST_SKILL + i);
+            EXPECT_FLOAT_NEAR(top - 80.0f, skill.y1) << i;
+            EXPECT_FLOAT_NEAR(left, skill.x0) << i;
+            EXPECT_FLOAT_NEAR(60.0f, skill.x1 - skill.x0) << i;
+            left = skill.x1 + 18.0f;
+        }
+        FrameDestroy(id);
+    }
+}
+
+TEST_F(KennelWidgetTest, DetailsRenameButtonClickOpensTheRenameDialogForTheActiveSlot) {
+    struct CRenameRecorder final : DialogMgrTest::CNullCommand {
+        void OpenPetRename(uint32_t slot) override { slots.push_back(slot); }
+        std::vector<uint32_t> slots;
+    } scene;
+    UiGetDialogMgr()->SetCommand(&scene);
+    Content::CCompanionDef* fish = m_content.Add(1, AQUATIC, u"fish");
+    ASSERT_TRUE(m_kennel->SetPetSlot(3, u"Fin", fish, nullptr));
+    ASSERT_TRUE(m_kennel->ActivatePet(3, PET_AGENT));
+    const FrameId id = FrameCreate(parent, 0x30, 5, &CKennelPetDetailsFrame::Proc,
+                                   static_cast<CharClient::ICharacter*>(m_pet));
+    // Another notification of the button, or a click of another child, opens nothing.
+    Notify(id, PET_DETAILS_CHILD_RENAME, 2);
+    Notify(id, PET_DETAILS_CHILD_NAME, 3);
+    EXPECT_TRUE(scene.slots.empty());
+    Notify(id, PET_DETAILS_CHILD_RENAME, 3);
+    EXPECT_EQ((std::vector<uint32_t>{3}), scene.slots);
+    UiGetDialogMgr()->SetCommand(nullptr);
 }
 
 TEST_F(KennelWidgetTest, SkillDisplayShowsTheSkillTooltipOnlyWithASkillAndWhilePointedAt) {
