@@ -1,6 +1,5 @@
 #include "Engine/Input/Input.h"
 #include "Engine/Input/InputJoy.h"
-#include "Engine/Input/InputWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,7 @@ namespace {
 
 class CCountingManager final : public IOsInputDeviceManagerInterface {
 public:
-    void Start(uint32_t window) override { started = window; }
+    void Start(uint32_t) override {}
     void Poll() override { ++polls; }
     void Enumerate() override { ++enumerations; }
     int NextRecord(InputRecord* record) override {
@@ -24,7 +23,6 @@ public:
     void ForceFeedback(uint32_t id, float, float) override { rumbled.push_back(id); }
     void Destroy(bool) override { destroyed = true; }
 
-    uint32_t started = 0;
     uint32_t polls = 0;
     uint32_t enumerations = 0;
     uint32_t pending = 0;
@@ -76,22 +74,6 @@ TEST(InputJoyTest, RecordsRumbleAndPollReachTheInstalledManagers) {
     EXPECT_EQ(1u, second.polls);
     InputDevicesShutdown();
     EXPECT_TRUE(first.destroyed && second.destroyed);
-    EXPECT_EQ(0, InputJoyGetRecord(&record));
-}
-
-TEST(InputJoyTest, TheDevicesStartWithTheWindowAndAreLetGoWithIt) {
-    CCountingManager first;
-    CCountingManager second;
-    InputJoySetManager(0, &first);
-    InputJoySetManager(1, &second);
-    InputAttachWindow(7);
-    EXPECT_EQ(7u, first.started);
-    EXPECT_EQ(7u, second.started);
-    EXPECT_FALSE(first.destroyed);
-    InputReleaseWindow();
-    EXPECT_TRUE(first.destroyed && second.destroyed);
-    EXPECT_EQ(0u, InputGetAttachedWindow());
-    InputRecord record;
     EXPECT_EQ(0, InputJoyGetRecord(&record));
 }
 

@@ -2,7 +2,6 @@
 
 #include "Engine/Input/ImeInput.h"
 #include "Engine/Input/InputApi.h"
-#include "Engine/Input/InputJoy.h"
 
 namespace {
 
@@ -26,18 +25,12 @@ void InputWindowFrame(uint32_t window) {
 
 void InputPrepare() {}
 
-// The devices are started with the device's window and let go with it.
 void InputAttachWindow(uint32_t window) {
     s_window = window;
-    InputDevicesStart(window);
 }
 
 void InputReleaseWindow() {
-    if (!s_window)
-        return;
     s_window = 0;
-    InputDevicesShutdown();
-    InputDevicesStopTimer();
 }
 
 uint32_t InputGetAttachedWindow() {

@@ -1414,12 +1414,13 @@ void PinModulesLoadedSince(const std::set<std::string>& before) {
 // Stops the video this layer started; when no part of SDL runs any more,
 // SDL's own globals (hints, the event queue) are freed as well.
 void QuitVideo() {
+    // SDL keeps its error text per thread (a tool window's unsupported call
+    // sets it); the calling thread is not SDL's, so nothing else frees it.
+    // Freed while SDL still runs: its quit ends the per-thread store.
+    SDL_TLSCleanup();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (!SDL_WasInit(0))
         SDL_Quit();
-    // SDL keeps its error text per thread (a tool window's unsupported call
-    // sets it); the calling thread is not SDL's, so nothing else frees it.
-    SDL_TLSCleanup();
 }
 
 namespace {
