@@ -18,6 +18,7 @@
 #include "Engine/Map/Format/MapLayouts.h"
 #include "Engine/Map/Format/MapNavLayouts.h"
 #include "Engine/Map/Format/MapObjectLayouts.h"
+#include "Engine/Map/Format/MapOldRecordsTestSupport.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapLoader.h"
 #include "Engine/Map/MapModuleInfos.h"
@@ -114,6 +115,7 @@ void FuzzOne(const uint8_t* data, size_t size) {
 }
 
 void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
+    using namespace MapTest::Old;
     const MapParamData params{RectF{-3072, -3072, 3072, 3072}, 0, {1, 2, 3, 4}};
     PackMapInterestPointData points[] = {{{1, 2, 3}, {0, 1, 0}, u"Gate"}, {{4, 5, 6}, {1, 0, 0}, nullptr}};
     const MapMissionData mission{{2, points}};
@@ -253,6 +255,29 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     seeds->push_back({"old-zones", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0,
                                               Layout::MapParam, &params, MAP_CHUNK_ZONE, 17, Layout::PackMapZonesV18,
                                               &zones)});
+    // Decals and zones of the oldest versions the loader converts.
+    static const wchar* decalTextures[1] = {u"Art/Crack.dds"};
+    static DecalV1 decalsV1[2] = {
+        {{1, 2, 3}, {4, 5, 6}, {0, 0, 0}, {2, 3}, {0.25f, 0.5f}, u"Art/Crack.mat", {1, decalTextures}, 0x2},
+        {{7, 8, 9}, {1, 1, 1}, {0, 1, 0}, {5, 6}, {0.75f, 1.0f}, nullptr, {0, nullptr}, 0},
+    };
+    const PackArray<DecalV1> oldDecals{2, decalsV1};
+    seeds->push_back({"old-decals", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0,
+                                               Layout::MapParam, &params, MAP_CHUNK_DECAL, 1, Layout::PackMapDecalsV1,
+                                               &oldDecals)});
+    static ZoneModelV13 zoneModelsV13[2] = {{u"Art/Fern.amdl2", 0.25f, 5}, {u"Art/Moss.amdl2", 0.75f, 6}};
+    static ZoneLayerV12 zoneLayerV12{};
+    zoneLayerV12.height = 3;
+    zoneLayerV12.tiling = 9;
+    zoneLayerV12.fadeRange = {100, 200};
+    zoneLayerV12.modelArray = {2, zoneModelsV13};
+    zoneLayerV12.subModel = &zoneModelsV13[1];
+    static ZoneDefV12 zoneDefV12{u"Art/Forest.zdef", 55, {1, &zoneLayerV12}, 987654321ull};
+    static ZoneV15 zoneRecordsV15[2] = {{1, {0, 0, 32, 16}, {}}, {2, {64, 32, 96, 96}, {}}};
+    const ZonesV12 zonesV11{{1, &zoneDefV12}, {2, zoneRecordsV15}};
+    seeds->push_back({"oldest-zones", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0,
+                                                 Layout::MapParam, &params, MAP_CHUNK_ZONE, 11,
+                                                 Layout::PackMapZonesV12, &zonesV11)});
     // Areas, obstacles and surfaces.
     static Vec3 ring[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
     static MapAreaPortalData portal{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};

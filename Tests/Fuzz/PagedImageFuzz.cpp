@@ -9,6 +9,7 @@
 #include "Engine/Map/Format/MapLayouts.h"
 #include "Engine/Map/MapTools.h"
 #include "Engine/Map/PagedImage/PagedImage.h"
+#include "Engine/Map/PagedImage/PagedImageHistory.h"
 #include "Engine/Map/PagedImage/PagedImageTestSupport.h"
 #include "Services/Asset/Asset.h"
 #include "Services/Packfile/PackFile.h"
@@ -67,4 +68,15 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     pf->Write(&out);
     pf->Release();
     seeds->push_back({"table", FuzzBytes(out.Ptr(), out.Ptr() + out.Count())});
+    // A version 2 table, converted on load: each page splits into a raw and
+    // a stripped page.
+    NMap::PagedImageLayerV2Data oldLayers[1] = {{{256, 128}, {1024, 1024}, 0, 0, PackChunkId("RGBA")}};
+    NMap::PagedImagePageV1Data oldPages[2] = {{0, {0, 0}, u"old/0.dds", 0, {}}, {0, {1, 0}, nullptr, 1, {9, 8, 7, 255}}};
+    const NMap::PagedImageTableV2Data oldTable{{1, oldLayers}, {2, oldPages}, 1};
+    NPackFile::CPackFile* old = PackFileCreate(PackChunkId("pimg"));
+    old->WriteChunk(PAGED_IMAGE_CHUNK, 2, NMap::Layout::PagedImageTableDataV2, &oldTable);
+    TFArray<uint8_t> oldBytes;
+    old->Write(&oldBytes);
+    old->Release();
+    seeds->push_back({"old-table", FuzzBytes(oldBytes.Ptr(), oldBytes.Ptr() + oldBytes.Count())});
 }

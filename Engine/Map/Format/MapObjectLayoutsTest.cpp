@@ -1,6 +1,7 @@
 #include "Engine/Map/Format/MapObjectLayouts.h"
 
 #include "Engine/Map/Format/MapFormat.h"
+#include "Engine/Map/Format/MapOldRecordsTestSupport.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/MapTypes.h"
 #include "Tests/Support/FloatNear.h"
@@ -9,6 +10,8 @@
 
 #include <cmath>
 #include <cstring>
+
+using namespace MapTest::Old;
 
 using namespace NMap;
 using MapTest::Bytes;
@@ -143,38 +146,6 @@ TEST(MapObjectLayouts, AnOldShadowMapIsDroppedOnConversion) {
 
 namespace {
 
-// Version 11 records: no layer type, page table, colour offsets, broad phase.
-struct __attribute__((packed)) ZoneModelV13 {
-    const wchar* filename;
-    float probability;
-    uint32_t flags;
-};
-struct __attribute__((packed)) ZoneLayerV12 {
-    uint8_t height, width, radiusGround, sortGroup, tiling;
-    Vec2 scaleRange;
-    float probability;
-    Vec2 fadeRange;
-    Vec2 rotRange[3];
-    uint8_t noise;
-    uint32_t layerFlags;
-    PackArray<ZoneModelV13> modelArray;
-    ZoneModelV13* subModel;
-};
-struct __attribute__((packed)) ZoneDefV12 {
-    const wchar* defFilename;
-    uint32_t token;
-    PackArray<ZoneLayerV12> layerDefArray;
-    uint64_t timeStamp;
-};
-struct __attribute__((packed)) ZoneV15 {
-    uint32_t zoneFlags;
-    uint32_t vertRect[4];
-    uint8_t rest[81];
-};
-struct __attribute__((packed)) ZonesV12 {
-    PackArray<ZoneDefV12> zoneDefArray;
-    PackArray<ZoneV15> zoneArray;
-};
 
 }  // namespace
 
@@ -277,13 +248,6 @@ TEST(MapObjectLayouts, AVersion11ZoneChunkGetsItsBroadPhaseFromTheMapOrigin) {
 
 namespace {
 
-struct __attribute__((packed)) DecalV1 {
-    Vec3 position, extents, rotation;
-    Vec2 textureScale, textureOffset;
-    const wchar* materialFilename;
-    PackArray<const wchar*> textureFilenames;
-    uint32_t flags;
-};
 struct __attribute__((packed)) DecalV5 {
     Vec3 position, extents, rotation;
     Vec2 uv[4];
