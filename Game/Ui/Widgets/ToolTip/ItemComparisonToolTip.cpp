@@ -202,11 +202,13 @@ void CItemComparisonToolTipFrame::Layout(const FrameLayoutRec& rec) {
     float header = 0.0f;
     if (const FrameId first = FrameGetChild(ThisFrame(), 1))
         FrameSendMsg(CtlDialogGetPageFrame(first), MSG_HEADER_HEIGHT, &header, nullptr);
-    float columnWidth = 0.0f;
-    for (uint32_t i = 1; i <= m_comparisonCount; ++i)
-        columnWidth = std::max(columnWidth, FrameMeasureNativeSize(FrameGetChild(ThisFrame(), static_cast<int32_t>(i)),
-                                                                   {ITEM_COMPARISON_MEASURE_WIDTH, h})
-                                                .x);
+    float columnWidth = 0.0f, columnHeight = 0.0f;
+    for (uint32_t i = 1; i <= m_comparisonCount; ++i) {
+        const Vec2 size =
+            FrameMeasureNativeSize(FrameGetChild(ThisFrame(), static_cast<int32_t>(i)), {ITEM_COMPARISON_MEASURE_WIDTH, h});
+        columnWidth = std::max(columnWidth, size.x);
+        columnHeight += size.y + (i > 1 ? ITEM_COMPARISON_GAP : 0.0f);
+    }
     const Vec2 own = FrameMeasureNativeSize(FrameGetChild(ThisFrame(), 0), {ITEM_COMPARISON_MEASURE_WIDTH, h});
     const float b = own.y + header;
     const bool left = m_layout == 0 || m_layout == 2;
@@ -218,8 +220,10 @@ void CItemComparisonToolTipFrame::Layout(const FrameLayoutRec& rec) {
         column.x0 = column.x1 - columnWidth;
     else
         column.x1 = column.x0 + columnWidth;
+    // Raised to line up with the hovered tooltip's name, but never so far
+    // that the column's top leaves the host.
     if (bottom && m_comparisonCount && b > header)
-        column.y0 = b - header;
+        column.y0 = std::max(column.y0, std::min(b - header, column.y1 - columnHeight));
     for (uint32_t i = 1; i <= m_comparisonCount && column.x0 <= column.x1 && column.y0 <= column.y1; ++i) {
         FramePlaceInMargins(FrameGetChild(ThisFrame(), static_cast<int32_t>(i)),
                             horizontal | vertical | FRAME_MARGINS_PLACE_CONSUME_HEIGHT, &column, nullptr);

@@ -34,6 +34,13 @@ protected:
         return CItemComparisonToolTipFrame::FromFrameId(FrameGetChild(id, 0));
     }
 
+    // The comparison of an armour piece worn in slot 3.
+    CItemComparisonToolTipFrame* OpenWorn(uint32_t id) {
+        CFakeItem* worn = NewItem(id, m_defs.Armor(1, 2));
+        EXPECT_TRUE(m_inventory->EquipItem(worn, 3));
+        return Open(worn);
+    }
+
     CItemComparisonToolTipFrame* OpenDef(const Content::CItemDef* def) {
         ItemToolTipCreateParams params;
         params.itemDef = def;
@@ -79,15 +86,56 @@ protected:
 
 // A worn item is compared with itself: its own tooltip and the equipped one.
 TEST_F(ItemComparisonToolTipTest, EquippedItemIsComparedWithItself) {
-    CFakeItem* worn = NewItem(10, m_defs.Armor(1, 2));
-    ASSERT_TRUE(m_inventory->EquipItem(worn, 3));
-    CItemComparisonToolTipFrame* tip = Open(worn);
+    CItemComparisonToolTipFrame* tip = OpenWorn(10);
     ASSERT_NE(nullptr, tip);
     EXPECT_EQ(1u, tip->GetComparisonCount());
     EXPECT_NE(0u, FrameGetChild(tip->ThisFrame(), 0));
     EXPECT_NE(0u, FrameGetChild(tip->ThisFrame(), 1));
     Frame();
     EXPECT_LT(tip->GetLayout(), Ui::ToolTip::ITEM_COMPARISON_LAYOUTS);
+}
+
+// Wherever the pointer is, the hovered and the equipped tooltips lie inside
+// the host, whose size and place the tooltip layer fits to the screen.
+TEST_F(ItemComparisonToolTipTest, EveryLayoutKeepsTheTooltipsInsideTheHost) {
+    CItemComparisonToolTipFrame* tip = OpenWorn(12);
+    ASSERT_NE(nullptr, tip);
+    ASSERT_EQ(1u, tip->GetComparisonCount());
+    const FrameId page = FrameGetParent(tip->ThisFrame());
+    const Vec2 size = FrameMeasureNativeSize(tip->ThisFrame(), {2000.0f, 2000.0f});
+    ASSERT_GT(size.y, 0.0f);
+    FrameSetPlacement(page, {300.0f, 200.0f}, size);
+    Frame();
+    const RectF placed = FrameGetRect(tip->ThisFrame());
+    const Vec2 root = FrameGetRootSize();
+    struct Case {
+        const char* where;
+        Vec2 pointer;
+        uint32_t layout;
+    };
+    const Case cases[] = {
+        {"below left", {placed.x0 + 5.0f, placed.y0 - 10.0f}, 0},
+        {"below right", {placed.x1 - 5.0f, placed.y0 - 10.0f}, 1},
+        {"above left", {placed.x0 + 5.0f, placed.y1 + 10.0f}, 2},
+        {"above right", {placed.x1 - 5.0f, placed.y1 + 10.0f}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ui.PostMouse(26, 5, c.pointer.x / root.x, c.pointer.y / root.y);
+        FrameInvalidateLayout(tip->ThisFrame());
+        Frame();
+        ASSERT_EQ(c.layout, tip->GetLayout());
+        const RectF host = FrameGetRect(tip->ThisFrame());
+        for (int32_t code = 0; code <= 1; ++code) {
+            SCOPED_TRACE(code);
+            const RectF r = FrameGetRect(FrameGetChild(tip->ThisFrame(), code));
+            EXPECT_GT(r.y1, r.y0);
+            EXPECT_GE(r.x0, host.x0 - 0.5f);
+            EXPECT_LE(r.x1, host.x1 + 0.5f);
+            EXPECT_GE(r.y0, host.y0 - 0.5f);
+            EXPECT_LE(r.y1, host.y1 + 0.5f);
+        }
+    }
 }
 
 TEST_F(ItemComparisonToolTipTest, ItemImageOpensTheComparisonOnRequest) {
