@@ -126,6 +126,21 @@ void FillMask(CArtCanvas& c, ArtLook look) {
               red);
     } else if (look == ArtLook::RAMP_DOWN) {
         Field(c, [](float x, float) { return 1.0f - x; }, red);
+    } else if (look == ArtLook::ENDURANCE_RAMP) {
+        Field(c, [](float x, float) { return x * 256.0f / 227.0f; }, red);
+    } else if (look == ArtLook::DISC_RAMP) {
+        const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+        const float r = std::min(w, h) / 2.0f * 0.82f, cx = w / 2.0f, cy = h / 2.0f;
+        for (uint32_t py = 0; py < c.Height(); ++py)
+            for (uint32_t px = 0; px < c.Width(); ++px) {
+                const float x = static_cast<float>(px) + 0.5f, y = static_cast<float>(py) + 0.5f;
+                const float cover = std::clamp(r - std::hypot(x - cx, y - cy) + 0.5f, 0.0f, 1.0f);
+                const float ramp = std::clamp((cy + r - y) / (2.0f * r), 0.0f, 1.0f);
+                if (cover > 0.0f)
+                    c.Set(static_cast<int32_t>(px), static_cast<int32_t>(py),
+                          static_cast<uint32_t>(cover * 255.0f + 0.5f) << 24 |
+                              static_cast<uint32_t>(ramp * 255.0f + 0.5f) << 16);
+            }
     } else {
         Field(c, [](float x, float) { return 1.0f - x; }, [](uint32_t v) { return v << 24 | 0xFFFFFFu; });
     }
@@ -465,6 +480,8 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
     case ArtLook::SWEEP:
     case ArtLook::FADE:
     case ArtLook::RAMP_DOWN:
+    case ArtLook::ENDURANCE_RAMP:
+    case ArtLook::DISC_RAMP:
         FillMask(c, row.look);
         break;
     case ArtLook::CORNER_BACKDROP: {
@@ -932,13 +949,13 @@ const ArtRow ART_ROWS[] = {
     {111209, 256, 32, ArtLook::SOLID, 0x40FFFFFF, ' ', 0, "endurance meter remaining"},
     {111210, 256, 32, ArtLook::EDGE, 0x00000000, ' ', 0, "endurance meter edge"},
     {111211, 256, 32, ArtLook::SOLID, 0x20000000, ' ', 0, "endurance meter under-layer"},
-    {111212, 256, 32, ArtLook::MASK, 0x00000000, ' ', 0, "endurance meter mask"},
+    {111212, 256, 32, ArtLook::ENDURANCE_RAMP, 0x00000000, ' ', 0, "endurance meter mask and fill ramp"},
     {111213, 128, 128, ArtLook::RING, 0xFF8C9BB0, ' ', 0, "health orb frame"},
     {111215, 128, 128, ArtLook::DISC, 0xFFB83A3A, ' ', 0, "health orb fill"},
     {111216, 128, 128, ArtLook::DISC, 0x40FFFFFF, ' ', 0, "health orb remaining"},
     {111217, 128, 128, ArtLook::RING, 0x80FFFFFF, ' ', 0, "health orb edge"},
     {111218, 128, 128, ArtLook::DISC, 0x20000000, ' ', 0, "health orb under-layer"},
-    {111219, 128, 128, ArtLook::DISC, 0xFFFFFFFF, ' ', 0, "health orb mask"},
+    {111219, 128, 128, ArtLook::DISC_RAMP, 0x00000000, ' ', 0, "health orb mask and fill ramp"},
     {111220, 64, 64, ArtLook::PANEL, 0, ' ', 0, "HintPanels art background"},
     {111221, 64, 64, ArtLook::PANEL, 0, ' ', 0, "HintPanels art background"},
     {111222, 64, 64, ArtLook::PANEL, 0, ' ', 0, "HintPanels art background"},

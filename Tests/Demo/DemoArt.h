@@ -91,6 +91,8 @@ enum class ArtLook : uint8_t {
     SWEEP,
     FADE,
     RAMP_DOWN,     // red falling from 1 at the left edge to 0 at the right: bars that empty from the right
+    ENDURANCE_RAMP,  // RAMP over the endurance meter's columns 0 to 227 of 256
+    DISC_RAMP,     // the disc of DISC, its red rising from the disc's bottom (0) to its top (1): round meters
     // A see-through dark backdrop, darkest in the bottom-right corner and
     // clear by the canvas height's distance from it.
     CORNER_BACKDROP,

@@ -293,6 +293,7 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {47715, u"The map could not be found on the servers."},
         {47717, u"Create"},
         {47719, u"Chat filter"},
+        {47730, u"Endurance %num1% / %num2%"},
         {47731, u"Discovered: %str1%"},
         {47734, u"Log Out"},
         {47741, u"Female"},

@@ -92,6 +92,7 @@ Peers::CGcMsgBuilder& F32(Peers::CGcMsgBuilder& msg, float value) {
 }
 
 // The demo world's messages: items, inventory, health, characters.
+constexpr uint32_t MSG_ENDURANCE_CREATE = 0x4b;
 constexpr uint32_t MSG_HEALTH_CREATE = 0x52;
 constexpr uint32_t MSG_HEALTH_VALUE = 0x53;
 constexpr uint32_t MSG_INVENTORY_CREATE = 0x5e;
@@ -220,6 +221,7 @@ constexpr uint32_t VENDOR_REFUSED = 0;
 constexpr uint32_t INVENTORY_SLOTS = 20;
 constexpr uint32_t HERO_COINS = 1250;
 constexpr float HERO_HEALTH = 500.0f;
+constexpr uint32_t HERO_ENDURANCE = 100;
 constexpr float WOLF_HEALTH = 120.0f;
 // What a health potion gives back.
 constexpr float POTION_HEALTH = 150.0f;
@@ -1600,6 +1602,13 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
             entered = true;
             std::vector<std::vector<uint8_t>> stats;
             AppendCharacterStats(&stats, ROAD_AGENT_ID, world.heroHealth, playing.profession, playing.appearance);
+            // The hero's endurance, full: points, base and effective maximum.
+            stats.push_back(Peers::CGcMsgBuilder(MSG_ENDURANCE_CREATE)
+                                .U32(ROAD_AGENT_ID)
+                                .U32(HERO_ENDURANCE)
+                                .U32(HERO_ENDURANCE)
+                                .U32(HERO_ENDURANCE)
+                                .Bytes());
             // The hero's player is the account's portal user, as Brin's and
             // Cato's are theirs: the party and the chat know it by that id.
             std::vector<std::vector<uint8_t>> entry = WorldEntry(playing.name, ROAD_USER_ID, stats);

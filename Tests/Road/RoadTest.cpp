@@ -1676,6 +1676,61 @@ TEST_F(CRoadTest, TheHerosSkillHitsAWolfAndTheWolfsBitesHitTheHero) {
     EXPECT_PRED_FORMAT2(TestSupport::FloatNear, 12.0f, heroHits.amounts[0]);
 }
 
+// The health orb is filled up to the hero's health: with under a third of
+// it left, the orb's top half no longer shows the fill's red, while its
+// bottom half still does.
+TEST_F(CRoadTest, TheHealthOrbDrainsWithTheHerosHealth) {
+    if (m_parent)
+        return;
+    constexpr uint32_t ORB_FILL = 0xFFB83A3A;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    // The shares of the orb's top and bottom halves that show the fill.
+    const auto fill = [&](double* top, double* bottom, Picture* picture) {
+        Road::PixelRect r;
+        bool found = false;
+        m_client.OnClient([&] { found = Road::FramePixelRect(HudPart(Ui::Hud::HUD_CHILD_HEALTH)(), &r); });
+        if (!found || !m_client.Capture(picture))
+            return false;
+        const int32_t middle = (r.y0 + r.y1) / 2;
+        *top = picture->ShareNear({r.x0, r.y0, r.x1, middle}, ORB_FILL, 24);
+        *bottom = picture->ShareNear({r.x0, middle, r.x1, r.y1}, ORB_FILL, 24);
+        return true;
+    };
+    // Pictures until one meets the test, for at most 20 seconds.
+    const auto seen = [&](const std::function<bool()>& done) {
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+             std::chrono::steady_clock::now() < end;)
+            if (done())
+                return true;
+        return false;
+    };
+    double top = 0.0, bottom = 0.0;
+    Picture full;
+    ASSERT_TRUE(seen([&] { return fill(&top, &bottom, &full) && top > 0.3; }))
+        << "the orb of a hero in full health shows no fill in its top half: " << top;
+    ASSERT_TRUE(m_client.OnClient([] {
+        CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+        CharClient::CHealth* health = hero ? hero->GetHealth() : nullptr;
+        if (health)
+            health->SetHealthValue(0.25f * health->GetMaxValue());
+    }));
+    float shown = 1.0f;
+    ASSERT_TRUE(m_client.Until([&] {
+        CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+        shown = hero ? UiGetCombatTracker()->GetHealthRatio(hero->GetAgentId()) : 1.0f;
+        return shown < 0.3f;
+    })) << "the orb's ratio stayed at " << shown;
+    Picture drained;
+    const bool drains = seen([&] { return fill(&top, &bottom, &drained) && top < 0.05; });
+    Road::SaveScreen(drained, "demo-health-orb-drained");
+    ASSERT_TRUE(drains) << "the orb's top half still shows the fill over " << top << " of it";
+    EXPECT_GT(bottom, 0.1) << "the drained orb's bottom half shows no fill";
+}
+
 // A skill used on the targeted wolf is cast under the server's skill
 // order: the hero begins the slot's skill at the wolf, its slot is in use
 // while the cast lasts, the hero plays the skill's cast animation, a cast

@@ -42,7 +42,7 @@ constexpr uint32_t ART_CHECK[2][4] = {{110765, 110764, 110766, 110763}, {110761,
 constexpr uint32_t ART_RADIO[2][4] = {{110789, 110788, 110790, 110787}, {110785, 110784, 110786, 110783}};
 
 constexpr uint32_t SHADER_FACE = 16;
-constexpr uint32_t SHADER_GLOW = 31;
+constexpr uint32_t SHADER_GLOW = UI_SHADER_METER_EDGE;
 constexpr uint32_t SHADER_EDGE_BAND = 5;
 constexpr uint32_t SOUND_CLICK = 140;
 constexpr uint32_t SOUND_PUSHED = 141;

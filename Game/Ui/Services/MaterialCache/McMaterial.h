@@ -21,8 +21,9 @@ constexpr uint32_t UI_MATERIAL_SORT_ORDER = 0;
 // shader, the image with a wipe mask, the picture dimmed by the parameter
 // vector's x (the dead or locked look), the bars filled up to the parameter
 // vector's x through a fill ramp (flat, in the world at a depth, and the
-// plain fill of the loading bar, the downed bar and the task circle), and
-// the solid-colour stroke shader.
+// plain fill of the loading bar, the downed bar and the task circle), the
+// three-texture pictures wiped along their mask's ramp (the self meters'
+// layers and the buttons' glows), and the solid-colour stroke shader.
 constexpr uint32_t UI_SHADER_TEXTURED = 1;
 constexpr uint32_t UI_SHADER_STATE = 2;
 constexpr uint32_t UI_SHADER_WIPE = 9;
@@ -30,6 +31,8 @@ constexpr uint32_t UI_SHADER_MASKED = 11;
 constexpr uint32_t UI_SHADER_DIMMED = 13;
 constexpr uint32_t UI_SHADER_BAR_FILL = 20;
 constexpr uint32_t UI_SHADER_BAR_FILL_WORLD = 21;
+constexpr uint32_t UI_SHADER_METER = 27;
+constexpr uint32_t UI_SHADER_METER_EDGE = 31;
 constexpr uint32_t UI_SHADER_SOLID = 38;
 constexpr uint32_t UI_SHADER_FILL = 39;
 

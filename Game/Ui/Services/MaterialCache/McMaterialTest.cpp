@@ -24,7 +24,7 @@
 #include <vector>
 
 namespace vl_shaders {
-extern const uint32_t UiTex2[], UiTex2Count, UiTex3[], UiTex3Count, UiTex4[], UiTex4Count, UiState[], UiStateCount,
+extern const uint32_t UiTex2[], UiTex2Count, UiTex3[], UiTex3Count, UiTex4[], UiTex4Count, UiState[], UiStateCount, UiMeter[], UiMeterCount,
     UiWipe[], UiWipeCount, UiFill[], UiFillCount;
 }
 
@@ -173,7 +173,9 @@ TEST(McMaterialShaders, OnlyTheProgramsThatReadTheParamAskForIt) {
     const struct {
         uint32_t shader;
         bool asks;
-    } rows[] = {{UI_SHADER_TEXTURED, false}, {16, false}, {UI_SHADER_STATE, true}, {UI_SHADER_WIPE, true}};
+    } rows[] = {{UI_SHADER_TEXTURED, false}, {16, false},          {23, false},
+                {UI_SHADER_STATE, true},     {UI_SHADER_WIPE, true}, {UI_SHADER_METER, true},
+                {UI_SHADER_METER_EDGE, true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.shader);
         const void* data = nullptr;
@@ -219,7 +221,8 @@ TEST(McMaterialShaders, OurUiProgramsTranslateToGlsl) {
                     {vl_shaders::UiTex4, vl_shaders::UiTex4Count, 4},
                     {vl_shaders::UiState, vl_shaders::UiStateCount, 1},
                     {vl_shaders::UiWipe, vl_shaders::UiWipeCount, 2},
-                    {vl_shaders::UiFill, vl_shaders::UiFillCount, 2}};
+                    {vl_shaders::UiFill, vl_shaders::UiFillCount, 2},
+                    {vl_shaders::UiMeter, vl_shaders::UiMeterCount, 3}};
     for (const auto& p : programs) {
         rd9::ShaderProgram program;
         rd9::ShaderGlsl glsl;

@@ -6,8 +6,9 @@
 // content colour following them. The content item's parameter vector
 // reaches c0. Rows of one texture count share their program, except the
 // state shader (2), the wipe shaders (9, and 10 for the screen-edge bands),
-// the dimming shader (13) and the fills (20 flat, 21 in the world, 39 for
-// the loading bar, the downed bar and the task circle).
+// the dimming shader (13), the fills (20 flat, 21 in the world, 39 for
+// the loading bar, the downed bar and the task circle) and the meters'
+// wipes (27, and 31 for their edges and the buttons' glows).
 
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Frame/FrContent.h"
@@ -21,7 +22,8 @@
 
 namespace vl_shaders {
 extern const uint32_t Dx9MatTextured[], Dx9MatTexturedCount, UiTex2[], UiTex2Count, UiTex3[], UiTex3Count, UiTex4[], UiTex4Count,
-    UiState[], UiStateCount, UiWipe[], UiWipeCount, UiFill[], UiFillCount, UiDim[], UiDimCount;
+    UiState[], UiStateCount, UiWipe[], UiWipeCount, UiFill[], UiFillCount, UiDim[], UiDimCount, UiMeter[],
+    UiMeterCount;
 }
 
 namespace {
@@ -56,6 +58,10 @@ void ProgramOf(uint32_t shader, const uint32_t** tokens, uint32_t* count, bool* 
     }
     if (shader == UI_SHADER_WIPE || shader == UI_SHADER_WIPE_BANDS) {
         *tokens = vl_shaders::UiWipe, *count = vl_shaders::UiWipeCount;
+        return;
+    }
+    if (shader == UI_SHADER_METER || shader == UI_SHADER_METER_EDGE) {
+        *tokens = vl_shaders::UiMeter, *count = vl_shaders::UiMeterCount;
         return;
     }
     if (shader == UI_SHADER_DIMMED) {

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr uint32_t SHADER_METER = 27;
-constexpr uint32_t SHADER_EDGE_BAR = 31;
+constexpr uint32_t SHADER_METER = UI_SHADER_METER;
+constexpr uint32_t SHADER_EDGE_BAR = UI_SHADER_METER_EDGE;
 constexpr uint32_t MOUSE_POINTER = 0x10;
 constexpr uint32_t TEXT_NUMBER = 49780;
 constexpr uint32_t TEXT_HEALTH_TIP = 48122;
