@@ -439,7 +439,10 @@ void CInteractButtonFrame::UpdateLabelOpacity() {
     } else if (state == WIPE_STATE_SHOWN) {
         opacity = 1.0f;
     }
-    AnchorPointSetFlags(INTERACT_ANCHOR, state == WIPE_STATE_SHOWN ? 1 : 0);
+    // A wipe-in leaves the hint anchor as it was: shown sets it, going away
+    // clears it.
+    if (state != WIPE_STATE_IN)
+        AnchorPointSetFlags(INTERACT_ANCHOR, state == WIPE_STATE_SHOWN ? 1 : 0);
     if (label)
         FrameSetOpacity(label, opacity);
 }

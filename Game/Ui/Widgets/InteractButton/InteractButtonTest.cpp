@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
 
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Text/TextCache.h"
 #include "Engine/Text/TextDecode.h"
@@ -8,6 +9,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharInventoryTestSupport.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Widgets/Common/GadgetsTestSupport.h"
 #include "Game/Item/ItemTestSupport.h"
 #include "Game/Loot/LootStub.h"
@@ -140,6 +142,34 @@ TEST_F(InteractButtonTest, LateInAWipeOutTheButtonTakesNoInput) {
     EXPECT_GT(m_button->GetWipe().GetWipeOutTween(), INTERACT_LATE_WIPE_OUT);
     EXPECT_EQ(0u, FrameMouseGetEnable(m_id) & 0x17u);
     EXPECT_EQ(0u, m_button->Use());
+}
+
+// The label shows only near the end of a wipe-in and goes early in a
+// wipe-out; the hint anchor is set while the button is shown and cleared as
+// it goes, and a wipe-in (a new target while shown) leaves it as it was.
+TEST_F(InteractButtonTest, TheLabelAndTheHintAnchorFollowTheWipe) {
+    const FrameId label = FrameGetChild(m_id, 0);
+    ASSERT_NE(0u, label);
+    m_button->SetTarget(&m_other);
+    Run(0.2f);
+    ASSERT_EQ(static_cast<uint32_t>(WIPE_STATE_IN), m_button->GetWipe().GetState());
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetOpacity(label));
+    EXPECT_EQ(0u, AnchorPointGetFlags(INTERACT_ANCHOR));
+    Run(0.3f);
+    ASSERT_EQ(static_cast<uint32_t>(WIPE_STATE_SHOWN), m_button->GetWipe().GetState());
+    EXPECT_FLOAT_NEAR(1.0f, FrameGetOpacity(label));
+    EXPECT_EQ(1u, AnchorPointGetFlags(INTERACT_ANCHOR));
+    m_button->SetTarget(&m_other);
+    EXPECT_EQ(static_cast<uint32_t>(WIPE_STATE_IN), m_button->GetWipe().GetState());
+    EXPECT_EQ(1u, AnchorPointGetFlags(INTERACT_ANCHOR));
+    Run(0.1f);
+    m_button->SetTarget(nullptr);
+    ASSERT_EQ(static_cast<uint32_t>(WIPE_STATE_OUT), m_button->GetWipe().GetState());
+    EXPECT_EQ(0u, AnchorPointGetFlags(INTERACT_ANCHOR));
+    Run(0.1f);
+    EXPECT_LT(FrameGetOpacity(label), 1.0f);
+    Run(0.2f);
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetOpacity(label));
 }
 
 TEST_F(InteractButtonTest, NativeSizeFollowsTheMode) {
