@@ -13,6 +13,7 @@
 #include "Game/Ui/Widgets/Common/GadgetsTestSupport.h"
 #include "Game/Item/ItemTestSupport.h"
 #include "Game/Loot/LootStub.h"
+#include "Game/Movement/MovementContext.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/Wait.h"
@@ -155,7 +156,10 @@ TEST_F(InteractButtonTest, TheLabelAndTheHintAnchorFollowTheWipe) {
     ASSERT_EQ(static_cast<uint32_t>(WIPE_STATE_IN), m_button->GetWipe().GetState());
     EXPECT_FLOAT_NEAR(0.0f, FrameGetOpacity(label));
     EXPECT_EQ(0u, AnchorPointGetFlags(INTERACT_ANCHOR));
-    Run(0.3f);
+    // 0.37 s of the 0.4 s wipe-in: halfway through the label's last 15%.
+    Run(0.17f);
+    EXPECT_NEAR(0.5f, FrameGetOpacity(label), 0.05f);
+    Run(0.13f);
     ASSERT_EQ(static_cast<uint32_t>(WIPE_STATE_SHOWN), m_button->GetWipe().GetState());
     EXPECT_FLOAT_NEAR(1.0f, FrameGetOpacity(label));
     EXPECT_EQ(1u, AnchorPointGetFlags(INTERACT_ANCHOR));
@@ -166,10 +170,59 @@ TEST_F(InteractButtonTest, TheLabelAndTheHintAnchorFollowTheWipe) {
     m_button->SetTarget(nullptr);
     ASSERT_EQ(static_cast<uint32_t>(WIPE_STATE_OUT), m_button->GetWipe().GetState());
     EXPECT_EQ(0u, AnchorPointGetFlags(INTERACT_ANCHOR));
-    Run(0.1f);
-    EXPECT_LT(FrameGetOpacity(label), 1.0f);
-    Run(0.2f);
+    // 0.06 s of the 0.8 s wipe-out: halfway through the label's first 15%.
+    Run(0.06f);
+    EXPECT_NEAR(0.5f, FrameGetOpacity(label), 0.05f);
+    Run(0.24f);
     EXPECT_FLOAT_NEAR(0.0f, FrameGetOpacity(label));
+}
+
+// In reaction mode a use presses slot 10 with its skill, with no target
+// (the bar activates it or refuses it with its reason); a target arriving
+// ends the prompt, and the button takes the target's look and size again.
+TEST_F(InteractButtonTest, TheReactionPromptPressesItsSkillUntilATargetTakesItsPlace) {
+    struct Heard final : CharClient::ISkillbarNotify, CharClient::ICharacterNotify {
+        void OnSlotActivated(CharClient::ICharacter*, uint32_t slot, Agent::IAgent*) override {
+            pressed.push_back(slot);
+        }
+        void OnSkillbarEvent(CharClient::ICharacter*, const Content::IContentDef* def, uint32_t) override {
+            refused.push_back(def);
+        }
+        std::vector<uint32_t> pressed;
+        std::vector<const Content::IContentDef*> refused;
+    } heard;
+    CharClient::CSkillbar* bar = m_character->GetSkillbar();
+    bar->RegisterNotify(&heard);
+    m_character->AddNotify(&heard);
+    bar->SetSlot10Skill(&m_skill, nullptr);
+    ASSERT_TRUE(m_button->IsReactionMode());
+    EXPECT_EQ(1u, m_button->Use());
+    EXPECT_EQ(1u, heard.pressed.size() + heard.refused.size());
+    EXPECT_TRUE(heard.refused.empty() || heard.refused[0] == &m_skill.m_header);
+    EXPECT_FALSE(bar->IsActivationInputPressed(INTERACT_REACTION_SLOT)) << "the press is let go at once";
+    m_button->SetTarget(&m_other);
+    EXPECT_FALSE(m_button->IsReactionMode());
+    EXPECT_NE(0u, m_button->GetArt());
+    EXPECT_NE(INTERACT_ART_REACTION, m_button->GetArt());
+    EXPECT_FLOAT_NEAR(243.0f, FrameMeasureNativeSize(m_id, {0, 0}).x);
+    m_character->RemoveNotify(&heard);
+    bar->UnregisterNotify(&heard);
+}
+
+// The button stands at half opacity while the player moves and comes back
+// when the player stops, each within a few tenths of a second.
+TEST_F(InteractButtonTest, MovingDimsTheButtonToHalf) {
+    struct Moving final : Movement::IContext {
+        bool IsIdle() override { return idle; }
+        bool idle = false;
+    } movement;
+    MovementContextSet(&movement);
+    Run(0.5f);
+    EXPECT_NEAR(0.5f, FrameGetOpacity(m_id), 0.02f);
+    movement.idle = true;
+    Run(0.5f);
+    EXPECT_NEAR(1.0f, FrameGetOpacity(m_id), 0.02f);
+    MovementContextSet(nullptr);
 }
 
 TEST_F(InteractButtonTest, NativeSizeFollowsTheMode) {
@@ -206,23 +259,52 @@ public:
     Agent::IAgent* agent = nullptr;
 };
 
-TEST_F(InteractButtonTest, AClickUsesTheTargetThroughTheInteraction) {
+// An agent as the interaction selection, with loot to open, while it lives.
+struct CUsableTarget {
+    explicit CUsableTarget(Agent::IAgent* agent) {
+        selection.agent = agent;
+        AgentSelectionContextSet(&selection);
+        loot.serverState = true;
+        LootClientContextSet(&loot);
+    }
+    ~CUsableTarget() {
+        LootClientContextSet(nullptr);
+        AgentSelectionContextSet(nullptr);
+    }
     CInteractionSelection selection;
-    selection.agent = &m_other;
-    AgentSelectionContextSet(&selection);
     CLoot loot;
-    loot.serverState = true;
-    LootClientContextSet(&loot);
+};
+
+TEST_F(InteractButtonTest, AClickUsesTheTargetThroughTheInteraction) {
+    CUsableTarget usable(&m_other);
     m_button->SetTarget(&m_other);
     Run(0.5f);
     EXPECT_EQ(1u, m_button->Use());
-    EXPECT_EQ(1, loot.opened) << "the target's loot opens";
+    EXPECT_EQ(1, usable.loot.opened) << "the target's loot opens";
     // Another agent than the interaction selection starts nothing.
-    selection.agent = nullptr;
+    usable.selection.agent = nullptr;
     EXPECT_EQ(0u, m_button->Use());
-    EXPECT_EQ(1, loot.opened);
-    LootClientContextSet(nullptr);
-    AgentSelectionContextSet(nullptr);
+    EXPECT_EQ(1, usable.loot.opened);
+}
+
+// Late in a wipe-out (the reaction slot emptied while the button showed a
+// target) a target that could be used is not.
+TEST_F(InteractButtonTest, LateInAWipeOutAUsableTargetIsNotUsed) {
+    CUsableTarget usable(&m_other);
+    CharClient::CSkillbar* bar = m_character->GetSkillbar();
+    bar->SetSlot10Skill(&m_skill, nullptr);
+    m_button->SetTarget(&m_other);
+    Run(0.5f);
+    bar->SetSlot10Skill(nullptr, nullptr);
+    ASSERT_EQ(static_cast<uint32_t>(WIPE_STATE_OUT), m_button->GetWipe().GetState());
+    ASSERT_FALSE(m_button->IsReactionMode());
+    Run(0.3f);
+    EXPECT_EQ(1u, m_button->Use());
+    EXPECT_EQ(1, usable.loot.opened);
+    Run(0.3f);
+    ASSERT_GT(m_button->GetWipe().GetWipeOutTween(), INTERACT_LATE_WIPE_OUT);
+    EXPECT_EQ(0u, m_button->Use());
+    EXPECT_EQ(1, usable.loot.opened);
 }
 
 TEST(InteractLootTextTest, TheLabelFollowsTheLootType) {
@@ -247,6 +329,7 @@ protected:
         strings[47738] = {u"Needs %str1%", 0, false};
         strings[48388] = {u" (%str1%)", 0, false};
         strings[49787] = {u"%str1%", 0, false};
+        strings[48703] = {u"Loot", 0, false};
         TextCacheReset();
         TextCacheSetFileSource(&m_files);
         m_files.files[u"texts"].bytes = TextTest::StringFile(strings);
@@ -414,6 +497,20 @@ TEST_F(InteractLabelTest, AnItemOnTheGroundIsOfferedWhenTheInventoryCanTakeIt) {
     m_button->SetTarget(nullptr);
     ASSERT_TRUE(inventory->SetBag(0, nullptr));
     agents.agent->OnAgentDestroy();
+}
+
+// While the button shows, its look follows the target: loot appearing on
+// the character it names turns it into the loot's prompt on the next frame.
+TEST_F(InteractLabelTest, TheLookFollowsTheTargetWhileShown) {
+    m_button->SetTarget(&m_other);
+    Run(0.5f);
+    ASSERT_EQ(static_cast<uint32_t>(WIPE_STATE_SHOWN), m_button->GetWipe().GetState());
+    CLoot loot;
+    LootClientContextSet(&loot);
+    Run(0.1f);
+    EXPECT_EQ(InteractLookOfLoot(0).icon, m_button->GetArt());
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return Label() == u"Loot (F)"; }, std::chrono::seconds(5)));
+    LootClientContextSet(nullptr);
 }
 
 }  // namespace
