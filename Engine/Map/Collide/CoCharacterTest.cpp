@@ -156,4 +156,121 @@ TEST_F(CollideCharacter, AnIdleCharacterComesToRestAndSteeringWakesIt) {
     c->Destroy();
 }
 
+TEST_F(CollideCharacter, CreationRaisesTheHeightToTheRadiusAndTheStepAndPicksTheLayer) {
+    struct Case {
+        uint32_t typeFlags;
+        float height, radius;  // map units
+        float expectHeight;
+        uint32_t layer;
+    } cases[] = {
+        {0, 64.0f, 12.8f, 64.0f, 1},  // kept
+        {0, 10.0f, 12.8f, 28.8f, 1},  // below twice the radius: 2r + 0.1, then (2r + 0.1 kit) * 32
+        {1, 30.0f, 3.2f, 30.0f, 2},   // above the step height + 0.1 (0.85 kit): kept
+        {3, 26.0f, 3.2f, 27.2f, 2},   // below it: raised to 0.85 kit
+    };
+    for (const Case& k : cases) {
+        auto* c = new CColliderCharacter(scene, &owner, k.typeFlags, Point3f{1000, 1000, 0, 0}, k.height, k.radius, 50.0f);
+        EXPECT_NEAR(c->GetHeight(), k.expectHeight, 0.01f) << k.height << " " << k.radius;
+        EXPECT_NEAR(c->GetRadius(), k.radius, 1e-4f);
+        EXPECT_EQ(c->GetCollisionLayer(), k.layer);
+        EXPECT_EQ(c->IsType2(), k.layer == 2);
+        EXPECT_NEAR(c->GetSpeed(), 244.0f, 1e-3f);
+        EXPECT_NEAR(c->GetGravity(), 1300.0f, 1e-2f);
+        EXPECT_TRUE(c->IsIdle());
+        c->Destroy();
+    }
+}
+
+TEST_F(CollideCharacter, SteeringSetsItsFlagsCancelsAMoveAndTurnsTheFacing) {
+    CColliderCharacter* c = Make(Point3f{1000, 1000, 0, 0});
+    c->SetMoveDirection(Vec3{0, 1, 0}, 0.0f, 2);
+    EXPECT_TRUE(c->TestFlags(CHAR_FLAG_NO_ACCEL_LIMIT));
+    EXPECT_FALSE(c->TestFlags(CHAR_FLAG_TURN_LIMITS));
+    EXPECT_FALSE(c->IsIdle());
+    Vec3 facing;
+    c->GetFacing(&facing);
+    EXPECT_NEAR(facing.y, 1.0f, 1e-5f);
+    // Above the swim line the facing stays level.
+    c->SetMoveDirection(Vec3{0.6f, 0, 0.8f}, 0.0f, 4);
+    EXPECT_FALSE(c->TestFlags(CHAR_FLAG_NO_ACCEL_LIMIT));
+    EXPECT_TRUE(c->TestFlags(CHAR_FLAG_TURN_LIMITS));
+    c->GetFacing(&facing);
+    EXPECT_NEAR(facing.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(facing.z, 0.0f, 1e-5f);
+    // A direction cancels a move to a point; a zero one leaves the character idle.
+    c->MoveToPoint(Point3f{1200, 1000, 0, 0}, 0);
+    EXPECT_TRUE(c->TestFlags(CHAR_FLAG_MOVING_TO_POINT));
+    c->SetMoveDirection(Vec3{0, 0, 0}, 0.0f, 0);
+    EXPECT_FALSE(c->TestFlags(CHAR_FLAG_MOVING_TO_POINT));
+    EXPECT_TRUE(c->IsIdle());
+    c->GetFacing(&facing);
+    EXPECT_NEAR(facing.x, 1.0f, 1e-5f);  // a zero direction leaves the facing
+    c->MoveToPoint(Point3f{1200, 1000, 0, 0}, 0);
+    c->Stop();
+    EXPECT_FALSE(c->TestFlags(CHAR_FLAG_MOVING_TO_POINT));
+    EXPECT_TRUE(c->IsIdle());
+    // Under water the facing keeps its climb.
+    CColliderCharacter* diver = Make(Point3f{1200, 1200, 64, 0});
+    diver->SetMoveDirection(Vec3{0.6f, 0, 0.8f}, 0.0f, 0);
+    diver->GetFacing(&facing);
+    EXPECT_NEAR(facing.x, 0.6f, 1e-5f);
+    EXPECT_NEAR(facing.z, 0.8f, 1e-5f);
+    diver->Destroy();
+    c->Destroy();
+}
+
+TEST_F(CollideCharacter, JumpsAreMarkedForTheNextStepAndNothingSteersACharacterOutOfTheScene) {
+    CColliderCharacter* c = Make(Point3f{1000, 1000, 0, 0});
+    c->Jump();
+    EXPECT_TRUE(c->TestFlags(CHAR_FLAG_JUMP));
+    EXPECT_FALSE(c->TestFlags(CHAR_FLAG_JUMP_TIMED));
+    Steps(1);
+    EXPECT_FALSE(c->TestFlags(CHAR_FLAG_JUMP));
+    c->JumpTimed(300);
+    EXPECT_TRUE(c->TestFlags(CHAR_FLAG_JUMP) && c->TestFlags(CHAR_FLAG_JUMP_TIMED));
+    Steps(1);
+    EXPECT_FALSE(c->TestFlags(CHAR_FLAG_JUMP | CHAR_FLAG_JUMP_TIMED));
+    c->Destroy();
+
+    auto* out = new CColliderCharacter(scene, &owner, 0, Point3f{1000, 1000, 0, 0}, 64.0f, 12.8f, 50.0f);
+    out->Jump();
+    out->JumpTimed(300);
+    out->SetMoveDirection(Vec3{1, 0, 0}, 0.0f, 2);
+    out->MoveToPoint(Point3f{1200, 1000, 0, 0}, 0);
+    EXPECT_FALSE(out->TestFlags(CHAR_FLAG_JUMP | CHAR_FLAG_JUMP_TIMED | CHAR_FLAG_MOVING_TO_POINT |
+                                CHAR_FLAG_NO_ACCEL_LIMIT | COLLIDER_FLAG_AWAKE));
+    EXPECT_TRUE(out->IsIdle());
+    // A position is taken out of the scene too.
+    out->SetPosition(Point3f{1100, 900, 0, 0});
+    Point3f at;
+    out->GetPosition(&at);
+    EXPECT_NEAR(at.x, 1100.0f, 1e-3f);
+    EXPECT_NEAR(at.y, 900.0f, 1e-3f);
+    out->Destroy();
+}
+
+TEST_F(CollideCharacter, APositionSetAwakeKeepsTheCharacterSteppingOnceMoreWhenItComesToRest) {
+    CTargetOwner other;
+    CColliderCharacter* plain = Make(Point3f{1000, 1000, 0, 0});
+    auto* awake = new CColliderCharacter(scene, &other, 0, Point3f{1200, 1000, 0, 0}, 64.0f, 12.8f, 50.0f);
+    awake->EnterScene();
+    Steps(80);
+    ASSERT_EQ(owner.Count("sleep"), 1);
+    ASSERT_EQ(other.Count("sleep"), 1);
+    plain->SetPosition(Where(plain));
+    awake->SetPositionAwake(Where(awake));
+    int plainAt = -1, awakeAt = -1;
+    for (int i = 0; i < 200 && awakeAt < 0; ++i) {
+        Steps(1);
+        if (plainAt < 0 && owner.Count("sleep") == 2)
+            plainAt = i;
+        if (other.Count("sleep") == 2)
+            awakeAt = i;
+    }
+    ASSERT_GE(plainAt, 0);
+    EXPECT_EQ(awakeAt, plainAt + 1);
+    plain->Destroy();
+    awake->Destroy();
+}
+
 }  // namespace
