@@ -273,4 +273,40 @@ TEST_F(CollideCharacter, APositionSetAwakeKeepsTheCharacterSteppingOnceMoreWhenI
     awake->Destroy();
 }
 
+// The inner bounds lie 3 kit units (96 map units) inside the extent, the
+// broad phase 192 kit units outside it: a position between the two is
+// taken, and the next step puts the character back inside with no speed.
+TEST_F(CollideCharacter, APositionOutsideTheInnerBoundsIsClampedBackOnTheNextStep) {
+    CColliderCharacter* c = Make(Point3f{1000, 1000, 0, 0});
+    c->SetMoveDirection(Vec3{-1, 0, 0}, 0.0f, 0);
+    Steps(2);
+    EXPECT_GT(c->GetCurrentSpeed(), 0.0f);
+    c->SetPosition(Point3f{20, 1000, 0, 0});
+    EXPECT_NEAR(Where(c).x, 20.0f, 1e-3f);
+    Steps(1);
+    EXPECT_NEAR(c->GetProxy().position.x, 3.0f, 1e-4f);
+    EXPECT_FLOAT_NEAR(c->GetProxy().velocity.x, 0.0f);
+    EXPECT_FLOAT_NEAR(c->GetCurrentSpeed(), 0.0f);
+    c->Destroy();
+}
+
+TEST_F(CollideCharacter, TheDisplayVelocityCarriesTheLastStepAndAJumpOfPositionDropsIt) {
+    CColliderCharacter* c = Make(Point3f{1000, 1000, 0, 0});
+    Steps(3);
+    c->SetMoveDirection(Vec3{1, 0, 0}, 0.0f, 2);
+    Steps(12);
+    Vec3 v;
+    c->GetVelocity(&v);
+    EXPECT_NEAR(v.x, 244.0f, 25.0f);
+    EXPECT_NEAR(v.y, 0.0f, 1.0f);
+    c->SetPosition(Point3f{2000, 2000, 0, 0});
+    c->GetVelocity(&v);
+    EXPECT_FLOAT_NEAR(v.x, 0.0f);
+    Point3f drawn;
+    c->GetInterpolatedPosition(&drawn);
+    EXPECT_NEAR(drawn.x, 2000.0f, 1e-2f);
+    EXPECT_NEAR(drawn.y, 2000.0f, 1e-2f);
+    c->Destroy();
+}
+
 }  // namespace
