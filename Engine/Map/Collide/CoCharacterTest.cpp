@@ -287,6 +287,9 @@ TEST_F(CollideCharacter, APositionOutsideTheInnerBoundsIsClampedBackOnTheNextSte
     EXPECT_NEAR(c->GetProxy().position.x, 3.0f, 1e-4f);
     EXPECT_FLOAT_NEAR(c->GetProxy().velocity.x, 0.0f);
     EXPECT_FLOAT_NEAR(c->GetCurrentSpeed(), 0.0f);
+    Point3f feet;
+    c->GetInterpolatedBodyPosition(&feet);  // the body follows the proxy
+    EXPECT_NEAR(feet.x, 96.0f, 1.0f);
     c->Destroy();
 }
 
@@ -306,6 +309,135 @@ TEST_F(CollideCharacter, TheDisplayVelocityCarriesTheLastStepAndAJumpOfPositionD
     c->GetInterpolatedPosition(&drawn);
     EXPECT_NEAR(drawn.x, 2000.0f, 1e-2f);
     EXPECT_NEAR(drawn.y, 2000.0f, 1e-2f);
+    c->Destroy();
+}
+
+// With turn limits a walk against the facing is capped: sideways (facing
+// within -0.38268343 < d < 0.5 of the direction) and backwards (below).
+// A move to a point is never capped.
+TEST_F(CollideCharacter, TurnLimitsCapTheSpeedByTheAngleBetweenFacingAndDirection) {
+    struct Case {
+        float degrees;  // facing from the walking direction
+        uint32_t flags;
+        bool toPoint;
+        float speed;  // map units a second
+    } cases[] = {
+        {0, 4, false, 244}, {59, 4, false, 244}, {61, 4, false, 180},  {112, 4, false, 180},
+        {113, 4, false, 105}, {180, 4, false, 105}, {180, 0, false, 244}, {180, 4, true, 244},
+    };
+    for (const Case& k : cases) {
+        CColliderCharacter* c = Make(Point3f{1000, 1000, 0, 0});
+        Steps(2);
+        if (k.toPoint)
+            c->MoveToPoint(Point3f{2500, 1000, 0, 0}, k.flags);
+        else
+            c->SetMoveDirection(Vec3{1, 0, 0}, 0.0f, k.flags);
+        const float a = k.degrees * 0.017453292f;
+        c->SetFacing(Vec3{std::cos(a), std::sin(a), 0});
+        Steps(1);
+        EXPECT_NEAR(c->GetCurrentSpeed(), k.speed, 0.5f) << k.degrees << " " << k.flags;
+        c->Destroy();
+    }
+}
+
+TEST_F(CollideCharacter, TheSpeedGravityAndJumpDurationReachTheMovement) {
+    // Speed.
+    CColliderCharacter* c = Make(Point3f{1000, 1000, 0, 0});
+    Steps(2);
+    c->SetSpeed(122);
+    c->SetMoveDirection(Vec3{1, 0, 0}, 0.0f, 2);
+    Steps(10);
+    EXPECT_NEAR(c->GetCurrentSpeed(), 122.0f, 0.5f);
+    c->Destroy();
+    // Gravity: a fall from 10 kit units, at full and at half gravity.
+    float fallen[2];
+    for (int i = 0; i < 2; ++i) {
+        CColliderCharacter* f = Make(Point3f{1000, 1000 + 200.0f * float(i), -320, 0});
+        if (i)
+            f->SetGravity(650);
+        Steps(8);
+        fallen[i] = Where(f).z + 320;
+        f->Destroy();
+    }
+    EXPECT_GT(fallen[0], 20.0f);
+    EXPECT_NEAR(fallen[1] / fallen[0], 0.5f, 0.1f);
+    // A timed jump takes off at sqrt(81.25 h) with h = t^2 * 40.625 / 8.
+    for (uint32_t ms : {400u, 800u}) {
+        CColliderCharacter* j = Make(Point3f{1500, 1500, 0, 0});
+        Steps(3);
+        j->JumpTimed(ms);
+        Steps(1);
+        const float t = float(ms) / 1000.0f;
+        EXPECT_NEAR(j->GetProxy().velocity.z, std::sqrt(81.25f * t * t * 40.625f / 8), 1.0f) << ms;
+        j->Destroy();
+    }
+}
+
+TEST_F(CollideCharacter, TheLastPositionInsideTheBroadPhaseIsTheOneAFailedTeleportReturnsTo) {
+    CColliderCharacter* c = Make(Point3f{1000, 1000, 0, 0});
+    Steps(2);
+    c->SetMoveDirection(Vec3{0, 1, 0}, 0.0f, 2);
+    Steps(10);
+    c->Stop();
+    Steps(1);
+    const Point3f walked = Where(c);
+    ASSERT_GT(walked.y, 1050.0f);
+    c->Teleport(Point3f{1e8f, 1000, 0, 0}, Vec3{});
+    EXPECT_NEAR(Where(c).y, walked.y, 0.5f);
+    c->Destroy();
+}
+
+// The target is forgotten before the owner hears of the arrival, so an
+// owner that sends the character on at once is obeyed.
+TEST_F(CollideCharacter, AnOwnerThatMovesOnWhenTheTargetIsReachedKeepsItsNewTarget) {
+    class COnward final : public IColliderNotify {
+    public:
+        void OnColliderDestroyed() override {}
+        void OnEnteredScene() override {}
+        void OnLeftScene() override {}
+        void OnWake() override {}
+        void OnSleep() override {}
+        void OnColliderVisible(ICollider*) override {}
+        void OnColliderHidden(ICollider*) override {}
+        void OnLeftWorldBounds() override {}
+        void OnTargetReached() override {
+            if (!reached++)
+                character->MoveToPoint(Point3f{1400, 1000, 0, 0}, 0);
+        }
+        CColliderCharacter* character = nullptr;
+        int reached = 0;
+    } onward;
+    auto* c = new CColliderCharacter(scene, &onward, 0, Point3f{1000, 1000, 0, 0}, 64.0f, 12.8f, 50.0f);
+    onward.character = c;
+    c->EnterScene();
+    Steps(2);
+    c->MoveToPoint(Point3f{1050, 1000, 0, 0}, 0);
+    for (int i = 0; i < 20 && !onward.reached; ++i)
+        Steps(1);
+    ASSERT_EQ(onward.reached, 1);
+    EXPECT_TRUE(c->TestFlags(CHAR_FLAG_MOVING_TO_POINT));
+    EXPECT_FALSE(c->IsIdle());
+    c->Destroy();
+}
+
+TEST_F(CollideCharacter, AMoveToAPointTakesItsFlagsAndFacesTheTarget) {
+    CColliderCharacter* c = Make(Point3f{1000, 1000, 0, 0});
+    Steps(2);
+    c->SetMoveDirection(Vec3{1, 0, 0}, 0.0f, 0);
+    c->MoveToPoint(Point3f{1000, 1500, 0, 0}, 2);
+    EXPECT_TRUE(c->TestFlags(CHAR_FLAG_NO_ACCEL_LIMIT));
+    Vec3 facing;
+    c->GetFacing(&facing);
+    EXPECT_NEAR(facing.y, 1.0f, 1e-3f);
+    // Bit 0 of the flags is not the acceleration limit's.
+    c->SetMoveDirection(Vec3{1, 0, 0}, 0.0f, 1);
+    EXPECT_FALSE(c->TestFlags(CHAR_FLAG_NO_ACCEL_LIMIT));
+    // On the swim line itself the facing keeps its climb.
+    CColliderCharacter* diver = Make(Point3f{1500, 1500, 40, 0});  // kit z -1.25
+    diver->SetMoveDirection(Vec3{0.6f, 0, 0.8f}, 0.0f, 0);
+    diver->GetFacing(&facing);
+    EXPECT_NEAR(facing.z, 0.8f, 1e-5f);
+    diver->Destroy();
     c->Destroy();
 }
 
