@@ -168,14 +168,22 @@ TEST_F(CollideChunk, ChunkBoundsOfZeroFallBackToTheExtent) {
     ASSERT_EQ(Load(builder), 1u);
     EXPECT_FLOAT_NEAR(scene->GetContentMin().z, -468.75f);
     EXPECT_FLOAT_NEAR(scene->GetContentMax().x, map.GetExtent().x1 / 32.0f);
+    EXPECT_FLOAT_NEAR(scene->GetContentMax().y, map.GetExtent().y1 / 32.0f);
     delete scene;
-    CChunkBuilder bounded;
-    bounded.AddGeometry(COLLIDE_TOKEN_DEFAULT, {{4.0f, 0.0f, {}}});
-    bounded.boundsMin = Vec3{1, 2, -50};
-    bounded.boundsMax = Vec3{90, 90, 60};
-    ASSERT_EQ(Load(bounded), 1u);
-    EXPECT_FLOAT_NEAR(scene->GetContentMin().z, -50.0f);
-    EXPECT_FLOAT_NEAR(scene->GetInnerMax().z, 60.0f);
+    scene = nullptr;
+    // Only a minimum of (0, 0, 0) stands for no bounds.
+    for (const Vec3& min : {Vec3{1, 2, -50}, Vec3{0, 0, -50}, Vec3{0, 2, 0}}) {
+        CChunkBuilder bounded;
+        bounded.AddGeometry(COLLIDE_TOKEN_DEFAULT, {{4.0f, 0.0f, {}}});
+        bounded.boundsMin = min;
+        bounded.boundsMax = Vec3{90, 90, 60};
+        ASSERT_EQ(Load(bounded), 1u);
+        EXPECT_FLOAT_NEAR(scene->GetContentMin().z, min.z);
+        EXPECT_FLOAT_NEAR(scene->GetContentMax().x, 90.0f);
+        EXPECT_FLOAT_NEAR(scene->GetInnerMax().z, 60.0f);
+        delete scene;
+        scene = nullptr;
+    }
 }
 
 // The map's extent is 0..3072 a side; the inner bounds lie 3 kit units
@@ -189,6 +197,7 @@ TEST_F(CollideChunk, TheActiveRegionIsTheExtentCutToTheGivenRegionOrTheWholeExte
         {{-100, -100, 1000, 5000}, {0, 0, 1000, 3072}},
         {{5000, 5000, 6000, 6000}, {0, 0, 3072, 3072}},  // disjoint
         {{3072, 0, 4000, 100}, {0, 0, 3072, 3072}},      // touching only
+        {{0, 3072, 100, 4000}, {0, 0, 3072, 3072}},
     };
     for (const Case& k : cases) {
         CChunkBuilder builder;
