@@ -153,6 +153,13 @@ TEST_F(CollideCharacter, AnIdleCharacterComesToRestAndSteeringWakesIt) {
     Steps(1);
     EXPECT_EQ(c->GetContextState(), CHAR_STATE_JUMPING);
     EXPECT_LT(Where(c).z, -0.1f);  // up: map z below 0
+    // A direction wakes a resting character and it walks.
+    Steps(80);
+    ASSERT_EQ(owner.Count("sleep"), 2);
+    const float x = Where(c).x;
+    c->SetMoveDirection(Vec3{1, 0, 0}, 0.0f, 0);
+    Steps(5);
+    EXPECT_GT(Where(c).x, x + 20.0f);
     c->Destroy();
 }
 
@@ -359,7 +366,7 @@ TEST_F(CollideCharacter, TheSpeedGravityAndJumpDurationReachTheMovement) {
         fallen[i] = Where(f).z + 320;
         f->Destroy();
     }
-    EXPECT_GT(fallen[0], 20.0f);
+    EXPECT_GT(fallen[0], 120.0f);  // it gathers speed: over 8 steps of its first step's fall
     EXPECT_NEAR(fallen[1] / fallen[0], 0.5f, 0.1f);
     // A timed jump takes off at sqrt(81.25 h) with h = t^2 * 40.625 / 8.
     for (uint32_t ms : {400u, 800u}) {
@@ -427,6 +434,16 @@ TEST_F(CollideCharacter, AMoveToAPointTakesItsFlagsAndFacesTheTarget) {
     c->MoveToPoint(Point3f{1000, 1500, 0, 0}, 2);
     EXPECT_TRUE(c->TestFlags(CHAR_FLAG_NO_ACCEL_LIMIT));
     Vec3 facing;
+    c->GetFacing(&facing);
+    EXPECT_NEAR(facing.y, 1.0f, 1e-3f);
+    // A target at the feet faces x; one 20 units off faces it.
+    c->SetMoveDirection(Vec3{0, 1, 0}, 0.0f, 0);
+    c->MoveToPoint(Where(c), 0);
+    c->GetFacing(&facing);
+    EXPECT_NEAR(facing.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(facing.y, 0.0f, 1e-5f);
+    const Point3f at = Where(c);
+    c->MoveToPoint(Point3f{at.x, at.y + 20, at.z, 0}, 0);
     c->GetFacing(&facing);
     EXPECT_NEAR(facing.y, 1.0f, 1e-3f);
     // Bit 0 of the flags is not the acceleration limit's.
