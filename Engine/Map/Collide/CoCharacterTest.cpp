@@ -364,6 +364,8 @@ TEST_F(CollideCharacter, TheSpeedGravityAndJumpDurationReachTheMovement) {
             f->SetGravity(650);
         Steps(8);
         fallen[i] = Where(f).z + 320;
+        EXPECT_NEAR(Where(f).x, 1000.0f, 0.5f);  // straight down
+        EXPECT_NEAR(Where(f).y, 1000.0f + 200.0f * float(i), 0.5f);
         f->Destroy();
     }
     EXPECT_GT(fallen[0], 120.0f);  // it gathers speed: over 8 steps of its first step's fall
@@ -455,6 +457,23 @@ TEST_F(CollideCharacter, AMoveToAPointTakesItsFlagsAndFacesTheTarget) {
     diver->GetFacing(&facing);
     EXPECT_NEAR(facing.z, 0.8f, 1e-5f);
     diver->Destroy();
+    c->Destroy();
+}
+
+// A step that would carry the character past its target is cut to end on
+// it, and the character keeps that speed until it arrives.
+TEST_F(CollideCharacter, AnApproachCutShortKeepsItsSpeedUntilTheTargetIsReached) {
+    CColliderCharacter* c = Make(Point3f{1000, 1000, 0, 0});
+    Steps(3);
+    const Point3f at = Where(c);
+    c->MoveToPoint(Point3f{at.x + 8, at.y, at.z, 0}, 0);  // one step walks 9.76
+    Steps(1);
+    EXPECT_TRUE(c->TestFlags(CHAR_FLAG_KEEP_SPEED));
+    for (int i = 0; i < 5 && !owner.Count("reached"); ++i)
+        Steps(1);
+    EXPECT_EQ(owner.Count("reached"), 1);
+    EXPECT_FALSE(c->TestFlags(CHAR_FLAG_KEEP_SPEED));
+    EXPECT_NEAR(Where(c).x, at.x + 8, 1.0f);
     c->Destroy();
 }
 
