@@ -496,7 +496,8 @@ void CColliderCharacter::Step(double time) {
         return;
     // 1.
     m_displayPosition = VMad(m_displayPosition, m_displayVelocity, STEP);
-    // 2. A body the kit let rest is stepped again only when steered.
+    // 2. A body the kit let rest is stepped again only when steered; a
+    // position set awake buys one step at the first rest.
     if (m_stillSteps >= STILL_STEPS_TO_SLEEP && IsIdle() && !(m_flags & CHAR_FLAG_JUMP)) {
         if (m_flags & CHAR_FLAG_STEP_ASLEEP) {
             m_flags &= ~CHAR_FLAG_STEP_ASLEEP;
@@ -505,7 +506,6 @@ void CColliderCharacter::Step(double time) {
             return;
         }
     }
-    m_flags &= ~CHAR_FLAG_STEP_ASLEEP;
     // 3.
     const Vec3 p = m_proxy.position;
     if (!VInside(p, m_scene->GetInnerMin(), m_scene->GetInnerMax())) {

@@ -23,12 +23,12 @@ constexpr uint64_t TOKEN_OPEN = 0x1234;
 class CollideChunk : public testing::Test {
 protected:
     // A scene from the builder's chunk over a 33-sample map.
-    uint32_t Load(CChunkBuilder& builder) {
+    uint32_t Load(CChunkBuilder& builder, const RectF& region = RectF{-1e9f, -1e9f, 1e9f, 1e9f}) {
         const std::vector<uint8_t> bytes = builder.Write();
         NPackFile::CPackFile* pack = PackfileOf(bytes);
         EXPECT_NE(pack, nullptr);
         scene = new CCollideScene();
-        const uint32_t loaded = scene->LoadFromPackfile(&map, map.GetExtent(), RectF{-1e9f, -1e9f, 1e9f, 1e9f}, pack);
+        const uint32_t loaded = scene->LoadFromPackfile(&map, map.GetExtent(), region, pack);
         if (!loaded)
             scene->CreateEmpty(&map, map.GetExtent());
         pack->Release();
@@ -168,14 +168,70 @@ TEST_F(CollideChunk, ChunkBoundsOfZeroFallBackToTheExtent) {
     ASSERT_EQ(Load(builder), 1u);
     EXPECT_FLOAT_NEAR(scene->GetContentMin().z, -468.75f);
     EXPECT_FLOAT_NEAR(scene->GetContentMax().x, map.GetExtent().x1 / 32.0f);
+    EXPECT_FLOAT_NEAR(scene->GetContentMax().y, map.GetExtent().y1 / 32.0f);
     delete scene;
-    CChunkBuilder bounded;
-    bounded.AddGeometry(COLLIDE_TOKEN_DEFAULT, {{4.0f, 0.0f, {}}});
-    bounded.boundsMin = Vec3{1, 2, -50};
-    bounded.boundsMax = Vec3{90, 90, 60};
-    ASSERT_EQ(Load(bounded), 1u);
-    EXPECT_FLOAT_NEAR(scene->GetContentMin().z, -50.0f);
-    EXPECT_FLOAT_NEAR(scene->GetInnerMax().z, 60.0f);
+    scene = nullptr;
+    // Only a minimum of (0, 0, 0) stands for no bounds.
+    for (const Vec3& min : {Vec3{1, 2, -50}, Vec3{0, 0, -50}, Vec3{0, 2, 0}}) {
+        CChunkBuilder bounded;
+        bounded.AddGeometry(COLLIDE_TOKEN_DEFAULT, {{4.0f, 0.0f, {}}});
+        bounded.boundsMin = min;
+        bounded.boundsMax = Vec3{90, 90, 60};
+        ASSERT_EQ(Load(bounded), 1u);
+        EXPECT_FLOAT_NEAR(scene->GetContentMin().z, min.z);
+        EXPECT_FLOAT_NEAR(scene->GetContentMax().x, 90.0f);
+        EXPECT_FLOAT_NEAR(scene->GetInnerMax().z, 60.0f);
+        delete scene;
+        scene = nullptr;
+    }
+}
+
+// The map's extent is 0..3072 a side; the inner bounds lie 3 kit units
+// inside the active region, the broad phase 192 outside the content.
+TEST_F(CollideChunk, TheActiveRegionIsTheExtentCutToTheGivenRegionOrTheWholeExtent) {
+    struct Case {
+        RectF region;
+        RectF active;
+    } cases[] = {
+        {{1000, 500, 2000, 1500}, {1000, 500, 2000, 1500}},
+        {{-100, -100, 1000, 5000}, {0, 0, 1000, 3072}},
+        {{5000, 5000, 6000, 6000}, {0, 0, 3072, 3072}},  // disjoint
+        {{3072, 0, 4000, 100}, {0, 0, 3072, 3072}},      // touching only
+        {{0, 3072, 100, 4000}, {0, 0, 3072, 3072}},
+    };
+    for (const Case& k : cases) {
+        CChunkBuilder builder;
+        builder.AddGeometry(COLLIDE_TOKEN_DEFAULT, {{4.0f, 0.0f, {}}});
+        ASSERT_EQ(Load(builder, k.region), 1u);
+        const RectF active = scene->GetActiveRegion();
+        EXPECT_FLOAT_NEAR(active.x0, k.active.x0);
+        EXPECT_FLOAT_NEAR(active.y0, k.active.y0);
+        EXPECT_FLOAT_NEAR(active.x1, k.active.x1);
+        EXPECT_FLOAT_NEAR(active.y1, k.active.y1);
+        EXPECT_NEAR(scene->GetInnerMin().x, k.active.x0 / 32 + 3, 1e-4f);
+        EXPECT_NEAR(scene->GetInnerMin().y, k.active.y0 / 32 + 3, 1e-4f);
+        EXPECT_NEAR(scene->GetInnerMax().x, k.active.x1 / 32 - 3, 1e-4f);
+        EXPECT_NEAR(scene->GetInnerMax().y, k.active.y1 / 32 - 3, 1e-4f);
+        EXPECT_FLOAT_NEAR(scene->GetInnerMin().z, -468.75f);
+        EXPECT_FLOAT_NEAR(scene->GetInnerMax().z, 937.5f);
+        const Vec3 lo = scene->GetContentMin(), hi = scene->GetContentMax();
+        EXPECT_TRUE(scene->BroadphaseContains(Vec3{lo.x - 191, lo.y - 191, lo.z - 191}));
+        EXPECT_TRUE(scene->BroadphaseContains(Vec3{hi.x + 191, hi.y + 191, hi.z + 191}));
+        for (const Vec3& out : {Vec3{lo.x - 193, lo.y, lo.z}, Vec3{lo.x, lo.y - 193, lo.z}, Vec3{lo.x, lo.y, lo.z - 193},
+                                Vec3{hi.x + 193, hi.y, hi.z}, Vec3{hi.x, hi.y + 193, hi.z}, Vec3{hi.x, hi.y, hi.z + 193}})
+            EXPECT_FALSE(scene->BroadphaseContains(out));
+        delete scene;
+        scene = nullptr;
+    }
+}
+
+TEST_F(CollideChunk, NewPropIdsCountOnFromTheirBaseAndSkipTheChunksProps) {
+    CChunkBuilder builder;
+    const uint32_t g = builder.AddGeometry(COLLIDE_TOKEN_DEFAULT, {{4.0f, 0.0f, {}}});
+    builder.AddProp(0x20000002, COLLIDE_TOKEN_DEFAULT, 1.0f, Vec3{500, 500, 0}, g);
+    ASSERT_EQ(Load(builder), 1u);
+    EXPECT_EQ(scene->NextPropId(), 0x20000001u);
+    EXPECT_EQ(scene->NextPropId(), 0x20000003u);
 }
 
 TEST_F(CollideChunk, ShapesAreCachedPerScaleAndVariantsResolve) {

@@ -79,6 +79,46 @@ TEST_F(CollideScene, NotifiesRunByPriorityThenInsertionOrder) {
     scene->RemoveNotify(&c);
 }
 
+// Layer 0 meets every layer; among 1..31 only the pairs of the table meet.
+TEST_F(CollideScene, LayerPairsCollideAsTheLayerTableSays) {
+    Build();
+    auto in = [](uint32_t v, std::initializer_list<uint32_t> set) {
+        for (uint32_t s : set)
+            if (s == v)
+                return true;
+        return false;
+    };
+    auto meets = [&](uint32_t a, uint32_t b) {
+        return (in(a, {4, 9, 10, 11, 12}) && in(b, {1, 2, 3, 4, 5, 6})) || (a == 7 && in(b, {1, 2, 5})) ||
+               (a == 8 && b == 2) || (a == 3 && in(b, {1, 2}));
+    };
+    const Physics::CWorld* world = scene->GetWorld();
+    for (uint32_t a = 0; a < 32; ++a)
+        for (uint32_t b = 0; b < 32; ++b)
+            EXPECT_EQ(world->LayersCollide(a, b), a == 0 || b == 0 || meets(a, b) || meets(b, a)) << a << " " << b;
+}
+
+TEST_F(CollideScene, MovingPlatformsAreSteppedBeforeTheCollidersThatMayRideThem) {
+    Build();
+    CRecordingOwner owner;
+    std::vector<CTestCollider*> order;
+    CTestCollider* a = new CTestCollider(scene, &owner, Vec3{1500, 1500, -100}, 40.0f);
+    CTestCollider* platform = new CTestCollider(scene, &owner, Vec3{1700, 1500, -100}, 40.0f);
+    CTestCollider* b = new CTestCollider(scene, &owner, Vec3{1900, 1500, -100}, 40.0f);
+    platform->platform = true;
+    for (CTestCollider* c : {a, platform, b}) {
+        c->stepLog = &order;
+        c->EnterScene();
+        c->Wake();
+    }
+    scene->Advance(0.04f);
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ((std::vector<CTestCollider*>{order.begin(), order.begin() + 3}),
+              (std::vector<CTestCollider*>{platform, a, b}));
+    for (CTestCollider* c : {a, platform, b})
+        c->Destroy();
+}
+
 TEST_F(CollideScene, MapWithoutChunkGetsTerrainOnlyWithDefaultDepth) {
     Build(129);
     EXPECT_FLOAT_NEAR(scene->GetContentMin().z, -468.75f);

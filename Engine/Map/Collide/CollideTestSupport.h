@@ -120,7 +120,12 @@ public:
     // IEntity.
     uint32_t GetCollisionLayer() override { return m_layer; }
     ICollider* GetCollider() override { return this; }
-    void Step(double) override { ++steps; }
+    void Step(double) override {
+        ++steps;
+        if (stepLog)
+            stepLog->push_back(this);
+    }
+    bool IsMovingPlatform() const override { return platform; }
     void OnContact(const CollideHit& contact) override {
         CollideEventPayload payload;
         payload.contact = contact;
@@ -164,6 +169,8 @@ public:
     void QueryVisible(uint32_t typeMask, TFArray<void*>* out) override { QueryVisibleInto(typeMask, out); }
 
     int steps = 0;
+    bool platform = false;  // stepped before what is not
+    std::vector<CTestCollider*>* stepLog = nullptr;
 
 private:
     uint32_t m_layer;

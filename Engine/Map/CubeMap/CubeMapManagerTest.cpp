@@ -222,6 +222,50 @@ TEST_F(CubeMapManagerTest, TransitionsQueueOnceAndALaterChangeReplacesTheWaiting
     EXPECT_EQ(manager->GetTransitionCount(), 1u);
 }
 
+// Selection order: the first cube map of the current environment is taken
+// whatever its distance, later ones of it compete by distance, unbound ones
+// count only before the first of it, and ties keep the earlier.
+TEST_F(CubeMapManagerTest, SelectionTakesTheFirstBoundOneThenTheNearestAndTiesKeepTheEarlier) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<float, uint64_t>> maps;  // x, environment
+        uint64_t env;
+        int expect;  // index into maps
+    } cases[] = {
+        {"a later bound one farther than the first stays out", {{100, 7}, {500, 7}}, 7, 0},
+        {"a later bound one nearer than the first wins", {{10, 0}, {1000, 7}, {500, 7}}, 7, 2},
+        {"unbound ones compete by distance", {{500, 0}, {100, 0}}, 0, 1},
+        {"a tie keeps the earlier", {{-100, 0}, {100, 0}}, 0, 0},
+        {"a tie keeps the earlier bound one", {{10, 0}, {-100, 7}, {1000, 7}, {100, 7}}, 7, 1},
+    };
+    for (const Case& k : cases) {
+        manager->Clear();
+        std::vector<int32_t> ids;
+        for (size_t i = 0; i < k.maps.size(); ++i)
+            ids.push_back(Add(u"m" + std::u16string(1, char16_t(u'a' + i)), {k.maps[i].first, 0, 0}, k.maps[i].second));
+        s_env = k.env;
+        EXPECT_EQ(manager->Select({0, 0, 0}, 10000), manager->Find(ids[k.expect])) << k.what;
+    }
+}
+
+TEST_F(CubeMapManagerTest, ATransitionUploadsEachCallAndItsEndTakesTheNewScriptFlag) {
+    Add(u"a", {0, 0, 0});
+    const int32_t b = Add(u"b", {3000, 0, 0});
+    manager->MarkInSphere({3000, 0, 0}, 10, 1);
+    manager->Advance({0, 0, 0}, 10000, 1.0f, 1);
+    graphics.updates.clear();
+    manager->Advance({3000, 0, 0}, 10000, 1.0f, 1);
+    ASSERT_EQ(manager->GetTransitionCount(), 1u);
+    manager->Advance({3000, 0, 0}, 10000, 1.0f, 1);
+    EXPECT_EQ(graphics.updates.size(), 2u);  // one face per call of the blend
+    for (int i = 0; i < 20 && manager->GetTransitionCount(); ++i)
+        manager->Advance({3000, 0, 0}, 10000, 1.0f, 1);
+    ASSERT_EQ(manager->GetCurrent(), manager->Find(b));
+    // The marked cube map is current with its own flag: nothing more to do.
+    manager->Advance({3000, 0, 0}, 10000, 1.0f, 1);
+    EXPECT_EQ(manager->GetTransitionCount(), 0u);
+}
+
 TEST_F(CubeMapManagerTest, ABlendInProgressWritesOneFacePerCall) {
     Add(u"a", {0, 0, 0});
     manager->Advance({0, 0, 0}, 10000, 0.1f, 1);

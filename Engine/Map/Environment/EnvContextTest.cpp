@@ -202,6 +202,59 @@ TEST_F(EnvContextTest, LeavingAnEnvironmentDropsItsWeights) {
     EXPECT_FLOAT_NEAR(env->GetSpawnWeight(), 0);
 }
 
+// Clouds, particle fields and sky cards share out the weights alike: what
+// the environments at the focus take the global one does not get, and an
+// environment left behind (or whose shape the focus left) shows none.
+TEST_F(EnvContextTest, EveryInstanceWeightFollowsTheFocusAndTheGlobalTakesWhatIsLeft) {
+    MapEnvCloudLayer layer{};
+    MapEnvParticleField field{};
+    MapEnvSkyCard card{};
+    CIEnvironment* env = Sphere(5, {0, 0, 0}, 0, 10);
+    env->SetFlags(MAP_ENV_DATA_CLOUDS | MAP_ENV_DATA_PARTICLE_FIELDS | MAP_ENV_DATA_SKY_CARDS);
+    for (CIEnvironment* e : {env, static_cast<CIEnvironment*>(m_context->Global())}) {
+        e->SetCloudLayers(&layer, 1);
+        e->SetParticleFields(&field, 1);
+        e->SetSkyCards(&card, 1);
+    }
+    struct Case {
+        Vec3 focus;
+        float env, spawn, global;
+    } cases[] = {
+        {{std::sqrt(40.0f), 0, 0}, 0.6f, 0.6f, 0.4f},  // inside at 0.6
+        {{500, 0, 0}, 0, 0.6f, 1},                     // in its cell, outside its shape
+        {{std::sqrt(40.0f), 0, 0}, 0.6f, 0.6f, 0.4f},
+        {{50000, 0, 0}, 0, 0, 1},                      // out of its cells
+    };
+    for (const Case& k : cases) {
+        Frame(k.focus);
+        EXPECT_NEAR(env->GetCloudWeight(), k.env, 1e-5f) << k.focus.x;
+        EXPECT_NEAR(env->GetParticleFieldWeight(), k.env, 1e-5f) << k.focus.x;
+        EXPECT_NEAR(env->GetSkyCardWeight(), k.env, 1e-5f) << k.focus.x;
+        EXPECT_NEAR(env->GetSpawnWeight(), k.spawn, 1e-5f) << k.focus.x;
+        const CEnvGlobal* global = m_context->Global();
+        EXPECT_NEAR(global->GetCloudWeight(), k.global, 1e-5f) << k.focus.x;
+        EXPECT_NEAR(global->GetParticleFieldWeight(), k.global, 1e-5f) << k.focus.x;
+        EXPECT_NEAR(global->GetSkyCardWeight(), k.global, 1e-5f) << k.focus.x;
+        EXPECT_NEAR(global->GetSpawnWeight(), 1.0f, 1e-5f);
+    }
+}
+
+TEST_F(EnvContextTest, AWeightOfExactlyHalfMakesCurrentAndAHeavierLaterOneTakesOver) {
+    // Inner 0, outer 10 at (5, 5): weight (100 - 50) / 100, exactly 0.5.
+    Sphere(5, {0, 0, 0}, 0, 10);
+    Frame({5, 5, 0});
+    EXPECT_EQ(m_context->GetCurrentEnvironmentId(), 5u);
+    // Same centre, two sizes, in both orders: the heavier is current.
+    for (bool smallFirst : {true, false}) {
+        m_context->DestroyEnvironment(m_context->FindEnvironment(5));
+        m_context->DestroyEnvironment(m_context->FindEnvironment(6));
+        Sphere(5, {0, 0, 0}, 0, smallFirst ? 10.0f : 20.0f);
+        Sphere(6, {0, 0, 0}, 0, smallFirst ? 20.0f : 10.0f);
+        Frame({5, 0, 0});  // 0.75 and 0.9375
+        EXPECT_EQ(m_context->GetCurrentEnvironmentId(), smallFirst ? 6u : 5u);
+    }
+}
+
 TEST_F(EnvContextTest, TwoCloudEnvironmentsDriveTheGlobalCloudWeightNegative) {
     MapEnvCloudLayer layer{};
     for (uint64_t id : {5u, 6u}) {

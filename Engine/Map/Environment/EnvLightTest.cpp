@@ -153,6 +153,135 @@ TEST_F(EnvLightTest, CharacterLightingScalesFillsAndDesaturates) {
     EXPECT_FLOAT_NEAR(m_dominant, 0.5f);
 }
 
+// Saturation moves each channel from the luminance grey (0.2125 r +
+// 0.7154 g + 0.0721 b) towards the colour.
+TEST_F(EnvLightTest, SaturationBlendsEachLightWithItsLuminanceGrey) {
+    MapEnvLighting l;
+    MapEnvLightingDefault(&l);
+    const float colors[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const float grey[3] = {0.2125f, 0.7154f, 0.0721f};
+    for (uint32_t i = 0; i < MAP_ENV_LIGHTS; ++i)
+        l.present[i] = i < 3;
+    for (uint32_t i = 0; i < 3; ++i)
+        for (uint32_t c = 0; c < 3; ++c)
+            l.colors[i][c] = colors[i][c];
+    SetLighting(l);
+    const MapEnvLightingChar lc{1, 0.5f, 1, 0, 1, 0};
+    m_global.SetLightingChar(0, lc);
+    m_global.SetLightingChar(1, lc);
+    m_light.Init(m_global, 1);
+    Frame();
+    ASSERT_EQ(m_adds.size(), 5u);  // light 0, then lights 1 and 2 each with its fill
+    const uint32_t add[3] = {0, 1, 3};
+    for (uint32_t i = 0; i < 3; ++i) {
+        const Vec3& got = m_adds[add[i]].color;
+        const float want[3] = {grey[i] + (colors[i][0] - grey[i]) * 0.5f, grey[i] + (colors[i][1] - grey[i]) * 0.5f,
+                               grey[i] + (colors[i][2] - grey[i]) * 0.5f};
+        EXPECT_NEAR(got.x, want[0], 1e-5f) << i;
+        EXPECT_NEAR(got.y, want[1], 1e-5f) << i;
+        EXPECT_NEAR(got.z, want[2], 1e-5f) << i;
+    }
+}
+
+// The character lighting of an environment is its day or night entry, or
+// the zone's override; without either the defaults fill in.
+TEST_F(EnvLightTest, EachEnvironmentGivesItsDayOrNightCharacterLightingOrItsZonesOverride) {
+    MapEnvLighting l;
+    MapEnvLightingDefault(&l);
+    SetLighting(l);
+    m_global.SetLightingChar(0, MapEnvLightingChar{1, 1, 7, 0, 1, 0});
+    m_global.SetLightingChar(1, MapEnvLightingChar{1, 1, 8, 0, 1, 0});
+    m_light.Init(m_global, 1);
+    CEnvShape env;
+    env.Attach(5, nullptr);
+    env.SetFlags(MAP_ENV_DATA_LIGHTING_CHAR);
+    env.SetLightingChar(0, MapEnvLightingChar{1, 1, 2, 0, 1, 0});
+    env.SetLightingChar(1, MapEnvLightingChar{1, 1, 3, 0, 1, 0});
+    CEnvShape plain;
+    plain.Attach(6, nullptr);
+    plain.SetFlags(0);
+    struct Case {
+        const CIEnvironment* env;
+        float time;
+        float sunScale;
+    } cases[] = {{&env, 1, 2}, {&env, 0, 3}, {&plain, 1, 7}, {&plain, 0, 8}};
+    for (const Case& k : cases) {
+        Frame(k.time, false, k.env, 1);
+        EXPECT_FLOAT_NEAR(m_light.ResolvedChar().sunScale, k.sunScale);
+    }
+    m_light.SetOverride(6, false, MapEnvLightingChar{1, 1, 5, 0, 1, 0});
+    Frame(0, false, &plain, 1);
+    EXPECT_FLOAT_NEAR(m_light.ResolvedChar().sunScale, 5);
+    Frame(1, false, &plain, 1);  // a new zone takes the record for both halves
+    EXPECT_FLOAT_NEAR(m_light.ResolvedChar().sunScale, 5);
+}
+
+// The panel's record is reloaded only when the frame's zones or time
+// change: from the one zone's override, else from the default of the half
+// of the day.
+TEST_F(EnvLightTest, ThePanelsRecordReloadsWhenTheZonesOrTheTimeChange) {
+    CEnvShape a, b;
+    a.Attach(5, nullptr);
+    b.Attach(6, nullptr);
+    Frame(1, false, &a, 1);
+    EXPECT_FLOAT_NEAR(m_light.Edited().sunScale, 1);
+    m_light.SetOverride(5, true, MapEnvLightingChar{1, 1, 4, 0, 1, 0});
+    Frame(1, false, &a, 1);  // nothing changed
+    EXPECT_FLOAT_NEAR(m_light.Edited().sunScale, 1);
+    Frame(0.9f, false, &a, 1);  // the time changed
+    EXPECT_FLOAT_NEAR(m_light.Edited().sunScale, 4);
+    Frame(0.9f, false, &b, 1);  // another zone, no override
+    EXPECT_FLOAT_NEAR(m_light.Edited().sunScale, 1);
+    Frame(0.9f, false, &a, 1);
+    EXPECT_FLOAT_NEAR(m_light.Edited().sunScale, 4);
+    m_light.Reset(0.9f);  // two zones: the default
+    m_light.AccumulateEnvironment(m_global, a, 0.5f, -10, 0.9f, 5);
+    m_light.AccumulateEnvironment(m_global, b, 0.5f, -10, 0.9f, 6);
+    m_light.Apply(m_global, false, 0.9f);
+    EXPECT_FLOAT_NEAR(m_light.Edited().sunScale, 1);
+}
+
+// Each light shines along minus its direction; the fill of lights 1 to 7
+// along it.
+TEST_F(EnvLightTest, LightsAndTheirFillsPointAlongTheirAzimuthAndElevation) {
+    MapEnvLighting l;
+    MapEnvLightingDefault(&l);
+    for (uint32_t i = 0; i < MAP_ENV_LIGHTS; ++i)
+        l.present[i] = i < 2;
+    l.azimuths[0] = 30, l.elevations[0] = 20;
+    l.azimuths[1] = 120, l.elevations[1] = -40;
+    const float sun[3] = {0.2f, 0.4f, 0.6f}, other[3] = {0.9f, 0.8f, 0.7f};
+    for (uint32_t c = 0; c < 3; ++c)
+        l.colors[0][c] = sun[c], l.colors[1][c] = other[c];
+    l.intensities[0] = 2;
+    SetLighting(l);
+    const MapEnvLightingChar lc{1, 1, 1, 0, 1, 0.5f};
+    m_global.SetLightingChar(0, lc);
+    m_global.SetLightingChar(1, lc);
+    m_light.Init(m_global, 1);
+    Frame();
+    ASSERT_EQ(m_adds.size(), 3u);
+    float d0[3], d1[3];
+    MapEnvLightDirection(30, 20, d0);
+    MapEnvLightDirection(120, -40, d1);
+    const struct {
+        uint32_t add;
+        const float* d;
+        float sign;
+    } rows[] = {{0, d0, -1}, {1, d1, -1}, {2, d1, 1}};
+    for (const auto& r : rows) {
+        EXPECT_NEAR(m_adds[r.add].direction.x, r.sign * r.d[0], 1e-5f) << r.add;
+        EXPECT_NEAR(m_adds[r.add].direction.y, r.sign * r.d[1], 1e-5f) << r.add;
+        EXPECT_NEAR(m_adds[r.add].direction.z, r.sign * r.d[2], 1e-5f) << r.add;
+    }
+    Vec3 color, direction;
+    m_light.GetSun(&color, &direction);
+    for (uint32_t c = 0; c < 3; ++c) {
+        EXPECT_NEAR((&direction.x)[c], d0[c], 1e-5f) << c;
+        EXPECT_NEAR((&color.x)[c], sun[c] * 2, 1e-5f) << c;
+    }
+}
+
 TEST_F(EnvLightTest, UnderWaterAtNightTheModifierScalesEveryIntensity) {
     MapEnvLighting l;
     MapEnvLightingDefault(&l);
