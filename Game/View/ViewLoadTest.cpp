@@ -349,4 +349,29 @@ TEST_F(ViewLoadTest, AMapLoadRecordsTheMapsTextsInTheWorldState) {
         EXPECT_EQ(std::u16string::npos, cleared.find(field)) << std::string(cleared.begin(), cleared.end());
 }
 
+// The model and agent load counts are taken once, at the first frame after
+// the agents are in, and the variant load, once entered, is not entered
+// again while it waits for the server to return it to the game.
+TEST_F(ViewLoadTest, TheLoadCountsAreTakenOnceAndTheVariantEntersOnce) {
+    auto entries = [] {
+        return std::count(Log().begin(), Log().end(), std::string("Char.OnEnterWorld"));
+    };
+    AgentsIn(VIEW_LOADING_VARIANT);
+    m_world.model.m_requested = 7;
+    m_world.agentView.m_requested = 8;
+    m_world.agentView.m_done = 1;
+    m_context->AdvanceLoad();
+    EXPECT_FALSE(Entered());
+    m_world.model.m_requested = 70;
+    m_world.agentView.m_requested = 9;
+    m_world.agentView.m_done = 9;
+    m_context->AdvanceLoad();
+    EXPECT_TRUE(Entered());
+    EXPECT_EQ(m_context->m_loadTiming.modelLoads, 7u);
+    EXPECT_EQ(m_context->m_loadTiming.agentLoads, 8u);
+    m_context->AdvanceLoad();
+    m_context->AdvanceLoad();
+    EXPECT_EQ(entries(), 1);
+}
+
 }  // namespace
