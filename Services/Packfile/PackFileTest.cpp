@@ -1996,3 +1996,65 @@ TEST_F(PackFileTest, FiltersRefuseAChunkOneVersionPastTheTable) {
     EXPECT_EQ(pf->LockChunk(PackChunkId("leaf"), 2, nullptr), nullptr);
     pf->Release();
 }
+
+namespace {
+
+struct __attribute__((packed)) GrownInnerRecord {
+    const char* name;
+    uint32_t b;
+};
+// Version 1 with an inline record and a pointer added as well.
+const PackTypeDef GROWN_V1S[] = {
+    {PACK_DEF_DWORD, "a", nullptr, 0, nullptr},
+    {PACK_DEF_ARRAY, "list", GROWN_DWORD, 0, nullptr},
+    {PACK_DEF_WSTRING, "text", nullptr, 0, nullptr},
+    {PACK_DEF_FIXED_ARRAY, "inner", GROWN_INNER, 2, nullptr},
+    {PACK_DEF_STRUCT, "one", GROWN_INNER, 0, nullptr},
+    {PACK_DEF_PTR, "single", GROWN_DWORD, 0, nullptr},
+    {PACK_DEF_TABLE, "table", nullptr, 0, nullptr},
+    {PACK_DEF_FILENAME, "file", nullptr, 0, nullptr},
+    {PACK_DEF_FILENAME_OPT, "optFile", nullptr, 0, nullptr},
+    {PACK_DEF_END, "GrownV1s", nullptr, 64, nullptr},
+};
+struct __attribute__((packed)) GrownV1s {
+    uint32_t a;
+    PackArray<uint32_t> list;
+    const wchar* text;
+    GrownInnerRecord inner[2];
+    GrownInnerRecord one;
+    const uint32_t* single;
+    PackTable table;
+    const wchar* file;
+    const wchar* optFile;
+};
+
+}  // namespace
+
+// Members a version adds are written as a record that holds zeros and nulls
+// there would be: converting gives the very bytes of writing it so.
+TEST_F(PackFileTest, AddedMembersConvertToTheBytesOfAZeroedRecord) {
+    const uint32_t a = 42;
+    const std::vector<uint8_t> file = WriteFile(PackChunkId("grow"), GROWN_V0, &a);
+    const GrownV1 zeroedV1 = {42, {0, nullptr}, nullptr, {{nullptr, 0}, {nullptr, 0}}};
+    const GrownV1s zeroedV1s = {42, {0, nullptr}, nullptr, {{nullptr, 0}, {nullptr, 0}}, {nullptr, 0}, nullptr,
+                                   {0, nullptr, nullptr}, nullptr, nullptr};
+    const struct {
+        const PackTypeDef* type;
+        const void* zeroed;
+    } cases[] = {{GROWN_V1, &zeroedV1}, {GROWN_V1S, &zeroedV1s}};
+    for (const auto& c : cases) {
+        CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+        const PackFilterVersion versions[] = {{GROWN_V0, nullptr, 0}, {c.type, nullptr, 0}};
+        const PackFilterRow row = {PackChunkId("grow"), 2, versions};
+        EXPECT_EQ(pf->ApplyFilters(1, &row, nullptr), 1u) << c.type[PackDefMemberCount(c.type)].name;
+        TFArray<uint8_t> out;
+        ASSERT_TRUE(pf->Write(&out));
+        pf->Release();
+        uint32_t convertedTable = 0, directTable = 0;
+        const std::vector<uint8_t> converted = ChunkData(Bytes(out), &convertedTable);
+        const std::vector<uint8_t> direct =
+            ChunkData(WriteFile(PackChunkId("grow"), c.type, c.zeroed, PACKFILE_TARGET_DEFAULT, 1), &directTable);
+        EXPECT_EQ(converted, direct) << c.type[PackDefMemberCount(c.type)].name;
+        EXPECT_EQ(convertedTable, directTable) << c.type[PackDefMemberCount(c.type)].name;
+    }
+}
