@@ -2058,3 +2058,59 @@ TEST_F(PackFileTest, AddedMembersConvertToTheBytesOfAZeroedRecord) {
         EXPECT_EQ(convertedTable, directTable) << c.type[PackDefMemberCount(c.type)].name;
     }
 }
+
+// A reference that starts with "..", "./" or ".\" and names no file as it
+// stands is resolved against the base path (its separators made forward);
+// any other is resolved as written.
+TEST_F(PackFileTest, RelativeReferencesAreResolvedAgainstTheBasePath) {
+    struct __attribute__((packed)) Ref {
+        const wchar* a;
+    };
+    const PackTypeDef REF_V0[] = {
+        {PACK_DEF_FILENAME, "a", nullptr, 0, nullptr},
+        {PACK_DEF_END, "RefV0", nullptr, 4, nullptr},
+    };
+    const PackFilterVersion v[] = {{REF_V0, nullptr, 0}};
+    const PackFilterRow row = {PackChunkId("ref1"), 1, v};
+    const struct {
+        const wchar* reference;
+        const wchar* resolved;
+    } cases[] = {
+        {u"../up/known.dds", u"base/maps/../up/known.dds"},
+        {u"./here/known.dds", u"base/maps/./here/known.dds"},
+        {u".\\here\\known.dds", u"base/maps/./here/known.dds"},
+        {u".known.dds", u".known.dds"},
+        {u"plain/known.dds", u"plain/known.dds"},
+    };
+    for (const auto& c : cases) {
+        Ref ref{c.reference};
+        const std::vector<uint8_t> file = WriteFile(PackChunkId("ref1"), REF_V0, &ref);
+        s_resolved.clear();
+        TFArray<uint8_t> out;
+        ASSERT_EQ(PackFileStripData(u"base/maps", static_cast<uint32_t>(file.size()), file.data(), &out, 0,
+                                    ResolveTest, 1, &row, PACKFILE_TARGET_DEFAULT),
+                  1u);
+        ASSERT_EQ(s_resolved.size(), 1u);
+        EXPECT_EQ(s_resolved[0], std::u16string(c.resolved));
+    }
+}
+
+// Optional file references alone still get a string pool.
+TEST_F(PackFileTest, AChunkWithOnlyOptionalReferencesKeepsThem) {
+    struct __attribute__((packed)) Ref {
+        const wchar* b;
+    };
+    const PackTypeDef OPT_V0[] = {
+        {PACK_DEF_FILENAME_OPT, "b", nullptr, 0, nullptr},
+        {PACK_DEF_END, "OptV0", nullptr, 4, nullptr},
+    };
+    Ref ref{u"maybe.dds"};
+    const std::vector<uint8_t> file = WriteFile(PackChunkId("opt1"), OPT_V0, &ref);
+    CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+    ASSERT_NE(pf, nullptr);
+    const Ref* back = static_cast<const Ref*>(pf->LockChunk(PackChunkId("opt1"), 0, nullptr));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Text(back->b), u"maybe.dds");
+    pf->UnlockChunk(PackChunkId("opt1"));
+    pf->Release();
+}
