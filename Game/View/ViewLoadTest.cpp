@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Frame/Frame.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
 #include "Game/View/ViewInternal.h"
@@ -372,6 +374,34 @@ TEST_F(ViewLoadTest, TheLoadCountsAreTakenOnceAndTheVariantEntersOnce) {
     m_context->AdvanceLoad();
     m_context->AdvanceLoad();
     EXPECT_EQ(entries(), 1);
+}
+
+uint32_t s_travelledTo;
+void OnTravelRequested(uint32_t, const void* param, void*) {
+    memcpy(&s_travelledTo, param, sizeof(s_travelledTo));
+}
+
+// Without launch values the start map is the last map when its type is 5 or
+// 7, or when the content accepts its type; else, or with no last map, map 15.
+TEST_F(ViewLoadTest, TheStartMapIsTheLastMapByItsTypeOrTheDefault) {
+    FrameRegisterBroadcast(VIEW_MSG_TRAVEL_REQUESTED, OnTravelRequested, nullptr);
+    const struct {
+        uint32_t lastMap, type;
+        bool accepted;
+        uint32_t start;
+    } cases[] = {
+        {42, 5, false, 42}, {42, 7, false, 42}, {42, 3, false, 15}, {42, 6, false, 15},
+        {42, 3, true, 42},  {0, 5, true, 15},
+    };
+    for (const auto& c : cases) {
+        m_world.mission.m_context.m_enter.mapId = c.lastMap;
+        m_world.content.m_mapType = c.type;
+        m_world.content.m_acceptsMapType = c.accepted;
+        s_travelledTo = 0xFFFFFFFFu;
+        m_context->ChooseStartMap();
+        EXPECT_EQ(s_travelledTo, c.start) << c.lastMap << " of type " << c.type;
+    }
+    FrameUnregisterBroadcast(VIEW_MSG_TRAVEL_REQUESTED, OnTravelRequested, nullptr);
 }
 
 }  // namespace
