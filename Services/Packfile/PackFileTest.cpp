@@ -2114,3 +2114,23 @@ TEST_F(PackFileTest, AChunkWithOnlyOptionalReferencesKeepsThem) {
     pf->UnlockChunk(PackChunkId("opt1"));
     pf->Release();
 }
+
+// Pooled texts follow one another unaligned, each with its terminator.
+TEST_F(PackFileTest, PooledTextsFollowOneAnotherUnaligned) {
+    struct __attribute__((packed)) Refs {
+        const wchar* a;
+        const wchar* b;
+    };
+    const PackTypeDef REFS_V0[] = {
+        {PACK_DEF_FILENAME, "a", nullptr, 0, nullptr},
+        {PACK_DEF_FILENAME, "b", nullptr, 0, nullptr},
+        {PACK_DEF_END, "RefsV0", nullptr, 8, nullptr},
+    };
+    Refs refs{u"ab", u"cd"};
+    const std::vector<uint8_t> data = ChunkData(WriteFile(PackChunkId("refs"), REFS_V0, &refs));
+    EXPECT_EQ(I32At(data, 0), 8) << "the first text right after the record";
+    EXPECT_EQ(I32At(data, 4), 14 - 4) << "the second right after the first's six bytes";
+    const char16_t second[3] = {u'c', u'd', 0};
+    ASSERT_GE(data.size(), 20u);
+    EXPECT_EQ(memcmp(data.data() + 14, second, sizeof(second)), 0);
+}
