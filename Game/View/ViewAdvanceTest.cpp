@@ -181,4 +181,34 @@ TEST(ViewSmoother, AJitteryRunSumsToItsRealTime) {
     EXPECT_NEAR(passed, real, 0.01);
 }
 
+// Step by step against the smoothing rule worked by hand: short frames are
+// averaged with an eighth of what is carried, a frame of a quarter second or
+// more passes whole with all that was carried, and the milliseconds keep
+// their rounding in the fractional carry and never go below 0 while the
+// smoothed time runs out after the frames stop; a long frame then passes
+// whole, less what was carried below zero.
+TEST(ViewSmoother, EachStepFollowsTheSmoothingRule) {
+    struct Row {
+        float x;
+        float seconds;
+        uint32_t ms;
+    };
+    const Row rows[] = {
+        {0.024f, 0.003000000f, 3},   {0.024f, 0.008250000f, 8},   {0.25f, 0.286749989f, 287},
+        {0.024f, 0.007921875f, 8},   {0.0004f, 0.008991407f, 9},  {0.0f, 0.007044776f, 7},
+        {0.0f, 0.005400562f, 5},     {0.0f, 0.004057327f, 4},     {0.0f, 0.002965517f, 3},
+        {0.0f, 0.002083263f, 2},     {0.0f, 0.001375237f, 2},     {0.0f, 0.000811666f, 1},
+        {0.0f, 0.000367501f, 0},     {0.0f, 0.000021694f, 0},     {0.0f, -0.000243404f, 0},
+        {0.0f, -0.000442566f, 0},    {2.0f, 1.984045148f, 1983},  {0.016f, 0.003406223f, 4},
+    };
+    View::CSmoother smoother;
+    uint32_t step = 0;
+    for (const Row& row : rows) {
+        const float seconds = smoother.Step(row.x);
+        EXPECT_NEAR(seconds, row.seconds, 1e-6) << "step " << step;
+        EXPECT_EQ(smoother.ms, row.ms) << "step " << step;
+        ++step;
+    }
+}
+
 }  // namespace

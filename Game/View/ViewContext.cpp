@@ -660,9 +660,8 @@ uint32_t CContext::GetIdleTimeLeft() {
     const int32_t since = static_cast<int32_t>(TimeGetMs() - m_idleStart);
     if (since >= static_cast<int32_t>(VIEW_IDLE_MS))
         return 0;
-    if (since < 0)
-        return VIEW_IDLE_MS;
-    return VIEW_IDLE_MS - static_cast<uint32_t>(since);
+    // A deadline set beyond the full period starts in the future.
+    return static_cast<uint32_t>(static_cast<int64_t>(VIEW_IDLE_MS) - since);
 }
 
 //============================================================================

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Frame/Frame.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
 #include "Game/View/ViewInternal.h"
@@ -347,6 +349,59 @@ TEST_F(ViewLoadTest, AMapLoadRecordsTheMapsTextsInTheWorldState) {
     const std::u16string cleared = state();
     for (const char16_t* field : {u"MapName=", u"MapNamespace=", u"MapType=", u"MapSector="})
         EXPECT_EQ(std::u16string::npos, cleared.find(field)) << std::string(cleared.begin(), cleared.end());
+}
+
+// The model and agent load counts are taken once, at the first frame after
+// the agents are in, and the variant load, once entered, is not entered
+// again while it waits for the server to return it to the game.
+TEST_F(ViewLoadTest, TheLoadCountsAreTakenOnceAndTheVariantEntersOnce) {
+    auto entries = [] {
+        return std::count(Log().begin(), Log().end(), std::string("Char.OnEnterWorld"));
+    };
+    AgentsIn(VIEW_LOADING_VARIANT);
+    m_world.model.m_requested = 7;
+    m_world.agentView.m_requested = 8;
+    m_world.agentView.m_done = 1;
+    m_context->AdvanceLoad();
+    EXPECT_FALSE(Entered());
+    m_world.model.m_requested = 70;
+    m_world.agentView.m_requested = 9;
+    m_world.agentView.m_done = 9;
+    m_context->AdvanceLoad();
+    EXPECT_TRUE(Entered());
+    EXPECT_EQ(m_context->m_loadTiming.modelLoads, 7u);
+    EXPECT_EQ(m_context->m_loadTiming.agentLoads, 8u);
+    m_context->AdvanceLoad();
+    m_context->AdvanceLoad();
+    EXPECT_EQ(entries(), 1);
+}
+
+uint32_t s_travelledTo;
+void OnTravelRequested(uint32_t, const void* param, void*) {
+    memcpy(&s_travelledTo, param, sizeof(s_travelledTo));
+}
+
+// Without launch values the start map is the last map when its type is 5 or
+// 7, or when the content accepts its type; else, or with no last map, map 15.
+TEST_F(ViewLoadTest, TheStartMapIsTheLastMapByItsTypeOrTheDefault) {
+    FrameRegisterBroadcast(VIEW_MSG_TRAVEL_REQUESTED, OnTravelRequested, nullptr);
+    const struct {
+        uint32_t lastMap, type;
+        bool accepted;
+        uint32_t start;
+    } cases[] = {
+        {42, 5, false, 42}, {42, 7, false, 42}, {42, 3, false, 15}, {42, 6, false, 15},
+        {42, 3, true, 42},  {0, 5, true, 15},
+    };
+    for (const auto& c : cases) {
+        m_world.mission.m_context.m_enter.mapId = c.lastMap;
+        m_world.content.m_mapType = c.type;
+        m_world.content.m_acceptsMapType = c.accepted;
+        s_travelledTo = 0xFFFFFFFFu;
+        m_context->ChooseStartMap();
+        EXPECT_EQ(s_travelledTo, c.start) << c.lastMap << " of type " << c.type;
+    }
+    FrameUnregisterBroadcast(VIEW_MSG_TRAVEL_REQUESTED, OnTravelRequested, nullptr);
 }
 
 }  // namespace

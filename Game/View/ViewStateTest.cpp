@@ -14,6 +14,7 @@
 #include "Game/View/ViewInternal.h"
 #include "Game/View/ViewMissionHost.h"
 #include "Game/View/ViewTestSupport.h"
+#include "Services/Stress/Stress.h"
 #include "Tests/Support/LogLines.h"
 
 using namespace ViewTest;
@@ -336,6 +337,11 @@ TEST_F(ViewStateTest, IdleTimeCountsDownAndStopsAtZero) {
     EXPECT_EQ(m_context->GetIdleTimeLeft(), 0u);
     s_now += 10u * VIEW_IDLE_MS;
     EXPECT_EQ(m_context->GetIdleTimeLeft(), 0u);
+    // Set beyond the full period, it reports what it was given.
+    m_context->SetIdleTimeLeft(VIEW_IDLE_MS + 60000);
+    EXPECT_EQ(m_context->GetIdleTimeLeft(), VIEW_IDLE_MS + 60000);
+    s_now += 1000;
+    EXPECT_EQ(m_context->GetIdleTimeLeft(), VIEW_IDLE_MS + 59000);
 }
 
 TEST_F(ViewStateTest, CinematicsReturnToTheViewBeforeThem) {
@@ -527,6 +533,31 @@ TEST(ViewMissionHostZones, AZoneSwitchMovesTheEnvironmentsZoneOrSaysWhyNot) {
     // Without a map the running client's host has no environment to ask.
     EXPECT_EQ(ViewMissionHost()->SwitchEnvironmentZone(2, 1.0f, 1.0f), MissionClient::MISSION_ZONE_NO_ENVIRONMENT);
     MapFileTableRelease();
+}
+
+// The hardware check runs a slice only in the views it runs in, and never
+// again once it has failed.
+TEST_F(ViewStateTest, TheStressCheckRunsOnlyInItsViews) {
+    const bool runs[VIEWS] = {true,  false, false, false, false, true,  false, true, false,
+                              false, true,  true,  false, false, true,  false, true};
+    StressResetForTest();
+    auto steps = [] {
+        StressTestState state = {};
+        StressGetStateForTest(&state);
+        return state.totalSteps;
+    };
+    for (uint32_t view = 0; view < VIEWS; ++view) {
+        m_context->m_view = view;
+        const uint32_t before = steps();
+        m_context->StressStep();
+        EXPECT_EQ(steps() > before, runs[view]) << view;
+    }
+    m_context->m_view = VIEW_LOGIN;
+    m_context->m_stressFailed = true;
+    const uint32_t before = steps();
+    m_context->StressStep();
+    EXPECT_EQ(steps(), before);
+    StressResetForTest();
 }
 
 }  // namespace

@@ -772,6 +772,8 @@ public:
     static constexpr uint32_t NO_MAP_TYPE = 0xFFFFFFFFu;
     uint32_t m_mapType = NO_MAP_TYPE;
     bool IsMapContentLoaded(uint32_t) override { return m_mapLoaded; }
+    bool AcceptsMapType(uint32_t) override { return m_acceptsMapType; }
+    bool m_acceptsMapType = false;
     bool m_mapKnown = true;
     bool m_mapLoaded = true;
     // The known map's definition, named by its namespace; a load of that

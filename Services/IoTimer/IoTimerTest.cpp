@@ -184,6 +184,31 @@ TEST_F(IoTimerTest, SetRules) {
     DeleteAndWait(timer, user);
 }
 
+// Re-arming a scheduled timer to an earlier time than the others' puts it
+// first, wherever it stood in the queue; moving the first one later puts it
+// behind.
+TEST_F(IoTimerTest, RearmingReordersTheQueue) {
+    const uint32_t t = s_clock;
+    User users[4];
+    IoTimer* timers[4] = {};
+    const int32_t delays[4] = {100, 200, 250, 400};
+    for (int i = 0; i < 4; ++i)
+        IoTimerAdd(&timers[i], UserCallback, delays[i], "queued", &users[i]);
+    IoTimerSet(timers[3], 50, 0);
+    At(t + 50);
+    ASSERT_TRUE(WaitUntil([&] { return users[3].fires == 1; }));
+    EXPECT_EQ(users[0].fires, 0);
+    s_clock = t;
+    IoTimerSet(timers[0], 300, 0);
+    At(t + 200);
+    ASSERT_TRUE(WaitUntil([&] { return users[1].fires == 1; }));
+    EXPECT_EQ(users[0].fires, 0);
+    At(t + 300);
+    ASSERT_TRUE(WaitUntil([&] { return users[0].fires == 1 && users[2].fires == 1; }));
+    for (int i = 0; i < 4; ++i)
+        DeleteAndWait(timers[i], users[i]);
+}
+
 TEST_F(IoTimerTest, RearmDuringCallbackKeepsTheEarlierTime) {
     struct Case {
         int32_t setDelay;

@@ -1774,3 +1774,363 @@ TEST_F(PackFileTest, MembersANewVersionAddsWithPointersConvertToNulls) {
     pf->UnlockChunk(PackChunkId("grow"));
     pf->Release();
 }
+
+namespace {
+
+// A file of one chunk holding the given data bytes as they stand.
+std::vector<uint8_t> RawFile(uint32_t chunkId, const std::vector<uint8_t>& data, uint16_t version = 0) {
+    std::vector<uint8_t> file(12 + 16 + data.size());
+    const PackFileHeader header = {PACKFILE_SIGNATURE, 0, 0, PACKFILE_HEADER_BYTES, FILE_TEST};
+    memcpy(file.data(), &header, sizeof(header));
+    const ChunkHdrExt head = {chunkId, static_cast<uint32_t>(data.size() + 8), version, PACKFILE_CHUNK_HEADER_BYTES,
+                              0};
+    memcpy(file.data() + 12, &head, sizeof(head));
+    if (!data.empty())
+        memcpy(file.data() + 28, data.data(), data.size());
+    return file;
+}
+
+// Chunk data of `bytes` zero bytes ending in a footer naming typeInfoOffset.
+std::vector<uint8_t> FooterOnly(uint32_t bytes, uint32_t typeInfoOffset) {
+    std::vector<uint8_t> data(bytes);
+    const PackChunkFooter footer = {0, typeInfoOffset, 0, PACKFILE_FOOTER_BYTES, PACKFILE_FOOTER_CODE};
+    memcpy(data.data() + bytes - sizeof(footer), &footer, sizeof(footer));
+    return data;
+}
+
+}  // namespace
+
+// The footer is trusted only when its type information starts with a zero
+// word inside the chunk, in front of the footer; chunks too short to hold
+// both never read past their data.
+TEST_F(PackFileTest, ChunkTypesNeedAFooterNamingAZeroWordInsideTheChunk) {
+    EverythingFixture fx;
+    const std::vector<uint8_t> good = WriteFile(CHUNK_EVERY, EVERYTHING_V0, &fx.root);
+    const std::vector<uint8_t> data = ChunkData(good);
+    PackChunkFooter footer;
+    memcpy(&footer, data.data() + data.size() - sizeof(footer), sizeof(footer));
+    std::vector<uint8_t> nonzero = data;
+    PutU32(nonzero, footer.typeInfoOffset, 1);
+    std::vector<uint8_t> wrongCode = data;
+    PutU32(wrongCode, data.size() - 4, PackChunkId("FOOX"));
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> data;
+        bool found;
+    };
+    const Case cases[] = {
+        {"as written", data, true},
+        {"the word at the offset is not zero", nonzero, false},
+        {"no FOOT code", wrongCode, false},
+        {"a footer alone, offset far out", FooterOnly(16, 0x7FFFFFF0), false},
+        {"three bytes and a footer, offset far out", FooterOnly(19, 0x7FFFFFF0), false},
+        {"offset into the footer", FooterOnly(32, 20), false},
+    };
+    TempHeap heap;
+    TempHeapInit(&heap, MEM_ARENA_DEFAULT, PACKFILE_MEM_CATEGORY);
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> file = RawFile(CHUNK_EVERY, c.data);
+        CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+        ASSERT_NE(pf, nullptr) << c.what;
+        EXPECT_EQ(pf->GetChunkTypes(CHUNK_EVERY, &heap) != nullptr, c.found) << c.what;
+        pf->Release();
+    }
+    TempHeapReset(&heap);
+}
+
+// A chunk at a version the table does not reach fails the check, one below
+// it passes; rows whose chunk is absent, and obsolete rows, pass.
+TEST_F(PackFileTest, FilterVersionCheckComparesEachPresentChunkWithItsRow) {
+    Leaf leaf{7, 7.0f};
+    CPackFile* pf = PackFileCreate(FILE_TEST);
+    pf->WriteChunk(PackChunkId("leaf"), 2, LEAF_V0, &leaf);
+    const PackFilterVersion v[] = {{LEAF_V0, nullptr, 0}, {LEAF_V0, nullptr, 0}, {LEAF_V0, nullptr, 0}};
+    struct Case {
+        const char* what;
+        std::vector<PackFilterRow> rows;
+        uint32_t result;
+    };
+    const Case cases[] = {
+        {"version 2 of 2 versions", {{PackChunkId("leaf"), 2, v}}, 0},
+        {"version 2 of 3 versions", {{PackChunkId("leaf"), 3, v}}, 1},
+        {"obsolete row", {{PackChunkId("leaf"), 0, nullptr}}, 1},
+        {"a row for an absent chunk first", {{PackChunkId("none"), 1, v}, {PackChunkId("leaf"), 3, v}}, 1},
+        {"an absent chunk, then a newer one", {{PackChunkId("none"), 1, v}, {PackChunkId("leaf"), 1, v}}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pf->CheckFilterVersions(static_cast<uint32_t>(c.rows.size()), c.rows.data()), c.result) << c.what;
+    pf->Release();
+}
+
+// Rows without a chunk fail the table alone, the first row too.
+TEST_F(PackFileTest, FilterTableRowsWithoutTheirChunkFailTheTable) {
+    Leaf leaf{1, 1.0f};
+    CPackFile* pf = PackFileCreate(FILE_TEST);
+    pf->WriteChunk(PackChunkId("bbbb"), 0, LEAF_V0, &leaf);
+    const PackFilterVersion v[] = {{LEAF_V0, nullptr, 0}};
+    const PackFilterRow rows[] = {{PackChunkId("aaaa"), 1, v}, {PackChunkId("bbbb"), 1, v}};
+    EXPECT_EQ(pf->ValidateFilterTable(2, rows), 0u);
+    EXPECT_EQ(LogLinesWith(u"Chunk 'aaaa' present in filter table but not in packfile."), 1u);
+    EXPECT_EQ(LogLinesWith(u"present in packfile but not in filter table"), 0u);
+    pf->Release();
+}
+
+// The file buffer stays while a chunk locked in place still reads from it,
+// however many other chunks go.
+TEST_F(PackFileTest, RemovingAChunkKeepsTheFileWhileAnotherIsLockedInPlace) {
+    Leaf a{11, 1.5f}, b{22, 2.5f};
+    CPackFile* writer = PackFileCreate(FILE_TEST);
+    writer->WriteChunk(PackChunkId("aaaa"), 0, LEAF_V0, &a);
+    writer->WriteChunk(PackChunkId("bbbb"), 0, LEAF_V0, &b);
+    TFArray<uint8_t> out;
+    writer->Write(&out);
+    writer->Release();
+
+    CPackFile* pf = PackFileFromMemory(0, out.Count(), out.Ptr());
+    const Leaf* locked = static_cast<const Leaf*>(pf->LockChunk(PackChunkId("aaaa"), 0, nullptr));
+    ASSERT_NE(locked, nullptr);
+    pf->RemoveChunk(PackChunkId("bbbb"));
+    // The sanitizers fail a read of a freed file buffer.
+    EXPECT_EQ(locked->id, 11u);
+    EXPECT_FLOAT_EQ(locked->value, 1.5f);
+    pf->UnlockChunk(PackChunkId("aaaa"));
+    TFArray<uint8_t> again;
+    ASSERT_TRUE(pf->Write(&again));
+    pf->Release();
+    CPackFile* back = PackFileFromMemory(0, again.Count(), again.Ptr());
+    EXPECT_EQ(back->GetChunkVersion(PackChunkId("bbbb")), -1);
+    const Leaf* kept = static_cast<const Leaf*>(back->LockChunk(PackChunkId("aaaa"), 0, nullptr));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->id, 11u);
+    back->UnlockChunk(PackChunkId("aaaa"));
+    back->Release();
+}
+
+namespace {
+
+// Version 2 of the shape, with "b" a number again: only a conversion that
+// passes over version 1 (where "b" is a float) keeps it.
+struct __attribute__((packed)) ShapeV2b {
+    uint32_t a;
+    uint32_t b;
+};
+const PackTypeDef SHAPE_V2B[] = {
+    {PACK_DEF_DWORD, "a", nullptr, 0, nullptr},
+    {PACK_DEF_DWORD, "b", nullptr, 0, nullptr},
+    {PACK_DEF_END, "ShapeV2b", nullptr, 8, nullptr},
+};
+
+}  // namespace
+
+// A skipped step leaves the layout as it was, so the next conversion starts
+// from the chunk's own version; the newest version is converted to even when
+// it is marked skipped.
+TEST_F(PackFileTest, SkippedStepsAreNotConvertedThroughButTheNewestAlwaysIs) {
+    Leaf items[1] = {{1, 0.5f}};
+    ShapeV0 v0{5, 6, {{10, 1.0f}, {20, 2.0f}}, {1, items}};
+    const std::vector<uint8_t> file = WriteFile(CHUNK_SHAPE, SHAPE_V0, &v0);
+    struct Case {
+        const char* what;
+        uint32_t skip1, skip2;
+        uint32_t b;
+    };
+    const Case cases[] = {
+        {"version 1 skipped", 1, 0, 6},
+        {"through version 1", 0, 0, 0},
+        {"version 1 skipped, the newest marked skipped", 1, 1, 6},
+        {"through version 1, the newest marked skipped", 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        const PackFilterVersion versions[] = {
+            {SHAPE_V0, nullptr, 0}, {SHAPE_V1, nullptr, c.skip1}, {SHAPE_V2B, nullptr, c.skip2}};
+        const PackFilterRow row = {CHUNK_SHAPE, 3, versions};
+        CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+        ASSERT_NE(pf, nullptr);
+        EXPECT_EQ(pf->ApplyFilters(1, &row, nullptr), 1u) << c.what;
+        EXPECT_EQ(pf->GetChunkVersion(CHUNK_SHAPE), 2) << c.what;
+        const ShapeV2b* v2 = static_cast<const ShapeV2b*>(pf->LockChunk(CHUNK_SHAPE, 2, nullptr));
+        ASSERT_NE(v2, nullptr) << c.what;
+        EXPECT_EQ(v2->a, 5u) << c.what;
+        EXPECT_EQ(v2->b, c.b) << c.what;
+        pf->UnlockChunk(CHUNK_SHAPE);
+        pf->Release();
+    }
+}
+
+// A row that lacks the declaration of a version on the way cannot convert:
+// the chunk is refused with a log line, and nothing counts as changed.
+TEST_F(PackFileTest, RowsLackingAVersionsDeclarationRefuseTheChunk) {
+    Leaf items[1] = {{1, 0.5f}};
+    ShapeV0 v0{5, 6, {{10, 1.0f}, {20, 2.0f}}, {1, items}};
+    const std::vector<uint8_t> file = WriteFile(CHUNK_SHAPE, SHAPE_V0, &v0);
+    const PackFilterVersion gapAt1[] = {{SHAPE_V0, nullptr, 0}, {nullptr, nullptr, 0}, {SHAPE_V2B, nullptr, 0}};
+    const PackFilterVersion gapAt2[] = {{SHAPE_V0, nullptr, 0}, {SHAPE_V1, nullptr, 0}, {nullptr, nullptr, 0}};
+    for (const PackFilterVersion* versions : {gapAt1, gapAt2}) {
+        const PackFilterRow row = {CHUNK_SHAPE, 3, versions};
+        CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+        ASSERT_NE(pf, nullptr);
+        m_log.Clear();
+        EXPECT_EQ(pf->ApplyFilters(1, &row, nullptr), 0u);
+        EXPECT_EQ(LogLinesWith(u"lacks the declarations to convert version 0"), 1u);
+        EXPECT_EQ(pf->GetChunkVersion(CHUNK_SHAPE), 0);
+        EXPECT_EQ(pf->LockChunk(CHUNK_SHAPE, 0, nullptr), nullptr);
+        pf->Release();
+    }
+}
+
+// Data one version past the table's last entry is refused like any newer
+// data: the table has no declaration for it.
+TEST_F(PackFileTest, FiltersRefuseAChunkOneVersionPastTheTable) {
+    Leaf leaf{7, 7.0f};
+    CPackFile* writer = PackFileCreate(FILE_TEST);
+    writer->WriteChunk(PackChunkId("leaf"), 2, LEAF_V0, &leaf);
+    TFArray<uint8_t> out;
+    writer->Write(&out);
+    writer->Release();
+    CPackFile* pf = PackFileFromMemory(0, out.Count(), out.Ptr());
+    const PackFilterVersion versions[] = {{LEAF_V0, nullptr, 0}, {LEAF_V0, nullptr, 0}};
+    const PackFilterRow row = {PackChunkId("leaf"), 2, versions};
+    EXPECT_EQ(pf->ApplyFilters(1, &row, nullptr), 0u);
+    EXPECT_EQ(LogLinesWith(u"newer than this program"), 1u);
+    EXPECT_EQ(pf->LockChunk(PackChunkId("leaf"), 2, nullptr), nullptr);
+    pf->Release();
+}
+
+namespace {
+
+struct __attribute__((packed)) GrownInnerRecord {
+    const char* name;
+    uint32_t b;
+};
+// Version 1 with an inline record and a pointer added as well.
+const PackTypeDef GROWN_V1S[] = {
+    {PACK_DEF_DWORD, "a", nullptr, 0, nullptr},
+    {PACK_DEF_ARRAY, "list", GROWN_DWORD, 0, nullptr},
+    {PACK_DEF_WSTRING, "text", nullptr, 0, nullptr},
+    {PACK_DEF_FIXED_ARRAY, "inner", GROWN_INNER, 2, nullptr},
+    {PACK_DEF_STRUCT, "one", GROWN_INNER, 0, nullptr},
+    {PACK_DEF_PTR, "single", GROWN_DWORD, 0, nullptr},
+    {PACK_DEF_TABLE, "table", nullptr, 0, nullptr},
+    {PACK_DEF_FILENAME, "file", nullptr, 0, nullptr},
+    {PACK_DEF_FILENAME_OPT, "optFile", nullptr, 0, nullptr},
+    {PACK_DEF_END, "GrownV1s", nullptr, 64, nullptr},
+};
+struct __attribute__((packed)) GrownV1s {
+    uint32_t a;
+    PackArray<uint32_t> list;
+    const wchar* text;
+    GrownInnerRecord inner[2];
+    GrownInnerRecord one;
+    const uint32_t* single;
+    PackTable table;
+    const wchar* file;
+    const wchar* optFile;
+};
+
+}  // namespace
+
+// Members a version adds are written as a record that holds zeros and nulls
+// there would be: converting gives the very bytes of writing it so.
+TEST_F(PackFileTest, AddedMembersConvertToTheBytesOfAZeroedRecord) {
+    const uint32_t a = 42;
+    const std::vector<uint8_t> file = WriteFile(PackChunkId("grow"), GROWN_V0, &a);
+    const GrownV1 zeroedV1 = {42, {0, nullptr}, nullptr, {{nullptr, 0}, {nullptr, 0}}};
+    const GrownV1s zeroedV1s = {42, {0, nullptr}, nullptr, {{nullptr, 0}, {nullptr, 0}}, {nullptr, 0}, nullptr,
+                                   {0, nullptr, nullptr}, nullptr, nullptr};
+    const struct {
+        const PackTypeDef* type;
+        const void* zeroed;
+    } cases[] = {{GROWN_V1, &zeroedV1}, {GROWN_V1S, &zeroedV1s}};
+    for (const auto& c : cases) {
+        CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+        const PackFilterVersion versions[] = {{GROWN_V0, nullptr, 0}, {c.type, nullptr, 0}};
+        const PackFilterRow row = {PackChunkId("grow"), 2, versions};
+        EXPECT_EQ(pf->ApplyFilters(1, &row, nullptr), 1u) << c.type[PackDefMemberCount(c.type)].name;
+        TFArray<uint8_t> out;
+        ASSERT_TRUE(pf->Write(&out));
+        pf->Release();
+        uint32_t convertedTable = 0, directTable = 0;
+        const std::vector<uint8_t> converted = ChunkData(Bytes(out), &convertedTable);
+        const std::vector<uint8_t> direct =
+            ChunkData(WriteFile(PackChunkId("grow"), c.type, c.zeroed, PACKFILE_TARGET_DEFAULT, 1), &directTable);
+        EXPECT_EQ(converted, direct) << c.type[PackDefMemberCount(c.type)].name;
+        EXPECT_EQ(convertedTable, directTable) << c.type[PackDefMemberCount(c.type)].name;
+    }
+}
+
+// A reference that starts with "..", "./" or ".\" and names no file as it
+// stands is resolved against the base path (its separators made forward);
+// any other is resolved as written.
+TEST_F(PackFileTest, RelativeReferencesAreResolvedAgainstTheBasePath) {
+    struct __attribute__((packed)) Ref {
+        const wchar* a;
+    };
+    const PackTypeDef REF_V0[] = {
+        {PACK_DEF_FILENAME, "a", nullptr, 0, nullptr},
+        {PACK_DEF_END, "RefV0", nullptr, 4, nullptr},
+    };
+    const PackFilterVersion v[] = {{REF_V0, nullptr, 0}};
+    const PackFilterRow row = {PackChunkId("ref1"), 1, v};
+    const struct {
+        const wchar* reference;
+        const wchar* resolved;
+    } cases[] = {
+        {u"../up/known.dds", u"base/maps/../up/known.dds"},
+        {u"./here/known.dds", u"base/maps/./here/known.dds"},
+        {u".\\here\\known.dds", u"base/maps/./here/known.dds"},
+        {u".known.dds", u".known.dds"},
+        {u"plain/known.dds", u"plain/known.dds"},
+    };
+    for (const auto& c : cases) {
+        Ref ref{c.reference};
+        const std::vector<uint8_t> file = WriteFile(PackChunkId("ref1"), REF_V0, &ref);
+        s_resolved.clear();
+        TFArray<uint8_t> out;
+        ASSERT_EQ(PackFileStripData(u"base/maps", static_cast<uint32_t>(file.size()), file.data(), &out, 0,
+                                    ResolveTest, 1, &row, PACKFILE_TARGET_DEFAULT),
+                  1u);
+        ASSERT_EQ(s_resolved.size(), 1u);
+        EXPECT_EQ(s_resolved[0], std::u16string(c.resolved));
+    }
+}
+
+// Optional file references alone still get a string pool.
+TEST_F(PackFileTest, AChunkWithOnlyOptionalReferencesKeepsThem) {
+    struct __attribute__((packed)) Ref {
+        const wchar* b;
+    };
+    const PackTypeDef OPT_V0[] = {
+        {PACK_DEF_FILENAME_OPT, "b", nullptr, 0, nullptr},
+        {PACK_DEF_END, "OptV0", nullptr, 4, nullptr},
+    };
+    Ref ref{u"maybe.dds"};
+    const std::vector<uint8_t> file = WriteFile(PackChunkId("opt1"), OPT_V0, &ref);
+    CPackFile* pf = PackFileFromMemory(0, static_cast<uint32_t>(file.size()), file.data());
+    ASSERT_NE(pf, nullptr);
+    const Ref* back = static_cast<const Ref*>(pf->LockChunk(PackChunkId("opt1"), 0, nullptr));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Text(back->b), u"maybe.dds");
+    pf->UnlockChunk(PackChunkId("opt1"));
+    pf->Release();
+}
+
+// Pooled texts follow one another unaligned, each with its terminator.
+TEST_F(PackFileTest, PooledTextsFollowOneAnotherUnaligned) {
+    struct __attribute__((packed)) Refs {
+        const wchar* a;
+        const wchar* b;
+    };
+    const PackTypeDef REFS_V0[] = {
+        {PACK_DEF_FILENAME, "a", nullptr, 0, nullptr},
+        {PACK_DEF_FILENAME, "b", nullptr, 0, nullptr},
+        {PACK_DEF_END, "RefsV0", nullptr, 8, nullptr},
+    };
+    Refs refs{u"ab", u"cd"};
+    const std::vector<uint8_t> data = ChunkData(WriteFile(PackChunkId("refs"), REFS_V0, &refs));
+    EXPECT_EQ(I32At(data, 0), 8) << "the first text right after the record";
+    EXPECT_EQ(I32At(data, 4), 14 - 4) << "the second right after the first's six bytes";
+    const char16_t second[3] = {u'c', u'd', 0};
+    ASSERT_GE(data.size(), 20u);
+    EXPECT_EQ(memcmp(data.data() + 14, second, sizeof(second)), 0);
+}
