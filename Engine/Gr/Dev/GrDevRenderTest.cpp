@@ -702,6 +702,23 @@ TEST_F(GrDevQueryF, BoxAroundTheEyeIsNeverQueried) {
     EXPECT_EQ(2u, Logged("Query.Issue(begin)"));
 }
 
+// An object the kit reports twice in one stamp is queued once, in the
+// immediate form too.
+TEST_F(GrDevQueryF, AnObjectReportedTwiceInAStampIsQueuedOnce) {
+    Render();
+    CIGrDevice* device = m_device.Get();
+    for (uint32_t code : {GR_OCC_VISIBLE_NOW, GR_OCC_VISIBLE}) {
+        ++device->m_passStamp;
+        const uint64_t queued = GrPerfCounterGetTotal(18);
+        GrOcclusionCommandArgs args;
+        args.object = Object();
+        GrDevOnOcclusionCommand(device, code, &args);
+        GrDevOnOcclusionCommand(device, code, &args);
+        EXPECT_EQ(1u, GrPerfCounterGetTotal(18) - queued) << code;
+        GrDevClearSortGroups();
+    }
+}
+
 // With flag 0x400 objects that do not occlude are kept for a later
 // render instead of being drawn; occluders are drawn.
 TEST_F(GrDevQueryF, TestOnlyObjectsGoToTheOccluderList) {
