@@ -415,6 +415,9 @@ TEST_F(GrDevRenderF, ColorPassRecordsComeInTheirOrder) {
     EXPECT_EQ("GrOpaqueSubs tex3=- batch end tex3=- GrScreenCopy copy end GrDecalVolume batch end "
               "GrNonOpaqueSubs batch end GrDistortions GrScreenCopy copy end batch end tex3=- ",
               steps(0x1, nullptr, 1));
+    // Opaque groups alone bind the pass texture too.
+    EXPECT_EQ("GrOpaqueSubs tex3=- batch end tex3=stage GrDistortions GrScreenCopy copy end batch end tex3=- ",
+              steps(GR_RENDER_ONLY_LOW_GROUPS, stage, 1));
     // With group 8 filled the decals copy again only when one reaches above
     // z = 0.
     ModelAt(8);

@@ -486,7 +486,7 @@ TEST(GrDeviceDeathTest, DrawRecordsOutsideABatchAndBadInputMethodCommandsStop) {
 // Records are whole words and at least a header.
 TEST(GrDeviceDeathTest, ARecordOfAnOddSizeOrBelowAHeaderStops) {
     CGrTestDevice device;
-    for (uint32_t bytes : {4u, 10u})
+    for (uint32_t bytes : {4u, 9u, 10u})
         EXPECT_DEATH(GrQueueAlloc(GR_QUEUE_MAIN, bytes), "bytes >= sizeof\\(GrDevCommand\\)") << bytes;
     GrDevCommand* cmd = static_cast<GrDevCommand*>(GrQueueAlloc(GR_QUEUE_MAIN, 12));
     EXPECT_EQ(cmd->size, 12u);
@@ -1289,7 +1289,7 @@ TEST_F(GrDeviceTest, AWaitIsGivenUpAfterTheLimitForOneFrameOnly) {
     ++s_dxContext->frameCount;
     EXPECT_EQ(ask(1, 3, 50), 50u);
     Dx9DdiSetQueryWaitLimitForTest(1000.0);
-    ask(0, 2000000, 60);
+    EXPECT_EQ(ask(0, 2000000, 60), 0u);
     EXPECT_EQ(ask(1, 3, 70), 70u);
     Dx9DdiSetQueryWaitLimitForTest(1.0);
 }

@@ -581,6 +581,39 @@ TEST_F(Dx9ShaderTest, GeneratedShaderThatFailsIsRetriedWithLessEachTime) {
     EXPECT_EQ(cache.GetVertexShader(&map, DX_INVALID, 1, 7, 0, nullptr, 0, 0, 0x200), 0u);
 }
 
+// A vertex shader is kept per key: the counted texGen words and the
+// version are part of it, the words past the count are not; for a shader
+// code the generator key, format and texGen count are not. Records made
+// from a code go when its last reference does.
+TEST_F(Dx9ShaderTest, VertexShaderRecordsAreKeptPerKeyAndGoWithTheirCode) {
+    CDxShaderCache& cache = *context.cache;
+    cache.SetGenerator(Generate);
+    const DxConstantMap* map = nullptr;
+    const uint32_t a[2] = {5, 6}, b[2] = {5, 7}, c[2] = {4, 6};
+    const uint32_t first = cache.GetVertexShader(&map, DX_INVALID, 1, 7, 1, a, 0, 0, 0x200);
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(cache.GetVertexShader(&map, DX_INVALID, 1, 7, 1, b, 0, 0, 0x200), first);
+    EXPECT_NE(cache.GetVertexShader(&map, DX_INVALID, 1, 7, 1, c, 0, 0, 0x200), first);
+    EXPECT_NE(cache.GetVertexShader(&map, DX_INVALID, 1, 7, 2, a, 0, 0, 0x200), first);
+    EXPECT_NE(cache.GetVertexShader(&map, DX_INVALID, 1, 7, 1, a, 0, 0, 0x300), first);
+    EXPECT_NE(cache.GetVertexShader(&map, DX_INVALID, 1, 8, 1, a, 0, 0, 0x200), first);
+    EXPECT_NE(cache.GetVertexShader(&map, DX_INVALID, 2, 7, 1, a, 0, 0, 0x200), first);
+    EXPECT_EQ(device.vertexAttempts.size(), 6u);
+
+    std::vector<uint32_t> tokens = {DX_VS_3_0, VS_TOKENS_END};
+    const uint32_t id = cache.AddShaderData({{2, tokens.data()}, {0, nullptr}, {0, nullptr}, 0});
+    cache.AddShaderData({{2, tokens.data()}, {0, nullptr}, {0, nullptr}, 0});
+    const uint32_t code = cache.GetVertexShader(&map, id, 1, 7, 1, a, 0, 0, 0x300);
+    ASSERT_NE(code, 0u);
+    EXPECT_EQ(cache.GetVertexShader(&map, id, 9, 8, 2, b, 0, 0, 0x300), code);
+    EXPECT_EQ(device.vertexAttempts.size(), 7u);
+    const uint32_t released = device.released;
+    cache.ReleaseShaderData(id);
+    EXPECT_EQ(device.released, released);  // one reference is left
+    cache.ReleaseShaderData(id);
+    EXPECT_EQ(device.released, released + 1);
+}
+
 TEST_F(Dx9ShaderTest, DataThatDoesNotFitMakesAnInvalidShader) {
     struct Case {
         const char* what;
