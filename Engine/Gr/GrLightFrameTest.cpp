@@ -255,6 +255,29 @@ TEST_F(GrLightFrameF, OrderFollowsTheViewAxis) {
     EXPECT_EQ(0, GrLightCompare(GrLightFrom(sh), GrLightFrom(other)));
 }
 
+// Sixty-three harmonics lights fill every bit below 63, in both masks.
+TEST_F(GrLightFrameF, AFullTableOfHarmonicsFillsTheMasksBelowBit63) {
+    for (uint32_t i = 0; i < 63; ++i)
+        Sh();
+    EXPECT_EQ(63u, Gather());
+    EXPECT_EQ(0x7FFFFFFFFFFFFFFFull, GrLightGetShMask());
+    EXPECT_EQ(0x7FFFFFFFFFFFFFFFull, GrLightGetMask({0, 0, 0}, 1));
+}
+
+// Three shadow slots: the fourth shadow spot's weight goes back to 0; a
+// spot that was offered and now gets a slot fades in.
+TEST_F(GrLightFrameF, ShadowSpotsBeyondTheSlotsHaveNoShadowWeight) {
+    std::vector<IGrLightSpot*> spots;
+    for (uint32_t i = 0; i < 4; ++i) {
+        spots.push_back(Spot(10.0f + 10 * i, GR_LIGHT_FLAG_SHADOW));
+        GrLightFrom(spots.back())->m_shadowWeight = 0.5f;
+    }
+    Gather();
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_FLOAT_NEAR(1.0f, GrLightFrom(spots[i])->m_shadowWeight) << i;
+    EXPECT_FLOAT_NEAR(0.0f, GrLightFrom(spots[3])->m_shadowWeight);
+}
+
 TEST(GrLightFrame, CompareOrdersByRankThenAlongTheView) {
     IGrLightSh* sh = GrLightShCreate();
     IGrLightPoint* a = GrLightPointCreate();

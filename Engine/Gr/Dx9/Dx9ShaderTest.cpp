@@ -562,6 +562,7 @@ TEST_F(Dx9ShaderTest, GeneratedShaderThatFailsIsRetriedWithLessEachTime) {
     CDxShaderCache& cache = *context.cache;
     cache.SetGenerator(Generate);
     device.failVertex = 6;
+    CGrLogCapture log;
     const DxConstantMap* map = nullptr;
     // Spheres 3, point lights 2, haze 1.
     const uint32_t key = 3 | 2 << 3 | 1 << 12;
@@ -573,6 +574,7 @@ TEST_F(Dx9ShaderTest, GeneratedShaderThatFailsIsRetriedWithLessEachTime) {
     EXPECT_EQ(keys, (std::vector<uint32_t>{key, 2 | 2 << 3 | 1 << 12, 1 | 2 << 3 | 1 << 12, 2 << 3 | 1 << 12,
                                            1 << 3 | 1 << 12, 1 << 12, 0}));
     ASSERT_EQ(map->size(), 1u);  // only the shader that was made
+    EXPECT_TRUE(log.Logged("Failed to create vertex shader, reducing complexity."));
     // The record stays under the key asked for.
     EXPECT_EQ(cache.GetVertexShader(&map, DX_INVALID, key, 7, 0, nullptr, 0, 0, 0x200), shader);
     EXPECT_EQ(device.vertexAttempts.size(), 7u);
@@ -599,6 +601,10 @@ TEST_F(Dx9ShaderTest, VertexShaderRecordsAreKeptPerKeyAndGoWithTheirCode) {
     EXPECT_NE(cache.GetVertexShader(&map, DX_INVALID, 1, 8, 1, a, 0, 0, 0x200), first);
     EXPECT_NE(cache.GetVertexShader(&map, DX_INVALID, 2, 7, 1, a, 0, 0, 0x200), first);
     EXPECT_EQ(device.vertexAttempts.size(), 6u);
+    // Keys of one hash (1 ^ 7 == 7 ^ 1) are still two records.
+    const uint32_t swapped = cache.GetVertexShader(&map, DX_INVALID, 7, 1, 1, a, 0, 0, 0x200);
+    EXPECT_NE(swapped, first);
+    EXPECT_EQ(device.vertexAttempts.size(), 7u);
 
     std::vector<uint32_t> tokens = {DX_VS_3_0, VS_TOKENS_END};
     const uint32_t id = cache.AddShaderData({{2, tokens.data()}, {0, nullptr}, {0, nullptr}, 0});
@@ -606,7 +612,7 @@ TEST_F(Dx9ShaderTest, VertexShaderRecordsAreKeptPerKeyAndGoWithTheirCode) {
     const uint32_t code = cache.GetVertexShader(&map, id, 1, 7, 1, a, 0, 0, 0x300);
     ASSERT_NE(code, 0u);
     EXPECT_EQ(cache.GetVertexShader(&map, id, 9, 8, 2, b, 0, 0, 0x300), code);
-    EXPECT_EQ(device.vertexAttempts.size(), 7u);
+    EXPECT_EQ(device.vertexAttempts.size(), 8u);
     const uint32_t released = device.released;
     cache.ReleaseShaderData(id);
     EXPECT_EQ(device.released, released);  // one reference is left
