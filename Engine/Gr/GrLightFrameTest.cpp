@@ -36,6 +36,8 @@ protected:
             point->Release();
         for (IGrLightSh* sh : m_sh)
             sh->Release();
+        for (IGrLightSpot* spot : m_spots)
+            spot->Release();
         m_camera->Release();
         m_scene->Release();
         GrLightsReset();
@@ -49,6 +51,16 @@ protected:
         point->SetScene(m_scene);
         m_points.push_back(point);
         return point;
+    }
+    IGrLightSpot* Spot(float x, uint32_t flags, float far = 100) {
+        IGrLightSpot* spot = GrLightSpotCreate();
+        spot->SetPosition({x, 0, 0});
+        spot->SetDirection({1, 0, 0});
+        spot->SetCone(0.5f, 0.7f, 0, far);
+        spot->SetLightFlags(flags);
+        spot->SetScene(m_scene);
+        m_spots.push_back(spot);
+        return spot;
     }
     IGrLightSh* Sh() {
         IGrLightSh* sh = GrLightShCreate();
@@ -75,6 +87,7 @@ protected:
     IGrDdi* m_ddi = nullptr;
     std::vector<IGrLightPoint*> m_points;
     std::vector<IGrLightSh*> m_sh;
+    std::vector<IGrLightSpot*> m_spots;
 };
 
 TEST_F(GrLightFrameF, TableGroupsKindsAndSubmitsRecords) {
@@ -198,6 +211,71 @@ TEST_F(GrLightFrameF, LightWithoutRangeRanksLast) {
     Gather();
     EXPECT_FLOAT_NEAR(-1.0f, WeightOf(empty));
     EXPECT_EQ(63u, GrLightsGetTable().count[DDI_LIGHTS]);
+}
+
+// Spots follow the points in the table and in masks, offline or not (only
+// points leave offline lights out); with 0x20 offline lights are numbered
+// like the others; only shadow-casting spots get a shadow weight.
+TEST_F(GrLightFrameF, SpotsFollowThePointsAndOnlyShadowSpotsGetAShadowWeight) {
+    IGrLightPoint* offline = Point(10, 5);
+    offline->SetLightFlags(GR_LIGHT_FLAG_OFFLINE);
+    IGrLightSpot* plain = Spot(30, GR_LIGHT_FLAG_OFFLINE);
+    IGrLightSpot* shadow = Spot(50, GR_LIGHT_FLAG_SHADOW);
+    GrLightFrom(plain)->m_shadowWeight = 0.5f;
+    GrLightFrom(shadow)->m_shadowWeight = 0.5f;
+    EXPECT_EQ(3u, Gather());
+    const GrLightTable& table = GrLightsGetTable();
+    ASSERT_EQ(3u, table.count[DDI_LIGHTS]);
+    EXPECT_EQ(1u, table.count[DDI_LIGHT_POINT]);
+    EXPECT_EQ(2u, table.count[DDI_LIGHT_SPOT]);
+    EXPECT_EQ(0u, table.first[DDI_LIGHT_POINT]);
+    EXPECT_EQ(1u, table.first[DDI_LIGHT_SPOT]);
+    EXPECT_EQ(GrLightFrom(offline), table.light[0]);
+    EXPECT_EQ(GrLightFrom(plain), table.light[1]);
+    EXPECT_EQ(GrLightFrom(shadow), table.light[2]);
+    EXPECT_EQ(0x6ull, GrLightGetMask({0, 0, 0}, 1000));
+    EXPECT_EQ(0x0ull, GrLightGetMask({0, 0, 5000}, 1));
+    EXPECT_FLOAT_NEAR(0.5f, GrLightFrom(plain)->m_shadowWeight);
+    EXPECT_FLOAT_NEAR(1.0f, GrLightFrom(shadow)->m_shadowWeight);
+}
+
+// Along a positive view axis the nearer light comes first, whichever is
+// asked first; a light without bound radius as the first compares equal
+// within its rank.
+TEST_F(GrLightFrameF, OrderFollowsTheViewAxis) {
+    IGrLightPoint* near = Point(20);
+    IGrLightPoint* far = Point(40);
+    Gather();
+    ASSERT_EQ(0u, GrLightsGetTable().axis);
+    ASSERT_TRUE(GrLightsGetTable().axisPositive);
+    EXPECT_EQ(-1, GrLightCompare(GrLightFrom(near), GrLightFrom(far)));
+    EXPECT_EQ(1, GrLightCompare(GrLightFrom(far), GrLightFrom(near)));
+    IGrLightSh* sh = Sh();
+    IGrLightSh* other = Sh();
+    EXPECT_EQ(0, GrLightCompare(GrLightFrom(sh), GrLightFrom(other)));
+}
+
+// Sixty-three harmonics lights fill every bit below 63, in both masks.
+TEST_F(GrLightFrameF, AFullTableOfHarmonicsFillsTheMasksBelowBit63) {
+    for (uint32_t i = 0; i < 63; ++i)
+        Sh();
+    EXPECT_EQ(63u, Gather());
+    EXPECT_EQ(0x7FFFFFFFFFFFFFFFull, GrLightGetShMask());
+    EXPECT_EQ(0x7FFFFFFFFFFFFFFFull, GrLightGetMask({0, 0, 0}, 1));
+}
+
+// Three shadow slots: the fourth shadow spot's weight goes back to 0; a
+// spot that was offered and now gets a slot fades in.
+TEST_F(GrLightFrameF, ShadowSpotsBeyondTheSlotsHaveNoShadowWeight) {
+    std::vector<IGrLightSpot*> spots;
+    for (uint32_t i = 0; i < 4; ++i) {
+        spots.push_back(Spot(10.0f + 10 * i, GR_LIGHT_FLAG_SHADOW));
+        GrLightFrom(spots.back())->m_shadowWeight = 0.5f;
+    }
+    Gather();
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_FLOAT_NEAR(1.0f, GrLightFrom(spots[i])->m_shadowWeight) << i;
+    EXPECT_FLOAT_NEAR(0.0f, GrLightFrom(spots[3])->m_shadowWeight);
 }
 
 TEST(GrLightFrame, CompareOrdersByRankThenAlongTheView) {

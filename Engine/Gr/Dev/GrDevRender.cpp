@@ -160,7 +160,7 @@ void OnVisible(CIGrDevice* device, GrOcclusionObject* object, bool testOnly, boo
         if (immediate ? c.z - e.z >= 0 : (sub->passStamp == stamp - 1 && c.z + e.z < 0))
             return;
     }
-    if (!immediate && sub->passStamp == stamp)
+    if (sub->passStamp == stamp)
         return;
     if (!(s_occ.passMask & (sub->info & GrSubmodel::PASS_FLAG_MASK)))
         return;

@@ -36,12 +36,22 @@ namespace {
 // What a queued batch holds: its state records and draws, in order.
 struct Batch {
     std::vector<uint32_t> types;
+    std::vector<uint32_t> shaderFlags;  // of the shader records
     std::vector<GrDevDrawRecord> draws;
     uint32_t totalBytes = 0;
 };
 
+// A top-level record: a perf task's name, a texture and its stage.
+struct Step {
+    uint32_t type;
+    std::string name;
+    const void* texture = nullptr;
+    uint32_t stage = 0;
+};
+
 struct QueueView {
     std::vector<uint32_t> types;  // top-level records
+    std::vector<Step> steps;
     std::vector<Batch> batches;
 };
 
@@ -54,6 +64,16 @@ QueueView ReadQueue(CIGrDevice* device) {
         GrDevCommand header;
         std::memcpy(&header, queue.Ptr() + at, sizeof(header));
         view.types.push_back(header.type);
+        Step step{header.type, {}};
+        if (header.type == GR_CMD_PERF_BEGIN) {
+            step.name = reinterpret_cast<const char*>(queue.Ptr() + at + sizeof(GrCmdPerfBegin));
+        } else if (header.type == GR_CMD_SET_TEXTURE) {
+            GrCmdTexture cmd;
+            std::memcpy(&cmd, queue.Ptr() + at, sizeof(cmd));
+            step.texture = cmd.texture.Get<void>();
+            step.stage = cmd.stage;
+        }
+        view.steps.push_back(step);
         if (header.type != GR_CMD_DRAW_BATCH) {
             at += header.size;
             continue;
@@ -66,6 +86,11 @@ QueueView ReadQueue(CIGrDevice* device) {
             GrDevCommand inner;
             std::memcpy(&inner, queue.Ptr() + sub, sizeof(inner));
             batch.types.push_back(inner.type);
+            if (inner.type == GR_CMD_BATCH_SET_SHADER) {
+                GrCmdBatchShader shader;
+                std::memcpy(&shader, queue.Ptr() + sub, sizeof(shader));
+                batch.shaderFlags.push_back(shader.shaderFlags);
+            }
             if (inner.type == GR_CMD_BATCH_DRAW || inner.type == GR_CMD_BATCH_DRAW_INDEXED) {
                 GrDevDrawRecord record;
                 std::memcpy(&record, queue.Ptr() + sub, sizeof(record));
@@ -344,6 +369,82 @@ TEST_F(GrDevRenderF, ColorPassChainsBySubPass) {
     }
 }
 
+// The colour pass's records in order: each sub-pass in its perf task, the
+// noise texture on stage 3 for the opaque draws, then the pass texture
+// (white without one), the screen copies, and stage 3 unbound at the end.
+TEST_F(GrDevRenderF, ColorPassRecordsComeInTheirOrder) {
+    for (uint32_t order : {1u, 7u, 9u, 14u})
+        ModelAt(order);
+    CIGrDevice* device = m_device.Get();
+    const CIGrTexture* stage = GrTest::NewReadyTexture(reinterpret_cast<void*>(0x2000));
+    // The test device makes no device textures for the noise and white
+    // textures: their records name none.
+    const std::map<const void*, std::string> names = {{GrTextureGetDeviceTexture(stage), "stage"}, {nullptr, "-"}};
+    ASSERT_EQ(2u, names.size());
+    auto steps = [&](uint32_t flags, const CIGrTexture* stageTexture, float decalTop) {
+        GrDevClearSortGroups();
+        QueueAll();
+        for (uint32_t group : {7u, 8u})
+            for (GrSubmodel* sub : GrDevGetSortGroups()[group]) {
+                sub->worldBound.m_center.z = decalTop - 1.0f;
+                sub->worldBound.m_boxExtent.z = 1.0f;
+            }
+        GrDevSetPassTextures(nullptr, stageTexture, Texture(), Texture());
+        device->m_stageTexture[3] = GR_STAGE_UNKNOWN;
+        const QueueView view = Capture([&](CIGrDevice* d) { GrDevColorPass(GR_SORT_GROUPS, d, flags); });
+        std::string out;
+        for (const Step& step : view.steps) {
+            if (step.type == GR_CMD_PERF_BEGIN)
+                out += step.name + " ";
+            else if (step.type == GR_CMD_PERF_END)
+                out += "end ";
+            else if (step.type == GR_CMD_SET_TEXTURE)
+                out += "tex" + std::to_string(step.stage) + "=" + names.at(step.texture) + " ";
+            else if (step.type == GR_CMD_COPY_SURFACE)
+                out += "copy ";
+            else if (step.type == GR_CMD_DRAW_BATCH)
+                out += "batch ";
+        }
+        return out;
+    };
+    EXPECT_EQ("GrOpaqueSubs tex3=- batch end tex3=stage GrDecalVolume batch end GrNonOpaqueSubs batch end "
+              "GrDistortions GrScreenCopy copy end batch end tex3=- ",
+              steps(0, stage, 1));
+    // Flag 0x1 copies the screen before the decals; without a pass texture
+    // the white one is bound.
+    EXPECT_EQ("GrOpaqueSubs tex3=- batch end tex3=- GrScreenCopy copy end GrDecalVolume batch end "
+              "GrNonOpaqueSubs batch end GrDistortions GrScreenCopy copy end batch end tex3=- ",
+              steps(0x1, nullptr, 1));
+    // Opaque groups alone bind the pass texture too.
+    EXPECT_EQ("GrOpaqueSubs tex3=- batch end tex3=stage GrDistortions GrScreenCopy copy end batch end tex3=- ",
+              steps(GR_RENDER_ONLY_LOW_GROUPS, stage, 1));
+    // With group 8 filled the decals copy again only when one reaches above
+    // z = 0.
+    ModelAt(8);
+    const std::string twice = steps(0, stage, 0.5f);
+    const std::string once = steps(0, stage, 0.0f);
+    EXPECT_NE(std::string::npos, twice.find("GrDecalVolume batch GrScreenCopy copy end end")) << twice;
+    EXPECT_EQ(std::string::npos, once.find("GrDecalVolume batch GrScreenCopy")) << once;
+    // Unsorted under 0x4000: the nearer opaque model drawn first only when
+    // sorted.
+    GrDevClearSortGroups();
+    const_cast<CIGrTexture*>(stage)->Release();
+}
+
+// The colour pass sorts its groups unless told not to (0x4000).
+TEST_F(GrDevRenderF, TheColorPassSortsUnlessTold) {
+    CIGrModel* far = ModelAt(1, 60);
+    CIGrModel* near = ModelAt(1, 40);
+    for (const auto& [flags, first] : {std::pair{0u, near}, std::pair{GR_RENDER_NO_SORT, far}}) {
+        GrDevClearSortGroups();
+        QueueAll();
+        const QueueView view = Capture([&](CIGrDevice* d) { GrDevColorPass(GR_SORT_GROUPS, d, flags); });
+        ASSERT_EQ(1u, view.batches.size());
+        ASSERT_EQ(2u, view.batches[0].draws.size());
+        EXPECT_EQ(first->GetId(), view.batches[0].draws[0].modelId) << flags;
+    }
+}
+
 TEST_F(GrDevRenderF, ModelListRendersAndEmptiesTheGroups) {
     CIGrModel* near = ModelAt(1);
     CIGrModel* behind = ModelAt(1, -50);
@@ -474,6 +575,38 @@ TEST_F(GrDevRenderCameraF, LightKeysByGroupAndFlags) {
     GrLightsReset();
     point->Release();
     sh->Release();
+}
+
+// With more than 32 harmonics lights the shared key reaches its high word;
+// the shader record carries the render data's shader flags; a submodel
+// without the wind flag has no wind key.
+TEST_F(GrDevRenderCameraF, TheSharedLightKeyFillsBothWordsAndTheShaderRecordItsFlags) {
+    CIGrModel* opaque = SceneModel(1);
+    std::vector<IGrLightSh*> lights;
+    for (uint32_t i = 0; i < 34; ++i) {
+        lights.push_back(GrLightShCreate());
+        lights.back()->SetScene(m_scene);
+    }
+    CIGrCamera* camera = Camera(0);
+    ASSERT_EQ(34u, GrLightsGather(Dx9GetDdi(), camera, GR_RENDER_ALL_LIGHTS));
+    QueueAll();
+    GrSubmodelRenderData* data = opaque->m_submodel[0].renderData;
+    GrSubmodelRenderDataSetShaderFlags(data, GR_SHADER_FLAG_LIT | 0x10);
+    GrDevChain chain;
+    chain.group[chain.count++] = 1;
+    const QueueView view = Capture([&](CIGrDevice* device) { GrDevBuildDrawBatch(chain, 0, device); });
+    ASSERT_EQ(1u, view.batches.size());
+    const Batch& batch = view.batches[0];
+    ASSERT_EQ(1u, batch.draws.size());
+    EXPECT_EQ(0xFFFFFFFFu, batch.draws[0].lightKey[0]);
+    EXPECT_EQ(0x3u, batch.draws[0].lightKey[1]);
+    EXPECT_EQ(0u, batch.draws[0].windKey[0]);
+    EXPECT_EQ(0u, batch.draws[0].windKey[1]);
+    ASSERT_EQ(1u, batch.shaderFlags.size());
+    EXPECT_EQ(GR_SHADER_FLAG_LIT | 0x10, batch.shaderFlags[0]);
+    GrLightsReset();
+    for (IGrLightSh* sh : lights)
+        sh->Release();
 }
 
 TEST_F(GrDevRenderF, ShadowBoundsFitTheFrustumInWholeTexels) {
@@ -700,6 +833,23 @@ TEST_F(GrDevQueryF, BoxAroundTheEyeIsNeverQueried) {
     EXPECT_EQ(2u, Render());
     EXPECT_EQ(1u, Render());
     EXPECT_EQ(2u, Logged("Query.Issue(begin)"));
+}
+
+// An object the kit reports twice in one stamp is queued once, in the
+// immediate form too.
+TEST_F(GrDevQueryF, AnObjectReportedTwiceInAStampIsQueuedOnce) {
+    Render();
+    CIGrDevice* device = m_device.Get();
+    for (uint32_t code : {GR_OCC_VISIBLE_NOW, GR_OCC_VISIBLE}) {
+        ++device->m_passStamp;
+        const uint64_t queued = GrPerfCounterGetTotal(18);
+        GrOcclusionCommandArgs args;
+        args.object = Object();
+        GrDevOnOcclusionCommand(device, code, &args);
+        GrDevOnOcclusionCommand(device, code, &args);
+        EXPECT_EQ(1u, GrPerfCounterGetTotal(18) - queued) << code;
+        GrDevClearSortGroups();
+    }
 }
 
 // With flag 0x400 objects that do not occlude are kept for a later

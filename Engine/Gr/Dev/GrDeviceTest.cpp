@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <string>
+#include <array>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -371,6 +372,35 @@ TEST_F(GrDeviceTest, ARecordQueuedWhileItsQueueExecutesRunsAtTheNextSubmission) 
     EXPECT_EQ(device->m_queueFlushing, GR_QUEUES);
 }
 
+// A record queued while queue 0 executes goes to queue 1 and runs in the
+// same submission.
+int s_queuedIntoRelease;
+void QueueIntoRelease(void*, uint32_t, const uint32_t*, const void*, uint32_t, uint32_t, uint32_t, uint32_t) {
+    auto* cmd = static_cast<GrCmdWord*>(GrQueueAlloc(GR_QUEUE_RELEASE, sizeof(GrCmdWord)));
+    cmd->type = GR_CMD_SET_DRAW_FLAGS;
+    cmd->value = 0x77;
+    GrQueueCommit(GR_QUEUE_RELEASE);
+    ++s_queuedIntoRelease;
+}
+
+TEST_F(GrDeviceTest, ARecordQueuedWhileQueueZeroExecutesRunsInTheSameSubmission) {
+    CIGrDevice* device = GrGetActiveDevice();
+    uint32_t pixel = 0;
+    auto* cmd = static_cast<GrCmdReadPixels*>(GrQueueAlloc(GR_QUEUE_RELEASE, sizeof(GrCmdReadPixels)));
+    cmd->type = GR_CMD_READ_PIXELS;
+    cmd->callback.Set(reinterpret_cast<const void*>(&QueueIntoRelease));
+    cmd->format = GR_FORMAT_ARGB_8888;
+    cmd->width = cmd->height = 1;
+    cmd->bits.Set(&pixel);
+    s_dxContext->drawFlags = 0;
+    s_queuedIntoRelease = 0;
+    EXPECT_EQ(device->SubmitQueues(), 1);
+    EXPECT_EQ(s_queuedIntoRelease, 1);
+    EXPECT_EQ(s_dxContext->drawFlags, 0x77u);
+    for (uint32_t q = 0; q < GR_QUEUES; ++q)
+        EXPECT_EQ(QueueBytes(q), 0u) << q;
+}
+
 TEST_F(GrDeviceTest, TheSubmissionReportsTheLastQueueThatHeldRecords) {
     CIGrDevice* device = GrGetActiveDevice();
     auto queue = [](uint32_t q, uint32_t type) {
@@ -451,6 +481,16 @@ TEST(GrDeviceDeathTest, DrawRecordsOutsideABatchAndBadInputMethodCommandsStop) {
     }
     EXPECT_DEATH(GrQueueInputMethod(7, 0, 0), "No valid case for switch variable 'command'");
     GrQueueInputMethod(1, 0, 0);
+}
+
+// Records are whole words and at least a header.
+TEST(GrDeviceDeathTest, ARecordOfAnOddSizeOrBelowAHeaderStops) {
+    CGrTestDevice device;
+    for (uint32_t bytes : {4u, 9u, 10u})
+        EXPECT_DEATH(GrQueueAlloc(GR_QUEUE_MAIN, bytes), "bytes >= sizeof\\(GrDevCommand\\)") << bytes;
+    GrDevCommand* cmd = static_cast<GrDevCommand*>(GrQueueAlloc(GR_QUEUE_MAIN, 12));
+    EXPECT_EQ(cmd->size, 12u);
+    cmd->type = GR_CMD_PERF_END;
 }
 
 // The adapter query may come from another thread than the device's; after
@@ -1192,6 +1232,65 @@ TEST_F(GrDeviceTest, AQueryThatAnswersTooLateIsGivenUpForTheFrame) {
     EXPECT_EQ(ddi->GetQueryResult(1, 1, &pixels), 1u);
     EXPECT_EQ(pixels, 0u);
     EXPECT_LT(TimePerfTicksToSeconds(TimeGetPerfCounter() - start), 0.02f);
+    Dx9DdiSetQueryWaitLimitForTest(1.0);
+}
+
+// A blocking wait spins until the answer comes, counted once as a spin;
+// an answer at the first read spins not; a read without waiting counts its
+// answer only (16 with pixels, 14 without).
+TEST_F(GrDeviceTest, ABlockingQueryWaitsForItsAnswer) {
+    IGrDdi* ddi = Dx9GetDdi();
+    for (uint32_t q = 0; q < 3; ++q)
+        ASSERT_EQ(ddi->CreateQuery(q), 1u);
+    auto counters = [] {
+        return std::array<uint32_t, 3>{Dx9DdiGetQueryCounter(14), Dx9DdiGetQueryCounter(15),
+                                       Dx9DdiGetQueryCounter(16)};
+    };
+    const struct {
+        uint32_t notReady;
+        uint32_t samples;
+        uint32_t wait;
+        std::array<uint32_t, 3> counted;
+    } cases[] = {{0, 30, 1, {0, 0, 1}}, {3, 40, 1, {0, 1, 1}}, {0, 0, 0, {1, 0, 0}}, {0, 20, 0, {0, 0, 1}}};
+    uint32_t q = 0;
+    for (const auto& c : cases) {
+        rd9::RecordGetScript().queryAnswers = {{c.notReady, c.samples}};
+        ddi->BeginQuery(q % 3);
+        ddi->EndQuery(q % 3);
+        const std::array<uint32_t, 3> before = counters();
+        uint32_t pixels = 9;
+        EXPECT_EQ(ddi->GetQueryResult(q % 3, c.wait, &pixels), 1u) << q;
+        EXPECT_EQ(pixels, c.samples) << q;
+        const std::array<uint32_t, 3> after = counters();
+        for (uint32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(after[i] - before[i], c.counted[i]) << q << " counter " << 14 + i;
+        ++q;
+    }
+}
+
+// A wait given up takes the limit and holds for the rest of the frame
+// only; a million reads end a wait without giving the frame up.
+TEST_F(GrDeviceTest, AWaitIsGivenUpAfterTheLimitForOneFrameOnly) {
+    IGrDdi* ddi = Dx9GetDdi();
+    for (uint32_t q = 0; q < 2; ++q)
+        ASSERT_EQ(ddi->CreateQuery(q), 1u);
+    auto ask = [&](uint32_t q, uint32_t notReady, uint32_t samples) {
+        rd9::RecordGetScript().queryAnswers = {{notReady, samples}};
+        ddi->BeginQuery(q);
+        ddi->EndQuery(q);
+        uint32_t pixels = 9;
+        EXPECT_EQ(ddi->GetQueryResult(q, 1, &pixels), 1u);
+        return pixels;
+    };
+    Dx9DdiSetQueryWaitLimitForTest(0.02);
+    const uint64_t start = TimeGetPerfCounter();
+    EXPECT_EQ(ask(0, 0xFFFFFFFFu, 40), 0u);
+    EXPECT_GE(TimePerfTicksToSeconds(TimeGetPerfCounter() - start), 0.02f);
+    ++s_dxContext->frameCount;
+    EXPECT_EQ(ask(1, 3, 50), 50u);
+    Dx9DdiSetQueryWaitLimitForTest(1000.0);
+    EXPECT_EQ(ask(0, 2000000, 60), 0u);
+    EXPECT_EQ(ask(1, 3, 70), 70u);
     Dx9DdiSetQueryWaitLimitForTest(1.0);
 }
 

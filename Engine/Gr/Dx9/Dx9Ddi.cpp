@@ -168,7 +168,11 @@ public:
             for (uint32_t c = 0; c < 4; ++c)
                 m_debugMatrix[r][c] = product[c][r];
     }
-    uint32_t ShaderCommand(uint32_t) override { return Unbuilt(); }
+    // The pixel cost of the shader binary of that id.
+    uint32_t ShaderCommand(uint32_t shaderIndex) override {
+        DxShaderContext* shaders = s_dxContext ? Dx9ShaderContextGet(s_dxContext) : nullptr;
+        return shaders ? Dx9ShaderGetCost(shaders, shaderIndex) : 0;
+    }
     uint32_t GetTextureLevel(void*, uint32_t, void*, void*) override { return Unbuilt(); }
     uint32_t UpdateTexture(void*, uint32_t, uint32_t, const void*) override { return Unbuilt(); }
     uint32_t DrawUi(const void* args) override {

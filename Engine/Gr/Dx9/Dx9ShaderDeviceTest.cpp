@@ -236,6 +236,23 @@ TEST_F(Dx9ShaderDeviceF, TheShaderCommandAnswersWhetherAShaderIsUsable) {
     StopServing(source);
 }
 
+// The driver interface's shader command answers the shader's pixel cost.
+TEST_F(Dx9ShaderDeviceF, TheDriversShaderCommandGivesThePixelCost) {
+    AmatTest::Material m;
+    m.shaders[0].cost = 12;
+    ASSERT_TRUE(Serve(m));
+    const DxShaderChunkSource source = Dx9ShaderContextGet(s_dxContext)->chunkSource;
+    ASSERT_NE(nullptr, ServingShaders());
+    IGrDdi* ddi = Dx9GetDdi();
+    ASSERT_NE(nullptr, ddi);
+    EXPECT_EQ(ddi->ShaderCommand(1), 12u);
+    {
+        CGrLogCapture log;
+        EXPECT_EQ(ddi->ShaderCommand(2), 0u);  // no chunk: no cost
+    }
+    StopServing(source);
+}
+
 // The shader quality setting chooses the technique and forced filtering
 // reaches the sampler programs: shaders already made start again.
 TEST_F(Dx9ShaderDeviceF, TheShaderSettingsOfTheModeReachTheShadersAlreadyMade) {

@@ -39,7 +39,7 @@ public:
     void ReleaseShader(uint32_t) override { ++released; }
     bool SetPixelShader(uint32_t shader) override {
         calls.push_back("ps " + std::to_string(shader));
-        return true;
+        return !refuseSet;
     }
     bool SetVertexShader(uint32_t shader) override {
         calls.push_back("vs " + std::to_string(shader));
@@ -63,6 +63,7 @@ public:
     uint32_t released = 0;
     uint32_t failVertex = 0;
     uint32_t failPixel = 0;
+    bool refuseSet = false;
     uint32_t pixelAttempts = 0;
     std::vector<std::vector<uint32_t>> vertexAttempts;
     std::vector<std::string> calls;
@@ -221,6 +222,9 @@ TEST_F(Dx9ShaderTest, EffectKeysFallBackThroughTheListThenTheDefault) {
     EXPECT_EQ(Dx9ShaderApplyPass(&context, 1, 0, 0x028991ec, 0x00001779, 0, &out, &last), 1u);
     EXPECT_EQ(out.effectFlags, 0x10u);
     EXPECT_EQ(last, 0u);
+    // A key present in the pass is taken before any fallback.
+    EXPECT_EQ(Dx9ShaderApplyPass(&context, 1, 0, 0x268a40a4, 0x005de40a, 0, &out, &last), 1u);
+    EXPECT_EQ(out.effectFlags, 0x10u);
     // An unlisted key takes the default effect.
     EXPECT_EQ(Dx9ShaderApplyPass(&context, 1, 0, 0x12345678, 0, 0, &out, &last), 1u);
     EXPECT_EQ(out.effectFlags, 0x20u);
@@ -282,6 +286,168 @@ TEST_F(Dx9ShaderTest, SamplerProgramMergesForcedAnisotropy) {
     EXPECT_EQ(program, (std::vector<uint32_t>{1, 2, 0x4C2, 3, 3, 2, 4}));
     DxBuildSamplerProgram(data, effect, false, &program);
     EXPECT_EQ(program, (std::vector<uint32_t>{1, 2, 0xC2, 3, 2, 1}));
+}
+
+// The cull mode: shader flags 0x4, 0x8, 0x10 in that order, else the
+// effect's bits 0 (counter-clockwise) and 1 (clockwise).
+TEST_F(Dx9ShaderTest, CullModeComesFromShaderFlagsThenEffectBits) {
+    const struct {
+        uint32_t shaderFlags;
+        uint32_t effectFlags;
+        uint32_t want;
+    } cases[] = {
+        {0x4, 0x2, 3}, {0x4 | 0x8, 0x0, 3}, {0x4 | 0x10, 0x2, 3}, {0x8, 0x1, 2}, {0x8 | 0x10, 0x1, 2},
+        {0x10, 0x1, 1}, {0x10, 0x2, 1}, {0x0, 0x1, 3}, {0x0, 0x3, 3}, {0x0, 0x2, 2}, {0x0, 0x0, 1},
+        {0x20, 0x2, 2}, {0x1, 0x0, 1}, {0x1, 0x2, 2},
+    };
+    uint32_t id = 1;
+    for (const auto& c : cases) {
+        AmatTest::Material m;
+        m.techniques[0].passes[0][0].flags = c.effectFlags;
+        Add(id, m, c.shaderFlags);
+        // No cached value: the pass sends its own.
+        context.rsValues[DX_RS_CULLMODE] = 0;
+        device.calls.clear();
+        DxPassOutputs out;
+        uint32_t last;
+        ASSERT_EQ(Dx9ShaderApplyPass(&context, id, 0, 0x0002cc22, 0, 0, &out, &last), 1u);
+        EXPECT_TRUE(Sent("rs 22=" + std::to_string(c.want)))
+            << std::hex << c.shaderFlags << " " << c.effectFlags;
+        EXPECT_EQ(out.effectFlags, c.effectFlags);
+        ++id;
+    }
+}
+
+// Every bit of a block's mask keeps its value, the lowest and highest too.
+TEST(Dx9SamplerProgram, ValuesKeepTheirBitsAtBothEndsOfTheMask) {
+    uint32_t words[] = {1u | 1u << 31, 7, 9};
+    DxStateBlock block = {0, {3, words}};
+    uint32_t index = 0;
+    DxEffect effect = {};
+    effect.samplerIndex = {1, &index};
+    DxShaderFileData data = {{1, &block}, {0, nullptr}, {0, nullptr}};
+    std::vector<uint32_t> program;
+    DxBuildSamplerProgram(data, effect, false, &program);
+    EXPECT_EQ(program, (std::vector<uint32_t>{1, 2, 1u | 1u << 31, 7, 9}));
+    DxBuildSamplerProgram(data, effect, true, &program);
+    EXPECT_EQ(program, (std::vector<uint32_t>{1, 2, 1u | 0x4C0 | 1u << 31, 7, 3, 2, 4, 9}));
+}
+
+// Costs of effects under the default key and the second cost key add up;
+// other keys cost nothing.
+TEST_F(Dx9ShaderTest, PixelCostOfTheDefaultKeysCanBeTheLarger) {
+    AmatTest::Material m;
+    m.shaders = {{{DX_PS_2_0, VS_TOKENS_END}, {}, {}, 30}, {{DX_PS_3_0, VS_TOKENS_END}, {}, {}, 5}};
+    AmatTest::Effect b;
+    b.key = 0x00006584d816c9eeull;
+    b.pixelShader = 1;
+    AmatTest::Effect other;
+    other.key = 0x0000000100000002ull;
+    m.techniques[0].passes = {{AmatTest::Effect{}, b, other}};
+    Add(1, m);
+    EXPECT_EQ(Dx9ShaderGetCost(&context, 1), 35u);
+    AmatTest::Material none;
+    none.shaders[0].cost = 9;
+    none.techniques[0].passes = {{other}};
+    Add(2, none);
+    EXPECT_EQ(Dx9ShaderGetCost(&context, 2), 0u);
+}
+
+// The vertex shader of a pass: a shader code below the code count, else
+// generated; the effect's flags and texGen words and the technique's
+// vertex version go with it.
+TEST_F(Dx9ShaderTest, PassVertexShaderIsACodeOrGenerated) {
+    AmatTest::Material m;
+    m.techniques[0].minVs = 0x300;
+    AmatTest::Effect generated;
+    generated.vertexShader = 1;  // the code count: generated
+    generated.vertexFlags = 0x40;
+    generated.texGen = {7, 9};
+    m.techniques[0].passes = {{generated}};
+    Add(1, m);
+    m.shaders.push_back({{DX_VS_3_0, VS_TOKENS_END}, {}, {}, 0});
+    m.techniques[0].passes[0][0].vertexShader = 1;
+    m.techniques[0].passes[0][0].vertexFlags = 0x80;
+    Add(2, m);
+    const struct {
+        uint32_t id;
+        bool code;
+        uint32_t flags;
+    } cases[] = {{1, false, 0x40}, {2, true, 0x80}};
+    for (const auto& c : cases) {
+        uint32_t vs = 0, flags = 0, texGenCount = 0, version = 0;
+        const uint32_t* texGen = nullptr;
+        ASSERT_TRUE(Dx9ShaderGetBinary(&context, c.id)
+                        ->GetPassVertexShader(0, 0x0002cc22, 0, &vs, &flags, &texGenCount, &texGen, &version));
+        EXPECT_EQ(vs != DX_INVALID, c.code) << c.id;
+        EXPECT_EQ(flags, c.flags);
+        ASSERT_EQ(texGenCount, 2u);
+        EXPECT_EQ(texGen[1], 9u);
+        EXPECT_EQ(version, 0x300u);
+    }
+    // A pass beyond the technique's has none.
+    uint32_t vs, flags, texGenCount, version;
+    const uint32_t* texGen;
+    EXPECT_FALSE(
+        Dx9ShaderGetBinary(&context, 1)->GetPassVertexShader(1, 0x0002cc22, 0, &vs, &flags, &texGenCount, &texGen, &version));
+}
+
+// What a pass hands back and sends: the effect's texGen words, its render
+// states, the pixel shader (only when it changes) and its constant map.
+TEST_F(Dx9ShaderTest, AppliedPassSendsItsStatesAndShaderAndReturnsItsOutputs) {
+    AmatTest::Material m;
+    m.shaders[0].constRegisters = {3 | 1u << 16};
+    m.shaders[0].constTokens = {0x12345678};
+    m.shaders.push_back({{DX_PS_3_0, VS_TOKENS_END}, {}, {}, 0});
+    AmatTest::Effect e;
+    e.renderStates = {1u << 8, 0, 2};  // FILLMODE 2
+    e.texGen = {7, 9};
+    e.flags = 0x1;
+    m.techniques[0].passes = {{e}};
+    Add(1, m);
+    m.techniques[0].passes[0][0].pixelShader = 1;
+    Add(2, m);
+    DxPassOutputs out;
+    uint32_t last;
+    ASSERT_EQ(Dx9ShaderApplyPass(&context, 1, 0, 0x0002cc22, 0, 0x1, &out, &last), 1u);
+    ASSERT_EQ(out.texGenCount, 2u);
+    EXPECT_EQ(out.texGen[0], 7u);
+    EXPECT_EQ(out.texGen[1], 9u);
+    EXPECT_EQ(out.effectFlags, 0x1u);
+    ASSERT_NE(out.pixelConstants, nullptr);
+    EXPECT_EQ(*out.pixelConstants, (DxConstantMap{{0x12345678, 3 | 1u << 16}}));
+    EXPECT_TRUE(Sent("rs 8=2"));
+    EXPECT_TRUE(Sent("rs 22=3"));  // flag bit 0 is not the forcing 0x8000
+    const uint32_t first = context.pixelShader;
+    EXPECT_NE(first, 0u);
+    EXPECT_TRUE(Sent("ps " + std::to_string(first)));
+    device.calls.clear();
+    ASSERT_EQ(Dx9ShaderApplyPass(&context, 1, 0, 0x0002cc22, 0, 0, &out, &last), 1u);
+    EXPECT_TRUE(std::none_of(device.calls.begin(), device.calls.end(),
+                             [](const std::string& c) { return c.rfind("ps ", 0) == 0; }));
+    ASSERT_EQ(Dx9ShaderApplyPass(&context, 2, 0, 0x0002cc22, 0, 0, &out, &last), 1u);
+    EXPECT_NE(context.pixelShader, first);
+    EXPECT_TRUE(Sent("ps " + std::to_string(context.pixelShader)));
+    EXPECT_TRUE(out.pixelConstants->empty());
+}
+
+// A chosen technique without passes leaves the shader invalid.
+TEST_F(Dx9ShaderTest, ATechniqueWithoutPassesMakesNoShader) {
+    AmatTest::Material m;
+    m.techniques[0].passes = {};
+    Add(1, m);
+    EXPECT_EQ(Dx9ShaderValidate(&context, 1), 7u);
+    EXPECT_FALSE(Dx9ShaderGetBinary(&context, 1)->IsValid());
+    EXPECT_FALSE(Dx9ShaderGetBinary(&context, 1)->HasEffect(0x0002cc22, 0));
+}
+
+TEST_F(Dx9ShaderTest, ARefusedPixelShaderBindStops) {
+    AmatTest::Material m;
+    Add(1, m);
+    device.refuseSet = true;
+    DxPassOutputs out;
+    uint32_t last;
+    EXPECT_DEATH(Dx9ShaderApplyPass(&context, 1, 0, 0x0002cc22, 0, 0, &out, &last), "FAILED");
 }
 
 TEST_F(Dx9ShaderTest, RenderStateBlocksSendOnlyChangesAndRestoreDefaults) {
@@ -396,6 +562,7 @@ TEST_F(Dx9ShaderTest, GeneratedShaderThatFailsIsRetriedWithLessEachTime) {
     CDxShaderCache& cache = *context.cache;
     cache.SetGenerator(Generate);
     device.failVertex = 6;
+    CGrLogCapture log;
     const DxConstantMap* map = nullptr;
     // Spheres 3, point lights 2, haze 1.
     const uint32_t key = 3 | 2 << 3 | 1 << 12;
@@ -407,12 +574,50 @@ TEST_F(Dx9ShaderTest, GeneratedShaderThatFailsIsRetriedWithLessEachTime) {
     EXPECT_EQ(keys, (std::vector<uint32_t>{key, 2 | 2 << 3 | 1 << 12, 1 | 2 << 3 | 1 << 12, 2 << 3 | 1 << 12,
                                            1 << 3 | 1 << 12, 1 << 12, 0}));
     ASSERT_EQ(map->size(), 1u);  // only the shader that was made
+    EXPECT_TRUE(log.Logged("Failed to create vertex shader, reducing complexity."));
     // The record stays under the key asked for.
     EXPECT_EQ(cache.GetVertexShader(&map, DX_INVALID, key, 7, 0, nullptr, 0, 0, 0x200), shader);
     EXPECT_EQ(device.vertexAttempts.size(), 7u);
     // Without a way to make one: no shader, the draw is skipped.
     device.failVertex = 100;
     EXPECT_EQ(cache.GetVertexShader(&map, DX_INVALID, 1, 7, 0, nullptr, 0, 0, 0x200), 0u);
+}
+
+// A vertex shader is kept per key: the counted texGen words and the
+// version are part of it, the words past the count are not; for a shader
+// code the generator key, format and texGen count are not. Records made
+// from a code go when its last reference does.
+TEST_F(Dx9ShaderTest, VertexShaderRecordsAreKeptPerKeyAndGoWithTheirCode) {
+    CDxShaderCache& cache = *context.cache;
+    cache.SetGenerator(Generate);
+    const DxConstantMap* map = nullptr;
+    const uint32_t a[2] = {5, 6}, b[2] = {5, 7}, c[2] = {4, 6};
+    const uint32_t first = cache.GetVertexShader(&map, DX_INVALID, 1, 7, 1, a, 0, 0, 0x200);
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(cache.GetVertexShader(&map, DX_INVALID, 1, 7, 1, b, 0, 0, 0x200), first);
+    EXPECT_NE(cache.GetVertexShader(&map, DX_INVALID, 1, 7, 1, c, 0, 0, 0x200), first);
+    EXPECT_NE(cache.GetVertexShader(&map, DX_INVALID, 1, 7, 2, a, 0, 0, 0x200), first);
+    EXPECT_NE(cache.GetVertexShader(&map, DX_INVALID, 1, 7, 1, a, 0, 0, 0x300), first);
+    EXPECT_NE(cache.GetVertexShader(&map, DX_INVALID, 1, 8, 1, a, 0, 0, 0x200), first);
+    EXPECT_NE(cache.GetVertexShader(&map, DX_INVALID, 2, 7, 1, a, 0, 0, 0x200), first);
+    EXPECT_EQ(device.vertexAttempts.size(), 6u);
+    // Keys of one hash (1 ^ 7 == 7 ^ 1) are still two records.
+    const uint32_t swapped = cache.GetVertexShader(&map, DX_INVALID, 7, 1, 1, a, 0, 0, 0x200);
+    EXPECT_NE(swapped, first);
+    EXPECT_EQ(device.vertexAttempts.size(), 7u);
+
+    std::vector<uint32_t> tokens = {DX_VS_3_0, VS_TOKENS_END};
+    const uint32_t id = cache.AddShaderData({{2, tokens.data()}, {0, nullptr}, {0, nullptr}, 0});
+    cache.AddShaderData({{2, tokens.data()}, {0, nullptr}, {0, nullptr}, 0});
+    const uint32_t code = cache.GetVertexShader(&map, id, 1, 7, 1, a, 0, 0, 0x300);
+    ASSERT_NE(code, 0u);
+    EXPECT_EQ(cache.GetVertexShader(&map, id, 9, 8, 2, b, 0, 0, 0x300), code);
+    EXPECT_EQ(device.vertexAttempts.size(), 8u);
+    const uint32_t released = device.released;
+    cache.ReleaseShaderData(id);
+    EXPECT_EQ(device.released, released);  // one reference is left
+    cache.ReleaseShaderData(id);
+    EXPECT_EQ(device.released, released + 1);
 }
 
 TEST_F(Dx9ShaderTest, DataThatDoesNotFitMakesAnInvalidShader) {
