@@ -146,20 +146,28 @@ TEST(MapPropHistory, OldLayoutsHaveTheSizesOfTheirFields) {
 // and volume records, which take their props out of the plain list.
 TEST(MapPropHistory, AVersion5ChunkReachesTheNewestLayout) {
     TestSupport::CLogLines log;
-    PropV5 props[4] = {
+    PropV5 props[5] = {
         {u"props/a.mdl", 100, {1000, 2000, 0}, {0, 0, 0}, 1.0f, 47789, 32768, 0x1, 7},
-        {u"props/tiny.mdl", 101, {0, 0, 0}, {0, 0, 0}, 0.01f, 6554, 0, 0, 0},
-        {u"props/meta.mdl", 200, {10, 20, 30}, {0, 0, 1}, 2.0f, 13107, 26214, 0x2, 0},
+        {u"props/tiny.mdl", 101, {0, 0, 0}, {0, 0, 0}, 0.01f, 16384, 0, 0, 0},
+        {u"props/meta.mdl", 200, {10, 20, 30}, {0, 0, 1}, 2.0f, 16384, 32768, 0x2, 0},
         {u"props/volume.mdl", 300, {5, 6, 7}, {0.1f, 0.2f, 0.3f}, 3.0f, 0, 0, 0, 0},
+        {u"props/small.mdl", 102, {0, 0, 0}, {0, 0, 0}, 0.05f, 16384, 0, 0, 0},
     };
-    AnimV5 anims[1] = {{{u"props/anim.mdl", 400, {-500, 40, 0}, {0, 0, 0}, 0.5f, 0, 0, 0x4, 0}, 77}};
+    // The marker 47789 with no lod2 gives no distance; with a small one
+    // twice that.
+    // The last two name a volume and a meta prop, which animated props may
+    // not: reported, and left as they are.
+    AnimV5 anims[4] = {{{u"props/anim.mdl", 400, {-500, 40, 0}, {0, 0, 0}, 0.5f, 47789, 0, 0x4, 0}, 77},
+                       {{u"props/anim2.mdl", 401, {0, 0, 0}, {0, 0, 0}, 1.0f, 47789, 16384, 0, 0}, 78},
+                       {{u"props/anim3.mdl", 300, {0, 0, 0}, {0, 0, 0}, 1.0f, 0, 0, 0, 0}, 79},
+                       {{u"props/anim4.mdl", 200, {0, 0, 0}, {0, 0, 0}, 1.0f, 0, 0, 0, 0}, 80}};
     ToolV5 tools[4] = {
         {200, (1u << 28) | 1u, 2, 999, {1, 2, 3}, {9, 9, 9}},
         {300, 1u << 3, 3, 0, {0, 0, 0}, {4, 5, 6}},
         {500, 1u << 28, 0, 0, {0, 0, 0}, {0, 0, 0}},
         {500, 0, 3, 0, {0, 0, 0}, {0, 0, 0}},
     };
-    const PropsV5 root{{4, props}, {1, anims}, {4, tools}};
+    const PropsV5 root{{5, props}, {4, anims}, {4, tools}};
     const MapTest::Bytes file = MapTest::WriteMapFile(
         MapTest::FileType("mapc"), {{MAP_CHUNK_PROP, 5, Layout::PropChunkLayout(5), &root}});
     NPackFile::CPackFile* pf = MapTest::Parse(file);
@@ -171,10 +179,12 @@ TEST(MapPropHistory, AVersion5ChunkReachesTheNewestLayout) {
 
     // The small prop is reported and left; the grouped ones left the list.
     const auto errors = log.Texts(LOG_ERROR);
-    ASSERT_EQ(errors.size(), 2u);
+    ASSERT_EQ(errors.size(), 4u);
     EXPECT_EQ(errors[0], u"Prop props/tiny.mdl has scale less than 5%! Referenced by maps/old.amap");
     EXPECT_NE(errors[1].find(u"worldProp == NULL"), std::u16string::npos);
-    ASSERT_EQ(chunk->propArray.count, 2u);
+    EXPECT_NE(errors[2].find(u"volumeTable.Find(propData.guid) == NULL"), std::u16string::npos);
+    EXPECT_NE(errors[3].find(u"metaTable.Find(propData.guid) == NULL"), std::u16string::npos);
+    ASSERT_EQ(chunk->propArray.count, 3u);
     const MapPropObjData& first = chunk->propArray.data[0];
     EXPECT_EQ(first.guid, 100u);
     EXPECT_FLOAT_EQ(first.lod1, 0.75f);
@@ -187,19 +197,31 @@ TEST(MapPropHistory, AVersion5ChunkReachesTheNewestLayout) {
     EXPECT_EQ(first.bucketId, 0xFFFFu);
     const MapPropObjData& tiny = chunk->propArray.data[1];
     EXPECT_EQ(tiny.guid, 101u);
-    EXPECT_NEAR(tiny.lod1, 0.1f, 1e-4f);
+    EXPECT_FLOAT_EQ(tiny.lod1, 0.25f);
     EXPECT_FLOAT_EQ(tiny.lod2, 0.0f);
     EXPECT_EQ(tiny.flags, 0u);
     EXPECT_EQ(tiny.broadId, 2u);
+    // A scale of exactly 5% is kept; one distance is enough for the flag.
+    const MapPropObjData& small = chunk->propArray.data[2];
+    EXPECT_EQ(small.guid, 102u);
+    EXPECT_NEAR(small.lod1, 5.0f, 1e-4f);
+    EXPECT_EQ(small.flags, 0x10000u);
+    EXPECT_EQ(small.broadId, 5u);
 
-    ASSERT_EQ(chunk->propAnimArray.count, 1u);
+    ASSERT_EQ(chunk->propAnimArray.count, 4u);
+    EXPECT_EQ(chunk->propAnimArray.data[3].base.guid, 200u);
     const MapPropObjAnimData& anim = chunk->propAnimArray.data[0];
     EXPECT_EQ(anim.animSequence, 77u);
+    EXPECT_FLOAT_EQ(anim.base.lod1, 0.0f);
     EXPECT_EQ(anim.base.flags, 0x4u);  // no distances, so no flag
-    EXPECT_EQ(anim.base.broadId, 5u);
+    EXPECT_EQ(anim.base.broadId, 6u);
     EXPECT_EQ(anim.base.bucketId, 0xFFFFu);
     EXPECT_EQ(anim.base.color[3], 128);
-    EXPECT_EQ(chunk->nextBroadId, 6u);
+    const MapPropObjAnimData& anim2 = chunk->propAnimArray.data[1];
+    EXPECT_FLOAT_EQ(anim2.base.lod1, 0.5f);
+    EXPECT_FLOAT_EQ(anim2.base.lod2, 0.25f);
+    EXPECT_EQ(anim2.base.broadId, 7u);
+    EXPECT_EQ(chunk->nextBroadId, 10u);
 
     // Meta props take their plain prop whole and keep their group fields.
     const auto metas = ArrayOf<MetaV20>(chunk, offsetof(MapPropChunkData, propMetaArray));
@@ -210,8 +232,8 @@ TEST(MapPropHistory, AVersion5ChunkReachesTheNewestLayout) {
     EXPECT_EQ(std::u16string(meta.prop.filename), u"props/meta.mdl");
     EXPECT_FLOAT_EQ(meta.prop.position.z, 30.0f);
     EXPECT_FLOAT_EQ(meta.prop.scale, 2.0f);
-    EXPECT_NEAR(meta.prop.lod1, 0.1f, 1e-4f);
-    EXPECT_NEAR(meta.prop.lod2, 0.2f, 1e-4f);
+    EXPECT_FLOAT_EQ(meta.prop.lod1, 0.125f);
+    EXPECT_FLOAT_EQ(meta.prop.lod2, 0.25f);
     EXPECT_EQ(meta.prop.flags, 0x10002u);
     EXPECT_EQ(meta.prop.broadId, 3u);
     EXPECT_EQ(meta.prop.bucketId, 0xFFFFu);
@@ -243,11 +265,11 @@ TEST(MapPropHistory, AVersion5ChunkReachesTheNewestLayout) {
     IBroadphase* broadphase = BroadphaseDynamicCreateFromData(chunk->broadPhase.broadphaseData.count,
                                                               chunk->broadPhase.broadphaseData.data);
     ASSERT_TRUE(broadphase);
-    for (uint32_t id : {1u, 2u, 5u})
+    for (uint32_t id : {1u, 2u, 5u, 6u, 7u, 8u, 9u})
         EXPECT_TRUE(broadphase->IsValid(id)) << id;
     for (uint32_t id : {3u, 4u})
         EXPECT_FALSE(broadphase->IsValid(id)) << id;
-    const RectF* box = broadphase->GetBox(5);
+    const RectF* box = broadphase->GetBox(6);
     ASSERT_TRUE(box);
     EXPECT_FLOAT_EQ(box->x0, -550.0f);
     EXPECT_FLOAT_EQ(box->y0, -10.0f);
@@ -266,7 +288,12 @@ TEST(MapPropHistory, Version17FixesTransparentColours) {
         {{0, 0, 0, 0}, {128, 128, 128, 128}},
         {{128, 128, 128, 0}, {128, 128, 128, 128}},
         {{128, 128, 127, 0}, {128, 128, 127, 0}},
+        {{127, 128, 128, 0}, {127, 128, 128, 0}},
+        {{128, 127, 128, 0}, {128, 127, 128, 0}},
         {{0, 0, 0, 1}, {0, 0, 0, 1}},
+        {{5, 0, 0, 0}, {5, 0, 0, 0}},
+        {{0, 5, 0, 0}, {0, 5, 0, 0}},
+        {{0, 0, 5, 0}, {0, 0, 5, 0}},
         {{10, 20, 30, 40}, {10, 20, 30, 40}},
     };
     PropV16 props[std::size(cases)] = {};
