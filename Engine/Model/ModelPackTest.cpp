@@ -276,6 +276,11 @@ TEST(ModelPackFilter, Version11GivesCurvesAndDefaultsOnlyToTheEmittersCloudsName
     cloud.Set<uint8_t>("opacityCurveType", 2);
     const float key[2] = {0.5f, 0.25f};
     memcpy(b.Array(cloud, "opacityKeys", 1).Data(), key, sizeof(key));
+    CPackRecord book = b.Array(cloud, "flipbook", 1);
+    book.Set<uint8_t>("columns", 4);
+    book.Set<uint8_t>("rows", 2);
+    book.Set<uint32_t>("fps", 12);
+    book.Set<uint8_t>("flags", 3);
 
     NPackFile::CPackFile* pack = Loaded({{MODEL_CHUNK_MODL, 10, root}});
     ASSERT_TRUE(pack);
@@ -300,8 +305,18 @@ TEST(ModelPackFilter, Version11GivesCurvesAndDefaultsOnlyToTheEmittersCloudsName
         memcpy(rect, emitter.Address("texCoordRect"), sizeof(rect));
         EXPECT_FLOAT_EQ(wind[0], c.wind) << c.index;
         EXPECT_FLOAT_EQ(wind[1], c.wind) << c.index;
+        EXPECT_FLOAT_EQ(rect[0], 0.0f) << c.index;
+        EXPECT_FLOAT_EQ(rect[1], 0.0f) << c.index;
         EXPECT_FLOAT_EQ(rect[2], c.rectRight) << c.index;
         EXPECT_FLOAT_EQ(rect[3], c.rectRight) << c.index;
+        EXPECT_EQ(emitter.Get<uint32_t>("opacityCurvePreset"), 0u) << c.index;
+        CPackRecord flipbook = emitter.Ptr("flipbook");
+        ASSERT_EQ(bool(flipbook), c.curve) << c.index;
+        if (flipbook) {
+            EXPECT_EQ(flipbook.Get<uint8_t>("columns"), 4);
+            EXPECT_EQ(flipbook.Get<uint8_t>("rows"), 2);
+            EXPECT_FLOAT_EQ(flipbook.Get<float>("fps"), 12.0f);
+        }
         CPackRecord curve = emitter.Ptr("opacityCurve");
         ASSERT_EQ(bool(curve), c.curve) << c.index;
         if (curve) {
