@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Map/Format/MapFormat.h"
+#include "Services/Packfile/PackChunkData.h"
 #include "Services/TempHeap/TempHeap.h"
 
 #include <algorithm>
@@ -111,6 +112,8 @@ void ForEachPlainAndAnimProp(void* root, int version, FN fn) {
     }
 }
 
+constexpr uint32_t MAP_PROP_NAME_CHARS = 260;
+
 struct Color4 {
     uint8_t v[4];
 };
@@ -166,8 +169,11 @@ void MapUpgradePropV9(void* context, const void*, void* newRoot, TempHeap*) {
     ForEachPlainAndAnimProp(newRoot, 9, [&](const Record& prop) {
         const float scale = prop.Get<float>("scale");
         if (scale < 0.05f) {
-            const wchar* file = prop.Get<const wchar*>("filename");
-            LogPrintf(LOG_ERROR, u"Prop %s has scale less than 5%%! Referenced by %s", file ? file : u"", mapName);
+            // Strings in a chunk need not be aligned: the name is copied out.
+            wchar file[MAP_PROP_NAME_CHARS] = {};
+            if (const wchar* name = prop.Get<const wchar*>("filename"))
+                NPackFile::PackCopyString(name, file, MAP_PROP_NAME_CHARS);
+            LogPrintf(LOG_ERROR, u"Prop %s has scale less than 5%%! Referenced by %s", file, mapName);
             return;
         }
         const float lod1 = prop.Get<float>("lod1") * (1.0f / scale);

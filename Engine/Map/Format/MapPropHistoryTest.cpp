@@ -1,6 +1,7 @@
 #include "Engine/Map/Format/MapPropHistory.h"
 
 #include "Engine/Map/Format/MapFormat.h"
+#include "Engine/Map/Format/MapOldRecordsTestSupport.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/MapTypes.h"
 #include "Services/Broadphase/Broadphase.h"
@@ -11,37 +12,9 @@
 #include <string>
 
 using namespace NMap;
+using namespace MapTest::Old;
 
 namespace {
-
-// Version 5 records as the old tools wrote them.
-struct __attribute__((packed)) PropV5 {
-    const wchar* filename;
-    uint64_t guid;
-    Vec3 position;
-    Vec3 rotation;
-    float scale;
-    uint16_t lod1, lod2;
-    uint32_t flags;
-    uint8_t byte;
-};
-struct __attribute__((packed)) AnimV5 {
-    PropV5 prop;
-    uint64_t animSequence;
-};
-struct __attribute__((packed)) ToolV5 {
-    uint64_t guid;
-    uint32_t layerMask;
-    uint8_t glomType;
-    uint64_t glomTargetId;
-    Vec3 glomOrigin;
-    Vec3 glomClipScale;
-};
-struct __attribute__((packed)) PropsV5 {
-    PackArray<PropV5> propArray;
-    PackArray<AnimV5> propAnimArray;
-    PackArray<ToolV5> propToolArray;
-};
 
 // Version 16: the newest plain prop without constants and sort layer.
 struct __attribute__((packed)) PropV16 {
