@@ -166,7 +166,8 @@ void CMapLoader::ReadStep() {
 }
 
 void CMapLoader::MapStep() {
-    if (MapFileApplyChunkFilters(m_packfile, m_mapType, this) == MAP_FILTER_FAILED) {
+    MapFilterUserData record{m_fileName};
+    if (MapFileApplyChunkFilters(m_packfile, m_mapType, &record) == MAP_FILTER_FAILED) {
         Fail("its chunks cannot be converted");
         return;
     }

@@ -38,6 +38,7 @@ public:
 class CEnv final : public IEnvContext {
 public:
     float GetVisibilityDistance(float) override { return visibility; }
+    float GetCurrentValue() override { return value; }
     void Update(float frameTime, const Vec3&, const Vec3&, const Vec3&, IWater*) override {
         s_calls.push_back({"env", frameTime, 0});
     }
@@ -47,6 +48,7 @@ public:
             out->bytes[i] = static_cast<uint8_t>(i + 1);
     }
     float visibility = 1000.0f;
+    float value = 0.0f;
 };
 // Keeps the water record of its last advance.
 class CWaterAdvance final : public IWater {
@@ -58,8 +60,36 @@ public:
 };
 class CTerrainClient final : public ITerrainClient {
 public:
-    float GetBuildDistance() override { return 2000.0f; }
+    float GetBuildDistance() override { return buildDistance; }
     void Animate(float frameTime) override { s_calls.push_back({"terrain", frameTime, 0}); }
+    float buildDistance = 2000.0f;
+};
+// What the block, decal and light steps were last given.
+struct Steps {
+    Vec3 blockFocus{};
+    float decalTime = 0, decalRange = 0;
+    Vec3 lightFocus{};
+    float lightTime = 0, lightValue = 0;
+};
+Steps s_steps;
+class CBlock final : public IBlockContext {
+public:
+    void Update(const Vec3& focus) override { s_steps.blockFocus = focus; }
+};
+class CDecal final : public IMapDecal {
+public:
+    void Advance(float frameTime, const Vec3&, float range) override {
+        s_steps.decalTime = frameTime;
+        s_steps.decalRange = range;
+    }
+};
+class CLight final : public ILightContext {
+public:
+    void Advance(const Vec3& focus, float frameTime, float envValue) override {
+        s_steps.lightFocus = focus;
+        s_steps.lightTime = frameTime;
+        s_steps.lightValue = envValue;
+    }
 };
 class CAudio final : public IMapAudio {
 public:
@@ -101,6 +131,7 @@ protected:
     void SetUp() override {
         s_calls.clear();
         s_zones.clear();
+        s_steps = {};
         m_context = PropContextCreate(PROP_CONTEXT_BARE);
         m_previous = PropContextGet();
         PropContextSet(m_context);
@@ -128,6 +159,9 @@ protected:
         map->SetModule(MAP_MODULE_ZONE, MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CZone)());
         map->SetModule(MAP_MODULE_AREA, MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CArea)());
         map->SetModule(MAP_MODULE_TERRAIN, MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CTerrain)());
+        map->SetModule(MAP_MODULE_BLOCK, MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CBlock)());
+        map->SetModule(MAP_MODULE_DECAL, MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CDecal)());
+        map->SetModule(MAP_MODULE_LIGHT, MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CLight)());
         if (morph)
             map->SetModule(MAP_MODULE_MORPH_REGION, MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CMorph)());
         return map;
@@ -181,6 +215,30 @@ TEST_F(MapTest, TheFirstUpdateAfterCreationOrAResetAddsTenSecondsAndShortensTheV
     Vec3 position, focus, up;
     map->GetCameraRaw(&position, &focus, &up);
     EXPECT_FLOAT_NEAR(focus.x, 100.0f);
+    DeleteModules(map);
+}
+
+// Blocks follow the focus, decals reach half the view distance but at least
+// 6144, lights get the focus and the environment's value of the frame.
+TEST_F(MapTest, BlocksDecalsAndLightsGetTheFocusTheDecalReachAndTheEnvironmentValue) {
+    CMap* map = MakeMap();
+    auto* env = static_cast<CEnv*>(map->GetModule(MAP_MODULE_ENVIRONMENT));
+    auto* terrain = static_cast<CTerrainClient*>(map->GetModule(MAP_MODULE_TERRAIN_CLIENT));
+    env->value = 0.25f;
+    Frame(map, 0.5f);
+    EXPECT_FLOAT_NEAR(s_steps.blockFocus.x, 100.0f);
+    EXPECT_FLOAT_NEAR(s_steps.decalTime, 10.5f);
+    EXPECT_FLOAT_NEAR(s_steps.decalRange, 6144.0f);
+    EXPECT_FLOAT_NEAR(s_steps.lightFocus.x, 100.0f);
+    EXPECT_FLOAT_NEAR(s_steps.lightTime, 10.5f);
+    EXPECT_FLOAT_NEAR(s_steps.lightValue, 0.25f);
+    // The view reaches 20000 (the terrain's distance, nearer than the
+    // environment's): the decals reach half of it.
+    env->visibility = 30000.0f;
+    terrain->buildDistance = 20000.0f;
+    Frame(map, 0.5f);
+    EXPECT_FLOAT_NEAR(s_steps.decalTime, 0.5f);
+    EXPECT_FLOAT_NEAR(s_steps.decalRange, 10000.0f);
     DeleteModules(map);
 }
 
@@ -300,6 +358,7 @@ TEST_F(MapTest, DetailLevelsAreClampedAndHeightsAreTakenInsideTheMap) {
     EXPECT_FALSE(map->HasModule(MODULE_COUNT_MAX));
     EXPECT_FALSE(map->HasModule(MAP_MODULE_WATER));
     EXPECT_DEATH(map->GetModule(MODULE_COUNT_MAX), "index < m_count");
+    EXPECT_DEATH(map->SetModule(MODULE_COUNT_MAX, nullptr), "index < m_count");
     DeleteModules(map);
 }
 
@@ -309,7 +368,8 @@ TEST_F(MapTest, TheCurrentMapIsReplacedAndDestroyedThroughTheThunks) {
     MapThunkSetMap(first);
     EXPECT_EQ(MapThunkGetMap(), first);
     EXPECT_NE(MapThunkGetProp(), nullptr);
-    EXPECT_EQ(MapThunkGetDecal(), nullptr);
+    EXPECT_NE(MapThunkGetDecal(), nullptr);
+    EXPECT_EQ(MapThunkGetMorphRegion(), nullptr);
     // Maps made by hand hold modules no registry knows; clear them first.
     for (uint32_t id = 0; id < first->GetModuleCount(); ++id)
         if (first->HasModule(id)) {

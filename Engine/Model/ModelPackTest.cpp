@@ -260,6 +260,77 @@ TEST(ModelPackFilter, Version29ConvertsOverTheFlaggedVersionsAndEveryUpgradeOnce
     pack->Release();
 }
 
+// Version 11 moves a cloud's curves to the emitters it names, with the new
+// defaults; an emitter that no cloud names keeps its flags and zeroes.
+TEST(ModelPackFilter, Version11GivesCurvesAndDefaultsOnlyToTheEmittersCloudsName) {
+    CBuilder b;
+    CPackRecord root = b.New(Root(MODEL_CHUNK_MODL, 10));
+    CPackRecord clouds = b.Pointer(root, "cloudData");
+    CPackRecord emitters = b.Array(clouds, "emitters", 2);
+    const uint32_t stride = PackDefSize(emitters.Def(), PACK_MEM_POINTER_BYTES);
+    for (uint32_t i = 0; i < 2; ++i)
+        CPackRecord(emitters.Def(), emitters.Data() + i * stride).Set<uint32_t>("flags", 0x108);
+    CPackRecord cloud = b.Array(clouds, "clouds", 1);
+    const uint32_t named = 1;
+    memcpy(b.Array(cloud, "emitterIndices", 1).Data(), &named, 4);
+    cloud.Set<uint8_t>("opacityCurveType", 2);
+    const float key[2] = {0.5f, 0.25f};
+    memcpy(b.Array(cloud, "opacityKeys", 1).Data(), key, sizeof(key));
+    CPackRecord book = b.Array(cloud, "flipbook", 1);
+    book.Set<uint8_t>("columns", 4);
+    book.Set<uint8_t>("rows", 2);
+    book.Set<uint32_t>("fps", 12);
+    book.Set<uint8_t>("flags", 3);
+
+    NPackFile::CPackFile* pack = Loaded({{MODEL_CHUNK_MODL, 10, root}});
+    ASSERT_TRUE(pack);
+    ASSERT_NE(ModelPackfileFilter(pack), 0u);
+    void* data = pack->LockChunk(MODEL_CHUNK_MODL, 64, nullptr);
+    ASSERT_TRUE(data);
+    CPackRecord out = CPackRecord(Root(MODEL_CHUNK_MODL, 64), data).Ptr("cloudData");
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out.Count("emitters"), 2u);
+    struct {
+        uint32_t index;
+        uint32_t flag8;
+        float wind;
+        float rectRight;
+        bool curve;
+    } const cases[] = {{0, 0x08, 0, 0, false}, {1, 0, 1, 1, true}};
+    for (const auto& c : cases) {
+        CPackRecord emitter = out.At("emitters", c.index);
+        EXPECT_EQ(emitter.Get<uint32_t>("flags") & 0x108, 0x100 | c.flag8) << c.index;
+        float wind[2], rect[4];
+        memcpy(wind, emitter.Address("spawnWindEmit"), sizeof(wind));
+        memcpy(rect, emitter.Address("texCoordRect"), sizeof(rect));
+        EXPECT_FLOAT_EQ(wind[0], c.wind) << c.index;
+        EXPECT_FLOAT_EQ(wind[1], c.wind) << c.index;
+        EXPECT_FLOAT_EQ(rect[0], 0.0f) << c.index;
+        EXPECT_FLOAT_EQ(rect[1], 0.0f) << c.index;
+        EXPECT_FLOAT_EQ(rect[2], c.rectRight) << c.index;
+        EXPECT_FLOAT_EQ(rect[3], c.rectRight) << c.index;
+        EXPECT_EQ(emitter.Get<uint32_t>("opacityCurvePreset"), 0u) << c.index;
+        CPackRecord flipbook = emitter.Ptr("flipbook");
+        ASSERT_EQ(bool(flipbook), c.curve) << c.index;
+        if (flipbook) {
+            EXPECT_EQ(flipbook.Get<uint8_t>("columns"), 4);
+            EXPECT_EQ(flipbook.Get<uint8_t>("rows"), 2);
+            EXPECT_FLOAT_EQ(flipbook.Get<float>("fps"), 12.0f);
+        }
+        CPackRecord curve = emitter.Ptr("opacityCurve");
+        ASSERT_EQ(bool(curve), c.curve) << c.index;
+        if (curve) {
+            EXPECT_EQ(curve.Get<uint8_t>("curveType"), 2);
+            ASSERT_EQ(curve.Count("keys"), 1u);
+            float keys[2];
+            memcpy(keys, curve.At("keys", 0).Data(), sizeof(keys));
+            EXPECT_FLOAT_EQ(keys[1], 0.25f);
+        }
+    }
+    pack->UnlockChunk(MODEL_CHUNK_MODL);
+    pack->Release();
+}
+
 TEST(ModelPackFilter, Version61WritesSkeletonAndPropertiesChunks) {
     CBuilder b;
     // A model that names another file's skeleton, and one with its own.

@@ -228,14 +228,8 @@ void Modl11(Upgrade& u) {
         return;
     if (!u.Check(dc.Count("clouds") == sc.Count("clouds"), "destClouds->cloudCount == srcClouds->cloudCount"))
         return;
-    for (uint32_t e = 0; e < dc.Count("emitters"); ++e) {
-        CRec emitter = dc.At("emitters", e);
-        const float falloff = 1.0f, one[2] = {1, 1}, rect[4] = {0, 0, 1, 1};
-        emitter.Set("colorFalloff", falloff);
-        emitter.Set("spawnWindEmit", one);
-        emitter.Set("texCoordRect", rect);
-        emitter.Set<uint32_t>("flags", emitter.Get<uint32_t>("flags") & ~0x08u);
-    }
+    // Only the emitters a cloud names take its curves, flipbook and the new
+    // defaults; the others keep their zeroes and flags.
     for (uint32_t c = 0; c < sc.Count("clouds"); ++c) {
         CRec cloud = sc.At("clouds", c);
         for (uint32_t k = 0; k < cloud.Count("emitterIndices"); ++k) {
@@ -243,6 +237,11 @@ void Modl11(Upgrade& u) {
             if (!u.Check(index < dc.Count("emitters"), "index < destClouds->emitterCount"))
                 return;
             CRec emitter = dc.At("emitters", index);
+            const float falloff = 1.0f, one[2] = {1, 1}, rect[4] = {0, 0, 1, 1};
+            emitter.Set("colorFalloff", falloff);
+            emitter.Set("spawnWindEmit", one);
+            emitter.Set("texCoordRect", rect);
+            emitter.Set<uint32_t>("flags", emitter.Get<uint32_t>("flags") & ~0x08u);
             for (const auto& [keys, type, curve, preset] :
                  {std::tuple{"opacityKeys", "opacityCurveType", "opacityCurve", "opacityCurvePreset"},
                   std::tuple{"scaleKeys", "scaleCurveType", "scaleCurve", "scaleCurvePreset"}}) {

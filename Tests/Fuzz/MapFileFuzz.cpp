@@ -19,6 +19,7 @@
 #include "Engine/Map/Format/MapNavLayouts.h"
 #include "Engine/Map/Format/MapObjectLayouts.h"
 #include "Engine/Map/Format/MapOldRecordsTestSupport.h"
+#include "Engine/Map/Format/MapPropHistory.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapLoader.h"
 #include "Engine/Map/MapModuleInfos.h"
@@ -278,6 +279,20 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     seeds->push_back({"oldest-zones", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0,
                                                  Layout::MapParam, &params, MAP_CHUNK_ZONE, 11,
                                                  Layout::PackMapZonesV12, &zonesV11)});
+    // Props of version 5: every prop upgrade runs, the grouping records
+    // split into meta and volume records.
+    static PropV5 propsV5[3] = {
+        {u"Art/Rock.amdl2", 100, {100, 200, 0}, {0, 0, 0}, 1.0f, 47789, 16384, 0x1, 0},
+        {u"Art/Group.amdl2", 200, {300, 400, 0}, {0, 0, 1}, 2.0f, 16384, 32768, 0, 0},
+        {u"Art/Volume.amdl2", 300, {5, 6, 7}, {0, 0, 0}, 0.01f, 0, 0, 0, 0},
+    };
+    static AnimV5 animsV5[1] = {{{u"Art/Flag.amdl2", 400, {0, 0, 0}, {0, 0, 0}, 1.0f, 0, 0, 0, 0}, 77}};
+    static ToolV5 toolsV5[3] = {{200, 1u << 28, 2, 999, {1, 2, 3}, {0, 0, 0}},
+                                {300, 1, 3, 0, {0, 0, 0}, {4, 5, 6}},
+                                {500, 0, 0, 0, {0, 0, 0}, {0, 0, 0}}};
+    const PropsV5 oldProps{{3, propsV5}, {1, animsV5}, {3, toolsV5}};
+    seeds->push_back({"old-props", Write(MapPackfileTypeOf(MAP_TYPE_CLIENT, 0), MAP_CHUNK_PARAMS, 0, Layout::MapParam,
+                                              &params, MAP_CHUNK_PROP, 5, Layout::PropChunkLayout(5), &oldProps)});
     // Areas, obstacles and surfaces.
     static Vec3 ring[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
     static MapAreaPortalData portal{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};

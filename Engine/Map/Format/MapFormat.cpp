@@ -11,6 +11,7 @@
 #include "Engine/Map/Format/MapNavLayouts.h"
 #include "Engine/Map/Collide/CoGeometry.h"
 #include "Engine/Map/Format/MapObjectLayouts.h"
+#include "Engine/Map/Format/MapPropHistory.h"
 #include "Engine/Map/Format/MapTerrainHistory.h"
 #include "Engine/Map/Light/LightLayouts.h"
 #include "Engine/Map/MapTypes.h"
@@ -304,7 +305,26 @@ constexpr auto PARAMS_VERSIONS = Versions<1>({{0, Layout(Layout::MapParam)}});
 constexpr auto PHYSICS_VERSIONS =
     Versions<11>({{9, Layout(Layout::PackMapPhysicsV9)}, {10, Layout(Layout::PackMapPhysicsV10)}});
 constexpr auto PHYSICS_NAV_MESH_VERSIONS = Versions<3>({{2, Layout(Layout::PackMapPhysicsNavMeshV2)}});
-constexpr auto PROP_VERSIONS = Versions<21>({{20, Layout(Layout::PackMapPropV20)}});
+constexpr auto PROP_VERSIONS = Versions<21>({
+    {3, Layout(Layout::PROP_ROOT_LAYOUT<3>.def)},
+    {4, Layout(Layout::PROP_ROOT_LAYOUT<4>.def)},
+    {5, Layout(Layout::PROP_ROOT_LAYOUT<5>.def)},
+    {6, Layout(Layout::PROP_ROOT_LAYOUT<6>.def, MapUpgradePropV6)},
+    {7, Layout(Layout::PROP_ROOT_LAYOUT<7>.def, MapUpgradePropV7)},
+    {8, Layout(Layout::PROP_ROOT_LAYOUT<8>.def)},
+    {9, Layout(Layout::PROP_ROOT_LAYOUT<9>.def, MapUpgradePropV9)},
+    {10, Layout(Layout::PROP_ROOT_LAYOUT<10>.def, MapUpgradePropV10)},
+    {11, Layout(Layout::PROP_ROOT_LAYOUT<11>.def, MapUpgradePropV11)},
+    {12, Layout(Layout::PROP_ROOT_LAYOUT<12>.def, MapUpgradePropV12)},
+    {13, Layout(Layout::PROP_ROOT_LAYOUT<13>.def)},
+    {14, Layout(Layout::PROP_ROOT_LAYOUT<14>.def, MapUpgradePropV14)},
+    {15, Layout(Layout::PROP_ROOT_LAYOUT<15>.def)},
+    {16, Layout(Layout::PROP_ROOT_LAYOUT<16>.def)},
+    {17, Layout(Layout::PROP_ROOT_LAYOUT<17>.def, MapUpgradePropV17)},
+    {18, Layout(Layout::PROP_ROOT_LAYOUT<18>.def)},
+    {19, Layout(Layout::PROP_ROOT_LAYOUT<19>.def)},
+    {20, Layout(Layout::PackMapPropV20)},
+});
 constexpr auto RIVER_VERSIONS = Versions<3>({{0, Layout(Layout::PackMapRiversV0)},
                                              {1, Layout(Layout::PackMapRiversV1)},
                                              {2, Layout(Layout::PackMapRiversV2)}});

@@ -76,6 +76,11 @@ const PackTypeDef* MapFileGetLayout(uint32_t chunkId);
 // What the upgrade functions of the map's tables are given as their context:
 // the caller's user data and the packfile being converted, whose other
 // chunks some upgrades read.
+// The loader's record of the map being loaded, its user data.
+struct MapFilterUserData {
+    const wchar* mapName;
+};
+
 struct MapFilterContext {
     void* userData;
     NPackFile::CPackFile* packfile;

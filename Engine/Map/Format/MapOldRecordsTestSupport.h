@@ -51,4 +51,33 @@ struct __attribute__((packed)) DecalV1 {
     uint32_t flags;
 };
 
+// Version 5 props: 16-bit distances, no colour, the tool grouping fields.
+struct __attribute__((packed)) PropV5 {
+    const wchar* filename;
+    uint64_t guid;
+    Vec3 position;
+    Vec3 rotation;
+    float scale;
+    uint16_t lod1, lod2;
+    uint32_t flags;
+    uint8_t byte;
+};
+struct __attribute__((packed)) AnimV5 {
+    PropV5 prop;
+    uint64_t animSequence;
+};
+struct __attribute__((packed)) ToolV5 {
+    uint64_t guid;
+    uint32_t layerMask;
+    uint8_t glomType;
+    uint64_t glomTargetId;
+    Vec3 glomOrigin;
+    Vec3 glomClipScale;
+};
+struct __attribute__((packed)) PropsV5 {
+    PackArray<PropV5> propArray;
+    PackArray<AnimV5> propAnimArray;
+    PackArray<ToolV5> propToolArray;
+};
+
 }  // namespace MapTest::Old
