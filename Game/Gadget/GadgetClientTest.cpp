@@ -62,6 +62,9 @@ public:
         events.push_back("show " + std::to_string(color) + " " + std::to_string(g->AsCapturePoint()->GetTeamColor()));
     }
     void OnCapturePointRadiusHide(IGadget*) override { events.push_back("hide"); }
+    void OnCapturePointRadiusUpdate(IGadget* g, uint32_t color) override {
+        events.push_back("update " + std::to_string(color) + " " + std::to_string(g->AsCapturePoint()->GetTeamColor()));
+    }
     void OnPropBossSubstateChanged(IGadget*) override { events.push_back("substate"); }
     void OnGadgetDestroyed(IGadget* g) override {
         events.push_back("destroyed");
@@ -905,6 +908,67 @@ TEST(GadgetKinds, AContainerKnowsItsKeyAndIsUsableOnlyWhenItsLootCanBeTakenNow) 
         loot.otherBeingLooted = c.otherLooted;
         EXPECT_EQ(c.usable, plain->IsUsable()) << c.lootableAgent << c.lootable << c.takeAll << c.otherLooted;
     }
+}
+
+TEST(GadgetKinds, ACapturePointActsOnItsRadiusOrdersOfTheirSizeAfterTheBase) {
+    CScope scope;
+    CErrorLog errors;
+    CStaticAgent* agent = scope.Gadget(1, GADGET_TYPE_CAPTURE_POINT, KindRecord(GADGET_TYPE_CAPTURE_POINT));
+    IGadget* g = scope.Get(1);
+    CGadgetLog log(g);
+    // Each order and what observers hear of it; they read the new colour
+    // when told. A wrong size is dropped with its line.
+    const struct {
+        Bytes order;
+        std::vector<std::string> heard;
+        uint32_t color;
+        bool dropped;
+    } cases[] = {
+        {{}, {}, 0, false},
+        {{AGENT_ORDER_CAPTURE_POINT_RADIUS_HIDE}, {"hide"}, 0, false},
+        {{AGENT_ORDER_CAPTURE_POINT_RADIUS_HIDE, 0}, {}, 0, true},
+        {OrderByte(AGENT_ORDER_CAPTURE_POINT_RADIUS_SHOW, 3), {"show 3 3"}, 3, false},
+        {OrderByte(AGENT_ORDER_CAPTURE_POINT_RADIUS_UPDATE, 5), {"update 5 5"}, 5, false},
+        {{AGENT_ORDER_CAPTURE_POINT_RADIUS_SHOW}, {}, 5, true},
+        {{AGENT_ORDER_CAPTURE_POINT_RADIUS_UPDATE}, {}, 5, true},
+        {{AGENT_ORDER_ANIM_LOOP_BREAK}, {"loop break"}, 5, false},  // the base's own
+    };
+    for (const auto& c : cases) {
+        log.events.clear();
+        const size_t before = errors.Count("m_dataBytes == sizeof(T)", LOG_ERROR);
+        agent->Order(c.order);
+        EXPECT_EQ(c.heard, log.events) << c.order.size();
+        EXPECT_EQ(c.color, g->AsCapturePoint()->GetTeamColor()) << c.order.size();
+        EXPECT_EQ(c.dropped, errors.Count("m_dataBytes == sizeof(T)", LOG_ERROR) > before) << c.order.size();
+    }
+}
+
+TEST(GadgetKinds, APropBossTakesItsSubstateOnlyFromItsOwnTwoByteOrder) {
+    CScope scope;
+    CErrorLog errors;
+    CStaticAgent* agent = scope.Gadget(1, GADGET_TYPE_PROP_BOSS, Record());
+    IGadget* g = scope.Get(1);
+    MsgTest::CConn conn(MSG_PROTOCOL_GAME);
+    conn.Feed(Wire(GADGET_MSG_PROP_BOSS_SUBSTATE, {U32(1), U8(2)}));
+    conn.Feed(Wire(GADGET_MSG_PROP_BOSS_SUBSTATE, {U32(1), U8(4)}));
+    // What the observers find current when told.
+    struct CReader final : IGadgetNotify {
+        void OnPropBossSubstateChanged(IGadget* boss) override {
+            const PropBossSubstate* current = boss->AsPropBoss()->GetCurrentSubstate();
+            seen.push_back(current ? static_cast<int>(current->substateIndex) : -1);
+        }
+        std::vector<int> seen;
+    } reader;
+    g->AddNotify(&reader);
+    agent->Order({});
+    agent->Order(OrderByte(AGENT_ORDER_CAPTURE_POINT_RADIUS_SHOW, 2));  // another kind's order
+    agent->Order({AGENT_ORDER_PROP_BOSS_SET_SUBSTATE});                 // a byte short
+    EXPECT_EQ(nullptr, g->AsPropBoss()->GetCurrentSubstate());
+    agent->Order(OrderByte(AGENT_ORDER_PROP_BOSS_SET_SUBSTATE, 4));
+    agent->Order(OrderByte(AGENT_ORDER_PROP_BOSS_SET_SUBSTATE, 2));
+    EXPECT_EQ(reader.seen, (std::vector<int>{4, 2}));
+    EXPECT_EQ(1u, errors.Count("m_dataBytes == sizeof(T)", LOG_ERROR));
+    g->RemoveNotify(&reader);
 }
 
 }  // namespace

@@ -270,6 +270,8 @@ TEST_F(GadgetMsgTest, PropBossSubstatesKeepTheirOrderAndPreloadTheirEffects) {
         conn.Feed(Entry(102));
         conn.Feed(Wire(GADGET_MSG_PROP_BOSS_SUBSTATE, {U32(6), U8(1)}));  // not a boss: entries dropped
         conn.Feed(Wire(GADGET_MSG_PROP_BOSS_SUBSTATE, {U32(5), U8(1)}));
+        // A record of index 255 is no current substate: 255 means none.
+        conn.Feed(Wire(GADGET_MSG_PROP_BOSS_SUBSTATE, {U32(5), U8(255)}));
         EXPECT_EQ(2, effects.preloads);
 
         EXPECT_EQ(nullptr, boss->GetCurrentSubstate());
