@@ -971,4 +971,36 @@ TEST(GadgetKinds, APropBossTakesItsSubstateOnlyFromItsOwnTwoByteOrder) {
     g->RemoveNotify(&reader);
 }
 
+TEST(GadgetKinds, ObserversOfACapturePointFindItsNewRegionWhenTold) {
+    CScope scope;
+    scope.Gadget(1, GADGET_TYPE_CAPTURE_POINT, KindRecord(GADGET_TYPE_CAPTURE_POINT));
+    IGadget* g = scope.Get(1);
+    struct CRegionReader final : IGadgetNotify {
+        void OnCapturePointRegionChanged(IGadget* point) override {
+            IGadgetCapturePoint* capture = point->AsCapturePoint();
+            Vec2 range{};
+            if (IGadgetCapturePointCylinder* cylinder = capture->AsCylinder()) {
+                cylinder->GetHeightRange(range);
+                seen.push_back("cylinder " + std::to_string(static_cast<int>(cylinder->GetRadius())) + " " +
+                               std::to_string(static_cast<int>(range.x)) + ".." +
+                               std::to_string(static_cast<int>(range.y)));
+            } else if (IGadgetCapturePointPoly* poly = capture->AsPoly()) {
+                poly->GetHeightRange(range);
+                seen.push_back("polygon " + std::to_string(poly->GetPointCount()) + " " +
+                               std::to_string(static_cast<int>(range.x)) + ".." +
+                               std::to_string(static_cast<int>(range.y)));
+            }
+        }
+        std::vector<std::string> seen;
+    } reader;
+    g->AddNotify(&reader);
+    MsgTest::CConn conn(MSG_PROTOCOL_GAME);
+    conn.Feed(Wire(GADGET_MSG_CYLINDER, {U32(1), F32(50), F32(10), F32(30)}));
+    conn.Feed(Wire(GADGET_MSG_POLYGON_POINT, {F32(1), F32(2)}));
+    conn.Feed(Wire(GADGET_MSG_POLYGON, {U32(1), U8(0), F32(-5), F32(40)}));
+    conn.Feed(Wire(GADGET_MSG_CYLINDER, {U32(1), F32(60), F32(20), F32(35)}));
+    EXPECT_EQ(reader.seen, (std::vector<std::string>{"cylinder 50 10..30", "polygon 1 -5..40", "cylinder 60 20..35"}));
+    g->RemoveNotify(&reader);
+}
+
 }  // namespace
