@@ -9,6 +9,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Mission/MissionTestSupport.h"
+#include "Tests/Support/LogLines.h"
 #include "Game/Net/GcApi.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,10 @@ public:
     }
     void OnJoinableRemoved(uint32_t groupIndex) override { log.push_back("Removed" + std::to_string(groupIndex)); }
     void OnRefresh148() override { log.push_back("Refresh"); }
-    void OnInviteCancelled(uint32_t inviteId) override { log.push_back("Cancelled" + std::to_string(inviteId)); }
+    void OnInviteCancelled(uint32_t inviteId) override {
+        log.push_back("Cancelled" + std::to_string(inviteId) +
+                      (context && context->IsInvitePlayer(invitedPlayer) ? " still held" : ""));
+    }
     void OnInviteReceived(uint32_t inviteId, uint32_t mapId) override {
         log.push_back("Invite" + std::to_string(inviteId) + "/" + std::to_string(mapId));
     }
@@ -50,6 +54,10 @@ public:
     }
     void OnFlag1Set() override { log.push_back("Flag1Set"); }
     std::vector<std::string> log;
+    // When set, a cancellation notes whether the context still holds the
+    // invitation of that player.
+    const InstanceClient::IContext* context = nullptr;
+    uint32_t invitedPlayer = 0;
 };
 
 class Instance : public testing::Test {
@@ -197,15 +205,19 @@ TEST_F(Instance, AnInvitationCollectsAnswersAndExpiresSilently) {
     m_world.StepTo(15000 / Agent::AGENT_STEP_MS + 1);
     EXPECT_EQ(m_context->GetInviteTimeLeftMs(), 0u);
     EXPECT_FALSE(m_context->IsInvitePlayer(7));
+    EXPECT_EQ(m_context->GetInviteMapDef(), nullptr);
     m_context->AcceptInvite();
     EXPECT_TRUE(m_conn->Sent().empty());
     EXPECT_EQ(m_recorder.log.size(), 3u);
 
     // A new one may come now; the server's cancel is heard.
     Feed(invite(9, {2}));
-    Feed(CWire(0x21c).U32(3));
+    m_recorder.context = m_context;
+    m_recorder.invitedPlayer = 2;
+    Feed(CWire(0x21c).U32(3));  // another invitation's
+    EXPECT_EQ(m_recorder.log.back(), "Invite9/15");
     Feed(CWire(0x21c).U32(9));
-    EXPECT_EQ(m_recorder.log.back(), "Cancelled9");
+    EXPECT_EQ(m_recorder.log.back(), "Cancelled9");  // forgotten before anyone hears
     EXPECT_EQ(m_context->GetInviteTimeLeftMs(), 0u);
 }
 
@@ -310,6 +322,43 @@ TEST_F(Instance, TheInvitingPlayerCancelsTheInvitation) {
     EXPECT_EQ(m_conn->Sent(), (std::vector<uint8_t>{0x98, 0}));
     EXPECT_EQ(m_recorder.log.back(), "Cancelled7");
     EXPECT_FALSE(m_context->IsInvitePlayer(7));
+}
+
+// The entrance is reached only by a controlled character that is alive and
+// looks its way from where it stands; one reached before the server's
+// confirmation is ready at the confirmation.
+TEST_F(Instance, OnlyALiveCharacterReachesTheEntranceFromWhereItStands) {
+    CharTest::CContextScope chars;
+    WorldViewTest::CFakeWorldView view;
+    // From (20, 40) the entrance at (10, 20) lies at (-1, -2); the camera
+    // looks at (-2.2, 1), barely towards it.
+    view.cameraCenter = Vec3{-2.2f, 1.0f, 0.0f};
+    Offer(3);
+    Feed(CWire(0x218).U8(3));
+    m_context->Advance(0.016f);  // no controlled character
+    CharTest::CFakeAgent agent{3, CharTest::PlayerWord(2)};
+    agent.position = Point3f{20.0f, 40.0f, 0.0f, 0};
+    chars->PlayerCreate(2, u"Ann", Guid{});
+    CharClient::CCharacter* character = chars->CharacterCreate(&agent);
+    ASSERT_TRUE(character && character->Finalize());
+    chars->PlayerFind(2)->TakeControl(character);
+    character->SetInitialLifeState(CharClient::CHAR_LIFE_DEAD);
+    m_context->Advance(0.016f);
+    EXPECT_TRUE(m_recorder.log.empty());
+    character->SetInitialLifeState(CharClient::CHAR_LIFE_ALIVE);
+    m_context->Advance(0.016f);
+    EXPECT_EQ(m_recorder.log, std::vector<std::string>{"Ready3"});
+    EXPECT_EQ(view.poseLookBehind, 1u);
+
+    // Reached first, confirmed after: ready at once, and only for its group.
+    Offer(5);
+    m_context->Advance(0.016f);
+    TestSupport::CLogLines errors;
+    Feed(CWire(0x218).U8(6));
+    EXPECT_TRUE(errors.Has("m_instanceJoinable.instanceEntryGroupIndex == instanceEntryGroupIndex", LOG_ERROR));
+    EXPECT_EQ(m_recorder.log.size(), 1u);
+    Feed(CWire(0x218).U8(5));
+    EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Ready3", "Ready5"}));
 }
 
 }  // namespace
