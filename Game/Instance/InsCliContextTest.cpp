@@ -85,6 +85,15 @@ protected:
     void Offer(uint32_t group, uint8_t flag = 0) {
         Feed(CWire(0x4e).U8(group).F32(10).F32(20).F32(0).U8(flag));
     }
+    // Player 2's character on the agent, controlled; null when it cannot be made.
+    static CharClient::CCharacter* Control(CharTest::CContextScope& chars, CharTest::CFakeAgent* agent) {
+        chars->PlayerCreate(2, u"Ann", Guid{});
+        CharClient::CCharacter* character = chars->CharacterCreate(agent);
+        if (!character || !character->Finalize())
+            return nullptr;
+        chars->PlayerFind(2)->TakeControl(character);
+        return character;
+    }
     CWire Entry(uint32_t group, uint32_t dataId, const std::u16string& text) {
         return std::move(CWire(0x136).U8(group).U16(dataId).TextZ(text));
     }
@@ -237,10 +246,7 @@ TEST_F(Instance, FacingAConfirmedEntranceRaisesReadyOnce) {
     CharTest::CContextScope chars;
     CharTest::CFakeAgent agent{3, CharTest::PlayerWord(2)};
     agent.position = Point3f{0.0f, 0.0f, 0.0f, 0};
-    chars->PlayerCreate(2, u"Ann", Guid{});
-    CharClient::CCharacter* character = chars->CharacterCreate(&agent);
-    ASSERT_TRUE(character && character->Finalize());
-    chars->PlayerFind(2)->TakeControl(character);
+    ASSERT_NE(Control(chars, &agent), nullptr);
     WorldViewTest::CFakeWorldView view;
     view.cameraCenter = Vec3{-1.0f, 0.0f, 0.0f};
 
@@ -338,10 +344,8 @@ TEST_F(Instance, OnlyALiveCharacterReachesTheEntranceFromWhereItStands) {
     m_context->Advance(0.016f);  // no controlled character
     CharTest::CFakeAgent agent{3, CharTest::PlayerWord(2)};
     agent.position = Point3f{20.0f, 40.0f, 0.0f, 0};
-    chars->PlayerCreate(2, u"Ann", Guid{});
-    CharClient::CCharacter* character = chars->CharacterCreate(&agent);
-    ASSERT_TRUE(character && character->Finalize());
-    chars->PlayerFind(2)->TakeControl(character);
+    CharClient::CCharacter* character = Control(chars, &agent);
+    ASSERT_NE(character, nullptr);
     character->SetInitialLifeState(CharClient::CHAR_LIFE_DEAD);
     m_context->Advance(0.016f);
     EXPECT_TRUE(m_recorder.log.empty());
