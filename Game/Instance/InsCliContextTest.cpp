@@ -233,7 +233,11 @@ TEST_F(Instance, AnInvitationCollectsAnswersAndExpiresSilently) {
 TEST_F(Instance, ResetForgetsTheJoinableAndTheInvitation) {
     Offer(2);
     Feed(CWire(0x219).U32(7).U32(15).U8(1).U32(7));
+    Feed(CWire(0x265).F32(1).F32(2).F32(3));  // the server places the marker
+    ASSERT_TRUE(m_context->GetEntrance().HasPosition());
+    EXPECT_FLOAT_EQ(m_context->GetEntrance().GetPosition()[2], 3.0f);
     m_context->Reset();
+    EXPECT_FALSE(m_context->GetEntrance().HasPosition());
     EXPECT_FALSE(m_context->GetJoinable());
     EXPECT_FALSE(m_context->IsInvitePlayer(7));
     EXPECT_EQ(m_context->GetInviteTimeLeftMs(), 0u);
