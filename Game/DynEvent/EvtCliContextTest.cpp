@@ -2,6 +2,7 @@
 // and flag life of an event, locations, objectives, dependents and reset.
 
 #include "Game/DynEvent/EventClientTestSupport.h"
+#include "Game/Objective/ObjectiveAgents.h"
 
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
@@ -19,8 +20,10 @@ using MsgTest::CWire;
 class CRecorder final : public IEventBroadcastNotify {
 public:
     void OnEventStarted(uint32_t key) override { Log("Started", key); }
-    void OnEventAnnouncement(uint32_t key, uint32_t a, uint32_t, uint32_t, uint32_t d, uint32_t e) override {
-        Log("Announcement", key, std::to_string(a) + "," + std::to_string(d) + "," + std::to_string(e));
+    void OnEventAnnouncement(uint32_t key, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) override {
+        Log("Announcement", key,
+            std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + "," + std::to_string(d) + "," +
+                std::to_string(e));
     }
     void OnEventNotice(uint32_t key) override { Log("Notice", key); }
     void OnEventsReset() override {
@@ -127,11 +130,13 @@ TEST_F(EventClientTest, SecondCreateAndMessagesForUnknownEventsAreDroppedWithThe
     EXPECT_TRUE(Feed(CWire(0x117).U32(9).U32(1)));
     EXPECT_TRUE(Feed(CWire(0x266).U32(9).Text(u"x")));
     EXPECT_TRUE(Feed(CWire(0x126).U32(9).U32(1)));
-    EXPECT_EQ(log.Count("(eventKey)", LOG_ERROR), 9u);
+    EXPECT_TRUE(Feed(CWire(0x11a).U32(9).U32(1)));
+    EXPECT_TRUE(Feed(CWire(0x118).U32(9).U32(1).U32(2).U32(3).U32(4).U32(5)));
+    EXPECT_EQ(log.Count("(eventKey)", LOG_ERROR), 11u);
     // These two ignore an unknown key without a word.
     EXPECT_TRUE(Feed(CWire(0x129).U32(9).U8(4)));
     EXPECT_TRUE(Feed(Key(0x3a, 9)));
-    EXPECT_EQ(log.Count(LOG_ERROR), 10u);
+    EXPECT_EQ(log.Count(LOG_ERROR), 12u);
     EXPECT_TRUE(recorder.log.empty());
     EXPECT_EQ(Events()->EventCount(), 1u);
 }
@@ -149,7 +154,7 @@ TEST_F(EventClientTest, LifeOfAnEventTellsStateChangesOnlyWhenTheStateMoves) {
     Feed(Key(0x11c, 4));
     Feed(Key(0x120, 4));
     EXPECT_FALSE(Get(4)->IsFlagBit4Set());
-    Feed(CWire(0x118).U32(4).U32(10).U32(20).U32(30).U32(1).U32(1));
+    Feed(CWire(0x118).U32(4).U32(10).U32(20).U32(30).U32(1).U32(2));
     Feed(Key(0x119, 4));
     Feed(CWire(0x11d));
     Feed(CWire(0x266).U32(4).Text(u"Third"));
@@ -166,7 +171,7 @@ TEST_F(EventClientTest, LifeOfAnEventTellsStateChangesOnlyWhenTheStateMoves) {
     EXPECT_EQ(Get(4)->GetState(), 0u);
     EXPECT_EQ(recorder.Take(), (std::vector<std::string>{
                                    "Added 4", "Started 4", "State 4 0>2", "Entered 4", "Entered 4", "State 4 2>7",
-                                   "State 4 7>2", "Notice2 4", "Flag4 4", "Announcement 4 10,1,1", "Notice 4",
+                                   "State 4 7>2", "Notice2 4", "Flag4 4", "Announcement 4 10,20,30,1,2", "Notice 4",
                                    "Refresh", "Text3 4", "State 4 2>0", "Left 4", "State 4 0>2", "Entered 4",
                                    "Stopped 4 6", "Started 4"}));
     Events()->SetEventState(99, 1);  // unknown: nothing
@@ -224,6 +229,7 @@ TEST_F(EventClientTest, PolygonTakesTheFirstCountedPointsAndNeverReadsBeyondThem
         Feed(points);
     }
     EXPECT_EQ(Events()->PendingPointCount(), 12u);
+    TestSupport::CLogLines quiet;
     Feed(CWire(0x124).U32(1).F32(5.0f).F32(6.0f).U32(10));
     const LocationPoly* poly = Get(1)->GetPoly();
     ASSERT_NE(poly, nullptr);
@@ -239,6 +245,7 @@ TEST_F(EventClientTest, PolygonTakesTheFirstCountedPointsAndNeverReadsBeyondThem
     Feed(CWire(0x124).U32(2).F32(0).F32(0).U32(0));
     ASSERT_NE(Get(2)->GetPoly(), nullptr);
     EXPECT_EQ(Get(2)->GetPoly()->PointCount(), 0u);
+    EXPECT_EQ(quiet.Count(LOG_ERROR), 0u);  // as many points as asked for, or fewer, is no fault
 
     TestSupport::CLogLines log;
     Feed(CWire(0x123).F32(1).F32(2).F32(3).F32(4).F32(5).F32(6).F32(7).F32(8));
@@ -271,9 +278,13 @@ TEST_F(EventClientTest, ALocationIsSetOnceAndMovesOnlyCylindersAndSpheres) {
     TestSupport::CLogLines log;
     Feed(CWire(0x125).U32(1).F32(9).F32(9).F32(9).F32(9));
     Feed(CWire(0x121).U32(2).F32(9).F32(9).F32(9).F32(9).F32(9));
-    EXPECT_EQ(log.Count("(!m_locationPtr)", LOG_ERROR), 2u);
+    Feed(CWire(0x124).U32(1).F32(9).F32(9).U32(0));
+    Feed(CWire(0x124).U32(9).F32(9).F32(9).U32(0));  // no such event
+    EXPECT_EQ(log.Count("(!m_locationPtr)", LOG_ERROR), 3u);
+    EXPECT_EQ(log.Count("(eventKey)", LOG_ERROR), 1u);
     EXPECT_EQ(Get(1)->GetLocationType(), LocationType::CYLINDER);
     EXPECT_EQ(Get(1)->GetSphere(), nullptr);
+    EXPECT_EQ(Get(1)->GetPoly(), nullptr);
 
     for (uint32_t key : {1u, 2u, 3u, 4u})
         Feed(CWire(0x122).U32(key).F32(-1).F32(-2).F32(-3));
@@ -356,14 +367,15 @@ TEST_F(EventClientTest, TrackedEventsFollowTheKeysOfTheirEventStatusObjectives) 
     EXPECT_EQ(*dependents, (std::vector<IEvent*>{Get(1), Get(1)}));
     ASSERT_NE(Events()->GetDependentEvents(30), nullptr);
     EXPECT_EQ(Events()->GetDependentEvents(20), nullptr);
+    EXPECT_EQ(Events()->GetDependentEvents(0), nullptr);  // no key past the status list
     EXPECT_FALSE(Get(10)->IsIndependent());
     EXPECT_TRUE(Get(2)->IsIndependent());
     EXPECT_FALSE(Get(3)->IsIndependent());
 
     // An objective gone from the registry makes 0x3a record nothing.
     Create(5, 0x20);
+    Feed(CWire(0x126).U32(5).U32(61));  // the first one goes
     Feed(CWire(0x126).U32(5).U32(60));
-    Feed(CWire(0x126).U32(5).U32(61));
     FeedObjective(Wire(0x1b7, {U32(61)}));
     TestSupport::CLogLines log;
     Feed(Key(0x3a, 5));
@@ -468,6 +480,47 @@ TEST(EventClientContext, DestroyedWithEventsTellsObserversTheyAreGone) {
     events->AddNotify(&leaver);
     EventClientContextDestroy(context);
     EXPECT_EQ(leaver.told, 1);
+}
+
+TEST_F(EventClientTest, StartingResetsEveryObjectiveOfTheEventAndHandsItTheScale) {
+    using ObjectiveTest::F32;
+    using ObjectiveTest::Text;
+    using ObjectiveTest::U32;
+    using ObjectiveTest::Wire;
+    Create(3);
+    FeedObjective(Wire(0x1b2, {U32(60), U32(0)}));  // repair gadgets: its list goes on a reset
+    FeedObjective(Wire(0x199, {U32(61), Text{u"Up"}, U32(0), U32(20), U32(10), U32(0)}));
+    Feed(CWire(0x126).U32(3).U32(60));
+    Feed(CWire(0x126).U32(3).U32(61));
+    FeedObjective(Wire(0x1af, {U32(60), U32(10), Text{u"G"}, F32{1.0f}}));
+    ObjectiveClient::IObjective* repair = slots.Objectives()->GetObjective(60);
+    ASSERT_NE(repair, nullptr);
+    ASSERT_EQ(repair->GetRepairGadgets()->GetGadgetCount(), 1u);
+    Feed(CWire(0x117).U32(3).U32(4));
+    EXPECT_EQ(repair->GetRepairGadgets()->GetGadgetCount(), 0u);
+    for (uint32_t id : {60u, 61u}) {
+        auto* objective = dynamic_cast<ObjectiveClient::CObjective*>(slots.Objectives()->GetObjective(id));
+        ASSERT_NE(objective, nullptr);
+        EXPECT_EQ(objective->GetScale(), 4u) << id;
+    }
+}
+
+// An observer told of a state change finds the event in its new state.
+TEST_F(EventClientTest, AStateChangeIsToldOnceTheEventHoldsIt) {
+    struct CStateReader final : IEventBroadcastNotify {
+        void OnEventStateChanged(IEvent* event, uint32_t, uint32_t newState) override {
+            seen.push_back(event->GetState() == newState);
+        }
+        void OnEventsReset() override { EventClientContext()->RemoveNotify(this); }
+        std::vector<bool> seen;
+    } reader;
+    Events()->AddNotify(&reader);
+    Create(4);
+    Feed(Key(0x11b, 4));
+    Feed(CWire(0x129).U32(4).U8(7));
+    Feed(Key(0x11f, 4));
+    EXPECT_EQ(reader.seen, (std::vector<bool>{true, true, true}));
+    Events()->RemoveNotify(&reader);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Game/Gadget/GadgetClient.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharCombatant.h"
+#include "Game/Char/CharTestSupport.h"
 #include "Game/Char/CombatBuff.h"
 #include "Game/Gadget/GadgetTestSupport.h"
 #include "Game/Loot/LootClientContext.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -60,6 +62,9 @@ public:
         events.push_back("show " + std::to_string(color) + " " + std::to_string(g->AsCapturePoint()->GetTeamColor()));
     }
     void OnCapturePointRadiusHide(IGadget*) override { events.push_back("hide"); }
+    void OnCapturePointRadiusUpdate(IGadget* g, uint32_t color) override {
+        events.push_back("update " + std::to_string(color) + " " + std::to_string(g->AsCapturePoint()->GetTeamColor()));
+    }
     void OnPropBossSubstateChanged(IGadget*) override { events.push_back("substate"); }
     void OnGadgetDestroyed(IGadget* g) override {
         events.push_back("destroyed");
@@ -668,7 +673,8 @@ public:
     void AddNotify(LootClient::IContextNotify* n) override { observers.push_back(n); }
     void RemoveNotify(LootClient::IContextNotify* n) override { std::erase(observers, n); }
     LootClient::ILootable* FindLootableByAgent(AgentId id) override { return id == agentId ? this : nullptr; }
-    LootClient::ILootable* GetCurrentLootable() override { return beingLooted ? this : nullptr; }
+    // The lootable being looted; this one stands in for another's.
+    LootClient::ILootable* GetCurrentLootable() override { return beingLooted || otherBeingLooted ? this : nullptr; }
     uint32_t GetCoins() const override { return 0; }
     LootClient::LootEntry GetItem(uint32_t) const override { return {}; }
     uint32_t GetItemCount() const override { return 0; }
@@ -676,7 +682,7 @@ public:
     uint32_t GetOpenOnCreate() const override { return 0; }
     AgentId GetAgentId() const override { return agentId; }
     bool WasOpened() const override { return false; }
-    bool IsTakeAllRequested() const override { return false; }
+    bool IsTakeAllRequested() const override { return takeAll; }
     bool IsLooting() const override { return beingLooted; }
     bool IsFreeAndEmpty() const override { return false; }
     bool GetServerState() const override { return lootable; }
@@ -696,6 +702,8 @@ public:
     AgentId agentId = 0;
     bool lootable = false;
     bool beingLooted = false;
+    bool otherBeingLooted = false;
+    bool takeAll = false;
 };
 
 TEST(GadgetKinds, ALootBackedContainerFollowsTheLootModuleUntilItsLootingEnds) {
@@ -783,6 +791,216 @@ TEST(GadgetKinds, ATurretFacesTheFullTurnLessItsYaw) {
     }
     NextRotation() = Vec3{};
     EXPECT_NEAR(1.0f, scope.Get(1)->AsTurret()->GetDirection()->x, 1e-6f);
+}
+
+TEST(GadgetKinds, AResourceNodeInteractsOnlyWithAControlledCharacterAndNothingBeingLooted) {
+    CScope scope;
+    CLoot loot;
+    CharTest::CContextScope characters;
+    CharTest::CFakeAgent self(50, CharTest::MonsterWord(1));
+    CharClient::CCharacter* character = characters->CharacterCreate(&self);
+    character->Finalize();
+    struct Case {
+        uint8_t gatherType;
+        bool looting, controlled, interacts;
+    };
+    const Case cases[] = {
+        {3, true, false, true},   {3, false, false, true}, {0, true, true, false},
+        {0, false, true, true},   {0, false, false, false}, {1, true, false, false},
+    };
+    AgentId id = 1;
+    for (const Case& c : cases) {
+        Bytes record = Record({.flags = GADGET_FLAG_USABLE});
+        record.push_back(c.gatherType);
+        record.push_back(3);
+        scope.Gadget(id, GADGET_TYPE_RESOURCE_NODE, record);
+        loot.agentId = 77;  // some other agent's lootable is the one being looted
+        loot.beingLooted = c.looting;
+        characters->SetControlledCharacter(c.controlled ? character : nullptr);
+        EXPECT_EQ(c.interacts, scope.Get(id)->CanInteract())
+            << int(c.gatherType) << " " << c.looting << " " << c.controlled;
+        ++id;
+    }
+    characters->SetControlledCharacter(nullptr);
+}
+
+TEST(GadgetKinds, SwitchesAndGatesStartInTheStateTheirRecordGives) {
+    CScope scope;
+    struct Case {
+        uint32_t type;
+        uint8_t state;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {GADGET_TYPE_ON_OFF, 1, 11}, {GADGET_TYPE_ON_OFF, 2, 11}, {GADGET_TYPE_ON_OFF, 0, 12},
+        {GADGET_TYPE_LEVER, 1, 11},  {GADGET_TYPE_GATE, 0, 12},   {GADGET_TYPE_GATE, 255, 11},
+    };
+    AgentId id = 1;
+    for (const Case& c : cases) {
+        Bytes record = Record({.interactText = 500});
+        Put(&record, 11, 4);
+        Put(&record, 12, 4);
+        record.push_back(c.state);
+        scope.Gadget(id, c.type, record);
+        EXPECT_EQ(Coded(c.expected), Coded(scope.Get(id)->GetInteractText())) << c.type << " " << int(c.state);
+        ++id;
+    }
+}
+
+// Item definitions of every data id but 7 (0 included: a key of id 0 is
+// none all the same).
+class CItems final : public Content::IContext {
+public:
+    CItems() { ContentContextSet(this); }
+    ~CItems() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type != 16 || dataId == 7)
+            return nullptr;
+        return &m_defs[dataId];
+    }
+
+private:
+    std::map<uint32_t, Content::IContentDef> m_defs;
+};
+
+TEST(GadgetKinds, AContainerKnowsItsKeyAndIsUsableOnlyWhenItsLootCanBeTakenNow) {
+    CScope scope;
+    CLoot loot;
+    CItems items;
+    auto container = [](uint32_t flags, uint8_t containerFlags, uint32_t key) {
+        Bytes record = Record({.flags = flags});
+        record.push_back(containerFlags);
+        Put(&record, key, 4);
+        return record;
+    };
+    scope.Gadget(1, GADGET_TYPE_CONTAINER, container(GADGET_FLAG_USABLE, 0, 120));
+    scope.Gadget(2, GADGET_TYPE_CONTAINER, container(GADGET_FLAG_USABLE, 0, 0));
+    scope.Gadget(3, GADGET_TYPE_CONTAINER, container(GADGET_FLAG_USABLE, 0, 7));
+    EXPECT_EQ(items.FindByDataId(16, 120), scope.Get(1)->AsContainer()->GetKeyItemDef());
+    EXPECT_EQ(nullptr, scope.Get(2)->AsContainer()->GetKeyItemDef());
+    EXPECT_EQ(nullptr, scope.Get(3)->AsContainer()->GetKeyItemDef());
+
+    // Loot behind it makes it usable whatever its lootable says, but never
+    // without the usable flag.
+    scope.Gadget(4, GADGET_TYPE_CONTAINER, container(GADGET_FLAG_USABLE, 2, 0));
+    scope.Gadget(5, GADGET_TYPE_CONTAINER, container(0, 2, 0));
+    EXPECT_TRUE(scope.Get(4)->IsUsable());
+    EXPECT_FALSE(scope.Get(5)->IsUsable());
+    // Flag 1 alone is looted, not loot-backed.
+    scope.Gadget(6, GADGET_TYPE_CONTAINER, container(GADGET_FLAG_USABLE, 1, 0));
+    EXPECT_TRUE(scope.Get(4)->AsContainer()->IsLootBacked());
+    EXPECT_FALSE(scope.Get(6)->AsContainer()->IsLootBacked());
+    EXPECT_EQ(2u, loot.observers.size());  // 4 and 5 wait for their looting
+
+    IGadget* plain = scope.Get(1);
+    struct Case {
+        AgentId lootableAgent;
+        bool lootable, takeAll, otherLooted, usable;
+    };
+    const Case cases[] = {
+        {1, true, false, false, true},  {9, true, false, false, false}, {1, false, false, false, false},
+        {1, true, true, false, false},  {1, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        loot.agentId = c.lootableAgent;
+        loot.lootable = c.lootable;
+        loot.takeAll = c.takeAll;
+        loot.otherBeingLooted = c.otherLooted;
+        EXPECT_EQ(c.usable, plain->IsUsable()) << c.lootableAgent << c.lootable << c.takeAll << c.otherLooted;
+    }
+}
+
+TEST(GadgetKinds, ACapturePointActsOnItsRadiusOrdersOfTheirSizeAfterTheBase) {
+    CScope scope;
+    CErrorLog errors;
+    CStaticAgent* agent = scope.Gadget(1, GADGET_TYPE_CAPTURE_POINT, KindRecord(GADGET_TYPE_CAPTURE_POINT));
+    IGadget* g = scope.Get(1);
+    CGadgetLog log(g);
+    // Each order and what observers hear of it; they read the new colour
+    // when told. A wrong size is dropped with its line.
+    const struct {
+        Bytes order;
+        std::vector<std::string> heard;
+        uint32_t color;
+        bool dropped;
+    } cases[] = {
+        {{}, {}, 0, false},
+        {{AGENT_ORDER_CAPTURE_POINT_RADIUS_HIDE}, {"hide"}, 0, false},
+        {{AGENT_ORDER_CAPTURE_POINT_RADIUS_HIDE, 0}, {}, 0, true},
+        {OrderByte(AGENT_ORDER_CAPTURE_POINT_RADIUS_SHOW, 3), {"show 3 3"}, 3, false},
+        {OrderByte(AGENT_ORDER_CAPTURE_POINT_RADIUS_UPDATE, 5), {"update 5 5"}, 5, false},
+        {{AGENT_ORDER_CAPTURE_POINT_RADIUS_SHOW}, {}, 5, true},
+        {{AGENT_ORDER_CAPTURE_POINT_RADIUS_UPDATE}, {}, 5, true},
+        {{AGENT_ORDER_ANIM_LOOP_BREAK}, {"loop break"}, 5, false},  // the base's own
+    };
+    for (const auto& c : cases) {
+        log.events.clear();
+        const size_t before = errors.Count("m_dataBytes == sizeof(T)", LOG_ERROR);
+        agent->Order(c.order);
+        EXPECT_EQ(c.heard, log.events) << c.order.size();
+        EXPECT_EQ(c.color, g->AsCapturePoint()->GetTeamColor()) << c.order.size();
+        EXPECT_EQ(c.dropped, errors.Count("m_dataBytes == sizeof(T)", LOG_ERROR) > before) << c.order.size();
+    }
+}
+
+TEST(GadgetKinds, APropBossTakesItsSubstateOnlyFromItsOwnTwoByteOrder) {
+    CScope scope;
+    CErrorLog errors;
+    CStaticAgent* agent = scope.Gadget(1, GADGET_TYPE_PROP_BOSS, Record());
+    IGadget* g = scope.Get(1);
+    MsgTest::CConn conn(MSG_PROTOCOL_GAME);
+    conn.Feed(Wire(GADGET_MSG_PROP_BOSS_SUBSTATE, {U32(1), U8(2)}));
+    conn.Feed(Wire(GADGET_MSG_PROP_BOSS_SUBSTATE, {U32(1), U8(4)}));
+    // What the observers find current when told.
+    struct CReader final : IGadgetNotify {
+        void OnPropBossSubstateChanged(IGadget* boss) override {
+            const PropBossSubstate* current = boss->AsPropBoss()->GetCurrentSubstate();
+            seen.push_back(current ? static_cast<int>(current->substateIndex) : -1);
+        }
+        std::vector<int> seen;
+    } reader;
+    g->AddNotify(&reader);
+    agent->Order({});
+    agent->Order(OrderByte(AGENT_ORDER_CAPTURE_POINT_RADIUS_SHOW, 2));  // another kind's order
+    agent->Order({AGENT_ORDER_PROP_BOSS_SET_SUBSTATE});                 // a byte short
+    EXPECT_EQ(nullptr, g->AsPropBoss()->GetCurrentSubstate());
+    agent->Order(OrderByte(AGENT_ORDER_PROP_BOSS_SET_SUBSTATE, 4));
+    agent->Order(OrderByte(AGENT_ORDER_PROP_BOSS_SET_SUBSTATE, 2));
+    EXPECT_EQ(reader.seen, (std::vector<int>{4, 2}));
+    EXPECT_EQ(1u, errors.Count("m_dataBytes == sizeof(T)", LOG_ERROR));
+    g->RemoveNotify(&reader);
+}
+
+TEST(GadgetKinds, ObserversOfACapturePointFindItsNewRegionWhenTold) {
+    CScope scope;
+    scope.Gadget(1, GADGET_TYPE_CAPTURE_POINT, KindRecord(GADGET_TYPE_CAPTURE_POINT));
+    IGadget* g = scope.Get(1);
+    struct CRegionReader final : IGadgetNotify {
+        void OnCapturePointRegionChanged(IGadget* point) override {
+            IGadgetCapturePoint* capture = point->AsCapturePoint();
+            Vec2 range{};
+            if (IGadgetCapturePointCylinder* cylinder = capture->AsCylinder()) {
+                cylinder->GetHeightRange(range);
+                seen.push_back("cylinder " + std::to_string(static_cast<int>(cylinder->GetRadius())) + " " +
+                               std::to_string(static_cast<int>(range.x)) + ".." +
+                               std::to_string(static_cast<int>(range.y)));
+            } else if (IGadgetCapturePointPoly* poly = capture->AsPoly()) {
+                poly->GetHeightRange(range);
+                seen.push_back("polygon " + std::to_string(poly->GetPointCount()) + " " +
+                               std::to_string(static_cast<int>(range.x)) + ".." +
+                               std::to_string(static_cast<int>(range.y)));
+            }
+        }
+        std::vector<std::string> seen;
+    } reader;
+    g->AddNotify(&reader);
+    MsgTest::CConn conn(MSG_PROTOCOL_GAME);
+    conn.Feed(Wire(GADGET_MSG_CYLINDER, {U32(1), F32(50), F32(10), F32(30)}));
+    conn.Feed(Wire(GADGET_MSG_POLYGON_POINT, {F32(1), F32(2)}));
+    conn.Feed(Wire(GADGET_MSG_POLYGON, {U32(1), U8(0), F32(-5), F32(40)}));
+    conn.Feed(Wire(GADGET_MSG_CYLINDER, {U32(1), F32(60), F32(20), F32(35)}));
+    EXPECT_EQ(reader.seen, (std::vector<std::string>{"cylinder 50 10..30", "polygon 1 -5..40", "cylinder 60 20..35"}));
+    g->RemoveNotify(&reader);
 }
 
 }  // namespace

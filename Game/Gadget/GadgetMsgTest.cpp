@@ -123,6 +123,17 @@ TEST_F(GadgetMsgTest, PendingPiecesStopGrowingAtTheirBound) {
     conn.Feed(Polygon(6, 0, 1));
     EXPECT_EQ(1024u, scope.Get(6)->AsCapturePoint()->AsPoly()->GetPointCount());
     EXPECT_TRUE(log.Count("polygon points pending", LOG_ERROR));
+
+    CStaticAgent* boss = scope.Gadget(7, GADGET_TYPE_PROP_BOSS, Record());
+    for (int i = 0; i < 1100; ++i)
+        conn.Feed(Entry(static_cast<uint32_t>(i)));
+    conn.Feed(Wire(GADGET_MSG_PROP_BOSS_SUBSTATE, {U32(7), U8(1)}));
+    boss->Order(OrderByte(AGENT_ORDER_PROP_BOSS_SET_SUBSTATE, 1));
+    const PropBossSubstate* substate = scope.Get(7)->AsPropBoss()->GetCurrentSubstate();
+    ASSERT_NE(nullptr, substate);
+    ASSERT_EQ(1024u, substate->effects.Count());
+    EXPECT_EQ(1023u, substate->effects[1023].effectDataId);
+    EXPECT_TRUE(log.Count("prop-boss entries pending", LOG_ERROR));
 }
 
 TEST_F(GadgetMsgTest, AttitudeForAnUnknownAgentIsIgnoredAndOthersAreTold) {
@@ -270,6 +281,8 @@ TEST_F(GadgetMsgTest, PropBossSubstatesKeepTheirOrderAndPreloadTheirEffects) {
         conn.Feed(Entry(102));
         conn.Feed(Wire(GADGET_MSG_PROP_BOSS_SUBSTATE, {U32(6), U8(1)}));  // not a boss: entries dropped
         conn.Feed(Wire(GADGET_MSG_PROP_BOSS_SUBSTATE, {U32(5), U8(1)}));
+        // A record of index 255 is no current substate: 255 means none.
+        conn.Feed(Wire(GADGET_MSG_PROP_BOSS_SUBSTATE, {U32(5), U8(255)}));
         EXPECT_EQ(2, effects.preloads);
 
         EXPECT_EQ(nullptr, boss->GetCurrentSubstate());
@@ -356,6 +369,38 @@ TEST(GadgetSkillChallenge, WithNoControlledPlayerTheLastOnesManagerIsLetGo) {
     EXPECT_EQ(host.markers, (std::set<Marker>{{5, CharClient::CHAR_MARKER_CHALLENGE_OPEN}}));
     chars->PlayerDestroy(first);
     static_cast<CStaticAgent*>(AgentGet(5))->DestroyNow();
+}
+
+// Messages that arrive while the module has no context (before the module
+// table is made, after it is gone) are dropped with a line; none fails the
+// connection.
+TEST_F(GadgetMsgTest, MessagesWithoutTheModuleAreDroppedAndTheConnectionStays) {
+    void*& slot = PropContextGet()->slot[PROP_SLOT_GADGET_CLIENT];
+    void* context = std::exchange(slot, nullptr);
+    const Bytes messages[] = {
+        Wire(GADGET_MSG_ATTITUDE, {U32(5), U8(1)}),
+        Wire(GADGET_MSG_CYLINDER, {U32(5), F32(50), F32(10), F32(30)}),
+        Point(1, 2),
+        Polygon(5, 0, 1),
+        Wire(GADGET_MSG_CLIENT_FLAG, {U32(5), U8(1)}),
+        Entry(100),
+        Wire(GADGET_MSG_PROP_BOSS_SUBSTATE, {U32(5), U8(1)}),
+        Wire(GADGET_MSG_UPDATE, {U32(5), U8(1), F32(0), F32(0), F32(0), U8(2), Str(u"a"), Str(u"b")}),
+        Wire(GADGET_MSG_NODE_FLAG0, {U32(5), U8(1)}),
+        Wire(GADGET_MSG_NODE_FLAG1, {U32(5), U8(1)}),
+        Wire(GADGET_MSG_GUILD, {U32(5), Bytes(16, 7)}),
+        Wire(GADGET_MSG_SKILL_CHALLENGE, {U32(5), U32(3)}),
+        Wire(GADGET_MSG_TURRET_IMAGE, {U32(5), Str(u"i")}),
+    };
+    for (const Bytes& message : messages)
+        EXPECT_TRUE(conn.Feed(message).IsSuccess()) << message[0] + 256 * message[1];
+    slot = context;
+    EXPECT_EQ(13u, log.Count("arrived without the module's context", LOG_ERROR));
+    // With the module, and for a gadget of no kind, each one is handled too.
+    scope.Gadget(5, 0, Record());
+    for (const Bytes& message : messages)
+        EXPECT_TRUE(conn.Feed(message).IsSuccess()) << message[0] + 256 * message[1];
+    EXPECT_TRUE(MsgConnIsOpen(conn.mc));
 }
 
 }  // namespace

@@ -157,6 +157,8 @@ public:
     CharClient::CPlayer* GetNextInvitePlayer(uint32_t& index) const override;
     const TFArray<InstanceBoundaryPoint>& GetInstanceBoundary() const override { return m_instanceBoundary; }
     const InstanceJoinable* GetJoinable() const override;
+    // The quest-instance entrance marker.
+    const CEntrance& GetEntrance() const { return m_entrance; }
     const Content::IContentDef* GetInviteMapDef() const override;
     uint32_t GetInviteTimeLeftMs() const override;
     CharClient::CPlayer* GetInvitePlayer() const override;

@@ -9,6 +9,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Mission/MissionTestSupport.h"
+#include "Tests/Support/LogLines.h"
 #include "Game/Net/GcApi.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,10 @@ public:
     }
     void OnJoinableRemoved(uint32_t groupIndex) override { log.push_back("Removed" + std::to_string(groupIndex)); }
     void OnRefresh148() override { log.push_back("Refresh"); }
-    void OnInviteCancelled(uint32_t inviteId) override { log.push_back("Cancelled" + std::to_string(inviteId)); }
+    void OnInviteCancelled(uint32_t inviteId) override {
+        log.push_back("Cancelled" + std::to_string(inviteId) +
+                      (context && context->IsInvitePlayer(invitedPlayer) ? " still held" : ""));
+    }
     void OnInviteReceived(uint32_t inviteId, uint32_t mapId) override {
         log.push_back("Invite" + std::to_string(inviteId) + "/" + std::to_string(mapId));
     }
@@ -50,6 +54,10 @@ public:
     }
     void OnFlag1Set() override { log.push_back("Flag1Set"); }
     std::vector<std::string> log;
+    // When set, a cancellation notes whether the context still holds the
+    // invitation of that player.
+    const InstanceClient::IContext* context = nullptr;
+    uint32_t invitedPlayer = 0;
 };
 
 class Instance : public testing::Test {
@@ -76,6 +84,15 @@ protected:
     void Feed(const CWire& wire) { ASSERT_TRUE(m_conn->Feed(wire.bytes).IsSuccess()); }
     void Offer(uint32_t group, uint8_t flag = 0) {
         Feed(CWire(0x4e).U8(group).F32(10).F32(20).F32(0).U8(flag));
+    }
+    // Player 2's character on the agent, controlled; null when it cannot be made.
+    static CharClient::CCharacter* Control(CharTest::CContextScope& chars, CharTest::CFakeAgent* agent) {
+        chars->PlayerCreate(2, u"Ann", Guid{});
+        CharClient::CCharacter* character = chars->CharacterCreate(agent);
+        if (!character || !character->Finalize())
+            return nullptr;
+        chars->PlayerFind(2)->TakeControl(character);
+        return character;
     }
     CWire Entry(uint32_t group, uint32_t dataId, const std::u16string& text) {
         return std::move(CWire(0x136).U8(group).U16(dataId).TextZ(text));
@@ -197,22 +214,30 @@ TEST_F(Instance, AnInvitationCollectsAnswersAndExpiresSilently) {
     m_world.StepTo(15000 / Agent::AGENT_STEP_MS + 1);
     EXPECT_EQ(m_context->GetInviteTimeLeftMs(), 0u);
     EXPECT_FALSE(m_context->IsInvitePlayer(7));
+    EXPECT_EQ(m_context->GetInviteMapDef(), nullptr);
     m_context->AcceptInvite();
     EXPECT_TRUE(m_conn->Sent().empty());
     EXPECT_EQ(m_recorder.log.size(), 3u);
 
     // A new one may come now; the server's cancel is heard.
     Feed(invite(9, {2}));
-    Feed(CWire(0x21c).U32(3));
+    m_recorder.context = m_context;
+    m_recorder.invitedPlayer = 2;
+    Feed(CWire(0x21c).U32(3));  // another invitation's
+    EXPECT_EQ(m_recorder.log.back(), "Invite9/15");
     Feed(CWire(0x21c).U32(9));
-    EXPECT_EQ(m_recorder.log.back(), "Cancelled9");
+    EXPECT_EQ(m_recorder.log.back(), "Cancelled9");  // forgotten before anyone hears
     EXPECT_EQ(m_context->GetInviteTimeLeftMs(), 0u);
 }
 
 TEST_F(Instance, ResetForgetsTheJoinableAndTheInvitation) {
     Offer(2);
     Feed(CWire(0x219).U32(7).U32(15).U8(1).U32(7));
+    Feed(CWire(0x265).F32(1).F32(2).F32(3));  // the server places the marker
+    ASSERT_TRUE(m_context->GetEntrance().HasPosition());
+    EXPECT_FLOAT_EQ(m_context->GetEntrance().GetPosition()[2], 3.0f);
     m_context->Reset();
+    EXPECT_FALSE(m_context->GetEntrance().HasPosition());
     EXPECT_FALSE(m_context->GetJoinable());
     EXPECT_FALSE(m_context->IsInvitePlayer(7));
     EXPECT_EQ(m_context->GetInviteTimeLeftMs(), 0u);
@@ -225,10 +250,7 @@ TEST_F(Instance, FacingAConfirmedEntranceRaisesReadyOnce) {
     CharTest::CContextScope chars;
     CharTest::CFakeAgent agent{3, CharTest::PlayerWord(2)};
     agent.position = Point3f{0.0f, 0.0f, 0.0f, 0};
-    chars->PlayerCreate(2, u"Ann", Guid{});
-    CharClient::CCharacter* character = chars->CharacterCreate(&agent);
-    ASSERT_TRUE(character && character->Finalize());
-    chars->PlayerFind(2)->TakeControl(character);
+    ASSERT_NE(Control(chars, &agent), nullptr);
     WorldViewTest::CFakeWorldView view;
     view.cameraCenter = Vec3{-1.0f, 0.0f, 0.0f};
 
@@ -310,6 +332,41 @@ TEST_F(Instance, TheInvitingPlayerCancelsTheInvitation) {
     EXPECT_EQ(m_conn->Sent(), (std::vector<uint8_t>{0x98, 0}));
     EXPECT_EQ(m_recorder.log.back(), "Cancelled7");
     EXPECT_FALSE(m_context->IsInvitePlayer(7));
+}
+
+// The entrance is reached only by a controlled character that is alive and
+// looks its way from where it stands; one reached before the server's
+// confirmation is ready at the confirmation.
+TEST_F(Instance, OnlyALiveCharacterReachesTheEntranceFromWhereItStands) {
+    CharTest::CContextScope chars;
+    WorldViewTest::CFakeWorldView view;
+    // From (20, 40) the entrance at (10, 20) lies at (-1, -2); the camera
+    // looks at (-2.2, 1), barely towards it.
+    view.cameraCenter = Vec3{-2.2f, 1.0f, 0.0f};
+    Offer(3);
+    Feed(CWire(0x218).U8(3));
+    m_context->Advance(0.016f);  // no controlled character
+    CharTest::CFakeAgent agent{3, CharTest::PlayerWord(2)};
+    agent.position = Point3f{20.0f, 40.0f, 0.0f, 0};
+    CharClient::CCharacter* character = Control(chars, &agent);
+    ASSERT_NE(character, nullptr);
+    character->SetInitialLifeState(CharClient::CHAR_LIFE_DEAD);
+    m_context->Advance(0.016f);
+    EXPECT_TRUE(m_recorder.log.empty());
+    character->SetInitialLifeState(CharClient::CHAR_LIFE_ALIVE);
+    m_context->Advance(0.016f);
+    EXPECT_EQ(m_recorder.log, std::vector<std::string>{"Ready3"});
+    EXPECT_EQ(view.poseLookBehind, 1u);
+
+    // Reached first, confirmed after: ready at once, and only for its group.
+    Offer(5);
+    m_context->Advance(0.016f);
+    TestSupport::CLogLines errors;
+    Feed(CWire(0x218).U8(6));
+    EXPECT_TRUE(errors.Has("m_instanceJoinable.instanceEntryGroupIndex == instanceEntryGroupIndex", LOG_ERROR));
+    EXPECT_EQ(m_recorder.log.size(), 1u);
+    Feed(CWire(0x218).U8(5));
+    EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Ready3", "Ready5"}));
 }
 
 }  // namespace

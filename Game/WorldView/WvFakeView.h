@@ -57,7 +57,7 @@ public:
     }
     float GetCameraPitch() override { return 0; }
     void GetCameraPose(uint32_t lookBehind, Vec3* eye, Vec3* center, float* fov) override {
-        (void)lookBehind;
+        poseLookBehind = lookBehind;
         *eye = cameraEye;
         *center = cameraCenter;
         *fov = 1.0f;
@@ -115,6 +115,7 @@ public:
     float projectedDepth = 1.0f;
     Vec3 cameraEye{0, 0, 0};
     Vec3 cameraCenter{1, 0, 0};
+    uint32_t poseLookBehind = 0xFFFFFFFFu;  // of the last GetCameraPose
 };
 
 }  // namespace WorldViewTest
