@@ -432,6 +432,15 @@ TEST_F(GrCloudOutputF, EachAlignmentSpansItsQuad) {
         {GR_CLOUD_ALIGN_SCREEN_VELOCITY, {0, 0, 0}, {0, 0, 7}, 0, {2, 0, 0}, {0, 1, 0}},
         {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {2, 0, 0}, 0, {2, 0, 0}, {0, 1, 0}},
         {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {0, 0, 0}, 0, {2, 0, 0}, {0, 1, 0}},
+        // Below 1e-4 on every axis the velocity counts as rest: the velocity
+        // alignments take the direction to the particle, the stretch x.
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {5e-5f, 0, 0}, 0, {0, 2, 0}, {1, 0, 0}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {2e-4f, 0, 0}, 0, {0, 2, 0}, {0, 0, -1}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {0, 5e-5f, 0}, 0, {0, 2, 0}, {1, 0, 0}},
+        {GR_CLOUD_ALIGN_VELOCITY_BACK, {0, 0, 0}, {5e-5f, 0, 0}, 0, {0, -2, 0}, {1, 0, 0}},
+        {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {0, 0, 5e-5f}, 0, {2, 0, 0}, {0, 1, 0}},
+        {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {0, 5e-5f, 0}, 0, {2, 0, 0}, {0, 1, 0}},
+        {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {0, 2e-4f, 0}, 0, {0, 2, 0}, {-1, 0, 0}},
     };
     for (const auto& c : cases) {
         GrCloudEmitterData d = QuietEmitter();
@@ -498,10 +507,12 @@ TEST_F(GrCloudOutputF, ViewAxesTurnAndBackwardQuadsMirror) {
     view.m[1] = 1;
     view.m[4] = -1;
     view.m[5] = 0;
+    for (const uint32_t alignment : {GR_CLOUD_ALIGN_CAMERA, GR_CLOUD_ALIGN_SCREEN_VELOCITY})
     for (const bool keep : {false, true}) {
         CIGrCloud* cloud = Make();
         GrCloudEmitterData d = QuietEmitter();
-        d.flags = keep ? GR_CLOUD_FLAG_VIEW_AXES : 0;
+        d.alignmentType = alignment;
+        d.flags = keep ? static_cast<uint32_t>(GR_CLOUD_FLAG_VIEW_AXES) : 0u;
         const uint32_t e = GrCloudAddEmitter(cloud, d);
         GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
         Place(cloud, e, {0, 0, 10}, {0, 0, 0}, 1, 1).scale = {2, 1};
@@ -510,10 +521,10 @@ TEST_F(GrCloudOutputF, ViewAxesTurnAndBackwardQuadsMirror) {
         GrCloudOutput(cloud->m_cloudData, v.data(), 4, indices.data(), 6, Identity(), view, 0);
         const float ax = (v[1].position.x - v[0].position.x) / 2, ay = (v[1].position.y - v[0].position.y) / 2;
         const float bx = (v[0].position.x - v[3].position.x) / 2, by = (v[0].position.y - v[3].position.y) / 2;
-        EXPECT_NEAR(ax, keep ? 2.0f : 0.0f, 1e-5f) << keep;
-        EXPECT_NEAR(ay, keep ? 0.0f : 2.0f, 1e-5f) << keep;
-        EXPECT_NEAR(bx, keep ? 0.0f : -1.0f, 1e-5f) << keep;
-        EXPECT_NEAR(by, keep ? 1.0f : 0.0f, 1e-5f) << keep;
+        EXPECT_NEAR(ax, keep ? 2.0f : 0.0f, 1e-5f) << alignment << keep;
+        EXPECT_NEAR(ay, keep ? 0.0f : 2.0f, 1e-5f) << alignment << keep;
+        EXPECT_NEAR(bx, keep ? 0.0f : -1.0f, 1e-5f) << alignment << keep;
+        EXPECT_NEAR(by, keep ? 1.0f : 0.0f, 1e-5f) << alignment << keep;
     }
     const struct {
         uint32_t alignment, flags;
@@ -553,11 +564,16 @@ TEST_F(GrCloudOutputF, ColourSwingsFromBeginToEndAndBack) {
     Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 1, 1);     // age 0
     Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 0.5f, 1);  // age 0.5
     Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 0, 1);     // age 1
+    Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 0.875f, 1);  // a quarter into the first swing
+    Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 0.375f, 1);  // a quarter into the way back
     std::vector<uint16_t> indices;
     const std::vector<Vertex> v = Output(cloud, &indices);
     EXPECT_EQ(v[0].color, 0xFFFF0000u);
     EXPECT_EQ(v[4].color, 0xFF0000FFu);
     EXPECT_EQ(v[8].color, 0xFFFF0000u);
+    // Weights 63 and 191 (+1) of 256 towards blue.
+    EXPECT_EQ(v[12].color, 0xFFC0003Eu);
+    EXPECT_EQ(v[16].color, 0xFF3F00BFu);
     // A colour factor scales its channel.
     const float half = 0.5f;
     GrCloudSetEmitterProperties(cloud, e, nullptr, &half, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -692,6 +708,74 @@ TEST_F(GrCloudF, TheDeviceStartsWaitsForAndStopsTheSteps) {
 }
 
 }  // namespace
+
+// Normals lean each corner out of a dome facing the camera; the tangent
+// frame follows them, and the texture pair lands after what the format
+// holds.
+TEST_F(GrCloudOutputF, NormalsAndTangentFrame) {
+    const float k = 0.7072052f, h = 0.70710678f * k;
+    // Corner 0 of an unrotated camera-facing quad under the identity view:
+    // offset (-1, 1, 0) / sqrt 2, minus the view direction (0, 0, 1).
+    const Vec3 n0 = {-h, h, -k};
+    const Vec3 b0 = {0, -0.8164966f, -0.5773503f};  // normalise(n0 x A)
+    const Vec3 t0 = {0.8660254f, 0.2886751f, -0.4082483f};  // b0 x n0
+    const struct {
+        uint32_t fvf;
+        bool normal, tangent, bitangent;
+    } cases[] = {
+        {GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TANGENT | GR_FVF_BITANGENT | GR_FVF_TEXCOORD0, true, true, true},
+        {GR_FVF_POSITION | GR_FVF_TANGENT | GR_FVF_BITANGENT | GR_FVF_TEXCOORD0, false, true, true},
+        {GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TEXCOORD0, true, false, false},
+    };
+    for (const auto& c : cases) {
+        CIGrCloud* cloud = Make(c.fvf);
+        const uint32_t e = GrCloudAddEmitter(cloud, QuietEmitter());
+        GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+        Place(cloud, e, {0, 0, 10}, {0, 0, 0}, 1, 1);
+        const uint32_t stride = GrFvfCalcStride(c.fvf) / 4;
+        std::vector<float> v(4 * stride, -100);
+        std::vector<uint16_t> indices(6);
+        GrCloudOutput(cloud->m_cloudData, v.data(), 4, indices.data(), 6, Identity(), Identity(), 0);
+        uint32_t at = 3;
+        const auto expectVec = [&](const Vec3& want, const char* what) {
+            EXPECT_NEAR(v[at], want.x, 2e-3f) << what << " " << c.fvf;
+            EXPECT_NEAR(v[at + 1], want.y, 2e-3f) << what << " " << c.fvf;
+            EXPECT_NEAR(v[at + 2], want.z, 2e-3f) << what << " " << c.fvf;
+            at += 3;
+        };
+        if (c.normal)
+            expectVec(n0, "normal");
+        if (c.tangent)
+            expectVec(t0, "tangent");
+        if (c.bitangent)
+            expectVec(b0, "bitangent");
+        // Corner 0 is (left, top) of the whole rectangle.
+        EXPECT_NEAR(v[at], 0.0f, 1e-6f) << c.fvf;
+        EXPECT_NEAR(v[at + 1], 0.0f, 1e-6f) << c.fvf;
+        EXPECT_EQ(at + 2, stride) << c.fvf;
+        // Corner 2's normal leans the other way: offset (1, -1, 0) / sqrt 2.
+        if (c.normal) {
+            at = 2 * stride + 3;
+            expectVec({h, -h, -k}, "normal 2");
+        }
+    }
+}
+
+// The quads are in world space, so the draw must not apply the owner's
+// transform again.
+TEST_F(GrCloudOutputF, OutputReportsWorldSpace) {
+    CIGrCloud* cloud = Make();
+    const uint32_t e = GrCloudAddEmitter(cloud, QuietEmitter());
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+    Place(cloud, e, {3, 0, 0}, {0, 0, 0}, 1, 1);
+    std::vector<Vertex> v(4);
+    std::vector<uint16_t> indices(6);
+    uint32_t converted = 7;
+    const GrDynasetConvertArgs args = {nullptr, nullptr, nullptr, 0};
+    cloud->Output(4, v.data(), cloud->m_cloudData->fvf, 6, indices.data(), args, &converted);
+    EXPECT_EQ(converted, 1u);
+    EXPECT_NEAR(v[1].position.x, 4.0f, 1e-5f);
+}
 
 namespace {
 
