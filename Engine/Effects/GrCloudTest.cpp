@@ -419,6 +419,7 @@ TEST_F(GrCloudOutputF, EachAlignmentSpansItsQuad) {
         Vec3 dir, velocity;
         float rotation;
         Vec3 a, b;
+        Vec3 at = {0, 0, 10};
     } cases[] = {
         {GR_CLOUD_ALIGN_CAMERA, {0, 0, 0}, {0, 0, 0}, quarter, {0, 2, 0}, {-1, 0, 0}},
         {GR_CLOUD_ALIGN_EMITTER, {0, 0, 3}, {0, 0, 0}, 0, {0, 2, 0}, {1, 0, 0}},
@@ -441,6 +442,21 @@ TEST_F(GrCloudOutputF, EachAlignmentSpansItsQuad) {
         {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {0, 0, 5e-5f}, 0, {2, 0, 0}, {0, 1, 0}},
         {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {0, 5e-5f, 0}, 0, {2, 0, 0}, {0, 1, 0}},
         {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {0, 2e-4f, 0}, 0, {0, 2, 0}, {-1, 0, 0}},
+        {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {0, 0, 0.5f}, 0, {0, 0, 2}, {0, -1, 0}, {10, 0, 0}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {0, 2e-4f, 0}, 0, {-2, 0, 0}, {0, 0, -1}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {0, 0, 2e-4f}, 0, {0, 2, 0}, {1, 0, 0}, {10, 0, 0}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {0, 0, 5e-5f}, 0, {0, 2, 0}, {0, 0, -1}, {10, 0, 0}},
+        // The reference axis is x only for directions within 1e-4 of the z
+        // axis, else -z; the two give opposite sides off it.
+        {GR_CLOUD_ALIGN_EMITTER, {0, 0, -3}, {0, 0, 0}, 0, {0, -2, 0}, {1, 0, 0}},
+        {GR_CLOUD_ALIGN_EMITTER, {0, 1, 0}, {0, 0, 0}, 0, {-2, 0, 0}, {0, 0, -1}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {1, 0, -1}, 0, {0, 2, 0}, {-0.7071068f, 0, -0.7071068f}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {0, 1, -1}, 0, {-2, 0, 0}, {0, -0.7071068f, -0.7071068f}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {-5e-5f, 0, 1}, 0, {0, 2, 0}, {1, 0, 0}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {0, -5e-5f, 1}, 0, {0, 2, 0}, {1, 0, 0}},
+        // On screen, a velocity counts from 1e-6 of |x| + |y|.
+        {GR_CLOUD_ALIGN_SCREEN_VELOCITY, {0, 0, 0}, {0, 0.5f, 0}, 0, {0, 2, 0}, {-1, 0, 0}},
+        {GR_CLOUD_ALIGN_SCREEN_VELOCITY, {0, 0, 0}, {0, -5e-7f, 0}, 0, {2, 0, 0}, {0, 1, 0}},
     };
     for (const auto& c : cases) {
         GrCloudEmitterData d = QuietEmitter();
@@ -448,7 +464,7 @@ TEST_F(GrCloudOutputF, EachAlignmentSpansItsQuad) {
         d.alignmentDir = c.dir;
         uint32_t e = 0;
         CIGrCloud* cloud = MakeShown(d, &e);
-        GrCloudParticle& p = Place(cloud, e, {0, 0, 10}, c.velocity, 1, 1);
+        GrCloudParticle& p = Place(cloud, e, c.at, c.velocity, 1, 1);
         p.scale = {2, 1};
         p.rotation = c.rotation;
         std::vector<uint16_t> indices;
@@ -466,8 +482,8 @@ TEST_F(GrCloudOutputF, EachAlignmentSpansItsQuad) {
         EXPECT_NEAR(b.y, c.b.y, tolerance) << c.alignment;
         EXPECT_NEAR(b.z, c.b.z, tolerance) << c.alignment;
         // q2 is the corner opposite q0.
-        EXPECT_NEAR(v[2].position.x + v[0].position.x, 0.0f, tolerance) << c.alignment;
-        EXPECT_NEAR(v[2].position.z + v[0].position.z, 20.0f, tolerance) << c.alignment;
+        EXPECT_NEAR(v[2].position.x + v[0].position.x, 2 * c.at.x, tolerance) << c.alignment;
+        EXPECT_NEAR(v[2].position.z + v[0].position.z, 2 * c.at.z, tolerance) << c.alignment;
     }
 }
 
@@ -543,7 +559,8 @@ TEST_F(GrCloudOutputF, ViewAxesTurnAndBackwardQuadsMirror) {
         uint32_t e = 0;
         CIGrCloud* cloud = MakeShown(d, &e);
         ASSERT_NE(GrCloudSetEmitterFlipbook(cloud, e, false, 2, 1, 0, 2, 0), nullptr);
-        Place(cloud, e, {0, 0, 10}, {c.vx, 0, 0}, 1, 1);
+        // Half a unit wide, so that a mirror test against 1 would differ.
+        Place(cloud, e, {0, 0, 10}, {c.vx, 0, 0}, 1, 1).scale = {0.5f, 0.5f};
         std::vector<uint16_t> indices;
         const std::vector<Vertex> v = Output(cloud, &indices);
         ASSERT_EQ(v.size(), 4u);
@@ -579,6 +596,68 @@ TEST_F(GrCloudOutputF, ColourSwingsFromBeginToEndAndBack) {
     GrCloudSetEmitterProperties(cloud, e, nullptr, &half, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                 nullptr, nullptr);
     EXPECT_EQ(Output(cloud, &indices)[0].color, 0xFF7F0000u);
+
+    // A period of a whole life runs once from begin to end; without a period
+    // the falloff is read at 0.
+    GrCloudEmitterRender& r = *cloud->m_cloudData->emitters[e].render;
+    cloud->m_cloudData->emitters[e].state &= ~static_cast<uint32_t>(GR_CLOUD_STATE_RED);
+    r.colorPeriod = 1;
+    EXPECT_EQ(Output(cloud, &indices)[4].color, 0xFF80007Eu);  // age 0.5, weight 127
+    r.colorPeriod = 0;
+    r.colorFalloff[0] = -1;
+    EXPECT_EQ(Output(cloud, &indices)[0].color, 0xFF80007Eu);
+}
+
+// Each factor scales its own byte, and only while its state bit is set.
+TEST_F(GrCloudOutputF, ColourFactorsScaleTheirOwnChannels) {
+    CIGrCloud* cloud = Make();
+    const uint32_t e = GrCloudAddEmitter(cloud, QuietEmitter());
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+    GrCloudEmitterRender& r = *cloud->m_cloudData->emitters[e].render;
+    r.colorBegin = r.colorEnd = 0x81416181u;  // alpha, red, green, blue
+    Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 1, 1);
+    const float two = 2, half = 0.5f;
+    GrCloudSetEmitterProperties(cloud, e, nullptr, nullptr, &two, &half, &half, nullptr, nullptr, nullptr, nullptr,
+                                nullptr);
+    std::vector<uint16_t> indices;
+    EXPECT_EQ(Output(cloud, &indices)[0].color, 0x4041C240u);
+    // Without their bits, blue's and alpha's stored factors go unused.
+    cloud->m_cloudData->emitters[e].state &= ~static_cast<uint32_t>(GR_CLOUD_STATE_BLUE | GR_CLOUD_STATE_ALPHA);
+    EXPECT_EQ(Output(cloud, &indices)[0].color, 0x8141C281u);
+}
+
+// The opacity and scale presets read the age forwards or backwards and may
+// be inverted; preset 9 is the square.
+TEST_F(GrCloudOutputF, PresetCurvesReverseAndInvertTheAge) {
+    const struct {
+        uint32_t flags;
+        uint32_t alpha;
+        float half;
+    } cases[] = {
+        {0, 16, 0.0625f},
+        {GR_CLOUD_FLAG_OPACITY_REVERSE_AGE | GR_CLOUD_FLAG_SCALE_REVERSE_AGE, 143, 0.5625f},
+        {GR_CLOUD_FLAG_OPACITY_INVERT | GR_CLOUD_FLAG_SCALE_INVERT, 239, 0.9375f},
+        {GR_CLOUD_FLAG_OPACITY_REVERSE_AGE | GR_CLOUD_FLAG_OPACITY_INVERT | GR_CLOUD_FLAG_SCALE_REVERSE_AGE |
+             GR_CLOUD_FLAG_SCALE_INVERT,
+         112, 0.4375f},
+        {GR_CLOUD_FLAG_OPACITY_REVERSE_AGE, 143, 0.0625f},
+        {GR_CLOUD_FLAG_SCALE_INVERT, 16, 0.9375f},
+    };
+    for (const auto& c : cases) {
+        CIGrCloud* cloud = Make();
+        GrCloudEmitterData d = QuietEmitter();
+        d.flags = c.flags;
+        const uint32_t e = GrCloudAddEmitter(cloud, d);
+        GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+        GrCloudSetEmitterOpacityPreset(cloud, e, 9);
+        GrCloudSetEmitterScalePreset(cloud, e, 9);
+        Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 0.75f, 1);  // age 0.25
+        std::vector<uint16_t> indices;
+        const std::vector<Vertex> v = Output(cloud, &indices);
+        EXPECT_EQ(v[0].color >> 24, c.alpha) << c.flags;
+        EXPECT_EQ(v[0].color & 0xFFFFFF, 0xFF0000u) << c.flags;
+        EXPECT_NEAR((v[1].position.x - v[0].position.x) / 2, c.half, 1e-5f) << c.flags;
+    }
 }
 
 TEST_F(GrCloudF, DisabledCloudsDropTheirParticles) {
