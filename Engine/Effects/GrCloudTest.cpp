@@ -443,6 +443,8 @@ TEST_F(GrCloudOutputF, EachAlignmentSpansItsQuad) {
         {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {0, 5e-5f, 0}, 0, {2, 0, 0}, {0, 1, 0}},
         {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {0, 2e-4f, 0}, 0, {0, 2, 0}, {-1, 0, 0}},
         {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {0, 0, 0.5f}, 0, {0, 0, 2}, {0, -1, 0}, {10, 0, 0}},
+        {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {-5e-5f, 0, 0}, 0, {2, 0, 0}, {0, 1, 0}},
+        {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {-0.5f, 0, 0}, 0, {-2, 0, 0}, {0, -1, 0}},
         {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {0, 2e-4f, 0}, 0, {-2, 0, 0}, {0, 0, -1}},
         {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {0, 0, 2e-4f}, 0, {0, 2, 0}, {1, 0, 0}, {10, 0, 0}},
         {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {0, 0, 5e-5f}, 0, {0, 2, 0}, {0, 0, -1}, {10, 0, 0}},
@@ -633,6 +635,7 @@ TEST_F(GrCloudOutputF, PresetCurvesReverseAndInvertTheAge) {
         uint32_t flags;
         uint32_t alpha;
         float half;
+        float life = 0.75f, lifetime = 1;  // age 0.25
     } cases[] = {
         {0, 16, 0.0625f},
         {GR_CLOUD_FLAG_OPACITY_REVERSE_AGE | GR_CLOUD_FLAG_SCALE_REVERSE_AGE, 143, 0.5625f},
@@ -642,6 +645,10 @@ TEST_F(GrCloudOutputF, PresetCurvesReverseAndInvertTheAge) {
          112, 0.4375f},
         {GR_CLOUD_FLAG_OPACITY_REVERSE_AGE, 143, 0.0625f},
         {GR_CLOUD_FLAG_SCALE_INVERT, 16, 0.9375f},
+        // Out-of-range lives clamp the age to [0, 1]; no lifetime is death.
+        {0, 0, 0, 2, 1},
+        {0, 255, 1, -0.5f, 1},
+        {0, 255, 1, 0, 0},
     };
     for (const auto& c : cases) {
         CIGrCloud* cloud = Make();
@@ -651,12 +658,13 @@ TEST_F(GrCloudOutputF, PresetCurvesReverseAndInvertTheAge) {
         GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
         GrCloudSetEmitterOpacityPreset(cloud, e, 9);
         GrCloudSetEmitterScalePreset(cloud, e, 9);
-        Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 0.75f, 1);  // age 0.25
+        Place(cloud, e, {0, 0, 0}, {0, 0, 0}, c.life, c.lifetime);
         std::vector<uint16_t> indices;
         const std::vector<Vertex> v = Output(cloud, &indices);
-        EXPECT_EQ(v[0].color >> 24, c.alpha) << c.flags;
+        EXPECT_EQ(v[0].color >> 24, c.alpha) << c.flags << " " << c.life;
         EXPECT_EQ(v[0].color & 0xFFFFFF, 0xFF0000u) << c.flags;
-        EXPECT_NEAR((v[1].position.x - v[0].position.x) / 2, c.half, 1e-5f) << c.flags;
+        EXPECT_NEAR((v[1].position.x - v[0].position.x) / 2, c.half, 1e-5f) << c.flags << " " << c.life;
+        EXPECT_NEAR((v[0].position.y - v[3].position.y) / 2, c.half, 1e-5f) << c.flags << " " << c.life;
     }
 }
 
@@ -788,6 +796,123 @@ TEST_F(GrCloudF, TheDeviceStartsWaitsForAndStopsTheSteps) {
 
 }  // namespace
 
+// World-aligned quads keep their world axes under a turned, moved view; a
+// stretched quad's side faces the camera's position; a local particle
+// grows with the length of the owner's first row.
+TEST_F(GrCloudOutputF, WorldAxesStretchSideAndLocalScale) {
+    Mat34 view = Identity();  // right (0, 1, 0), up (-1, 0, 0), eye (10, 20, 30)
+    view.m[0] = 0;
+    view.m[1] = 1;
+    view.m[4] = -1;
+    view.m[5] = 0;
+    view.m[3] = -20;
+    view.m[7] = 10;
+    view.m[11] = -30;
+    const float r3 = 0.57735027f, r6 = 0.40824829f;
+    const struct {
+        uint32_t alignment, flags;
+        Vec3 velocity;
+        Vec3 a, b;
+    } cases[] = {
+        {GR_CLOUD_ALIGN_STRETCH, 0, {1, 1, 1}, {2 * r3, 2 * r3, 2 * r3}, {r6, -2 * r6, r6}},
+        {GR_CLOUD_ALIGN_VELOCITY, 0, {4, 0, 0}, {0, 2, 0}, {0, 0, -1}},
+        // Local: the owner's first row is three long (its second one).
+        {GR_CLOUD_ALIGN_VELOCITY, GR_CLOUD_FLAG_LOCAL, {4, 0, 0}, {0, 6, 0}, {0, 0, -3}},
+    };
+    Mat34 world = Identity();
+    world.m[0] = 3;
+    for (const auto& c : cases) {
+        GrCloudEmitterData d = QuietEmitter();
+        d.alignmentType = c.alignment;
+        d.flags = c.flags;
+        uint32_t e = 0;
+        CIGrCloud* cloud = MakeShown(d, &e);
+        Place(cloud, e, {0, 0, 0}, c.velocity, 1, 1).scale = {2, 1};
+        std::vector<Vertex> v(4);
+        std::vector<uint16_t> indices(6);
+        GrCloudOutput(cloud->m_cloudData, v.data(), 4, indices.data(), 6, world, view, 0);
+        const Vec3 a = {(v[1].position.x - v[0].position.x) / 2, (v[1].position.y - v[0].position.y) / 2,
+                        (v[1].position.z - v[0].position.z) / 2};
+        const Vec3 b = {(v[0].position.x - v[3].position.x) / 2, (v[0].position.y - v[3].position.y) / 2,
+                        (v[0].position.z - v[3].position.z) / 2};
+        const float tolerance = 4e-3f;
+        EXPECT_NEAR(a.x, c.a.x, tolerance) << c.alignment << " " << c.flags;
+        EXPECT_NEAR(a.y, c.a.y, tolerance) << c.alignment << " " << c.flags;
+        EXPECT_NEAR(a.z, c.a.z, tolerance) << c.alignment << " " << c.flags;
+        EXPECT_NEAR(b.x, c.b.x, tolerance) << c.alignment << " " << c.flags;
+        EXPECT_NEAR(b.y, c.b.y, tolerance) << c.alignment << " " << c.flags;
+        EXPECT_NEAR(b.z, c.b.z, tolerance) << c.alignment << " " << c.flags;
+    }
+}
+
+// Each corner takes its own corner of the texture rectangle; a blended
+// flipbook gives set 1 the next frame's cell and set 2 the fraction of the
+// frame.
+TEST_F(GrCloudOutputF, TextureCornersAndBlendedFrames) {
+    {
+        CIGrCloud* cloud = Make();
+        GrCloudEmitterData d = QuietEmitter();
+        // x0, y0, x1, y1 with y upwards: left 0.25, top 0.5, right 0.75,
+        // bottom 1.
+        d.texCoordRect[0] = 0.25f;
+        d.texCoordRect[1] = 0.0f;
+        d.texCoordRect[2] = 0.75f;
+        d.texCoordRect[3] = 0.5f;
+        uint32_t e = GrCloudAddEmitter(cloud, d);
+        GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+        Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 1, 1);
+        std::vector<uint16_t> indices;
+        const std::vector<Vertex> v = Output(cloud, &indices);
+        const float want[4][2] = {{0.25f, 0.5f}, {0.75f, 0.5f}, {0.75f, 1.0f}, {0.25f, 1.0f}};
+        for (uint32_t corner = 0; corner < 4; ++corner) {
+            EXPECT_NEAR(v[corner].u, want[corner][0], 1e-6f) << corner;
+            EXPECT_NEAR(v[corner].v, want[corner][1], 1e-6f) << corner;
+        }
+    }
+    const uint32_t three = GR_FVF_POSITION | GR_FVF_TEXCOORD0 | 0x200 | 0x400;
+    ASSERT_EQ(GR_FVF_TEXCOORD_COUNT(three), 3u);
+    CIGrCloud* cloud = Make(three);
+    GrCloudEmitterData d = QuietEmitter();
+    d.flags = GR_CLOUD_FLAG_FLIPBOOK_BLEND;
+    const uint32_t e = GrCloudAddEmitter(cloud, d);
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+    ASSERT_NE(GrCloudSetEmitterFlipbook(cloud, e, false, 2, 2, 0, 4, 10), nullptr);
+    Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 1 - 0.125f, 1);  // frame 1.25: cells 1 and 2
+    const uint32_t stride = GrFvfCalcStride(three) / 4;
+    std::vector<float> v(4 * stride);
+    std::vector<uint16_t> indices(6);
+    GrCloudOutput(cloud->m_cloudData, v.data(), 4, indices.data(), 6, Identity(), Identity(), 0);
+    // Corner 2 (right, bottom) of each set.
+    const float* corner2 = &v[2 * stride + 3];
+    EXPECT_NEAR(corner2[0], 1.0f, 1e-6f);   // cell 1: column 1, row 0
+    EXPECT_NEAR(corner2[1], 0.5f, 1e-6f);
+    EXPECT_NEAR(corner2[2], 0.5f, 1e-6f);   // cell 2: column 0, row 1
+    EXPECT_NEAR(corner2[3], 1.0f, 1e-6f);
+    EXPECT_NEAR(corner2[4], 0.25f, 1e-5f);  // the fraction, then 0
+    EXPECT_NEAR(corner2[5], 0.0f, 1e-6f);
+    const float* corner0 = &v[3];
+    EXPECT_NEAR(corner0[0], 0.5f, 1e-6f);
+    EXPECT_NEAR(corner0[2], 0.0f, 1e-6f);
+    EXPECT_NEAR(corner0[3], 0.5f, 1e-6f);
+    EXPECT_NEAR(corner0[4], 0.25f, 1e-5f);
+}
+
+TEST_F(GrCloudOutputF, BlendedFlipbooksNeedThreeTextureSets) {
+    const uint32_t two = GR_FVF_POSITION | GR_FVF_TEXCOORD0 | 0x200;
+    ASSERT_EQ(GR_FVF_TEXCOORD_COUNT(two), 2u);
+    CIGrCloud* cloud = Make(two);
+    GrCloudEmitterData d = QuietEmitter();
+    d.flags = GR_CLOUD_FLAG_FLIPBOOK_BLEND;
+    const uint32_t e = GrCloudAddEmitter(cloud, d);
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+    ASSERT_NE(GrCloudSetEmitterFlipbook(cloud, e, false, 2, 2, 0, 4, 10), nullptr);
+    Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 1, 1);
+    std::vector<float> v(4 * GrFvfCalcStride(two) / 4);
+    std::vector<uint16_t> indices(6);
+    EXPECT_DEATH(GrCloudOutput(cloud->m_cloudData, v.data(), 4, indices.data(), 6, Identity(), Identity(), 0),
+                 "uvCount == 3");
+}
+
 // Normals lean each corner out of a dome facing the camera; the tangent
 // frame follows them, and the texture pair lands after what the format
 // holds.
@@ -832,10 +957,14 @@ TEST_F(GrCloudOutputF, NormalsAndTangentFrame) {
         EXPECT_NEAR(v[at], 0.0f, 1e-6f) << c.fvf;
         EXPECT_NEAR(v[at + 1], 0.0f, 1e-6f) << c.fvf;
         EXPECT_EQ(at + 2, stride) << c.fvf;
-        // Corner 2's normal leans the other way: offset (1, -1, 0) / sqrt 2.
+        // The other corners lean their own ways: offsets (1, 1), (1, -1)
+        // and (-1, -1) over sqrt 2.
         if (c.normal) {
-            at = 2 * stride + 3;
-            expectVec({h, -h, -k}, "normal 2");
+            const Vec3 others[3] = {{h, h, -k}, {h, -h, -k}, {-h, -h, -k}};
+            for (uint32_t corner = 1; corner < 4; ++corner) {
+                at = corner * stride + 3;
+                expectVec(others[corner - 1], "normal");
+            }
         }
     }
 }
