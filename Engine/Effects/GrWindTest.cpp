@@ -102,13 +102,25 @@ TEST_F(GrWindF, TheDominantAxisAndItsSignOrderTheTable) {
     }
 }
 
+// A source without a far distance compares equal to any other, so the
+// sort leaves it where the scene listed it.
+TEST_F(GrWindF, AZeroRadiusSourceKeepsItsPlace) {
+    IGrWindPoint* point = Add({5, 0, 0}, 0);
+    IGrWindPoint* wide = Add({1, 0, 0}, 5);
+    m_camera->m_lastDirection = {1, 0, 0};
+    GrWindCollect(nullptr, nullptr, m_camera);
+    ASSERT_EQ(GrWindGetCount(), 2u);
+    EXPECT_EQ(GrWindGetSlot(0)->wind, GrWindPointFrom(point));
+    EXPECT_EQ(GrWindGetSlot(1)->wind, GrWindPointFrom(wide));
+}
+
 // The camera's set keeps the 63 sources nearest the eye, measured to their
 // spheres: a far source with a huge sphere beats the farthest small one.
 TEST_F(GrWindF, TheNearestSpheresWinTheSlots) {
-    IGrWindPoint* huge = Add({0, 10000, 0}, 9999);
     std::vector<IGrWindPoint*> small;
-    for (int i = 63; i >= 1; --i)
+    for (int i = 1; i <= 63; ++i)
         small.push_back(Add({static_cast<float>(i) * 100, 0, 0}, 10));
+    IGrWindPoint* huge = Add({0, 10000, 0}, 9999);
     m_camera->m_lastDirection = {1, 0, 0};
     EXPECT_EQ(GrWindCollect(nullptr, nullptr, m_camera), 64u);
     ASSERT_EQ(GrWindGetCount(), 63u);
@@ -117,8 +129,9 @@ TEST_F(GrWindF, TheNearestSpheresWinTheSlots) {
         kept.push_back(GrWindGetSlot(i)->wind);
     auto has = [&](IGrWindPoint* w) { return std::count(kept.begin(), kept.end(), GrWindPointFrom(w)) == 1; };
     EXPECT_TRUE(has(huge));
-    EXPECT_FALSE(has(small.front()));  // the one at 6300
-    EXPECT_TRUE(has(small.back()));
+    EXPECT_FALSE(has(small.back()));  // the one at 6300
+    for (size_t i = 0; i + 1 < small.size(); ++i)
+        EXPECT_TRUE(has(small[i])) << i;
     for (uint32_t i = 0; i < 63; ++i)
         EXPECT_FLOAT_NEAR(GrWindGetSlot(i)->weight, 1.0f);
 }
