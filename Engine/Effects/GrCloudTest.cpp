@@ -808,13 +808,14 @@ TEST_F(GrCloudOutputF, WorldAxesStretchSideAndLocalScale) {
     view.m[3] = -20;
     view.m[7] = 10;
     view.m[11] = -30;
-    const float r3 = 0.57735027f, r6 = 0.40824829f;
+    const float r3 = 0.57735027f, s14 = 0.26726124f;  // 1 / sqrt 3, 1 / sqrt 14
     const struct {
         uint32_t alignment, flags;
         Vec3 velocity;
         Vec3 a, b;
     } cases[] = {
-        {GR_CLOUD_ALIGN_STRETCH, 0, {1, 1, 1}, {2 * r3, 2 * r3, 2 * r3}, {r6, -2 * r6, r6}},
+        // Eye minus centre (0, 20, 30): side along (1, -3, 2).
+        {GR_CLOUD_ALIGN_STRETCH, 0, {1, 1, 1}, {2 * r3, 2 * r3, 2 * r3}, {s14, -3 * s14, 2 * s14}},
         {GR_CLOUD_ALIGN_VELOCITY, 0, {4, 0, 0}, {0, 2, 0}, {0, 0, -1}},
         // Local: the owner's first row is three long (its second one).
         {GR_CLOUD_ALIGN_VELOCITY, GR_CLOUD_FLAG_LOCAL, {4, 0, 0}, {0, 6, 0}, {0, 0, -3}},
@@ -827,7 +828,7 @@ TEST_F(GrCloudOutputF, WorldAxesStretchSideAndLocalScale) {
         d.flags = c.flags;
         uint32_t e = 0;
         CIGrCloud* cloud = MakeShown(d, &e);
-        Place(cloud, e, {0, 0, 0}, c.velocity, 1, 1).scale = {2, 1};
+        Place(cloud, e, {10, 0, 0}, c.velocity, 1, 1).scale = {2, 1};
         std::vector<Vertex> v(4);
         std::vector<uint16_t> indices(6);
         GrCloudOutput(cloud->m_cloudData, v.data(), 4, indices.data(), 6, world, view, 0);
@@ -877,22 +878,24 @@ TEST_F(GrCloudOutputF, TextureCornersAndBlendedFrames) {
     const uint32_t e = GrCloudAddEmitter(cloud, d);
     GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
     ASSERT_NE(GrCloudSetEmitterFlipbook(cloud, e, false, 2, 2, 0, 4, 10), nullptr);
-    Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 1 - 0.125f, 1);  // frame 1.25: cells 1 and 2
+    Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 1 - 0.225f, 1);  // frame 2.25: cells 2 and 3
     const uint32_t stride = GrFvfCalcStride(three) / 4;
     std::vector<float> v(4 * stride);
     std::vector<uint16_t> indices(6);
     GrCloudOutput(cloud->m_cloudData, v.data(), 4, indices.data(), 6, Identity(), Identity(), 0);
     // Corner 2 (right, bottom) of each set.
     const float* corner2 = &v[2 * stride + 3];
-    EXPECT_NEAR(corner2[0], 1.0f, 1e-6f);   // cell 1: column 1, row 0
-    EXPECT_NEAR(corner2[1], 0.5f, 1e-6f);
-    EXPECT_NEAR(corner2[2], 0.5f, 1e-6f);   // cell 2: column 0, row 1
+    EXPECT_NEAR(corner2[0], 0.5f, 1e-6f);   // cell 2: column 0, row 1
+    EXPECT_NEAR(corner2[1], 1.0f, 1e-6f);
+    EXPECT_NEAR(corner2[2], 1.0f, 1e-6f);   // cell 3: column 1, row 1
     EXPECT_NEAR(corner2[3], 1.0f, 1e-6f);
     EXPECT_NEAR(corner2[4], 0.25f, 1e-5f);  // the fraction, then 0
     EXPECT_NEAR(corner2[5], 0.0f, 1e-6f);
+    // Corner 0 (left, top).
     const float* corner0 = &v[3];
-    EXPECT_NEAR(corner0[0], 0.5f, 1e-6f);
-    EXPECT_NEAR(corner0[2], 0.0f, 1e-6f);
+    EXPECT_NEAR(corner0[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(corner0[1], 0.5f, 1e-6f);
+    EXPECT_NEAR(corner0[2], 0.5f, 1e-6f);
     EXPECT_NEAR(corner0[3], 0.5f, 1e-6f);
     EXPECT_NEAR(corner0[4], 0.25f, 1e-5f);
 }
