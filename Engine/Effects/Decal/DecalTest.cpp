@@ -192,6 +192,9 @@ TEST(Decal, TextureMatrixScalesScrollsAndTurnsBothAxes) {
         EXPECT_NEAR(m[i], want[i], 1e-5f) << i;
     d.AnimateTexture(2);  // v scroll 0.3 + 1.2 wraps to 0.5
     EXPECT_NEAR(d.GetScroll().y, 0.5f, 1e-5f);
+    // v fell to -1.5: it turns and is held at its minimum.
+    EXPECT_FLOAT_NEAR(d.GetScaleVelocity().y, 1.0f);
+    EXPECT_FLOAT_NEAR(d.GetScale().y, 0.5f);
 
     a.texAnimEnabled = 0;
     CDecal still;
