@@ -72,6 +72,112 @@ TEST_F(DeviceTest, PlaySoundPausedReportsCategoryLimitAndOtherRefusals) {
     m_device->ReleaseSoundGroup(group);
 }
 
+// A generated stream asks its callback for two-channel 16-bit samples; a
+// sound played into a channel group is counted there; a refused creation
+// leaves no sound behind.
+TEST_F(DeviceTest, GeneratedStreamsAndChannelGroups) {
+    struct Source final : IReadCallback {
+        void Read(uint32_t channelCount, void* buffer, uint32_t bytes) override {
+            channels = channelCount;
+            calls += 1;
+            int16_t* samples = static_cast<int16_t*>(buffer);
+            for (uint32_t i = 0; i < bytes / 2; ++i)
+                samples[i] = 8192;
+        }
+        uint32_t channels = 0;
+        int calls = 0;
+    } source;
+    HSound stream = nullptr;
+    ASSERT_EQ(m_device->CreateSoundFromMemory(&source, 12345, SOUND_FLAG_GENERATED, &stream), 1);
+    m_sounds.push_back(stream);
+    HChannelGroup group = nullptr;
+    ASSERT_EQ(m_device->CreateChannelGroup(&group), 1);
+    HChannel channel = nullptr;
+    int error = -1;
+    ASSERT_EQ(m_device->PlaySoundPaused(stream, group, &channel, &error), 1);
+    EXPECT_EQ(m_device->GetChannelGroupChannelCount(group), 1);
+    m_device->StartChannel(channel);
+    AudioDeviceMixForTest(4800);
+    EXPECT_GT(source.calls, 0);
+    EXPECT_EQ(source.channels, 2u);
+    float wave[2] = {};
+    ASSERT_EQ(m_device->GetWaveData(wave, 2, 0), 1);
+    EXPECT_NEAR(wave[1], 0.25f, 1e-3);
+    m_device->StopChannel(channel);
+    m_device->ReleaseChannelGroup(group);
+
+    const uint8_t junk[16] = {1, 2, 3};
+    HSound none = reinterpret_cast<HSound>(0x9);
+    EXPECT_EQ(m_device->CreateSoundFromMemory(junk, sizeof(junk), SOUND_FLAG_DECODE, &none), 0);
+    EXPECT_EQ(none, nullptr);
+}
+
+// Loop modes on a decoded sound whose second half is louder: after 256
+// frames of a 150-frame sound a forward loop is back in the second half
+// (frame 105), a back-and-forth one on its way down through the first
+// (about frame 43), and no loop has ended the channel. Queries of nothing
+// answer none.
+TEST_F(DeviceTest, LoopModesPlayForwardsOrBackAndForth) {
+    std::vector<uint8_t> wav = AuTestWav(1, 48000, 150, 4096);
+    for (size_t i = wav.size() - 150; i < wav.size(); i += 2) {
+        wav[i] = 0x00;
+        wav[i + 1] = 0x40;  // 16384
+    }
+    m_wavs.push_back(wav);
+    HSound sound = nullptr;
+    ASSERT_EQ(m_device->CreateSoundFromMemory(m_wavs.back().data(), uint32_t(wav.size()), SOUND_FLAG_DECODE, &sound),
+              1);
+    m_sounds.push_back(sound);
+    EXPECT_EQ(m_device->GetSoundOpenState(sound), OPEN_READY);
+    EXPECT_EQ(m_device->GetSoundOpenState(nullptr), OPEN_NONE);
+    EXPECT_EQ(m_device->IsChannelPaused(nullptr), 0);
+    const struct {
+        int mode;
+        float last;
+        int state;
+    } cases[] = {{LOOP_FORWARD, 0.5f, PLAY_PLAYING}, {LOOP_BIDI, 0.125f, PLAY_PLAYING}, {LOOP_NONE, 0, PLAY_NO_CHANNEL}};
+    for (const auto& c : cases) {
+        HChannel channel = nullptr;
+        int error = 0;
+        ASSERT_EQ(m_device->PlaySoundPaused(sound, nullptr, &channel, &error), 1);
+        m_device->SetChannelLoopMode(channel, c.mode);
+        m_device->StartChannel(channel);
+        EXPECT_EQ(m_device->IsChannelPaused(channel), 0);
+        AudioDeviceMixForTest(256);
+        EXPECT_EQ(m_device->GetChannelPlayState(channel), c.state) << c.mode;
+        float wave[1] = {};
+        ASSERT_EQ(m_device->GetWaveData(wave, 1, 0), 1);
+        EXPECT_NEAR(wave[0], c.last, 1e-3) << c.mode;
+        m_device->StopChannel(channel);
+    }
+}
+
+// Calls outside the update window, from a second thread or without both
+// out values stop; a second shutdown does nothing.
+TEST_F(DeviceTest, MisuseStopsAndShutdownIsIdempotent) {
+    HSound sound = Sound(480);
+    HChannel channel = nullptr;
+    EXPECT_DEATH(m_device->PlaySoundPaused(sound, nullptr, &channel, nullptr), "channel && error");
+    EXPECT_DEATH(
+        {
+            std::thread other([] { AudioDevice(); });
+            other.join();
+        },
+        "s_threadId");
+    EXPECT_DEATH(
+        {
+            AudioDeviceSetUpdateActive(0);
+            AudioDevice();
+        },
+        "s_updateActive");
+    for (HSound s : m_sounds)
+        m_device->ReleaseSound(s);
+    m_sounds.clear();
+    m_device->Shutdown();
+    m_device->Shutdown();
+    EXPECT_EQ(m_device->Init(0, 0), 1);
+}
+
 TEST_F(DeviceTest, HighestPriorityIsTheMostImportant) {
     // Fill every channel; the one at the highest level survives any steal.
     HSound sound = Sound(48000);

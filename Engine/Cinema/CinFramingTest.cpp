@@ -48,6 +48,36 @@ TEST(CinFramingTest, TheBarsOfWideModeCoverTheirStripsOfTheViewport) {
     EXPECT_EQ(Cinema::CinBarRects(framing, framing.ComputeBars(1280, 720, nullptr), rects), 0u);
 }
 
+// A square picture in wide mode needs bars beyond their limits: a = 0.25,
+// bars 0.2 and 0.3, and the projection is stretched by 0.15 + 1.15; the
+// picture then fills the width.
+TEST(CinFramingTest, BarsBeyondTheirLimitsStretchTheHeight) {
+    Cinema::CFraming framing;
+    framing.SetMode(2);
+    const Cinema::CinBars bars = framing.ComputeBars(1000, 1000, nullptr);
+    EXPECT_TRUE(bars.first && bars.second);
+    EXPECT_FALSE(bars.sides);
+    EXPECT_NEAR(framing.BarFirst(), 0.2f, 1e-6f);
+    EXPECT_NEAR(framing.BarSecond(), 0.3f, 1e-6f);
+    EXPECT_NEAR(framing.HeightScale(), 1.3f, 1e-5f);
+    EXPECT_NEAR(framing.PictureWidth(), 1.0f, 1e-5f);
+}
+
+// Mode 3 on a wide viewport: no letterbox, and the pillarbox only with a
+// display viewport.
+TEST(CinFramingTest, ModeThreeDrawsSidesOnlyWithADisplayViewport) {
+    const float display[4] = {0, 0, 2000, 1000};
+    for (const bool valid : {false, true}) {
+        Cinema::CFraming framing;
+        framing.SetMode(3);
+        const Cinema::CinBars bars = framing.ComputeBars(2000, 1000, valid ? display : nullptr);
+        EXPECT_FALSE(bars.first || bars.second) << valid;
+        EXPECT_EQ(bars.sides, valid);
+        if (valid)
+            EXPECT_NEAR(framing.PictureWidth(), 1000 * 1.333333f / 2000, 1e-5f);
+    }
+}
+
 TEST(CinFramingTest, ModeZeroUsesTheWholeViewport) {
     Cinema::CFraming framing;
     const Cinema::CinBars bars = framing.ComputeBars(1280, 720, nullptr);

@@ -503,6 +503,7 @@ void CIGrCloud::Output(uint32_t vertexCount, void* vertices, uint32_t destFvf, u
     if (args.matrices)
         world = args.matrices[0];
     GrCloudOutput(m_cloudData, vertices, vertexCount, indices, indexCount, world, view, args.options);
+    // The quads are in world space: the draw applies no model transform.
     if (converted)
-        *converted = 0;
+        *converted = 1;
 }

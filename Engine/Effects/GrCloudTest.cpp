@@ -419,6 +419,7 @@ TEST_F(GrCloudOutputF, EachAlignmentSpansItsQuad) {
         Vec3 dir, velocity;
         float rotation;
         Vec3 a, b;
+        Vec3 at = {0, 0, 10};
     } cases[] = {
         {GR_CLOUD_ALIGN_CAMERA, {0, 0, 0}, {0, 0, 0}, quarter, {0, 2, 0}, {-1, 0, 0}},
         {GR_CLOUD_ALIGN_EMITTER, {0, 0, 3}, {0, 0, 0}, 0, {0, 2, 0}, {1, 0, 0}},
@@ -432,6 +433,32 @@ TEST_F(GrCloudOutputF, EachAlignmentSpansItsQuad) {
         {GR_CLOUD_ALIGN_SCREEN_VELOCITY, {0, 0, 0}, {0, 0, 7}, 0, {2, 0, 0}, {0, 1, 0}},
         {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {2, 0, 0}, 0, {2, 0, 0}, {0, 1, 0}},
         {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {0, 0, 0}, 0, {2, 0, 0}, {0, 1, 0}},
+        // Below 1e-4 on every axis the velocity counts as rest: the velocity
+        // alignments take the direction to the particle, the stretch x.
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {5e-5f, 0, 0}, 0, {0, 2, 0}, {1, 0, 0}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {2e-4f, 0, 0}, 0, {0, 2, 0}, {0, 0, -1}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {0, 5e-5f, 0}, 0, {0, 2, 0}, {1, 0, 0}},
+        {GR_CLOUD_ALIGN_VELOCITY_BACK, {0, 0, 0}, {5e-5f, 0, 0}, 0, {0, -2, 0}, {1, 0, 0}},
+        {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {0, 0, 5e-5f}, 0, {2, 0, 0}, {0, 1, 0}},
+        {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {0, 5e-5f, 0}, 0, {2, 0, 0}, {0, 1, 0}},
+        {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {0, 2e-4f, 0}, 0, {0, 2, 0}, {-1, 0, 0}},
+        {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {0, 0, 0.5f}, 0, {0, 0, 2}, {0, -1, 0}, {10, 0, 0}},
+        {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {-5e-5f, 0, 0}, 0, {2, 0, 0}, {0, 1, 0}},
+        {GR_CLOUD_ALIGN_STRETCH, {0, 0, 0}, {-0.5f, 0, 0}, 0, {-2, 0, 0}, {0, -1, 0}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {0, 2e-4f, 0}, 0, {-2, 0, 0}, {0, 0, -1}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {0, 0, 2e-4f}, 0, {0, 2, 0}, {1, 0, 0}, {10, 0, 0}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {0, 0, 5e-5f}, 0, {0, 2, 0}, {0, 0, -1}, {10, 0, 0}},
+        // The reference axis is x only for directions within 1e-4 of the z
+        // axis, else -z; the two give opposite sides off it.
+        {GR_CLOUD_ALIGN_EMITTER, {0, 0, -3}, {0, 0, 0}, 0, {0, -2, 0}, {1, 0, 0}},
+        {GR_CLOUD_ALIGN_EMITTER, {0, 1, 0}, {0, 0, 0}, 0, {-2, 0, 0}, {0, 0, -1}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {1, 0, -1}, 0, {0, 2, 0}, {-0.7071068f, 0, -0.7071068f}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {0, 1, -1}, 0, {-2, 0, 0}, {0, -0.7071068f, -0.7071068f}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {-5e-5f, 0, 1}, 0, {0, 2, 0}, {1, 0, 0}},
+        {GR_CLOUD_ALIGN_VELOCITY, {0, 0, 0}, {0, -5e-5f, 1}, 0, {0, 2, 0}, {1, 0, 0}},
+        // On screen, a velocity counts from 1e-6 of |x| + |y|.
+        {GR_CLOUD_ALIGN_SCREEN_VELOCITY, {0, 0, 0}, {0, 0.5f, 0}, 0, {0, 2, 0}, {-1, 0, 0}},
+        {GR_CLOUD_ALIGN_SCREEN_VELOCITY, {0, 0, 0}, {0, -5e-7f, 0}, 0, {2, 0, 0}, {0, 1, 0}},
     };
     for (const auto& c : cases) {
         GrCloudEmitterData d = QuietEmitter();
@@ -439,7 +466,7 @@ TEST_F(GrCloudOutputF, EachAlignmentSpansItsQuad) {
         d.alignmentDir = c.dir;
         uint32_t e = 0;
         CIGrCloud* cloud = MakeShown(d, &e);
-        GrCloudParticle& p = Place(cloud, e, {0, 0, 10}, c.velocity, 1, 1);
+        GrCloudParticle& p = Place(cloud, e, c.at, c.velocity, 1, 1);
         p.scale = {2, 1};
         p.rotation = c.rotation;
         std::vector<uint16_t> indices;
@@ -457,8 +484,8 @@ TEST_F(GrCloudOutputF, EachAlignmentSpansItsQuad) {
         EXPECT_NEAR(b.y, c.b.y, tolerance) << c.alignment;
         EXPECT_NEAR(b.z, c.b.z, tolerance) << c.alignment;
         // q2 is the corner opposite q0.
-        EXPECT_NEAR(v[2].position.x + v[0].position.x, 0.0f, tolerance) << c.alignment;
-        EXPECT_NEAR(v[2].position.z + v[0].position.z, 20.0f, tolerance) << c.alignment;
+        EXPECT_NEAR(v[2].position.x + v[0].position.x, 2 * c.at.x, tolerance) << c.alignment;
+        EXPECT_NEAR(v[2].position.z + v[0].position.z, 2 * c.at.z, tolerance) << c.alignment;
     }
 }
 
@@ -498,10 +525,12 @@ TEST_F(GrCloudOutputF, ViewAxesTurnAndBackwardQuadsMirror) {
     view.m[1] = 1;
     view.m[4] = -1;
     view.m[5] = 0;
+    for (const uint32_t alignment : {GR_CLOUD_ALIGN_CAMERA, GR_CLOUD_ALIGN_SCREEN_VELOCITY})
     for (const bool keep : {false, true}) {
         CIGrCloud* cloud = Make();
         GrCloudEmitterData d = QuietEmitter();
-        d.flags = keep ? GR_CLOUD_FLAG_VIEW_AXES : 0;
+        d.alignmentType = alignment;
+        d.flags = keep ? static_cast<uint32_t>(GR_CLOUD_FLAG_VIEW_AXES) : 0u;
         const uint32_t e = GrCloudAddEmitter(cloud, d);
         GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
         Place(cloud, e, {0, 0, 10}, {0, 0, 0}, 1, 1).scale = {2, 1};
@@ -510,10 +539,10 @@ TEST_F(GrCloudOutputF, ViewAxesTurnAndBackwardQuadsMirror) {
         GrCloudOutput(cloud->m_cloudData, v.data(), 4, indices.data(), 6, Identity(), view, 0);
         const float ax = (v[1].position.x - v[0].position.x) / 2, ay = (v[1].position.y - v[0].position.y) / 2;
         const float bx = (v[0].position.x - v[3].position.x) / 2, by = (v[0].position.y - v[3].position.y) / 2;
-        EXPECT_NEAR(ax, keep ? 2.0f : 0.0f, 1e-5f) << keep;
-        EXPECT_NEAR(ay, keep ? 0.0f : 2.0f, 1e-5f) << keep;
-        EXPECT_NEAR(bx, keep ? 0.0f : -1.0f, 1e-5f) << keep;
-        EXPECT_NEAR(by, keep ? 1.0f : 0.0f, 1e-5f) << keep;
+        EXPECT_NEAR(ax, keep ? 2.0f : 0.0f, 1e-5f) << alignment << keep;
+        EXPECT_NEAR(ay, keep ? 0.0f : 2.0f, 1e-5f) << alignment << keep;
+        EXPECT_NEAR(bx, keep ? 0.0f : -1.0f, 1e-5f) << alignment << keep;
+        EXPECT_NEAR(by, keep ? 1.0f : 0.0f, 1e-5f) << alignment << keep;
     }
     const struct {
         uint32_t alignment, flags;
@@ -532,7 +561,8 @@ TEST_F(GrCloudOutputF, ViewAxesTurnAndBackwardQuadsMirror) {
         uint32_t e = 0;
         CIGrCloud* cloud = MakeShown(d, &e);
         ASSERT_NE(GrCloudSetEmitterFlipbook(cloud, e, false, 2, 1, 0, 2, 0), nullptr);
-        Place(cloud, e, {0, 0, 10}, {c.vx, 0, 0}, 1, 1);
+        // Half a unit wide, so that a mirror test against 1 would differ.
+        Place(cloud, e, {0, 0, 10}, {c.vx, 0, 0}, 1, 1).scale = {0.5f, 0.5f};
         std::vector<uint16_t> indices;
         const std::vector<Vertex> v = Output(cloud, &indices);
         ASSERT_EQ(v.size(), 4u);
@@ -553,16 +583,89 @@ TEST_F(GrCloudOutputF, ColourSwingsFromBeginToEndAndBack) {
     Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 1, 1);     // age 0
     Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 0.5f, 1);  // age 0.5
     Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 0, 1);     // age 1
+    Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 0.875f, 1);  // a quarter into the first swing
+    Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 0.375f, 1);  // a quarter into the way back
     std::vector<uint16_t> indices;
     const std::vector<Vertex> v = Output(cloud, &indices);
     EXPECT_EQ(v[0].color, 0xFFFF0000u);
     EXPECT_EQ(v[4].color, 0xFF0000FFu);
     EXPECT_EQ(v[8].color, 0xFFFF0000u);
+    // Weights 63 and 191 (+1) of 256 towards blue.
+    EXPECT_EQ(v[12].color, 0xFFC0003Eu);
+    EXPECT_EQ(v[16].color, 0xFF3F00BFu);
     // A colour factor scales its channel.
     const float half = 0.5f;
     GrCloudSetEmitterProperties(cloud, e, nullptr, &half, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                 nullptr, nullptr);
     EXPECT_EQ(Output(cloud, &indices)[0].color, 0xFF7F0000u);
+
+    // A period of a whole life runs once from begin to end; without a period
+    // the falloff is read at 0.
+    GrCloudEmitterRender& r = *cloud->m_cloudData->emitters[e].render;
+    cloud->m_cloudData->emitters[e].state &= ~static_cast<uint32_t>(GR_CLOUD_STATE_RED);
+    r.colorPeriod = 1;
+    EXPECT_EQ(Output(cloud, &indices)[4].color, 0xFF80007Eu);  // age 0.5, weight 127
+    r.colorPeriod = 0;
+    r.colorFalloff[0] = -1;
+    EXPECT_EQ(Output(cloud, &indices)[0].color, 0xFF80007Eu);
+}
+
+// Each factor scales its own byte, and only while its state bit is set.
+TEST_F(GrCloudOutputF, ColourFactorsScaleTheirOwnChannels) {
+    CIGrCloud* cloud = Make();
+    const uint32_t e = GrCloudAddEmitter(cloud, QuietEmitter());
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+    GrCloudEmitterRender& r = *cloud->m_cloudData->emitters[e].render;
+    r.colorBegin = r.colorEnd = 0x81416181u;  // alpha, red, green, blue
+    Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 1, 1);
+    const float two = 2, half = 0.5f;
+    GrCloudSetEmitterProperties(cloud, e, nullptr, nullptr, &two, &half, &half, nullptr, nullptr, nullptr, nullptr,
+                                nullptr);
+    std::vector<uint16_t> indices;
+    EXPECT_EQ(Output(cloud, &indices)[0].color, 0x4041C240u);
+    // Without their bits, blue's and alpha's stored factors go unused.
+    cloud->m_cloudData->emitters[e].state &= ~static_cast<uint32_t>(GR_CLOUD_STATE_BLUE | GR_CLOUD_STATE_ALPHA);
+    EXPECT_EQ(Output(cloud, &indices)[0].color, 0x8141C281u);
+}
+
+// The opacity and scale presets read the age forwards or backwards and may
+// be inverted; preset 9 is the square.
+TEST_F(GrCloudOutputF, PresetCurvesReverseAndInvertTheAge) {
+    const struct {
+        uint32_t flags;
+        uint32_t alpha;
+        float half;
+        float life = 0.75f, lifetime = 1;  // age 0.25
+    } cases[] = {
+        {0, 16, 0.0625f},
+        {GR_CLOUD_FLAG_OPACITY_REVERSE_AGE | GR_CLOUD_FLAG_SCALE_REVERSE_AGE, 143, 0.5625f},
+        {GR_CLOUD_FLAG_OPACITY_INVERT | GR_CLOUD_FLAG_SCALE_INVERT, 239, 0.9375f},
+        {GR_CLOUD_FLAG_OPACITY_REVERSE_AGE | GR_CLOUD_FLAG_OPACITY_INVERT | GR_CLOUD_FLAG_SCALE_REVERSE_AGE |
+             GR_CLOUD_FLAG_SCALE_INVERT,
+         112, 0.4375f},
+        {GR_CLOUD_FLAG_OPACITY_REVERSE_AGE, 143, 0.0625f},
+        {GR_CLOUD_FLAG_SCALE_INVERT, 16, 0.9375f},
+        // Out-of-range lives clamp the age to [0, 1]; no lifetime is death.
+        {0, 0, 0, 2, 1},
+        {0, 255, 1, -0.5f, 1},
+        {0, 255, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        CIGrCloud* cloud = Make();
+        GrCloudEmitterData d = QuietEmitter();
+        d.flags = c.flags;
+        const uint32_t e = GrCloudAddEmitter(cloud, d);
+        GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+        GrCloudSetEmitterOpacityPreset(cloud, e, 9);
+        GrCloudSetEmitterScalePreset(cloud, e, 9);
+        Place(cloud, e, {0, 0, 0}, {0, 0, 0}, c.life, c.lifetime);
+        std::vector<uint16_t> indices;
+        const std::vector<Vertex> v = Output(cloud, &indices);
+        EXPECT_EQ(v[0].color >> 24, c.alpha) << c.flags << " " << c.life;
+        EXPECT_EQ(v[0].color & 0xFFFFFF, 0xFF0000u) << c.flags;
+        EXPECT_NEAR((v[1].position.x - v[0].position.x) / 2, c.half, 1e-5f) << c.flags << " " << c.life;
+        EXPECT_NEAR((v[0].position.y - v[3].position.y) / 2, c.half, 1e-5f) << c.flags << " " << c.life;
+    }
 }
 
 TEST_F(GrCloudF, DisabledCloudsDropTheirParticles) {
@@ -692,6 +795,198 @@ TEST_F(GrCloudF, TheDeviceStartsWaitsForAndStopsTheSteps) {
 }
 
 }  // namespace
+
+// World-aligned quads keep their world axes under a turned, moved view; a
+// stretched quad's side faces the camera's position; a local particle
+// grows with the length of the owner's first row.
+TEST_F(GrCloudOutputF, WorldAxesStretchSideAndLocalScale) {
+    Mat34 view = Identity();  // right (0, 1, 0), up (-1, 0, 0), eye (10, 20, 30)
+    view.m[0] = 0;
+    view.m[1] = 1;
+    view.m[4] = -1;
+    view.m[5] = 0;
+    view.m[3] = -20;
+    view.m[7] = 10;
+    view.m[11] = -30;
+    const float r3 = 0.57735027f, s14 = 0.26726124f;  // 1 / sqrt 3, 1 / sqrt 14
+    const struct {
+        uint32_t alignment, flags;
+        Vec3 velocity;
+        Vec3 a, b;
+    } cases[] = {
+        // Eye minus centre (0, 20, 30): side along (1, -3, 2).
+        {GR_CLOUD_ALIGN_STRETCH, 0, {1, 1, 1}, {2 * r3, 2 * r3, 2 * r3}, {s14, -3 * s14, 2 * s14}},
+        {GR_CLOUD_ALIGN_VELOCITY, 0, {4, 0, 0}, {0, 2, 0}, {0, 0, -1}},
+        // Local: the owner's first row is three long (its second one).
+        {GR_CLOUD_ALIGN_VELOCITY, GR_CLOUD_FLAG_LOCAL, {4, 0, 0}, {0, 6, 0}, {0, 0, -3}},
+    };
+    Mat34 world = Identity();
+    world.m[0] = 3;
+    for (const auto& c : cases) {
+        GrCloudEmitterData d = QuietEmitter();
+        d.alignmentType = c.alignment;
+        d.flags = c.flags;
+        uint32_t e = 0;
+        CIGrCloud* cloud = MakeShown(d, &e);
+        Place(cloud, e, {10, 0, 0}, c.velocity, 1, 1).scale = {2, 1};
+        std::vector<Vertex> v(4);
+        std::vector<uint16_t> indices(6);
+        GrCloudOutput(cloud->m_cloudData, v.data(), 4, indices.data(), 6, world, view, 0);
+        const Vec3 a = {(v[1].position.x - v[0].position.x) / 2, (v[1].position.y - v[0].position.y) / 2,
+                        (v[1].position.z - v[0].position.z) / 2};
+        const Vec3 b = {(v[0].position.x - v[3].position.x) / 2, (v[0].position.y - v[3].position.y) / 2,
+                        (v[0].position.z - v[3].position.z) / 2};
+        const float tolerance = 4e-3f;
+        EXPECT_NEAR(a.x, c.a.x, tolerance) << c.alignment << " " << c.flags;
+        EXPECT_NEAR(a.y, c.a.y, tolerance) << c.alignment << " " << c.flags;
+        EXPECT_NEAR(a.z, c.a.z, tolerance) << c.alignment << " " << c.flags;
+        EXPECT_NEAR(b.x, c.b.x, tolerance) << c.alignment << " " << c.flags;
+        EXPECT_NEAR(b.y, c.b.y, tolerance) << c.alignment << " " << c.flags;
+        EXPECT_NEAR(b.z, c.b.z, tolerance) << c.alignment << " " << c.flags;
+    }
+}
+
+// Each corner takes its own corner of the texture rectangle; a blended
+// flipbook gives set 1 the next frame's cell and set 2 the fraction of the
+// frame.
+TEST_F(GrCloudOutputF, TextureCornersAndBlendedFrames) {
+    {
+        CIGrCloud* cloud = Make();
+        GrCloudEmitterData d = QuietEmitter();
+        // x0, y0, x1, y1 with y upwards: left 0.25, top 0.5, right 0.75,
+        // bottom 1.
+        d.texCoordRect[0] = 0.25f;
+        d.texCoordRect[1] = 0.0f;
+        d.texCoordRect[2] = 0.75f;
+        d.texCoordRect[3] = 0.5f;
+        uint32_t e = GrCloudAddEmitter(cloud, d);
+        GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+        Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 1, 1);
+        std::vector<uint16_t> indices;
+        const std::vector<Vertex> v = Output(cloud, &indices);
+        const float want[4][2] = {{0.25f, 0.5f}, {0.75f, 0.5f}, {0.75f, 1.0f}, {0.25f, 1.0f}};
+        for (uint32_t corner = 0; corner < 4; ++corner) {
+            EXPECT_NEAR(v[corner].u, want[corner][0], 1e-6f) << corner;
+            EXPECT_NEAR(v[corner].v, want[corner][1], 1e-6f) << corner;
+        }
+    }
+    const uint32_t three = GR_FVF_POSITION | GR_FVF_TEXCOORD0 | 0x200 | 0x400;
+    ASSERT_EQ(GR_FVF_TEXCOORD_COUNT(three), 3u);
+    CIGrCloud* cloud = Make(three);
+    GrCloudEmitterData d = QuietEmitter();
+    d.flags = GR_CLOUD_FLAG_FLIPBOOK_BLEND;
+    const uint32_t e = GrCloudAddEmitter(cloud, d);
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+    ASSERT_NE(GrCloudSetEmitterFlipbook(cloud, e, false, 2, 2, 0, 4, 10), nullptr);
+    Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 1 - 0.225f, 1);  // frame 2.25: cells 2 and 3
+    const uint32_t stride = GrFvfCalcStride(three) / 4;
+    std::vector<float> v(4 * stride);
+    std::vector<uint16_t> indices(6);
+    GrCloudOutput(cloud->m_cloudData, v.data(), 4, indices.data(), 6, Identity(), Identity(), 0);
+    // Corner 2 (right, bottom) of each set.
+    const float* corner2 = &v[2 * stride + 3];
+    EXPECT_NEAR(corner2[0], 0.5f, 1e-6f);   // cell 2: column 0, row 1
+    EXPECT_NEAR(corner2[1], 1.0f, 1e-6f);
+    EXPECT_NEAR(corner2[2], 1.0f, 1e-6f);   // cell 3: column 1, row 1
+    EXPECT_NEAR(corner2[3], 1.0f, 1e-6f);
+    EXPECT_NEAR(corner2[4], 0.25f, 1e-5f);  // the fraction, then 0
+    EXPECT_NEAR(corner2[5], 0.0f, 1e-6f);
+    // Corner 0 (left, top).
+    const float* corner0 = &v[3];
+    EXPECT_NEAR(corner0[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(corner0[1], 0.5f, 1e-6f);
+    EXPECT_NEAR(corner0[2], 0.5f, 1e-6f);
+    EXPECT_NEAR(corner0[3], 0.5f, 1e-6f);
+    EXPECT_NEAR(corner0[4], 0.25f, 1e-5f);
+}
+
+TEST_F(GrCloudOutputF, BlendedFlipbooksNeedThreeTextureSets) {
+    const uint32_t two = GR_FVF_POSITION | GR_FVF_TEXCOORD0 | 0x200;
+    ASSERT_EQ(GR_FVF_TEXCOORD_COUNT(two), 2u);
+    CIGrCloud* cloud = Make(two);
+    GrCloudEmitterData d = QuietEmitter();
+    d.flags = GR_CLOUD_FLAG_FLIPBOOK_BLEND;
+    const uint32_t e = GrCloudAddEmitter(cloud, d);
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+    ASSERT_NE(GrCloudSetEmitterFlipbook(cloud, e, false, 2, 2, 0, 4, 10), nullptr);
+    Place(cloud, e, {0, 0, 0}, {0, 0, 0}, 1, 1);
+    std::vector<float> v(4 * GrFvfCalcStride(two) / 4);
+    std::vector<uint16_t> indices(6);
+    EXPECT_DEATH(GrCloudOutput(cloud->m_cloudData, v.data(), 4, indices.data(), 6, Identity(), Identity(), 0),
+                 "uvCount == 3");
+}
+
+// Normals lean each corner out of a dome facing the camera; the tangent
+// frame follows them, and the texture pair lands after what the format
+// holds.
+TEST_F(GrCloudOutputF, NormalsAndTangentFrame) {
+    const float k = 0.7072052f, h = 0.70710678f * k;
+    // Corner 0 of an unrotated camera-facing quad under the identity view:
+    // offset (-1, 1, 0) / sqrt 2, minus the view direction (0, 0, 1).
+    const Vec3 n0 = {-h, h, -k};
+    const Vec3 b0 = {0, -0.8164966f, -0.5773503f};  // normalise(n0 x A)
+    const Vec3 t0 = {0.8660254f, 0.2886751f, -0.4082483f};  // b0 x n0
+    const struct {
+        uint32_t fvf;
+        bool normal, tangent, bitangent;
+    } cases[] = {
+        {GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TANGENT | GR_FVF_BITANGENT | GR_FVF_TEXCOORD0, true, true, true},
+        {GR_FVF_POSITION | GR_FVF_TANGENT | GR_FVF_BITANGENT | GR_FVF_TEXCOORD0, false, true, true},
+        {GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TEXCOORD0, true, false, false},
+    };
+    for (const auto& c : cases) {
+        CIGrCloud* cloud = Make(c.fvf);
+        const uint32_t e = GrCloudAddEmitter(cloud, QuietEmitter());
+        GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+        Place(cloud, e, {0, 0, 10}, {0, 0, 0}, 1, 1);
+        const uint32_t stride = GrFvfCalcStride(c.fvf) / 4;
+        std::vector<float> v(4 * stride, -100);
+        std::vector<uint16_t> indices(6);
+        GrCloudOutput(cloud->m_cloudData, v.data(), 4, indices.data(), 6, Identity(), Identity(), 0);
+        uint32_t at = 3;
+        const auto expectVec = [&](const Vec3& want, const char* what) {
+            EXPECT_NEAR(v[at], want.x, 2e-3f) << what << " " << c.fvf;
+            EXPECT_NEAR(v[at + 1], want.y, 2e-3f) << what << " " << c.fvf;
+            EXPECT_NEAR(v[at + 2], want.z, 2e-3f) << what << " " << c.fvf;
+            at += 3;
+        };
+        if (c.normal)
+            expectVec(n0, "normal");
+        if (c.tangent)
+            expectVec(t0, "tangent");
+        if (c.bitangent)
+            expectVec(b0, "bitangent");
+        // Corner 0 is (left, top) of the whole rectangle.
+        EXPECT_NEAR(v[at], 0.0f, 1e-6f) << c.fvf;
+        EXPECT_NEAR(v[at + 1], 0.0f, 1e-6f) << c.fvf;
+        EXPECT_EQ(at + 2, stride) << c.fvf;
+        // The other corners lean their own ways: offsets (1, 1), (1, -1)
+        // and (-1, -1) over sqrt 2.
+        if (c.normal) {
+            const Vec3 others[3] = {{h, h, -k}, {h, -h, -k}, {-h, -h, -k}};
+            for (uint32_t corner = 1; corner < 4; ++corner) {
+                at = corner * stride + 3;
+                expectVec(others[corner - 1], "normal");
+            }
+        }
+    }
+}
+
+// The quads are in world space, so the draw must not apply the owner's
+// transform again.
+TEST_F(GrCloudOutputF, OutputReportsWorldSpace) {
+    CIGrCloud* cloud = Make();
+    const uint32_t e = GrCloudAddEmitter(cloud, QuietEmitter());
+    GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+    Place(cloud, e, {3, 0, 0}, {0, 0, 0}, 1, 1);
+    std::vector<Vertex> v(4);
+    std::vector<uint16_t> indices(6);
+    uint32_t converted = 7;
+    const GrDynasetConvertArgs args = {nullptr, nullptr, nullptr, 0};
+    cloud->Output(4, v.data(), cloud->m_cloudData->fvf, 6, indices.data(), args, &converted);
+    EXPECT_EQ(converted, 1u);
+    EXPECT_NEAR(v[1].position.x, 4.0f, 1e-5f);
+}
 
 namespace {
 

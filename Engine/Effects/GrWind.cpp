@@ -26,8 +26,8 @@ struct WindTable {
 WindTable s_table = {};
 
 float Radius(const CIGrWindPoint* wind) {
-    // The source's box is a cube of half extent farDist around it.
-    return wind->m_bound.m_boxExtent.x;
+    // The far distance.
+    return wind->m_bound.m_sphereRadius;
 }
 
 float Axis(const Vec3& v, uint32_t axis) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -69,6 +70,70 @@ TEST_F(GrWindF, SourcesAreOrderedAlongTheDominantViewAxis) {
         EXPECT_EQ(w.winds[0], GrWindGetSlot(0)->wind);
     }
     EXPECT_EQ(GrWindGetSlot(3), nullptr);
+}
+
+// The dominant axis of the view decides the order: the largest component
+// (x before y before z on ties), increasing when it is not negative.
+// Neighbours lie half a unit apart on every axis.
+TEST_F(GrWindF, TheDominantAxisAndItsSignOrderTheTable) {
+    const IGrWindPoint* s1 = Add({0.5f, 1.5f, 1}, 5);
+    const IGrWindPoint* s2 = Add({1, 0.5f, 1.5f}, 5);
+    const IGrWindPoint* s3 = Add({1.5f, 1, 0.5f}, 5);
+    const struct {
+        Vec3 direction;
+        const IGrWindPoint* order[3];
+    } cases[] = {
+        {{0.9f, 0.1f, -0.3f}, {s1, s2, s3}},  // x increasing
+        {{0.1f, -0.9f, 0.3f}, {s1, s3, s2}},  // y decreasing
+        {{0.2f, 0.3f, 0.9f}, {s3, s1, s2}},   // z increasing
+        {{0.6f, 0.6f, 0.1f}, {s1, s2, s3}},   // x over y on a tie
+        {{0.1f, 0.6f, -0.6f}, {s2, s3, s1}},  // y over z on a tie
+        {{-0.6f, 0.1f, 0.6f}, {s3, s2, s1}},  // x over z on a tie, decreasing
+        {{0.5f, 0.9f, 0.1f}, {s2, s3, s1}},   // y
+        {{0, 0, 0}, {s1, s2, s3}},            // no direction: x, increasing
+    };
+    for (const auto& c : cases) {
+        m_camera->m_lastDirection = c.direction;
+        EXPECT_EQ(GrWindCollect(nullptr, nullptr, m_camera), 3u);
+        ASSERT_EQ(GrWindGetCount(), 3u);
+        for (uint32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(GrWindGetSlot(i)->wind, GrWindPointFrom(const_cast<IGrWindPoint*>(c.order[i])))
+                << c.direction.x << " " << c.direction.y << " " << c.direction.z << " slot " << i;
+    }
+}
+
+// A source without a far distance compares equal to any other, so the
+// sort leaves it where the scene listed it.
+TEST_F(GrWindF, AZeroRadiusSourceKeepsItsPlace) {
+    IGrWindPoint* point = Add({5, 0, 0}, 0);
+    IGrWindPoint* wide = Add({1, 0, 0}, 5);
+    m_camera->m_lastDirection = {1, 0, 0};
+    GrWindCollect(nullptr, nullptr, m_camera);
+    ASSERT_EQ(GrWindGetCount(), 2u);
+    EXPECT_EQ(GrWindGetSlot(0)->wind, GrWindPointFrom(point));
+    EXPECT_EQ(GrWindGetSlot(1)->wind, GrWindPointFrom(wide));
+}
+
+// The camera's set keeps the 63 sources nearest the eye, measured to their
+// spheres: a far source with a huge sphere beats the farthest small one.
+TEST_F(GrWindF, TheNearestSpheresWinTheSlots) {
+    std::vector<IGrWindPoint*> small;
+    for (int i = 1; i <= 63; ++i)
+        small.push_back(Add({static_cast<float>(i) * 100, 0, 0}, 10));
+    IGrWindPoint* huge = Add({0, 10000, 0}, 9999);
+    m_camera->m_lastDirection = {1, 0, 0};
+    EXPECT_EQ(GrWindCollect(nullptr, nullptr, m_camera), 64u);
+    ASSERT_EQ(GrWindGetCount(), 63u);
+    std::vector<const CIGrWindPoint*> kept;
+    for (uint32_t i = 0; i < 63; ++i)
+        kept.push_back(GrWindGetSlot(i)->wind);
+    auto has = [&](IGrWindPoint* w) { return std::count(kept.begin(), kept.end(), GrWindPointFrom(w)) == 1; };
+    EXPECT_TRUE(has(huge));
+    EXPECT_FALSE(has(small.back()));  // the one at 6300
+    for (size_t i = 0; i + 1 < small.size(); ++i)
+        EXPECT_TRUE(has(small[i])) << i;
+    for (uint32_t i = 0; i < 63; ++i)
+        EXPECT_FLOAT_NEAR(GrWindGetSlot(i)->weight, 1.0f);
 }
 
 TEST_F(GrWindF, SixtyFourSourcesFillTheTableAndTheRestAreDropped) {

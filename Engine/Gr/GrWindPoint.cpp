@@ -1,16 +1,28 @@
 #include "Engine/Gr/GrWindPoint.h"
 
+#include <cmath>
+
 #include "Core/Platform/Common/Atomic.h"
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/GrCompute.h"
+#include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrLight.h"
 #include "Engine/Gr/GrScene.h"
 
 namespace {
 
+void NoteVisible(void* userData) {
+    static_cast<CIGrWindPoint*>(userData)->m_visibleStamp = GrGetFrameCounter();
+}
+
 class CGrWindPoint final : public IGrWindPoint, public CIGrWindPoint {
 public:
     ~CGrWindPoint() override {
+        if (m_compute) {
+            GrComputeSetScene(m_compute, nullptr);
+            m_compute->Release();
+        }
         m_sceneLink.Unlink();
         if (m_scene)
             m_scene->Release();
@@ -35,6 +47,10 @@ public:
     }
     void SetStrength(float strength) override { m_strength = strength; }
     void SetPosition(const Vec3& position) override {
+        ASSERTMSG(std::fabs(position.x) < HUGE_EXTENT && std::fabs(position.y) < HUGE_EXTENT &&
+                      std::fabs(position.z) < HUGE_EXTENT,
+                  "fabsf(position.x) < HUGE_EXTENT && fabsf(position.y) < HUGE_EXTENT && "
+                  "fabsf(position.z) < HUGE_EXTENT");
         m_position = position;
         PlaceBound();
     }
@@ -47,6 +63,13 @@ public:
             m_scene->Release();
         m_scene = scene;
         Relink();
+        // The compute job is made once and kept when the scene goes; out of
+        // a scene it holds none.
+        if (!m_compute) {
+            m_compute = GrComputeCreate(NoteVisible, static_cast<CIGrWindPoint*>(this), 0);
+            GrComputeSetSphere(m_compute, m_position, m_far);
+        }
+        GrComputeSetScene(m_compute, scene);
     }
 
     void Submit(IGrDdi* consumer, uint32_t index) const override {
@@ -60,13 +83,14 @@ private:
             GrSceneAddWind(m_scene, this);
     }
     void PlaceBound() {
-        const Vec3 extent = {m_far, m_far, m_far};
-        const Vec3 min = {m_position.x - extent.x, m_position.y - extent.y, m_position.z - extent.z};
-        const Vec3 max = {m_position.x + extent.x, m_position.y + extent.y, m_position.z + extent.z};
-        GrBoundSetMinMax(&m_bound, min, max);
+        const float sphere[4] = {m_position.x, m_position.y, m_position.z, m_far};
+        GrBoundSetSphere(&m_bound, sphere);
+        if (m_compute)
+            GrComputeSetSphere(m_compute, m_position, m_far);
     }
 
     uint32_t m_refCount = 1;
+    CIGrCompute* m_compute = nullptr;
     CIGrScene* m_scene = nullptr;
     Vec3 m_position = {};
     float m_near = 0;
@@ -84,3 +108,4 @@ IGrWindPoint* GrWindPointCreate() {
 CIGrWindPoint* GrWindPointFrom(IGrWindPoint* wind) {
     return static_cast<CGrWindPoint*>(wind);
 }
+

@@ -17,7 +17,12 @@ public:
     virtual void Submit(IGrDdi* consumer, uint32_t index) const = 0;
 
     TLink<CIGrWindPoint> m_sceneLink;
+    // Centre the position, radius the far distance.
     GrBound m_bound = {};
+    // 0: point source, the only kind.
+    uint32_t m_type = 0;
+    // The frame of the last compute pass that saw the source.
+    uint32_t m_visibleStamp = 0;
 };
 
 using GrWindSelectFn = uint32_t (*)(CIGrCamera* camera);

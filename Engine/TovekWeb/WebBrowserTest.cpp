@@ -13,6 +13,7 @@
 #include "Engine/Gr/GrTexTestSupport.h"
 #include "Engine/TovekWeb/ChromeWebBrowser.h"
 #include "Engine/TovekWeb/WebBrowserContext.h"
+#include "Tests/Support/LogLines.h"
 
 namespace {
 
@@ -160,6 +161,9 @@ TEST(WebBrowserContext, WithoutLibraryEveryBrowserIsFake) {
     index = 0;
     EXPECT_EQ(context.EnumerateBrowsers(&index), c);  // the last took the first place
     EXPECT_EQ(context.EnumerateBrowsers(&index), b);
+    index = 7;  // past the end: none, and the index comes back to the count
+    EXPECT_EQ(context.EnumerateBrowsers(&index), nullptr);
+    EXPECT_EQ(index, 2u);
     int stranger = 0;
     context.DestroyBrowser(reinterpret_cast<IWebBrowser*>(&stranger));  // ignored
     context.Update(0.1f);
@@ -521,7 +525,9 @@ TEST_F(WebInitialiseTest, MissingSourceStopsAndLeavesTheLibraryUnloaded) {
 TEST_F(WebInitialiseTest, UnusableTemporaryFolderIsLogged) {
     setenv("TMPDIR", "/proc/no-such-place/", 1);
     WebBrowserContext::CContext context;
+    TestSupport::CLogLines log;
     EXPECT_EQ(Init(&context), 0);
+    EXPECT_EQ(log.Count("Engine Web Browser: unable to create directory '/proc/no-such-place/VlWeb'", LOG_ERROR), 1u);
     EXPECT_FALSE(context.IsLibraryLoaded());
     EXPECT_TRUE(context.GetFolder().empty());
 }
@@ -545,8 +551,27 @@ TEST_F(WebInitialiseTest, AnEngineStartsWithoutFilesAndOneThatFailsIsNotKept) {
 TEST_F(WebInitialiseTest, NoLoaderMeansFakeBrowsers) {
     Web::WebLibrarySetLoader(nullptr);
     WebBrowserContext::CContext context;
+    TestSupport::CLogLines log;
     EXPECT_EQ(Init(&context), 0);
     EXPECT_FALSE(context.IsLibraryLoaded());
+    EXPECT_EQ(log.Count("failed to load berkelium.dll", LOG_ERROR), 1u);
+}
+
+// Without the enable value the library starts with no flags; an engine
+// already running is not started again.
+TEST_F(WebInitialiseTest, FlagsFollowTheEnableValueAndStartsHappenOnce) {
+    WebBrowserContext::CContext context;
+    auto src = [&](const char* name) { return Wide(dir + "/" + name); };
+    EXPECT_EQ(context.Initialise(src("lib").c_str(), src("proc").c_str(), src("icu").c_str(), src("wow").c_str(),
+                                 u"VlWeb", 5, 0),
+              7);
+    EXPECT_EQ(api.flags, 0u);
+    context.Shutdown();
+    WebBrowserContext::CContext engine;
+    EXPECT_EQ(engine.InitialiseEngine(), 7);
+    api.flags = 99;
+    EXPECT_EQ(engine.InitialiseEngine(), 0);
+    EXPECT_EQ(api.flags, 99u);
 }
 
 }  // namespace

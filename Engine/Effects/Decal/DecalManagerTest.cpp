@@ -178,6 +178,37 @@ TEST_F(DecalManagerTest, ExpiryComesBeforeTheGridUpdate) {
     EXPECT_TRUE(manager->GetGrid().GetActiveCells().empty());
 }
 
+// The type bit picks the pool: a dynamic id in a box destroys only the
+// dynamic decal, even beside a static one of the same number; showing
+// takes any non-zero flag; destroying all empties both pools; an unknown
+// type makes nothing.
+TEST_F(DecalManagerTest, TheTypeBitPicksThePool) {
+    EXPECT_EQ(manager->CreateDecal(DecalTestArgs(1, 2), 0), DECAL_ID_INVALID);
+    EXPECT_EQ(manager->GetGrid().GetCellCount(), 0u);
+    const DecalId dynamic = manager->CreateDecal(DecalTestArgs(1, DECAL_TYPE_DYNAMIC, {100, 100, 0}), 0);
+    const DecalId fixed = manager->CreateDecal(DecalTestArgs(1, DECAL_TYPE_STATIC, {900, 100, 0}), 0);
+    EXPECT_EQ(dynamic, 0u);
+    EXPECT_EQ(fixed, DECAL_ID_TYPE_BIT);
+    EXPECT_EQ(manager->GetGrid().FindCell(0, 0)->decalCount, 2u);
+    manager->ShowStaticDecal(fixed, 0);
+    EXPECT_EQ(manager->GetGrid().FindCell(0, 0)->decalCount, 1u);
+    manager->ShowStaticDecal(fixed, 2);
+    EXPECT_EQ(manager->GetGrid().FindCell(0, 0)->decalCount, 2u);
+    manager->DestroyDecalsInBox({100, 100, 0}, {20, 20, 20});
+    EXPECT_EQ(manager->GetGrid().FindCell(0, 0)->decalCount, 1u);
+    std::vector<DecalId> ids;
+    manager->GetDecalsInBox({900, 100, 0}, {20, 20, 20}, &ids);
+    EXPECT_EQ(ids, std::vector<DecalId>{fixed});
+    manager->CreateDecal(DecalTestArgs(1, DECAL_TYPE_DYNAMIC, {200, 100, 0}), 0);
+    manager->DestroyAllDecals();
+    EXPECT_EQ(manager->GetGrid().GetCellCount(), 0u);
+}
+
+TEST_F(DecalManagerTest, ShowingADynamicIdStops) {
+    const DecalId dynamic = manager->CreateDecal(DecalTestArgs(), 0);
+    EXPECT_DEATH(manager->ShowStaticDecal(dynamic, 1), "type == DECAL_TYPE_STATIC");
+}
+
 TEST_F(DecalManagerTest, RetryRefilesDecalsWhoseWorldWasNotReady) {
     world.ready = false;
     manager->CreateDecal(DecalTestArgs(1, DECAL_TYPE_STATIC, {10, 10, 0}), 4);

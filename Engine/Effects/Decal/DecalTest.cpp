@@ -74,7 +74,41 @@ TEST(DynamicDecalPool, DestroyAllAndDestructionReportEveryDecal) {
         EXPECT_EQ(listener.events, (Events{"+0", "+1", "-0", "-1"}));
         pool.Create(DecalTestArgs());
     }
-    EXPECT_EQ(listener.events.back(), "-2");
+    // The emptied slots stay free: only the new decal is reported at the end.
+    EXPECT_EQ(listener.events, (Events{"+0", "+1", "-0", "-1", "+2", "-2"}));
+}
+
+// The listener sees each decal as it was, before its slot is reset: a
+// recycled or expired slot reports its own id, not the free state's 0.
+TEST(DynamicDecalPool, ReportsComeBeforeTheSlotIsReset) {
+    CDecalTestListener listener;
+    CDynamicDecalPool pool(&listener, 2);
+    DecalCreateArgs mortal = DecalTestArgs();
+    pool.Create(DecalTestArgs());
+    mortal.lifetime = 1;
+    pool.Create(mortal);  // id 1, slot 1
+    pool.Age(2);
+    EXPECT_EQ(listener.events, (Events{"+0", "+1", "-1"}));
+    pool.Create(DecalTestArgs());  // id 2 takes slot 0 from id 0
+    pool.Create(DecalTestArgs());  // id 3, slot 1 (free)
+    pool.Create(DecalTestArgs());  // id 4 takes slot 0 from id 2
+    EXPECT_EQ(Events(listener.events.begin() + 3, listener.events.end()), (Events{"-0", "+2", "+3", "-2", "+4"}));
+}
+
+// Emptying or destroying a static pool reports its visible decals only.
+TEST(StaticDecalPool, DestructionReportsTheVisibleDecals) {
+    CDecalTestListener listener;
+    {
+        CStaticDecalPool pool(&listener);
+        pool.Create(DecalTestArgs(1, DECAL_TYPE_STATIC), 5);
+        DecalCreateArgs hidden = DecalTestArgs(1, DECAL_TYPE_STATIC);
+        hidden.flags = DECAL_FLAG_HIDDEN;
+        pool.Create(hidden, 6);
+        pool.DestroyAll();
+        EXPECT_EQ(pool.GetCount(), 0u);
+        pool.Create(DecalTestArgs(1, DECAL_TYPE_STATIC), 7);
+    }
+    EXPECT_EQ(listener.events, (Events{"+5", "-5", "+7", "-7"}));
 }
 
 TEST(StaticDecalPool, HiddenDecalsAreReportedWhenShown) {
@@ -129,6 +163,46 @@ TEST(Decal, TextureAnimationBouncesAndScrolls) {
     EXPECT_FLOAT_NEAR(m[0], d.GetScale().x);
     EXPECT_FLOAT_NEAR(m[1], 0);
     EXPECT_NEAR(m[3], (d.GetScroll().x - 0.5f) - d.GetScale().x * 0.5f + 0.5f, 1e-6);
+}
+
+// Both axes scale, scroll and turn about the centre; a scale that lands
+// exactly on its limit keeps its direction; without animation nothing moves.
+TEST(Decal, TextureMatrixScalesScrollsAndTurnsBothAxes) {
+    DecalCreateArgs a = DecalTestArgs();
+    a.texAnimEnabled = 1;
+    a.uScaleMin = a.vScaleMin = 0.5f;
+    a.uScaleMax = a.vScaleMax = 1.5f;
+    a.uScaleSpeed = 1;
+    a.vScaleSpeed = -1;
+    a.uScrollSpeed = 0.4f;
+    a.vScrollSpeed = 0.6f;
+    a.rotationSpeed = 1;
+    CDecal d;
+    d.InitFromArgs(a, 0);
+    d.AnimateTexture(0.5f);  // scales 1.5 and 0.5, scrolls 0.2 and 0.3, angle 0.5
+    EXPECT_FLOAT_NEAR(d.GetScaleVelocity().x, 1.0f);
+    EXPECT_FLOAT_NEAR(d.GetScaleVelocity().y, -1.0f);
+    EXPECT_FLOAT_NEAR(d.GetScale().y, 0.5f);
+    const float c = 0.87758256f, sn = 0.47942554f;
+    const float want[12] = {1.5f * c,  -0.5f * sn, 0, -0.3f - (1.5f * c - 0.5f * sn) * 0.5f + 0.5f,
+                            1.5f * sn, 0.5f * c,   0, -0.2f - (1.5f * sn + 0.5f * c) * 0.5f + 0.5f,
+                            0,         0,          0, 0};
+    const float* m = d.GetTextureMatrix().m;
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NEAR(m[i], want[i], 1e-5f) << i;
+    d.AnimateTexture(2);  // v scroll 0.3 + 1.2 wraps to 0.5
+    EXPECT_NEAR(d.GetScroll().y, 0.5f, 1e-5f);
+    // v fell to -1.5: it turns and is held at its minimum.
+    EXPECT_FLOAT_NEAR(d.GetScaleVelocity().y, 1.0f);
+    EXPECT_FLOAT_NEAR(d.GetScale().y, 0.5f);
+
+    a.texAnimEnabled = 0;
+    CDecal still;
+    still.InitFromArgs(a, 0);
+    still.AnimateTexture(0.5f);
+    EXPECT_FLOAT_NEAR(still.GetScroll().x, 0.0f);
+    EXPECT_FLOAT_NEAR(still.GetScale().x, 1.0f);
+    EXPECT_FLOAT_NEAR(still.GetTextureMatrix().m[10], 1.0f);
 }
 
 TEST(Decal, ScrollWrapsAtOne) {
