@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Cpu.h"
 #include "Core/Platform/Common/Thread.h"
+#include "Tests/Support/StartupCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -506,6 +507,31 @@ TEST_F(JobManagerTest, SpinningWorkers) {
     EXPECT_EQ(record.finished.load(), 5);
     EXPECT_EQ(record.badOrder.load(), 0);
     JmGroupDestroy(group);
+}
+
+// The wake signal is made at start-up and kept across a shutdown and a
+// restart of the workers.
+TEST_F(JobManagerTest, TheWakeSignalIsMadeAtStartUp) {
+    TestSupport::ExpectStartUpBuilds(
+        [] { return TestSupport::StartUpEntryWaits("Services.JobManager.WakeSignal"); },
+        [this] {
+            bool ok = TestSupport::StartUpEntryRan("Services.JobManager.WakeSignal");
+            for (int pass = 0; pass < 2; ++pass) {
+                Start(MakeSetup(2));
+                Record record;
+                JmGroup* group = JmGroupCreate();
+                JmGroupAddJob(group, Job(&record, 0));
+                JmGroupWait(group);
+                ok = ok && record.finished.load() == 1;
+                JmGroupDestroy(group);
+                for (JmJob* job : m_jobs)
+                    JmJobFree(job);
+                m_jobs.clear();
+                JmShutdown();
+                m_started = false;
+            }
+            return ok;
+        });
 }
 
 TEST_F(JobManagerTest, RestartAfterShutdown) {
