@@ -521,3 +521,10 @@ void JmGroupDestroy(JmGroup* group) {
     JmGroupWait(group);
     JmGroupRecordFree(group);
 }
+
+uint32_t JmGroupStageCount(const JmGroup* group) {
+    uint32_t count = 0;
+    for (; group; group = group->next)
+        ++count;
+    return count;
+}
