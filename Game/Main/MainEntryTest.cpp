@@ -5,6 +5,7 @@
 #include "Game/Main/MainEntry.h"
 
 #include "Core/Common/PropContext.h"
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Patch/Patch.h"
@@ -106,6 +107,38 @@ int RelaunchingClient() {
 void WriteMark(const std::string& path) {
     if (FILE* file = fopen(path.c_str(), "w"))
         fclose(file);
+}
+
+// Entries of a /proc/self folder (threads or open files).
+uint32_t ProcEntries(const char* folder) {
+    DIR* dir = opendir(folder);
+    if (!dir)
+        return 0;
+    uint32_t count = 0;
+    while (const dirent* entry = readdir(dir))
+        count += entry->d_name[0] != '.';
+    closedir(dir);
+    return count;
+}
+
+// The program's whole start-up, as main runs it: it starts no thread and
+// leaves no file open.
+TEST(MainEntry, StartUpStartsNoThreadAndKeepsNoFileOpen) {
+    EXPECT_EXIT(
+        {
+            const uint32_t threads = ProcEntries("/proc/self/task");
+            // The folder's own handle is open while it is read; it counts
+            // the same both times.
+            const uint32_t files = ProcEntries("/proc/self/fd");
+            StartupRun();
+            const bool ok = StartupTable()->HasRun() && ProcEntries("/proc/self/task") == threads &&
+                            ProcEntries("/proc/self/fd") == files;
+            if (!ok)
+                fprintf(stderr, "threads %u -> %u, files %u -> %u\n", threads, ProcEntries("/proc/self/task"),
+                        files, ProcEntries("/proc/self/fd"));
+            _exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // Runs in a child of ARelaunchOrderStartsTheProgramAgainAsItLeaves; the
