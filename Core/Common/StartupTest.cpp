@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
 #include <string>
 #include <unistd.h>
 
@@ -54,6 +56,7 @@ TEST(Startup, RunsByGroupThenRankThenNameAndExitsInReverse) {
     s_trace.clear();
     table.Exit();
     EXPECT_EQ("~w~c~b~a~l", s_trace);
+    EXPECT_TRUE(table.HasExited());
     table.Exit();
     EXPECT_EQ("~w~c~b~a~l", s_trace);
 }
@@ -84,6 +87,38 @@ TEST(StartupDeathTest, MisuseAsserts) {
             CStartupEntry late(&table, STARTUP_CORE_LOG, "Core.Log", TraceInit<'x', false>);
         },
         "registered after start-up");
+    // Nor while it runs: an initialiser may not register another.
+    EXPECT_DEATH(
+        {
+            CStartupTable table;
+            static CStartupTable* s_running = &table;
+            CStartupEntry registering(&table, STARTUP_CORE_LOG, "Core.Log", [] {
+                static CStartupEntry late(s_running, STARTUP_CORE_FILE, "Core.File", TraceInit<'x', false>);
+                return StartupExitFn(nullptr);
+            });
+            table.Run();
+        },
+        "registered after start-up");
+    EXPECT_DEATH(
+        {
+            CStartupTable table;
+            CStartupEntry entry(&table, STARTUP_CORE_LOG, "Core.Log", nullptr);
+        },
+        "entry && entry->m_name && entry->m_init");
+    EXPECT_DEATH(
+        {
+            CStartupTable table;
+            CStartupEntry entry(&table, STARTUP_CORE_LOG, nullptr, TraceInit<'x', false>);
+        },
+        "entry && entry->m_name && entry->m_init");
+    EXPECT_DEATH(
+        {
+            CStartupTable table;
+            CStartupEntry entry(&table, STARTUP_GROUPS * STARTUP_GROUP_SIZE, "Core.Beyond", TraceInit<'x', false>);
+        },
+        "entry->Group\\(\\) < STARTUP_GROUPS");
+    EXPECT_DEATH(CStartupEntry(static_cast<CStartupTable*>(nullptr), STARTUP_CORE_LOG, "Core.Log", TraceInit<'x', false>),
+                 "Fatal error \\(0\\): table\r");
 }
 
 // Two entries of the program's own table: one right after the priority
@@ -148,6 +183,38 @@ TEST(StartupDeathTest, ProgramTableRunsPriorityGroupFirstAndShutsMemoryDownLast)
             _exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// The final step after the last exit function: the crash hooks are taken
+// away and memory shuts down, once.
+uintptr_t SegvHandler() {
+    struct sigaction action = {};
+    sigaction(SIGSEGV, nullptr, &action);
+    return reinterpret_cast<uintptr_t>(action.sa_handler);
+}
+
+TEST(StartupDeathTest, ExitRestoresTheCrashHooksAndShutsMemoryDownOnce) {
+    EXPECT_EXIT(
+        {
+            const uintptr_t before = SegvHandler();
+            StartupExit();  // before the start: nothing
+            StartupRun();
+            bool ok = SegvHandler() != before;
+            StartupExit();
+            ok = ok && SegvHandler() == before;
+            StartupExit();
+            _exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    // Its arenas are gone: asking for one ends the program.
+    EXPECT_EXIT(
+        {
+            StartupRun();
+            StartupExit();
+            MemArenaGetName(MEM_ARENA_DEFAULT);
+            _exit(0);
+        },
+        [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 0; }, "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Engine/Gr/GrMaterial.h"
 
 #include "Core/Basics/Hash.h"
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Sync.h"
@@ -14,9 +15,11 @@
 #include "Services/Crc/Crc.h"
 #include "Services/File3/File.h"
 #include "Services/Packfile/PackFile.h"
+#include "Services/TempHeap/TempHeap.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -42,8 +45,18 @@ struct Registry {
     std::unordered_multimap<uint32_t, CIGrShader*> shaders;
     std::unordered_multimap<uint32_t, CIGrMaterial*> materials;
     std::vector<LockedChunk> locked;
-    std::unordered_map<std::u16string, CIGrMaterialFile*> files;
+    // Keyed by each file's own path.
+    std::unordered_map<std::u16string_view, CIGrMaterialFile*> files;
 };
+
+// Material file paths; built at start-up, destroyed at exit.
+CRollingTempHeapGlobal s_pathHeap{MEM_ARENA_DEFAULT, MEM_CATEGORY_STRING};
+
+StartupExitFn PathHeapStartup() {
+    s_pathHeap.Get();
+    return [] { s_pathHeap.Destroy(); };
+}
+STARTUP_INIT(STARTUP_ENGINE_GR, "Engine.GrMaterialPathHeap", PathHeapStartup);
 
 Registry& Reg() {
     static Registry* s_registry = new Registry;
@@ -432,7 +445,7 @@ void CIGrMaterial::Resolve() {
     Parsed parsed;
     if (!ParseParams(m_shader, &parsed)) {
         if (data->m_file)
-            LogPrintf(LOG_ERROR, "Failed to load material from file '%S'", data->m_file->m_path.c_str());
+            LogPrintf(LOG_ERROR, "Failed to load material from file '%S'", data->m_file->m_path);
         else
             LogPrintf(LOG_ERROR, "Failed to load material from data");
         m_valid = false;
@@ -446,7 +459,7 @@ void CIGrMaterial::Resolve() {
         LogPrintf(LOG_DEBUG, "Material expected %u textures but got %u.", parsed.texCount, count);
         if (count < parsed.texCount) {
             LogPrintf(LOG_DEBUG, "Material '%S' is missing textures.",
-                      data->m_file ? data->m_file->m_path.c_str() : u"<memory>");
+                      data->m_file ? data->m_file->m_path : u"<memory>");
             m_valid = false;
             m_resolved = true;
             return;
@@ -542,7 +555,7 @@ void LoadCallback(uintptr_t value) {
     auto* file = reinterpret_cast<CIGrMaterialFile*>(value);
     Registry& reg = Reg();
     uint32_t error = 0;
-    File::CFileHandle* handle = FileOpen(file->m_path.c_str(), FILE_OPEN_READ, &error);
+    File::CFileHandle* handle = FileOpen(file->m_path, FILE_OPEN_READ, &error);
     bool failed = true;
     if (handle) {
         uint32_t bytes = 0;
@@ -553,17 +566,17 @@ void LoadCallback(uintptr_t value) {
                 if (file->m_data)
                     failed = !file->m_data->LoadFromBytes(bytes, data);
             } else {
-                LogPrintf(LOG_ERROR, "Failed to load material from '%S': %s", file->m_path.c_str(),
+                LogPrintf(LOG_ERROR, "Failed to load material from '%S': %s", file->m_path,
                           "not a material file");
             }
         } else {
-            LogPrintf(LOG_ERROR, "Failed to load material from '%S': %s", file->m_path.c_str(),
+            LogPrintf(LOG_ERROR, "Failed to load material from '%S': %s", file->m_path,
                       "No or insufficient data");
         }
         FileReleaseData(handle, data);
         HandleRelease(handle);
     } else {
-        LogPrintf(LOG_ERROR, "Material '%S' file not found", file->m_path.c_str());
+        LogPrintf(LOG_ERROR, "Material '%S' file not found", file->m_path);
     }
     {
         CCritSectLock lock(reg.lock);
@@ -584,6 +597,11 @@ void RequestLoad(CIGrMaterialFile* file) {
 
 }  // namespace
 
+CIGrMaterialFile::~CIGrMaterialFile() {
+    if (m_path)
+        s_pathHeap.Free(m_path);
+}
+
 void CIGrMaterialFile::AddRef() {
     CCritSectLock lock(Reg().lock);
     ++m_refCount;
@@ -595,7 +613,7 @@ void CIGrMaterialFile::Release() {
     ASSERTMSG(m_refCount, "m_refCount.count");
     if (--m_refCount)
         return;
-    auto it = reg.files.find(m_path);
+    auto it = reg.files.find(std::u16string_view(m_path));
     if (it != reg.files.end() && it->second == this)
         reg.files.erase(it);
     delete this;
@@ -614,7 +632,7 @@ CIGrMaterial* GrMaterialLoad(const wchar* filename, uint32_t textureCount, CIGrT
     CIGrShaderData* shaderData;
     {
         CCritSectLock lock(reg.lock);
-        auto it = reg.files.find(filename);
+        auto it = reg.files.find(std::u16string_view(filename));
         if (it != reg.files.end() && it->second->m_data) {
             shaderData = it->second->m_data;
             shaderData->AddRef();
@@ -622,9 +640,9 @@ CIGrMaterial* GrMaterialLoad(const wchar* filename, uint32_t textureCount, CIGrT
             shaderData = new CIGrShaderData;
             shaderData->AddRef();
             auto* file = new CIGrMaterialFile;
-            file->m_path = filename;
+            file->m_path = RollingTempHeapStrDup(s_pathHeap.Get(), filename);
             file->m_data = shaderData;
-            reg.files[file->m_path] = file;
+            reg.files[std::u16string_view(file->m_path)] = file;
             ASSERTMSG(!shaderData->m_file, "!m_file");
             shaderData->m_file = file;
             file->AddRef();
@@ -643,6 +661,10 @@ CIGrMaterial* GrMaterialLoad(const wchar* filename, uint32_t textureCount, CIGrT
     shaderData->Release();
     shader->Release();
     return material;
+}
+
+uint32_t GrMaterialFilePaths() {
+    return RollingTempHeapLive(s_pathHeap.Get());
 }
 
 // Once per frame: asks for the load of every material file still waiting.

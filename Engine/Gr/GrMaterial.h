@@ -68,12 +68,16 @@ public:
 // shader data shared by every material made from it.
 class CIGrMaterialFile {
 public:
+    CIGrMaterialFile() = default;
+    CIGrMaterialFile(const CIGrMaterialFile&) = delete;
+    CIGrMaterialFile& operator=(const CIGrMaterialFile&) = delete;
+    ~CIGrMaterialFile();
     void AddRef();
     void Release();
     // Neither loading nor waiting for its load.
     bool IsLoaded() const;
 
-    std::u16string m_path;
+    wchar* m_path = nullptr;  // a copy in the material layer's path heap
     uint32_t m_refCount = 0;
     CIGrShaderData* m_data = nullptr;
     std::atomic<bool> m_loading{false};
@@ -114,6 +118,9 @@ public:
     CIGrShader* m_keyShader = nullptr;
     bool m_valid = true;
 };
+
+// Material files alive, by their path copies.
+uint32_t GrMaterialFilePaths();
 
 // A material from a material file in memory, one reference for the caller;
 // every texture handle must be set.

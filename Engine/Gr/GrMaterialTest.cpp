@@ -10,12 +10,12 @@
 #include "Engine/Gr/GrTexTestSupport.h"
 
 #include "Kits/Gfx/Rd9Shader.h"
+#include "Tests/Support/StartupCheck.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-
 #include <vector>
 
 namespace {
@@ -244,9 +244,11 @@ TEST_F(GrMaterialF, FileMaterialsWaitForTheirLoadAndShareTheFile) {
         std::ofstream out(dir.File("empty.amat"), std::ios::binary);
     }
     const std::u16string path = Wide(dir.File("a.amat"));
+    const uint32_t pathsBefore = GrMaterialFilePaths();
     CIGrMaterial* a = GrMaterialLoad(path.c_str(), 1, std::vector<CIGrTexture*>{m_textures[0]}.data(), 0, 0);
     CIGrMaterial* b = GrMaterialLoad(path.c_str(), 1, std::vector<CIGrTexture*>{m_textures[1]}.data(), 0, 0);
     EXPECT_EQ(a->m_shader->m_data, b->m_shader->m_data);
+    EXPECT_EQ(GrMaterialFilePaths(), pathsBefore + 1);
     GrMaterialDrawInfo info;
     GrMaterialGetDrawInfo(a, &info);  // blocks until the file has loaded
     EXPECT_TRUE(GrMaterialIsValid(a));
@@ -266,8 +268,24 @@ TEST_F(GrMaterialF, FileMaterialsWaitForTheirLoadAndShareTheFile) {
     EXPECT_TRUE(m_log.Logged("file not found"));
     EXPECT_TRUE(m_log.Logged("No or insufficient data"));
     EXPECT_TRUE(m_log.Logged("Failed to load material from file"));
+    EXPECT_EQ(GrMaterialFilePaths(), pathsBefore + 3);
     for (CIGrMaterial* x : {a, b, c, d})
         x->Release();
+    EXPECT_EQ(GrMaterialFilePaths(), pathsBefore);
+}
+
+// The material paths and the texture operations have heaps of their own,
+// built at start-up.
+TEST(GrHeaps, BuiltAtStartUp) {
+    TestSupport::ExpectStartUpBuilds(
+        [] {
+            return TestSupport::StartUpEntryWaits("Engine.GrMaterialPathHeap") &&
+                   TestSupport::StartUpEntryWaits("Engine.GrTexOpHeap");
+        },
+        [] {
+            return TestSupport::StartUpEntryRan("Engine.GrMaterialPathHeap") &&
+                   TestSupport::StartUpEntryRan("Engine.GrTexOpHeap");
+        });
 }
 
 }  // namespace

@@ -85,6 +85,8 @@ void GrTex2dWakeDependents(CIGrTexture2dData* source);
 void GrTex2dOpsForget(CIGrTexture2dData* data);
 // The per-frame run of the operations that run as jobs.
 void GrTex2dOpsUpdate();
+// Operations made and not yet deleted.
+uint32_t GrTex2dOpsLive();
 
 // The data of a 2-D handle (asserts the handle and its type).
 CIGrTexture2dData* GrTex2dGetData(const CIGrTexture* texture);

@@ -3,6 +3,7 @@
 // waits for its sources to be ready, keeps its destination unready while it
 // is queued, and runs large work as jobs.
 
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrImage.h"
@@ -11,8 +12,10 @@
 #include "Engine/Gr/Img/ImgComposite.h"
 #include "Engine/Gr/Img/ImgMip.h"
 #include "Services/JobManager/JobManager.h"
+#include "Services/TempHeap/TempHeap.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -158,8 +161,28 @@ void WaitAndFree(JmGroup** group, JmJob** job) {
 // Operations
 //============================================================================
 
+namespace {
+
+// Texture operations; built at start-up, destroyed at exit.
+CRollingTempHeapGlobal s_opHeap{MEM_ARENA_DEFAULT, GR_TEXTURE_CATEGORY};
+
+StartupExitFn OpHeapStartup() {
+    s_opHeap.Get();
+    return [] { s_opHeap.Destroy(); };
+}
+STARTUP_INIT(STARTUP_ENGINE_GR, "Engine.GrTexOpHeap", OpHeapStartup);
+
+}  // namespace
+
 class CGrTextureOp {
 public:
+    // Operations live in the operation heap.
+    static void* operator new(size_t bytes) {
+        ASSERTMSG(bytes <= MAX_ALLOC / 2, "bytes <= MAX_ALLOC");
+        return RollingTempHeapAllocAligned(s_opHeap.Get(), static_cast<uint32_t>(bytes), alignof(std::max_align_t));
+    }
+    static void operator delete(void* op) { s_opHeap.Free(op); }
+
     explicit CGrTextureOp(CIGrTexture2dData* dest) : m_dest(dest) { dest->AddRef(); }
     virtual ~CGrTextureOp() { m_dest->Release(); }
     CGrTextureOp(const CGrTextureOp&) = delete;
@@ -386,6 +409,14 @@ private:
     volatile int32_t m_finished = 0;
     bool m_started = false;
 };
+
+}  // namespace
+
+uint32_t GrTex2dOpsLive() {
+    return RollingTempHeapLive(s_opHeap.Get());
+}
+
+namespace {
 
 void QueueOperation(CIGrTexture2dData* dest, CGrTextureOp* op) {
     if (dest->m_opTail)

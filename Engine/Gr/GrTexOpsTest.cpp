@@ -64,11 +64,14 @@ TEST_F(GrTexOpsTest, ABlitFromASourceStillLoadingWaitsAndRunsWhenItArrives) {
     args.source = source;
     args.x1 = args.y1 = UINT32_MAX;
     args.category = 1;
+    const uint32_t opsBefore = GrTex2dOpsLive();
     GrTex2dBlt(dest, {0, 0}, args);
     EXPECT_FALSE(GrTextureIsLoaded(dest));  // queued
+    EXPECT_EQ(GrTex2dOpsLive(), opsBefore + 1);
     EXPECT_EQ(Pixel(dest, 5, 5), 0u);
     GrTex2dSetReady(source, true);
     EXPECT_TRUE(GrTextureIsLoaded(dest));
+    EXPECT_EQ(GrTex2dOpsLive(), opsBefore);
     EXPECT_EQ(Pixel(dest, 5, 5), 0xFF112233u);
 
     // A source that fails leaves the destination's pixels as they were.

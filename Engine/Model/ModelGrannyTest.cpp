@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 using namespace Kit;
 using namespace NModel;
@@ -336,4 +337,47 @@ TEST(ModelGranny, BoundsSpanThePositions) {
     ModelGrannyBoundsFromPositions4(vertices, 0x101, four, 3);
     EXPECT_FLOAT_NEAR(four[1][2], 9.0f);
     EXPECT_FLOAT_NEAR(four[1][3], 0.0f);
+}
+
+namespace {
+
+bool SameLayout(const KitVertexMember* a, const KitVertexMember* b) {
+    for (uint32_t i = 0; i < MAX_GRANNY_VERTEX_ELEMENTS; ++i) {
+        if (a[i].Type != b[i].Type || a[i].ArrayWidth != b[i].ArrayWidth)
+            return false;
+        if ((a[i].Name == nullptr) != (b[i].Name == nullptr) || (a[i].Name && strcmp(a[i].Name, b[i].Name)))
+            return false;
+        if (!a[i].Type)
+            return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The layout cache keeps twenty layouts in its own block and the rest on the
+// heap: past the block every layout still matches its bits and stays put.
+TEST(ModelGranny, LayoutsPastTheCachesBlockStayWhole) {
+    struct Made {
+        uint32_t fvf;
+        const KitVertexMember* layout;
+    };
+    std::vector<Made> made;
+    KitVertexMember fresh[MAX_GRANNY_VERTEX_ELEMENTS];
+    for (uint32_t fvf = 1; fvf < 0x40000 && made.size() < MAX_GRANNY_VERTEX_FORMAT_TYPES + 8; ++fvf) {
+        if (!ModelGrannyVertexTypeFromFvf(fvf, MAX_GRANNY_VERTEX_ELEMENTS, fresh, nullptr))
+            continue;
+        const KitVertexMember* layout = ModelFileGetGrannyVertexType(fvf);
+        ASSERT_NE(layout, nullptr) << fvf;
+        made.push_back({fvf, layout});
+        // Bits that make no layout take nothing away, at every fill of the
+        // block (a block left over would show in the leak check).
+        EXPECT_FALSE(ModelFileGetGrannyVertexType(0x1000000));
+    }
+    ASSERT_EQ(made.size(), MAX_GRANNY_VERTEX_FORMAT_TYPES + 8u);
+    for (const Made& m : made) {
+        ASSERT_TRUE(ModelGrannyVertexTypeFromFvf(m.fvf, MAX_GRANNY_VERTEX_ELEMENTS, fresh, nullptr));
+        EXPECT_TRUE(SameLayout(m.layout, fresh)) << m.fvf;
+        EXPECT_EQ(ModelFileGetGrannyVertexType(m.fvf), m.layout) << m.fvf;
+    }
 }

@@ -1,6 +1,7 @@
 #include "Engine/Text/TextCache.h"
 #include "Engine/Text/TextContext.h"
 
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
@@ -43,15 +44,18 @@ std::atomic<TextRequestObserver> s_requestObserver{nullptr};
 constexpr uint32_t TEXT_MEM_CATEGORY = 136;
 
 // Record copies of every context's cache; shared between threads under its
-// own lock, built on first use and kept for the whole run.
+// own lock, built at start-up and destroyed at exit.
+CRollingTempHeapGlobal s_recordHeap{MEM_ARENA_DEFAULT, TEXT_MEM_CATEGORY};
+
 RollingTempHeap* RecordHeap() {
-    static RollingTempHeap* heap = [] {
-        RollingTempHeap* made = MEM_NEW(MEM_ARENA_DEFAULT, TEXT_MEM_CATEGORY, RollingTempHeap)();
-        RollingTempHeapInit(made, MEM_ARENA_DEFAULT, TEXT_MEM_CATEGORY);
-        return made;
-    }();
-    return heap;
+    return s_recordHeap.Get();
 }
+
+StartupExitFn RecordHeapStartup() {
+    s_recordHeap.Get();
+    return [] { s_recordHeap.Destroy(); };
+}
+STARTUP_INIT(STARTUP_ENGINE_TEXT, "Engine.Text.RecordHeap", RecordHeapStartup);
 
 struct CFileRecord {
     uint32_t pollMs = 0;
@@ -79,7 +83,7 @@ struct CEntry {
     CEntry& operator=(const CEntry&) = delete;
     ~CEntry() {
         if (record)
-            RollingTempHeapFree(RecordHeap(), record);
+            s_recordHeap.Free(record);
     }
 };
 
@@ -346,12 +350,7 @@ void TextAdvance(uint32_t ms) {
 }
 
 uint32_t TextCacheLiveRecords() {
-    RollingTempHeap* heap = Text::RecordHeap();
-    CCritSectLock lock(&heap->lock);
-    uint32_t live = 0;
-    for (RollingTempHeapBlock* block = heap->table.Head(); block; block = heap->table.Next(block))
-        live += block->count;
-    return live;
+    return RollingTempHeapLive(Text::RecordHeap());
 }
 
 uint32_t TextCacheEntryCount() {

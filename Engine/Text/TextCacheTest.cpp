@@ -3,6 +3,7 @@
 
 #include "Services/Crypt/Crypt.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/StartupCheck.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -105,6 +106,24 @@ TEST_F(TextCacheTest, IdleEntriesGoAfterSixtyThousandAndOneMilliseconds) {
     EXPECT_EQ(liveBefore + 3, TextCacheLiveRecords());
     TextCacheSetFileSource(&m_source);
     EXPECT_EQ(liveBefore, TextCacheLiveRecords());
+}
+
+// The record heap is built at start-up and destroyed at exit with the
+// copies still in it.
+TEST_F(TextCacheTest, TheRecordHeapLivesFromStartUpToExit) {
+    EXPECT_EXIT(
+        {
+            StartupRun();
+            bool ok = TestSupport::StartUpEntryRan("Engine.Text.RecordHeap");
+            TextCacheRequest(0, 0, &m_waiter);
+            TextAdvance(0);
+            ok = ok && TextCacheLiveRecords() == 2;
+            // The default context, holding the cache, goes after the heap.
+            StartupTable()->Exit();
+            ok = ok && TextCacheLiveRecords() == 0;
+            _exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TextCacheTest, AFileReadAgainRenewsTheTextsItStores) {

@@ -5,6 +5,7 @@
 #include "Game/Main/MainEntry.h"
 
 #include "Core/Common/PropContext.h"
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Patch/Patch.h"
@@ -106,6 +107,75 @@ int RelaunchingClient() {
 void WriteMark(const std::string& path) {
     if (FILE* file = fopen(path.c_str(), "w"))
         fclose(file);
+}
+
+// Entries of a /proc/self folder (threads or open files).
+uint32_t ProcEntries(const char* folder) {
+    DIR* dir = opendir(folder);
+    if (!dir)
+        return 0;
+    uint32_t count = 0;
+    while (const dirent* entry = readdir(dir))
+        count += entry->d_name[0] != '.';
+    closedir(dir);
+    return count;
+}
+
+// The program's whole start-up, as main runs it: it starts no thread and
+// leaves no file open.
+TEST(MainEntry, StartUpStartsNoThreadAndKeepsNoFileOpen) {
+    EXPECT_EXIT(
+        {
+            const uint32_t threads = ProcEntries("/proc/self/task");
+            // The folder's own handle is open while it is read; it counts
+            // the same both times.
+            const uint32_t files = ProcEntries("/proc/self/fd");
+            StartupRun();
+            const bool ok = StartupTable()->HasRun() && ProcEntries("/proc/self/task") == threads &&
+                            ProcEntries("/proc/self/fd") == files;
+            if (!ok)
+                fprintf(stderr, "threads %u -> %u, files %u -> %u\n", threads, ProcEntries("/proc/self/task"),
+                        files, ProcEntries("/proc/self/fd"));
+            _exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+constexpr uint32_t FILLED_SLOTS[] = {0,  1,  3,  4,  5,  9,  10, 11, 13, 14, 15, 19, 20, 21, 22, 23, 24, 25, 27, 28, 29,
+                                     30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 42, 43, 45, 46, 47, 52, 53, 56, 57};
+constexpr uint32_t EMPTY_SLOTS[] = {2, 6, 7, 8, 12, 17, 26, 41, 44, 48, 49, 50, 51, 54, 55, 58};
+// Slots 16 (combat) and 18 (content) are in neither list: those modules keep
+// their state outside the slot table.
+
+// After the program's start-up a new interactive context holds a module
+// context in every slot whose module registers one, and nothing in the slots
+// no module owns.
+TEST(MainEntry, StartUpRegistersTheModuleSlots) {
+    EXPECT_EXIT(
+        {
+            StartupRun();
+            // The modules' contexts read the launch parameters and preferences.
+            ParamInit();
+            PrefContextSetTimerHooks(NoTimer, NoTimerDestroy);
+            PrefInit();
+            PropContext* context = PropContextCreate(PROP_CONTEXT_INTERACTIVE);
+            bool ok = true;
+            for (uint32_t slot : FILLED_SLOTS) {
+                if (!context->slot[slot]) {
+                    fprintf(stderr, "slot %u empty\n", slot);
+                    ok = false;
+                }
+            }
+            for (uint32_t slot : EMPTY_SLOTS) {
+                if (context->slot[slot]) {
+                    fprintf(stderr, "slot %u filled\n", slot);
+                    ok = false;
+                }
+            }
+            ok = ok && context->slot[PROP_SLOT_NON_INTERACTIVE] == nullptr;
+            _exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // Runs in a child of ARelaunchOrderStartsTheProgramAgainAsItLeaves; the

@@ -50,14 +50,23 @@ TEST(GcPortalPackersDeathTest, EachTableAssertsItsOwnMisuse) {
         "!s_userAppDataPacker");
 }
 
+// Each table hands back the packer registered for group type 0 and nothing
+// for a type past the last, whatever the other tables hold.
 TEST(GcPortalPackersDeathTest, RegisteredPackersAreFound) {
     EXPECT_EXIT(
         {
             GamePortalEventSetGroupAppDataKeyPacker(0, &s_appDataKey);
             GamePortalEventSetUserAppDataPacker(&s_userAppData);
-            const bool ok = GcGetGroupAppDataKeyPacker(0) == &s_appDataKey && !GcGetGroupEventListPacker(0) &&
-                            !GcGetGroupAppDataKeyPacker(1) && GcGetUserAppDataPacker() == &s_userAppData;
-            _exit(ok ? 0 : 1);
+            const bool first = GcGetGroupAppDataKeyPacker(0) == &s_appDataKey && !GcGetGroupEventListPacker(0) &&
+                               !GcGetGroupRoleAppDataKeyPacker(0) && GcGetUserAppDataPacker() == &s_userAppData;
+            GamePortalEventSetGroupEventListPacker(0, &s_eventList);
+            GamePortalEventSetGroupRoleAppDataKeyPacker(0, &s_roleAppDataKey);
+            const bool all = GcGetGroupEventListPacker(0) == &s_eventList &&
+                             GcGetGroupRoleAppDataKeyPacker(0) == &s_roleAppDataKey &&
+                             GcGetGroupAppDataKeyPacker(0) == &s_appDataKey;
+            const bool past = !GcGetGroupAppDataKeyPacker(1) && !GcGetGroupEventListPacker(1) &&
+                              !GcGetGroupRoleAppDataKeyPacker(1);
+            _exit(first && all && past ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -10,6 +10,7 @@
 
 #include "Services/JobManager/JobManager.h"
 
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Atomic.h"
 #include "Core/Platform/Common/Cpu.h"
 #include "Core/Platform/Common/Error.h"
@@ -71,7 +72,11 @@ JmNode* s_queueFree = nullptr;
 JmNode* s_queueHead = nullptr;
 JmNode* s_queueTail = nullptr;
 
-Signal s_wakeSignal;  // auto reset: one idle worker wakes
+// Auto reset: one idle worker wakes. It lives for the whole run: built at
+// start-up (or by the first JmStartup of a program that runs none) and
+// closed at exit.
+Signal s_wakeSignal;
+bool s_wakeSignalMade = false;
 pthread_t* s_threads = nullptr;
 uint32_t s_threadsCount = 0;
 volatile int32_t s_spin = 0;
@@ -234,6 +239,24 @@ void CpuRelax() {
 #endif
 }
 
+void JmWakeSignalMake() {
+    if (s_wakeSignalMade)
+        return;
+    SignalCreate(&s_wakeSignal, 0, 1, nullptr);
+    s_wakeSignalMade = true;
+}
+
+StartupExitFn JmWakeSignalStartup() {
+    JmWakeSignalMake();
+    return [] {
+        if (!s_wakeSignalMade)
+            return;
+        SignalDestroy(&s_wakeSignal);
+        s_wakeSignalMade = false;
+    };
+}
+STARTUP_INIT(STARTUP_SERVICES_JOB_MANAGER, "Services.JobManager.WakeSignal", JmWakeSignalStartup);
+
 void* JmWorkerProc(void*) {
     while (!s_quit) {
         bool more;
@@ -286,7 +309,7 @@ void JmStartup(const JmSetupData* setup) {
 
     s_spin = setup->spin ? 1 : 0;
     s_quit = 0;
-    SignalCreate(&s_wakeSignal, 0, 1, nullptr);
+    JmWakeSignalMake();
 
     JmPoolCreate(s_jobPool, setup->jobCount, sizeof(JmJob));
     JmPoolCreate(s_groupPool, setup->groupCount, sizeof(JmGroup));
@@ -374,7 +397,8 @@ void JmShutdown() {
         SignalDestroy(&reinterpret_cast<JmGroup*>(s_groupPool.block)[i].done);
     JmPoolDestroy(s_groupPool);
     JmPoolDestroy(s_jobPool);
-    SignalDestroy(&s_wakeSignal);
+    // No wake is left over for the workers of a later start.
+    SignalReset(&s_wakeSignal);
     s_spin = 0;
 }
 
@@ -496,4 +520,11 @@ void JmGroupDestroy(JmGroup* group) {
         return;
     JmGroupWait(group);
     JmGroupRecordFree(group);
+}
+
+uint32_t JmGroupStageCount(const JmGroup* group) {
+    uint32_t count = 0;
+    for (; group; group = group->next)
+        ++count;
+    return count;
 }

@@ -62,3 +62,5 @@ void JmGroupAddStage(JmGroup* group);
 // filled again afterwards. One thread at a time waits on a group.
 void JmGroupWait(JmGroup* group);
 void JmGroupDestroy(JmGroup* group);
+// The group's stages, itself included.
+uint32_t JmGroupStageCount(const JmGroup* group);

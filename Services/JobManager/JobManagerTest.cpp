@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Cpu.h"
 #include "Core/Platform/Common/Thread.h"
+#include "Tests/Support/StartupCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,7 @@ TEST(JobManagerSetupTest, DefaultThreadCountFollowsCoresAndLogicalProcessors) {
     struct Case {
         uint32_t cores, logical, expected;
     };
-    const Case cases[] = {{4, 8, 4}, {4, 4, 3}, {1, 1, 1}, {2, 2, 1}, {1, 2, 1}, {8, 16, 8}, {0, 0, 1}};
+    const Case cases[] = {{4, 8, 4}, {4, 4, 3}, {1, 1, 1}, {2, 2, 1}, {1, 2, 1}, {8, 16, 8}, {0, 0, 1}, {0, 2, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(JmCalcDefaultThreadCount(c.cores, c.logical), c.expected) << c.cores << "/" << c.logical;
 }
@@ -148,6 +149,25 @@ TEST(JobManagerSetupTest, MisuseAsserts) {
     setup.size = 24;
     EXPECT_DEATH(JmStartup(&setup), "setup->size == sizeof\\(JmSetupData\\)");
     EXPECT_DEATH(JmGroupCreate(), "s_threadsCount != 0");
+    EXPECT_DEATH(JmGetDefaultSetup(nullptr), "Fatal error \\(0\\): setup\r");
+    JmJob job = {};
+    EXPECT_DEATH(JmGroupAddJob(nullptr, &job), "Fatal error \\(0\\): group\r");
+    EXPECT_DEATH(JmGroupAddStage(nullptr), "Fatal error \\(0\\): group\r");
+    EXPECT_DEATH(JmGroupWait(nullptr), "Fatal error \\(0\\): group\r");
+    setup.size = sizeof(JmSetupData);
+    EXPECT_DEATH(
+        {
+            JmStartup(&setup);
+            JmGroupAddJob(JmGroupCreate(), nullptr);
+        },
+        "Fatal error \\(0\\): job\r");
+    // Destroying no group does nothing.
+    EXPECT_EXIT(
+        {
+            JmGroupDestroy(nullptr);
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // Names of the process's threads.
@@ -506,6 +526,109 @@ TEST_F(JobManagerTest, SpinningWorkers) {
     EXPECT_EQ(record.finished.load(), 5);
     EXPECT_EQ(record.badOrder.load(), 0);
     JmGroupDestroy(group);
+}
+
+// A freed pool record is the next one handed out; a group made on the heap
+// once the group pool is empty starts with its done signal clear, so that its
+// wait returns only when its job has finished.
+TEST_F(JobManagerTest, PoolRecordsComeBackAndHeapGroupsWaitForTheirJobs) {
+    Start(MakeSetup(2, 2, 1));
+    JmJob* pooled = JmJobAlloc();
+    JmJob* other = JmJobAlloc();
+    JmJob* heap = JmJobAlloc();
+    JmJobFree(heap);
+    JmJobFree(pooled);
+    EXPECT_EQ(JmJobAlloc(), pooled);
+    JmJobFree(pooled);
+    JmJobFree(other);
+
+    JmGroup* first = JmGroupCreate();
+    JmGroup* second = JmGroupCreate();  // from the heap
+    Record record;
+    JmGroupAddJob(second, Job(&record, 0, 100));
+    ASSERT_TRUE(FinishesWithin([&] { JmGroupWait(second); }, 5s));
+    EXPECT_EQ(record.finished.load(), 1);
+    // The wait cleared the done signal: the group waits again.
+    JmGroupAddJob(second, Job(&record, 0, 100));
+    ASSERT_TRUE(FinishesWithin([&] { JmGroupWait(second); }, 5s));
+    EXPECT_EQ(record.finished.load(), 2);
+    // Destroying a group waits for its jobs.
+    JmGroupAddJob(second, Job(&record, 0, 100));
+    ASSERT_TRUE(FinishesWithin([&] { JmGroupDestroy(second); }, 5s));
+    EXPECT_EQ(record.finished.load(), 3);
+    JmGroupDestroy(first);
+}
+
+// A stage is added only behind one that has jobs, also in a group used
+// again after its wait.
+TEST_F(JobManagerTest, AStageWithoutJobsIsNotAddedTwice) {
+    Start(MakeSetup(2));
+    Record record;
+    JmGroup* group = JmGroupCreate();
+    JmGroupAddStage(group);
+    EXPECT_EQ(JmGroupStageCount(group), 1u);
+    JmGroupAddJob(group, Job(&record, 0));
+    JmGroupAddStage(group);
+    JmGroupAddStage(group);
+    EXPECT_EQ(JmGroupStageCount(group), 2u);
+    JmGroupWait(group);
+    EXPECT_EQ(JmGroupStageCount(group), 1u);
+    JmGroupAddStage(group);
+    EXPECT_EQ(JmGroupStageCount(group), 1u);
+    JmGroupDestroy(group);
+}
+
+// Jobs queued together each find an idle worker: three jobs that wait for
+// one another to start all finish only when they run side by side.
+void MeetingJobProc(JmJob* job) {
+    Record* record = Data(job)->record;
+    record->started.fetch_add(1);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (record->started.load() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    if (record->started.load() >= 3)
+        record->finished.fetch_add(1);
+}
+
+TEST_F(JobManagerTest, JobsQueuedTogetherRunSideBySide) {
+    Start(MakeSetup(3));
+    // The workers go idle first, so that the three wakes can fold into one.
+    std::this_thread::sleep_for(50ms);
+    Record record;
+    JmGroup* group = JmGroupCreate();
+    for (int i = 0; i < 3; ++i) {
+        JmJob* job = Job(&record, 0);
+        JmJobSetProc(job, MeetingJobProc);
+        JmGroupAddJob(group, job);
+    }
+    ASSERT_TRUE(FinishesWithin([&] { JmGroupWait(group); }, 20s));
+    EXPECT_EQ(record.finished.load(), 3);
+    JmGroupDestroy(group);
+}
+
+// The wake signal is made at start-up and kept across a shutdown and a
+// restart of the workers.
+TEST_F(JobManagerTest, TheWakeSignalIsMadeAtStartUp) {
+    TestSupport::ExpectStartUpBuilds(
+        [] { return TestSupport::StartUpEntryWaits("Services.JobManager.WakeSignal"); },
+        [this] {
+            bool ok = TestSupport::StartUpEntryRan("Services.JobManager.WakeSignal");
+            for (int pass = 0; pass < 2; ++pass) {
+                Start(MakeSetup(2));
+                Record record;
+                JmGroup* group = JmGroupCreate();
+                JmGroupAddJob(group, Job(&record, 0));
+                JmGroupWait(group);
+                ok = ok && record.finished.load() == 1;
+                JmGroupDestroy(group);
+                for (JmJob* job : m_jobs)
+                    JmJobFree(job);
+                m_jobs.clear();
+                JmShutdown();
+                m_started = false;
+            }
+            return ok;
+        });
 }
 
 TEST_F(JobManagerTest, RestartAfterShutdown) {

@@ -69,6 +69,34 @@ TEST(PortalHelpers, GuidAndReferenceTexts) {
     EXPECT_STREQ("vlm", scope);
 }
 
+// The group history-list converters: one per group type, set once; a null
+// converter, a group type past the last and a second converter each stop
+// with their own assertion.
+TEST(PortalHelpersDeathTest, HistoryListConvertersRegisterOncePerGroupType) {
+    static IPhGroupHistoryListConverter s_first;
+    static IPhGroupHistoryListConverter s_second;
+    struct Case {
+        uint32_t groupType;
+        IPhGroupHistoryListConverter* converter;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, nullptr, "converter"},
+        {1, nullptr, "converter"},
+        {1, &s_first, "groupType < arrsize\\(s_groupHistoryListConverters\\)"},
+        {0, &s_second, "!s_groupHistoryListConverters\\[groupType\\]"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DEATH(
+            {
+                PhRegisterGroupHistoryListConverter(0, &s_first);
+                if (PhGetGroupHistoryListConverter(0) == &s_first && !PhGetGroupHistoryListConverter(1))
+                    PhRegisterGroupHistoryListConverter(c.groupType, c.converter);
+            },
+            c.message);
+    }
+}
+
 TEST(PortalHelpersDeathTest, InvalidReferencesAndValuesAreRefused) {
     char text[PH_USER_REF_CHARS];
     EXPECT_DEATH(PhFormatUserRef(text, PhUserRef{"", Guid{}}), "userRef.IsValid\\(\\)");

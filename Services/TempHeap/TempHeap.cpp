@@ -228,3 +228,43 @@ void RollingTempHeapDestroy(RollingTempHeap* heap) {
     heap->table.Destroy();
     CriticalSectionDestroy(&heap->lock);
 }
+
+uint32_t RollingTempHeapLive(RollingTempHeap* heap) {
+    CCritSectLock lock(&heap->lock);
+    uint32_t live = 0;
+    for (RollingTempHeapBlock* block = heap->table.Head(); block; block = heap->table.Next(block))
+        live += block->count;
+    return live;
+}
+
+//============================================================================
+// CRollingTempHeapGlobal
+//============================================================================
+
+RollingTempHeap* CRollingTempHeapGlobal::Get() {
+    if (RollingTempHeap* heap = m_heap.load(std::memory_order_acquire))
+        return heap;
+    std::lock_guard<std::mutex> guard(m_build);
+    RollingTempHeap* heap = m_heap.load(std::memory_order_relaxed);
+    if (!heap) {
+        heap = MEM_NEW(m_memArena, m_memCategory, RollingTempHeap)();
+        RollingTempHeapInit(heap, m_memArena, m_memCategory);
+        m_heap.store(heap, std::memory_order_release);
+    }
+    return heap;
+}
+
+void CRollingTempHeapGlobal::Free(void* ptr) {
+    std::lock_guard<std::mutex> guard(m_build);
+    if (RollingTempHeap* heap = m_heap.load(std::memory_order_relaxed))
+        RollingTempHeapFree(heap, ptr);
+}
+
+void CRollingTempHeapGlobal::Destroy() {
+    std::lock_guard<std::mutex> guard(m_build);
+    RollingTempHeap* heap = m_heap.exchange(nullptr, std::memory_order_acq_rel);
+    if (!heap)
+        return;
+    RollingTempHeapDestroy(heap);
+    MemDelete(heap);
+}

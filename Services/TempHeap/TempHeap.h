@@ -11,6 +11,9 @@
 #include "Core/Collections/Hash.h"
 #include "Core/Platform/Common/Sync.h"
 
+#include <atomic>
+#include <mutex>
+
 constexpr uint32_t TEMP_HEAP_BLOCK_SIZE = 4096;
 // Bytes in front of a temp-heap block's usable bytes: the link to the next
 // older block.
@@ -91,3 +94,31 @@ void RollingTempHeapFree(RollingTempHeap* heap, void* ptr);
 void RollingTempHeapReset(RollingTempHeap* heap);
 // Reset, then destroys the table and the lock.
 void RollingTempHeapDestroy(RollingTempHeap* heap);
+// Live allocations of every block (a count for reports and tests).
+uint32_t RollingTempHeapLive(RollingTempHeap* heap);
+
+// A program-wide rolling heap. Its module's start-up initialiser builds it
+// and returns Destroy as its exit function; a program that runs no start-up
+// (a test program) builds it on first use.
+class CRollingTempHeapGlobal {
+public:
+    constexpr CRollingTempHeapGlobal(uint32_t memArena, uint32_t memCategory)
+        : m_memArena(memArena), m_memCategory(memCategory) {}
+    CRollingTempHeapGlobal(const CRollingTempHeapGlobal&) = delete;
+    CRollingTempHeapGlobal& operator=(const CRollingTempHeapGlobal&) = delete;
+
+    RollingTempHeap* Get();
+    // Releases one allocation. Once the heap is destroyed its blocks are gone
+    // with every allocation in them, and a free of one (a cache emptied by a
+    // later exit function) does nothing.
+    void Free(void* ptr);
+    // Every block freed, live allocations included; a later Get builds anew.
+    void Destroy();
+    bool IsBuilt() const { return m_heap.load(std::memory_order_acquire) != nullptr; }
+
+private:
+    uint32_t m_memArena;
+    uint32_t m_memCategory;
+    std::atomic<RollingTempHeap*> m_heap{nullptr};
+    std::mutex m_build;
+};

@@ -333,6 +333,45 @@ TEST_F(RollingTempHeapTest, ThreadsShareOneHeap) {
     EXPECT_LE(TableCount(m_heap), 1u);
 }
 
+TEST_F(RollingTempHeapTest, LiveCountsEveryBlocksAllocations) {
+    EXPECT_EQ(RollingTempHeapLive(&m_heap), 0u);
+    void* a = RollingTempHeapAlloc(&m_heap, 4000);
+    RollingTempHeapAlloc(&m_heap, 200);  // a second regular block
+    void* large = RollingTempHeapAlloc(&m_heap, 5000);
+    EXPECT_EQ(TableCount(m_heap), 3u);
+    EXPECT_EQ(RollingTempHeapLive(&m_heap), 3u);
+    RollingTempHeapFree(&m_heap, large);
+    RollingTempHeapFree(&m_heap, a);
+    EXPECT_EQ(RollingTempHeapLive(&m_heap), 1u);
+}
+
+// A program-wide heap is built once, by start-up or by its first use, and
+// its destruction at exit takes every block with it.
+TEST(RollingTempHeapGlobalTest, BuiltOnceAndDestroyedWithItsBlocks) {
+    static CRollingTempHeapGlobal global{MEM_ARENA_DEFAULT, MEM_CATEGORY_SERVICES};
+    EXPECT_FALSE(global.IsBuilt());
+    RollingTempHeap* heap = global.Get();
+    ASSERT_NE(heap, nullptr);
+    EXPECT_TRUE(global.IsBuilt());
+    EXPECT_EQ(global.Get(), heap);
+    EXPECT_EQ(heap->memCategory, MEM_CATEGORY_SERVICES);
+    void* freed = RollingTempHeapAlloc(heap, 100);
+    global.Free(freed);
+    void* kept = RollingTempHeapAlloc(heap, 100);
+    EXPECT_EQ(kept, freed);
+    void* large = RollingTempHeapAlloc(heap, 6000);
+    EXPECT_EQ(RollingTempHeapLive(heap), 2u);
+    global.Destroy();
+    EXPECT_FALSE(global.IsBuilt());
+    // Their blocks went with the heap.
+    global.Free(kept);
+    global.Free(large);
+    EXPECT_FALSE(global.IsBuilt());
+    global.Destroy();
+    EXPECT_EQ(RollingTempHeapLive(global.Get()), 0u);
+    global.Destroy();
+}
+
 TEST(RollingTempHeapDeathTest, MisuseAsserts) {
     RollingTempHeap heap;
     RollingTempHeapInit(&heap, MEM_ARENA_DEFAULT, MEM_CATEGORY_SERVICES);

@@ -2,6 +2,7 @@
 // are handed to the listener that their connection header names.
 
 #include "Core/Basics/Hash.h"
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Atomic.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Lock.h"
@@ -58,6 +59,23 @@ void ListenerShutdown() {
         ThreadSleep(LISTENER_SHUTDOWN_POLL_MS);
 }
 
+// Added at start-up, or by the first registration in a program that runs
+// no start-up. Under the write lock.
+void ListenerShutdownAdd() {
+    if (s_shutdownAdded)
+        return;
+    s_shutdownAdded = true;
+    PlatformAddShutdownCallback(ListenerShutdown);
+}
+
+StartupExitFn ListenerShutdownStartup() {
+    s_listenersLock.WriteLock();
+    ListenerShutdownAdd();
+    s_listenersLock.WriteUnlock();
+    return nullptr;
+}
+STARTUP_INIT(STARTUP_SERVICES_TOVEK_SOCKET, "Services.TovekSocket.ListenerShutdown", ListenerShutdownStartup);
+
 }  // namespace
 
 uint32_t CListenerHash::KeyHash(const Key& key) {
@@ -109,10 +127,7 @@ void TovekListenerRegister(uint32_t connType, ITovekSocketNotify* notify, uint32
         CListenerHash::Key{connType, programId, buildId}, notify);
     entry->AddRef();
     TovekSocket::s_listenersLock.WriteLock();
-    if (!TovekSocket::s_shutdownAdded) {
-        TovekSocket::s_shutdownAdded = true;
-        PlatformAddShutdownCallback(TovekSocket::ListenerShutdown);
-    }
+    TovekSocket::ListenerShutdownAdd();
     TovekSocket::Registry().table.Add(entry, CListenerHash::KeyHash({connType, 0, 0}));
     AtomicIncrement(&TovekSocket::s_liveCount);
     TovekSocket::s_listenersLock.WriteUnlock();

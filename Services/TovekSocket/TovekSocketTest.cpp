@@ -8,6 +8,7 @@
 #include "Services/TovekSocket/TovekSocketInternal.h"
 
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/StartupCheck.h"
 #include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -394,6 +395,13 @@ TEST_F(TovekSocketTest, ListenerLookupRules) {
                                     c.entries[i].programId);
         }
     }
+}
+
+// The listeners' shutdown check is in the platform's list from start-up on.
+TEST(TovekListenerStartUpTest, TheShutdownCheckIsAddedAtStartUp) {
+    TestSupport::ExpectStartUpBuilds(
+        [] { return TestSupport::StartUpEntryWaits("Services.TovekSocket.ListenerShutdown"); },
+        [] { return TestSupport::StartUpEntryRan("Services.TovekSocket.ListenerShutdown"); });
 }
 
 TEST_F(TovekSocketTest, UnregisterNeedsTheExactKeyAndNotify) {

@@ -7,6 +7,7 @@
 #include "Engine/Map/PagedImage/PagedImageHistory.h"
 
 #include "Core/Basics/Str.h"
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
@@ -16,6 +17,7 @@
 #include "Services/Asset/Asset.h"
 #include "Services/Packfile/PackChunkData.h"
 #include "Services/Packfile/PackFile.h"
+#include "Services/TempHeap/TempHeap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,11 +93,28 @@ struct Layer {
     uint32_t format;
 };
 
+// The pages' file names; built at start-up, destroyed at exit.
+CRollingTempHeapGlobal s_nameHeap{MEM_ARENA_DEFAULT, MEM_CATEGORY_STRING};
+
+StartupExitFn NameHeapStartup() {
+    s_nameHeap.Get();
+    return [] { s_nameHeap.Destroy(); };
+}
+STARTUP_INIT(STARTUP_ENGINE_PAGED_IMAGE, "Engine.PagedImage.NameHeap", NameHeapStartup);
+
 struct Page {
+    Page() = default;
+    Page(const Page&) = delete;
+    Page& operator=(const Page&) = delete;
+    ~Page() {
+        if (fileName)
+            s_nameHeap.Free(fileName);
+    }
+
     uint32_t layer;
     uint32_t x;
     uint32_t y;
-    std::u16string fileName;
+    wchar* fileName = nullptr;  // in the name heap; null for a page without a file
     bool hasFile;
     uint32_t solid;
     uint8_t solidColor[4];
@@ -216,7 +235,7 @@ public:
                 wchar name[PAGE_PATH_CHARS];
                 const uint32_t chars = NPackFile::PackCopyString(data.filename, name, PAGE_PATH_CHARS);
                 std::replace(name, name + chars, u'\\', u'/');
-                page->fileName.assign(name, chars);
+                page->fileName = RollingTempHeapStrDup(s_nameHeap.Get(), name);
             }
             if (!m_pages.emplace(PageKey{page->layer, page->x, page->y}, page).second) {
                 delete page;
@@ -372,13 +391,13 @@ private:
     void LoadPage(Page* page) {
         if (page->solid || page->texture)
             return;
-        if (page->hasFile && !page->fileName.empty())
+        if (page->hasFile && page->fileName[0])
             page->texture = GrFrameGraphics()->GrTex2dCreateFromFile(
-                page->fileName.c_str(), m_stripped ? PAGED_IMAGE_TEXTURE_FLAGS_STRIPPED : PAGED_IMAGE_TEXTURE_FLAGS,
+                page->fileName, m_stripped ? PAGED_IMAGE_TEXTURE_FLAGS_STRIPPED : PAGED_IMAGE_TEXTURE_FLAGS,
                 m_category);
         if (!page->texture) {
             // A missing page shows in the missing colour; the image goes on.
-            LogPrintf(LOG_ERROR, u"Unable to open file %s", page->hasFile ? page->fileName.c_str() : u"(none)");
+            LogPrintf(LOG_ERROR, u"Unable to open file %s", page->hasFile ? page->fileName : u"(none)");
             page->texture = GetSolidTexture(PAGE_MISSING_COLOUR, m_layers[page->layer].format);
             return;
         }
@@ -448,6 +467,10 @@ IPagedImage* PagedImageTextureCreate(const wchar* path, uint32_t textureCategory
 
 uint32_t PagedImagePendingLoads() {
     return static_cast<uint32_t>(Requests().size());
+}
+
+uint32_t PagedImageFileNames() {
+    return RollingTempHeapLive(s_nameHeap.Get());
 }
 
 }  // namespace NMap

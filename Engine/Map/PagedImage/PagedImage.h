@@ -80,5 +80,7 @@ IPagedImage* PagedImageTextureCreate(const wchar* path, uint32_t textureCategory
 uint32_t PagedImagePageKilobytes(uint32_t format, uint32_t width, uint32_t height, bool stripped);
 // Table reads still in flight.
 uint32_t PagedImagePendingLoads();
+// Page file names held by every image.
+uint32_t PagedImageFileNames();
 
 }  // namespace NMap

@@ -7,6 +7,7 @@
 #include "Engine/Map/PagedImage/PagedImageHistory.h"
 #include "Engine/Map/PagedImage/PagedImageTestSupport.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/StartupCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,22 @@ TEST_F(PagedImageTest, ARequestOfOnePixelTouchesOnePage) {
     image->GetPagesOfLayer(0, &coords);
     EXPECT_EQ(coords.Count(), 4u);
     image->Release();
+}
+
+// Page file names live in the start-up's name heap while their image does.
+TEST_F(PagedImageTest, FileNamesAreHeldUntilTheImageGoes) {
+    TestSupport::ExpectStartUpBuilds([] { return TestSupport::StartUpEntryWaits("Engine.PagedImage.NameHeap"); },
+                                     [] { return TestSupport::StartUpEntryRan("Engine.PagedImage.NameHeap"); });
+    const uint32_t before = PagedImageFileNames();
+    IPagedImage* image = Open(TableFile({FilePage(0, 0, u"p\\0.dds"), SolidPage(1, 0, RED), FilePage(0, 1, u"p/2.dds")}));
+    EXPECT_EQ(PagedImageFileNames(), before + 2);
+    CIGrTexture* texture = image->GetPageTexture(0, {0, 0});
+    ASSERT_EQ(m_graphics.opened.size(), 1u);
+    EXPECT_EQ(m_graphics.opened[0], u"p/0.dds");
+    if (texture)
+        GrFrameGraphics()->HandleRelease(texture);
+    image->Release();
+    EXPECT_EQ(PagedImageFileNames(), before);
 }
 
 TEST_F(PagedImageTest, APageWithoutAUsableFileShowsAPlaceholderAndIsLogged) {
