@@ -780,6 +780,7 @@ void CGrLightningSystem::Output(uint32_t vertexCount, void* vertices, uint32_t d
                 view.m[4 * row + column] = extents.view.m[row][column];
     }
     GrLightningOutput(this, vertices, vertexCount, indices, indexCount, view);
+    // Bolts are built from their nodes' world transforms.
     if (converted)
-        *converted = 0;
+        *converted = 1;
 }

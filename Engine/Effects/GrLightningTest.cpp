@@ -55,6 +55,22 @@ struct Arc {
     IGrLightningNode* child;
 };
 
+// Bolts are built from their nodes' world transforms, so the draw must not
+// apply the owner's transform again.
+TEST(GrLightning, OutputReportsWorldSpace) {
+    Arc arc;
+    CIGrDynaset* dynaset = arc.system->GetDynaset();
+    arc.system->Advance(0.1f);
+    ASSERT_EQ(dynaset->GetVertexCount(), 4u);
+    std::vector<Vertex> v(4);
+    std::vector<uint16_t> indices(6);
+    uint32_t converted = 7;
+    const GrDynasetConvertArgs args = {nullptr, nullptr, nullptr, 0};
+    dynaset->Output(4, v.data(), kFvf, 6, indices.data(), args, &converted);
+    EXPECT_EQ(converted, 1u);
+    EXPECT_NEAR(v[2].position.x, 10.0f, 1e-5f);
+}
+
 TEST(GrLightning, TwoNodesAndNoSegmentsGiveOneQuad) {
     Arc arc;
     CIGrDynaset* dynaset = arc.system->GetDynaset();

@@ -174,8 +174,9 @@ public:
     const void* GetRenderData() override { return GrStreakGetCommonData(this); }
     void Output(uint32_t vertexCount, void* vertices, uint32_t destFvf, uint32_t indexCount, uint16_t* indices,
                 const GrDynasetConvertArgs& args, uint32_t* converted) override {
+        // World positions, unless the streak lives in its owner's space.
         if (converted)
-            *converted = 0;
+            *converted = (m_common.flags & GR_STREAK_LOCAL) ? 0 : 1;
         if (vertexCount == 0 || indexCount == 0)
             return;
         ASSERTMSG(destFvf == m_common.fvf, "vertexFvf == m_commonData->fvf");

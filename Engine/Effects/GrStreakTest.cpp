@@ -438,6 +438,36 @@ TEST(GrStreakGeometry, AStreakBeyondSixteenBitIndicesDrawsNothing) {
     streak->Release();
 }
 
+// A streak's points are world positions unless it lives in its owner's
+// space: only then must the draw apply the owner's transform.
+TEST(GrStreakGeometry, OutputReportsWorldSpaceUnlessLocal) {
+    for (const uint32_t flags : {0u, uint32_t{GR_STREAK_LOCAL}}) {
+        SCOPED_TRACE(flags);
+        IGrStreak* streak = GrStreakCreate(2, {0, 0, 0}, 1, 1, 0, 0, 0, {0, 0, 0}, flags, 2);
+        for (uint32_t i = 0; i < 2; ++i) {
+            streak->AddAnchor(1, 1, 0, 0, true);
+            streak->SetAnchorColors(i, 0xFFFFFFFF, 0xFFFFFFFF);
+        }
+        CIGrDynaset* d = streak->GetDynaset();
+        const uint32_t stride = GrFvfCalcStride(d->GetVertexFormat());
+        uint32_t nv = 0, ni = 0;
+        for (int step = 0; step < 10 && !ni; ++step) {
+            for (uint32_t i = 0; i < 2; ++i)
+                streak->SetAnchorTransform(i, At(static_cast<float>(step), static_cast<float>(i), 0), true);
+            streak->SetEmitting(true);
+            streak->Advance(0.1f, {0, 0, 0}, 1);
+            nv = d->GetVertexCount(), ni = d->GetIndexCount();
+        }
+        ASSERT_GT(ni, 0u);
+        std::vector<uint8_t> vertices(static_cast<size_t>(nv) * stride);
+        std::vector<uint16_t> indices(ni);
+        uint32_t converted = 7;
+        d->Output(nv, vertices.data(), d->GetVertexFormat(), ni, indices.data(), {}, &converted);
+        EXPECT_EQ(converted, flags & GR_STREAK_LOCAL ? 0u : 1u);
+        streak->Release();
+    }
+}
+
 TEST(GrStreakGeometry, AdvancedStreaksWriteExactlyTheirCounts) {
     // The build asserts that it meets the counts the advance announced.
     const struct {
