@@ -2,6 +2,7 @@
 
 #include "Engine/Controls/CtlText.h"
 #include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharSkillbarTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Mission/MissionContext.h"
@@ -607,6 +608,29 @@ TEST_F(KennelWidgetTest, UnlockNoticeShowsTheLastCompanionAndEquipsWithTheFlag) 
     const auto sent = Sent(MSG_PET_SWAP);
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ((std::vector<uint8_t>{41, 0, 1}), sent[0]);
+}
+
+// The species, the special skill and the description are content texts:
+// the notice shows them localised, not their codes as literal characters.
+TEST_F(KennelWidgetTest, UnlockNoticeShowsTheContentTextsLocalised) {
+    CharTest::CSkills skills;
+    Content::CSkillDef* special = skills.Ability(1);
+    special->m_TextName = 41010;
+    Content::CCompanionDef* fish = m_content.Add(1, AQUATIC, u"fish");
+    m_content.species_[0]->m_TextName = 41001;
+    fish->m_TextDescription = 41002;
+    fish->m_DederaPetSpecialSkill.ptr = &skills.EverySlot(special)->m_header;
+    m_dialog = CtlDialogCreate(parent, 4, 5, 0, &CCompanionUnlockedFrame::Proc, nullptr);
+    const FrameId page = CtlDialogGetPageFrame(m_dialog);
+    FrameSendMsg(m_dialog, COMPANION_UNLOCKED_MSG_SET, fish, nullptr);
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(142903, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(41001))})),
+              Coded(FrameGetChild(page, UNLOCKED_CHILD_SPECIES)));
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(KENNEL_TEXT_SPECIAL_SKILL,
+                                              {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(41010))})),
+              Coded(FrameGetChild(page, UNLOCKED_CHILD_SPECIAL)));
+    EXPECT_EQ(std::u16string(TextEncodeId(41002)), Coded(FrameGetChild(page, UNLOCKED_CHILD_DESCRIPTION)));
+    EXPECT_EQ(special,
+              CSkillDisplayFrame::FromFrameId(FrameGetChild(page, UNLOCKED_CHILD_FIRST_SKILL))->GetSkill());
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 #include "Engine/Controls/CtlFrameList.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/TradingPostDialog/TpMail.h"
+#include "Game/Ui/Widgets/Common/InsetView.h"
+#include "Game/Ui/Widgets/Common/ItemImage.h"
 #include "Game/Ui/Widgets/WebBrowser/UiWebTestSupport.h"
+
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +148,62 @@ TEST_F(TradingPostTest, PickupPageLeavesTheMailModuleWithTheWindow) {
     FrameDestroy(m_dialog);
     m_dialog = 0;
     EXPECT_TRUE(m_mail.listeners.empty());
+}
+
+// The page stands 15 in from its edges: the button at the bottom left, the
+// coins across the top, the list in between; a row keeps 4 round its image
+// and text, the coins 15 round their meter. The row hears its text's
+// notices through its text interface, its image's through its own.
+TEST_F(TradingPostTest, PickupPageRowsAndCoinsKeepTheirMargins) {
+    using TestSupport::FloatNear;
+    UiWebTest::CItemContent content;
+    content.Add(m_defs.Material(), 7);
+    m_mail.items = {{7, 3, 0}};
+    m_mail.Changed();
+    CtlDialogSelectTab(m_dialog, TRADING_POST_TAB_PICKUP);
+    Frame();
+    const RectF page = FrameGetRect(Pickup());
+    const RectF take = FrameGetRect(FrameGetChild(Pickup(), MAIL_CHILD_TAKE));
+    const RectF coins = FrameGetRect(FrameGetChild(Pickup(), MAIL_CHILD_COINS));
+    const RectF items = FrameGetRect(FrameGetChild(Pickup(), MAIL_CHILD_ITEMS));
+    ASSERT_GT(page.x1 - page.x0, 100.0f);
+    EXPECT_PRED_FORMAT2(FloatNear, page.x0 + 15, take.x0);
+    EXPECT_PRED_FORMAT2(FloatNear, page.y0 + 15, take.y0);
+    EXPECT_PRED_FORMAT2(FloatNear, page.x0 + 15, coins.x0);
+    EXPECT_PRED_FORMAT2(FloatNear, page.x1 - 15, coins.x1);
+    EXPECT_PRED_FORMAT2(FloatNear, page.y1 - 15, coins.y1);
+    EXPECT_PRED_FORMAT2(FloatNear, page.x0 + 15, items.x0);
+    EXPECT_PRED_FORMAT2(FloatNear, page.x1 - 15, items.x1);
+    EXPECT_PRED_FORMAT2(FloatNear, coins.y0, items.y1);
+    EXPECT_PRED_FORMAT2(FloatNear, take.y1, items.y0);
+
+    const FrameId row = CtlFrameListGetItemFrameId(List(), 0);
+    CItemEntry* entry = CItemEntry::FromFrameId(row);
+    ASSERT_NE(nullptr, entry);
+    const FrameId image = FrameGetChild(row, ITEM_ENTRY_CHILD_IMAGE);
+    const FrameId text = FrameGetChild(row, ITEM_ENTRY_CHILD_TEXT);
+    EXPECT_EQ(static_cast<ITFrameNotify*>(entry), Ui::ItemImage::CItemDefImage::FromFrameId(image)->GetNotify());
+    EXPECT_EQ(static_cast<ICtlTextNotify*>(entry), CtlText::CCtlText::FromFrameId(text)->GetNotify());
+    const Vec2 imageSize = FrameMeasureNativeSize(image, {292, 92});
+    const Vec2 textSize = FrameMeasureNativeSize(text, {292, 92});
+    const Vec2 rowSize = FrameMeasureNativeSize(row, {300, 100});
+    EXPECT_PRED_FORMAT2(FloatNear, imageSize.x + 4 + textSize.x + 8, rowSize.x);
+    EXPECT_PRED_FORMAT2(FloatNear, std::max(imageSize.y, textSize.y) + 8, rowSize.y);
+    const RectF r = FrameGetRect(row), i = FrameGetRect(image), t = FrameGetRect(text);
+    EXPECT_PRED_FORMAT2(FloatNear, r.x0 + 4, i.x0);
+    EXPECT_PRED_FORMAT2(FloatNear, i.x1 + 4, t.x0);
+    EXPECT_PRED_FORMAT2(FloatNear, (r.y0 + r.y1) / 2, (i.y0 + i.y1) / 2);
+    EXPECT_PRED_FORMAT2(FloatNear, (r.y0 + r.y1) / 2, (t.y0 + t.y1) / 2);
+
+    const FrameId shown = Ui::CInsetView::FromFrameId(FrameGetChild(Pickup(), MAIL_CHILD_COINS))->GetPage();
+    const FrameId meter = FrameGetChild(shown, 0);
+    const Vec2 meterSize = FrameGetNativeSize(meter);
+    const Vec2 coinsSize = FrameGetNativeSize(shown);
+    EXPECT_PRED_FORMAT2(FloatNear, meterSize.x + 30, coinsSize.x);
+    EXPECT_PRED_FORMAT2(FloatNear, meterSize.y + 30, coinsSize.y);
+    const RectF c = FrameGetRect(shown), m = FrameGetRect(meter);
+    EXPECT_PRED_FORMAT2(FloatNear, c.x0 + 15, m.x0);
+    EXPECT_PRED_FORMAT2(FloatNear, (c.y0 + c.y1) / 2, (m.y0 + m.y1) / 2);
 }
 
 }  // namespace
