@@ -6,6 +6,7 @@
 #include "Game/Ui/Widgets/TradingPostDialog/TpMail.h"
 #include "Game/Ui/Widgets/Common/InsetView.h"
 #include "Game/Ui/Widgets/Common/ItemImage.h"
+#include "Game/Ui/Widgets/Common/Meter.h"
 #include "Game/Ui/Widgets/WebBrowser/UiWebTestSupport.h"
 
 #include "Tests/Support/FloatNear.h"
@@ -48,6 +49,7 @@ public:
     bool SellItem(ItemClient::IItem*, uint32_t, uint32_t, uint32_t*) override { return false; }
     void AddNotify(MailClient::IContextNotify* l) override { listeners.push_back(l); }
     void RemoveNotify(MailClient::IContextNotify* l) override {
+        removed.push_back(l);
         listeners.erase(std::remove(listeners.begin(), listeners.end(), l), listeners.end());
     }
 
@@ -55,6 +57,7 @@ public:
     uint32_t coins = 0;
     int pickups = 0;
     std::vector<MailClient::IContextNotify*> listeners;
+    std::vector<MailClient::IContextNotify*> removed;
 };
 
 class TradingPostTest : public UiWebTest::CWebFixture {
@@ -206,4 +209,37 @@ TEST_F(TradingPostTest, PickupPageRowsAndCoinsKeepTheirMargins) {
     EXPECT_PRED_FORMAT2(FloatNear, (c.y0 + c.y1) / 2, (m.y0 + m.y1) / 2);
 }
 
+// The coin display shows what is held; a reset of the mail module lets the
+// page go at once, and the page's end does not let go a second time; a page
+// made without the mail module lists nothing.
+TEST_F(TradingPostTest, PickupCoinsShowAndAResetLetsThePageGoOnce) {
+    m_mail.coins = 250;
+    m_mail.Changed();
+    EXPECT_EQ(0u, m_log.Count("without its item", LOG_ERROR));  // no row past the held ones
+    const FrameId coins = Ui::CInsetView::FromFrameId(FrameGetChild(Pickup(), MAIL_CHILD_COINS))->GetPage();
+    TFArray<wchar> low;
+    CtlText::CCtlText::FromFrameId(FrameGetChild(FrameGetChild(coins, 0), MONEY_METER_CHILD_LOW_TEXT))
+        ->GetCodedText(&low);
+    ASSERT_NE(0u, low.Count());
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(METER_TEXT_NUMBER, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 50)})),
+              std::u16string(low.Ptr()));
+
+    CMail* page = CMail::FromFrameId(Pickup());
+    MailClient::IContextNotify* listener = page;
+    page->Shutdown();
+    EXPECT_EQ(0, std::count(m_mail.listeners.begin(), m_mail.listeners.end(), listener));
+    FrameDestroy(m_dialog);
+    m_dialog = 0;
+    EXPECT_EQ(1, std::count(m_mail.removed.begin(), m_mail.removed.end(), listener));
+
+    m_mail.items = {{7, 3, 0}};
+    MailClientContextSet(nullptr);
+    const FrameId alone = FrameCreate(parent, 0x30, 9, &CMail::Proc, nullptr);
+    MailClientContextSet(&m_mail);
+    ASSERT_NE(nullptr, CMail::FromFrameId(alone));
+    EXPECT_EQ(0u, CtlFrameListGetItemFrameId(CMail::FromFrameId(alone)->GetList(), 0));
+    FrameDestroy(alone);
+}
+
 }  // namespace
+
