@@ -647,8 +647,8 @@ TEST_F(KennelWidgetTest, RenameAnswersTheNameKindAndANoticeWithoutCompanionShows
     FrameNotifyRec ask = {FrameGetChild(page, RENAME_CHILD_NAME), RENAME_CHILD_NAME, 4, 0, &kind};
     Send(page, FRAME_MSG_CHILD_NOTIFY, &ask, 0);
     EXPECT_EQ(4u, kind);
-    FrameNotifyRec changed = {FrameGetChild(page, RENAME_CHILD_NAME), RENAME_CHILD_NAME, 3, 0, &untouched};
-    Send(page, FRAME_MSG_CHILD_NOTIFY, &changed, 0);
+    FrameNotifyRec other = {FrameGetChild(page, RENAME_CHILD_NAME), RENAME_CHILD_NAME, 6, 0, &untouched};
+    Send(page, FRAME_MSG_CHILD_NOTIFY, &other, 0);
     EXPECT_EQ(7u, untouched);
     FrameDestroy(m_dialog);
 

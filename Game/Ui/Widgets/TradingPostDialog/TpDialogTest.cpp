@@ -238,6 +238,13 @@ TEST_F(TradingPostTest, PickupCoinsShowAndAResetLetsThePageGoOnce) {
     MailClientContextSet(&m_mail);
     ASSERT_NE(nullptr, CMail::FromFrameId(alone));
     EXPECT_EQ(0u, CtlFrameListGetItemFrameId(CMail::FromFrameId(alone)->GetList(), 0));
+    const FrameId none = Ui::CInsetView::FromFrameId(FrameGetChild(alone, MAIL_CHILD_COINS))->GetPage();
+    TFArray<wchar> zero;
+    CtlText::CCtlText::FromFrameId(FrameGetChild(FrameGetChild(none, 0), MONEY_METER_CHILD_LOW_TEXT))
+        ->GetCodedText(&zero);
+    ASSERT_NE(0u, zero.Count());
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(METER_TEXT_NUMBER, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 0)})),
+              std::u16string(zero.Ptr()));
     FrameDestroy(alone);
 }
 
