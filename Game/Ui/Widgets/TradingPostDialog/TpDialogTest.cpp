@@ -209,6 +209,18 @@ TEST_F(TradingPostTest, PickupPageRowsAndCoinsKeepTheirMargins) {
     EXPECT_PRED_FORMAT2(FloatNear, (c.y0 + c.y1) / 2, (m.y0 + m.y1) / 2);
 }
 
+// The low coin unit a pick-up page's coin display shows, and the text of n.
+std::u16string ShownLowCoins(FrameId page) {
+    const FrameId coins = Ui::CInsetView::FromFrameId(FrameGetChild(page, MAIL_CHILD_COINS))->GetPage();
+    TFArray<wchar> low;
+    CtlText::CCtlText::FromFrameId(FrameGetChild(FrameGetChild(coins, 0), MONEY_METER_CHILD_LOW_TEXT))
+        ->GetCodedText(&low);
+    return low.Count() ? std::u16string(low.Ptr()) : std::u16string();
+}
+std::u16string LowCoins(uint32_t n) {
+    return TextEncodeIdArgs(METER_TEXT_NUMBER, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, n)});
+}
+
 // The coin display shows what is held; a reset of the mail module lets the
 // page go at once, and the page's end does not let go a second time; a page
 // made without the mail module lists nothing.
@@ -216,13 +228,7 @@ TEST_F(TradingPostTest, PickupCoinsShowAndAResetLetsThePageGoOnce) {
     m_mail.coins = 250;
     m_mail.Changed();
     EXPECT_EQ(0u, m_log.Count("without its item", LOG_ERROR));  // no row past the held ones
-    const FrameId coins = Ui::CInsetView::FromFrameId(FrameGetChild(Pickup(), MAIL_CHILD_COINS))->GetPage();
-    TFArray<wchar> low;
-    CtlText::CCtlText::FromFrameId(FrameGetChild(FrameGetChild(coins, 0), MONEY_METER_CHILD_LOW_TEXT))
-        ->GetCodedText(&low);
-    ASSERT_NE(0u, low.Count());
-    EXPECT_EQ(std::u16string(TextEncodeIdArgs(METER_TEXT_NUMBER, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 50)})),
-              std::u16string(low.Ptr()));
+    EXPECT_EQ(LowCoins(50), ShownLowCoins(Pickup()));
 
     CMail* page = CMail::FromFrameId(Pickup());
     MailClient::IContextNotify* listener = page;
@@ -238,13 +244,7 @@ TEST_F(TradingPostTest, PickupCoinsShowAndAResetLetsThePageGoOnce) {
     MailClientContextSet(&m_mail);
     ASSERT_NE(nullptr, CMail::FromFrameId(alone));
     EXPECT_EQ(0u, CtlFrameListGetItemFrameId(CMail::FromFrameId(alone)->GetList(), 0));
-    const FrameId none = Ui::CInsetView::FromFrameId(FrameGetChild(alone, MAIL_CHILD_COINS))->GetPage();
-    TFArray<wchar> zero;
-    CtlText::CCtlText::FromFrameId(FrameGetChild(FrameGetChild(none, 0), MONEY_METER_CHILD_LOW_TEXT))
-        ->GetCodedText(&zero);
-    ASSERT_NE(0u, zero.Count());
-    EXPECT_EQ(std::u16string(TextEncodeIdArgs(METER_TEXT_NUMBER, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 0)})),
-              std::u16string(zero.Ptr()));
+    EXPECT_EQ(LowCoins(0), ShownLowCoins(alone));
     FrameDestroy(alone);
 }
 
