@@ -165,24 +165,22 @@ void CCompanionUnlockedFrame::Refresh() {
     for (int32_t i = 0; i < 4; ++i)
         if (CSkillDisplayFrame* display = CSkillDisplayFrame::FromFrameId(Child(UNLOCKED_CHILD_FIRST_SKILL + i)))
             display->SetSkill(skills[i]);
-    const wchar* speciesName =
-        TextEncodeIdArgs(KENNEL_TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, ContentTextToString(species->m_TextName))});
+    // Content texts are coded texts of their own: shown localised, never as
+    // literals.
     CtlTextSetText(Child(UNLOCKED_CHILD_SPECIES),
-                   TextEncodeIdArgs(TEXT_SPECIES, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, speciesName)}));
+                   TextEncodeIdArgs(TEXT_SPECIES, {TextParamString(TEXT_PARAM_SEGMENT_FIRST,
+                                                                   ContentTextToString(species->m_TextName))}));
     if (CSimpleImageFrame* portrait = CSimpleImageFrame::FromFrameId(Child(UNLOCKED_CHILD_PORTRAIT)))
         portrait->SetFileName(m_companionDef->GetFilePortrait().str);
     CtlTextSetText(Child(UNLOCKED_CHILD_KIND), TextEncodeId(KennelKindText(species->GetFlags())));
     if (skills[0]) {
-        const wchar* skillName = TextEncodeIdArgs(
-            KENNEL_TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, ContentTextToString(skills[0]->m_TextName))});
         CtlTextSetText(Child(UNLOCKED_CHILD_SPECIAL),
-                       TextEncodeIdArgs(KENNEL_TEXT_SPECIAL_SKILL, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, skillName)}));
+                       TextEncodeIdArgs(KENNEL_TEXT_SPECIAL_SKILL, {TextParamString(TEXT_PARAM_SEGMENT_FIRST,
+                                                                                    ContentTextToString(skills[0]->m_TextName))}));
     } else {
         CtlTextSetText(Child(UNLOCKED_CHILD_SPECIAL), TextEncodeId(KENNEL_TEXT_EMPTY));
     }
-    CtlTextSetText(Child(UNLOCKED_CHILD_DESCRIPTION),
-                   TextEncodeIdArgs(KENNEL_TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST,
-                                                                   ContentTextToString(m_companionDef->m_TextDescription))}));
+    CtlTextSetText(Child(UNLOCKED_CHILD_DESCRIPTION), ContentTextToString(m_companionDef->m_TextDescription));
     FrameInvalidateLayout(ThisFrame());
 }
 

@@ -2,6 +2,7 @@
 
 #include "Engine/Controls/CtlText.h"
 #include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharSkillbarTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Mission/MissionContext.h"
@@ -609,4 +610,60 @@ TEST_F(KennelWidgetTest, UnlockNoticeShowsTheLastCompanionAndEquipsWithTheFlag) 
     EXPECT_EQ((std::vector<uint8_t>{41, 0, 1}), sent[0]);
 }
 
+// The species, the special skill and the description are content texts:
+// the notice shows them localised, not their codes as literal characters.
+TEST_F(KennelWidgetTest, UnlockNoticeShowsTheContentTextsLocalised) {
+    CharTest::CSkills skills;
+    Content::CSkillDef* special = skills.Ability(1);
+    special->m_TextName = 41010;
+    Content::CCompanionDef* fish = m_content.Add(1, AQUATIC, u"fish");
+    m_content.species_[0]->m_TextName = 41001;
+    fish->m_TextDescription = 41002;
+    fish->m_DederaPetSpecialSkill.ptr = &skills.EverySlot(special)->m_header;
+    m_dialog = CtlDialogCreate(parent, 4, 5, 0, &CCompanionUnlockedFrame::Proc, nullptr);
+    const FrameId page = CtlDialogGetPageFrame(m_dialog);
+    FrameSendMsg(m_dialog, COMPANION_UNLOCKED_MSG_SET, fish, nullptr);
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(142903, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(41001))})),
+              Coded(FrameGetChild(page, UNLOCKED_CHILD_SPECIES)));
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(KENNEL_TEXT_SPECIAL_SKILL,
+                                              {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(41010))})),
+              Coded(FrameGetChild(page, UNLOCKED_CHILD_SPECIAL)));
+    EXPECT_EQ(std::u16string(TextEncodeId(41002)), Coded(FrameGetChild(page, UNLOCKED_CHILD_DESCRIPTION)));
+    EXPECT_EQ(special,
+              CSkillDisplayFrame::FromFrameId(FrameGetChild(page, UNLOCKED_CHILD_FIRST_SKILL))->GetSkill());
+    // The next companion has none: the line goes back to the empty text.
+    Content::CCompanionDef* dog = m_content.Add(2, LAND, u"dog");
+    FrameSendMsg(m_dialog, COMPANION_UNLOCKED_MSG_SET, dog, nullptr);
+    EXPECT_EQ(std::u16string(TextEncodeId(49800)), Coded(FrameGetChild(page, UNLOCKED_CHILD_SPECIAL)));
+}
+
+// The rename page answers the entry's question for the name kind and no
+// other notice; a notice told no companion logs it and keeps its texts.
+TEST_F(KennelWidgetTest, RenameAnswersTheNameKindAndANoticeWithoutCompanionShowsNothing) {
+    uint32_t slot = 1;
+    m_dialog = CtlDialogCreate(parent, 0x914, 38, 0, &CPetRenameFrame::Proc, &slot);
+    const FrameId page = CtlDialogGetPageFrame(m_dialog);
+    uint32_t kind = 0, untouched = 7;
+    FrameNotifyRec ask = {FrameGetChild(page, RENAME_CHILD_NAME), RENAME_CHILD_NAME, 4, 0, &kind};
+    Send(page, FRAME_MSG_CHILD_NOTIFY, &ask, 0);
+    EXPECT_EQ(4u, kind);
+    FrameNotifyRec other = {FrameGetChild(page, RENAME_CHILD_NAME), RENAME_CHILD_NAME, 6, 0, &untouched};
+    Send(page, FRAME_MSG_CHILD_NOTIFY, &other, 0);
+    EXPECT_EQ(7u, untouched);
+    FrameDestroy(m_dialog);
+
+    m_dialog = CtlDialogCreate(parent, 4, 5, 0, &CCompanionUnlockedFrame::Proc, nullptr);
+    const FrameId notice = CtlDialogGetPageFrame(m_dialog);
+    FrameSendMsg(m_dialog, COMPANION_UNLOCKED_MSG_SET, nullptr, nullptr);
+    EXPECT_EQ(1u, m_log.Count("has no companion", LOG_ERROR));
+    EXPECT_EQ(std::u16string(TextEncodeId(49800)), Coded(FrameGetChild(notice, UNLOCKED_CHILD_SPECIES)));
+    // A companion without a species: nothing shown.
+    Content::CCompanionDef* stray = m_content.Add(3, AQUATIC, u"stray");
+    stray->m_Species.ptr = nullptr;
+    FrameSendMsg(m_dialog, COMPANION_UNLOCKED_MSG_SET, stray, nullptr);
+    EXPECT_EQ(std::u16string(TextEncodeId(49800)), Coded(FrameGetChild(notice, UNLOCKED_CHILD_SPECIES)));
+    EXPECT_NE(u"stray", FileOf(FrameGetChild(notice, UNLOCKED_CHILD_PORTRAIT)));
+}
+
 }  // namespace
+

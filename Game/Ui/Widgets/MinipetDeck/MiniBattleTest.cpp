@@ -126,6 +126,18 @@ TEST_F(MiniBattleTest, RootShowsTheBattleOfTheControlledPlayerAndDropsItWhenItEn
     Send(battle, FRAME_MSG_CHILD_NOTIFY, &rec, 0);
     EXPECT_EQ((std::vector<std::string>{"forfeit"}), m_battles.log);
 
+    // The end of a battle the controlled character is not in leaves it, and
+    // a second join of the controlled player keeps the battle shown.
+    m_battles.inBattle = false;
+    m_battles.Tell([&](IContextNotify* l) { l->OnBattleDestroyed(&m_battles); });
+    EXPECT_EQ(battle, FrameGetChild(root, CHILD_BATTLE));
+    m_battles.inBattle = true;
+    m_battles.Tell([&](IContextNotify* l) { l->OnBattlePlayerAdded(&m_battles, ME); });
+    EXPECT_EQ(battle, FrameGetChild(root, CHILD_BATTLE));
+    EXPECT_EQ(battle, FrameGetRelative(root, FRAME_REL_FIRST_CREATED, 0));
+    EXPECT_EQ(0u, FrameGetRelative(root, FRAME_REL_NEXT_CREATED, battle));
+    EXPECT_TRUE(m_log.Has("joined a second battle"));
+
     m_battles.Tell([&](IContextNotify* l) { l->OnBattleDestroyed(&m_battles); });
     EXPECT_EQ(0u, FrameGetChild(root, CHILD_BATTLE));
 
@@ -259,7 +271,8 @@ TEST_F(MiniBattleTest, OrderRechargeBlocksPlayUntilItIsFull) {
     const struct {
         float remaining, total, fraction;
         bool active;
-    } cases[] = {{3, 4, 0.25f, true}, {0, 4, 1.0f, false}, {0, 0, 1.0f, false}, {1, 2, 0.5f, true}};
+    } cases[] = {{3, 4, 0.25f, true}, {0, 4, 1.0f, false}, {0, 0, 1.0f, false}, {1, 2, 0.5f, true},
+                 {0.25f, 0.5f, 0.5f, true}};
     for (const auto& c : cases) {
         m_battles.rechargeRemaining = c.remaining;
         m_battles.rechargeTotal = c.total;
@@ -281,6 +294,50 @@ TEST_F(MiniBattleTest, ActivationCellsRunTenASecondOverTheAtlas) {
     EXPECT_FLOAT_NEAR(64.0f, fifth.x0);
     EXPECT_FLOAT_NEAR(0.0f, fifth.y0);
     EXPECT_FLOAT_NEAR(128.0f, fifth.x1);
+}
+
+// Only a press of the slot's own plays it, and the release ends the hover
+// too; the battle's order recharge holds order slots only; a slot without
+// a type never plays; every broadcast redraws the running animation.
+TEST_F(MiniBattleTest, OnlyAPressedSlotPlaysAndOnlyOrderSlotsRecharge) {
+    const FrameId root = MakeRoot();
+    const FrameId battle = FrameGetChild(root, CHILD_BATTLE);
+    CBattleSlotFrame* pet = Slot(battle, BATTLE_CHILD_PETS, 1);
+    ASSERT_NE(nullptr, pet);
+    Content::CMinipetDef def{};
+    m_battles.state = 2;
+    m_battles.Tell([&](IContextNotify* l) { l->OnBattleHandMinipetChanged(&m_battles, 1, &def); });
+    ASSERT_TRUE(pet->CanPlay());
+    Mouse(pet->ThisFrame(), FRAME_MSG_MOUSE_UP, 0, true, 0);
+    EXPECT_TRUE(m_battles.log.empty());
+    EXPECT_EQ(0u, pet->GetFlags() & FLAG_IS_ACTIVATING);
+
+    m_battles.rechargeRemaining = 3;
+    m_battles.rechargeTotal = 4;
+    Advance(pet, 0.1f);
+    EXPECT_EQ(0u, pet->GetFlags() & FLAG_RECHARGE_IS_ACTIVE);
+    EXPECT_TRUE(pet->CanPlay());
+
+    const FrameId loose = FrameCreate(parent, 0x30, 9, &CBattleSlotFrame::Proc, nullptr);
+    CBattleSlotFrame* untyped = CBattleSlotFrame::FromFrameId(loose);
+    ASSERT_NE(nullptr, untyped);
+    untyped->SetSlot(&m_battles, 0, 2);
+    EXPECT_FALSE(untyped->CanPlay());
+    FrameDestroy(loose);
+
+    Send(pet->ThisFrame(), FRAME_MSG_MOUSE_OVER, 1, 0);
+    EXPECT_NE(0u, pet->GetFlags() & FLAG_INPUT_IS_HOVERING);
+    Click(pet);
+    EXPECT_EQ((std::vector<std::string>{"minipet 1"}), m_battles.log);
+    EXPECT_EQ(0u, pet->GetFlags() & (FLAG_INPUT_IS_PRESSED | FLAG_INPUT_IS_HOVERING));
+    FrameSetPlacement(root, {0, 0}, {400, 300});
+    FrameSetPlacement(battle, {0, 0}, {400, 300});
+    Frame();
+    const size_t drawn = m_cache.Count(BATTLE_SLOT_ART_ACTIVATION, 35);
+    EXPECT_NE(0u, drawn);
+    Advance(pet, 0.1f);
+    Frame();
+    EXPECT_GT(m_cache.Count(BATTLE_SLOT_ART_ACTIVATION, 35), drawn);
 }
 
 }  // namespace

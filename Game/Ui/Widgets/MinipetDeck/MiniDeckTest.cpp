@@ -246,4 +246,23 @@ TEST_F(MiniDeckTest, PointingAtAFilledSlotShowsItsTooltipAndOverlay) {
     EXPECT_EQ(McTest::CRecordingMaterialCache::IdPath(Ui::MINI_DECK_ART_HOVER_EMPTY), overlay(empty));
 }
 
+// Items come from the account and overflow too; a move-item drop takes only
+// the move effect; a deck order dropped on an order slot moves as an order.
+TEST_F(MiniDeckTest, DropsFromEveryInventoryKindAndOrdersMoveAsOrders) {
+    CharTest::CFakeItem* petItem = NewItem(5, m_petItemDef);
+    const FrameId slot = MakeSlot(MINI_SLOT_TYPE_PET, 2);
+    const FrameId orderSlot = MakeSlot(MINI_SLOT_TYPE_ORDER, 6);
+    MouseOpMoveItem move = {0, petItem, 0};
+    for (uint32_t location : {ConstItem::LOCATION_INVENTORY_ACCOUNT, ConstItem::LOCATION_INVENTORY_OVERFLOW}) {
+        petItem->SetLocation({location, nullptr, 0});
+        Drop(slot, MOUSE_OP_CODE_MOVE_ITEM, &move, MOUSE_OP_EFFECT_MOVE);
+    }
+    Drop(slot, MOUSE_OP_CODE_MOVE_ITEM, &move, MOUSE_OP_EFFECT_SWAP);
+    MouseOpMini order = {&m_order, m_deckItem, 4};
+    Drop(orderSlot, MOUSE_OP_CODE_MINI, &order, MOUSE_OP_EFFECT_MOVE);
+    EXPECT_EQ((std::vector<std::string>{"place 5 at 2", "place 5 at 2", "move 77:4 to 6 kind 0"}), m_deck.log);
+    EXPECT_EQ(0u, m_log.Count("sourceLocationType", LOG_ERROR));
+}
+
 }  // namespace
+

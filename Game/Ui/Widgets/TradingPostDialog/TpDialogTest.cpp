@@ -4,7 +4,12 @@
 #include "Engine/Controls/CtlFrameList.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/TradingPostDialog/TpMail.h"
+#include "Game/Ui/Widgets/Common/InsetView.h"
+#include "Game/Ui/Widgets/Common/ItemImage.h"
+#include "Game/Ui/Widgets/Common/Meter.h"
 #include "Game/Ui/Widgets/WebBrowser/UiWebTestSupport.h"
+
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +49,7 @@ public:
     bool SellItem(ItemClient::IItem*, uint32_t, uint32_t, uint32_t*) override { return false; }
     void AddNotify(MailClient::IContextNotify* l) override { listeners.push_back(l); }
     void RemoveNotify(MailClient::IContextNotify* l) override {
+        removed.push_back(l);
         listeners.erase(std::remove(listeners.begin(), listeners.end(), l), listeners.end());
     }
 
@@ -51,6 +57,7 @@ public:
     uint32_t coins = 0;
     int pickups = 0;
     std::vector<MailClient::IContextNotify*> listeners;
+    std::vector<MailClient::IContextNotify*> removed;
 };
 
 class TradingPostTest : public UiWebTest::CWebFixture {
@@ -146,4 +153,100 @@ TEST_F(TradingPostTest, PickupPageLeavesTheMailModuleWithTheWindow) {
     EXPECT_TRUE(m_mail.listeners.empty());
 }
 
+// The page stands 15 in from its edges: the button at the bottom left, the
+// coins across the top, the list in between; a row keeps 4 round its image
+// and text, the coins 15 round their meter. The row hears its text's
+// notices through its text interface, its image's through its own.
+TEST_F(TradingPostTest, PickupPageRowsAndCoinsKeepTheirMargins) {
+    using TestSupport::FloatNear;
+    UiWebTest::CItemContent content;
+    content.Add(m_defs.Material(), 7);
+    m_mail.items = {{7, 3, 0}};
+    m_mail.Changed();
+    CtlDialogSelectTab(m_dialog, TRADING_POST_TAB_PICKUP);
+    Frame();
+    const RectF page = FrameGetRect(Pickup());
+    const RectF take = FrameGetRect(FrameGetChild(Pickup(), MAIL_CHILD_TAKE));
+    const RectF coins = FrameGetRect(FrameGetChild(Pickup(), MAIL_CHILD_COINS));
+    const RectF items = FrameGetRect(FrameGetChild(Pickup(), MAIL_CHILD_ITEMS));
+    ASSERT_GT(page.x1 - page.x0, 100.0f);
+    EXPECT_PRED_FORMAT2(FloatNear, page.x0 + 15, take.x0);
+    EXPECT_PRED_FORMAT2(FloatNear, page.y0 + 15, take.y0);
+    EXPECT_PRED_FORMAT2(FloatNear, page.x0 + 15, coins.x0);
+    EXPECT_PRED_FORMAT2(FloatNear, page.x1 - 15, coins.x1);
+    EXPECT_PRED_FORMAT2(FloatNear, page.y1 - 15, coins.y1);
+    EXPECT_PRED_FORMAT2(FloatNear, page.x0 + 15, items.x0);
+    EXPECT_PRED_FORMAT2(FloatNear, page.x1 - 15, items.x1);
+    EXPECT_PRED_FORMAT2(FloatNear, coins.y0, items.y1);
+    EXPECT_PRED_FORMAT2(FloatNear, take.y1, items.y0);
+
+    const FrameId row = CtlFrameListGetItemFrameId(List(), 0);
+    CItemEntry* entry = CItemEntry::FromFrameId(row);
+    ASSERT_NE(nullptr, entry);
+    const FrameId image = FrameGetChild(row, ITEM_ENTRY_CHILD_IMAGE);
+    const FrameId text = FrameGetChild(row, ITEM_ENTRY_CHILD_TEXT);
+    EXPECT_EQ(static_cast<ITFrameNotify*>(entry), Ui::ItemImage::CItemDefImage::FromFrameId(image)->GetNotify());
+    EXPECT_EQ(static_cast<ICtlTextNotify*>(entry), CtlText::CCtlText::FromFrameId(text)->GetNotify());
+    const Vec2 imageSize = FrameMeasureNativeSize(image, {292, 92});
+    const Vec2 textSize = FrameMeasureNativeSize(text, {292, 92});
+    const Vec2 rowSize = FrameMeasureNativeSize(row, {300, 100});
+    EXPECT_PRED_FORMAT2(FloatNear, imageSize.x + 4 + textSize.x + 8, rowSize.x);
+    EXPECT_PRED_FORMAT2(FloatNear, std::max(imageSize.y, textSize.y) + 8, rowSize.y);
+    const RectF r = FrameGetRect(row), i = FrameGetRect(image), t = FrameGetRect(text);
+    EXPECT_PRED_FORMAT2(FloatNear, r.x0 + 4, i.x0);
+    EXPECT_PRED_FORMAT2(FloatNear, i.x1 + 4, t.x0);
+    EXPECT_PRED_FORMAT2(FloatNear, (r.y0 + r.y1) / 2, (i.y0 + i.y1) / 2);
+    EXPECT_PRED_FORMAT2(FloatNear, (r.y0 + r.y1) / 2, (t.y0 + t.y1) / 2);
+
+    const FrameId shown = Ui::CInsetView::FromFrameId(FrameGetChild(Pickup(), MAIL_CHILD_COINS))->GetPage();
+    const FrameId meter = FrameGetChild(shown, 0);
+    const Vec2 meterSize = FrameGetNativeSize(meter);
+    const Vec2 coinsSize = FrameGetNativeSize(shown);
+    EXPECT_PRED_FORMAT2(FloatNear, meterSize.x + 30, coinsSize.x);
+    EXPECT_PRED_FORMAT2(FloatNear, meterSize.y + 30, coinsSize.y);
+    const RectF c = FrameGetRect(shown), m = FrameGetRect(meter);
+    EXPECT_PRED_FORMAT2(FloatNear, c.x0 + 15, m.x0);
+    EXPECT_PRED_FORMAT2(FloatNear, (c.y0 + c.y1) / 2, (m.y0 + m.y1) / 2);
+}
+
+// The low coin unit a pick-up page's coin display shows, and the text of n.
+std::u16string ShownLowCoins(FrameId page) {
+    const FrameId coins = Ui::CInsetView::FromFrameId(FrameGetChild(page, MAIL_CHILD_COINS))->GetPage();
+    TFArray<wchar> low;
+    CtlText::CCtlText::FromFrameId(FrameGetChild(FrameGetChild(coins, 0), MONEY_METER_CHILD_LOW_TEXT))
+        ->GetCodedText(&low);
+    return low.Count() ? std::u16string(low.Ptr()) : std::u16string();
+}
+std::u16string LowCoins(uint32_t n) {
+    return TextEncodeIdArgs(METER_TEXT_NUMBER, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, n)});
+}
+
+// The coin display shows what is held; a reset of the mail module lets the
+// page go at once, and the page's end does not let go a second time; a page
+// made without the mail module lists nothing.
+TEST_F(TradingPostTest, PickupCoinsShowAndAResetLetsThePageGoOnce) {
+    m_mail.coins = 250;
+    m_mail.Changed();
+    EXPECT_EQ(0u, m_log.Count("without its item", LOG_ERROR));  // no row past the held ones
+    EXPECT_EQ(LowCoins(50), ShownLowCoins(Pickup()));
+
+    CMail* page = CMail::FromFrameId(Pickup());
+    MailClient::IContextNotify* listener = page;
+    page->Shutdown();
+    EXPECT_EQ(0, std::count(m_mail.listeners.begin(), m_mail.listeners.end(), listener));
+    FrameDestroy(m_dialog);
+    m_dialog = 0;
+    EXPECT_EQ(1, std::count(m_mail.removed.begin(), m_mail.removed.end(), listener));
+
+    m_mail.items = {{7, 3, 0}};
+    MailClientContextSet(nullptr);
+    const FrameId alone = FrameCreate(parent, 0x30, 9, &CMail::Proc, nullptr);
+    MailClientContextSet(&m_mail);
+    ASSERT_NE(nullptr, CMail::FromFrameId(alone));
+    EXPECT_EQ(0u, CtlFrameListGetItemFrameId(CMail::FromFrameId(alone)->GetList(), 0));
+    EXPECT_EQ(LowCoins(0), ShownLowCoins(alone));
+    FrameDestroy(alone);
+}
+
 }  // namespace
+

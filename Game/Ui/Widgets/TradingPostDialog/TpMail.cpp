@@ -38,8 +38,9 @@ RectF Inset(const RectF& r, float by) {
 void CItemEntry::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId self = ThisFrame();
-    CreateChild<ItemImage::CItemDefImage>(self, 0xB0, ITEM_ENTRY_CHILD_IMAGE, nullptr, static_cast<ICtlTextNotify*>(this));
-    const FrameId text = FrameCreate(self, 0xB0, ITEM_ENTRY_CHILD_TEXT, CtlTextProc, nullptr);
+    CreateChild<ItemImage::CItemDefImage>(self, 0xB0, ITEM_ENTRY_CHILD_IMAGE, nullptr, static_cast<ITFrameNotify*>(this));
+    const FrameId text =
+        FrameCreate(self, 0xB0, ITEM_ENTRY_CHILD_TEXT, CtlTextProc, static_cast<ICtlTextNotify*>(this));
     CtlTextSetStyle(text, ITEM_TEXT_STYLE);
 }
 
