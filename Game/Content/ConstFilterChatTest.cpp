@@ -14,6 +14,7 @@ const ChatFilterWord TEST_WORDS[] = {
     {u"ass", {4, 4, 0}},      {u"fuck", {1, 2, 0}}, {u"shit", {1, 1, 0}}, {u"shithead", {1, 1, 0}},
     {u"piss", {3, 3, 0}},     {u"\u3042\u307b", {1, 1, 0}},  // hiragana "aho"
     {u"Damn", {0, 0, 1}},
+    {u"\u3042\u3063", {1, 1, 0}},  // hiragana "a", small "tsu"
 };
 
 class ChatFilter : public testing::Test {
@@ -105,6 +106,10 @@ TEST_F(ChatFilter, FoldedVariantsMatchLikeTheWord) {
     EXPECT_EQ(u"--", Filter(u"\u30A2\u30DB", 1));                  // katakana
     EXPECT_EQ(u"--", Filter(u"\uFF71\uFF8E", 1));                  // half-width katakana
     EXPECT_EQ(u"x --", Filter(u"x \u3042\u307b", 1));
+    // Half-width "tsu" folds to the small one, as the word table has it.
+    EXPECT_EQ(u"--", Filter(u"\uFF71\uFF82", 1));
+    EXPECT_EQ(u"--", Filter(u"\uFF71\uFF6F", 1));
+    EXPECT_EQ(u"\u3042\u3064", Filter(u"\u3042\u3064", 1));
 }
 
 TEST(ChatFilterDefault, TheBuiltInTableMasksCommonWordsAndSparesInnocentOnes) {
