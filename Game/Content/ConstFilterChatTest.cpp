@@ -3,6 +3,8 @@
 
 #include "Game/Content/ConstFilterChat.h"
 
+#include "Services/GameLib/GmChatText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,6 +112,26 @@ TEST_F(ChatFilter, FoldedVariantsMatchLikeTheWord) {
     EXPECT_EQ(u"--", Filter(u"\uFF71\uFF82", 1));
     EXPECT_EQ(u"--", Filter(u"\uFF71\uFF6F", 1));
     EXPECT_EQ(u"\u3042\u3064", Filter(u"\u3042\u3064", 1));
+}
+
+// Each half-width kana is found like the hiragana of its full-width form,
+// but for U+FF82, which the word table takes for the small tsu.
+TEST(ChatFilterKana, HalfWidthKanaMatchTheirHiragana) {
+    for (wchar unit = 0xFF66; unit <= 0xFF9F; ++unit) {
+        const wchar source[2] = {unit, 0};
+        wchar hiragana[2] = {};
+        ChatFilterFoldText(hiragana, source, 2);
+        if (unit == 0xFF82)
+            hiragana[0] = 0x3063;
+        const ChatFilterWord word[] = {{hiragana, {1, 0, 0}}};
+        std::vector<FilterRec> records;
+        const uint32_t rootCount = ChatFilterBuildTrie(word, 1, &records);
+        const ChatFilterTrie trie = {records.data(), static_cast<uint32_t>(records.size()), rootCount};
+        std::u16string text = u"x ";
+        text += unit;
+        ChatFilterApplyTrie(trie, text.data(), 1);
+        EXPECT_EQ(u"x -", text) << std::hex << static_cast<uint32_t>(unit);
+    }
 }
 
 TEST(ChatFilterDefault, TheBuiltInTableMasksCommonWordsAndSparesInnocentOnes) {
