@@ -17,6 +17,7 @@ const ChatFilterWord TEST_WORDS[] = {
     {u"piss", {3, 3, 0}},     {u"\u3042\u307b", {1, 1, 0}},  // hiragana "aho"
     {u"Damn", {0, 0, 1}},
     {u"\u3042\u3063", {1, 1, 0}},  // hiragana "a", small "tsu"
+    {u"zq", {2, 2, 0}},          {u"\uFFA0", {1, 1, 0}},
 };
 
 class ChatFilter : public testing::Test {
@@ -112,6 +113,9 @@ TEST_F(ChatFilter, FoldedVariantsMatchLikeTheWord) {
     EXPECT_EQ(u"--", Filter(u"\uFF71\uFF82", 1));
     EXPECT_EQ(u"--", Filter(u"\uFF71\uFF6F", 1));
     EXPECT_EQ(u"\u3042\u3064", Filter(u"\u3042\u3064", 1));
+    // The units just outside the half-width kana: a space and a unit kept.
+    EXPECT_EQ(u"-\uFF65-", Filter(u"z\uFF65q", 1));
+    EXPECT_EQ(u"-", Filter(u"\uFFA0", 1));
 }
 
 // Each half-width kana is found like the hiragana of its full-width form,
@@ -127,10 +131,9 @@ TEST(ChatFilterKana, HalfWidthKanaMatchTheirHiragana) {
         std::vector<FilterRec> records;
         const uint32_t rootCount = ChatFilterBuildTrie(word, 1, &records);
         const ChatFilterTrie trie = {records.data(), static_cast<uint32_t>(records.size()), rootCount};
-        std::u16string text = u"x ";
-        text += unit;
+        std::u16string text(1, unit);
         ChatFilterApplyTrie(trie, text.data(), 1);
-        EXPECT_EQ(u"x -", text) << std::hex << static_cast<uint32_t>(unit);
+        EXPECT_EQ(u"-", text) << std::hex << static_cast<uint32_t>(unit);
     }
 }
 
