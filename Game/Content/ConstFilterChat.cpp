@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Services/GameLib/GmChatText.h"
 
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -76,6 +77,22 @@ bool Accepts(uint8_t action, const Cursor& cursor, const wchar* copy, uint32_t a
     }
 }
 
+// Half-width katakana U+FF66 to U+FF9F as offsets from U+3041. This table
+// is the word table's own: U+FF82 folds to the small tsu, like U+FF6F.
+constexpr uint8_t HALF_WIDTH_KANA[] = {81, 0,  2,  4,  6,  8,  66, 68, 70, 34, 91, 1,  3,  5,  7,  9,  10, 12, 14, 16,
+                                       18, 20, 22, 24, 26, 28, 30, 32, 34, 37, 39, 41, 42, 43, 44, 45, 46, 49, 52, 55,
+                                       58, 61, 62, 63, 64, 65, 67, 69, 71, 72, 73, 74, 75, 76, 78, 82, 90, 91};
+static_assert(std::size(HALF_WIDTH_KANA) == 0xFF9F - 0xFF66 + 1, "one entry per unit");
+
+// The folded copy that words and texts are matched in.
+void Normalise(wchar* dst, const wchar* src, uint32_t dstChars) {
+    ChatFilterFoldText(dst, src, dstChars);
+    for (uint32_t i = 0; i + 1 < dstChars && src[i]; ++i) {
+        if (src[i] >= 0xFF66 && src[i] <= 0xFF9F)
+            dst[i] = static_cast<wchar>(0x3041 + HALF_WIDTH_KANA[src[i] - 0xFF66]);
+    }
+}
+
 void Finish(Cursor* cursor, const wchar* copy, wchar* text) {
     if (cursor->end != NONE) {
         for (uint32_t i = cursor->start; i < cursor->end; ++i) {
@@ -97,7 +114,7 @@ uint32_t ChatFilterBuildTrie(const ChatFilterWord* words, uint32_t count, std::v
             continue;
         }
         std::vector<wchar> folded(chars + 1);
-        ChatFilterFoldText(folded.data(), words[w].word, chars + 1);
+        Normalise(folded.data(), words[w].word, chars + 1);
         Node* node = &root;
         for (uint32_t i = 0; i < chars; ++i) {
             std::unique_ptr<Node>& child = node->children[folded[i]];
@@ -145,7 +162,7 @@ void ChatFilterApplyTrie(const ChatFilterTrie& trie, wchar* text, uint32_t level
     const uint32_t levelIndex = level - 1;
     const uint32_t chars = StrLen(text);
     std::vector<wchar> copy(chars + 1);
-    ChatFilterFoldText(copy.data(), text, chars + 1);
+    Normalise(copy.data(), text, chars + 1);
 
     Cursor cursors[CURSORS];
     uint32_t next = 0;

@@ -3,6 +3,8 @@
 
 #include "Game/Content/ConstFilterChat.h"
 
+#include "Services/GameLib/GmChatText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +16,8 @@ const ChatFilterWord TEST_WORDS[] = {
     {u"ass", {4, 4, 0}},      {u"fuck", {1, 2, 0}}, {u"shit", {1, 1, 0}}, {u"shithead", {1, 1, 0}},
     {u"piss", {3, 3, 0}},     {u"\u3042\u307b", {1, 1, 0}},  // hiragana "aho"
     {u"Damn", {0, 0, 1}},
+    {u"\u3042\u3063", {1, 1, 0}},  // hiragana "a", small "tsu"
+    {u"zq", {2, 2, 0}},          {u"\uFFA0", {1, 1, 0}},
 };
 
 class ChatFilter : public testing::Test {
@@ -105,6 +109,32 @@ TEST_F(ChatFilter, FoldedVariantsMatchLikeTheWord) {
     EXPECT_EQ(u"--", Filter(u"\u30A2\u30DB", 1));                  // katakana
     EXPECT_EQ(u"--", Filter(u"\uFF71\uFF8E", 1));                  // half-width katakana
     EXPECT_EQ(u"x --", Filter(u"x \u3042\u307b", 1));
+    // Half-width "tsu" folds to the small one, as the word table has it.
+    EXPECT_EQ(u"--", Filter(u"\uFF71\uFF82", 1));
+    EXPECT_EQ(u"--", Filter(u"\uFF71\uFF6F", 1));
+    EXPECT_EQ(u"\u3042\u3064", Filter(u"\u3042\u3064", 1));
+    // The units just outside the half-width kana: a space and a unit kept.
+    EXPECT_EQ(u"-\uFF65-", Filter(u"z\uFF65q", 1));
+    EXPECT_EQ(u"-", Filter(u"\uFFA0", 1));
+}
+
+// Each half-width kana is found like the hiragana of its full-width form,
+// but for U+FF82, which the word table takes for the small tsu.
+TEST(ChatFilterKana, HalfWidthKanaMatchTheirHiragana) {
+    for (wchar unit = 0xFF66; unit <= 0xFF9F; ++unit) {
+        const wchar source[2] = {unit, 0};
+        wchar hiragana[2] = {};
+        ChatFilterFoldText(hiragana, source, 2);
+        if (unit == 0xFF82)
+            hiragana[0] = 0x3063;
+        const ChatFilterWord word[] = {{hiragana, {1, 0, 0}}};
+        std::vector<FilterRec> records;
+        const uint32_t rootCount = ChatFilterBuildTrie(word, 1, &records);
+        const ChatFilterTrie trie = {records.data(), static_cast<uint32_t>(records.size()), rootCount};
+        std::u16string text(1, unit);
+        ChatFilterApplyTrie(trie, text.data(), 1);
+        EXPECT_EQ(u"-", text) << std::hex << static_cast<uint32_t>(unit);
+    }
 }
 
 TEST(ChatFilterDefault, TheBuiltInTableMasksCommonWordsAndSparesInnocentOnes) {

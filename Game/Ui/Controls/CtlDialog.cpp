@@ -16,6 +16,7 @@
 #include "Engine/Text/Text.h"
 #include "Services/File3/FileArchive.h"
 #include "Game/AgentView/AuContext.h"
+#include "Game/Content/ConstKeys.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
@@ -59,6 +60,7 @@ constexpr int32_t ORDER_TABS = 3;
 
 constexpr uint32_t TEXT_LITERAL = 49787;
 constexpr uint32_t TEXT_EMPTY = 49789;
+constexpr uint32_t TEXT_KEY = 49017;
 
 constexpr uint32_t KEY_CLOSE = 9;
 constexpr uint32_t PREF_FLAG_CLOSE_KEY_OFF = 43;
@@ -869,10 +871,11 @@ void CDialogFrame::RefreshTitle() {
         CtlTextSetText(title, literal(m_title));
     if (const FrameId subtitle = Child(CTL_DIALOG_CHILD_TEXT_SUBTITLE))
         CtlTextSetText(subtitle, literal(m_subtitle));
-    // The key's display text comes with the key table's texts; until then
-    // the key line stays empty.
     if (const FrameId key = Child(CTL_DIALOG_CHILD_TEXT_KEY))
-        CtlTextSetText(key, TextEncodeIdArgs(TEXT_EMPTY, {}));
+        CtlTextSetText(key, m_titleKey == CTL_DIALOG_NO_KEY
+                                ? TextEncodeIdArgs(TEXT_EMPTY, {})
+                                : TextEncodeIdArgs(TEXT_KEY, {TextParamString(TEXT_PARAM_SEGMENT_FIRST,
+                                                                              ConstKeyGetText(m_titleKey))}));
     FrameInvalidateLayout(ThisFrame());
 }
 

@@ -10,6 +10,7 @@
 #include "Engine/Frame/FrTestProcs.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
+#include "Game/Content/ConstKeys.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
 #include "Game/Ui/Controls/CtlScrollSkin.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
@@ -265,6 +266,40 @@ TEST_F(CtlDialogTest, AWindowToggledBackComesToTheFront) {
         FrameDestroy(first);
         FrameDestroy(second);
     }
+}
+
+TEST_F(CtlDialogTest, TheTitleLineShowsTheKeyBoundToTheTitlesKeyId) {
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE);
+    const auto coded = [&](int32_t child) {
+        CtlText::CCtlText* control = CtlText::CCtlText::FromFrameId(FrameGetChild(dialog, child));
+        EXPECT_NE(control, nullptr);
+        TFArray<wchar> text;
+        if (control)
+            control->GetCodedText(&text);
+        return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
+    };
+    const std::u16string empty = TextEncodeIdArgs(49789, {});
+    uint32_t table[FRAME_KEY_BINDINGS];
+    std::copy(FrameKeyGetRemapTable(), FrameKeyGetRemapTable() + FRAME_KEY_BINDINGS, table);
+    constexpr uint32_t OS_KEY = 65;  // "A"
+    const uint32_t saved = table[OS_KEY];
+    constexpr uint32_t ACTION = 150;
+    table[OS_KEY] = ACTION;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, table);
+
+    const std::u16string title = TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"Guild")});
+    CtlDialogSetTitle(dialog, title.c_str(), ACTION);
+    EXPECT_EQ(TextEncodeIdArgs(49017, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, ConstKeyGetText(OS_KEY))}),
+              coded(CTL_DIALOG_CHILD_TEXT_KEY));
+    EXPECT_EQ(TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, title.c_str())}),
+              coded(CTL_DIALOG_CHILD_TEXT_TITLE));
+    EXPECT_EQ(empty, coded(CTL_DIALOG_CHILD_TEXT_SUBTITLE));
+
+    // No key bound to the id: the key line is the empty text.
+    table[OS_KEY] = saved;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, table);
+    CtlDialogSetTitle(dialog, title.c_str(), ACTION);
+    EXPECT_EQ(empty, coded(CTL_DIALOG_CHILD_TEXT_KEY));
 }
 
 TEST_F(CtlDialogTest, CloseKeyFollowsPreferenceFlag43) {

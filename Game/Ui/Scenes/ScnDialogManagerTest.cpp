@@ -128,6 +128,34 @@ TEST_F(ScnDialogManagerTest, TwoBugReportsAtDifferentOffsetsNearTheCentre) {
     EXPECT_GT(std::fabs(centres[0].x - centres[1].x) + std::fabs(centres[0].y - centres[1].y), 0.01f);
 }
 
+// A window of 100 by 50 wherever it is laid out.
+int32_t BoxProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId == FRAME_MSG_NATIVE_SIZE) {
+        if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
+            *query->nativeSize = {100.0f, 50.0f};
+        return 0;
+    }
+    return FrameDefProc(hdr, p1, p2);
+}
+
+TEST_F(ScnDialogManagerTest, ALayoutCentresThePromptsAndLeavesOtherWindowsWhereTheyAre) {
+    const uint32_t centred[] = {16, 17, 19, 20, 21, 22, 25, 28, 43, 44, 45, 46};
+    const uint32_t kept[] = {0, 1, 4, 15, 18, 26, 29, 31, 47, 52};
+    for (uint32_t id : centred)
+        FrameSetPlacement(FrameCreate(m_scene, 0, FIRST + static_cast<int32_t>(id), BoxProc, nullptr), {5, 5},
+                          {100, 50});
+    for (uint32_t id : kept)
+        FrameSetPlacement(FrameCreate(m_scene, 0, FIRST + static_cast<int32_t>(id), BoxProc, nullptr), {5, 5},
+                          {100, 50});
+    m_dialogs->Layout({0.0f, 0.0f, 800.0f, 600.0f});
+    for (uint32_t id : centred) {
+        EXPECT_NEAR(350.0f, FrameGetPosition(Dialog(id)).x, 0.01f) << id;
+        EXPECT_NEAR(275.0f, FrameGetPosition(Dialog(id)).y, 0.01f) << id;
+    }
+    for (uint32_t id : kept)
+        EXPECT_NEAR(5.0f, FrameGetPosition(Dialog(id)).x, 0.01f) << id;
+}
+
 TEST_F(ScnDialogManagerTest, TransmutationTogglesAndInstancePromptsRecentreOnResize) {
     m_dialogs->OpenTransmutation(nullptr);
     const FrameId transmutation = Dialog(48);
@@ -257,6 +285,13 @@ TEST_F(ScnDialogManagerTest, ThePvpKeyTogglesTheLargeScaleScoreOnlyOutsideAPvpGa
 }  // namespace
 
 namespace {
+
+// Without a controlled player the guild key is taken and opens nothing.
+TEST_F(ScnDialogManagerTest, TheGuildKeyWithoutAPlayerOpensNothing) {
+    EXPECT_EQ(1u, m_dialogs->HandleKey(156));
+    EXPECT_FALSE(UiGetDialogMgr()->IsDialogOpen(14));
+    EXPECT_FALSE(UiGetDialogMgr()->IsDialogOpen(15));
+}
 
 // The hero key opens the sheet on its default tab first, then toggles it.
 TEST_F(ScnDialogManagerTest, TheHeroKeyOpensTheSheetOnItsDefaultTabThenTogglesIt) {
