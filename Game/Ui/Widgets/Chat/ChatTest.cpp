@@ -9,6 +9,7 @@
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlView.h"
+#include "Engine/Controls/CtlTextBtn.h"
 #include "Game/Ui/Controls/CtlEditBox.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
@@ -738,6 +739,66 @@ TEST_F(ChatWindow, AReplyWithNobodyToReplyToSaysSoAndSendsNothing) {
     ChatClient::IChannel* feedback = Chat()->GetStaticChannel(CHAT_CHANNEL_FEEDBACK);
     ASSERT_EQ(before + 1, feedback->GetLineCount());
     EXPECT_EQ(Str(TextEncodeId(53947)), Str(feedback->GetLine(before).text));
+}
+
+// Guild, party, squad and team exist only while the server has them open:
+// text to one that is missing is refused with that channel's own line.
+TEST_F(ChatWindow, TextToAChannelThePlayerIsNotInSaysWhichAndSendsNothing) {
+    struct Case {
+        const char16_t* command;
+        uint32_t channel;
+        uint32_t text;
+    };
+    const Case cases[] = {
+        {u"/g ", CHAT_CHANNEL_GUILD, 169659},
+        {u"/p ", CHAT_CHANNEL_PARTY, 169657},
+        {u"/d ", CHAT_CHANNEL_SQUAD, 178248},
+        {u"/team ", CHAT_CHANNEL_TEAM, 169658},
+    };
+    Open();
+    ChatClient::IChannel* feedback = Chat()->GetStaticChannel(CHAT_CHANNEL_FEEDBACK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        Type(Field(), c.command);
+        ASSERT_EQ(c.channel, Chat()->GetSelectedTargetType());
+        const uint32_t before = feedback->GetLineCount();
+        Type(Field(), u"anyone?");
+        Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_ENTER);
+        EXPECT_TRUE(Sent().empty());
+        ASSERT_EQ(before + 1, feedback->GetLineCount());
+        EXPECT_EQ(Str(TextEncodeId(c.text)), Str(feedback->GetLine(before).text));
+        EXPECT_EQ(u"", Text(Field()));
+    }
+}
+
+// The label wears the target's colour at 80% saturation and alpha 200; the
+// open name field makes it the whisper colour.
+TEST_F(ChatWindow, TheLabelWearsTheTargetsColourSoftened) {
+    auto expectColour = [](uint32_t expected, uint32_t actual) {
+        for (int shift : {24, 16, 8, 0})
+            EXPECT_NEAR(int((expected >> shift) & 0xFF), int((actual >> shift) & 0xFF), 1)
+                << std::hex << expected << " " << actual;
+    };
+    auto labelColour = [this] {
+        uint32_t colour = 0;
+        FrameSendMsg(FrameGetChild(Input(), EDIT_CHILD_LABEL), CTL_TEXT_BTN_MSG_GET_COLOR, &colour, 0);
+        return colour;
+    };
+    Open();
+    // #88FF88: hue 120, saturation 1, lightness 0.767; at 0.8 saturation
+    // the lightness stays and the rest follows.
+    expectColour(0xC894F394, labelColour());
+    Type(Field(), u"/p ");
+    // #00DEFF: hue 187.8, saturation 1, lightness 0.5.
+    expectColour(0xC819CBE6, labelColour());
+    Type(Field(), u"/w ");
+    ASSERT_NE(0u, Whisper());
+    // #FF61F1: hue 305.3, saturation 1, lightness 0.69.
+    expectColour(0xC8EF71E4, labelColour());
+    Notify(EDIT_CHILD_WHISPER, CTL_EDIT_NOTIFY_ESCAPE);
+    ui.Advance();
+    EXPECT_EQ(0u, Whisper());
+    expectColour(0xC819CBE6, labelColour());
 }
 
 TEST_F(ChatWindow, AnInsertedLinkGoesOutAsItsTextInBrackets) {
