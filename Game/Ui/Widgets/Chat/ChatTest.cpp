@@ -741,6 +741,32 @@ TEST_F(ChatWindow, AReplyWithNobodyToReplyToSaysSoAndSendsNothing) {
     EXPECT_EQ(Str(TextEncodeId(53947)), Str(feedback->GetLine(before).text));
 }
 
+TEST_F(ChatWindow, AReplyTargetsTheLastWhisperAndAWhisperWordWithTheNameFieldOpenIsText) {
+    Open();
+    Chat()->OpenWhisper(BOB, u"Bob");
+    ChatClient::IChannel* bob = Chat()->GetSelectedTarget();
+    ASSERT_NE(nullptr, bob);
+    Type(Field(), u"/s ");
+    ASSERT_EQ(CHAT_CHANNEL_SAY, Chat()->GetSelectedTargetType());
+    const uint32_t before = Chat()->GetStaticChannel(CHAT_CHANNEL_FEEDBACK)->GetLineCount();
+    Type(Field(), u"/r ");
+    EXPECT_EQ(CHAT_CHANNEL_WHISPER, Chat()->GetSelectedTargetType());
+    EXPECT_EQ(bob, Chat()->GetSelectedTarget());
+    EXPECT_EQ(before, Chat()->GetStaticChannel(CHAT_CHANNEL_FEEDBACK)->GetLineCount());
+    EXPECT_EQ(u"", Text(Field()));
+
+    Type(Field(), u"/w ");
+    ASSERT_NE(0u, Whisper());
+    FrameSetFocus(Field());
+    Type(Field(), u"/w hi");
+    EXPECT_EQ(u"/w hi", Text(Field()));
+    // Enter on an empty field sends nothing and keeps the name field.
+    CtlEditSetText(Field(), u"");
+    Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_ENTER);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_NE(0u, Whisper());
+}
+
 // Guild, party, squad and team exist only while the server has them open:
 // text to one that is missing is refused with that channel's own line.
 TEST_F(ChatWindow, TextToAChannelThePlayerIsNotInSaysWhichAndSendsNothing) {
