@@ -741,6 +741,34 @@ TEST_F(ChatWindow, AReplyWithNobodyToReplyToSaysSoAndSendsNothing) {
     EXPECT_EQ(Str(TextEncodeId(53947)), Str(feedback->GetLine(before).text));
 }
 
+// Enter takes the focus from the field; a chat command gives it back so the
+// player goes on typing on the new target.
+TEST_F(ChatWindow, ACommandSentWithEnterGivesTheFocusBack) {
+    Open();
+    for (const char16_t* command : {u"/p", u"/r"}) {
+        SCOPED_TRACE(command[1] == u'p' ? "/p" : "/r");
+        Type(Field(), command);
+        FrameSetFocus(Field());
+        ASSERT_EQ(Field(), FrameGetFocusFrame());
+        Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_ENTER);
+        EXPECT_EQ(Field(), FrameGetFocusFrame());
+        EXPECT_EQ(u"", Text(Field()));
+    }
+    EXPECT_EQ(CHAT_CHANNEL_PARTY, Chat()->GetSelectedTargetType());
+    // Plain text leaves the field without the focus.
+    Type(Field(), u"hello");
+    FrameSetFocus(Field());
+    Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_ENTER);
+    EXPECT_NE(Field(), FrameGetFocusFrame());
+}
+
+TEST_F(ChatWindow, ASlashWordThatIsNoChatWordGoesToTheCommandHandlerAlone) {
+    Open();
+    Type(Field(), u"/dance");
+    Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_ENTER);
+    EXPECT_NE(ChannelText(u"/dance", CHAT_CHANNEL_SAY), Sent());
+}
+
 TEST_F(ChatWindow, AReplyTargetsTheLastWhisperAndAWhisperWordWithTheNameFieldOpenIsText) {
     Open();
     Chat()->OpenWhisper(BOB, u"Bob");
@@ -877,6 +905,7 @@ TEST_F(ChatWindow, AWhisperNameKeepsOnlyNameCharactersAndMovesOn) {
     // The whisper goes to the chat module (which asks the portal), and the
     // name field closes.
     EXPECT_EQ(0u, Whisper());
+    EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(ChatWindow, TheTypedTextSurvivesTheWindow) {
