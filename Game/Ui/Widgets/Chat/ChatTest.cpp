@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -762,11 +763,15 @@ TEST_F(ChatWindow, ACommandSentWithEnterGivesTheFocusBack) {
     EXPECT_NE(Field(), FrameGetFocusFrame());
 }
 
+// The handler takes the text before the whisper does: the name field stays.
 TEST_F(ChatWindow, ASlashWordThatIsNoChatWordGoesToTheCommandHandlerAlone) {
     Open();
+    Type(Field(), u"/w ");
+    ASSERT_NE(0u, Whisper());
     Type(Field(), u"/dance");
     Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_ENTER);
-    EXPECT_NE(ChannelText(u"/dance", CHAT_CHANNEL_SAY), Sent());
+    EXPECT_NE(0u, Whisper());
+    EXPECT_EQ(u"", Text(Field()));
 }
 
 TEST_F(ChatWindow, AReplyTargetsTheLastWhisperAndAWhisperWordWithTheNameFieldOpenIsText) {
