@@ -9,6 +9,7 @@
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlView.h"
+#include "Engine/Controls/CtlTextBtn.h"
 #include "Game/Ui/Controls/CtlEditBox.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -740,6 +742,124 @@ TEST_F(ChatWindow, AReplyWithNobodyToReplyToSaysSoAndSendsNothing) {
     EXPECT_EQ(Str(TextEncodeId(53947)), Str(feedback->GetLine(before).text));
 }
 
+// Enter takes the focus from the field; a chat command gives it back so the
+// player goes on typing on the new target.
+TEST_F(ChatWindow, ACommandSentWithEnterGivesTheFocusBack) {
+    Open();
+    for (const char16_t* command : {u"/p", u"/r"}) {
+        SCOPED_TRACE(command[1] == u'p' ? "/p" : "/r");
+        Type(Field(), command);
+        FrameSetFocus(Field());
+        ASSERT_EQ(Field(), FrameGetFocusFrame());
+        Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_ENTER);
+        EXPECT_EQ(Field(), FrameGetFocusFrame());
+        EXPECT_EQ(u"", Text(Field()));
+    }
+    EXPECT_EQ(CHAT_CHANNEL_PARTY, Chat()->GetSelectedTargetType());
+    // Plain text leaves the field without the focus.
+    Type(Field(), u"hello");
+    FrameSetFocus(Field());
+    Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_ENTER);
+    EXPECT_NE(Field(), FrameGetFocusFrame());
+}
+
+// The handler takes the text before the whisper does: the name field stays.
+TEST_F(ChatWindow, ASlashWordThatIsNoChatWordGoesToTheCommandHandlerAlone) {
+    Open();
+    Type(Field(), u"/w ");
+    ASSERT_NE(0u, Whisper());
+    Type(Field(), u"/dance");
+    Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_ENTER);
+    EXPECT_NE(0u, Whisper());
+    EXPECT_EQ(u"", Text(Field()));
+}
+
+TEST_F(ChatWindow, AReplyTargetsTheLastWhisperAndAWhisperWordWithTheNameFieldOpenIsText) {
+    Open();
+    Chat()->OpenWhisper(BOB, u"Bob");
+    ChatClient::IChannel* bob = Chat()->GetSelectedTarget();
+    ASSERT_NE(nullptr, bob);
+    Type(Field(), u"/s ");
+    ASSERT_EQ(CHAT_CHANNEL_SAY, Chat()->GetSelectedTargetType());
+    const uint32_t before = Chat()->GetStaticChannel(CHAT_CHANNEL_FEEDBACK)->GetLineCount();
+    Type(Field(), u"/r ");
+    EXPECT_EQ(CHAT_CHANNEL_WHISPER, Chat()->GetSelectedTargetType());
+    EXPECT_EQ(bob, Chat()->GetSelectedTarget());
+    EXPECT_EQ(before, Chat()->GetStaticChannel(CHAT_CHANNEL_FEEDBACK)->GetLineCount());
+    EXPECT_EQ(u"", Text(Field()));
+
+    Type(Field(), u"/w ");
+    ASSERT_NE(0u, Whisper());
+    FrameSetFocus(Field());
+    Type(Field(), u"/w hi");
+    EXPECT_EQ(u"/w hi", Text(Field()));
+    // Enter on an empty field sends nothing and keeps the name field.
+    CtlEditSetText(Field(), u"");
+    Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_ENTER);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_NE(0u, Whisper());
+}
+
+// Guild, party, squad and team exist only while the server has them open:
+// text to one that is missing is refused with that channel's own line.
+TEST_F(ChatWindow, TextToAChannelThePlayerIsNotInSaysWhichAndSendsNothing) {
+    struct Case {
+        const char16_t* command;
+        uint32_t channel;
+        uint32_t text;
+    };
+    const Case cases[] = {
+        {u"/g ", CHAT_CHANNEL_GUILD, 169659},
+        {u"/p ", CHAT_CHANNEL_PARTY, 169657},
+        {u"/d ", CHAT_CHANNEL_SQUAD, 178248},
+        {u"/team ", CHAT_CHANNEL_TEAM, 169658},
+    };
+    Open();
+    ChatClient::IChannel* feedback = Chat()->GetStaticChannel(CHAT_CHANNEL_FEEDBACK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        Type(Field(), c.command);
+        ASSERT_EQ(c.channel, Chat()->GetSelectedTargetType());
+        const uint32_t before = feedback->GetLineCount();
+        Type(Field(), u"anyone?");
+        Notify(EDIT_CHILD_MESSAGE, CTL_EDIT_NOTIFY_ENTER);
+        EXPECT_TRUE(Sent().empty());
+        ASSERT_EQ(before + 1, feedback->GetLineCount());
+        EXPECT_EQ(Str(TextEncodeId(c.text)), Str(feedback->GetLine(before).text));
+        EXPECT_EQ(u"", Text(Field()));
+    }
+}
+
+// The label wears the target's colour at 80% saturation and alpha 200; the
+// open name field makes it the whisper colour.
+TEST_F(ChatWindow, TheLabelWearsTheTargetsColourSoftened) {
+    auto expectColour = [](uint32_t expected, uint32_t actual) {
+        for (int shift : {24, 16, 8, 0})
+            EXPECT_NEAR(int((expected >> shift) & 0xFF), int((actual >> shift) & 0xFF), 1)
+                << std::hex << expected << " " << actual;
+    };
+    auto labelColour = [this] {
+        uint32_t colour = 0;
+        FrameSendMsg(FrameGetChild(Input(), EDIT_CHILD_LABEL), CTL_TEXT_BTN_MSG_GET_COLOR, &colour, 0);
+        return colour;
+    };
+    Open();
+    // #88FF88: hue 120, saturation 1, lightness 0.767; at 0.8 saturation
+    // the lightness stays and the rest follows.
+    expectColour(0xC894F394, labelColour());
+    Type(Field(), u"/p ");
+    // #00DEFF: hue 187.8, saturation 1, lightness 0.5.
+    expectColour(0xC819CBE6, labelColour());
+    Type(Field(), u"/w ");
+    ASSERT_NE(0u, Whisper());
+    // #FF61F1: hue 305.3, saturation 1, lightness 0.69.
+    expectColour(0xC8EF71E4, labelColour());
+    Notify(EDIT_CHILD_WHISPER, CTL_EDIT_NOTIFY_ESCAPE);
+    ui.Advance();
+    EXPECT_EQ(0u, Whisper());
+    expectColour(0xC819CBE6, labelColour());
+}
+
 TEST_F(ChatWindow, AnInsertedLinkGoesOutAsItsTextInBrackets) {
     Open();
     TStrBuf<wchar> coins;
@@ -790,6 +910,7 @@ TEST_F(ChatWindow, AWhisperNameKeepsOnlyNameCharactersAndMovesOn) {
     // The whisper goes to the chat module (which asks the portal), and the
     // name field closes.
     EXPECT_EQ(0u, Whisper());
+    EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(ChatWindow, TheTypedTextSurvivesTheWindow) {
