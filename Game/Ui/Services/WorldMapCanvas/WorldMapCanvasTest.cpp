@@ -311,3 +311,43 @@ TEST(PlayerPath, TheRingKeepsTheNewest500PointsOldestFirst) {
     path.RemoveNotify(&path);
     EXPECT_DEATH(path.RemoveNotify(&path), "iterator.IsValid");
 }
+
+namespace {
+
+class COrderedListener final : public Ui::IPlayerPathNotify {
+public:
+    COrderedListener(std::vector<int>* log, int id) : m_log(log), m_id(id) {}
+    void OnPointAdded(Vec2) override { m_log->push_back(m_id); }
+
+private:
+    std::vector<int>* m_log;
+    int m_id;
+};
+
+}  // namespace
+
+TEST(PlayerPath, BeforeTheRingFillsPointsComeInRecordingOrderToEachListenerInTurn) {
+    CTestPath path;
+    std::vector<int> heard;
+    COrderedListener first(&heard, 1), second(&heard, 2);
+    path.AddNotify(&first);
+    path.AddNotify(&second);
+    // 100 units along each axis is more than 128 away; 90 along each is not.
+    const Vec2 steps[] = {{0, 0}, {100, 100}, {190, 190}, {200, 200}};
+    for (Vec2 step : steps) {
+        path.position = step;
+        path.Advance();
+    }
+    ASSERT_EQ(path.GetCount(), 3u);
+    Vec2 p;
+    const Vec2 kept[] = {{0, 0}, {100, 100}, {200, 200}};
+    for (uint32_t i = 0; i < 3; ++i) {
+        path.GetPoint(&p, i);
+        ExpectPoint(p, kept[i].x, kept[i].y);
+    }
+    EXPECT_EQ((std::vector<int>{1, 2, 1, 2, 1, 2}), heard);
+    EXPECT_DEATH(path.AddNotify(&first), "!iterator.IsValid");
+    EXPECT_DEATH(path.GetPoint(&p, 3), "index < m_count");
+    path.RemoveNotify(&first);
+    path.RemoveNotify(&second);
+}
