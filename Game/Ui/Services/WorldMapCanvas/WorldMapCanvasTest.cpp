@@ -165,6 +165,47 @@ TEST(WorldMapCanvas, AStrokeTakesAPointEveryTwentiethOfASecondOnly) {
     }
 }
 
+TEST(WorldMapCanvas, OnlyAPressDrawsAndTimedPointsFollowThePointer) {
+    CTestCanvas canvas;
+    // Moving with nothing pressed, however far, draws nothing.
+    canvas.MoveStroke({100, 100}, {100, 900});
+    EXPECT_FALSE(canvas.GetFlag(CANVAS_FLAG_DRAWING_STROKE));
+    EXPECT_TRUE(canvas.model.strokePoints.empty());
+    // While drawing, the timed point and the closing point are where the
+    // pointer went last.
+    canvas.BeginStroke({0, 0}, {0, 1000}, 3);
+    canvas.MoveStroke({20, 0}, {20, 1000});
+    canvas.MoveStroke({40, 0}, {40, 960});
+    canvas.Advance(0.05f);
+    ASSERT_EQ(canvas.model.strokePoints.size(), 3u);
+    ExpectPoint(canvas.model.strokePoints[2].point, 40, 960);
+    canvas.MoveStroke({60, 0}, {60, 940});
+    canvas.EndStroke();
+    ASSERT_EQ(canvas.model.strokePoints.size(), 4u);
+    ExpectPoint(canvas.model.strokePoints[3].point, 60, 940);
+    EXPECT_EQ(canvas.model.strokePoints[3].floor, 3u);
+    // The closing batch carries the stroke's own id; the next stroke gets
+    // the next one.
+    ASSERT_EQ(canvas.sent.size(), 1u);
+    EXPECT_EQ(canvas.sent[0].strokeId, 0u);
+    EXPECT_EQ(canvas.sent[0].points.size(), 4u);
+    EXPECT_EQ(canvas.GetStrokeCounter(), 1u);
+}
+
+TEST(WorldMapCanvas, TheReleaseFloorIsTheFloorSent) {
+    CTestCanvas canvas;
+    canvas.BeginStroke({0, 0}, {0, 0}, 2);
+    canvas.Release({0, 0}, {0, 0}, 5);
+    canvas.Advance(0.1f);
+    ASSERT_EQ(canvas.sent.size(), 1u);
+    EXPECT_EQ(canvas.sent[0].floor, 5);
+    canvas.BeginStroke({0, 0}, {0, 0}, 2);
+    canvas.MoveStroke({20, 0}, {20, 0});
+    canvas.Release({20, 0}, {20, 0}, 6);
+    ASSERT_EQ(canvas.sent.size(), 2u);
+    EXPECT_EQ(canvas.sent[1].floor, 6);
+}
+
 TEST(WorldMapCanvas, PointsWaitForACharacterAndGoInMessagesTheyFit) {
     CTestCanvas canvas;
     canvas.character = false;
