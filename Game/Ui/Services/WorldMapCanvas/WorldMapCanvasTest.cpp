@@ -165,6 +165,47 @@ TEST(WorldMapCanvas, AStrokeTakesAPointEveryTwentiethOfASecondOnly) {
     }
 }
 
+TEST(WorldMapCanvas, OnlyAPressDrawsAndTimedPointsFollowThePointer) {
+    CTestCanvas canvas;
+    // Moving with nothing pressed, however far, draws nothing.
+    canvas.MoveStroke({100, 100}, {100, 900});
+    EXPECT_FALSE(canvas.GetFlag(CANVAS_FLAG_DRAWING_STROKE));
+    EXPECT_TRUE(canvas.model.strokePoints.empty());
+    // While drawing, the timed point and the closing point are where the
+    // pointer went last.
+    canvas.BeginStroke({0, 0}, {0, 1000}, 3);
+    canvas.MoveStroke({20, 0}, {20, 1000});
+    canvas.MoveStroke({40, 0}, {40, 960});
+    canvas.Advance(0.05f);
+    ASSERT_EQ(canvas.model.strokePoints.size(), 3u);
+    ExpectPoint(canvas.model.strokePoints[2].point, 40, 960);
+    canvas.MoveStroke({60, 0}, {60, 940});
+    canvas.EndStroke();
+    ASSERT_EQ(canvas.model.strokePoints.size(), 4u);
+    ExpectPoint(canvas.model.strokePoints[3].point, 60, 940);
+    EXPECT_EQ(canvas.model.strokePoints[3].floor, 3u);
+    // The closing batch carries the stroke's own id; the next stroke gets
+    // the next one.
+    ASSERT_EQ(canvas.sent.size(), 1u);
+    EXPECT_EQ(canvas.sent[0].strokeId, 0u);
+    EXPECT_EQ(canvas.sent[0].points.size(), 4u);
+    EXPECT_EQ(canvas.GetStrokeCounter(), 1u);
+}
+
+TEST(WorldMapCanvas, TheReleaseFloorIsTheFloorSent) {
+    CTestCanvas canvas;
+    canvas.BeginStroke({0, 0}, {0, 0}, 2);
+    canvas.Release({0, 0}, {0, 0}, 5);
+    canvas.Advance(0.1f);
+    ASSERT_EQ(canvas.sent.size(), 1u);
+    EXPECT_EQ(canvas.sent[0].floor, 5);
+    canvas.BeginStroke({0, 0}, {0, 0}, 2);
+    canvas.MoveStroke({20, 0}, {20, 0});
+    canvas.Release({20, 0}, {20, 0}, 6);
+    ASSERT_EQ(canvas.sent.size(), 2u);
+    EXPECT_EQ(canvas.sent[1].floor, 6);
+}
+
 TEST(WorldMapCanvas, PointsWaitForACharacterAndGoInMessagesTheyFit) {
     CTestCanvas canvas;
     canvas.character = false;
@@ -310,4 +351,44 @@ TEST(PlayerPath, TheRingKeepsTheNewest500PointsOldestFirst) {
     }
     path.RemoveNotify(&path);
     EXPECT_DEATH(path.RemoveNotify(&path), "iterator.IsValid");
+}
+
+namespace {
+
+class COrderedListener final : public Ui::IPlayerPathNotify {
+public:
+    COrderedListener(std::vector<int>* log, int id) : m_log(log), m_id(id) {}
+    void OnPointAdded(Vec2) override { m_log->push_back(m_id); }
+
+private:
+    std::vector<int>* m_log;
+    int m_id;
+};
+
+}  // namespace
+
+TEST(PlayerPath, BeforeTheRingFillsPointsComeInRecordingOrderToEachListenerInTurn) {
+    CTestPath path;
+    std::vector<int> heard;
+    COrderedListener first(&heard, 1), second(&heard, 2);
+    path.AddNotify(&first);
+    path.AddNotify(&second);
+    // 100 units along each axis is more than 128 away; 90 along each is not.
+    const Vec2 steps[] = {{0, 0}, {100, 100}, {190, 190}, {200, 200}};
+    for (Vec2 step : steps) {
+        path.position = step;
+        path.Advance();
+    }
+    ASSERT_EQ(path.GetCount(), 3u);
+    Vec2 p;
+    const Vec2 kept[] = {{0, 0}, {100, 100}, {200, 200}};
+    for (uint32_t i = 0; i < 3; ++i) {
+        path.GetPoint(&p, i);
+        ExpectPoint(p, kept[i].x, kept[i].y);
+    }
+    EXPECT_EQ((std::vector<int>{1, 2, 1, 2, 1, 2}), heard);
+    EXPECT_DEATH(path.AddNotify(&first), "!iterator.IsValid");
+    EXPECT_DEATH(path.GetPoint(&p, 3), "index < m_count");
+    path.RemoveNotify(&first);
+    path.RemoveNotify(&second);
 }

@@ -39,7 +39,7 @@ constexpr uint32_t TEXT_NO_PARTNER_WEAPON = 47638;
 constexpr uint32_t CANCEL_REASON_SWAP = 2;
 constexpr uint32_t PROFESSION_STATE_SWAP = 6;
 constexpr uint32_t LOCALE_SURFACE = 2;
-constexpr uint32_t SOUND_EQUIPPED = 66;
+constexpr uint32_t SOUND_SERVER_NOTICE = 66;
 constexpr uint32_t SOUND_SWAPPED = 67;
 constexpr int32_t CHILD_BUTTON = 0;
 constexpr int32_t CHILD_COOLDOWN = 1;
@@ -300,6 +300,11 @@ void CSkillbarWeaponSwapFrame::OnItemUnequipped(CharClient::ICharacter* characte
     Refresh();
 }
 
+void CSkillbarWeaponSwapFrame::OnServerNotice(CharClient::ICharacter* character) {
+    (void)character;
+    AuPlayUiSound(SOUND_SERVER_NOTICE);
+}
+
 void CSkillbarWeaponSwapFrame::OnActiveWeaponSetChanged(CharClient::ICharacter* character, uint32_t oldMainHandSlot,
                                                         uint32_t oldOffHandSlot) {
     (void)character, (void)oldMainHandSlot, (void)oldOffHandSlot;
@@ -310,6 +315,11 @@ void CSkillbarWeaponSwapFrame::OnActiveWeaponSetChanged(CharClient::ICharacter* 
 void CSkillbarWeaponSwapFrame::OnInventoryDestroyed(CharClient::ICharacter* character) {
     (void)character;
     SetCharacter(nullptr);
+}
+
+void CSkillbarWeaponSwapFrame::OnOutfitChanged(CharClient::ICharacter* character, uint32_t oldOutfit) {
+    (void)character, (void)oldOutfit;
+    Refresh();
 }
 
 void CSkillbarWeaponSwapFrame::OnDestroy(CharClient::ICharacter* character) {

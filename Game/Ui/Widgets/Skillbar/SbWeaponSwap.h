@@ -79,9 +79,11 @@ public:
     // IInventoryNotify
     void OnItemEquipped(CharClient::ICharacter* character, uint32_t equipSlot) override;
     void OnItemUnequipped(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t equipSlot) override;
+    void OnServerNotice(CharClient::ICharacter* character) override;
     void OnActiveWeaponSetChanged(CharClient::ICharacter* character, uint32_t oldMainHandSlot,
                                   uint32_t oldOffHandSlot) override;
     void OnInventoryDestroyed(CharClient::ICharacter* character) override;
+    void OnOutfitChanged(CharClient::ICharacter* character, uint32_t oldOutfit) override;
     // ICharacterNotify
     void OnDestroy(CharClient::ICharacter* character) override;
     void OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) override;

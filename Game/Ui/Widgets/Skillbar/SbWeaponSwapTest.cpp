@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/Skillbar/SbWeaponSwap.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Game/AgentView/AuContextTestSupport.h"
 #include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Chat/ChatConst.h"
 #include "Game/Chat/ChatTestSupport.h"
@@ -144,6 +145,24 @@ TEST_F(WeaponSwapClickTest, EmptyPartnerSetSaysSoAndSwapsNothing) {
     ASSERT_EQ(1u, chat.recorder.lines.size());
     EXPECT_EQ(static_cast<uint32_t>(CHAT_CHANNEL_SYSTEM), chat.recorder.lines[0].channel);
     ASSERT_TRUE(Inventory()->UnequipItem(&sword));
+}
+
+TEST_F(WeaponSwapClickTest, InventoryNoticesSoundAndRefreshTheButton) {
+    AuTest::CCues audio;
+    Inventory()->AcknowledgeServerNotice();
+    EXPECT_EQ((std::vector<uint32_t>{66}), audio.cues);
+    audio.cues.clear();
+    ASSERT_TRUE(Inventory()->SetActiveWeaponSet(5));
+    EXPECT_EQ((std::vector<uint32_t>{67}), audio.cues);
+
+    // An outfit change lays the button out again: a tooltip wiped by hand
+    // comes back.
+    const FrameId button = FrameGetChild(m_frame, 0);
+    ASSERT_NE(nullptr, CtlBtnIconGetTooltip(button));
+    FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_TOOLTIP, static_cast<const wchar*>(nullptr), nullptr);
+    ASSERT_EQ(nullptr, CtlBtnIconGetTooltip(button));
+    ASSERT_TRUE(Inventory()->SetActiveOutfit(1));
+    EXPECT_NE(nullptr, CtlBtnIconGetTooltip(button));
 }
 
 TEST_F(WeaponSwapClickTest, SpecialSetsAreLeftAndSetThreeStays) {
