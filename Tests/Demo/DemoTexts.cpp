@@ -500,6 +500,7 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {49000, u"You are under attack!"},
         {49002, u"Coat"},
         {49003, u"Go on"},
+        {49017, u"(%str1%)"},
         {49018, u"You have"},
         {49019, u"The reward grows with how much you took part."},
         {49022, u"Cancel"},
