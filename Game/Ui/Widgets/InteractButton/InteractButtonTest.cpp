@@ -175,6 +175,17 @@ TEST_F(InteractButtonTest, TheLabelAndTheHintAnchorFollowTheWipe) {
     EXPECT_NEAR(0.5f, FrameGetOpacity(label), 0.05f);
     Run(0.24f);
     EXPECT_FLOAT_NEAR(0.0f, FrameGetOpacity(label));
+    Run(1.0f);
+    ASSERT_EQ(static_cast<uint32_t>(WIPE_STATE_HIDDEN), m_button->GetWipe().GetState());
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetOpacity(label));
+}
+
+// Only the reaction skill's prompt runs out of time: a target's stays as
+// long as the target does.
+TEST_F(InteractButtonTest, ATargetsPromptDoesNotRunOut) {
+    m_button->SetTarget(&m_other);
+    Run(12.0f);
+    EXPECT_EQ(static_cast<uint32_t>(WIPE_STATE_SHOWN), m_button->GetWipe().GetState());
 }
 
 // In reaction mode a use presses slot 10 with its skill, with no target
