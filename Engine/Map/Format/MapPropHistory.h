@@ -19,7 +19,7 @@ constexpr int PROP_NEWEST_VERSION = 20;
 
 // One generated layout: its members and the closing record.
 struct PropLayout {
-    PackTypeDef def[24];
+    PackTypeDef def[24] = {};
     uint32_t count = 0;
     uint32_t fileBytes = 0;
 
