@@ -52,11 +52,7 @@ struct Registry {
 // Material file paths; built at start-up, destroyed at exit.
 CRollingTempHeapGlobal s_pathHeap{MEM_ARENA_DEFAULT, MEM_CATEGORY_STRING};
 
-StartupExitFn PathHeapStartup() {
-    s_pathHeap.Get();
-    return [] { s_pathHeap.Destroy(); };
-}
-STARTUP_INIT(STARTUP_ENGINE_GR, "Engine.GrMaterialPathHeap", PathHeapStartup);
+STARTUP_INIT(STARTUP_ENGINE_GR, "Engine.GrMaterialPathHeap", RollingTempHeapStartup<s_pathHeap>);
 
 Registry& Reg() {
     static Registry* s_registry = new Registry;

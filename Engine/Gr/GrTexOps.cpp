@@ -166,11 +166,7 @@ namespace {
 // Texture operations; built at start-up, destroyed at exit.
 CRollingTempHeapGlobal s_opHeap{MEM_ARENA_DEFAULT, GR_TEXTURE_CATEGORY};
 
-StartupExitFn OpHeapStartup() {
-    s_opHeap.Get();
-    return [] { s_opHeap.Destroy(); };
-}
-STARTUP_INIT(STARTUP_ENGINE_GR, "Engine.GrTexOpHeap", OpHeapStartup);
+STARTUP_INIT(STARTUP_ENGINE_GR, "Engine.GrTexOpHeap", RollingTempHeapStartup<s_opHeap>);
 
 }  // namespace
 

@@ -51,11 +51,7 @@ RollingTempHeap* RecordHeap() {
     return s_recordHeap.Get();
 }
 
-StartupExitFn RecordHeapStartup() {
-    s_recordHeap.Get();
-    return [] { s_recordHeap.Destroy(); };
-}
-STARTUP_INIT(STARTUP_ENGINE_TEXT, "Engine.Text.RecordHeap", RecordHeapStartup);
+STARTUP_INIT(STARTUP_ENGINE_TEXT, "Engine.Text.RecordHeap", RollingTempHeapStartup<s_recordHeap>);
 
 struct CFileRecord {
     uint32_t pollMs = 0;

@@ -8,6 +8,7 @@
 // released when the count returns to 0.
 
 #include "Core/Basics/Types.h"
+#include "Core/Common/Startup.h"
 #include "Core/Collections/Hash.h"
 #include "Core/Platform/Common/Sync.h"
 
@@ -122,3 +123,11 @@ private:
     std::atomic<RollingTempHeap*> m_heap{nullptr};
     std::mutex m_build;
 };
+
+// The start-up step of a shared heap: built at start-up, destroyed at exit.
+// STARTUP_INIT(order, "Module.Heap", RollingTempHeapStartup<s_heap>);
+template <CRollingTempHeapGlobal& HEAP>
+StartupExitFn RollingTempHeapStartup() {
+    HEAP.Get();
+    return [] { HEAP.Destroy(); };
+}

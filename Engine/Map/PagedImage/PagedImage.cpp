@@ -96,11 +96,7 @@ struct Layer {
 // The pages' file names; built at start-up, destroyed at exit.
 CRollingTempHeapGlobal s_nameHeap{MEM_ARENA_DEFAULT, MEM_CATEGORY_STRING};
 
-StartupExitFn NameHeapStartup() {
-    s_nameHeap.Get();
-    return [] { s_nameHeap.Destroy(); };
-}
-STARTUP_INIT(STARTUP_ENGINE_PAGED_IMAGE, "Engine.PagedImage.NameHeap", NameHeapStartup);
+STARTUP_INIT(STARTUP_ENGINE_PAGED_IMAGE, "Engine.PagedImage.NameHeap", RollingTempHeapStartup<s_nameHeap>);
 
 struct Page {
     Page() = default;
