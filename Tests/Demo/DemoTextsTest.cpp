@@ -72,6 +72,26 @@ TEST(DemoTexts, TheHeroSheetsEffectRowsNameEffectsNotAttributes) {
     }
 }
 
+// The hero sheet's attribute and effect tooltips: every description and
+// effect name has words, and the value lines show their numbers in the
+// colour they are given.
+TEST(DemoTexts, TheHeroSheetsAttributeTooltipsHaveWordsAndColouredValues) {
+    const auto& texts = Demo::DemoTexts();
+    for (uint32_t id : {47784u, 48891u, 48026u, 47022u, 49697u, 49698u, 49696u, 46935u, 169793u, 49692u, 47843u,
+                        49690u, 47474u, 169792u, 47309u, 49691u})
+        EXPECT_TRUE(texts.count(id) && !texts.at(id).empty()) << id;
+    const struct {
+        uint32_t id;
+        std::vector<const char16_t*> placeholders;
+    } values[] = {{169173, {u"<c=%str1%>", u"%num1%", u"</c>"}}, {46585, {u"<c=%str1%>", u"%num1%", u"%num2%"}}};
+    for (const auto& value : values) {
+        SCOPED_TRACE(value.id);
+        ASSERT_TRUE(texts.count(value.id));
+        for (const char16_t* placeholder : value.placeholders)
+            EXPECT_NE(std::u16string::npos, texts.at(value.id).find(placeholder));
+    }
+}
+
 // A name plate appends a mark of the character's sex to its name; in the
 // demo's English the mark is nothing, so that a plate reads "Cato Reed".
 TEST(DemoTexts, NamePlatesAddNothingToANameForItsSex) {
