@@ -1253,8 +1253,19 @@ void COrderMgr::OnBehaviorComplete(uint32_t commandFlags, const AgentBehavior* b
     COrder* order = m_active[t];
     if (!behavior || !order || !order->Matches(*behavior))
         return;
-    if (order->Complete())
+    // A completion can hand the agent back to the player, whose input asks
+    // for the next order at once; starting it here would free the order in
+    // the middle of its own completion.
+    m_completing = true;
+    const int finished = order->Complete();
+    m_completing = false;
+    if (finished)
         FinishTrack(t);
+    if (m_requestWaiting) {
+        m_requestWaiting = false;
+        if (m_queued && !StartQueued())
+            CancelQueued();
+    }
 }
 
 void COrderMgr::OnBehaviorCancel(uint32_t commandFlags, const AgentBehavior* behavior) {
@@ -1338,7 +1349,9 @@ void COrderMgr::Request(COrder* order) {
     ASSERTMSG(m_isControlled, "m_isControlled");
     CancelQueued();
     m_queued = order;
-    if (!StartQueued())
+    if (m_completing)
+        m_requestWaiting = true;
+    else if (!StartQueued())
         CancelQueued();
 }
 

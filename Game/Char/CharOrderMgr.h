@@ -235,6 +235,10 @@ private:
     COrder* m_queued = nullptr;
     bool m_isControlled = false;
     bool m_jumpPending = false;
+    // Set while an order completes: a request made meanwhile waits in the
+    // queue until the completion is over.
+    bool m_completing = false;
+    bool m_requestWaiting = false;
 };
 
 }  // namespace CharClient

@@ -302,6 +302,38 @@ TEST_F(CharOrderTest, AnEvadeAsksToCancelACancelableTrackOneOrderFirst) {
     EXPECT_TRUE(host.chat.empty());
 }
 
+// The player's input can ask for the next order while an evade completes
+// (its end hands the agent back): the evade finishes first, then the move
+// starts and holds the track.
+TEST_F(CharOrderTest, AMoveAskedForWhileAnEvadeCompletesStartsAfterIt) {
+    Control();
+    class CMoveOnEvadeEnd final : public ICharacterNotify {
+    public:
+        explicit CMoveOnEvadeEnd(COrderMgr* orders) : m_orders(orders) {}
+        void OnEvadeEnd(ICharacter*) override {
+            if (m_moved)
+                return;
+            m_moved = true;
+            m_orders->MoveDir(Vec3{1.0f, 0.0f, 0.0f}, Vec3{1.0f, 0.0f, 0.0f});
+        }
+        void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
+
+    private:
+        COrderMgr* m_orders;
+        bool m_moved = false;
+    } mover(Orders());
+    character->AddNotify(&mover);
+    Orders()->Evade(4);
+    CBehavior evade(agent.lastId, agent.last);
+    character->OnCommandBegin(0, &evade);
+    character->OnCommandEnd(0, &evade);
+    EXPECT_EQ((std::vector<std::string>{"evade 4", "evade end", "stopped 0"}), heard.events);
+    EXPECT_EQ((std::vector<std::string>{"timed 800 3", "move"}), agent.commands);
+    EXPECT_TRUE(Orders()->IsMoving());
+    EXPECT_EQ(nullptr, Orders()->GetQueued());
+    character->RemoveNotify(&mover);
+}
+
 TEST_F(CharOrderTest, EvadeDirectionsTurnTheOffsetIntoTheFacing) {
     Control();
     struct Case {
