@@ -355,7 +355,7 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {48055, u"Price"},
         {48058, u"OK"},
         {48069, u"No target"},
-        {48070, u"The game's servers did not answer in time."},
+        {48070, u"The servers could not carry out the request."},
         {48072, u"Transmuted"},
         {48079, u"Asks to join the party."},
         {48081, u"E-mail"},
