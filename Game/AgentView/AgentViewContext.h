@@ -81,6 +81,9 @@ public:
 IAvContext* AgentViewContext();
 // Installs a context in place of the module's own (null: its own again).
 void AgentViewContextSet(IAvContext* context);
+// The character or gadget view of an agent among the context's views, or null.
+IAvCharacter* AvFindCharacterView(uint32_t agentId);
+IAvGadget* AvFindGadgetView(uint32_t agentId);
 
 namespace AgentView {
 

@@ -471,6 +471,30 @@ void AgentViewContextSet(IAvContext* context) {
     AgentView::s_installed = context;
 }
 
+namespace {
+
+template <typename View, typename Get>
+View* FindView(AgentId agentId, Get get) {
+    IAvContext* context = AgentViewContext();
+    TFArray<View*> views;
+    if (context)
+        (context->*get)(&views);
+    for (View* view : views)
+        if (view && view->GetAgentId() == agentId)
+            return view;
+    return nullptr;
+}
+
+}  // namespace
+
+IAvCharacter* AvFindCharacterView(uint32_t agentId) {
+    return FindView<IAvCharacter>(agentId, &IAvContext::GetCharacters);
+}
+
+IAvGadget* AvFindGadgetView(uint32_t agentId) {
+    return FindView<IAvGadget>(agentId, &IAvContext::GetGadgets);
+}
+
 AgentView::IAvBase* AvGetFromAgent(Agent::IAgent* agent) {
     return agent ? AgentView::s_context.GetManager()->Get(agent->GetAgentId()) : nullptr;
 }

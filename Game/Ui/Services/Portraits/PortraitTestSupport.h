@@ -1,8 +1,14 @@
 #pragma once
 // For tests of portraits: a character view that answers its id and, once
-// given one, its model.
+// given one, its model; an agent view context of one character view and
+// perhaps a gadget view; a portrait manager that records what widgets ask.
 
 #include "Game/AgentView/AvAgent.h"
+#include "Game/Ui/Services/Portraits/PortraitManager.h"
+#include "Game/Ui/Services/UiServiceLife.h"
+#include "Game/View/ViewTestSupport.h"
+
+#include <vector>
 
 namespace PortraitTest {
 
@@ -63,6 +69,62 @@ public:
 private:
     AgentId m_id;
     TRef<IAvAgent>* m_refs = nullptr;
+};
+
+// The portrait requests and releases widgets make, with real tokens.
+class CRecordingPortraits final : public Ui::Portraits::CPortraitManager {
+public:
+    struct Request {
+        AgentId agent;
+        uint32_t size;
+        uint32_t kind;
+        uint32_t flags;
+    };
+    CRecordingPortraits() { UiSetPortraitManager(this); }
+    ~CRecordingPortraits() override { UiSetPortraitManager(nullptr); }
+    void GetCharacterPortrait(Ui::Portraits::PortraitCacheData** out, IAvCharacter* view, uint32_t width, uint32_t,
+                              uint32_t kind, uint32_t flags) override {
+        requests.push_back({view->GetAgentId(), width, kind, flags});
+        *out = new Ui::Portraits::PortraitCacheData;
+        (*out)->AddRef();
+        ++held;
+    }
+    void GetGadgetPortrait(Ui::Portraits::PortraitCacheData** out, IAvGadget* view, uint32_t width, uint32_t,
+                           uint32_t kind, uint32_t flags) override {
+        gadgetRequests.push_back({view->GetAgentId(), width, kind, flags});
+        *out = new Ui::Portraits::PortraitCacheData;
+        (*out)->AddRef();
+        ++held;
+    }
+    void ReleasePortrait(Ui::Portraits::PortraitCacheData** token) override {
+        ++releases;
+        --held;
+        RefCountPtrRelease(*token);
+    }
+    std::vector<Request> requests;
+    std::vector<Request> gadgetRequests;
+    int releases = 0;
+    int held = 0;
+};
+
+// An agent view context that lists one character view (or none) and, once
+// given one, a gadget view.
+class COneView final : public ViewTest::CFakeAgentView {
+public:
+    explicit COneView(IAvCharacter* view) : m_view(view) { AgentViewContextSet(this); }
+    ~COneView() override { AgentViewContextSet(nullptr); }
+    void GetCharacters(TFArray<IAvCharacter*>* out) override {
+        if (m_view)
+            out->Add(m_view);
+    }
+    void GetGadgets(TFArray<IAvGadget*>* out) override {
+        if (gadget)
+            out->Add(gadget);
+    }
+    IAvGadget* gadget = nullptr;
+
+private:
+    IAvCharacter* m_view;
 };
 
 }  // namespace PortraitTest

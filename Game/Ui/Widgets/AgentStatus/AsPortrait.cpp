@@ -20,30 +20,6 @@ namespace Ui::AgentStatus {
 
 namespace {
 
-// The character view of an agent in the agent view context, or null.
-IAvCharacter* CharacterView(AgentId agentId) {
-    IAvContext* context = AgentViewContext();
-    TFArray<IAvCharacter*> views;
-    if (context)
-        context->GetCharacters(&views);
-    for (IAvCharacter* view : views)
-        if (view && view->GetAgentId() == agentId)
-            return view;
-    return nullptr;
-}
-
-// The gadget view of an agent in the agent view context, or null.
-IAvGadget* GadgetView(AgentId agentId) {
-    IAvContext* context = AgentViewContext();
-    TFArray<IAvGadget*> views;
-    if (context)
-        context->GetGadgets(&views);
-    for (IAvGadget* view : views)
-        if (view && view->GetAgentId() == agentId)
-            return view;
-    return nullptr;
-}
-
 class CPortraitFrame final : public TCtlInstance<CPortraitFrame> {
 public:
     void Teardown() {
@@ -117,9 +93,9 @@ void CPortraitFrame::Draw(const FrameBuildContentRec& rec) {
     if (!m_portraitToken) {
         const uint32_t flags = refresh ? Portraits::PORTRAIT_FLAG_REFRESH : 0;
         if (gadget) {
-            if (IAvGadget* gadgetView = GadgetView(agent->GetAgentId()))
+            if (IAvGadget* gadgetView = AvFindGadgetView(agent->GetAgentId()))
                 portraits->GetGadgetPortrait(&m_portraitToken, gadgetView, size, size, kind, flags);
-        } else if (IAvCharacter* characterView = CharacterView(agent->GetAgentId())) {
+        } else if (IAvCharacter* characterView = AvFindCharacterView(agent->GetAgentId())) {
             portraits->GetCharacterPortrait(&m_portraitToken, characterView, size, size, kind, flags);
         }
     }

@@ -18,58 +18,6 @@ using Ui::Portraits::PortraitCacheData;
 
 namespace {
 
-// The portrait requests and releases widgets make, with real tokens.
-class CRecordingPortraits final : public Ui::Portraits::CPortraitManager {
-public:
-    struct Request {
-        AgentId agent;
-        uint32_t size;
-        uint32_t kind;
-        uint32_t flags;
-    };
-    CRecordingPortraits() { UiSetPortraitManager(this); }
-    ~CRecordingPortraits() override { UiSetPortraitManager(nullptr); }
-    void GetCharacterPortrait(PortraitCacheData** out, IAvCharacter* view, uint32_t width, uint32_t,
-                              uint32_t kind, uint32_t flags) override {
-        requests.push_back({view->GetAgentId(), width, kind, flags});
-        *out = new PortraitCacheData;
-        (*out)->AddRef();
-        ++held;
-    }
-    void GetGadgetPortrait(PortraitCacheData** out, IAvGadget* view, uint32_t width, uint32_t, uint32_t kind,
-                           uint32_t flags) override {
-        gadgetRequests.push_back({view->GetAgentId(), width, kind, flags});
-        *out = new PortraitCacheData;
-        (*out)->AddRef();
-        ++held;
-    }
-    void ReleasePortrait(PortraitCacheData** token) override {
-        ++releases;
-        --held;
-        RefCountPtrRelease(*token);
-    }
-    std::vector<Request> requests;
-    std::vector<Request> gadgetRequests;
-    int releases = 0;
-    int held = 0;
-};
-
-// An agent view context that lists one character view.
-class COneView final : public ViewTest::CFakeAgentView {
-public:
-    explicit COneView(IAvCharacter* view) : m_view(view) { AgentViewContextSet(this); }
-    ~COneView() override { AgentViewContextSet(nullptr); }
-    void GetCharacters(TFArray<IAvCharacter*>* out) override { out->Add(m_view); }
-    void GetGadgets(TFArray<IAvGadget*>* out) override {
-        if (gadget)
-            out->Add(gadget);
-    }
-    IAvGadget* gadget = nullptr;
-
-private:
-    IAvCharacter* m_view;
-};
-
 class PortraitFrameTest : public CtlTest::CFixture {
 protected:
     void SetUp() override {
@@ -84,9 +32,9 @@ protected:
 
     HudWidgetTest::CControlled controlled;
     PortraitTest::CFakeView view{controlled.agent.GetAgentId()};
-    COneView context{&view};
+    PortraitTest::COneView context{&view};
     McTest::CRecordingMaterialCache materials;
-    CRecordingPortraits portraits;
+    PortraitTest::CRecordingPortraits portraits;
 };
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Text/Text.h"
+#include "Game/AgentView/AgentViewContext.h"
 #include "Game/AgentView/AvAgent.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharInventory.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/Portraits/PortraitManager.h"
 #include "Game/Ui/Services/UiServiceLife.h"
@@ -71,19 +73,29 @@ CharClient::CCharacter* CharacterOfAgent(uint32_t agentId) {
     return agentId && chars ? chars->CharacterFind(agentId) : nullptr;
 }
 
-// Draws the portrait of an agent's character through the portrait manager,
-// asking for the portrait once (the token kept in handle).
+// Whether the agent is a character's (character module) or, failing that, a
+// gadget's (gadget module): only those have portraits.
+bool HasPortrait(uint32_t agentId) {
+    if (CharacterOfAgent(agentId))
+        return true;
+    GadgetClient::IContext* gadgets = agentId ? GadgetClientContext() : nullptr;
+    return gadgets && gadgets->GetGadget(agentId);
+}
+
+// Draws the portrait of an agent's character or gadget through the portrait
+// manager, asking for the portrait once (the token kept in handle).
 void DrawAgentPortrait(FrameId frame, uint32_t agentId, uint32_t kind, float side,
                        Ui::Portraits::PortraitCacheData** handle, const RectF& rect) {
-    const CharClient::CCharacter* character = CharacterOfAgent(agentId);
     Ui::Portraits::CPortraitManager* portraits = UiGetPortraitManager();
     Ui::IMaterialCache* cache = UiGetMaterialCache();
-    if (!character || !portraits || !cache)
+    if (!portraits || !cache || !HasPortrait(agentId))
         return;
     if (!*handle) {
-        AgentView::IAvBase* view = AvGetFromAgent(character->GetAgent());
-        if (IAvCharacter* characterView = view ? view->AsCharacter() : nullptr)
-            portraits->GetCharacterPortrait(handle, characterView, uint32_t(side), uint32_t(side), kind, 0);
+        const uint32_t size = static_cast<uint32_t>(side);
+        if (IAvCharacter* characterView = AvFindCharacterView(agentId))
+            portraits->GetCharacterPortrait(handle, characterView, size, size, kind, 0);
+        else if (IAvGadget* gadgetView = AvFindGadgetView(agentId))
+            portraits->GetGadgetPortrait(handle, gadgetView, size, size, kind, 0);
     }
     Ui::Portraits::PortraitInfo info;
     portraits->GetPortraitInfo(*handle, &info);

@@ -10,7 +10,10 @@
 #include "Game/AgentView/AuContext.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Conversation/ConversationTestSupport.h"
+#include "Game/Gadget/GadgetStub.h"
+#include "Game/Ui/Services/Portraits/PortraitTestSupport.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
+#include "Game/WorldView/WvTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -445,6 +448,48 @@ TEST_F(ConversationTest, AChoiceReportedByTheModuleShowsWhoChoseAndWhat) {
     EXPECT_NEAR(1.0f, FrameGetOpacity(Child(CONVERSATION_CHILD_PREV_RESPONSE)), 1e-6f);
     EXPECT_NEAR(1.0f, FrameGetOpacity(Child(CONVERSATION_CHILD_RESPONDER)), 1e-3f);
     FrameDestroy(window);
+}
+
+// A speaker or responder that is a gadget, not a character, is drawn from
+// its gadget's view; an agent that is neither draws nothing.
+TEST_F(ConversationTest, AGadgetsPortraitIsAskedOfItsGadgetView) {
+    PortraitTest::CRecordingPortraits portraits;
+    PortraitTest::COneView views{nullptr};
+    WvTest::CFakeAgent gadgetView;
+    gadgetView.character = false;
+    gadgetView.agentId = 40;
+    views.gadget = &gadgetView;
+    GadgetTest::CGadgetStub gadget;
+    GadgetTest::CContextStub gadgets;
+    gadgets.Set(40, &gadget);
+    GadgetClientContextSet(&gadgets);
+    const FrameId line = FrameCreate(parent, 0x30, 0, ConvLineProc, nullptr);
+    FrameSetPlacement(line, {0, 0}, {1024, 512});
+    const float shown[2] = {1.0f, 0.0f};
+    FrameSendMsg(line, CONV_LINE_MSG_FADE, shown, nullptr);
+    const FrameId responder = FrameCreate(parent, 0x30, 1, ConvResponderPortraitProc, nullptr);
+    FrameSetPlacement(responder, {0, 0}, {64, 64});
+    for (uint32_t agent : {41u, 40u}) {
+        const ConvLineText text = {u"hello", nullptr, agent};
+        FrameSendMsg(line, CONV_LINE_MSG_TEXT, &text, nullptr);
+        FrameSendMsg(responder, CONV_SIDE_MSG_SET, &agent, nullptr);
+        ui.Frame(0.05f);
+    }
+    struct Asked {
+        AgentId agent;
+        uint32_t size, kind;
+        bool operator==(const Asked&) const = default;
+    };
+    std::vector<Asked> asked;
+    for (const auto& request : portraits.gadgetRequests)
+        asked.push_back({request.agent, request.size, request.kind});
+    std::sort(asked.begin(), asked.end(), [](const Asked& a, const Asked& b) { return a.size < b.size; });
+    EXPECT_EQ((std::vector<Asked>{{40, 64, 0}, {40, 256, 1}}), asked);
+    EXPECT_TRUE(portraits.requests.empty());
+    FrameDestroy(line);
+    FrameDestroy(responder);
+    EXPECT_EQ(0, portraits.held);
+    GadgetClientContextSet(nullptr);
 }
 
 TEST_F(ConversationTest, TheLineAndTimerFillFollowTheirValues) {
