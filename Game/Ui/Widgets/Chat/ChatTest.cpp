@@ -999,6 +999,43 @@ TEST_F(ChatTabBar, TrailingTabsHideButTheSelectedTabStays) {
         EXPECT_TRUE(FrameIsShown(TabFrame(i))) << i;
 }
 
+// The room for tabs is the bar's width less two square buttons (the bar's
+// height less 3) and 2; each listed tab takes its width and 2. Just above
+// and just below the width that two or three tabs need, and far too
+// narrow, where the selected tab stays alone.
+TEST_F(ChatTabBar, TabsAreListedWhileTheirWidthsAndGapsFitTheRoom) {
+    while (Chat()->GetTabCount() < 5)
+        Chat()->CreateTab();
+    Bar(1000.0f);
+    CloseMenus();
+    Chat()->GetTab(1)->Select();
+    ui.Advance();
+    float need[6] = {};
+    for (uint32_t i = 0; i < 5; ++i)
+        need[i + 1] = need[i] + FrameGetNativeSize(TabFrame(i)).x + 2.0f;
+    const float buttons = 2.0f * (30.0f - 3.0f) + 2.0f;
+    const struct {
+        float width;
+        uint32_t shown;
+    } rows[] = {{buttons + need[2] + 0.25f, 2}, {buttons + need[2] - 0.25f, 1}, {buttons + need[3] - 1.0f, 2},
+                {buttons + need[3] + 0.25f, 3}, {buttons + 10.0f, 1},           {buttons + need[5] + 0.25f, 5}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.width);
+        FrameSetPlacement(m_bar, {0.0f, 0.0f}, {row.width, 30.0f});
+        ui.Advance();
+        uint32_t shown = 0;
+        for (uint32_t i = 0; i < 5; ++i)
+            shown += FrameIsShown(TabFrame(i)) ? 1 : 0;
+        EXPECT_EQ(row.shown, shown);
+        EXPECT_TRUE(FrameIsShown(TabFrame(1))) << "the selected tab stays";
+        EXPECT_EQ(row.shown < 5, FrameIsShown(FrameGetChild(m_bar, 100003)));
+    }
+    // One tab left: its list can still be opened.
+    while (Chat()->GetTabCount() > 1)
+        Chat()->GetTab(Chat()->GetTabCount() - 1)->Close();
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(m_bar, 100003)));
+}
+
 TEST_F(ChatTabBar, NewTabsStopAtFiveAndANewTabOpensItsOptions) {
     Bar(1000.0f);
     const FrameId add = FrameGetChild(m_bar, 100005);
