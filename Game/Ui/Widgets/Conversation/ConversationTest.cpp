@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/Conversation/Conversation.h"
 #include "Game/Ui/Widgets/Conversation/ConvLine.h"
 #include "Game/Ui/Widgets/Conversation/ConvResponse.h"
+#include "Game/Ui/Widgets/Conversation/ConvArt.h"
 #include "Game/Ui/Widgets/Conversation/ConvCommon.h"
 
 #include "Engine/Controls/CtlText.h"
@@ -450,11 +451,12 @@ TEST_F(ConversationTest, AChoiceReportedByTheModuleShowsWhoChoseAndWhat) {
     FrameDestroy(window);
 }
 
-// A speaker or responder that is a gadget, not a character, is drawn from
-// its gadget's view; an agent that is neither draws nothing.
+// A speaker or responder is drawn from its character's view or, when it is
+// a gadget, from its gadget's view; an agent that is neither draws nothing.
 TEST_F(ConversationTest, AGadgetsPortraitIsAskedOfItsGadgetView) {
     PortraitTest::CRecordingPortraits portraits;
-    PortraitTest::COneView views{nullptr};
+    PortraitTest::CFakeView speaker{m_self.GetAgentId()};
+    PortraitTest::COneView views{&speaker};
     WvTest::CFakeAgent gadgetView;
     gadgetView.character = false;
     gadgetView.agentId = 40;
@@ -469,7 +471,7 @@ TEST_F(ConversationTest, AGadgetsPortraitIsAskedOfItsGadgetView) {
     FrameSendMsg(line, CONV_LINE_MSG_FADE, shown, nullptr);
     const FrameId responder = FrameCreate(parent, 0x30, 1, ConvResponderPortraitProc, nullptr);
     FrameSetPlacement(responder, {0, 0}, {64, 64});
-    for (uint32_t agent : {41u, 40u}) {
+    for (uint32_t agent : {41u, m_self.GetAgentId(), 40u}) {
         const ConvLineText text = {u"hello", nullptr, agent};
         FrameSendMsg(line, CONV_LINE_MSG_TEXT, &text, nullptr);
         FrameSendMsg(responder, CONV_SIDE_MSG_SET, &agent, nullptr);
@@ -480,16 +482,60 @@ TEST_F(ConversationTest, AGadgetsPortraitIsAskedOfItsGadgetView) {
         uint32_t size, kind;
         bool operator==(const Asked&) const = default;
     };
-    std::vector<Asked> asked;
-    for (const auto& request : portraits.gadgetRequests)
-        asked.push_back({request.agent, request.size, request.kind});
-    std::sort(asked.begin(), asked.end(), [](const Asked& a, const Asked& b) { return a.size < b.size; });
-    EXPECT_EQ((std::vector<Asked>{{40, 64, 0}, {40, 256, 1}}), asked);
-    EXPECT_TRUE(portraits.requests.empty());
+    const auto bySize = [](const auto& requests) {
+        std::vector<Asked> asked;
+        for (const auto& request : requests)
+            asked.push_back({request.agent, request.size, request.kind});
+        std::sort(asked.begin(), asked.end(), [](const Asked& a, const Asked& b) { return a.size < b.size; });
+        return asked;
+    };
+    const AgentId self = m_self.GetAgentId();
+    EXPECT_EQ((std::vector<Asked>{{self, 64, 0}, {self, 256, 1}}), bySize(portraits.requests));
+    EXPECT_EQ((std::vector<Asked>{{40, 64, 0}, {40, 256, 1}}), bySize(portraits.gadgetRequests));
     FrameDestroy(line);
     FrameDestroy(responder);
     EXPECT_EQ(0, portraits.held);
     GadgetClientContextSet(nullptr);
+}
+
+// The line's art through the wipe shader: its background and strip always,
+// the overlay's aspect art by personality type (a type past the table takes
+// the background; 9 none); the portrait right under the top, 100 in from
+// the right; the text 150 in from the left, centred in a band 100 high
+// under an 80 margin.
+TEST_F(ConversationTest, TheLineDrawsItsArtByOverlayAndPlacesItsPortraitAndText) {
+    const FrameId line = FrameCreate(parent, 0x30, 0, ConvLineProc, nullptr);
+    FrameSetPlacement(line, {0, 0}, {1024, 512});
+    const float shown[2] = {1.0f, 0.0f};
+    FrameSendMsg(line, CONV_LINE_MSG_FADE, shown, nullptr);
+    const ConvLineText text = {u"hello", nullptr, 0};
+    FrameSendMsg(line, CONV_LINE_MSG_TEXT, &text, nullptr);
+    const struct {
+        uint32_t type;
+        uint32_t aspect;  // 0: none
+        size_t backgrounds;
+    } rows[] = {{CONV_REQUIREMENT_NONE, 0, 1},
+                {5, ConvArt::LINE_ASPECTS[ConvPersonalityAspect(5)], 1},
+                {12, 0, 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        const ConvLineOverlay overlay = {row.type, 0.5f};
+        FrameSendMsg(line, CONV_LINE_MSG_OVERLAY, &overlay, nullptr);
+        materials.requests.clear();
+        ui.Frame(0.05f);
+        EXPECT_EQ(row.backgrounds, materials.Count(ConvArt::LINE_BACKGROUND, UI_SHADER_WIPE));
+        EXPECT_EQ(1u, materials.Count(ConvArt::LINE_STRIP, UI_SHADER_WIPE));
+        for (uint32_t aspect : ConvArt::LINE_ASPECTS)
+            EXPECT_EQ(aspect == row.aspect ? 1u : 0u, materials.Count(aspect, UI_SHADER_WIPE)) << aspect;
+    }
+    const FrameId portrait = FrameGetChild(line, 1);
+    EXPECT_FLOAT_NEAR(1024.0f - 100.0f - 256.0f, FrameGetPosition(portrait).x);
+    EXPECT_FLOAT_NEAR(512.0f - 256.0f, FrameGetPosition(portrait).y);
+    const FrameId words = FrameGetChild(line, 0);
+    const Vec2 size = FrameGetSize(words);
+    EXPECT_FLOAT_NEAR(150.0f, FrameGetPosition(words).x);
+    EXPECT_FLOAT_NEAR(512.0f - 80.0f - (100.0f - size.y) * 0.5f, FrameGetPosition(words).y + size.y);
+    FrameDestroy(line);
 }
 
 TEST_F(ConversationTest, TheLineAndTimerFillFollowTheirValues) {
