@@ -59,6 +59,13 @@ TEST(CharacterMenu, OffersFollowThePartyRoles) {
         f.inParty = c.inParty;
         EXPECT_EQ(c.expected, CharacterEntryMask(f)) << c.targetInMine << " " << c.meInTheirs;
     }
+    // Their pending party is mine: code 5 takes them out of it, unless they
+    // are listed in it already.
+    TargetFacts mine;
+    mine.pending = mine.inParty = mine.samePending = true;
+    EXPECT_EQ(Bits({5, 8, 9, 10}), CharacterEntryMask(mine));
+    mine.listed = true;
+    EXPECT_EQ(Bits({8, 9, 10}), CharacterEntryMask(mine));
 }
 
 TEST(CharacterMenu, AnotherTeamGetsNoWhisperAndAFriendNoContactOffer) {

@@ -479,19 +479,19 @@ TEST_F(ConversationTest, AGadgetsPortraitIsAskedOfItsGadgetView) {
     }
     struct Asked {
         AgentId agent;
-        uint32_t size, kind;
+        uint32_t size, kind, flags;
         bool operator==(const Asked&) const = default;
     };
     const auto bySize = [](const auto& requests) {
         std::vector<Asked> asked;
         for (const auto& request : requests)
-            asked.push_back({request.agent, request.size, request.kind});
+            asked.push_back({request.agent, request.size, request.kind, request.flags});
         std::sort(asked.begin(), asked.end(), [](const Asked& a, const Asked& b) { return a.size < b.size; });
         return asked;
     };
     const AgentId self = m_self.GetAgentId();
-    EXPECT_EQ((std::vector<Asked>{{self, 64, 0}, {self, 256, 1}}), bySize(portraits.requests));
-    EXPECT_EQ((std::vector<Asked>{{40, 64, 0}, {40, 256, 1}}), bySize(portraits.gadgetRequests));
+    EXPECT_EQ((std::vector<Asked>{{self, 64, 0, 0}, {self, 256, 1, 0}}), bySize(portraits.requests));
+    EXPECT_EQ((std::vector<Asked>{{40, 64, 0, 0}, {40, 256, 1, 0}}), bySize(portraits.gadgetRequests));
     FrameDestroy(line);
     FrameDestroy(responder);
     EXPECT_EQ(0, portraits.held);
