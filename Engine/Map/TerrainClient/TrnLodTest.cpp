@@ -411,3 +411,45 @@ TEST(TrnLodTest, TheEvaluationReportsTheSidesOfBoxesWhoseSplitChanged) {
         EXPECT_EQ(map.Count(), 7u);
     }
 }
+
+TEST(TrnLodTest, LeavesAreListedAlongOnePathStartingAtTheTopLeft) {
+    auto order = [](const CTrnBoxMap& map) {
+        uint16_t leaves[TRN_FULL_LEAVES];
+        const uint32_t count = map.ListLeaves(leaves);
+        std::vector<std::pair<int, int>> out;
+        for (uint32_t i = 0; i < count; ++i)
+            out.emplace_back(TrnBox(leaves[i]).x / TrnBox(leaves[i]).size, TrnBox(leaves[i]).y / TrnBox(leaves[i]).size);
+        return out;
+    };
+    CTrnBoxMap map;
+    map.Clear();
+    map.Split(0);
+    // The root's children: top left, top right, bottom right, bottom left.
+    EXPECT_EQ(order(map), (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+    for (uint32_t b = 1; b <= 4; ++b)
+        map.Split(b);
+    const std::vector<std::pair<int, int>> eights = {{0, 1}, {0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 0}, {3, 0}, {3, 1},
+                                                     {3, 2}, {3, 3}, {2, 3}, {2, 2}, {1, 2}, {1, 3}, {0, 3}, {0, 2}};
+    EXPECT_EQ(order(map), eights);
+}
+
+TEST(TrnLodTest, MapsOfTheSameLeafCountDifferWhenOtherBoxesSplit) {
+    CTrnBoxMap a, b, c;
+    for (CTrnBoxMap* map : {&a, &b, &c}) {
+        map->Clear();
+        map->Split(0);
+    }
+    a.Split(1);
+    b.Split(2);
+    c.Split(1);
+    EXPECT_EQ(a.Count(), b.Count());
+    EXPECT_FALSE(a.SameAs(b));
+    EXPECT_TRUE(a.SameAs(c));
+    // Splitting the same boxes in another order is another signature too.
+    a.Split(2);
+    b.Split(1);
+    EXPECT_FALSE(a.SameAs(b));
+    CTrnBoxMap full;
+    full.SetFull();
+    EXPECT_EQ(full.m_signature, TRN_FULL_SIGNATURE);
+}
