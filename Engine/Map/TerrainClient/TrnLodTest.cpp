@@ -453,3 +453,42 @@ TEST(TrnLodTest, MapsOfTheSameLeafCountDifferWhenOtherBoxesSplit) {
     full.SetFull();
     EXPECT_EQ(full.m_signature, TRN_FULL_SIGNATURE);
 }
+
+TEST(TrnLodTest, TheDistanceMetricGrowsWithTheFourthPowerFarAway) {
+    const struct {
+        float distance;
+        float metric;
+    } cases[] = {{0.0f, 0.0f}, {1000.0f, 0.20002f}, {10000.0f, 2.2f}, {100000.0f, 2020.0f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(TrnDistanceMetric(c.distance), c.metric, c.metric * 1e-5f) << c.distance;
+}
+
+TEST(TrnLodTest, TheErrorOfABoxIsItsSamplesDistanceFromItsCornerPlanes) {
+    // Ground that is one tilted plane: every box fits it.
+    Block slope;
+    for (int32_t y = -1; y <= 33; ++y)
+        for (int32_t x = -1; x <= 33; ++x)
+            slope.At(x, y) = 3000.0f * static_cast<float>(x) - 2000.0f * static_cast<float>(y);
+    uint8_t error[TRN_SPLIT_BOXES];
+    TrnComputeErrorField(slope.Heights(), error);
+    for (uint32_t b = 0; b < TRN_SPLIT_BOXES; ++b)
+        EXPECT_EQ(error[b], 0) << b;
+    // One sample 300 off flat ground at (5, 6), a corner of no box: a box
+    // holding it has the error 4 * 300 / (size + 1)^2, the others none.
+    Block bump;
+    bump.At(5, 6) -= 300.0f;
+    TrnComputeErrorField(bump.Heights(), error);
+    const std::map<uint32_t, uint32_t> bySize = {{32, 1}, {16, 4}, {8, 15}, {4, 48}, {2, 133}};
+    uint32_t holding = 0;
+    for (uint32_t b = 0; b < TRN_SPLIT_BOXES; ++b) {
+        const TrnBoxInfo& box = TrnBox(b);
+        const bool holds = box.x <= 5 && 5 <= box.x + box.size && box.y <= 6 && 6 <= box.y + box.size;
+        holding += holds;
+        EXPECT_EQ(error[b], holds ? bySize.at(box.size) : 0u) << b;
+    }
+    EXPECT_EQ(holding, 6u);
+    // A large bump is capped at 255.
+    bump.At(5, 6) = -100000.0f;
+    TrnComputeErrorField(bump.Heights(), error);
+    EXPECT_EQ(error[0], 255);
+}
