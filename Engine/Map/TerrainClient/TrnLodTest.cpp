@@ -492,3 +492,39 @@ TEST(TrnLodTest, TheErrorOfABoxIsItsSamplesDistanceFromItsCornerPlanes) {
     TrnComputeErrorField(bump.Heights(), error);
     EXPECT_EQ(error[0], 255);
 }
+
+TEST(TrnLodTest, TheSignatureSumsEachSplitsCountAndBox) {
+    CTrnBoxMap map;
+    map.Clear();
+    map.Split(0);  // count 4: (4 ^ 0) | 0
+    map.Split(1);  // count 7: (7 ^ 1) | 1 << 16
+    EXPECT_EQ(map.m_signature, 4u + (6u | 1u << 16));
+    // Only present boxes below the single cells split.
+    EXPECT_DEATH(map.Split(9), "m_boxMap\\[offset\\] & mask");
+    CTrnBoxMap full;
+    full.SetFull();
+    EXPECT_DEATH(full.Split(TRN_SPLIT_BOXES), "box < TRN_SPLIT_BOXES");
+}
+
+TEST(TrnLodTest, ChildrenMergeUpTheFirstChildLineOfTheBox) {
+    // The distance asks for boxes of 4 everywhere; every error is 10 but one
+    // child of box 10, on box 0's second-child line, which merges nothing.
+    uint8_t error[TRN_SPLIT_BOXES];
+    std::fill(error, error + TRN_SPLIT_BOXES, 10);
+    error[41] = 30;
+    const float m[4] = {4.5f, 4.5f, 4.5f, 4.5f};
+    CTrnBoxMap previous, map;
+    previous.Clear();
+    TrnEvaluateBoxMap(error, m, previous, &map);
+    EXPECT_EQ(map.Count(), 1u);
+    // Nor does a box beside the line of another parent (box 16, under box 3).
+    error[41] = 10;
+    error[16] = 30;
+    TrnEvaluateBoxMap(error, m, previous, &map);
+    EXPECT_EQ(map.Count(), 1u);
+    // On the first-child line the same child keeps the root split.
+    std::fill(error, error + TRN_SPLIT_BOXES, 10);
+    error[21] = 30;
+    TrnEvaluateBoxMap(error, m, previous, &map);
+    EXPECT_TRUE(map.IsSplit(0));
+}
