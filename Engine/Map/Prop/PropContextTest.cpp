@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <vector>
 
 using namespace NMap;
@@ -579,4 +581,60 @@ TEST_F(PropContextTest, ALoadedModelTakesThePropsSortLayerAndAPreferenceChangeIt
     context->ReloadModels();
     EXPECT_EQ(model.renderFlags, 3u);
     MapSetPref(MAP_PREF_REFLECTIONS, reflections);
+}
+
+// A model released by one prop goes to a prop of another description only
+// when the two agree in every part of the pool key.
+TEST_F(PropContextTest, PooledModelsGoOnlyToPropsOfTheSameDescription) {
+    const wchar* blits[] = {u"Art/A.atex", u"Art/B.atex"};
+    const wchar* otherBlits[] = {u"Art/A.atex", u"Art/C.atex"};
+    MapPropConstantData constants[] = {{0xABCD, {1, 2, 3, 4}, 2}};
+    MapPropConstantData otherValue[] = {{0xABCD, {1, 2, 3, 5}, 2}};
+    MapPropConstantData otherSubmodel[] = {{0xABCD, {1, 2, 3, 4}, 3}};
+    auto base = [&](uint64_t guid) {
+        MapPropObjData record = Record(guid, {static_cast<float>(guid), 0, 0}, static_cast<uint16_t>(guid), 0x11814);
+        record.blitTextures = {2, blits};
+        record.constants = {1, constants};
+        record.permutation = 0x55;
+        return record;
+    };
+    const struct {
+        const char* change;
+        std::function<void(MapPropObjData&)> apply;
+        bool shared;
+    } cases[] = {
+        {"guid, place, turn and size only", [](MapPropObjData& r) { r.rotation = {0, 0, 1}, r.scale = 2, r.lod2 = 50; }, true},
+        {"a flag outside the key", [](MapPropObjData& r) { r.flags |= 0x8; }, true},
+        {"a flag of the key", [](MapPropObjData& r) { r.flags &= ~0x1000u; }, false},
+        {"colour", [](MapPropObjData& r) { r.color[2] = 7; }, false},
+        {"file", [](MapPropObjData& r) { r.filename = u"Art/Bush.amdl2"; }, false},
+        {"permutation", [](MapPropObjData& r) { r.permutation = 0x56; }, false},
+        {"a blit texture", [&](MapPropObjData& r) { r.blitTextures = {2, otherBlits}; }, false},
+        {"a constant's value", [&](MapPropObjData& r) { r.constants = {1, otherValue}; }, false},
+        {"a constant's submodel", [&](MapPropObjData& r) { r.constants = {1, otherSubmodel}; }, false},
+        {"no constants", [](MapPropObjData& r) { r.constants = {0, nullptr}; }, false},
+    };
+    constexpr uint32_t N = sizeof(cases) / sizeof(cases[0]);
+    std::vector<MapPropObjData> records = {base(1)};
+    for (uint32_t i = 0; i < N; ++i) {
+        records.push_back(base(2 + i));
+        cases[i].apply(records.back());
+    }
+    MapPropChunkData chunk{};
+    chunk.propArray = {static_cast<uint32_t>(records.size()), records.data()};
+    chunk.nextBroadId = 2 + N;
+    CPropContext* context = Load(chunk);
+    ASSERT_TRUE(context);
+    const CProp* first = context->FindProp(1);
+    ASSERT_TRUE(first);
+    for (uint32_t i = 0; i < N; ++i) {
+        IPropModel* model = CreateFake(u"", 0, 0, 0);
+        context->ReleaseModel(first, model);
+        const CProp* other = context->FindProp(2 + i);
+        ASSERT_TRUE(other);
+        IPropModel* got = context->AcquireModel(other, 0);
+        EXPECT_EQ(got == model, cases[i].shared) << cases[i].change;
+        if (got != model)
+            got->Release();
+    }
 }
