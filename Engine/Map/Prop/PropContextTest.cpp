@@ -390,7 +390,7 @@ TEST_F(PropContextTest, AGroupsModelLosesTheBucketTintOutsideTheBucketViewAndTak
     uint64_t guids[] = {11};
     MapPropObjInstanceData group{};
     group.base = Record(10, {40, 0, 0}, 1);
-    group.base.bucketId = 123;
+    group.base.bucketId = 1234;
     group.transforms = {1, transforms};
     group.origGuidArray = {1, guids};
     MapPropObjData plain = Record(20, {0, 30, 0}, 2);
@@ -414,7 +414,7 @@ TEST_F(PropContextTest, AGroupsModelLosesTheBucketTintOutsideTheBucketViewAndTak
     for (float v : model->effectConstants[0].value)
         EXPECT_FLOAT_NEAR(v, 0.0f);
 
-    // In the bucket view: bucket 123 tints (0.3, 0.23, 0.492).
+    // In the bucket view: bucket 1234 tints (0.4, 0.34, 0.936).
     prop->Deactivate(1);
     prop->Activate({0, 0, 0}, PROP_DISPLAY_BUCKET_TINT, 0);
     prop->ApplyAppearance();
@@ -424,7 +424,7 @@ TEST_F(PropContextTest, AGroupsModelLosesTheBucketTintOutsideTheBucketViewAndTak
     const CFakeModel::Constant& tint = tinted->effectConstants.back();
     EXPECT_EQ(tint.token, PROP_TINT_TOKEN);
     EXPECT_EQ(tint.submodel, 0);
-    const float expected[4] = {0.3f, 0.23f, 0.492f, 1.0f};
+    const float expected[4] = {0.4f, 0.34f, 0.936f, 1.0f};
     for (int k = 0; k < 4; ++k)
         EXPECT_FLOAT_NEAR(tint.value[k], expected[k]) << k;
 }
