@@ -493,8 +493,8 @@ TEST_F(ZoneContextTest, AllZeroRectangleCollectsTheWholeMapAndFlagsFilterLists) 
 TEST_F(ZoneContextTest, BroadPhaseIdsWithoutAZoneBringNoneIntoView) {
     ZoneMap map(4);
     map.EveryChunk();
-    // Id 2 has no zone; id 4 lies beyond the chunk's ids.
-    map.bp = PropTest::BroadphaseBytes({{1, map.Rect()}, {2, map.Rect()}, {4, map.Rect()}});
+    // Id 2 has no zone; ids 3 and 4 lie beyond the chunk's ids.
+    map.bp = PropTest::BroadphaseBytes({{1, map.Rect()}, {2, map.Rect()}, {3, map.Rect()}, {4, map.Rect()}});
     map.Chunk();
     map.chunk.maxBroadId = 3;
     LoadChunk(map.chunk, map.Rect());

@@ -270,3 +270,73 @@ TEST_F(ZonePlacementTest, AFillCellsModelCountFollowsTheTilingAndTheDetailLevel)
     EXPECT_GE(m_log.Count(u"tiling 0 gives 0 models per cell", LOG_ERROR), 1u);
     EXPECT_GE(m_log.Count(u"tiling 5 gives 5 models per cell", LOG_ERROR), 1u);
 }
+
+namespace {
+
+Vec3 NormalTiltedInX(void*, float, float) {
+    return Vec3{0.6f, 0.0f, 0.8f};
+}
+
+}  // namespace
+
+// Stored model flags, as their run-time bits: 0x8 -> 0x10 (random tilt),
+// 0x20000 -> 0x20 (tilt always positive), 0x20 -> 0x80 (upside down),
+// 0x2 -> 0x2 (ground normal), 0x4 -> 0x8 (normal x 0.35), 0x200000 -> 0x4
+// (quarter turn), 0x200 -> 0x100 (yaw along the slope).
+TEST_F(ZonePlacementTest, RotationsFollowTheModelFlags) {
+    constexpr float PI = 3.14159265f, DEG = PI / 180.0f;
+    const float tilt = std::atan2(0.6f, 0.8f);
+    const struct {
+        uint32_t stored;
+        float xMin, xMax, yMin, yMax;  // the angles' ranges, radians
+        bool bothSigns;                // x and y take either sign
+        float yaw;                     // fixed yaw, or NAN for the layer's range
+    } cases[] = {
+        {0, 0, 0, 0, 0, false, NAN},
+        {0x8, 10 * DEG, 20 * DEG, 30 * DEG, 40 * DEG, true, NAN},
+        {0x8 | 0x20000, 10 * DEG, 20 * DEG, 30 * DEG, 40 * DEG, false, NAN},
+        {0x8 | 0x20000 | 0x20, PI + 10 * DEG, PI + 20 * DEG, 30 * DEG, 40 * DEG, false, NAN},
+        {0x20, PI, PI, 0, 0, false, NAN},
+        {0x2, 0, 0, tilt, tilt, false, NAN},
+        {0x4, 0, 0, 0.35f * tilt, 0.35f * tilt, false, NAN},
+        {0x200000, 0, 0, tilt + PI / 2, tilt + PI / 2, false, NAN},
+        {0x2 | 0x200, 0, 0, tilt, tilt, false, -PI / 2},
+    };
+    m_world.normal = NormalTiltedInX;
+    for (const auto& c : cases) {
+        delete m_defs;
+        m_defs = new CZoneDefTable;
+        m_model = MapZoneModelData{u"Art/Rock.amdl2", 1.0f, c.stored, {0, 0, 0}, {0, 0}};
+        m_layer = MapZoneLayerDefData{};
+        m_layer.tiling = 1;
+        m_layer.scaleRange = {1, 1};
+        m_layer.rotRange[0] = {10, 20};
+        m_layer.rotRange[1] = {30, 40};
+        m_layer.rotRange[2] = {90, 180};
+        m_layer.modelArray = {1, &m_model};
+        ASSERT_TRUE(m_defs->Load(MapZoneDefData{nullptr, 1, {1, &m_layer}, 0, nullptr}));
+        CZone* zone = MakeZone(0x10);
+        const std::vector<ZonePlacementRecord> placed = Place(*zone, 0, 0);
+        delete zone;
+        ASSERT_EQ(placed.size(), 32u * 32u) << c.stored;
+        bool negative = false;
+        for (const ZonePlacementRecord& p : placed) {
+            float x = p.rotation.x, y = p.rotation.y;
+            if (c.bothSigns) {
+                negative |= x < 0 || y < 0;
+                x = std::fabs(x), y = std::fabs(y);
+            }
+            ASSERT_GE(x, c.xMin - 1e-5f) << c.stored;
+            ASSERT_LE(x, c.xMax + 1e-5f) << c.stored;
+            ASSERT_GE(y, c.yMin - 1e-5f) << c.stored;
+            ASSERT_LE(y, c.yMax + 1e-5f) << c.stored;
+            if (std::isnan(c.yaw)) {
+                ASSERT_GE(p.rotation.z, 90 * DEG - 1e-5f) << c.stored;
+                ASSERT_LE(p.rotation.z, 180 * DEG + 1e-5f) << c.stored;
+            } else {
+                ASSERT_NEAR(p.rotation.z, c.yaw, 1e-5f) << c.stored;
+            }
+        }
+        EXPECT_EQ(negative, c.bothSigns) << c.stored;
+    }
+}
