@@ -293,7 +293,9 @@ TEST_F(ZonePlacementTest, RotationsFollowTheModelFlags) {
         float yaw;                     // fixed yaw, or NAN for the layer's range
     } cases[] = {
         {0, 0, 0, 0, 0, false, NAN},
+        {0x1, 0, 0, 0, 0, false, NAN},  // no jitter, no turn
         {0x8, 10 * DEG, 20 * DEG, 30 * DEG, 40 * DEG, true, NAN},
+        {0x8 | 0x1, 10 * DEG, 20 * DEG, 30 * DEG, 40 * DEG, true, NAN},
         {0x8 | 0x20000, 10 * DEG, 20 * DEG, 30 * DEG, 40 * DEG, false, NAN},
         {0x8 | 0x20000 | 0x20, PI + 10 * DEG, PI + 20 * DEG, 30 * DEG, 40 * DEG, false, NAN},
         {0x20, PI, PI, 0, 0, false, NAN},
@@ -319,11 +321,12 @@ TEST_F(ZonePlacementTest, RotationsFollowTheModelFlags) {
         const std::vector<ZonePlacementRecord> placed = Place(*zone, 0, 0);
         delete zone;
         ASSERT_EQ(placed.size(), 32u * 32u) << c.stored;
-        bool negative = false;
+        bool negative[2] = {}, positive[2] = {};
         for (const ZonePlacementRecord& p : placed) {
             float x = p.rotation.x, y = p.rotation.y;
             if (c.bothSigns) {
-                negative |= x < 0 || y < 0;
+                negative[0] |= x < 0, negative[1] |= y < 0;
+                positive[0] |= x > 0, positive[1] |= y > 0;
                 x = std::fabs(x), y = std::fabs(y);
             }
             ASSERT_GE(x, c.xMin - 1e-5f) << c.stored;
@@ -337,6 +340,45 @@ TEST_F(ZonePlacementTest, RotationsFollowTheModelFlags) {
                 ASSERT_NEAR(p.rotation.z, c.yaw, 1e-5f) << c.stored;
             }
         }
-        EXPECT_EQ(negative, c.bothSigns) << c.stored;
+        for (int axis = 0; axis < 2; ++axis) {
+            EXPECT_EQ(negative[axis], c.bothSigns) << c.stored << " axis " << axis;
+            EXPECT_EQ(positive[axis], c.bothSigns) << c.stored << " axis " << axis;
+        }
     }
+}
+
+// A zone's collision records give each coded vertex its height and its
+// ground normal (z from the record's x and y), in the order of the vertices.
+TEST_F(ZonePlacementTest, CollisionRecordsGiveHeightAndNormalAndWithoutANormalTheGroundIsFlat) {
+    AddDef(0x2, {1, 1});
+    m_codes.assign(64 * 64, 0x10);
+    std::vector<Vec3> collide(32 * 32 * 4, Vec3{0.6f, 0.0f, 250.0f});
+    collide[1] = Vec3{0.0f, -0.6f, 260.0f};
+    uint16_t offsets[4] = {0, 1024, 2048, 3072};
+    MapZoneData record{};
+    record.vertRect[2] = record.vertRect[3] = 64;
+    record.seed = 77;
+    record.defToken = 1;
+    record.flags = {static_cast<uint32_t>(m_codes.size()), m_codes.data()};
+    record.collideData = {static_cast<uint32_t>(collide.size()), collide.data()};
+    record.offsetData = {4, offsets};
+    CZone zone;
+    ASSERT_TRUE(zone.Load(record, m_world.mapRect));
+    const std::vector<ZonePlacementRecord> placed = Place(zone, 0, 0);
+    ASSERT_EQ(placed.size(), 1024u);
+    const float tilt = std::atan2(0.6f, 0.8f);
+    EXPECT_FLOAT_NEAR(placed[0].position.z, 250.0f + 36.0f);
+    EXPECT_NEAR(placed[0].rotation.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(placed[0].rotation.y, tilt, 1e-5f);
+    EXPECT_FLOAT_NEAR(placed[1].position.z, 260.0f + 36.0f);
+    EXPECT_NEAR(placed[1].rotation.x, tilt, 1e-5f);  // -atan2(-0.6, 0.8)
+    EXPECT_NEAR(placed[1].rotation.y, 0.0f, 1e-5f);
+
+    // No collision data and no terrain normal: the ground counts as flat.
+    CZone* flat = MakeZone(0x10);
+    for (const ZonePlacementRecord& p : Place(*flat, 0, 0)) {
+        ASSERT_NEAR(p.rotation.x, 0.0f, 1e-5f);
+        ASSERT_NEAR(p.rotation.y, 0.0f, 1e-5f);
+    }
+    delete flat;
 }
