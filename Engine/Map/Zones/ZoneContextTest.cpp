@@ -517,6 +517,8 @@ TEST_F(ZoneContextTest, CollectedRectanglesCoverTheChunksTheyTouch) {
         {{1488, 1488, 1489, 1489}, 1},  // vertex 31 up to 32: chunk 0
         {{1535, 0, 1537, 48}, 2},       // just either side of vertex 32
         {{0, 0, 6144, 1536}, 4},        // the first row of chunks
+        {{1536, 0, 3072, 48}, 1},       // chunk (1, 0)
+        {{-3000, 0, -100, 1536}, 0},    // left of the map
     };
     for (const auto& c : cases) {
         TFArray<ZonePlacementRecord> out;
@@ -538,6 +540,13 @@ TEST_F(ZoneContextTest, AZoneAcrossAChunkBorderCollectsFromBothChunks) {
     TFArray<ZonePlacementRecord> second;
     m_context->CollectPlacements(&second, RectF{3072, 3072, 3100, 3100}, 0);
     EXPECT_EQ(second.Count(), 1u);  // vertex (64, 64) alone lies in chunk 2
+    // The same across the x and the y borders of other chunks.
+    MemDelete(m_context);
+    map.zone.vertRect[0] = 30, map.zone.vertRect[2] = 33;
+    Load(map);
+    TFArray<ZonePlacementRecord> turned;
+    m_context->CollectPlacements(&turned, RectF{0, 0, 0, 0}, 0);
+    EXPECT_EQ(turned.Count(), 9u);
     // Fills are left out when flags bit 0 asks for lists of flag 2 only.
     MemDelete(m_context);
     map.codes.assign(9, 0x11);
