@@ -556,6 +556,8 @@ TEST_F(ZoneContextTest, AZoneAcrossAChunkBorderCollectsFromBothChunks) {
     EXPECT_GE(fills.Count(), 9u);
     m_context->CollectPlacements(&kept, RectF{0, 0, 0, 0}, 1);
     EXPECT_EQ(kept.Count(), 0u);
+    m_context->CollectPlacements(&kept, RectF{0, 0, 0, 0}, 3);
+    EXPECT_EQ(kept.Count(), 0u);
 }
 
 TEST_F(ZoneContextTest, PickReturnsTheNearestHitWithAReference) {
