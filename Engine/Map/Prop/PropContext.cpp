@@ -142,10 +142,11 @@ void CProp::Activate(const Vec3& viewer, uint16_t displayMode, uint32_t loadFlag
 void CProp::StartAnimation() {
     if (!m_model)
         return;
+    const bool once = (m_flags & PROP_FLAG_PLAY_ONCE) != 0;
     if (m_animSequence)
-        m_model->PlayAnimation(m_animSequence, 0);
+        m_model->PlayAnimation(m_animSequence, 0, once);
     else
-        m_model->PlayAnimation(NModel::MODEL_DEFAULT_ANIMATION, NModel::REQUEST_FLAG_QUIET);
+        m_model->PlayAnimation(NModel::MODEL_DEFAULT_ANIMATION, NModel::REQUEST_FLAG_QUIET, once);
 }
 
 void CProp::SetAnimSequence(uint64_t sequence) {
@@ -158,8 +159,18 @@ void CProp::ApplyAppearance() {
         return;
     m_model->SetColor(m_color);
     if (IsInstance()) {
-        // A group's model stands at its first placement and draws them all.
+        // A group's model stands at its first placement and draws them all,
+        // tinted by its bucket in the bucket view.
         static_cast<CPropInstance*>(this)->ApplyInstances();
+        if (m_displayMode & PROP_DISPLAY_BUCKET_TINT) {
+            const int32_t b = m_bucketId;
+            const float tint[4] = {static_cast<float>(b % 10) / 10.0f, static_cast<float>(b % 100) / 100.0f,
+                                   static_cast<float>(b % 250) / 250.0f, 1.0f};
+            m_model->SetEffectConstant(PROP_TINT_TOKEN, 0, tint);
+        } else {
+            const float none[4] = {0, 0, 0, 0};
+            m_model->SetEffectConstant(PROP_TINT_CLEAR_TOKEN, 0, none);
+        }
     } else {
         for (const MapPropConstantData& constant : m_constants) {
             float value[4];

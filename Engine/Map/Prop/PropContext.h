@@ -43,10 +43,13 @@ public:
     // A shader constant of the materials that declare it (of one submodel,
     // or of every one for -1).
     virtual void SetConstant(uint32_t token, const float value[4], int32_t submodel) = 0;
+    // A value of the model's effects (index: which of the token's values).
+    virtual void SetEffectConstant(uint32_t token, uint32_t index, const float value[4]) = 0;
     virtual void SetRenderFlags(uint32_t flags) = 0;
     virtual void SetLodDistances(float nearDistance, float farDistance) = 0;
-    // Plays the animation of the token on the model's first layer.
-    virtual void PlayAnimation(uint64_t token, uint32_t requestFlags) = 0;
+    // Plays the animation of the token on the model's first layer: looping,
+    // or, once, to its end (duration 0, ease-out -1).
+    virtual void PlayAnimation(uint64_t token, uint32_t requestFlags, bool once) = 0;
     // The value of the model's audio script, at once; nothing without one.
     virtual void SetScriptValue(float value) = 0;
     // The draw order of every graphics model of the model.
@@ -80,12 +83,17 @@ void PropSetModelSource(PropModelCreateFn create);
 PropModelCreateFn PropGetModelSource();
 
 constexpr float PROP_VIEW_MARGIN = 15360.0f;
+// The display mode's bucket tint, and the effect values that show it.
+constexpr uint16_t PROP_DISPLAY_BUCKET_TINT = 0x20;
+constexpr uint32_t PROP_TINT_TOKEN = 4658562;
+constexpr uint32_t PROP_TINT_CLEAR_TOKEN = 183330;
 constexpr uint32_t PROP_POOL_FRAMES = 900;
 constexpr uint32_t PROP_POOL_RELEASES_PER_PASS = 10;
 
 // Prop flags: the stored bits 0-19 (without bit 5), then run-time state.
 enum EPropFlags : uint32_t {
     PROP_FLAG_STORED_MASK = 0xFFFFFu & ~0x20u,
+    PROP_FLAG_PLAY_ONCE = 0x2u,
     PROP_FLAG_FLOATS = 0x4u,  // follows the water surface
     PROP_FLAG_OWN_REACH = 0x10u,
     PROP_FLAG_LOAD_8 = 0x80u,

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <vector>
 
 using namespace NMap;
@@ -383,6 +385,50 @@ TEST_F(PropContextTest, AGroupDrawsEveryPlacementAndAFloatingGroupLiesOnTheWater
     map.SetModule(MAP_MODULE_WATER, nullptr);
 }
 
+TEST_F(PropContextTest, AGroupsModelLosesTheBucketTintOutsideTheBucketViewAndTakesItInside) {
+    MapPropTransformData transforms[] = {{{10, 0, 0}, {}, 1}};
+    uint64_t guids[] = {11};
+    MapPropObjInstanceData group{};
+    group.base = Record(10, {40, 0, 0}, 1);
+    group.base.bucketId = 1234;
+    group.transforms = {1, transforms};
+    group.origGuidArray = {1, guids};
+    MapPropObjData plain = Record(20, {0, 30, 0}, 2);
+    const Bytes bp = BroadphaseBytes({{1, RectF{0, -50, 50, 50}}, {2, Around(plain.position)}});
+    MapPropChunkData chunk{};
+    chunk.propArray = {1, &plain};
+    chunk.propInstanceArray = {1, &group};
+    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
+    chunk.nextBroadId = 3;
+    CPropContext* context = Load(chunk);
+    ASSERT_TRUE(context);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    CProp* prop = context->FindProp(10);
+    const auto* model = static_cast<CFakeModel*>(prop->GetModelRaw());
+    const auto* plainModel = static_cast<CFakeModel*>(context->FindProp(20)->GetModelRaw());
+    ASSERT_TRUE(model && plainModel);
+    EXPECT_TRUE(plainModel->effectConstants.empty());
+    ASSERT_EQ(model->effectConstants.size(), 1u);
+    EXPECT_EQ(model->effectConstants[0].token, PROP_TINT_CLEAR_TOKEN);
+    EXPECT_EQ(model->effectConstants[0].submodel, 0);
+    for (float v : model->effectConstants[0].value)
+        EXPECT_FLOAT_NEAR(v, 0.0f);
+
+    // In the bucket view: bucket 1234 tints (0.4, 0.34, 0.936).
+    prop->Deactivate(1);
+    prop->Activate({0, 0, 0}, PROP_DISPLAY_BUCKET_TINT, 0);
+    prop->ApplyAppearance();
+    const auto* tinted = static_cast<CFakeModel*>(prop->GetModelRaw());
+    ASSERT_TRUE(tinted);
+    ASSERT_FALSE(tinted->effectConstants.empty());
+    const CFakeModel::Constant& tint = tinted->effectConstants.back();
+    EXPECT_EQ(tint.token, PROP_TINT_TOKEN);
+    EXPECT_EQ(tint.submodel, 0);
+    const float expected[4] = {0.4f, 0.34f, 0.936f, 1.0f};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_FLOAT_NEAR(tint.value[k], expected[k]) << k;
+}
+
 TEST_F(PropContextTest, AnActivatedPropsModelTakesItsColourConstantsPlacementScriptValueAndRenderFlags) {
     struct Case {
         uint32_t flags;
@@ -449,18 +495,34 @@ TEST_F(PropContextTest, AnActivatedPropsModelTakesItsColourConstantsPlacementScr
     MapSetPref(MAP_PREF_REFLECTIONS, reflections);
 }
 
+namespace {
+
+// A plain prop (guid 100, id 1) and an animated one (guid 200, id 2) side
+// by side, both with the given stored flags.
+struct PlainAndAnimated {
+    explicit PlainAndAnimated(uint32_t flags)
+        : animated{Record(200, {100, 0, 0}, 2, flags), 0x1234567890ull}, plain(Record(100, {0, 0, 0}, 1, flags)) {
+        bytes = BroadphaseBytes({{1, Around(plain.position)}, {2, Around(animated.base.position)}});
+        chunk.propArray = {1, &plain};
+        chunk.propAnimArray = {1, &animated};
+        chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bytes.size()), bytes.data()};
+        chunk.nextBroadId = 3;
+    }
+    PlainAndAnimated(const PlainAndAnimated&) = delete;
+    PlainAndAnimated& operator=(const PlainAndAnimated&) = delete;
+    MapPropObjAnimData animated;
+    MapPropObjData plain;
+    std::vector<uint8_t> bytes;
+    MapPropChunkData chunk{};
+};
+
+}  // namespace
+
 TEST_F(PropContextTest, AnimatedPropsPlayTheirSequenceOnActivationAndAgainOnResetOthersTheDefaultQuietly) {
     const uint32_t reflections = MapGetPref(MAP_PREF_REFLECTIONS);
     MapSetPref(MAP_PREF_REFLECTIONS, 0);
-    MapPropObjAnimData animated{Record(200, {100, 0, 0}, 2), 0x1234567890ull};
-    MapPropObjData plain = Record(100, {0, 0, 0}, 1);
-    std::vector<uint8_t> bytes = BroadphaseBytes({{1, Around(plain.position)}, {2, Around(animated.base.position)}});
-    MapPropChunkData chunk{};
-    chunk.propArray = {1, &plain};
-    chunk.propAnimArray = {1, &animated};
-    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bytes.size()), bytes.data()};
-    chunk.nextBroadId = 3;
-    CPropContext* context = Load(chunk);
+    PlainAndAnimated props(0);
+    CPropContext* context = Load(props.chunk);
     ASSERT_TRUE(context);
     context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
     ASSERT_EQ(s_models.size(), 2u);
@@ -477,11 +539,27 @@ TEST_F(PropContextTest, AnimatedPropsPlayTheirSequenceOnActivationAndAgainOnRese
     EXPECT_EQ(animatedModel->renderFlags, 6u);
     EXPECT_EQ(plainModel->renderFlags, 2u);
     MapSetPref(MAP_PREF_REFLECTIONS, reflections);
+    EXPECT_FALSE(plainModel->played[0].once || animatedModel->played[0].once);
 
     context->Reset();
     EXPECT_EQ(plainModel->played.size(), 1u);
     ASSERT_EQ(animatedModel->played.size(), 2u);
     EXPECT_EQ(animatedModel->played[1].token, 0x1234567890ull);
+}
+
+TEST_F(PropContextTest, PropsWithFlag2PlayTheirAnimationOnceAlsoOnReset) {
+    PlainAndAnimated props(0x2);
+    CPropContext* context = Load(props.chunk);
+    ASSERT_TRUE(context);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    context->Reset();
+    const auto* plainModel = static_cast<CFakeModel*>(context->FindProp(100)->GetModelRaw());
+    const auto* animatedModel = static_cast<CFakeModel*>(context->FindProp(200)->GetModelRaw());
+    ASSERT_TRUE(plainModel && animatedModel);
+    ASSERT_EQ(plainModel->played.size(), 1u);
+    EXPECT_TRUE(plainModel->played[0].once);
+    ASSERT_EQ(animatedModel->played.size(), 2u);
+    EXPECT_TRUE(animatedModel->played[0].once && animatedModel->played[1].once);
 }
 
 TEST_F(PropContextTest, ALoadedModelTakesThePropsSortLayerAndAPreferenceChangeItsRenderFlags) {
@@ -503,4 +581,60 @@ TEST_F(PropContextTest, ALoadedModelTakesThePropsSortLayerAndAPreferenceChangeIt
     context->ReloadModels();
     EXPECT_EQ(model.renderFlags, 3u);
     MapSetPref(MAP_PREF_REFLECTIONS, reflections);
+}
+
+// A model released by one prop goes to a prop of another description only
+// when the two agree in every part of the pool key.
+TEST_F(PropContextTest, PooledModelsGoOnlyToPropsOfTheSameDescription) {
+    const wchar* blits[] = {u"Art/A.atex", u"Art/B.atex"};
+    const wchar* otherBlits[] = {u"Art/A.atex", u"Art/C.atex"};
+    MapPropConstantData constants[] = {{0xABCD, {1, 2, 3, 4}, 2}};
+    MapPropConstantData otherValue[] = {{0xABCD, {1, 2, 3, 5}, 2}};
+    MapPropConstantData otherSubmodel[] = {{0xABCD, {1, 2, 3, 4}, 3}};
+    auto base = [&](uint64_t guid) {
+        MapPropObjData record = Record(guid, {static_cast<float>(guid), 0, 0}, static_cast<uint16_t>(guid), 0x11814);
+        record.blitTextures = {2, blits};
+        record.constants = {1, constants};
+        record.permutation = 0x55;
+        return record;
+    };
+    const struct {
+        const char* change;
+        std::function<void(MapPropObjData&)> apply;
+        bool shared;
+    } cases[] = {
+        {"guid, place, turn and size only", [](MapPropObjData& r) { r.rotation = {0, 0, 1}, r.scale = 2, r.lod2 = 50; }, true},
+        {"a flag outside the key", [](MapPropObjData& r) { r.flags |= 0x8; }, true},
+        {"a flag of the key", [](MapPropObjData& r) { r.flags &= ~0x1000u; }, false},
+        {"colour", [](MapPropObjData& r) { r.color[2] = 7; }, false},
+        {"file", [](MapPropObjData& r) { r.filename = u"Art/Bush.amdl2"; }, false},
+        {"permutation", [](MapPropObjData& r) { r.permutation = 0x56; }, false},
+        {"a blit texture", [&](MapPropObjData& r) { r.blitTextures = {2, otherBlits}; }, false},
+        {"a constant's value", [&](MapPropObjData& r) { r.constants = {1, otherValue}; }, false},
+        {"a constant's submodel", [&](MapPropObjData& r) { r.constants = {1, otherSubmodel}; }, false},
+        {"no constants", [](MapPropObjData& r) { r.constants = {0, nullptr}; }, false},
+    };
+    constexpr uint32_t N = sizeof(cases) / sizeof(cases[0]);
+    std::vector<MapPropObjData> records = {base(1)};
+    for (uint32_t i = 0; i < N; ++i) {
+        records.push_back(base(2 + i));
+        cases[i].apply(records.back());
+    }
+    MapPropChunkData chunk{};
+    chunk.propArray = {static_cast<uint32_t>(records.size()), records.data()};
+    chunk.nextBroadId = 2 + N;
+    CPropContext* context = Load(chunk);
+    ASSERT_TRUE(context);
+    const CProp* first = context->FindProp(1);
+    ASSERT_TRUE(first);
+    for (uint32_t i = 0; i < N; ++i) {
+        IPropModel* model = CreateFake(u"", 0, 0, 0);
+        context->ReleaseModel(first, model);
+        const CProp* other = context->FindProp(2 + i);
+        ASSERT_TRUE(other);
+        IPropModel* got = context->AcquireModel(other, 0);
+        EXPECT_EQ(got == model, cases[i].shared) << cases[i].change;
+        if (got != model)
+            got->Release();
+    }
 }

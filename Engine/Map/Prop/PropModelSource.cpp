@@ -47,6 +47,10 @@ void CPropModelObject::SetConstant(uint32_t token, const float value[4], int32_t
     m_model->SetConstant(token, value, true, submodel);
 }
 
+void CPropModelObject::SetEffectConstant(uint32_t token, uint32_t index, const float value[4]) {
+    m_model->SetEffectConstant(token, index, value, false);
+}
+
 void CPropModelObject::SetRenderFlags(uint32_t flags) {
     // The prop's flags are the low byte; the bits above (the materials')
     // stay as they are.
@@ -58,11 +62,15 @@ void CPropModelObject::SetLodDistances(float nearDistance, float farDistance) {
     m_model->SetLodDistances(nearDistance, farDistance);
 }
 
-void CPropModelObject::PlayAnimation(uint64_t token, uint32_t requestFlags) {
+void CPropModelObject::PlayAnimation(uint64_t token, uint32_t requestFlags, bool once) {
     NModel::CModelAnimRequest request;
     request.Init();
     request.token = token;
     request.flags = requestFlags;
+    if (once) {
+        request.length = 0.0f;
+        request.easeOut = -1.0f;
+    }
     m_model->PlayAnimation(0, &request);
 }
 

@@ -20,9 +20,10 @@ public:
     void SetVisible(uint32_t visible) override;
     void SetColor(const uint8_t rgba[4]) override;
     void SetConstant(uint32_t token, const float value[4], int32_t submodel) override;
+    void SetEffectConstant(uint32_t token, uint32_t index, const float value[4]) override;
     void SetRenderFlags(uint32_t flags) override;
     void SetLodDistances(float nearDistance, float farDistance) override;
-    void PlayAnimation(uint64_t token, uint32_t requestFlags) override;
+    void PlayAnimation(uint64_t token, uint32_t requestFlags, bool once) override;
     void SetScriptValue(float value) override;
     void SetSortOrder(uint32_t layer) override;
     void SetScene(CIGrScene* scene) override;

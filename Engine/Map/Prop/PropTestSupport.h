@@ -21,9 +21,14 @@ public:
     void SetConstant(uint32_t token, const float value[4], int32_t submodel) override {
         constants.push_back({token, {value[0], value[1], value[2], value[3]}, submodel});
     }
+    void SetEffectConstant(uint32_t token, uint32_t index, const float value[4]) override {
+        effectConstants.push_back({token, {value[0], value[1], value[2], value[3]}, static_cast<int32_t>(index)});
+    }
     void SetRenderFlags(uint32_t flags) override { renderFlags = flags; }
     void SetLodDistances(float nearDistance, float farDistance) override { lods = {nearDistance, farDistance}; }
-    void PlayAnimation(uint64_t token, uint32_t requestFlags) override { played.push_back({token, requestFlags}); }
+    void PlayAnimation(uint64_t token, uint32_t requestFlags, bool once) override {
+        played.push_back({token, requestFlags, once});
+    }
     void SetScriptValue(float value) override { scriptValue = value; }
     void SetSortOrder(uint32_t layer) override { sortOrder = layer; }
     void UpdateLod(const Vec3&, float) override {}
@@ -62,11 +67,13 @@ public:
     struct Played {
         uint64_t token;
         uint32_t flags;
+        bool once;
     };
     int refs = 1;
     uint32_t visible = 0;
     std::vector<uint8_t> color;
     std::vector<Constant> constants;
+    std::vector<Constant> effectConstants;  // submodel: the index
     uint32_t renderFlags = 0;
     std::vector<float> lods;
     std::vector<Played> played;

@@ -145,7 +145,9 @@ CTrnChunk* CTrnBuild::GetOrCreate(uint32_t x, uint32_t y) {
         return chunk;
     CTrnChunk* chunk;
     if (m_released.Count()) {
-        chunk = m_released.Pop();
+        // The longest released first.
+        chunk = m_released[0];
+        m_released.RemoveAt(0);
         ASSERTMSG(chunk->FlagTest(CHUNK_FLAG_DESTRUCTED), "chunk->FlagTest(CHUNK_FLAG_DESTRUCTED)");
     } else {
         chunk = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CTrnChunk)();

@@ -630,6 +630,8 @@ TEST_F(TrnBuildTest, ChunksLeavingTheActiveRectangleAreReleasedAndReusedWhereItM
         reused |= chunk == first;
     }
     EXPECT_TRUE(reused);
+    // The first chunk made takes the record released first.
+    EXPECT_EQ(m_build->Chunk(14, 0), first);
     // Disabled, the build does nothing.
     m_client->SetBuildEnabled(0);
     m_client->UpdateCamera(Above(16, 16), Above(16, 16), 1);

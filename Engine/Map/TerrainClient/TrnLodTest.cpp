@@ -411,3 +411,120 @@ TEST(TrnLodTest, TheEvaluationReportsTheSidesOfBoxesWhoseSplitChanged) {
         EXPECT_EQ(map.Count(), 7u);
     }
 }
+
+TEST(TrnLodTest, LeavesAreListedAlongOnePathStartingAtTheTopLeft) {
+    auto order = [](const CTrnBoxMap& map) {
+        uint16_t leaves[TRN_FULL_LEAVES];
+        const uint32_t count = map.ListLeaves(leaves);
+        std::vector<std::pair<int, int>> out;
+        for (uint32_t i = 0; i < count; ++i)
+            out.emplace_back(TrnBox(leaves[i]).x / TrnBox(leaves[i]).size, TrnBox(leaves[i]).y / TrnBox(leaves[i]).size);
+        return out;
+    };
+    CTrnBoxMap map;
+    map.Clear();
+    map.Split(0);
+    // The root's children: top left, top right, bottom right, bottom left.
+    EXPECT_EQ(order(map), (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+    for (uint32_t b = 1; b <= 4; ++b)
+        map.Split(b);
+    const std::vector<std::pair<int, int>> eights = {{0, 1}, {0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 0}, {3, 0}, {3, 1},
+                                                     {3, 2}, {3, 3}, {2, 3}, {2, 2}, {1, 2}, {1, 3}, {0, 3}, {0, 2}};
+    EXPECT_EQ(order(map), eights);
+}
+
+TEST(TrnLodTest, MapsOfTheSameLeafCountDifferWhenOtherBoxesSplit) {
+    CTrnBoxMap a, b, c;
+    for (CTrnBoxMap* map : {&a, &b, &c}) {
+        map->Clear();
+        map->Split(0);
+    }
+    a.Split(1);
+    b.Split(2);
+    c.Split(1);
+    EXPECT_EQ(a.Count(), b.Count());
+    EXPECT_FALSE(a.SameAs(b));
+    EXPECT_TRUE(a.SameAs(c));
+    // Splitting the same boxes in another order is another signature too.
+    a.Split(2);
+    b.Split(1);
+    EXPECT_FALSE(a.SameAs(b));
+    CTrnBoxMap full;
+    full.SetFull();
+    EXPECT_EQ(full.m_signature, TRN_FULL_SIGNATURE);
+}
+
+TEST(TrnLodTest, TheDistanceMetricGrowsWithTheFourthPowerFarAway) {
+    const struct {
+        float distance;
+        float metric;
+    } cases[] = {{0.0f, 0.0f}, {1000.0f, 0.20002f}, {10000.0f, 2.2f}, {100000.0f, 2020.0f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(TrnDistanceMetric(c.distance), c.metric, c.metric * 1e-5f) << c.distance;
+}
+
+TEST(TrnLodTest, TheErrorOfABoxIsItsSamplesDistanceFromItsCornerPlanes) {
+    // Ground that is one tilted plane: every box fits it.
+    Block slope;
+    for (int32_t y = -1; y <= 33; ++y)
+        for (int32_t x = -1; x <= 33; ++x)
+            slope.At(x, y) = 3000.0f * static_cast<float>(x) - 2000.0f * static_cast<float>(y);
+    uint8_t error[TRN_SPLIT_BOXES];
+    TrnComputeErrorField(slope.Heights(), error);
+    for (uint32_t b = 0; b < TRN_SPLIT_BOXES; ++b)
+        EXPECT_EQ(error[b], 0) << b;
+    // One sample 300 off flat ground at (5, 6), a corner of no box: a box
+    // holding it has the error 4 * 300 / (size + 1)^2, the others none.
+    Block bump;
+    bump.At(5, 6) -= 300.0f;
+    TrnComputeErrorField(bump.Heights(), error);
+    const std::map<uint32_t, uint32_t> bySize = {{32, 1}, {16, 4}, {8, 15}, {4, 48}, {2, 133}};
+    uint32_t holding = 0;
+    for (uint32_t b = 0; b < TRN_SPLIT_BOXES; ++b) {
+        const TrnBoxInfo& box = TrnBox(b);
+        const bool holds = box.x <= 5 && 5 <= box.x + box.size && box.y <= 6 && 6 <= box.y + box.size;
+        holding += holds;
+        EXPECT_EQ(error[b], holds ? bySize.at(box.size) : 0u) << b;
+    }
+    EXPECT_EQ(holding, 6u);
+    // A large bump is capped at 255.
+    bump.At(5, 6) = -100000.0f;
+    TrnComputeErrorField(bump.Heights(), error);
+    EXPECT_EQ(error[0], 255);
+}
+
+TEST(TrnLodTest, TheSignatureSumsEachSplitsCountAndBox) {
+    CTrnBoxMap map;
+    map.Clear();
+    map.Split(0);  // count 4: (4 ^ 0) | 0
+    map.Split(1);  // count 7: (7 ^ 1) | 1 << 16
+    EXPECT_EQ(map.m_signature, 4u + (6u | 1u << 16));
+    // Only present boxes below the single cells split.
+    EXPECT_DEATH(map.Split(9), "m_boxMap\\[offset\\] & mask");
+    CTrnBoxMap full;
+    full.SetFull();
+    EXPECT_DEATH(full.Split(TRN_SPLIT_BOXES), "box < TRN_SPLIT_BOXES");
+}
+
+TEST(TrnLodTest, ChildrenMergeUpTheFirstChildLineOfTheBox) {
+    // The distance asks for boxes of 4 everywhere; every error is 10 but one
+    // child of box 10, on box 0's second-child line, which merges nothing.
+    uint8_t error[TRN_SPLIT_BOXES];
+    std::fill(error, error + TRN_SPLIT_BOXES, 10);
+    error[41] = 30;
+    const float m[4] = {4.5f, 4.5f, 4.5f, 4.5f};
+    CTrnBoxMap previous, map;
+    previous.Clear();
+    TrnEvaluateBoxMap(error, m, previous, &map);
+    EXPECT_EQ(map.Count(), 1u);
+    // Nor does a box beside the line of another parent (box 16, under box 3).
+    error[41] = 10;
+    error[16] = 30;
+    TrnEvaluateBoxMap(error, m, previous, &map);
+    EXPECT_EQ(map.Count(), 1u);
+    // On the first-child line the same child keeps the root split.
+    std::fill(error, error + TRN_SPLIT_BOXES, 10);
+    error[21] = 30;
+    TrnEvaluateBoxMap(error, m, previous, &map);
+    EXPECT_TRUE(map.IsSplit(0));
+}

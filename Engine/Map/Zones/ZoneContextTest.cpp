@@ -3,6 +3,7 @@
 
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/MapModuleInfos.h"
+#include "Engine/Map/MapPref.h"
 #include "Engine/Map/Prop/PropTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace NMap;
@@ -470,6 +472,11 @@ TEST_F(ZoneContextTest, AllZeroRectangleCollectsTheWholeMapAndFlagsFilterLists) 
     EXPECT_EQ(all.Count(), 36u);
     EXPECT_EQ(whole.Count(), 36u);
     EXPECT_EQ(one.Count(), 1u);
+    // A rectangle from the origin is not the whole map; one vertex of it
+    // reaches into the first chunk.
+    TFArray<ZonePlacementRecord> corner;
+    m_context->CollectPlacements(&corner, RectF{0, 0, 48, 48}, 0);
+    EXPECT_EQ(corner.Count(), 1u);
     // Flag bit 0 keeps only lists of layers without layer flag 0x10.
     TFArray<ZonePlacementRecord> kept, dropped;
     m_context->CollectPlacements(&kept, RectF{0, 0, 0, 0}, 1);
@@ -481,6 +488,76 @@ TEST_F(ZoneContextTest, AllZeroRectangleCollectsTheWholeMapAndFlagsFilterLists) 
     Load(flagged);
     m_context->CollectPlacements(&dropped, RectF{0, 0, 0, 0}, 1);
     EXPECT_EQ(dropped.Count(), 0u);
+}
+
+TEST_F(ZoneContextTest, BroadPhaseIdsWithoutAZoneBringNoneIntoView) {
+    ZoneMap map(4);
+    map.EveryChunk();
+    // Id 2 has no zone; ids 3 and 4 lie beyond the chunk's ids.
+    map.bp = PropTest::BroadphaseBytes({{1, map.Rect()}, {2, map.Rect()}, {3, map.Rect()}, {4, map.Rect()}});
+    map.Chunk();
+    map.chunk.maxBroadId = 3;
+    LoadChunk(map.chunk, map.Rect());
+    Advance(ChunkCentre(1, 1));
+    ASSERT_EQ(m_context->GetViewZones().Count(), 1u);
+    EXPECT_EQ(m_context->GetViewZones()[0], &m_context->GetZone(0));
+}
+
+// Rectangles become whole chunks of 32 vertices (48 units each): the lower
+// corner rounded down, the upper up; a chunk's placements come whole.
+TEST_F(ZoneContextTest, CollectedRectanglesCoverTheChunksTheyTouch) {
+    ZoneMap map(4);
+    map.EveryChunk();
+    Load(map);
+    const struct {
+        RectF rect;
+        uint32_t count;
+    } cases[] = {
+        {{1536, 1536, 3072, 3072}, 1},  // vertices 32 to 64: chunk 1 only
+        {{1488, 1488, 1489, 1489}, 1},  // vertex 31 up to 32: chunk 0
+        {{1535, 0, 1537, 48}, 2},       // just either side of vertex 32
+        {{0, 0, 6144, 1536}, 4},        // the first row of chunks
+        {{1536, 0, 3072, 48}, 1},       // chunk (1, 0)
+        {{-3000, 0, -100, 1536}, 0},    // left of the map
+    };
+    for (const auto& c : cases) {
+        TFArray<ZonePlacementRecord> out;
+        m_context->CollectPlacements(&out, c.rect, 0);
+        EXPECT_EQ(out.Count(), c.count) << c.rect.x0 << " " << c.rect.y0 << " " << c.rect.x1 << " " << c.rect.y1;
+    }
+}
+
+TEST_F(ZoneContextTest, AZoneAcrossAChunkBorderCollectsFromBothChunks) {
+    // A zone of vertices 62 to 64 in x and y: chunks 1 and 2.
+    ZoneMap map(4);
+    map.zone.vertRect[0] = map.zone.vertRect[1] = 62;
+    map.zone.vertRect[2] = map.zone.vertRect[3] = 65;
+    map.codes.assign(9, 0x10);
+    Load(map);
+    TFArray<ZonePlacementRecord> out;
+    m_context->CollectPlacements(&out, RectF{0, 0, 0, 0}, 0);
+    EXPECT_EQ(out.Count(), 9u);
+    TFArray<ZonePlacementRecord> second;
+    m_context->CollectPlacements(&second, RectF{3072, 3072, 3100, 3100}, 0);
+    EXPECT_EQ(second.Count(), 1u);  // vertex (64, 64) alone lies in chunk 2
+    // The same across the x and the y borders of other chunks.
+    MemDelete(m_context);
+    map.zone.vertRect[0] = 30, map.zone.vertRect[2] = 33;
+    Load(map);
+    TFArray<ZonePlacementRecord> turned;
+    m_context->CollectPlacements(&turned, RectF{0, 0, 0, 0}, 0);
+    EXPECT_EQ(turned.Count(), 9u);
+    // Fills are left out when flags bit 0 asks for lists of flag 2 only.
+    MemDelete(m_context);
+    map.codes.assign(9, 0x11);
+    Load(map);
+    TFArray<ZonePlacementRecord> fills, kept;
+    m_context->CollectPlacements(&fills, RectF{0, 0, 0, 0}, 0);
+    EXPECT_GE(fills.Count(), 9u);
+    m_context->CollectPlacements(&kept, RectF{0, 0, 0, 0}, 1);
+    EXPECT_EQ(kept.Count(), 0u);
+    m_context->CollectPlacements(&kept, RectF{0, 0, 0, 0}, 3);
+    EXPECT_EQ(kept.Count(), 0u);
 }
 
 TEST_F(ZoneContextTest, PickReturnsTheNearestHitWithAReference) {
@@ -526,9 +603,14 @@ TEST_F(ZoneContextTest, ViewOperationsReachEveryModel) {
     EXPECT_EQ(model->visible, 0u);
     m_context->ShowModels(true);
     EXPECT_EQ(model->visible, 1u);
-    model->renderFlags = 0;
-    m_context->ReloadModels();
-    EXPECT_NE(model->renderFlags, 0u);
+    const uint32_t reflections = MapGetPref(MAP_PREF_REFLECTIONS);
+    for (const auto& [pref, flags] : {std::pair{0u, 2u}, {1u, 2u}, {2u, 3u}}) {
+        MapSetPref(MAP_PREF_REFLECTIONS, pref);
+        model->renderFlags = 0;
+        m_context->ReloadModels();
+        EXPECT_EQ(model->renderFlags, flags) << pref;
+    }
+    MapSetPref(MAP_PREF_REFLECTIONS, reflections);
     m_context->SetDistanceUpdates(false);
     EXPECT_TRUE(m_context->GetWindow().GetFlags() & ZONE_WINDOW_NO_DISTANCE);
     m_context->SetDistanceUpdates(true);

@@ -270,3 +270,115 @@ TEST_F(ZonePlacementTest, AFillCellsModelCountFollowsTheTilingAndTheDetailLevel)
     EXPECT_GE(m_log.Count(u"tiling 0 gives 0 models per cell", LOG_ERROR), 1u);
     EXPECT_GE(m_log.Count(u"tiling 5 gives 5 models per cell", LOG_ERROR), 1u);
 }
+
+namespace {
+
+Vec3 NormalTiltedInX(void*, float, float) {
+    return Vec3{0.6f, 0.0f, 0.8f};
+}
+
+}  // namespace
+
+// Stored model flags, as their run-time bits: 0x8 -> 0x10 (random tilt),
+// 0x20000 -> 0x20 (tilt always positive), 0x20 -> 0x80 (upside down),
+// 0x2 -> 0x2 (ground normal), 0x4 -> 0x8 (normal x 0.35), 0x200000 -> 0x4
+// (quarter turn), 0x200 -> 0x100 (yaw along the slope).
+TEST_F(ZonePlacementTest, RotationsFollowTheModelFlags) {
+    constexpr float PI = 3.14159265f, DEG = PI / 180.0f;
+    const float tilt = std::atan2(0.6f, 0.8f);
+    const struct {
+        uint32_t stored;
+        float xMin, xMax, yMin, yMax;  // the angles' ranges, radians
+        bool bothSigns;                // x and y take either sign
+        float yaw;                     // fixed yaw, or NAN for the layer's range
+    } cases[] = {
+        {0, 0, 0, 0, 0, false, NAN},
+        {0x1, 0, 0, 0, 0, false, NAN},  // no jitter, no turn
+        {0x8, 10 * DEG, 20 * DEG, 30 * DEG, 40 * DEG, true, NAN},
+        {0x8 | 0x1, 10 * DEG, 20 * DEG, 30 * DEG, 40 * DEG, true, NAN},
+        {0x8 | 0x20000, 10 * DEG, 20 * DEG, 30 * DEG, 40 * DEG, false, NAN},
+        {0x8 | 0x20000 | 0x20, PI + 10 * DEG, PI + 20 * DEG, 30 * DEG, 40 * DEG, false, NAN},
+        {0x20, PI, PI, 0, 0, false, NAN},
+        {0x2, 0, 0, tilt, tilt, false, NAN},
+        {0x4, 0, 0, 0.35f * tilt, 0.35f * tilt, false, NAN},
+        {0x200000, 0, 0, tilt + PI / 2, tilt + PI / 2, false, NAN},
+        {0x2 | 0x200, 0, 0, tilt, tilt, false, -PI / 2},
+    };
+    m_world.normal = NormalTiltedInX;
+    for (const auto& c : cases) {
+        delete m_defs;
+        m_defs = new CZoneDefTable;
+        m_model = MapZoneModelData{u"Art/Rock.amdl2", 1.0f, c.stored, {0, 0, 0}, {0, 0}};
+        m_layer = MapZoneLayerDefData{};
+        m_layer.tiling = 1;
+        m_layer.scaleRange = {1, 1};
+        m_layer.rotRange[0] = {10, 20};
+        m_layer.rotRange[1] = {30, 40};
+        m_layer.rotRange[2] = {90, 180};
+        m_layer.modelArray = {1, &m_model};
+        ASSERT_TRUE(m_defs->Load(MapZoneDefData{nullptr, 1, {1, &m_layer}, 0, nullptr}));
+        CZone* zone = MakeZone(0x10);
+        const std::vector<ZonePlacementRecord> placed = Place(*zone, 0, 0);
+        delete zone;
+        ASSERT_EQ(placed.size(), 32u * 32u) << c.stored;
+        bool negative[2] = {}, positive[2] = {};
+        for (const ZonePlacementRecord& p : placed) {
+            float x = p.rotation.x, y = p.rotation.y;
+            if (c.bothSigns) {
+                negative[0] |= x < 0, negative[1] |= y < 0;
+                positive[0] |= x > 0, positive[1] |= y > 0;
+                x = std::fabs(x), y = std::fabs(y);
+            }
+            ASSERT_GE(x, c.xMin - 1e-5f) << c.stored;
+            ASSERT_LE(x, c.xMax + 1e-5f) << c.stored;
+            ASSERT_GE(y, c.yMin - 1e-5f) << c.stored;
+            ASSERT_LE(y, c.yMax + 1e-5f) << c.stored;
+            if (std::isnan(c.yaw)) {
+                ASSERT_GE(p.rotation.z, 90 * DEG - 1e-5f) << c.stored;
+                ASSERT_LE(p.rotation.z, 180 * DEG + 1e-5f) << c.stored;
+            } else {
+                ASSERT_NEAR(p.rotation.z, c.yaw, 1e-5f) << c.stored;
+            }
+        }
+        for (int axis = 0; axis < 2; ++axis) {
+            EXPECT_EQ(negative[axis], c.bothSigns) << c.stored << " axis " << axis;
+            EXPECT_EQ(positive[axis], c.bothSigns) << c.stored << " axis " << axis;
+        }
+    }
+}
+
+// A zone's collision records give each coded vertex its height and its
+// ground normal (z from the record's x and y), in the order of the vertices.
+TEST_F(ZonePlacementTest, CollisionRecordsGiveHeightAndNormalAndWithoutANormalTheGroundIsFlat) {
+    AddDef(0x2, {1, 1});
+    m_codes.assign(64 * 64, 0x10);
+    std::vector<Vec3> collide(32 * 32 * 4, Vec3{0.6f, 0.0f, 250.0f});
+    collide[1] = Vec3{0.0f, -0.6f, 260.0f};
+    uint16_t offsets[4] = {0, 1024, 2048, 3072};
+    MapZoneData record{};
+    record.vertRect[2] = record.vertRect[3] = 64;
+    record.seed = 77;
+    record.defToken = 1;
+    record.flags = {static_cast<uint32_t>(m_codes.size()), m_codes.data()};
+    record.collideData = {static_cast<uint32_t>(collide.size()), collide.data()};
+    record.offsetData = {4, offsets};
+    CZone zone;
+    ASSERT_TRUE(zone.Load(record, m_world.mapRect));
+    const std::vector<ZonePlacementRecord> placed = Place(zone, 0, 0);
+    ASSERT_EQ(placed.size(), 1024u);
+    const float tilt = std::atan2(0.6f, 0.8f);
+    EXPECT_FLOAT_NEAR(placed[0].position.z, 250.0f + 36.0f);
+    EXPECT_NEAR(placed[0].rotation.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(placed[0].rotation.y, tilt, 1e-5f);
+    EXPECT_FLOAT_NEAR(placed[1].position.z, 260.0f + 36.0f);
+    EXPECT_NEAR(placed[1].rotation.x, tilt, 1e-5f);  // -atan2(-0.6, 0.8)
+    EXPECT_NEAR(placed[1].rotation.y, 0.0f, 1e-5f);
+
+    // No collision data and no terrain normal: the ground counts as flat.
+    CZone* flat = MakeZone(0x10);
+    for (const ZonePlacementRecord& p : Place(*flat, 0, 0)) {
+        ASSERT_NEAR(p.rotation.x, 0.0f, 1e-5f);
+        ASSERT_NEAR(p.rotation.y, 0.0f, 1e-5f);
+    }
+    delete flat;
+}
