@@ -174,6 +174,25 @@ TEST_F(CtlEditTest, CopyAndCutUseTheSelectionAndNotifyOnlyOnChange) {
     EXPECT_EQ(u" world", Text(id));
 }
 
+TEST_F(CtlEditTest, APasteNotifiesWhenItInsertedEvenWhereTheCountAndCaretEndAsBefore) {
+    const FrameId id = Make();
+    Type(id, u"ab cd");
+    CtlEditSetSelection(id, 2, 0);  // "ab" selected, the caret at its end
+    ClipboardSetText(u"xy");
+    notices.clear();
+    Key(id, FRAME_MSG_KEY_DOWN, 86, CTRL);
+    EXPECT_EQ(u"xy cd", Text(id));
+    EXPECT_EQ((std::vector<uint32_t>{CTL_EDIT_NOTIFY_CHANGED}), NoticeIds());
+
+    // Refused: nothing inserted, nothing told.
+    const FrameId fixed = Make(CTL_EDIT_STYLE_NO_INSERT);
+    Type(fixed, u"ab");
+    notices.clear();
+    Key(fixed, FRAME_MSG_KEY_DOWN, 86, CTRL);
+    EXPECT_EQ(u"ab", Text(fixed));
+    EXPECT_TRUE(notices.empty());
+}
+
 TEST_F(CtlEditTest, CaretMovesByCharactersAndWords) {
     const FrameId id = Make();
     CtlEditSetText(id, u"one two  three");

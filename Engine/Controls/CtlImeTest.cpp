@@ -259,6 +259,9 @@ TEST_F(CtlImeTest, TheOwningEditKeepsTheInputLayerInStepAndPublishesItsState) {
     Type(id, u"x");
     EXPECT_EQ(u"xhello", std::u16string(buffer.Text()));
     EXPECT_EQ(1u, buffer.Cursor());
+    CtlEditSetSelection(id, 4, 2);  // a selection set by message reaches it too
+    EXPECT_EQ((std::vector<uint32_t>{4, 2, 4}),
+              (std::vector<uint32_t>{buffer.Cursor(), buffer.CompositionStart(), buffer.CompositionEnd()}));
     State(id, 1, 4);
     FrameKillFocus(id);
     EventGetLayout(&open, &mode);
