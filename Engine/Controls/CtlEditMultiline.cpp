@@ -93,11 +93,17 @@ void CCtlMultilineEdit::Scroll(const Range& range) {
 }
 
 void CCtlMultilineEdit::SetText(const wchar* text) {
+    const FrameId frame = m_frame;
     CCtlEdit::SetText(text);
+    if (!FrameIsValid(frame))
+        return;
     m_cursor = m_selection = 0;
     m_displayed = m_lineUp = m_lineDown = m_pageUp = m_pageDown = m_caretView = Range{};
     m_current = m_previous = m_next = Range{};
     m_pendingFirst = -1;
+    // The input method was handed the caret at the end: it starts at 0 here.
+    if (ImeFollows())
+        ImePassSelection();
 }
 
 void CCtlMultilineEdit::OnCreated() {

@@ -3,6 +3,7 @@
 #include "Engine/Controls/CtlScroll.h"
 #include "Engine/Controls/CtlShared.h"
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Input/ImeInput.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,19 @@ TEST_F(CtlEditMultilineTest, TheLastPageStaysShownOnceTheThumbHasSettled) {
     Frame();
     Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 1, 55);
     EXPECT_EQ(12u, Caret(id));
+}
+
+TEST_F(CtlEditMultilineTest, SettingTheTextTellsTheInputMethodTheCaretIsAtTheStart) {
+    const FrameId id = Make(CTL_EDIT_STYLE_ENABLE_IME);
+    FrameSetFocus(id);
+    CtlEditSetText(id, u"ab\ncd");
+    const CImeComposition& buffer = ImeCompositionBuffer();
+    EXPECT_EQ(u"ab\ncd", std::u16string(buffer.Text()));
+    EXPECT_EQ((std::vector<uint32_t>{0, 0, 0}),
+              (std::vector<uint32_t>{buffer.Cursor(), buffer.CompositionStart(), buffer.CompositionEnd()}));
+    EXPECT_EQ(0u, Caret(id));
+    FrameKillFocus(id);
+    ImeSetEditText(nullptr, 0);
 }
 
 TEST_F(CtlEditMultilineTest, EnterTypesALineFeedUnlessRefusedAndAlwaysNotifies) {

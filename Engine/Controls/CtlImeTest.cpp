@@ -136,6 +136,39 @@ TEST_F(CtlImeTest, CandidateRowsAreLabelledAndAClickPicksFromThePage) {
     EXPECT_EQ((Commands{{IME_COMMAND_SELECT_CANDIDATE, 23}, {IME_COMMAND_CLOSE_CANDIDATES, 0}}), s_commands);
 }
 
+// A window whose settings give other label columns.
+int32_t WideLabelCandProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId == FRAME_MSG_CLASS_INFO) {
+        *p1.As<FrameClassInfo>()->baseProc = CtlImeCandProc;
+        return 0;
+    }
+    if (hdr.msgId == CTL_IME_MSG_SETTINGS) {
+        CtlImeCandSettings* s = p2.As<CtlImeCandSettings>();
+        s->rowLabelWidthHorizontal = 30;
+        s->rowLabelWidthVertical = 40;
+        return 0;
+    }
+    return FrameDefProc(hdr, p1, p2);
+}
+
+TEST_F(CtlImeTest, RowLabelColumnsComeFromTheWindowsSettings) {
+    struct Case {
+        FrameProc proc;
+        uint32_t vertical;
+        float width;
+    };
+    for (const Case& k : {Case{CtlImeCandProc, 0, 16}, Case{CtlImeCandProc, 1, 24}, Case{WideLabelCandProc, 0, 30},
+                          Case{WideLabelCandProc, 1, 40}}) {
+        const FrameId cand = FrameCreate(parent, 0, 7, k.proc, 0);
+        FrameImeCandidateMsg c = {k.vertical, 2, 1, 0, 0, 2, 2, 8, u"a\0b\0"};
+        FrameSendMsg(cand, CTL_IME_MSG_UPDATE, &c, 0);
+        CtlTextSelectableNumber number = {-1, 0};
+        FrameSendMsg(FrameGetChild(cand, CTL_IME_CAND_CHILD_FIRST), CTL_TEXT_SELECTABLE_MSG_GET_NUMBER, 0, &number);
+        EXPECT_FLOAT_EQ(k.width, number.columnWidth) << k.vertical;
+        FrameDestroy(cand);
+    }
+}
+
 // The page buttons press Page Down and Page Up, so that the input method
 // turns its own page.
 TEST_F(CtlImeTest, ThePageButtonsPressThePageKeys) {
@@ -242,6 +275,16 @@ TEST_F(CtlImeTest, ReadingRecordsOfTheInputLayerShowOneStringPerCharacter) {
     EXPECT_EQ(0u, FrameGetChild(id, 2));
 }
 
+TEST_F(CtlImeTest, ACompositionIsNotFilteredWhileItRuns) {
+    const FrameId id = FrameCreate(parent, CTL_EDIT_STYLE_ENABLE_IME | CTL_EDIT_STYLE_NUMERIC, 6, CtlEditProc, 0);
+    FrameSetFocus(id);
+    State(id, 1, 4);
+    FrameImeCompositionMsg comp = {1, 2, 2, 1, 0, u"1\u306B", 3, nullptr, 0};
+    Send(id, FRAME_MSG_IME_COMPOSITION, &comp);
+    EXPECT_EQ(u"1\u306B", Text(id));
+    FrameKillFocus(id);  // drops the composition
+}
+
 TEST_F(CtlImeTest, TheOwningEditKeepsTheInputLayerInStepAndPublishesItsState) {
     const FrameId id = MakeEdit();
     CtlEditSetText(id, u"hello");
@@ -270,8 +313,10 @@ TEST_F(CtlImeTest, TheOwningEditKeepsTheInputLayerInStepAndPublishesItsState) {
     const FrameId plain = FrameCreate(parent, 0, 9, CtlEditProc, 0);
     FrameSetFocus(plain);
     Type(plain, u"zz");
+    CtlEditSetSelection(plain, 1, 1);
     EXPECT_EQ(u"zz", Text(plain));
     EXPECT_EQ(u"xhello", std::u16string(buffer.Text()));
+    EXPECT_EQ(4u, buffer.Cursor());
 }
 
 TEST_F(CtlImeTest, TheOwnerGivesTheInputLayerTheAreaBetweenItsCaretLineAndItsTop) {
