@@ -201,8 +201,16 @@ TEST_F(CtlEditTest, ARefilterThatDropsACharacterBeforeTheCaretMovesTheCaretBack)
     Key(id, FRAME_MSG_KEY_DOWN, 18);
     // "ab  ef": the first of the two spaces goes, and the caret with it.
     EXPECT_EQ(u"ab ef", Raw(id));
+    EXPECT_EQ(5u, Length(id));
     Type(id, u"x");
     EXPECT_EQ(u"abx ef", Raw(id));
+    // A refused character at the caret leaves the caret where it is.
+    CtlEditSetText(id, u"a bc");
+    CtlEditSetSelection(id, 0, 0);
+    Key(id, FRAME_MSG_KEY_DOWN, 19);  // " bc": the leading space goes
+    EXPECT_EQ(u"bc", Raw(id));
+    Type(id, u"x");
+    EXPECT_EQ(u"xbc", Raw(id));
 }
 
 TEST_F(CtlEditTest, PasteTakesWhatFitsAndOnlyCtrlVPastes) {

@@ -275,14 +275,35 @@ TEST_F(CtlImeTest, ReadingRecordsOfTheInputLayerShowOneStringPerCharacter) {
     EXPECT_EQ(0u, FrameGetChild(id, 2));
 }
 
-TEST_F(CtlImeTest, ACompositionIsNotFilteredWhileItRuns) {
-    const FrameId id = FrameCreate(parent, CTL_EDIT_STYLE_ENABLE_IME | CTL_EDIT_STYLE_NUMERIC, 6, CtlEditProc, 0);
+TEST_F(CtlImeTest, ACompositionIsNotFilteredWhileItRunsNorHandedBackToTheInputLayer) {
+    struct Case {
+        uint32_t styles;
+        const char16_t* text;
+    };
+    for (const Case& k : {Case{CTL_EDIT_STYLE_NUMERIC, u"1\u306B"}, Case{CTL_EDIT_STYLE_LOWER_CASE, u"AB"}}) {
+        const FrameId id = FrameCreate(parent, CTL_EDIT_STYLE_ENABLE_IME | k.styles, 6, CtlEditProc, 0);
+        FrameSetFocus(id);
+        State(id, 1, 4);
+        ImeSetEditText(u"before", 6);
+        FrameImeCompositionMsg comp = {0, 2, 2, 1, 0, k.text, 3, nullptr, 0};
+        Send(id, FRAME_MSG_IME_COMPOSITION, &comp);
+        EXPECT_EQ(k.text, Text(id));
+        // The input layer's buffer is its own while it composes.
+        EXPECT_EQ(u"before", std::u16string(ImeCompositionBuffer().Text()));
+        FrameKillFocus(id);  // drops the composition
+        FrameDestroy(id);
+    }
+}
+
+TEST_F(CtlImeTest, AResultLongerThanTheMaximumIsCutAndTheCutTextHandedBack) {
+    const FrameId id = MakeEdit();
+    CtlSetMsg79(id, 3);
     FrameSetFocus(id);
     State(id, 1, 4);
-    FrameImeCompositionMsg comp = {1, 2, 2, 1, 0, u"1\u306B", 3, nullptr, 0};
+    FrameImeCompositionMsg comp = {4, 4, 4, 0, 0, u"abcd", 5, nullptr, 0};
     Send(id, FRAME_MSG_IME_COMPOSITION, &comp);
-    EXPECT_EQ(u"1\u306B", Text(id));
-    FrameKillFocus(id);  // drops the composition
+    EXPECT_EQ(u"ab", Text(id));
+    EXPECT_EQ(u"ab", std::u16string(ImeCompositionBuffer().Text()));
 }
 
 TEST_F(CtlImeTest, TheOwningEditKeepsTheInputLayerInStepAndPublishesItsState) {
