@@ -31,6 +31,12 @@ protected:
         Key(id, FRAME_MSG_KEY_DOWN, 18);
         return at;
     }
+    // The top shown line's first position, found by a click there.
+    size_t TopShown(FrameId id) {
+        Frame();
+        Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 1, 55);
+        return Caret(id);
+    }
     static FrameId Bar(FrameId id) { return FrameGetChild(id, 0); }
     static std::pair<uint32_t, CtlScrollRange> BarState(FrameId id) {
         uint32_t page = 0;
@@ -105,6 +111,19 @@ TEST_F(CtlEditMultilineTest, TheScrollBarGlidesToTheFirstShownLine) {
     EXPECT_EQ(4u, position(CTL_SCROLL_MSG_GET_POSITION));
 }
 
+TEST_F(CtlEditMultilineTest, ANewTextShowsItsFirstLineWhileTheThumbStillGlides) {
+    const FrameId id = Make();
+    CtlEditSetText(id, u"1\n2\n3\n4\n5\n6\n7\n8");
+    Frame();
+    FrameNotifyRec jump = {Bar(id), 0, CTL_SCROLL_NOTIFY_POSITION, 4, nullptr};
+    Send(id, FRAME_MSG_CHILD_NOTIFY, &jump);
+    Frame();
+    CtlEditSetText(id, u"a\nb\nc\nd\ne\nf\ng\nh");
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(0u, TopShown(id));
+}
+
 TEST_F(CtlEditMultilineTest, TheLastPageStaysShownOnceTheThumbHasSettled) {
     const FrameId id = Make();
     CtlEditSetText(id, u"1\n2\n3\n4\n5\n6\n7\n8");
@@ -139,6 +158,102 @@ TEST_F(CtlEditMultilineTest, SettingTheTextTellsTheInputMethodTheCaretIsAtTheSta
     EXPECT_EQ(0u, Caret(id));
     FrameKillFocus(id);
     ImeSetEditText(nullptr, 0);
+}
+
+// Home and End keep to the caret's line (End stops before the line feed),
+// Ctrl takes them to the text's ends, Shift keeps the anchor.
+TEST_F(CtlEditMultilineTest, HomeAndEndKeepToTheCaretsLine) {
+    const FrameId id = Make();
+    struct Case {
+        uint32_t key, modifiers;
+        size_t caret;
+    };
+    const uint32_t CTRL = KEY_MODIFIER_CTRL;
+    for (const Case& k : {Case{23, 0, 7}, Case{24, 0, 4}, Case{23, CTRL, 11}, Case{24, CTRL, 0}}) {
+        CtlEditSetText(id, u"abc\ndef\nghi");
+        CtlEditSetSelection(id, 5, 5);
+        Frame();
+        Key(id, FRAME_MSG_KEY_DOWN, k.key, k.modifiers);
+        EXPECT_EQ(k.caret, Caret(id)) << k.key << " " << k.modifiers;
+    }
+    CtlEditSetSelection(id, 5, 5);
+    Frame();
+    Key(id, FRAME_MSG_KEY_DOWN, 23, KEY_MODIFIER_SHIFT);
+    Type(id, u"X");
+    EXPECT_EQ(u"abc\ndX\nghi", Text(id));
+    Frame();
+    Key(id, FRAME_MSG_KEY_DOWN, 24, KEY_MODIFIER_SHIFT);  // from after "X" back to the line's start
+    Type(id, u"Y");
+    EXPECT_EQ(u"abc\nY\nghi", Text(id));
+}
+
+// Up and Down go to the neighbouring line at the remembered x; Shift keeps
+// the anchor.
+TEST_F(CtlEditMultilineTest, UpAndDownKeepTheRememberedColumn) {
+    const FrameId id = Make();
+    CtlEditSetText(id, u"abc\ndef\nghi");
+    Frame();
+    Key(id, FRAME_MSG_KEY_DOWN, 30);  // Right: the caret after "a", its x remembered
+    Frame();
+    for (const size_t expected : {5u, 9u, 9u}) {
+        Key(id, FRAME_MSG_KEY_DOWN, 28);
+        Frame();
+        EXPECT_EQ(expected, Caret(id));
+        Frame();
+    }
+    for (const size_t expected : {5u, 1u}) {
+        Key(id, FRAME_MSG_KEY_DOWN, 31);
+        Frame();
+        EXPECT_EQ(expected, Caret(id));
+        Frame();
+    }
+    Key(id, FRAME_MSG_KEY_DOWN, 28, KEY_MODIFIER_SHIFT);
+    Type(id, u"X");
+    EXPECT_EQ(u"aXef\nghi", Text(id));
+}
+
+TEST_F(CtlEditMultilineTest, PageKeysMoveTheCaretAndTheViewByAPage) {
+    const FrameId id = Make();
+    const wchar* text = u"1\n2\n3\n4\n5\n6\n7\n8";
+    CtlEditSetText(id, text);
+    Frame();
+    Key(id, FRAME_MSG_KEY_DOWN, 26);
+    EXPECT_EQ(9u, Caret(id));  // the page-down range starts inside line 4
+    Frame();
+    Key(id, FRAME_MSG_KEY_DOWN, 27);
+    EXPECT_EQ(3u, Caret(id));  // and the page-up range three lines above
+    EXPECT_EQ(2u, TopShown(id));
+    const FrameId down = Make();
+    CtlEditSetText(down, text);
+    Frame();
+    Key(down, FRAME_MSG_KEY_DOWN, 26);
+    EXPECT_EQ(8u, TopShown(down));
+    // Shift keeps the anchor.
+    const FrameId shift = Make();
+    CtlEditSetText(shift, text);
+    Frame();
+    Key(shift, FRAME_MSG_KEY_DOWN, 26, KEY_MODIFIER_SHIFT);
+    Type(shift, u"X");
+    EXPECT_EQ(u"X\n6\n7\n8", Text(shift));
+}
+
+TEST_F(CtlEditMultilineTest, ACaretMovedOutOfViewBringsItsLineIntoView) {
+    const FrameId id = Make();
+    CtlEditSetText(id, u"1\n2\n3\n4\n5\n6\n7\n8");
+    Frame();
+    CtlEditSetSelection(id, 6, 6);  // the start of the first line below the view
+    Key(id, FRAME_MSG_KEY_DOWN, 30);  // Right: one line down
+    EXPECT_EQ(2u, TopShown(id));
+    // Down walks past the last shown line at the line starts and the view
+    // follows.
+    CtlEditSetText(id, u"1\n2\n3\n4\n5\n6\n7\n8");
+    Frame();
+    for (int i = 0; i < 4; ++i) {
+        Key(id, FRAME_MSG_KEY_DOWN, 28);
+        Frame();
+    }
+    EXPECT_EQ(8u, Caret(id));
+    EXPECT_EQ(4u, TopShown(id));
 }
 
 TEST_F(CtlEditMultilineTest, EnterTypesALineFeedUnlessRefusedAndAlwaysNotifies) {
