@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 using CtlTest::Str;
 
@@ -36,6 +37,13 @@ protected:
         Frame();
         Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 1, 55);
         return Caret(id);
+    }
+    // Types a character after a Shift-held key: it replaces what the key selected.
+    std::u16string TypeAfterShifted(FrameId id, uint32_t key, const char16_t* c) {
+        Frame();
+        Key(id, FRAME_MSG_KEY_DOWN, key, KEY_MODIFIER_SHIFT);
+        Type(id, c);
+        return Text(id);
     }
     static FrameId Bar(FrameId id) { return FrameGetChild(id, 0); }
     static std::pair<uint32_t, CtlScrollRange> BarState(FrameId id) {
@@ -156,6 +164,9 @@ TEST_F(CtlEditMultilineTest, SettingTheTextTellsTheInputMethodTheCaretIsAtTheSta
     EXPECT_EQ((std::vector<uint32_t>{0, 0, 0}),
               (std::vector<uint32_t>{buffer.Cursor(), buffer.CompositionStart(), buffer.CompositionEnd()}));
     EXPECT_EQ(0u, Caret(id));
+    Frame();
+    Key(id, FRAME_MSG_KEY_DOWN, 28);
+    EXPECT_EQ(3u, buffer.Cursor());
     FrameKillFocus(id);
     ImeSetEditText(nullptr, 0);
 }
@@ -176,15 +187,20 @@ TEST_F(CtlEditMultilineTest, HomeAndEndKeepToTheCaretsLine) {
         Key(id, FRAME_MSG_KEY_DOWN, k.key, k.modifiers);
         EXPECT_EQ(k.caret, Caret(id)) << k.key << " " << k.modifiers;
     }
+    // End remembers the right edge, Home the left one, for Down.
+    CtlEditSetText(id, u"abc\ndef\nghi");
+    for (const auto& [key, start, below] : {std::tuple{23u, 1u, 7u}, std::tuple{24u, 6u, 8u}}) {
+        CtlEditSetSelection(id, start, start);
+        Frame();
+        Key(id, FRAME_MSG_KEY_DOWN, key);
+        Frame();
+        Key(id, FRAME_MSG_KEY_DOWN, 28);
+        EXPECT_EQ(below, Caret(id)) << key;
+    }
     CtlEditSetSelection(id, 5, 5);
-    Frame();
-    Key(id, FRAME_MSG_KEY_DOWN, 23, KEY_MODIFIER_SHIFT);
-    Type(id, u"X");
-    EXPECT_EQ(u"abc\ndX\nghi", Text(id));
-    Frame();
-    Key(id, FRAME_MSG_KEY_DOWN, 24, KEY_MODIFIER_SHIFT);  // from after "X" back to the line's start
-    Type(id, u"Y");
-    EXPECT_EQ(u"abc\nY\nghi", Text(id));
+    EXPECT_EQ(u"abc\ndX\nghi", TypeAfterShifted(id, 23, u"X"));
+    // From after "X" back to the line's start.
+    EXPECT_EQ(u"abc\nY\nghi", TypeAfterShifted(id, 24, u"Y"));
 }
 
 // Up and Down go to the neighbouring line at the remembered x; Shift keeps
@@ -207,9 +223,7 @@ TEST_F(CtlEditMultilineTest, UpAndDownKeepTheRememberedColumn) {
         EXPECT_EQ(expected, Caret(id));
         Frame();
     }
-    Key(id, FRAME_MSG_KEY_DOWN, 28, KEY_MODIFIER_SHIFT);
-    Type(id, u"X");
-    EXPECT_EQ(u"aXef\nghi", Text(id));
+    EXPECT_EQ(u"aXef\nghi", TypeAfterShifted(id, 28, u"X"));
 }
 
 TEST_F(CtlEditMultilineTest, PageKeysMoveTheCaretAndTheViewByAPage) {
@@ -222,6 +236,9 @@ TEST_F(CtlEditMultilineTest, PageKeysMoveTheCaretAndTheViewByAPage) {
     Frame();
     Key(id, FRAME_MSG_KEY_DOWN, 27);
     EXPECT_EQ(3u, Caret(id));  // and the page-up range three lines above
+    Type(id, u"X");            // nothing selected on the way
+    EXPECT_EQ(u"1\n2X\n3\n4\n5\n6\n7\n8", Text(id));
+    Key(id, FRAME_MSG_KEY_DOWN, 18);
     EXPECT_EQ(2u, TopShown(id));
     const FrameId down = Make();
     CtlEditSetText(down, text);
@@ -231,10 +248,7 @@ TEST_F(CtlEditMultilineTest, PageKeysMoveTheCaretAndTheViewByAPage) {
     // Shift keeps the anchor.
     const FrameId shift = Make();
     CtlEditSetText(shift, text);
-    Frame();
-    Key(shift, FRAME_MSG_KEY_DOWN, 26, KEY_MODIFIER_SHIFT);
-    Type(shift, u"X");
-    EXPECT_EQ(u"X\n6\n7\n8", Text(shift));
+    EXPECT_EQ(u"X\n6\n7\n8", TypeAfterShifted(shift, 26, u"X"));
 }
 
 TEST_F(CtlEditMultilineTest, ACaretMovedOutOfViewBringsItsLineIntoView) {
@@ -262,7 +276,18 @@ TEST_F(CtlEditMultilineTest, EnterTypesALineFeedUnlessRefusedAndAlwaysNotifies) 
     notices.clear();
     Key(id, FRAME_MSG_KEY_DOWN, 20);
     EXPECT_EQ(u"ab\n", Text(id));
-    EXPECT_EQ((std::vector<uint32_t>{CTL_EDIT_NOTIFY_CHANGED, CTL_EDIT_NOTIFY_ENTER}), NoticeIds());
+    Key(id, FRAME_MSG_KEY_DOWN, 105);
+    EXPECT_EQ(u"ab\n\n", Text(id));
+    Key(id, FRAME_MSG_KEY_DOWN, 18);
+    EXPECT_EQ((std::vector<uint32_t>{CTL_EDIT_NOTIFY_CHANGED, CTL_EDIT_NOTIFY_ENTER, CTL_EDIT_NOTIFY_CHANGED,
+                                     CTL_EDIT_NOTIFY_ENTER, CTL_EDIT_NOTIFY_CHANGED}),
+              NoticeIds());
+    // Up with the caret at the start does nothing.
+    CtlEditSetSelection(id, 0, 0);
+    Frame();
+    notices.clear();
+    Key(id, FRAME_MSG_KEY_DOWN, 31);
+    EXPECT_TRUE(notices.empty());
     const FrameId flat = Make(CTL_EDIT_STYLE_NO_NEWLINE);
     Type(flat, u"ab");
     notices.clear();
