@@ -94,6 +94,9 @@ TEST(TextValidateTest, AcceptsTheGrammarAndRefusesWhatBreaksIt) {
         {{0x0105, 0x8105, 0}, false},                   // a key that runs into the terminator
         {{0x0105, 0x0100, u'a', 1, 0}, false},          // 0x100 is no parameter word
         {{0x0105, 4, u'a', 1, 0}, false},               // nor is a marker
+        {{0x0100, 0}, true},                            // id 0
+        {{0x0105, 3, 1, 0}, true},                      // an empty literal run
+        {{0x0105, 0x010D, 0x0106, 3, u'a', 1, 1, 0}, true},  // a segment holds its own literal run
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.valid, TextValidateCoded(c.words.data())) << ::testing::PrintToString(c.words);
