@@ -301,6 +301,9 @@ TEST(TextDecodeRecordTest, RawBitStreamAndBrokenRecords) {
     EXPECT_EQ(u"", std::u16string(TextDecodeRecord(1, Record(0x100, 8, {1, 2, 3}).data(), 0)));
     EXPECT_EQ(u"", std::u16string(TextDecodeRecord(1, nullptr, 0)));
     EXPECT_EQ(u"", std::u16string(TextDecodeRecord(1, Record(0, 16, {}).data(), 0)));
+    // A size below the header's is no record.
+    const uint8_t shortRecord[6] = {4, 0, 0, 0, 16, 0};
+    EXPECT_EQ(u"", std::u16string(TextDecodeRecord(1, shortRecord, 0)));
 }
 
 TEST(TextDecodeRecordTest, WriterRoundTripsPlainPackedAndKeyed) {
