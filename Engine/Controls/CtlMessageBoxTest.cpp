@@ -222,6 +222,9 @@ TEST_F(CtlMessageBoxTest, ImageListControlFillsItsFrameWithTheChosenImageAndKeep
     int32_t index = -5;
     FrameSendMsg(id, CTL_IMAGE_LIST_MSG_GET_INDEX, 0, &index);
     EXPECT_EQ(2, index);
+    FrameSendMsg(id, CTL_IMAGE_LIST_MSG_SET_INDEX, 0, 0);  // the first image is an image too
+    EXPECT_EQ(1u, drawn().size());
+    FrameSendMsg(id, CTL_IMAGE_LIST_MSG_SET_INDEX, 2, 0);
     // The list comes back with a reference of the caller's own.
     CtlImageListImage got = {nullptr, -5};
     FrameSendMsg(id, CTL_IMAGE_LIST_MSG_GET_IMAGE, 0, &got);
