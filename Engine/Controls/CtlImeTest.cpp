@@ -1,6 +1,7 @@
 #include "Engine/Controls/CtlIme.h"
 
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlScroll.h"
 #include "Engine/Controls/CtlShared.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlTextSelectable.h"
@@ -167,6 +168,28 @@ TEST_F(CtlImeTest, RowLabelColumnsComeFromTheWindowsSettings) {
         EXPECT_FLOAT_EQ(k.width, number.columnWidth) << k.vertical;
         FrameDestroy(cand);
     }
+}
+
+TEST_F(CtlImeTest, TheScrollBarOfAVerticalListTurnsTheInputMethodsPage) {
+    const FrameId cand = FrameCreate(parent, 0, 7, CtlImeCandProc, 0);
+    FrameImeCandidateMsg c = {1, 40, 1, 21, 20, 9, 9, 36, u"a\0b\0c\0d\0e\0f\0g\0h\0i\0"};
+    FrameSendMsg(cand, CTL_IME_MSG_UPDATE, &c, 0);
+    const FrameId bar = FrameGetChild(cand, CTL_IME_CAND_CHILD_SCROLL);
+    ASSERT_TRUE(FrameIsShown(bar));
+    struct Case {
+        uint32_t notifyId, value, position;
+    };
+    // Line down and up, page down and up (less one), and a jump.
+    for (const Case& k : {Case{3, 0, 21}, Case{4, 0, 19}, Case{5, 0, 28}, Case{6, 0, 12}, Case{7, 25, 25}}) {
+        FrameSendMsg(bar, CTL_SCROLL_MSG_SET_POSITION, 20, 0);
+        s_commands.clear();
+        FrameNotifyRec n = {bar, CTL_IME_CAND_CHILD_SCROLL, k.notifyId, k.value, nullptr};
+        Send(cand, FRAME_MSG_CHILD_NOTIFY, &n);
+        EXPECT_EQ((Commands{{IME_COMMAND_SELECT_CANDIDATE_PAGE, k.position}}), s_commands) << k.notifyId;
+    }
+    // Rows: the page's nine shown, the rest hidden.
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(cand, CTL_IME_CAND_CHILD_FIRST + 8)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(cand, CTL_IME_CAND_CHILD_FIRST + 9)));
 }
 
 // The page buttons press Page Down and Page Up, so that the input method
