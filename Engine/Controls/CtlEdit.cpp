@@ -287,16 +287,16 @@ void CCtlEdit::Cut() {
         DeleteSelection();
 }
 
-void CCtlEdit::Paste() {
+bool CCtlEdit::Paste() {
     const uint32_t room = Room();
     if (!room)
-        return;
+        return false;
     TFArray<wchar> text;
     ClipboardGetText(room + 1, &text);
-    if (text.Count() > 1)
-        InsertText(text.Ptr());
+    const bool inserted = text.Count() > 1 && InsertText(text.Ptr());
     if (Has(CTL_EDIT_STYLE_PASSWORD) && text.Capacity())
         Ctl::WipeChars(text.Ptr(), text.Capacity());
+    return inserted;
 }
 
 uint32_t CCtlEdit::WordLeft(uint32_t i) const {
@@ -409,12 +409,10 @@ void CCtlEdit::OnKeyDown(const FrameKeyMsg* key) {
             if (!ctrl)
                 return;
             {
-                const uint32_t before = Count();
-                const uint32_t cursor = m_cursor;
-                Paste();
+                const bool inserted = Paste();
                 if (!FrameIsValid(frame))
                     return;
-                changed = Count() != before || m_cursor != cursor;
+                changed = inserted;
                 edited = true;
             }
             break;
@@ -1100,6 +1098,8 @@ int32_t CCtlEdit::Message(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) 
             m_cursor = std::min(sel->cursorIndex, Length());
             m_selection = std::min(sel->selectionIndex, Length());
             Invalidate();
+            if (FrameIsValid(frame) && ImeFollows())
+                ImePassSelection();
             return 0;
         }
         case CTL_EDIT_MSG_SET_TEXT_STYLE:

@@ -120,7 +120,8 @@ protected:
     bool InsertText(const wchar* text);
     void Copy(bool* copied);
     void Cut();
-    void Paste();
+    // True when text was inserted.
+    bool Paste();
     void FocusChanged(bool gained);
     void Gamepad(uint32_t button);
     void OskPoll();

@@ -22,7 +22,9 @@ constexpr float LAYOUT_HEIGHT = 100000.0f;
 struct Range {
     uint32_t min = 0;
     uint32_t max = 0;
-    bool Holds(uint32_t p) const { return p >= min && p <= max; }
+    // [min, max): a position at max is the next line's start, held only
+    // when max is the text's end.
+    bool Holds(uint32_t p, uint32_t end) const { return p >= min && (p < max || (p == max && max >= end)); }
 };
 
 struct Line {
@@ -93,11 +95,17 @@ void CCtlMultilineEdit::Scroll(const Range& range) {
 }
 
 void CCtlMultilineEdit::SetText(const wchar* text) {
+    const FrameId frame = m_frame;
     CCtlEdit::SetText(text);
+    if (!FrameIsValid(frame))
+        return;
     m_cursor = m_selection = 0;
     m_displayed = m_lineUp = m_lineDown = m_pageUp = m_pageDown = m_caretView = Range{};
     m_current = m_previous = m_next = Range{};
     m_pendingFirst = -1;
+    // The input method was handed the caret at the end: it starts at 0 here.
+    if (ImeFollows())
+        ImePassSelection();
 }
 
 void CCtlMultilineEdit::OnCreated() {
@@ -308,7 +316,7 @@ void CCtlMultilineEdit::BuildContent(const FrameBuildContentRec* area) {
             }
         }
         const bool caretShown = !ReadOnly() && FrameHasWindowFocus();
-        if (caretShown && (m_flags & FLAG_CARET_ON) && m_displayed.Holds(p)) {
+        if (caretShown && (m_flags & FLAG_CARET_ON) && m_displayed.Holds(p, count)) {
             const float r[4] = {box.x0 + caretX - 1, lineTop - lineHeight, box.x0 + caretX + 1, lineTop};
             FrameSendContentMsg(frame, 1, 0, r, 7);
             if (!FrameIsValid(frame))
@@ -321,7 +329,7 @@ void CCtlMultilineEdit::BuildContent(const FrameBuildContentRec* area) {
         FrameSendContentMsg(frame, 12, 0, r, 9);
         if (!FrameIsValid(frame))
             return;
-        const bool caretShownHere = n && m_displayed.Holds(p);
+        const bool caretShownHere = n && m_displayed.Holds(p, count);
         const float lineTopY = n ? box.y1 - (top(current) - top(u0)) : box.y1;
         m_imeAnchor = caretShownHere ? Vec2{box.x0 + caretX, lineTopY - lineHeight} : Vec2{box.x0 + caretX, box.y0};
         ImePlaceWindows();
@@ -427,13 +435,15 @@ void CCtlMultilineEdit::MoveVertically(bool down, bool shift) {
     m_cursor = std::min(target, count);
     if (!shift)
         m_selection = m_cursor;
-    if (!m_displayed.Holds(m_cursor))
-        m_displayed = (down ? m_lineDown : m_lineUp).Holds(m_cursor) ? (down ? m_lineDown : m_lineUp) : m_caretView;
+    if (!m_displayed.Holds(m_cursor, Length())) {
+        const Range& step = down ? m_lineDown : m_lineUp;
+        m_displayed = step.Holds(m_cursor, Length()) ? step : m_caretView;
+    }
 }
 
 void CCtlMultilineEdit::FollowCaret() {
-    if (!m_displayed.Holds(m_cursor))
-        m_displayed = m_lineDown.Holds(m_cursor) ? m_lineDown : m_caretView;
+    if (!m_displayed.Holds(m_cursor, Length()))
+        m_displayed = m_lineDown.Holds(m_cursor, Length()) ? m_lineDown : m_caretView;
     else
         m_caretXDirty = 1;
 }

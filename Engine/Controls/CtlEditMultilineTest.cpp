@@ -3,11 +3,13 @@
 #include "Engine/Controls/CtlScroll.h"
 #include "Engine/Controls/CtlShared.h"
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Input/ImeInput.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 using CtlTest::Str;
 
@@ -29,6 +31,19 @@ protected:
         const size_t at = Text(id).find(u'#');
         Key(id, FRAME_MSG_KEY_DOWN, 18);
         return at;
+    }
+    // The top shown line's first position, found by a click there.
+    size_t TopShown(FrameId id) {
+        Frame();
+        Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 1, 55);
+        return Caret(id);
+    }
+    // Types a character after a Shift-held key: it replaces what the key selected.
+    std::u16string TypeAfterShifted(FrameId id, uint32_t key, const char16_t* c) {
+        Frame();
+        Key(id, FRAME_MSG_KEY_DOWN, key, KEY_MODIFIER_SHIFT);
+        Type(id, c);
+        return Text(id);
     }
     static FrameId Bar(FrameId id) { return FrameGetChild(id, 0); }
     static std::pair<uint32_t, CtlScrollRange> BarState(FrameId id) {
@@ -104,6 +119,19 @@ TEST_F(CtlEditMultilineTest, TheScrollBarGlidesToTheFirstShownLine) {
     EXPECT_EQ(4u, position(CTL_SCROLL_MSG_GET_POSITION));
 }
 
+TEST_F(CtlEditMultilineTest, ANewTextShowsItsFirstLineWhileTheThumbStillGlides) {
+    const FrameId id = Make();
+    CtlEditSetText(id, u"1\n2\n3\n4\n5\n6\n7\n8");
+    Frame();
+    FrameNotifyRec jump = {Bar(id), 0, CTL_SCROLL_NOTIFY_POSITION, 4, nullptr};
+    Send(id, FRAME_MSG_CHILD_NOTIFY, &jump);
+    Frame();
+    CtlEditSetText(id, u"a\nb\nc\nd\ne\nf\ng\nh");
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(0u, TopShown(id));
+}
+
 TEST_F(CtlEditMultilineTest, TheLastPageStaysShownOnceTheThumbHasSettled) {
     const FrameId id = Make();
     CtlEditSetText(id, u"1\n2\n3\n4\n5\n6\n7\n8");
@@ -127,13 +155,139 @@ TEST_F(CtlEditMultilineTest, TheLastPageStaysShownOnceTheThumbHasSettled) {
     EXPECT_EQ(12u, Caret(id));
 }
 
+TEST_F(CtlEditMultilineTest, SettingTheTextTellsTheInputMethodTheCaretIsAtTheStart) {
+    const FrameId id = Make(CTL_EDIT_STYLE_ENABLE_IME);
+    FrameSetFocus(id);
+    CtlEditSetText(id, u"ab\ncd");
+    const CImeComposition& buffer = ImeCompositionBuffer();
+    EXPECT_EQ(u"ab\ncd", std::u16string(buffer.Text()));
+    EXPECT_EQ((std::vector<uint32_t>{0, 0, 0}),
+              (std::vector<uint32_t>{buffer.Cursor(), buffer.CompositionStart(), buffer.CompositionEnd()}));
+    EXPECT_EQ(0u, Caret(id));
+    Frame();
+    Key(id, FRAME_MSG_KEY_DOWN, 28);
+    EXPECT_EQ(3u, buffer.Cursor());
+    FrameKillFocus(id);
+    ImeSetEditText(nullptr, 0);
+}
+
+// Home and End keep to the caret's line (End stops before the line feed),
+// Ctrl takes them to the text's ends, Shift keeps the anchor.
+TEST_F(CtlEditMultilineTest, HomeAndEndKeepToTheCaretsLine) {
+    const FrameId id = Make();
+    struct Case {
+        uint32_t key, modifiers;
+        size_t caret;
+    };
+    const uint32_t CTRL = KEY_MODIFIER_CTRL;
+    for (const Case& k : {Case{23, 0, 7}, Case{24, 0, 4}, Case{23, CTRL, 11}, Case{24, CTRL, 0}}) {
+        CtlEditSetText(id, u"abc\ndef\nghi");
+        CtlEditSetSelection(id, 5, 5);
+        Frame();
+        Key(id, FRAME_MSG_KEY_DOWN, k.key, k.modifiers);
+        EXPECT_EQ(k.caret, Caret(id)) << k.key << " " << k.modifiers;
+    }
+    // End remembers the right edge, Home the left one, for Down.
+    CtlEditSetText(id, u"abc\ndef\nghi");
+    for (const auto& [key, start, below] : {std::tuple{23u, 1u, 7u}, std::tuple{24u, 6u, 8u}}) {
+        CtlEditSetSelection(id, start, start);
+        Frame();
+        Key(id, FRAME_MSG_KEY_DOWN, key);
+        Frame();
+        Key(id, FRAME_MSG_KEY_DOWN, 28);
+        EXPECT_EQ(below, Caret(id)) << key;
+    }
+    CtlEditSetSelection(id, 5, 5);
+    EXPECT_EQ(u"abc\ndX\nghi", TypeAfterShifted(id, 23, u"X"));
+    // From after "X" back to the line's start.
+    EXPECT_EQ(u"abc\nY\nghi", TypeAfterShifted(id, 24, u"Y"));
+}
+
+// Up and Down go to the neighbouring line at the remembered x; Shift keeps
+// the anchor.
+TEST_F(CtlEditMultilineTest, UpAndDownKeepTheRememberedColumn) {
+    const FrameId id = Make();
+    CtlEditSetText(id, u"abc\ndef\nghi");
+    Frame();
+    Key(id, FRAME_MSG_KEY_DOWN, 30);  // Right: the caret after "a", its x remembered
+    Frame();
+    for (const size_t expected : {5u, 9u, 9u}) {
+        Key(id, FRAME_MSG_KEY_DOWN, 28);
+        Frame();
+        EXPECT_EQ(expected, Caret(id));
+        Frame();
+    }
+    for (const size_t expected : {5u, 1u}) {
+        Key(id, FRAME_MSG_KEY_DOWN, 31);
+        Frame();
+        EXPECT_EQ(expected, Caret(id));
+        Frame();
+    }
+    EXPECT_EQ(u"aXef\nghi", TypeAfterShifted(id, 28, u"X"));
+}
+
+TEST_F(CtlEditMultilineTest, PageKeysMoveTheCaretAndTheViewByAPage) {
+    const FrameId id = Make();
+    const wchar* text = u"1\n2\n3\n4\n5\n6\n7\n8";
+    CtlEditSetText(id, text);
+    Frame();
+    Key(id, FRAME_MSG_KEY_DOWN, 26);
+    EXPECT_EQ(9u, Caret(id));  // the page-down range starts inside line 4
+    Frame();
+    Key(id, FRAME_MSG_KEY_DOWN, 27);
+    EXPECT_EQ(3u, Caret(id));  // and the page-up range three lines above
+    Type(id, u"X");            // nothing selected on the way
+    EXPECT_EQ(u"1\n2X\n3\n4\n5\n6\n7\n8", Text(id));
+    Key(id, FRAME_MSG_KEY_DOWN, 18);
+    EXPECT_EQ(2u, TopShown(id));
+    const FrameId down = Make();
+    CtlEditSetText(down, text);
+    Frame();
+    Key(down, FRAME_MSG_KEY_DOWN, 26);
+    EXPECT_EQ(8u, TopShown(down));
+    // Shift keeps the anchor.
+    const FrameId shift = Make();
+    CtlEditSetText(shift, text);
+    EXPECT_EQ(u"X\n6\n7\n8", TypeAfterShifted(shift, 26, u"X"));
+}
+
+TEST_F(CtlEditMultilineTest, ACaretMovedOutOfViewBringsItsLineIntoView) {
+    const FrameId id = Make();
+    CtlEditSetText(id, u"1\n2\n3\n4\n5\n6\n7\n8");
+    Frame();
+    CtlEditSetSelection(id, 6, 6);  // the start of the first line below the view
+    Key(id, FRAME_MSG_KEY_DOWN, 30);  // Right: one line down
+    EXPECT_EQ(2u, TopShown(id));
+    // Down walks past the last shown line at the line starts and the view
+    // follows.
+    CtlEditSetText(id, u"1\n2\n3\n4\n5\n6\n7\n8");
+    Frame();
+    for (int i = 0; i < 4; ++i) {
+        Key(id, FRAME_MSG_KEY_DOWN, 28);
+        Frame();
+    }
+    EXPECT_EQ(8u, Caret(id));
+    EXPECT_EQ(4u, TopShown(id));
+}
+
 TEST_F(CtlEditMultilineTest, EnterTypesALineFeedUnlessRefusedAndAlwaysNotifies) {
     const FrameId id = Make();
     Type(id, u"ab");
     notices.clear();
     Key(id, FRAME_MSG_KEY_DOWN, 20);
     EXPECT_EQ(u"ab\n", Text(id));
-    EXPECT_EQ((std::vector<uint32_t>{CTL_EDIT_NOTIFY_CHANGED, CTL_EDIT_NOTIFY_ENTER}), NoticeIds());
+    Key(id, FRAME_MSG_KEY_DOWN, 105);
+    EXPECT_EQ(u"ab\n\n", Text(id));
+    Key(id, FRAME_MSG_KEY_DOWN, 18);
+    EXPECT_EQ((std::vector<uint32_t>{CTL_EDIT_NOTIFY_CHANGED, CTL_EDIT_NOTIFY_ENTER, CTL_EDIT_NOTIFY_CHANGED,
+                                     CTL_EDIT_NOTIFY_ENTER, CTL_EDIT_NOTIFY_CHANGED}),
+              NoticeIds());
+    // Up with the caret at the start does nothing.
+    CtlEditSetSelection(id, 0, 0);
+    Frame();
+    notices.clear();
+    Key(id, FRAME_MSG_KEY_DOWN, 31);
+    EXPECT_TRUE(notices.empty());
     const FrameId flat = Make(CTL_EDIT_STYLE_NO_NEWLINE);
     Type(flat, u"ab");
     notices.clear();

@@ -91,6 +91,7 @@ TEST_F(CtlEditTest, MaximumCountsTheTerminator) {
     CtlEditSetText(cut, u"abcdef");
     CtlSetMsg79(cut, 4);
     EXPECT_EQ(u"abc", Text(cut));
+    EXPECT_EQ(u"abc", Raw(cut));  // terminated where it was cut
     Type(cut, u"z");
     EXPECT_EQ(u"abc", Text(cut));
     // With no room left but the selection's, typing replaces the selection.
@@ -172,6 +173,78 @@ TEST_F(CtlEditTest, CopyAndCutUseTheSelectionAndNotifyOnlyOnChange) {
     Key(id, FRAME_MSG_KEY_DOWN, 19, ALT);  // Alt held: nothing
     EXPECT_TRUE(notices.empty());
     EXPECT_EQ(u" world", Text(id));
+}
+
+TEST_F(CtlEditTest, APasteNotifiesWhenItInsertedEvenWhereTheCountAndCaretEndAsBefore) {
+    const FrameId id = Make();
+    Type(id, u"ab cd");
+    CtlEditSetSelection(id, 2, 0);  // "ab" selected, the caret at its end
+    ClipboardSetText(u"xy");
+    notices.clear();
+    Key(id, FRAME_MSG_KEY_DOWN, 86, CTRL);
+    EXPECT_EQ(u"xy cd", Text(id));
+    EXPECT_EQ((std::vector<uint32_t>{CTL_EDIT_NOTIFY_CHANGED}), NoticeIds());
+
+    // Refused: nothing inserted, nothing told.
+    const FrameId fixed = Make(CTL_EDIT_STYLE_NO_INSERT);
+    Type(fixed, u"ab");
+    notices.clear();
+    Key(fixed, FRAME_MSG_KEY_DOWN, 86, CTRL);
+    EXPECT_EQ(u"ab", Text(fixed));
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(CtlEditTest, ARefilterThatDropsACharacterBeforeTheCaretMovesTheCaretBack) {
+    const FrameId id = Make(CTL_EDIT_STYLE_MULTIWORD | CTL_EDIT_STYLE_ALPHA);
+    Type(id, u"ab c ef");
+    CtlEditSetSelection(id, 4, 4);  // after "c"
+    Key(id, FRAME_MSG_KEY_DOWN, 18);
+    // "ab  ef": the first of the two spaces goes, and the caret with it.
+    EXPECT_EQ(u"ab ef", Raw(id));
+    EXPECT_EQ(5u, Length(id));
+    Type(id, u"x");
+    EXPECT_EQ(u"abx ef", Raw(id));
+    // A refused character at the caret leaves the caret where it is.
+    CtlEditSetText(id, u"a bc");
+    CtlEditSetSelection(id, 0, 0);
+    Key(id, FRAME_MSG_KEY_DOWN, 19);  // " bc": the leading space goes
+    EXPECT_EQ(u"bc", Raw(id));
+    Type(id, u"x");
+    EXPECT_EQ(u"xbc", Raw(id));
+}
+
+TEST_F(CtlEditTest, PasteTakesWhatFitsAndOnlyCtrlVPastes) {
+    struct Case {
+        const char16_t* clipboard;
+        uint32_t modifiers;
+        const char16_t* text;
+        bool notified;
+    };
+    const Case cases[] = {
+        {u"abcdef", CTRL, u"abc", true},  // room for three
+        {u"x", CTRL, u"x", true},
+        {u"", CTRL, u"", false},          // nothing to paste
+        {u"abc", 0, u"", false},          // V alone
+    };
+    for (const Case& k : cases) {
+        const FrameId id = Make();
+        CtlSetMsg79(id, 4);
+        ClipboardSetText(k.clipboard);
+        notices.clear();
+        Key(id, FRAME_MSG_KEY_DOWN, 86, k.modifiers);
+        EXPECT_EQ(k.text, Raw(id)) << (&k - cases);
+        EXPECT_EQ(k.notified, !notices.empty()) << (&k - cases);
+        FrameDestroy(id);
+    }
+    // A full control takes nothing and tells nothing.
+    const FrameId full = Make();
+    CtlSetMsg79(full, 3);
+    Type(full, u"ab");
+    ClipboardSetText(u"z");
+    notices.clear();
+    Key(full, FRAME_MSG_KEY_DOWN, 86, CTRL);
+    EXPECT_EQ(u"ab", Raw(full));
+    EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(CtlEditTest, CaretMovesByCharactersAndWords) {

@@ -102,7 +102,10 @@ void Update(CandRecord* rec, const FrameImeCandidateMsg* c) {
     // The page's strings, each zero-terminated inside the string bytes.
     const wchar* next = c->strings;
     const wchar* const end = next ? next + c->stringBytes / 2 : nullptr;
-    const float labelWidth = c->vertical ? 24.0f : 16.0f;
+    const CtlImeCandSettings settings = Settings(frame);
+    if (!FrameIsValid(frame))
+        return;
+    const float labelWidth = c->vertical ? settings.rowLabelWidthVertical : settings.rowLabelWidthHorizontal;
     for (int32_t code = CTL_IME_CAND_CHILD_FIRST; code < CTL_IME_CAND_CHILD_TERM; ++code) {
         const FrameId row = FrameGetChild(frame, code);
         if (!row)

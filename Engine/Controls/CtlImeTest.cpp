@@ -1,6 +1,7 @@
 #include "Engine/Controls/CtlIme.h"
 
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlScroll.h"
 #include "Engine/Controls/CtlShared.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlTextSelectable.h"
@@ -136,6 +137,61 @@ TEST_F(CtlImeTest, CandidateRowsAreLabelledAndAClickPicksFromThePage) {
     EXPECT_EQ((Commands{{IME_COMMAND_SELECT_CANDIDATE, 23}, {IME_COMMAND_CLOSE_CANDIDATES, 0}}), s_commands);
 }
 
+// A window whose settings give other label columns.
+int32_t WideLabelCandProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId == FRAME_MSG_CLASS_INFO) {
+        *p1.As<FrameClassInfo>()->baseProc = CtlImeCandProc;
+        return 0;
+    }
+    if (hdr.msgId == CTL_IME_MSG_SETTINGS) {
+        CtlImeCandSettings* s = p2.As<CtlImeCandSettings>();
+        s->rowLabelWidthHorizontal = 30;
+        s->rowLabelWidthVertical = 40;
+        return 0;
+    }
+    return FrameDefProc(hdr, p1, p2);
+}
+
+TEST_F(CtlImeTest, RowLabelColumnsComeFromTheWindowsSettings) {
+    struct Case {
+        FrameProc proc;
+        uint32_t vertical;
+        float width;
+    };
+    for (const Case& k : {Case{CtlImeCandProc, 0, 16}, Case{CtlImeCandProc, 1, 24}, Case{WideLabelCandProc, 0, 30},
+                          Case{WideLabelCandProc, 1, 40}}) {
+        const FrameId cand = FrameCreate(parent, 0, 7, k.proc, 0);
+        FrameImeCandidateMsg c = {k.vertical, 2, 1, 0, 0, 2, 2, 8, u"a\0b\0"};
+        FrameSendMsg(cand, CTL_IME_MSG_UPDATE, &c, 0);
+        CtlTextSelectableNumber number = {-1, 0};
+        FrameSendMsg(FrameGetChild(cand, CTL_IME_CAND_CHILD_FIRST), CTL_TEXT_SELECTABLE_MSG_GET_NUMBER, 0, &number);
+        EXPECT_FLOAT_EQ(k.width, number.columnWidth) << k.vertical;
+        FrameDestroy(cand);
+    }
+}
+
+TEST_F(CtlImeTest, TheScrollBarOfAVerticalListTurnsTheInputMethodsPage) {
+    const FrameId cand = FrameCreate(parent, 0, 7, CtlImeCandProc, 0);
+    FrameImeCandidateMsg c = {1, 40, 1, 21, 20, 9, 9, 36, u"a\0b\0c\0d\0e\0f\0g\0h\0i\0"};
+    FrameSendMsg(cand, CTL_IME_MSG_UPDATE, &c, 0);
+    const FrameId bar = FrameGetChild(cand, CTL_IME_CAND_CHILD_SCROLL);
+    ASSERT_TRUE(FrameIsShown(bar));
+    struct Case {
+        uint32_t notifyId, value, position;
+    };
+    // Line down and up, page down and up (less one), and a jump.
+    for (const Case& k : {Case{3, 0, 21}, Case{4, 0, 19}, Case{5, 0, 28}, Case{6, 0, 12}, Case{7, 25, 25}}) {
+        FrameSendMsg(bar, CTL_SCROLL_MSG_SET_POSITION, 20, 0);
+        s_commands.clear();
+        FrameNotifyRec n = {bar, CTL_IME_CAND_CHILD_SCROLL, k.notifyId, k.value, nullptr};
+        Send(cand, FRAME_MSG_CHILD_NOTIFY, &n);
+        EXPECT_EQ((Commands{{IME_COMMAND_SELECT_CANDIDATE_PAGE, k.position}}), s_commands) << k.notifyId;
+    }
+    // Rows: the page's nine shown, the rest hidden.
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(cand, CTL_IME_CAND_CHILD_FIRST + 8)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(cand, CTL_IME_CAND_CHILD_FIRST + 9)));
+}
+
 // The page buttons press Page Down and Page Up, so that the input method
 // turns its own page.
 TEST_F(CtlImeTest, ThePageButtonsPressThePageKeys) {
@@ -242,6 +298,37 @@ TEST_F(CtlImeTest, ReadingRecordsOfTheInputLayerShowOneStringPerCharacter) {
     EXPECT_EQ(0u, FrameGetChild(id, 2));
 }
 
+TEST_F(CtlImeTest, ACompositionIsNotFilteredWhileItRunsNorHandedBackToTheInputLayer) {
+    struct Case {
+        uint32_t styles;
+        const char16_t* text;
+    };
+    for (const Case& k : {Case{CTL_EDIT_STYLE_NUMERIC, u"1\u306B"}, Case{CTL_EDIT_STYLE_LOWER_CASE, u"AB"}}) {
+        const FrameId id = FrameCreate(parent, CTL_EDIT_STYLE_ENABLE_IME | k.styles, 6, CtlEditProc, 0);
+        FrameSetFocus(id);
+        State(id, 1, 4);
+        ImeSetEditText(u"before", 6);
+        FrameImeCompositionMsg comp = {0, 2, 2, 1, 0, k.text, 3, nullptr, 0};
+        Send(id, FRAME_MSG_IME_COMPOSITION, &comp);
+        EXPECT_EQ(k.text, Text(id));
+        // The input layer's buffer is its own while it composes.
+        EXPECT_EQ(u"before", std::u16string(ImeCompositionBuffer().Text()));
+        FrameKillFocus(id);  // drops the composition
+        FrameDestroy(id);
+    }
+}
+
+TEST_F(CtlImeTest, AResultLongerThanTheMaximumIsCutAndTheCutTextHandedBack) {
+    const FrameId id = MakeEdit();
+    CtlSetMsg79(id, 3);
+    FrameSetFocus(id);
+    State(id, 1, 4);
+    FrameImeCompositionMsg comp = {4, 4, 4, 0, 0, u"abcd", 5, nullptr, 0};
+    Send(id, FRAME_MSG_IME_COMPOSITION, &comp);
+    EXPECT_EQ(u"ab", Text(id));
+    EXPECT_EQ(u"ab", std::u16string(ImeCompositionBuffer().Text()));
+}
+
 TEST_F(CtlImeTest, TheOwningEditKeepsTheInputLayerInStepAndPublishesItsState) {
     const FrameId id = MakeEdit();
     CtlEditSetText(id, u"hello");
@@ -259,6 +346,9 @@ TEST_F(CtlImeTest, TheOwningEditKeepsTheInputLayerInStepAndPublishesItsState) {
     Type(id, u"x");
     EXPECT_EQ(u"xhello", std::u16string(buffer.Text()));
     EXPECT_EQ(1u, buffer.Cursor());
+    CtlEditSetSelection(id, 4, 2);  // a selection set by message reaches it too
+    EXPECT_EQ((std::vector<uint32_t>{4, 2, 4}),
+              (std::vector<uint32_t>{buffer.Cursor(), buffer.CompositionStart(), buffer.CompositionEnd()}));
     State(id, 1, 4);
     FrameKillFocus(id);
     EventGetLayout(&open, &mode);
@@ -267,8 +357,10 @@ TEST_F(CtlImeTest, TheOwningEditKeepsTheInputLayerInStepAndPublishesItsState) {
     const FrameId plain = FrameCreate(parent, 0, 9, CtlEditProc, 0);
     FrameSetFocus(plain);
     Type(plain, u"zz");
+    CtlEditSetSelection(plain, 1, 1);
     EXPECT_EQ(u"zz", Text(plain));
     EXPECT_EQ(u"xhello", std::u16string(buffer.Text()));
+    EXPECT_EQ(4u, buffer.Cursor());
 }
 
 TEST_F(CtlImeTest, TheOwnerGivesTheInputLayerTheAreaBetweenItsCaretLineAndItsTop) {

@@ -177,6 +177,103 @@ TEST_F(CtlMessageBoxTest, ImageListControlDrawsItsImageOverTheFrame) {
     EXPECT_EQ(0u, ArtAlive());
 }
 
+// An image model drawn in one frame: its rect and the sum of its texture
+// coordinates, which tells the images of a list apart.
+struct DrawnImage {
+    RectF rect;
+    float uv0;
+};
+
+float UvSum(const FrTest::Object* model) {
+    const FrTest::Object* g = model->geoset;
+    const uint32_t stride = g->format == GR_FVF_XYZ_TEX4 ? 11 : 5;
+    float sum = 0;
+    for (uint32_t i = 0; i < g->vertexCount; ++i)
+        sum += g->vertices[i * stride + 3] + 3 * g->vertices[i * stride + 4];
+    for (const float t : model->textureTransforms[0])
+        sum += t;
+    return sum;
+}
+
+TEST_F(CtlMessageBoxTest, ImageListControlFillsItsFrameWithTheChosenImageAndKeepsItsList) {
+    auto drawn = [this] {
+        ui.gr.ClearLog();
+        Frame();
+        std::vector<DrawnImage> out;
+        for (const FrTest::Object* model : ui.gr.DrawnModels()) {
+            const FrTest::Object* texture = model->material ? model->material->texture : nullptr;
+            if (texture && texture->fileName == u"grid.tga")
+                out.push_back({FrTest::CFakeGrDevice::Bounds(model), UvSum(model)});
+        }
+        return out;
+    };
+    const FrameId id = MakeImageList(1, 15, {100, 50});
+    FrameSetPlacement(id, {10, 20}, {100, 50});
+    std::vector<DrawnImage> images = drawn();
+    ASSERT_EQ(1u, images.size());
+    EXPECT_FLOAT_NEAR(100, images[0].rect.x1 - images[0].rect.x0);  // the frame's size, not the image's
+    EXPECT_FLOAT_NEAR(50, images[0].rect.y1 - images[0].rect.y0);
+    const float firstUv = images[0].uv0;
+    // Another index draws another image at once.
+    FrameSendMsg(id, CTL_IMAGE_LIST_MSG_SET_INDEX, 2, 0);
+    images = drawn();
+    ASSERT_EQ(1u, images.size());
+    EXPECT_NE(firstUv, images[0].uv0);
+    int32_t index = -5;
+    FrameSendMsg(id, CTL_IMAGE_LIST_MSG_GET_INDEX, 0, &index);
+    EXPECT_EQ(2, index);
+    FrameSendMsg(id, CTL_IMAGE_LIST_MSG_SET_INDEX, 0, 0);  // the first image is an image too
+    EXPECT_EQ(1u, drawn().size());
+    FrameSendMsg(id, CTL_IMAGE_LIST_MSG_SET_INDEX, 2, 0);
+    // The list comes back with a reference of the caller's own.
+    CtlImageListImage got = {nullptr, -5};
+    FrameSendMsg(id, CTL_IMAGE_LIST_MSG_GET_IMAGE, 0, &got);
+    ASSERT_NE(nullptr, got.imageList);
+    EXPECT_EQ(2, got.imageIndex);
+    // A new list and index replace both; the old list lives on in the caller's reference only.
+    const uint32_t img[2] = {16, 16}, art[2] = {64, 64};
+    IFrame::CImgList* other = FrameImgListCreate(0, img, art, u"other.tga", 4);
+    CtlImageListImage next = {other, 0};
+    FrameSendMsg(id, CTL_IMAGE_LIST_MSG_SET_IMAGE, &next, 0);
+    other->Release();
+    EXPECT_TRUE(drawn().empty());  // grid.tga no longer drawn
+    FrameInvalidateNativeSize(id);
+    EXPECT_FLOAT_NEAR(16, FrameMeasureNativeSize(id, {500, 500}).x);
+    got.imageList->Release();
+    // Index -1 keeps the list and draws nothing.
+    FrameSendMsg(id, CTL_IMAGE_LIST_MSG_SET_IMAGE, &next, 0);
+    FrameSendMsg(id, CTL_IMAGE_LIST_MSG_SET_INDEX, -1, 0);
+    FrameSendMsg(id, CTL_IMAGE_LIST_MSG_GET_IMAGE, 0, &got);
+    EXPECT_NE(nullptr, got.imageList);
+    got.imageList->Release();
+    FrameDestroy(id);
+    Frame();
+    EXPECT_EQ(0u, ArtAlive());
+
+    // Created without a record: no list, nothing drawn, no size.
+    const FrameId bare = FrameCreate(parent, 0, 16, CtlImageListProc, nullptr);
+    FrameSetPlacement(bare, {0, 0}, {40, 40});
+    EXPECT_TRUE(drawn().empty());
+    EXPECT_FLOAT_NEAR(0, FrameMeasureNativeSize(bare, {500, 500}).y);
+    FrameSendMsg(bare, CTL_IMAGE_LIST_MSG_GET_IMAGE, 0, &got);
+    EXPECT_EQ(nullptr, got.imageList);
+    EXPECT_EQ(-1, got.imageIndex);
+}
+
+TEST_F(CtlMessageBoxTest, ImageListControlReportsPressAndHoverToItsParent) {
+    const FrameId id = MakeImageList(1, 17, {32, 32});
+    notices.clear();
+    Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1);
+    Send(id, FRAME_MSG_MOUSE_OVER, 1);
+    Send(id, FRAME_MSG_MOUSE_OVER, 0);
+    std::vector<std::pair<uint32_t, uint32_t>> got;
+    for (const CtlTest::Notice& n : notices)
+        if (n.childCode == 17)
+            got.emplace_back(n.notifyId, n.value);
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{4, 0}, {3, 1}, {3, 0}}), got);
+    FrameDestroy(id);
+}
+
 TEST_F(CtlMessageBoxTest, ImageListControlTellsItsParentTheDragsAcceptValue) {
     const FrameId id = MakeImageList(1, 14, {32, 32});
     auto drags = [this] {

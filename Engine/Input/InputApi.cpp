@@ -4,6 +4,7 @@
 #include "Core/Collections/Array.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Input/ImeInput.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Input/InputJoy.h"
 #include "Kits/Window/Window.h"
@@ -263,21 +264,24 @@ uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint3
             break;
         }
         case SDL_TEXTEDITING: {
-            // The composition so far: one clause-less block, the cursor at
-            // the edit's cursor; an empty text ends the composition.
+            // The composition so far replaces the buffer's composition (the
+            // edit's selection when it starts), so the record carries the
+            // whole edit text around it; an empty text ends a running
+            // composition and is nothing outside one.
             wchar text[SDL_TEXTEDITINGEVENT_TEXT_SIZE];
             const uint32_t units = StrUtf8ToUtf16(text, event.edit.text, SDL_TEXTEDITINGEVENT_TEXT_SIZE);
-            const uint32_t textBytes = (units + 1) * sizeof(wchar);
-            uint32_t* head = InputBlockAlloc(INPUT_COMPOSITION_HEAD_WORDS, textBytes);
-            const uint32_t cursor = std::min<uint32_t>(static_cast<uint32_t>(std::max(event.edit.start, 0)), units);
-            head[INPUT_COMPOSITION_START] = 0;
-            head[INPUT_COMPOSITION_END] = units;
-            head[INPUT_COMPOSITION_CURSOR] = cursor;
-            head[INPUT_COMPOSITION_COMPOSING] = units ? 1 : 0;
-            head[INPUT_COMPOSITION_TEXT_BYTES] = textBytes;
-            MemCopy(head + INPUT_COMPOSITION_HEAD_WORDS, text, units * sizeof(wchar));
+            CImeComposition& buffer = ImeCompositionBuffer();
+            if (units) {
+                const uint32_t cursor = std::min<uint32_t>(static_cast<uint32_t>(std::max(event.edit.start, 0)), units);
+                buffer.Composition(text, units, cursor, false, nullptr, 0);
+            } else if (buffer.Composing()) {
+                buffer.Composition(nullptr, 0, 0, false, nullptr, 0);
+                buffer.End();
+            } else {
+                break;
+            }
             InputRecord record = Make(INPUT_EVENT_COMPOSITION);
-            record.c = reinterpret_cast<uintptr_t>(head);
+            record.c = reinterpret_cast<uintptr_t>(buffer.BuildBlock());
             if (n < max)
                 records[n++] = record;
             else

@@ -1,3 +1,4 @@
+#include "Engine/Input/ImeInput.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Input/InputApi.h"
 #include "Engine/Input/InputWindow.h"
@@ -95,6 +96,61 @@ TEST_F(InputApiTest, TextInputDropsControlCharactersAndSplitsSurrogates) {
     EXPECT_EQ(0xDE00u, got[3].a);
     for (const InputRecord& r : got)
         EXPECT_EQ(uint32_t{INPUT_EVENT_CHAR}, r.type);
+}
+
+TEST_F(InputApiTest, ACompositionSitsInsideTheEditTextAndAnEmptyOneOnlyEndsIt) {
+    ImeSetEditText(u"abXYcd", 6);
+    ImeSetEditSelection(2, 2, 4);  // "XY" selected: the composition replaces it
+    SDL_Event event = {};
+    event.type = SDL_TEXTEDITING;
+    const auto block = [&](const char* utf8) {
+        std::strcpy(event.edit.text, utf8);
+        event.edit.start = 1;
+        return Records(event);
+    };
+    const auto text = [](const InputRecord& r) {
+        const uint32_t* head = reinterpret_cast<const uint32_t*>(r.c);
+        return std::u16string(reinterpret_cast<const char16_t*>(head + INPUT_COMPOSITION_HEAD_WORDS));
+    };
+    const auto word = [](const InputRecord& r, uint32_t i) { return reinterpret_cast<const uint32_t*>(r.c)[i]; };
+
+    std::vector<InputRecord> got = block("\xE3\x81\xAB\xE3\x81\xBB");  // two kana
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(uint32_t{INPUT_EVENT_COMPOSITION}, got[0].type);
+    EXPECT_EQ(u"ab\u306B\u307Bcd", text(got[0]));
+    EXPECT_EQ(2u, word(got[0], INPUT_COMPOSITION_START));
+    EXPECT_EQ(4u, word(got[0], INPUT_COMPOSITION_END));
+    EXPECT_EQ(3u, word(got[0], INPUT_COMPOSITION_CURSOR));
+    EXPECT_EQ(1u, word(got[0], INPUT_COMPOSITION_COMPOSING));
+    EXPECT_EQ(7u * 2, word(got[0], INPUT_COMPOSITION_TEXT_BYTES));
+    InputBlockFree(got[0].c);
+
+    // Cancelled: the composition leaves, the text around it stays.
+    got = block("");
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(u"abcd", text(got[0]));
+    EXPECT_EQ(0u, word(got[0], INPUT_COMPOSITION_COMPOSING));
+    EXPECT_EQ(2u, word(got[0], INPUT_COMPOSITION_START));
+    InputBlockFree(got[0].c);
+
+    // Outside a composition an empty text makes no record that would empty
+    // the edit.
+    EXPECT_TRUE(block("").empty());
+
+    // The cursor counts from the composition's start; SDL's -1 is its start.
+    ImeSetEditSelection(1, 1, 1);
+    std::strcpy(event.edit.text, "\xE3\x81\xAB");
+    event.edit.start = -1;
+    got = Records(event);
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(1u, word(got[0], INPUT_COMPOSITION_CURSOR));
+    EXPECT_EQ(0u, word(got[0], INPUT_COMPOSITION_KOREAN));
+    InputBlockFree(got[0].c);
+
+    // No room for the record: its block is freed, nothing is handed out.
+    InputRecord none[1] = {};
+    EXPECT_EQ(0u, InputRecordsFromSdl(event, none, 0));
+    ImeSetEditText(nullptr, 0);
 }
 
 TEST_F(InputApiTest, LockedMouseMovesCarryTheMotionAndClicksMarkDoubleClicks) {

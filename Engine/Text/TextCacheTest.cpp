@@ -218,13 +218,56 @@ TEST_F(TextCacheTest, AnUnrequestedTextIsKeptOnlyWhenItHoldsCharacters) {
     EXPECT_EQ(2u, TextCacheEntryCount());
 }
 
+// Reading a file answers its own texts only: a text of the next file
+// still waits for that file.
+TEST_F(TextCacheTest, AFileAnswersOnlyItsOwnTexts) {
+    m_source.files[u"en1"].notReady = 100;
+    TextCacheRequest(0, 3, &m_waiter);
+    TextCacheRequest(0, 0, &m_waiter);
+    TextAdvance(0);
+    using Loaded = std::vector<std::pair<uint32_t, std::u16string>>;
+    EXPECT_EQ((Loaded{{0, u"zero"}}), m_waiter.loaded);
+}
+
+// A request renews its entry's last use; a file read anew is polled at once.
+TEST_F(TextCacheTest, ARequestKeepsItsEntryAndAFileReadAgainIsPolledAtOnce) {
+    TextCacheRequest(0, 0, &m_waiter);
+    TextAdvance(0);
+    TextAdvance(50000);
+    TextCacheRequest(0, 0, &m_waiter);
+    TextAdvance(20000);
+    EXPECT_EQ(1u, TextCacheEntryCount());  // 1 went, 0 was asked for 20000 ms ago
+
+    m_source.files[u"en1"].notReady = 1;
+    TextCacheRequest(0, 4, &m_waiter);
+    TextAdvance(10);  // not ready
+    TextAdvance(22);  // the next 32 ms block: read
+    ASSERT_EQ(1, m_source.files[u"en1"].reads);
+    TextAdvance(60001);  // every entry goes
+    m_waiter.loaded.clear();
+    TextCacheRequest(0, 4, &m_waiter);
+    TextAdvance(5);
+    using Loaded = std::vector<std::pair<uint32_t, std::u16string>>;
+    EXPECT_EQ((Loaded{{4, u"four"}}), m_waiter.loaded);
+}
+
+// A file shorter than the tag is read as records, and nothing past it.
+TEST_F(TextCacheTest, AFileShorterThanItsTagIsInvalid) {
+    m_source.files[u"en0"].bytes = {u's', u't', u'r'};
+    TextCacheRequest(0, 0, &m_waiter);
+    TextAdvance(0);
+    EXPECT_TRUE(m_waiter.loaded.empty());  // failed: its waiter stays
+    EXPECT_EQ(1, m_source.files[u"en0"].reads);
+}
+
 TEST_F(TextCacheTest, IdsOutsideTheFilesCompleteEmpty) {
     TextCacheRequest(0, 6, &m_waiter);
     TextCacheRequest(2, 0, &m_waiter);
     TextCacheRequest(9, 0, &m_waiter);
+    TextCacheRequest(LANGUAGES, 0, &m_waiter);
     TextAdvance(0);
     using Loaded = std::vector<std::pair<uint32_t, std::u16string>>;
-    EXPECT_EQ((Loaded{{6, u""}, {0, u""}, {0, u""}}), m_waiter.loaded);
+    EXPECT_EQ((Loaded{{6, u""}, {0, u""}, {0, u""}, {0, u""}}), m_waiter.loaded);
     TextCacheReset();
     m_waiter.loaded.clear();
     TextCacheRequest(0, 0, &m_waiter);
@@ -258,6 +301,9 @@ TEST(TextDecodeRecordTest, RawBitStreamAndBrokenRecords) {
     EXPECT_EQ(u"", std::u16string(TextDecodeRecord(1, Record(0x100, 8, {1, 2, 3}).data(), 0)));
     EXPECT_EQ(u"", std::u16string(TextDecodeRecord(1, nullptr, 0)));
     EXPECT_EQ(u"", std::u16string(TextDecodeRecord(1, Record(0, 16, {}).data(), 0)));
+    // A size below the header's is no record.
+    const uint8_t shortRecord[6] = {4, 0, 0, 0, 16, 0};
+    EXPECT_EQ(u"", std::u16string(TextDecodeRecord(1, shortRecord, 0)));
 }
 
 TEST(TextDecodeRecordTest, WriterRoundTripsPlainPackedAndKeyed) {

@@ -31,6 +31,7 @@ TEST_F(TextEncodeTest, WordsOfIdsNumbersAndLiterals) {
     EXPECT_EQ((Words{0x0105, 0}), WordsOf(TextEncodeId(5)));
     EXPECT_EQ((Words{0x7FFF, 0}), WordsOf(TextEncodeId(32511)));
     EXPECT_EQ((Words{0x8101, 0x0100, 0}), WordsOf(TextEncodeId(32512)));
+    EXPECT_EQ((Words{0x8101, 0x8100, 0x0100, 0}), WordsOf(TextEncodeId(32512u * 32512u)));  // a third digit
     EXPECT_EQ((Words{0x0107, 0x0101, 0x8125, 0x7C87, 0}),
               WordsOf(TextEncodeIdArgs(7, {TextParamNumber(1, 1234567)})));
     // The largest u32 takes three digits.
@@ -58,6 +59,22 @@ TEST_F(TextEncodeTest, SegmentsAppendsAndCopies) {
     EXPECT_EQ((Words{0x0107, 0x8100, 0x0120, 0x0102, 0x0109, 0}),
               WordsOf(TextEncodeCodedArgs(keyed, {TextParamNumber(2, 9)})));
     EXPECT_EQ((Words{0x0105, 2, 0x0107, 0x8100, 0x0120, 0}), WordsOf(TextAppendCodedArgs(TextEncodeId(5), keyed, {})));
+
+    // The first item is copied whether or not a concatenation word leads it.
+    const wchar led[] = {2, 0x0105, 0};
+    EXPECT_EQ((Words{0x0105, 0x0101, 0x0101, 0}), WordsOf(TextEncodeCodedArgs(led, {TextParamNumber(1, 1)})));
+    const wchar single[] = {0x0105, 0};
+    EXPECT_EQ((Words{0x0105, 0}), WordsOf(TextEncodeCodedArgs(single, {})));
+    // Segment parameters, the first and the last, carry a string with its
+    // own concatenation word as it is.
+    for (const uint32_t code : {13u, 18u})
+        EXPECT_EQ((Words{0x0104, static_cast<wchar>(0x0100 + code), 0x0105, 2, 0x0106, 1, 0}),
+                  WordsOf(TextEncodeIdArgs(4, {TextParamString(code, TextAppendId(TextEncodeId(5), 6))})));
+    EXPECT_EQ((Words{0x0105, 2, 0x0105, 0}), WordsOf(TextAppendLiteral(TextEncodeId(5), single)));
+    // A segment is not escaped again.
+    const wchar* escaped = TextEncodeIdArgs(5, {TextParamString(7, u"[")});
+    EXPECT_EQ((Words{0x0104, 0x010D, 0x0105, 0x0107, u'\\', u'[', 1, 1, 0}),
+              WordsOf(TextEncodeIdArgs(4, {TextParamString(13, escaped)})));
 
     TextBuffer buffer;
     TextEncodeIdTo(&buffer, 3);
@@ -94,6 +111,9 @@ TEST(TextValidateTest, AcceptsTheGrammarAndRefusesWhatBreaksIt) {
         {{0x0105, 0x8105, 0}, false},                   // a key that runs into the terminator
         {{0x0105, 0x0100, u'a', 1, 0}, false},          // 0x100 is no parameter word
         {{0x0105, 4, u'a', 1, 0}, false},               // nor is a marker
+        {{0x0100, 0}, true},                            // id 0
+        {{0x0105, 3, 1, 0}, true},                      // an empty literal run
+        {{0x0105, 0x010D, 0x0106, 3, u'a', 1, 1, 0}, true},  // a segment holds its own literal run
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.valid, TextValidateCoded(c.words.data())) << ::testing::PrintToString(c.words);
