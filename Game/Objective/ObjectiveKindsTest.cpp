@@ -4,6 +4,7 @@
 #include "Game/Objective/ObjectiveKinds.h"
 #include "Game/Objective/ObjectiveTestSupport.h"
 
+#include "Core/Platform/Common/Time.h"
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
@@ -140,6 +141,30 @@ TEST_F(ObjectiveKindsTest, CollectItemsDurationZeroHasNothingLeft) {
     EXPECT_EQ(collect->GetCount(), 3u);
     Feed(Wire(0x196, {U32(1), U32(3), U32(4), F32{0.5f}, U32(600000)}));
     EXPECT_GT(collect->GetTimeRemaining(), 500000u);
+}
+
+uint32_t s_clockMs = 0;
+struct CTestClock {
+    CTestClock() { TimeSetTestClock([] { return s_clockMs; }); }
+    ~CTestClock() { TimeSetTestClock(nullptr); }
+};
+
+TEST_F(ObjectiveKindsTest, CollectItemsHasNoTimeLeftBeforeItsFirstUpdateAtAnyClock) {
+    // The core clock is the machine's uptime: past 2^31 ms (some 25 days)
+    // an end time of 0 reads as far ahead to a wrap-safe difference.
+    s_clockMs = 0x90000000u;
+    const CTestClock clock;
+    Feed(Wire(0x197, {U32(1), U32(5), U32(6), Text{u"Pelts"}}));
+    const IObjectiveCollectItems* collect = Get(1)->GetCollectItems();
+    ASSERT_NE(collect, nullptr);
+    EXPECT_EQ(collect->GetTimeRemaining(), 0u);
+    // An end past the clock's wrap still counts down.
+    s_clockMs = 0xFFFFFF00u;
+    Feed(Wire(0x196, {U32(1), U32(3), U32(4), F32{0.5f}, U32(0x300)}));
+    s_clockMs = 0x100u;
+    EXPECT_EQ(collect->GetTimeRemaining(), 0x100u);
+    s_clockMs = 0x200u;
+    EXPECT_EQ(collect->GetTimeRemaining(), 0u);
 }
 
 TEST_F(ObjectiveKindsTest, TimerRunsOnTheWorldClockAndHoldsWhilePaused) {
