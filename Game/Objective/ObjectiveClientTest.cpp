@@ -163,6 +163,8 @@ TEST_F(ObjectiveClientTest, CountsAtAndPastTheirBoundsAndBrokenCountersAreLogged
     Feed(Wire(0x199, {U32(2), Text{u"Down"}, U32(OBJECTIVE_COUNTER_BIT_COUNTING_DOWN), U32(10), U32(20), U32(0)}));
     // Counting up from 30 to 20: no count can be right.
     Feed(Wire(0x199, {U32(3), Text{u"Odd"}, U32(0), U32(20), U32(30), U32(0)}));
+    // From 4 to 4: one count fits.
+    Feed(Wire(0x199, {U32(9), Text{u"One"}, U32(0), U32(4), U32(4), U32(0)}));
     CRecorder recorder;
     Get(1)->AddNotify(&recorder);
     struct Case {
@@ -172,7 +174,7 @@ TEST_F(ObjectiveClientTest, CountsAtAndPastTheirBoundsAndBrokenCountersAreLogged
     const Case cases[] = {
         {1, 10, 10, false}, {1, 20, 20, false}, {1, 9, 10, true},  {1, 21, 20, true},
         {2, 10, 10, false}, {2, 20, 20, false}, {2, 9, 10, true},  {2, 21, 20, true},
-        {3, 10, 10, true},
+        {3, 10, 10, true},  {9, 5, 4, true},
     };
     for (const Case& c : cases) {
         TestSupport::CLogLines log;
@@ -192,8 +194,13 @@ TEST_F(ObjectiveClientTest, CountsAtAndPastTheirBoundsAndBrokenCountersAreLogged
     EXPECT_FLOAT_NEAR(Get(4)->GetCounter()->GetPercent(), 1.0f);
     Feed(Wire(0x19a, {U32(4), F32{0.0f}}));
     EXPECT_EQ(log.Count(LOG_ERROR), 0u);
+    CRecorder heard;
+    Get(4)->AddNotify(&heard);
     Feed(Wire(0x19a, {U32(4), F32{1.5f}}));
     EXPECT_EQ(log.Count("percent 1.500000", LOG_ERROR), 1u);
+    EXPECT_FLOAT_NEAR(Get(4)->GetCounter()->GetPercent(), 1.0f);
+    EXPECT_EQ(heard.log, (std::vector<std::string>{"Updated"}));
+    Get(4)->RemoveNotify(&heard);
 
     // Each broken creation names its check.
     Feed(Wire(0x199, {U32(5), Text{u""}, U32(OBJECTIVE_COUNTER_BIT_SCALING), U32(5), U32(0), U32(0)}));
