@@ -313,6 +313,25 @@ TEST_F(PvpContextTest, GamesAndTournamentConfigurations) {
     EXPECT_EQ((std::vector<std::string>{"config 5", "configs"}), m_heard.events);
 }
 
+// GUIDs are whole keys: games whose GUIDs differ in any one word are two
+// games, and each update is told with its values.
+TEST_F(PvpContextTest, GamesAreKeyedByTheirWholeGuid) {
+    for (uint32_t word = 1; word < 4; ++word) {
+        Guid a = GuidOf(1);
+        Guid b = a;
+        reinterpret_cast<uint8_t*>(&b)[word * 4 + 3] = 0x80;
+        m_context.ClearGames();
+        m_heard.events.clear();
+        m_context.UpdateGame(1, 77, 3, 8, a, 0);
+        m_context.UpdateGame(1, 77, 5, 9, b, 0);
+        ASSERT_NE(nullptr, m_context.FindGame(a)) << word;
+        ASSERT_NE(nullptr, m_context.FindGame(b)) << word;
+        EXPECT_EQ(3u, m_context.FindGame(a)->GetCount()) << word;
+        EXPECT_EQ(9u, m_context.FindGame(b)->GetCapacity()) << word;
+        EXPECT_EQ((std::vector<std::string>{"game 3/8", "game 5/9"}), m_heard.events) << word;
+    }
+}
+
 TEST_F(PvpContextTest, LeaveCodes) {
     m_context.HandleLeave(1);
     m_context.HandleLeave(2);
