@@ -41,6 +41,32 @@ TEST(AvEquipmentRules, WeaponsSitOnTheirSheathOrHandSocket) {
     }
 }
 
+TEST(AvEquipmentRules, EverySlotHasItsIndexSheathAndHandSocket) {
+    constexpr uint32_t NONE = AV_EQUIPMENT_NONE;
+    // A sword has no sheath by type: its equipment index places it.
+    struct Case {
+        uint32_t slot, index, sheath, hand;
+    };
+    const Case cases[] = {
+        {24, 0, NONE, 4}, {25, 1, NONE, 4}, {26, 2, 6, 4},   {27, 4, 6, 4},    {28, 5, 7, 3},   {29, 6, 6, 4},
+        {30, 7, 7, 3},    {31, 8, 6, 4},    {32, 9, 7, 3},   {33, 10, 6, 4},   {48, 11, NONE, 4}, {49, 12, NONE, 4},
+        {50, 13, 6, 4},   {51, 14, 7, 3},   {52, 15, 6, 4},  {53, 16, 7, 3},   {1, 17, 0, 0},   {41, 18, 0, 0},
+        {34, 3, NONE, NONE}, {39, 3, NONE, NONE},
+    };
+    TestSupport::CLogLines log;
+    for (const Case& c : cases) {
+        EXPECT_EQ(EquipmentIndexFromSlot(c.slot), c.index) << c.slot;
+        EXPECT_EQ(EquipmentSheathSocket(c.index, true, SWORD), c.sheath) << c.slot;
+        EXPECT_EQ(EquipmentHandSocket(c.index, SWORD, false), c.hand) << c.slot;
+    }
+    // The aquatic slots, the gathering slots' sheath and hand: one line each.
+    EXPECT_EQ(log.Count(LOG_ERROR), 4u + 2u * 2u);
+    // A bow goes to socket 3 in a main hand; a shield to 5 in an off hand.
+    EXPECT_EQ(EquipmentHandSocket(EquipmentIndexFromSlot(52), BOW_LONG, true), 3u);
+    EXPECT_EQ(EquipmentHandSocket(EquipmentIndexFromSlot(53), SHIELD, false), 5u);
+    EXPECT_EQ(EquipmentHandSocket(EquipmentIndexFromSlot(53), BOW_LONG, true), 3u);
+}
+
 TEST(AvEquipmentRules, GatheringSheathesWeaponsAndTakesSocketFour) {
     const AvEquipmentItem tool{EquipmentIndexFromSlot(35), AV_ITEM_TYPE_GATHERING, 0, false, false};
     EXPECT_EQ(EquipmentPlace(tool, AvEquipmentSockets{}, true, true).socket, AV_SOCKET_GATHERING);
@@ -81,7 +107,9 @@ TEST(AvEquipmentRules, ContentThatBreaksTheRulesIsLeftOut) {
     const AvEquipmentItem odd{0, 9, 0, false, true};
     EXPECT_EQ(EquipmentPlace(odd, AvEquipmentSockets{}, false, true).socket, AV_EQUIPMENT_NONE);
     EXPECT_EQ(EquipmentKindLetter(9, 0), 0);
-    EXPECT_EQ(log.Count(LOG_ERROR), 4u);
+    // Kinds run a to f: a seventh is no kind.
+    EXPECT_EQ(EquipmentKindLetter(AV_ITEM_TYPE_GATHERING, 6), 0);
+    EXPECT_EQ(log.Count(LOG_ERROR), 5u);
     EXPECT_EQ(EquipmentKindLetter(AV_ITEM_TYPE_WEAPON, 5), 'f');
     EXPECT_EQ(EquipmentKindLetter(AV_ITEM_TYPE_BACK, 3), 'a');
     EXPECT_EQ(EquipmentIndexFromSlot(2), AV_EQUIPMENT_NONE);

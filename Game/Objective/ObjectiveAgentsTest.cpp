@@ -1,6 +1,8 @@
 // The objective kinds that follow characters and gadgets, as the server's
 // messages drive them.
 
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharTestSupport.h"
 #include "Game/Gadget/GadgetStub.h"
 #include "Game/Objective/ObjectiveAgents.h"
 #include "Game/Objective/ObjectiveTestSupport.h"
@@ -14,6 +16,7 @@ namespace {
 
 using namespace ObjectiveClient;
 using namespace ObjectiveTest;
+using ObjectiveTest::Text;
 
 class CUpdates final : public IObjectiveNotify {
 public:
@@ -109,6 +112,76 @@ TEST_F(ObjectiveAgentsTest, RepairListKeepsKeysOnceAndMovesTheLastIntoAHole) {
     EXPECT_EQ(repair->GetGadgetCount(), 0u);
 }
 
+// Each change of the list is told once; a key already listed or one that is
+// missing changes nothing and tells no one.
+TEST_F(ObjectiveAgentsTest, RepairListChangesAreToldOnce) {
+    Feed(Wire(0x1b2, {U32(1), U32(0)}));
+    CUpdates updates;
+    Get(1)->AddNotify(&updates);
+    TestSupport::CLogLines log;
+    struct Step {
+        uint16_t msgId;
+        uint32_t key;
+        int updates;
+    };
+    const Step steps[] = {{0x1af, 10, 1}, {0x1af, 20, 2}, {0x1af, 10, 2}, {0x1b1, 20, 3},
+                          {0x1b0, 10, 4}, {0x1b0, 10, 4}, {0x1b1, 10, 4}};
+    for (const Step& step : steps) {
+        if (step.msgId == 0x1af)
+            Feed(Wire(step.msgId, {U32(1), U32(step.key), Text{u"G"}, F32{1.0f}}));
+        else if (step.msgId == 0x1b1)
+            Feed(Wire(step.msgId, {U32(1), U32(step.key), F32{0.5f}}));
+        else
+            Feed(Wire(step.msgId, {U32(1), U32(step.key)}));
+        EXPECT_EQ(updates.updates, step.updates) << std::hex << step.msgId << " " << step.key;
+    }
+    // Only the two messages for the missing key were faults.
+    EXPECT_EQ(log.Count("currRepairGadget != termRepairGadget", LOG_ERROR), 2u);
+    Get(1)->RemoveNotify(&updates);
+}
+
+// The followed character's own health once the client knows it, else the
+// server's value; an intimidation resets as the kill count does.
+TEST_F(ObjectiveAgentsTest, FollowedCharactersShowTheirLiveHealth) {
+    CharTest::CContextScope characters;
+    CharTest::CFakeAgent agent{7, CharTest::PlayerWord(1)};
+    characters->PlayerCreate(1, u"Ann", Guid{});
+    CharClient::CCharacter* character = characters->CharacterCreate(&agent);
+    character->Finalize();
+    ASSERT_TRUE(character->CreateHealth(50, 200, 0));
+    CharClient::CHealth* health = character->GetHealth();
+    ASSERT_NE(health, nullptr);
+    Feed(Wire(0x1a6, {U32(1), Text{u"Esc"}, Text{u""}, U32(0), U32(5), U32(2)}));
+    Feed(Wire(0x1ab, {U32(2), Text{u""}, Text{u"Int"}, U32(0), U32(5), U32(2)}));
+    const IObjectiveEscort* escort = Get(1)->GetEscort();
+    const IObjectiveIntimidate* intimidate = Get(2)->GetIntimidate();
+    ASSERT_TRUE(escort && intimidate);
+    struct Case {
+        uint32_t agentId;
+        float max, value, expected;
+    };
+    const Case cases[] = {
+        {7, 200, 50, 0.25f},  // known: its own health, not the 0.9 sent
+        {7, 0, 0, 0.9f},      // no maximum: the server's value
+        {8, 200, 50, 0.9f},   // not known here
+        {0, 200, 50, 0.9f},   // no one followed
+    };
+    for (const Case& c : cases) {
+        health->SetHealthValue(0);
+        health->SetHealthMax(c.max);
+        health->SetHealthValue(c.value);
+        Feed(Wire(0x1a5, {U32(1), U32(c.agentId), F32{0.9f}}));
+        Feed(Wire(0x1aa, {U32(2), U32(c.agentId), F32{0.9f}}));
+        EXPECT_FLOAT_NEAR(escort->GetHealthFraction(), c.expected) << c.agentId << " " << c.max;
+        EXPECT_FLOAT_NEAR(intimidate->GetHealthFraction(), c.expected) << c.agentId << " " << c.max;
+    }
+    Get(2)->Reset();
+    EXPECT_FLOAT_NEAR(intimidate->GetHealthFraction(), 1.0f);
+    Feed(Wire(0x1aa, {U32(2), U32(8), F32{0.3f}}));
+    Get(2)->Reset();
+    EXPECT_FLOAT_NEAR(intimidate->GetHealthFraction(), 0.3f);
+}
+
 TEST_F(ObjectiveAgentsTest, DefendTypesSixToNineOthersAreDropped) {
     Feed(Wire(0x1a3, {U32(1), U32(8), U32(3), Text{u"Defend"}, Text{u"Sub"}}));
     Feed(Wire(0x1a3, {U32(2), U32(6), U32(3), Text{u""}, Text{u""}}));
@@ -166,6 +239,7 @@ TEST_F(ObjectiveAgentsTest, DefendHealthIsTheTrackedGadgetsLiveHealth) {
         {40, false, 30, 120, 0.25f},  // known without health: the server's value
         {40, true, 30, 120, 0.25f},   {40, true, 90, 120, 0.75f},
         {40, true, 5, 0, 0.0f},       // a maximum of 0
+        {40, true, 0.25f, 0.5f, 0.5f},  // a maximum below 1
     };
     for (const Case& c : cases) {
         gadgets.Set(c.known, &gadget);

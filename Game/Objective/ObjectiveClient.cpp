@@ -138,10 +138,16 @@ void CObjectiveCounter::SetCount(uint32_t count) {
     m_count = count;
     const uint32_t low = IsCountingDown() ? m_targetCount : m_startValue;
     const uint32_t high = IsCountingDown() ? m_startValue : m_targetCount;
-    if (low <= high && (m_count < low || m_count > high)) {
-        LogPrintf(LOG_ERROR, "Objective: count %u of counter %u outside %u..%u; clamped", count, GetUniqueId(), low,
-                  high);
-        m_count = std::clamp(m_count, low, high);
+    if (m_count < low || m_count > high) {
+        if (low <= high) {
+            LogPrintf(LOG_ERROR, "Objective: count %u of counter %u outside %u..%u; clamped", count, GetUniqueId(),
+                      low, high);
+            m_count = std::clamp(m_count, low, high);
+        } else {
+            // A start past the target leaves no count that fits.
+            LogPrintf(LOG_ERROR, "Objective: count %u of counter %u outside its range, from %u past %u; kept", count,
+                      GetUniqueId(), m_startValue, m_targetCount);
+        }
     }
     NotifyUpdated();
 }

@@ -111,6 +111,22 @@ TEST_F(ObjectiveClientTest, StateAndRemovalReachObserversAndBadIdsAreDropped) {
     EXPECT_EQ(recorder.log, (std::vector<std::string>{"State 2", "State 2", "Destroyed 7"}));
 }
 
+// Observers that read the objective back see the state they are told of.
+TEST_F(ObjectiveClientTest, StateIsStoredBeforeObserversHearIt) {
+    class CReader final : public IObjectiveNotify {
+    public:
+        void OnObjectiveDestroyed(IObjective* objective) override { objective->RemoveNotify(this); }
+        void OnObjectiveStateChanged(IObjective* objective, uint32_t) override { read.push_back(objective->GetState()); }
+        std::vector<uint32_t> read;
+    } reader;
+    Feed(Wire(0x1a0, {U32(7), Text{u"Cull"}, U32(0), U32(5)}));
+    Get(7)->AddNotify(&reader);
+    Feed(Wire(0x1ae, {U32(7), U8(2)}));
+    Feed(Wire(0x1ae, {U32(7), U8(5)}));
+    EXPECT_EQ(reader.read, (std::vector<uint32_t>{2, 5}));
+    Get(7)->RemoveNotify(&reader);
+}
+
 TEST_F(ObjectiveClientTest, CounterPercentRunsBothWaysAndGuardsItsRange) {
     Feed(Wire(0x199, {U32(1), Text{u"Up"}, U32(0), U32(20), U32(10), U32(0)}));
     Feed(Wire(0x199, {U32(2), Text{u"Down"}, U32(OBJECTIVE_COUNTER_BIT_COUNTING_DOWN), U32(10), U32(20), U32(0)}));
@@ -140,6 +156,60 @@ TEST_F(ObjectiveClientTest, CounterPercentRunsBothWaysAndGuardsItsRange) {
     Feed(Wire(0x19b, {U32(7), Text{u""}, U32(0), U32(0)}));
     for (uint32_t id : {4u, 5u, 6u, 7u})
         EXPECT_EQ(Get(id), nullptr) << id;
+}
+
+TEST_F(ObjectiveClientTest, CountsAtAndPastTheirBoundsAndBrokenCountersAreLogged) {
+    Feed(Wire(0x199, {U32(1), Text{u"Up"}, U32(0), U32(20), U32(10), U32(0)}));
+    Feed(Wire(0x199, {U32(2), Text{u"Down"}, U32(OBJECTIVE_COUNTER_BIT_COUNTING_DOWN), U32(10), U32(20), U32(0)}));
+    // Counting up from 30 to 20: no count can be right.
+    Feed(Wire(0x199, {U32(3), Text{u"Odd"}, U32(0), U32(20), U32(30), U32(0)}));
+    // From 4 to 4: one count fits.
+    Feed(Wire(0x199, {U32(9), Text{u"One"}, U32(0), U32(4), U32(4), U32(0)}));
+    CRecorder recorder;
+    Get(1)->AddNotify(&recorder);
+    struct Case {
+        uint32_t id, count, stored;
+        bool logged;
+    };
+    const Case cases[] = {
+        {1, 10, 10, false}, {1, 20, 20, false}, {1, 9, 10, true},  {1, 21, 20, true},
+        {2, 10, 10, false}, {2, 20, 20, false}, {2, 9, 10, true},  {2, 21, 20, true},
+        {3, 10, 10, true},  {9, 5, 4, true},
+    };
+    for (const Case& c : cases) {
+        TestSupport::CLogLines log;
+        Feed(Wire(0x198, {U32(c.id), U32(c.count)}));
+        EXPECT_EQ(Get(c.id)->GetCounter()->GetCount(), c.stored) << c.id << " " << c.count;
+        EXPECT_EQ(log.Count("outside", LOG_ERROR), c.logged ? 1u : 0u) << c.id << " " << c.count;
+    }
+    // Every count is told, clamped or not.
+    EXPECT_EQ(recorder.log, std::vector<std::string>(4, "Updated"));
+    Get(1)->RemoveNotify(&recorder);
+    EXPECT_FLOAT_NEAR(Get(3)->GetCounter()->GetPercent(), 1.0f);
+
+    // A scaling counter takes 0 and 1 as they are.
+    Feed(Wire(0x19b, {U32(4), Text{u"S"}, U32(OBJECTIVE_COUNTER_BIT_SCALING), U32(0)}));
+    TestSupport::CLogLines log;
+    Feed(Wire(0x19a, {U32(4), F32{1.0f}}));
+    EXPECT_FLOAT_NEAR(Get(4)->GetCounter()->GetPercent(), 1.0f);
+    Feed(Wire(0x19a, {U32(4), F32{0.0f}}));
+    EXPECT_EQ(log.Count(LOG_ERROR), 0u);
+    CRecorder heard;
+    Get(4)->AddNotify(&heard);
+    Feed(Wire(0x19a, {U32(4), F32{1.5f}}));
+    EXPECT_EQ(log.Count("percent 1.500000", LOG_ERROR), 1u);
+    EXPECT_FLOAT_NEAR(Get(4)->GetCounter()->GetPercent(), 1.0f);
+    EXPECT_EQ(heard.log, (std::vector<std::string>{"Updated"}));
+    Get(4)->RemoveNotify(&heard);
+
+    // Each broken creation names its check.
+    Feed(Wire(0x199, {U32(5), Text{u""}, U32(OBJECTIVE_COUNTER_BIT_SCALING), U32(5), U32(0), U32(0)}));
+    Feed(Wire(0x199, {U32(6), Text{u""}, U32(0), U32(0), U32(0), U32(0)}));
+    Feed(Wire(0x199, {U32(7), Text{u""}, U32(OBJECTIVE_COUNTER_BIT_COUNTING_DOWN), U32(0), U32(0), U32(0)}));
+    Feed(Wire(0x19b, {U32(8), Text{u""}, U32(0), U32(0)}));
+    for (const char* check : {"(!IsScaling())", "(IsCountingDown() || m_targetCount != 0)",
+                              "(!IsCountingDown() || m_startValue != 0)", "(IsScaling())"})
+        EXPECT_EQ(log.Count(check, LOG_ERROR), 1u) << check;
 }
 
 TEST_F(ObjectiveClientTest, ScalingCounterReportsItsFractionOrItsComplement) {
@@ -197,9 +267,10 @@ TEST_F(ObjectiveClientTest, EventStatusInsertsSilentlyThenUpdatesOnceFinalised) 
     Feed(Wire(0x228, {U32(1), U32(99), U8(2)}));
     Feed(Wire(0x22a, {U32(1)}));
     EXPECT_EQ(status->GetEntryState(5), 0u);
+    EXPECT_EQ(status->GetEntryKey(2), 0u);
     EXPECT_EQ(log.Count("(data)", LOG_ERROR), 1u);
     EXPECT_EQ(log.Count("BIT_FINALIZED", LOG_ERROR), 1u);
-    EXPECT_EQ(log.Count("index < m_count", LOG_ERROR), 1u);
+    EXPECT_EQ(log.Count("index < m_count", LOG_ERROR), 2u);
     EXPECT_EQ(recorder.log, (std::vector<std::string>{"Updated", "Updated"}));
     Get(1)->RemoveNotify(&recorder);
 }

@@ -49,6 +49,8 @@ CObjectiveCollectItems::CObjectiveCollectItems(uint32_t uniqueId, const Content:
 }
 
 uint32_t CObjectiveCollectItems::GetTimeRemaining() const {
+    if (!m_endSet)
+        return 0;
     return ObjectiveRemainingMs(m_endTime, TimeGetMs());
 }
 
@@ -57,6 +59,7 @@ void CObjectiveCollectItems::Update(uint32_t count, uint32_t value, float progre
     m_value = value;
     m_progress = progress;
     m_endTime = TimeGetMs() + durationMs;
+    m_endSet = true;
     NotifyUpdated();
 }
 

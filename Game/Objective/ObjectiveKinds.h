@@ -165,6 +165,8 @@ private:
     const Content::IContentDef* m_speciesDef;
     uint32_t m_value = 0;
     uint32_t m_endTime = 0;
+    // No time is left before the first update, whatever the clock reads.
+    bool m_endSet = false;
 };
 
 class IObjectiveIntimidateScaled {

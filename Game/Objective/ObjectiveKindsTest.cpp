@@ -4,6 +4,7 @@
 #include "Game/Objective/ObjectiveKinds.h"
 #include "Game/Objective/ObjectiveTestSupport.h"
 
+#include "Core/Platform/Common/Time.h"
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
@@ -72,7 +73,7 @@ TEST(ObjectiveRemaining, EndMinusNowIsWrapSafeAndNeverNegative) {
     struct Case {
         uint32_t end, now, remaining;
     };
-    const Case cases[] = {{1000, 400, 600}, {400, 1000, 0}, {400, 400, 0}, {0x10, 0xFFFFFFF0u, 0x20}, {0xFFFFFFF0u, 0x10, 0}};
+    const Case cases[] = {{1000, 400, 600}, {1001, 1000, 1}, {400, 1000, 0}, {400, 400, 0}, {0x10, 0xFFFFFFF0u, 0x20}, {0xFFFFFFF0u, 0x10, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(ObjectiveRemainingMs(c.end, c.now), c.remaining) << c.end << " " << c.now;
 }
@@ -142,6 +143,32 @@ TEST_F(ObjectiveKindsTest, CollectItemsDurationZeroHasNothingLeft) {
     EXPECT_GT(collect->GetTimeRemaining(), 500000u);
 }
 
+uint32_t s_clockMs = 0;
+struct CTestClock {
+    CTestClock() { TimeSetTestClock([] { return s_clockMs; }); }
+    ~CTestClock() { TimeSetTestClock(nullptr); }
+};
+
+TEST_F(ObjectiveKindsTest, CollectItemsHasNoTimeLeftBeforeItsFirstUpdateAtAnyClock) {
+    // The core clock is the machine's uptime: past 2^31 ms (some 25 days)
+    // an end time of 0 reads as far ahead to a wrap-safe difference.
+    s_clockMs = 0x90000000u;
+    const CTestClock clock;
+    Feed(Wire(0x197, {U32(1), U32(5), U32(6), Text{u"Pelts"}}));
+    const IObjectiveCollectItems* collect = Get(1)->GetCollectItems();
+    ASSERT_NE(collect, nullptr);
+    EXPECT_EQ(collect->GetTimeRemaining(), 0u);
+    // An end past the clock's wrap still counts down.
+    s_clockMs = 0xFFFFFF00u;
+    Feed(Wire(0x196, {U32(1), U32(3), U32(4), F32{0.5f}, U32(0x300)}));
+    EXPECT_EQ(collect->GetValue(), 4u);
+    EXPECT_FLOAT_NEAR(collect->GetProgress(), 0.5f);
+    s_clockMs = 0x100u;
+    EXPECT_EQ(collect->GetTimeRemaining(), 0x100u);
+    s_clockMs = 0x200u;
+    EXPECT_EQ(collect->GetTimeRemaining(), 0u);
+}
+
 TEST_F(ObjectiveKindsTest, TimerRunsOnTheWorldClockAndHoldsWhilePaused) {
     Feed(Wire(0x1b4, {U32(1), U32(1), U32(7), Text{u""}}));
     CUpdates updates;
@@ -168,6 +195,24 @@ TEST_F(ObjectiveKindsTest, TimerRunsOnTheWorldClockAndHoldsWhilePaused) {
     for (int i = 0; i < 200; ++i)
         m_world.Step();
     EXPECT_EQ(Get(1), nullptr);
+}
+
+TEST_F(ObjectiveKindsTest, APausedTimerHoldsItsTimeAndNeverFiresEvenAfterRunning) {
+    for (int i = 0; i < 5; ++i)
+        m_world.Step();
+    Feed(Wire(0x1b4, {U32(1), U32(0), U32(0), Text{u""}}));
+    CUpdates updates;
+    Get(1)->AddNotify(&updates);
+    const IObjectiveTimer* timer = Get(1)->GetTimer();
+    ASSERT_NE(timer, nullptr);
+    Feed(Wire(0x1b3, {U32(1), U32(200), U8(0)}));
+    Feed(Wire(0x1b3, {U32(1), U32(300), U8(1)}));
+    // Past both durations on the world clock.
+    for (int i = 0; i < 20; ++i)
+        m_world.Step();
+    EXPECT_EQ(timer->GetTimeRemaining(), 300u);
+    EXPECT_EQ(updates.updates, 2);  // the two sets, no expiry
+    Get(1)->RemoveNotify(&updates);
 }
 
 TEST_F(ObjectiveKindsTest, UpgradeStartsWithItsFirstUpdateAndFiresOnce) {

@@ -46,6 +46,22 @@ TEST_F(PvpAnnouncementTest, TwoAnnouncementsShowOneAfterTheOtherWithAGap) {
     EXPECT_EQ(2u, m_heard.started);
 }
 
+// Once the gap is over, or after a reset in the middle of it, a new
+// announcement starts at once.
+TEST_F(PvpAnnouncementTest, AnAnnouncementAfterTheGapOrAResetStartsAtOnce) {
+    m_mgr.Queue(1, 1, u"First", nullptr);
+    m_mgr.Advance(3000);
+    m_mgr.Advance(1000);  // the gap ends with nothing waiting
+    m_mgr.Queue(2, 1, u"Second", nullptr);
+    EXPECT_EQ(u"Second", Text());
+    m_mgr.Advance(3000);
+    m_mgr.Advance(500);
+    m_mgr.Reset();
+    m_mgr.Queue(3, 1, u"Third", nullptr);
+    EXPECT_EQ(u"Third", Text());
+    EXPECT_EQ(3u, m_heard.started);
+}
+
 // A queue call while the gap runs waits for the gap; a pause holds the text.
 TEST_F(PvpAnnouncementTest, TheGapAndThePause) {
     m_mgr.Queue(1, 1, u"First", nullptr);

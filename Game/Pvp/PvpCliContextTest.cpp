@@ -175,6 +175,70 @@ TEST_F(PvpContextTest, TheRespawnCountdownRunsWhileDeadAndThenAppliesTheChosenPo
     EXPECT_EQ((std::vector<std::string>{"type", "started", "pending 0", "respawn"}), m_heard.events);
 }
 
+// The downed, countdown and choice clocks each run to 0 once, at the exact
+// elapsed time, and a choice goes out only when its timer runs out.
+TEST_F(PvpContextTest, ClocksRunOutAtTheirExactTimeAndOnce) {
+    CharClient::CCharacter* character = Controlled(CharClient::CHAR_LIFE_DEAD);
+    m_context.StartGame(3, 0, 0, 0);
+    m_heard.events.clear();
+    m_context.SetRespawnTimer(600);
+    m_context.Advance(600);
+    EXPECT_EQ((std::vector<std::string>{"respawn"}), m_heard.events);
+    EXPECT_TRUE(m_charHost.sent.empty());  // no point was chosen
+
+    character->SetInitialLifeState(CharClient::CHAR_LIFE_DOWNED);
+    character->Notify(&CharClient::ICharacterNotify::OnDowned, nullptr);
+    m_heard.events.clear();
+    m_context.Advance(PVP_DOWNED_TIMER_MS - 1);
+    EXPECT_EQ(1u, m_context.GetDownedTimer());
+    EXPECT_TRUE(m_heard.events.empty());
+    m_context.Advance(1);
+    EXPECT_EQ(0u, m_context.GetDownedTimer());
+    m_context.Advance(5);
+    EXPECT_EQ((std::vector<std::string>{"downed"}), m_heard.events);
+
+    m_context.SetCountdown(500);
+    m_context.SetCountdown2(300);
+    m_context.Advance(300);
+    EXPECT_EQ(200u, m_context.GetCountdown());
+    EXPECT_EQ(0u, m_context.GetCountdown2());
+    m_context.SetCountdown2(300);
+    m_context.Advance(400);
+    EXPECT_EQ(0u, m_context.GetCountdown());
+    EXPECT_EQ(0u, m_context.GetCountdown2());
+
+    // A chosen player without a running choice timer is not sent.
+    m_context.SetChosenPlayer(44);
+    m_context.Advance(100);
+    EXPECT_TRUE(m_host.sent.empty());
+    m_context.SetChoiceTimer(100);
+    m_context.Advance(99);
+    EXPECT_TRUE(m_host.sent.empty());
+    EXPECT_TRUE(m_context.IsChoiceTimerRunning());
+    m_context.Advance(1);
+    EXPECT_EQ((std::vector<uint16_t>{PVP_MSG_CHOICE}), m_host.Ids());
+}
+
+// A respawn point needs a controlled character; a downed one gives up first
+// and waits for its death to be placed.
+TEST_F(PvpContextTest, ARespawnPointNeedsTheCharacterAndADownedOneGivesUp) {
+    m_context.StartGame(3, 0, 0, 0);
+    {
+        TestSupport::CLogLines log;
+        m_context.SetPendingRespawn(31);
+        EXPECT_EQ(1u, log.Count("(character)", LOG_ERROR));
+        EXPECT_EQ(0u, m_context.GetPendingRespawn());
+    }
+    CharClient::CCharacter* character = Controlled(CharClient::CHAR_LIFE_DOWNED);
+    m_context.SetPendingRespawn(31);
+    EXPECT_EQ(1u, m_charHost.sent.size());  // the give-up request
+    EXPECT_EQ(31u, m_context.GetPendingRespawn());
+    character->SetInitialLifeState(CharClient::CHAR_LIFE_DEAD);
+    m_context.SetPendingRespawn(31);
+    EXPECT_EQ(2u, m_charHost.sent.size());  // placed at once: no respawn timer
+    EXPECT_EQ(0u, m_context.GetPendingRespawn());
+}
+
 // Each 0x1c9 leaves the context on the controlled character's list once.
 TEST_F(PvpContextTest, ASecondGameStartFollowsTheCharacterOnce) {
     CharClient::CCharacter* character = Controlled(CharClient::CHAR_LIFE_ALIVE);
@@ -247,6 +311,25 @@ TEST_F(PvpContextTest, GamesAndTournamentConfigurations) {
     m_heard.events.clear();
     m_context.ListUtConfigs();
     EXPECT_EQ((std::vector<std::string>{"config 5", "configs"}), m_heard.events);
+}
+
+// GUIDs are whole keys: games whose GUIDs differ in any one word are two
+// games, and each update is told with its values.
+TEST_F(PvpContextTest, GamesAreKeyedByTheirWholeGuid) {
+    for (uint32_t word = 1; word < 4; ++word) {
+        Guid a = GuidOf(1);
+        Guid b = a;
+        reinterpret_cast<uint8_t*>(&b)[word * 4 + 3] = 0x80;
+        m_context.ClearGames();
+        m_heard.events.clear();
+        m_context.UpdateGame(1, 77, 3, 8, a, 0);
+        m_context.UpdateGame(1, 77, 5, 9, b, 0);
+        ASSERT_NE(nullptr, m_context.FindGame(a)) << word;
+        ASSERT_NE(nullptr, m_context.FindGame(b)) << word;
+        EXPECT_EQ(3u, m_context.FindGame(a)->GetCount()) << word;
+        EXPECT_EQ(9u, m_context.FindGame(b)->GetCapacity()) << word;
+        EXPECT_EQ((std::vector<std::string>{"game 3/8", "game 5/9"}), m_heard.events) << word;
+    }
 }
 
 TEST_F(PvpContextTest, LeaveCodes) {

@@ -54,6 +54,28 @@ TEST_F(PvpStatMgrTest, PlayersSortByScoreAndTheViewFollowsChanges) {
     EXPECT_EQ(std::u16string(u"Q"), m_stats.GetSortedPlayerName(2, 0));
 }
 
+// A player added to the sorted team is in the view at the next query; a
+// removal takes the team's record of the id, else the no-team one.
+TEST_F(PvpStatMgrTest, AddingAndRemovingPlayersKeepTheViewAndTablesApart) {
+    m_stats.AddTeam(1);
+    m_stats.AddPlayer(1, 10, u"A", 0, 0);
+    m_stats.SetPlayerScore(10, 5);
+    EXPECT_EQ((std::vector<uint32_t>{10}), SortedIds(1));
+    m_stats.AddPlayer(1, 11, u"B", 0, 0);
+    m_stats.SetPlayerScore(11, 9);
+    EXPECT_EQ((std::vector<uint32_t>{11, 10}), SortedIds(1));
+
+    // The same id in a team and out of every team.
+    m_stats.AddPlayer(7, 10, u"Out", 6, 0);
+    m_stats.RemovePlayer(10);
+    EXPECT_EQ(1u, m_stats.GetTeamPlayerCount(1));
+    EXPECT_EQ(std::u16string(u"Out"), m_stats.GetPlayerName(10));
+    m_stats.RemovePlayer(10);
+    EXPECT_EQ(nullptr, m_stats.GetPlayerName(10));
+    EXPECT_EQ(0u, m_stats.GetPlayerValue2(10));
+    EXPECT_EQ((std::vector<uint32_t>{11}), SortedIds(1));
+}
+
 TEST_F(PvpStatMgrTest, PlayersMoveBetweenTeamsAndTheUnknownTeam) {
     m_stats.AddTeam(1);
     m_stats.AddPlayer(1, 5, u"Ann", 3, 4);
