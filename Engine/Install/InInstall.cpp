@@ -22,6 +22,10 @@ void InstallInit(const char* const* texts, const Guid& gameGuid, const wchar* pr
     s_gameGuid = gameGuid;
 }
 
+const Guid& InstallGetGameGuid() {
+    return s_gameGuid;
+}
+
 const wchar* InstallGetRegistryFolder() {
     return s_registryFolder;
 }

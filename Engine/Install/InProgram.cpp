@@ -106,7 +106,10 @@ void InstallBuildCommands(CInstallCmdList* list, const std::string& programPath,
     AddValue(list, INSTALL_CMD_USER, REGISTRY_ROOT_USER, folder, u"Path", program);
     AddValue(list, INSTALL_CMD_MACHINE, REGISTRY_ROOT_MACHINE, folder, u"Src", source);
     AddValue(list, INSTALL_CMD_USER, REGISTRY_ROOT_USER, folder, u"Src", source);
+    InstallBuildGameExplorer(programPath, list, INSTALL_BEFORE_VISTA);
     InstallBuildUrlProtocol(programPath, list);
+    if (INSTALL_BEFORE_VISTA)
+        InstallBuildShortcuts(programPath, list);
     const std::u16string uninstall = u"\"" + program + u"\" -uninstall";
     const wchar* name = IInStrGetLocalizedGameName();
     AddValue(list, INSTALL_CMD_MACHINE, REGISTRY_ROOT_MACHINE, UNINSTALL_KEY, u"DisplayName", name);

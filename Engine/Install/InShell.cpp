@@ -74,9 +74,8 @@ uint32_t InstallSetTerritory(uint32_t territory) {
     for (uint32_t root : {REGISTRY_ROOT_MACHINE, REGISTRY_ROOT_USER}) {
         if (!(scope & (root == REGISTRY_ROOT_MACHINE ? INSTALL_SCOPE_MACHINE : INSTALL_SCOPE_USER)))
             continue;
-        InRegKey* key = InRegCreateKey(root, folder, 0);
-        done |= InRegWriteUnsigned(key, u"Territory", territory);
-        InRegCloseKey(key);
+        CInstallRegUnsigned cmd(0, root, folder, u"Territory", territory);
+        done |= cmd.Apply() ? 1 : 0;
     }
     return done;
 }
