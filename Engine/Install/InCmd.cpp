@@ -30,7 +30,40 @@ std::string Home(const char* variable, const char* fallback) {
     if (value && value[0] == '/')
         return value;
     const char* home = getenv("HOME");
-    return std::string(home ? home : "") + fallback;
+    if (!home || home[0] != '/')
+        return std::string();
+    return home + std::string(fallback);
+}
+
+// A folder of the desktop's user-dirs.dirs ("XDG_DESKTOP_DIR" and the
+// like): the variable of that name when absolute, else its line of the
+// file ("$HOME/..." or an absolute path), else the home folder with the
+// fallback appended. Empty without a home.
+std::string UserDir(const char* variable, const char* fallback) {
+    const char* value = getenv(variable);
+    if (value && value[0] == '/')
+        return value;
+    const std::string home = Home("HOME", "");
+    if (home.empty())
+        return home;
+    const std::string config = Home("XDG_CONFIG_HOME", "/.config");
+    std::ifstream in(config + "/user-dirs.dirs");
+    const std::string key = std::string(variable) + "=\"";
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, key.size(), key) != 0)
+            continue;
+        std::string dir = line.substr(key.size());
+        const size_t quote = dir.find('"');
+        if (quote == std::string::npos)
+            break;
+        dir.resize(quote);
+        if (dir.compare(0, 5, "$HOME") == 0)
+            dir = home + dir.substr(5);
+        if (!dir.empty() && dir[0] == '/')
+            return dir;
+        break;
+    }
+    return home + fallback;
 }
 
 // Writes a whole text file; false on any failure.
@@ -41,9 +74,8 @@ bool WriteText(const std::string& path, const std::string& text) {
     return !out.fail();
 }
 
-// Creates the folder and its missing parents; the ones made are appended
-// to made (outermost first). False when one cannot be made.
-bool MakeFolders(const std::string& folder, std::vector<std::string>* made) {
+// Creates the folder and its missing parents; false when one cannot be made.
+bool MakeFolders(const std::string& folder) {
     std::vector<std::string> missing;
     for (std::string at = folder; !at.empty(); at = Parent(at)) {
         struct stat st;
@@ -57,8 +89,6 @@ bool MakeFolders(const std::string& folder, std::vector<std::string>* made) {
                       static_cast<uint32_t>(errno));
             return false;
         }
-        if (made)
-            made->push_back(*it);
     }
     return true;
 }
@@ -101,14 +131,11 @@ std::string GameName() {
     return name;
 }
 
-std::string LinkText(const std::string& name, const std::string& target, const std::string& arguments) {
-    std::string text = "[Desktop Entry]\nName=" + EntryValue(name) + "\n";
+std::string LinkText(const std::string& name, const std::string& target) {
+    const std::string text = "[Desktop Entry]\nName=" + EntryValue(name) + "\n";
     if (target.find("://") != std::string::npos)
         return text + "Type=Link\nURL=" + EntryValue(target) + "\n";
-    std::string exec = ExecArgument(target);
-    if (!arguments.empty())
-        exec += " " + arguments;
-    return text + "Type=Application\nExec=" + EntryValue(exec) + "\nTerminal=false\n";
+    return text + "Type=Application\nExec=" + EntryValue(ExecArgument(target)) + "\nTerminal=false\n";
 }
 
 // The mimeapps.list text with the scheme's handler set (or removed).
@@ -165,7 +192,7 @@ private:
 }  // namespace
 
 bool CInstallDir::Apply() {
-    return MakeFolders(m_folder, &m_made);
+    return MakeFolders(m_folder);
 }
 
 void CInstallDir::Undo() {
@@ -189,8 +216,8 @@ void CInstallCreateFile::Undo() {
 }
 
 CInstallCreateLink::CInstallCreateLink(uint32_t flags, const std::string& folder, const std::string& name,
-                                       const std::string& target, const std::string& arguments)
-    : CInstallCreateFile(flags, folder + "/" + name + ".desktop", LinkText(name, target, arguments)) {}
+                                       const std::string& target)
+    : CInstallCreateFile(flags, folder + "/" + name + ".desktop", LinkText(name, target)) {}
 
 CInstallCreateUrl::CInstallCreateUrl(uint32_t flags, const std::string& folder, const std::string& name,
                                      const std::string& url)
@@ -209,8 +236,8 @@ CInstallGameExplorer::CInstallGameExplorer(uint32_t flags, const Guid& game, con
 }
 
 bool CInstallGameExplorer::Apply() {
-    errno = 0;
-    if (MakeFolders(InstallApplicationsFolder(), nullptr) && WriteText(m_path, m_text))
+    errno = ENOENT;
+    if (!InstallApplicationsFolder().empty() && MakeFolders(InstallApplicationsFolder()) && WriteText(m_path, m_text))
         return true;
     LogPrintf(LOG_ERROR, "AddGame failed with 0x%08x", static_cast<uint32_t>(errno));
     return false;
@@ -368,27 +395,24 @@ std::string InstallGuidText(const Guid& guid) {
 }
 
 std::string InstallGetSpecialFolder(uint32_t csidl) {
-    const char* home = getenv("HOME");
-    if (!home || home[0] != '/')
-        home = nullptr;
     std::string folder;
     switch (csidl & ~INSTALL_CSIDL_CREATE) {
         case INSTALL_CSIDL_PROGRAMS:
         case INSTALL_CSIDL_COMMON_PROGRAMS: folder = InstallApplicationsFolder(); break;
         case INSTALL_CSIDL_DESKTOP:
-        case INSTALL_CSIDL_COMMON_DESKTOP: folder = Home("XDG_DESKTOP_DIR", "/Desktop"); break;
+        case INSTALL_CSIDL_COMMON_DESKTOP: folder = UserDir("XDG_DESKTOP_DIR", "/Desktop"); break;
         case INSTALL_CSIDL_LOCAL_APPDATA:
         case INSTALL_CSIDL_COMMON_APPDATA: folder = Home("XDG_DATA_HOME", "/.local/share"); break;
-        case INSTALL_CSIDL_PERSONAL: folder = Home("XDG_DOCUMENTS_DIR", "/Documents"); break;
+        case INSTALL_CSIDL_PERSONAL: folder = UserDir("XDG_DOCUMENTS_DIR", ""); break;
         default: return std::string();
     }
     // Without a home only an absolute variable names the folder.
-    if (folder.empty() || folder[0] != '/')
+    if (folder.empty())
         return std::string();
     struct stat st;
     if (stat(folder.c_str(), &st) == 0)
         return S_ISDIR(st.st_mode) ? folder : std::string();
-    if (!(csidl & INSTALL_CSIDL_CREATE) || !MakeFolders(folder, nullptr))
+    if (!(csidl & INSTALL_CSIDL_CREATE) || !MakeFolders(folder))
         return std::string();
     return folder;
 }
@@ -479,15 +503,20 @@ void InstallBuildShortcuts(const std::string& programPath, CInstallCmdList* list
 }
 
 std::string InstallApplicationsFolder() {
-    return Home("XDG_DATA_HOME", "/.local/share") + "/applications";
+    const std::string data = Home("XDG_DATA_HOME", "/.local/share");
+    return data.empty() ? data : data + "/applications";
 }
 
 std::string InstallMimeAppsPath() {
-    return Home("XDG_CONFIG_HOME", "/.config") + "/mimeapps.list";
+    const std::string config = Home("XDG_CONFIG_HOME", "/.config");
+    return config.empty() ? config : config + "/mimeapps.list";
 }
 
 void InstallBuildUrlProtocol(const std::string& programPath, CInstallCmdList* list) {
     const std::string folder = InstallApplicationsFolder();
+    // Without a home there is nowhere to register.
+    if (folder.empty() || InstallMimeAppsPath().empty())
+        return;
     // The URL is handed over as one argument (%u), never read as flags.
     const std::string text = "[Desktop Entry]\nType=Application\nName=Velgrimmar 2 Demo\nExec=" +
                              EntryValue(ExecArgument(programPath) + " %u") +

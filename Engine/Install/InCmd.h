@@ -44,7 +44,6 @@ public:
 
 protected:
     std::string m_folder;
-    std::vector<std::string> m_made;
 };
 
 // Creates the folder as CInstallDir; undo leaves it (shortcut folders stay).
@@ -70,12 +69,12 @@ private:
 };
 
 // A shortcut: a desktop entry "<folder>/<name>.desktop" that starts the
-// target with the arguments, or opens it when the target is an address
-// ("scheme://..."). Undo deletes it.
+// target, or opens it when the target is an address ("scheme://...").
+// Undo deletes it.
 class CInstallCreateLink final : public CInstallCreateFile {
 public:
     CInstallCreateLink(uint32_t flags, const std::string& folder, const std::string& name,
-                       const std::string& target, const std::string& arguments = std::string());
+                       const std::string& target);
 };
 
 // An internet shortcut: a desktop entry "<folder>/<name>.desktop" of type
@@ -203,9 +202,10 @@ constexpr bool INSTALL_BEFORE_VISTA = false;
 
 // Special folders by CSIDL (the create flag 0x8000 creates a missing one):
 // the programs menus are the applications folder, the desktops
-// $XDG_DESKTOP_DIR (else ~/Desktop), the application-data folders
-// $XDG_DATA_HOME (else ~/.local/share), the documents $XDG_DOCUMENTS_DIR
-// (else ~/Documents). Empty for others or without a home.
+// XDG_DESKTOP_DIR (the variable, else user-dirs.dirs, else ~/Desktop), the
+// application-data folders $XDG_DATA_HOME (else ~/.local/share), the
+// documents XDG_DOCUMENTS_DIR (else the home folder). Empty for others,
+// for a path that is no folder and without a home.
 std::string InstallGetSpecialFolder(uint32_t csidl);
 constexpr uint32_t INSTALL_CSIDL_PROGRAMS = 0x0002;
 constexpr uint32_t INSTALL_CSIDL_PERSONAL = 0x0005;
@@ -219,7 +219,7 @@ constexpr uint32_t INSTALL_CSIDL_CREATE = 0x8000;
 std::string InstallGuidText(const Guid& guid);
 
 // The folders the URL protocol writes to ($XDG_DATA_HOME/applications and
-// $XDG_CONFIG_HOME, else under $HOME).
+// $XDG_CONFIG_HOME, else under $HOME); empty without either.
 std::string InstallApplicationsFolder();
 std::string InstallMimeAppsPath();
 // Deletes a running program file (this system allows it) and its folder

@@ -190,6 +190,7 @@ TEST_F(InCmdTest, UrlProtocolIsADesktopEntryWithItsSchemeHandler) {
 
 #include "Engine/Install/InInstall.h"
 #include "Engine/Install/InProgram.h"
+#include "Engine/Install/InShell.h"
 #include "Engine/Install/InStr.h"
 #include "Engine/Install/InstallTestSupport.h"
 #include "Engine/Patch/Patch.h"
@@ -362,6 +363,19 @@ TEST_F(InProgramTest, TheOlderRoadMakesShortcutsAndTheUpgradeValues) {
     EXPECT_TRUE(Exists(menu));
     EXPECT_FALSE(Exists(menu + "/Web.desktop"));
     EXPECT_FALSE(Exists(m_dir.File("desk/Velgrimmar VlmDemo.desktop")));
+
+    // A run that went per-user makes the user's rows: the same links.
+    list.push_back(std::make_unique<CInstallRegString>(INSTALL_CMD_MACHINE, REGISTRY_ROOT_MACHINE, u"Software",
+                                                       u"Pa=th", u"refused"));
+    InstallBuildGameExplorer(program, &list, true);
+    InstallBuildShortcuts(program, &list);
+    ASSERT_EQ(InstallRunCommands(&list), 1u);
+    EXPECT_TRUE(Exists(menu + "/Support.desktop"));
+    EXPECT_TRUE(Exists(m_dir.File("desk/Velgrimmar VlmDemo.desktop")));
+    EXPECT_FALSE(Exists(m_dir.File("desk/Web.desktop")));
+    EXPECT_TRUE(RegistryReadString(REGISTRY_ROOT_USER, (u"Software\\Classes\\" + upgrade).c_str(),
+                                   u"GameInstallPath", 128, value));
+    EXPECT_EQ(InstallTest::Narrow(value), m_dir.File("game"));
 }
 
 // The texts a desktop entry is made of never start a line of their own, and
@@ -375,6 +389,7 @@ TEST_F(InCmdTest, DesktopEntriesEscapeTheirTexts) {
         {"/opt/$x`y`", "Exec=\"/opt/\\\\$x\\\\`y\\\\`\"\n"},
         {"/opt/back\\slash", "Exec=\"/opt/back\\\\\\\\slash\"\n"},
         {"https://a\rb", "URL=https://a\\rb\n"},
+        {"/opt/tab\tbed", "Exec=\"/opt/tab\\tbed\"\n"},
     };
     for (const auto& c : cases) {
         CInstallCreateLink link(0, m_dir.Path(), "Go\nTerminal=true", c.target);
@@ -388,6 +403,61 @@ TEST_F(InCmdTest, DesktopEntriesEscapeTheirTexts) {
     }
     EXPECT_EQ(InstallGuidText(Guid{0x5d1c7a42, 0x93e4, 0x4b7f, {0x8a, 0x61, 0x2c, 0x0e, 0x4f, 0x7d, 0xb3, 0x19}}),
               "{5D1C7A42-93E4-4B7F-8A61-2C0E4F7DB319}");
+}
+
+// Where the desktop's folders are: the variables, the user-dirs.dirs
+// lines, the home folder; a missing folder is made only when asked for,
+// a file is no folder, and without a home there is none.
+TEST_F(InCmdTest, SpecialFoldersComeFromTheDesktopsSettings) {
+    const std::string home = m_dir.File("home");
+    Save("HOME", home);
+    unsetenv("XDG_DESKTOP_DIR");
+    unsetenv("XDG_DOCUMENTS_DIR");
+    TestSupport::WriteFileText(m_dir.File("config/user-dirs.dirs"),
+                               "# written by the desktop\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_PERSONAL), "");
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_PERSONAL | INSTALL_CSIDL_CREATE), home + "/Docs");
+    EXPECT_TRUE(Exists(home + "/Docs"));
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_PERSONAL), home + "/Docs");
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_COMMON_DESKTOP | INSTALL_CSIDL_CREATE), home + "/Desktop");
+    Save("XDG_DESKTOP_DIR", m_dir.File("desk"));
+    TestSupport::WriteFileText(m_dir.File("desk"), "a file");
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_DESKTOP | INSTALL_CSIDL_CREATE), "");
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_LOCAL_APPDATA | INSTALL_CSIDL_CREATE), m_dir.File("data"));
+    EXPECT_EQ(InstallGetSpecialFolder(0x0099 | INSTALL_CSIDL_CREATE), "");
+    // A user-dirs.dirs line that names no absolute folder leaves the home.
+    TestSupport::WriteFileText(m_dir.File("config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"Docs\"\n");
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_PERSONAL), home);
+
+    unsetenv("HOME");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_DESKTOP_DIR");
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_LOCAL_APPDATA | INSTALL_CSIDL_CREATE), "");
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_DESKTOP | INSTALL_CSIDL_CREATE), "");
+    EXPECT_EQ(InstallApplicationsFolder(), "");
+    CInstallCmdList list;
+    InstallBuildShortcuts("/opt/VlmDemo", &list);
+    InstallBuildGameExplorer("/opt/VlmDemo", &list, false);
+    InstallBuildUrlProtocol("/opt/VlmDemo", &list);
+    EXPECT_TRUE(list.empty());
+}
+
+// The game's menu entry is named by its GUID in small letters; an entry
+// that cannot be written fails its command.
+TEST_F(InCmdTest, GameEntryIsNamedByItsGuid) {
+    const Guid guid = {0x5d1c7a42, 0x93e4, 0x4b7f, {0x8a, 0x61, 0x2c, 0x0e, 0x4f, 0x7d, 0xb3, 0x19}};
+    CInstallGameExplorer game(INSTALL_CMD_MACHINE, guid, "/opt/game/VlmDemo");
+    ASSERT_TRUE(game.Apply());
+    const std::string entry = m_dir.File("data/applications/vlmdemo-5d1c7a42-93e4-4b7f-8a61-2c0e4f7db319.desktop");
+    EXPECT_NE(TestSupport::ReadFileText(entry).find("\nPath=/opt/game\n"), std::string::npos);
+    game.Undo();
+    EXPECT_FALSE(Exists(entry));
+    Save("XDG_DATA_HOME", m_dir.File("blocked"));
+    TestSupport::WriteFileText(m_dir.File("blocked"), "a file, not a folder");
+    CInstallGameExplorer refused(INSTALL_CMD_MACHINE, guid, "/opt/game/VlmDemo");
+    EXPECT_FALSE(refused.Apply());
+    CInstallDir under(0, m_dir.File("blocked/game"));
+    EXPECT_FALSE(under.Apply());
 }
 
 // A file that cannot be made clears its path: its undo deletes nothing of
@@ -405,6 +475,21 @@ TEST_F(InCmdTest, CreatedFileThatFailsUndoesNothing) {
     EXPECT_EQ(TestSupport::ReadFileText(path), std::string("a\0b", 3));
     made.Undo();
     EXPECT_FALSE(Exists(path));
+}
+
+// The install dialog's first folder: the documents folder, made when
+// missing, with the localized game name.
+TEST_F(InProgramTest, DocumentsPathIsTheDocumentsFolderWithTheGameName) {
+    Save("HOME", m_dir.File("home"));
+    Save("XDG_DOCUMENTS_DIR", m_dir.File("home/Docs"));
+    wchar path[260];
+    InstallGetDocumentsPath(path, 260);
+    EXPECT_EQ(InstallTest::Narrow(path), m_dir.File("home/Docs/Velgrimmar VlmDemo"));
+    EXPECT_TRUE(Exists(m_dir.File("home/Docs")));
+    unsetenv("HOME");
+    unsetenv("XDG_DOCUMENTS_DIR");
+    InstallGetDocumentsPath(path, 260);
+    EXPECT_EQ(InstallTest::Narrow(path), "");
 }
 
 TEST_F(InProgramTest, UnsignedProgramIsNotInstalled) {

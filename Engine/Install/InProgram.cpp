@@ -3,6 +3,8 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/FileSys.h"
+#include "Core/Platform/Common/Path.h"
 #include "Engine/Install/InInstall.h"
 #include "Engine/Install/InReg.h"
 #include "Engine/Install/InStr.h"
@@ -81,7 +83,8 @@ void InstallGetSourceDisc(wchar* buffer, uint32_t chars) {
 void InstallSetChapter(uint32_t chapter) {
     wchar path[PATH_CHARS];
     uint32_t scope = 0;
-    if (!InstallReadString(PATH_CHARS, path, InstallGetRegistryFolder(), u"Path", &scope))
+    if (!InstallReadString(PATH_CHARS, path, InstallGetRegistryFolder(), u"Path", &scope) ||
+        !PathGetFullPath(path, PATH_CHARS, path))
         return;
     char name[32];
     snprintf(name, sizeof(name), "Chapter %u", chapter);
