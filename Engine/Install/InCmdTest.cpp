@@ -428,6 +428,10 @@ TEST_F(InCmdTest, SpecialFoldersComeFromTheDesktopsSettings) {
     // A user-dirs.dirs line that names no absolute folder leaves the home.
     TestSupport::WriteFileText(m_dir.File("config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"Docs\"\n");
     EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_PERSONAL), home);
+    TestSupport::WriteFileText(m_dir.File("config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"" + home + "/Docs\n");
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_PERSONAL), home);
+    Save("HOME", "home");  // a home that is not absolute is none
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_PERSONAL), "");
 
     unsetenv("HOME");
     unsetenv("XDG_DATA_HOME");
