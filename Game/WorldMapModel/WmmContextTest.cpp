@@ -189,6 +189,7 @@ TEST_F(ContextTest, PingAndItsRingAnswerEachRenderer) {
     auto* ping = static_cast<CWorldMapPing*>(s.context->Models(WORLD_MAP_MODEL_TYPE_PING)[0]);
     EXPECT_TRUE(ping->IsOnFloor(7));
     EXPECT_FALSE(ping->IsOnFloor(8));
+    EXPECT_TRUE(ping->IsShownOnEdge());
     ping->AddRenderer(&a, 4, 0.5f);
     s_now += 500;
     ping->AddRenderer(&b, 6, 0.0f);
@@ -254,6 +255,7 @@ TEST_F(ContextTest, StrokeAnswersAndKeepsADynamicSetPerRenderer) {
     ASSERT_NE(nullptr, stroke);
     EXPECT_TRUE(stroke->IsOnFloor(7));
     EXPECT_FALSE(stroke->IsOnFloor(0));
+    EXPECT_FALSE(stroke->IsShownOnEdge());
     stroke->SetLastPoint(9.0f, 11.0f);
     EXPECT_FLOAT_NEAR(9.0f, stroke->Points().back().x);
     EXPECT_FLOAT_NEAR(11.0f, stroke->Points().back().y);
