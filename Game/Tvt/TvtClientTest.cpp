@@ -19,7 +19,8 @@ using namespace TvtClient;
 namespace {
 
 // A TvT definition with objective types 0 (worth 3) and 1 (worth 10), and
-// objectives 5 and 6 of type 0 and 7 of type 1.
+// objectives 5 and 6 of type 0, 7 of type 1 and 8 of type 4, which the
+// definition does not describe.
 class CTvtContent final : public Content::IContext {
 public:
     CTvtContent() {
@@ -40,8 +41,8 @@ public:
             m_bonusPtrs[i] = &m_bonuses[i];
         }
         m_tvt.m_TvtBonus = {m_bonusPtrs, 3};
-        const uint32_t ids[3] = {5, 6, 7}, types[3] = {0, 0, 1};
-        for (uint32_t i = 0; i < 3; ++i) {
+        const uint32_t ids[4] = {5, 6, 7, 8}, types[4] = {0, 0, 1, 4};
+        for (uint32_t i = 0; i < 4; ++i) {
             m_objectives[i].m_header.m_contentType = Content::CTvtObjectiveDef::TYPE;
             m_objectives[i].m_DataId = ids[i];
             m_objectives[i].m_Type = types[i];
@@ -50,7 +51,7 @@ public:
     const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
         if (type == Content::CTvtDef::TYPE)
             return (*iterator)++ == 0 ? &m_tvt.m_header : nullptr;
-        if (type == Content::CTvtObjectiveDef::TYPE && *iterator < 3)
+        if (type == Content::CTvtObjectiveDef::TYPE && *iterator < 4)
             return &m_objectives[(*iterator)++].m_header;
         return nullptr;
     }
@@ -67,7 +68,7 @@ private:
     const Content::CTvtObjectiveTypeInfo* m_typePtrs[2];
     Content::CTvtBonus m_bonuses[3]{};
     const Content::CTvtBonus* m_bonusPtrs[3];
-    Content::CTvtObjectiveDef m_objectives[3]{};
+    Content::CTvtObjectiveDef m_objectives[4]{};
 
 public:
     Content::CTvtDef m_tvt{};
@@ -163,6 +164,68 @@ TEST_F(TvtTest, ObjectivesMoveBetweenTeamsWithTheirValue) {
     EXPECT_EQ(3u, Mgr().GetTeamByRank(3));
     EXPECT_EQ(0u, Mgr().GetTeamObjectiveValue(2));
     EXPECT_EQ(0u, Mgr().GetTeamBySecondaryRank(4));
+}
+
+// A reload starts every team afresh (team 0 too) and counts the content
+// once; objectives of a type the definition lacks, and teams past 4, are
+// logged and left out; ranks and scores are kept per team.
+TEST_F(TvtTest, ReloadResetsTheTeamsAndServerValuesAreKeptPerTeam) {
+    EXPECT_TRUE(m_log.Has("objective 8 has type 4"));
+    m_context.OnObjectiveOwner(1, 5);
+    m_context.OnObjectiveOwner(1, 7);
+    m_context.OnObjectiveOwner(2, 5);  // the first of team 1's two
+    EXPECT_EQ(10u, Mgr().GetTeamObjectiveValue(1));
+    EXPECT_EQ(3u, Mgr().GetTeamObjectiveValue(2));
+    m_context.OnObjectiveOwner(4, 8);
+    EXPECT_TRUE(m_log.Has("objective 8 is unknown"));
+    m_context.OnObjectiveOwner(5, 6);
+    m_context.OnTeamScore(5, 9);
+    m_context.OnTeamRanks(5, 1, 1, 1, 1);
+    m_context.OnTeamRanks(0, 4, 3, 2, 0);
+    m_context.OnTeamScore(0, 12);
+    m_context.OnTeamScore(4, 7);
+    EXPECT_EQ(4u, Mgr().GetTeamRank(0));
+    EXPECT_EQ(3u, Mgr().GetTeamComparedRank(0));
+    EXPECT_EQ(0u, Mgr().GetTeamBySecondaryRank(2));
+    EXPECT_EQ(12u, Mgr().GetTeamScore(0));
+    EXPECT_EQ(7u, Mgr().GetTeamScore(4));
+    EXPECT_EQ(0u, Mgr().GetTeamScore(1));
+    EXPECT_EQ((std::vector<std::string>{"owner", "owner", "owner", "ranks", "score", "score"}), m_recorder.events);
+    m_context.OnConnect();
+    EXPECT_EQ(16u, m_context.GetTotalObjectiveValue());
+    for (uint32_t team = 0; team < TVT_TEAM_IDS; ++team) {
+        EXPECT_EQ(team, Mgr().GetTeamRank(team));
+        EXPECT_EQ(team, Mgr().GetTeamComparedRank(team));
+        EXPECT_EQ(0u, Mgr().GetTeamScore(team));
+        EXPECT_EQ(0u, Mgr().GetTeamObjectiveValue(team));
+    }
+    EXPECT_EQ(0u, Mgr().CountTeamObjectives(1, 1));
+    // A definition without type 1 leaves objective 7 out of the total.
+    const Content::CTvtObjectiveTypeInfo* only = m_content.m_tvt.GetTvtObjectiveTypeInfo(0);
+    m_content.m_tvt.m_TvtObjectiveTypeInfo = {&only, 1};
+    m_context.OnConnect();
+    EXPECT_EQ(6u, m_context.GetTotalObjectiveValue());
+    m_context.OnObjectiveOwner(1, 7);
+    EXPECT_EQ(0u, Mgr().GetTeamObjectiveValue(1));
+}
+
+// A new offer replaces the last one whole.
+TEST_F(TvtTest, ANewOfferReplacesTheLast) {
+    const uint32_t first[3] = {1, 2, 3};
+    const uint8_t firstStates[2] = {0x80, 0x80};
+    m_context.OnUpgradeOffer(7, 4, first, 3, firstStates, 2);
+    const uint32_t second[1] = {9};
+    const uint8_t secondStates[2] = {0x01, 0x82};
+    m_context.OnUpgradeOffer(6, 5, second, 1, secondStates, 2);
+    const TvtUpgradeOffer* offer = m_context.GetUpgradeOffer();
+    ASSERT_NE(nullptr, offer);
+    EXPECT_EQ(6u, offer->objective);
+    EXPECT_EQ(5u, offer->second);
+    ASSERT_EQ(1u, offer->upgrades.Count());
+    EXPECT_EQ(9u, offer->upgrades[0]);
+    EXPECT_EQ(1u, offer->states[0]);
+    EXPECT_EQ(2u, offer->states[1]);
+    EXPECT_EQ(2u, offer->flagMask);
 }
 
 TEST_F(TvtTest, TheOfferIsAnsweredOnlyWhilePending) {
