@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace TvtClient;
@@ -56,6 +57,8 @@ public:
         return nullptr;
     }
     const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type == Content::CShardDef::TYPE && dataId >= 1001 && dataId <= 1003)
+            return &shards[dataId - 1001].m_header;
         if (type == Content::CTvtObjectiveDef::TYPE)
             for (Content::CTvtObjectiveDef& objective : m_objectives)
                 if (objective.m_DataId == dataId)
@@ -72,6 +75,7 @@ private:
 
 public:
     Content::CTvtDef m_tvt{};
+    Content::CShardDef shards[3]{};
 };
 
 class CRecorder final : public ITvtContextNotify {
@@ -181,6 +185,7 @@ TEST_F(TvtTest, ReloadResetsTheTeamsAndServerValuesAreKeptPerTeam) {
     m_context.OnObjectiveOwner(5, 6);
     m_context.OnTeamScore(5, 9);
     m_context.OnTeamRanks(5, 1, 1, 1, 1);
+    EXPECT_EQ(3u, m_recorder.events.size());  // refused: no news
     m_context.OnTeamRanks(0, 4, 3, 2, 0);
     m_context.OnTeamScore(0, 12);
     m_context.OnTeamScore(4, 7);
@@ -207,6 +212,45 @@ TEST_F(TvtTest, ReloadResetsTheTeamsAndServerValuesAreKeptPerTeam) {
     EXPECT_EQ(6u, m_context.GetTotalObjectiveValue());
     m_context.OnObjectiveOwner(1, 7);
     EXPECT_EQ(0u, Mgr().GetTeamObjectiveValue(1));
+}
+
+// What the server's other messages leave: both countdowns run down to 0,
+// the teams' worlds, the announcement's chat line, the closed offer; an
+// observer removed hears nothing; the PvP maps are types 9 to 12.
+TEST_F(TvtTest, CountdownsWorldsAnnouncementAndMapTypes) {
+    m_context.SetScoreTime(100, 1);
+    m_context.SetOrbResetTime(40);
+    m_context.Advance(30);
+    EXPECT_EQ(70u, m_context.GetScoreTimeLeft());
+    EXPECT_EQ(10u, m_context.GetOrbResetTimeLeft());
+    m_context.Advance(50);
+    EXPECT_EQ(20u, m_context.GetScoreTimeLeft());
+    EXPECT_EQ(0u, m_context.GetOrbResetTimeLeft());
+    m_context.SetMatchWorlds(1, 1002, 1003, 1001);
+    for (uint32_t team : {1u, 2u, 3u}) {
+        const uint32_t world = team == 1 ? 1002 : team == 2 ? 1003 : 1001;
+        EXPECT_EQ(&m_content.shards[world - 1001].m_header, m_context.GetTeamWorld(team)) << team;
+    }
+    EXPECT_EQ(nullptr, m_context.GetTeamWorld(0));
+    EXPECT_EQ(nullptr, m_context.GetTeamWorld(TVT_TEAM_IDS));
+    m_context.OnAnnouncement(3);
+    EXPECT_EQ(1, m_host.chatLines);
+    const uint32_t upgrades[1] = {4};
+    const uint8_t states[1] = {0};
+    m_context.OnUpgradeOffer(5, 0, upgrades, 1, states, 1);
+    m_context.CloseUpgradeOffer();
+    EXPECT_EQ(nullptr, m_context.GetUpgradeOffer());
+    EXPECT_EQ((std::vector<std::string>{"offer", "closed"}), m_recorder.events);
+    m_context.RemoveObserver(&m_recorder);
+    m_context.OnTeamScore(1, 5);
+    EXPECT_EQ(2u, m_recorder.events.size());
+    for (const auto& [type, pvp] : {std::pair{8u, false}, {9u, true}, {12u, true}, {13u, false}}) {
+        m_host.mapType = type;
+        EXPECT_EQ(pvp, m_context.IsTvtMap()) << type;
+    }
+    for (const auto& [mine, other, enemy] : {std::tuple{5u, 1u, false}, {4u, 1u, false}, {0u, 1u, false},
+                                            {3u, 1u, true}, {2u, 6u, true}})
+        EXPECT_EQ(enemy, TvtIsEnemyTeam(mine, other)) << mine << " " << other;
 }
 
 // A new offer replaces the last one whole.
