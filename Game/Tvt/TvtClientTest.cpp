@@ -196,6 +196,13 @@ TEST_F(TvtTest, ReloadResetsTheTeamsAndServerValuesAreKeptPerTeam) {
     EXPECT_EQ(7u, Mgr().GetTeamScore(4));
     EXPECT_EQ(0u, Mgr().GetTeamScore(1));
     EXPECT_EQ((std::vector<std::string>{"owner", "owner", "owner", "ranks", "score", "score"}), m_recorder.events);
+    // Team 0 gives up what it held as every team does; secondary ranks are kept.
+    m_context.OnObjectiveOwner(0, 6);
+    m_context.OnObjectiveOwner(1, 6);
+    EXPECT_EQ(0u, Mgr().CountTeamObjectives(0, 0));
+    EXPECT_EQ(0u, Mgr().GetTeamObjectiveValue(0));
+    m_context.OnTeamRanks(3, 1, 1, 3, 0);
+    EXPECT_EQ(3u, Mgr().GetTeamBySecondaryRank(3));
     m_context.OnConnect();
     EXPECT_EQ(16u, m_context.GetTotalObjectiveValue());
     for (uint32_t team = 0; team < TVT_TEAM_IDS; ++team) {
