@@ -176,7 +176,7 @@ TEST_F(InCmdTest, UrlProtocolIsADesktopEntryWithItsSchemeHandler) {
     ASSERT_EQ(InstallRunCommands(&list), 1u);
     const std::string entry = TestSupport::ReadFileText(InstallApplicationsFolder() + "/vlmdemo.desktop");
     EXPECT_NE(entry.find("MimeType=x-scheme-handler/vlmdemo;"), std::string::npos);
-    EXPECT_NE(entry.find("Exec=\"/opt/Velgrimmar \\\"2\\\"/VlmDemo\" %u\n"), std::string::npos);
+    EXPECT_NE(entry.find("Exec=\"/opt/Velgrimmar \\\\\"2\\\\\"/VlmDemo\" %u\n"), std::string::npos);
     const std::string mime = TestSupport::ReadFileText(InstallMimeAppsPath());
     EXPECT_NE(mime.find("text/html=browser.desktop"), std::string::npos);
     EXPECT_NE(mime.find("x-scheme-handler/vlmdemo=vlmdemo.desktop"), std::string::npos);
@@ -190,6 +190,7 @@ TEST_F(InCmdTest, UrlProtocolIsADesktopEntryWithItsSchemeHandler) {
 
 #include "Engine/Install/InInstall.h"
 #include "Engine/Install/InProgram.h"
+#include "Engine/Install/InShell.h"
 #include "Engine/Install/InStr.h"
 #include "Engine/Install/InstallTestSupport.h"
 #include "Engine/Patch/Patch.h"
@@ -295,6 +296,204 @@ TEST_F(InProgramTest, TheUninstallTakesTheProgramsFolderNameLiterally) {
     EXPECT_TRUE(Exists(other + "/Vl.log"));
     EXPECT_TRUE(Exists(other + "/Vl*.dat"));
     EXPECT_EQ(InstallGlobLiteral("/a/b[1]/c*?\\d"), "/a/b\\[1]/c\\*\\?\\\\d");
+}
+
+// What the desktop sees of an install: the game's menu entry, started in
+// the program's folder, and the task links under the game's GUID; the
+// uninstall takes them all away again.
+TEST_F(InProgramTest, TheGameIsRegisteredWithItsTasksAndUninstalledWithThem) {
+    const std::string folder = m_dir.File("game"), program = folder + "/VlmDemo";
+    const std::string tasks = m_dir.File("data/GameExplorer/{00000000-0000-0000-0000-000000000000}");
+    const std::string entry = InstallApplicationsFolder() + "/vlmdemo-00000000-0000-0000-0000-000000000000.desktop";
+    const char data[] = "program";
+    CInstallCmdList list;
+    InstallBuildCommands(&list, program, program, data, 7);
+    ASSERT_EQ(InstallRunCommands(&list), 1u);
+    const std::string text = TestSupport::ReadFileText(entry);
+    EXPECT_NE(text.find("\nName=Velgrimmar VlmDemo\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nExec=\"" + program + "\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nPath=" + folder + "\n"), std::string::npos) << text;
+    EXPECT_NE(TestSupport::ReadFileText(tasks + "/PlayTasks/0/Play.desktop").find("Exec=\"" + program + "\""),
+              std::string::npos);
+    EXPECT_NE(TestSupport::ReadFileText(tasks + "/SupportTasks/0/Web.desktop").find("Type=Link\nURL=http://web\n"),
+              std::string::npos);
+    EXPECT_NE(TestSupport::ReadFileText(tasks + "/SupportTasks/1/Support.desktop").find("URL=http://support\n"),
+              std::string::npos);
+    // This system takes the newer road: no menu or desktop shortcuts.
+    EXPECT_FALSE(Exists(InstallApplicationsFolder() + "/Velgrimmar VlmDemo"));
+    InstallBuildCommands(&list, program, program, nullptr, 0);
+    InstallUndoCommands(list.size() - 1, &list, INSTALL_CMD_MACHINE);
+    EXPECT_FALSE(Exists(entry));
+    EXPECT_FALSE(Exists(m_dir.File("data/GameExplorer")));
+    EXPECT_FALSE(Exists(folder));
+}
+
+// The older road: shortcuts in the menu (in a folder named by the game,
+// with the two web links) and on the desktop, for the scope the run chose,
+// and the game shell's upgrade values; no menu entry of the game.
+TEST_F(InProgramTest, TheOlderRoadMakesShortcutsAndTheUpgradeValues) {
+    Save("HOME", m_dir.File("home"));
+    Save("XDG_DESKTOP_DIR", m_dir.File("desk"));
+    const std::string program = m_dir.File("game/VlmDemo");
+    const std::u16string guid = u"{00000000-0000-0000-0000-000000000000}";
+    const std::u16string upgrade =
+        u"Software\\Microsoft\\Windows\\CurrentVersion\\GameUX\\GamesToFindOnWindowsUpgrade\\" + guid;
+    CInstallCmdList list;
+    InstallBuildGameExplorer(program, &list, true);
+    InstallBuildShortcuts(program, &list);
+    ASSERT_EQ(InstallRunCommands(&list), 1u);
+    const std::string menu = InstallApplicationsFolder() + "/Velgrimmar VlmDemo";
+    EXPECT_NE(TestSupport::ReadFileText(menu + "/Velgrimmar VlmDemo.desktop").find("Exec=\"" + program + "\""),
+              std::string::npos);
+    EXPECT_NE(TestSupport::ReadFileText(menu + "/Web.desktop").find("URL=http://web\n"), std::string::npos);
+    EXPECT_NE(TestSupport::ReadFileText(menu + "/Support.desktop").find("URL=http://support\n"), std::string::npos);
+    EXPECT_TRUE(Exists(m_dir.File("desk/Velgrimmar VlmDemo.desktop")));
+    EXPECT_FALSE(Exists(m_dir.File("desk/Web.desktop")));
+    EXPECT_FALSE(Exists(InstallApplicationsFolder() + "/vlmdemo-00000000-0000-0000-0000-000000000000.desktop"));
+    wchar value[128] = {};
+    EXPECT_TRUE(RegistryReadString(REGISTRY_ROOT_MACHINE, upgrade.c_str(), u"GDFBinaryPath", 128, value));
+    EXPECT_EQ(InstallTest::Narrow(value), program);
+    EXPECT_TRUE(RegistryReadString(REGISTRY_ROOT_MACHINE, upgrade.c_str(), u"GameInstallPath", 128, value));
+    EXPECT_EQ(InstallTest::Narrow(value), m_dir.File("game"));
+    EXPECT_FALSE(RegistryReadString(REGISTRY_ROOT_USER, (u"Software\\Classes\\" + upgrade).c_str(),
+                                    u"GDFBinaryPath", 128, value));
+    // An uninstall leaves the shortcut folders and takes their links.
+    InstallBuildShortcuts(program, &list);
+    InstallUndoCommands(list.size() - 1, &list, INSTALL_CMD_MACHINE);
+    EXPECT_TRUE(Exists(menu));
+    EXPECT_FALSE(Exists(menu + "/Web.desktop"));
+    EXPECT_FALSE(Exists(m_dir.File("desk/Velgrimmar VlmDemo.desktop")));
+
+    // A run that went per-user makes the user's rows: the same links.
+    list.push_back(std::make_unique<CInstallRegString>(INSTALL_CMD_MACHINE, REGISTRY_ROOT_MACHINE, u"Software",
+                                                       u"Pa=th", u"refused"));
+    InstallBuildGameExplorer(program, &list, true);
+    InstallBuildShortcuts(program, &list);
+    ASSERT_EQ(InstallRunCommands(&list), 1u);
+    EXPECT_TRUE(Exists(menu + "/Support.desktop"));
+    EXPECT_TRUE(Exists(m_dir.File("desk/Velgrimmar VlmDemo.desktop")));
+    EXPECT_FALSE(Exists(m_dir.File("desk/Web.desktop")));
+    EXPECT_TRUE(RegistryReadString(REGISTRY_ROOT_USER, (u"Software\\Classes\\" + upgrade).c_str(),
+                                   u"GameInstallPath", 128, value));
+    EXPECT_EQ(InstallTest::Narrow(value), m_dir.File("game"));
+}
+
+// The texts a desktop entry is made of never start a line of their own, and
+// a path's quotes, dollars and backslashes stay one quoted argument.
+TEST_F(InCmdTest, DesktopEntriesEscapeTheirTexts) {
+    const struct {
+        const char* target;
+        const char* line;
+    } cases[] = {
+        {"/opt/a\nType=Link", "Exec=\"/opt/a\\nType=Link\"\n"},
+        {"/opt/$x`y`", "Exec=\"/opt/\\\\$x\\\\`y\\\\`\"\n"},
+        {"/opt/back\\slash", "Exec=\"/opt/back\\\\\\\\slash\"\n"},
+        {"https://a\rb", "URL=https://a\\rb\n"},
+        {"/opt/tab\tbed", "Exec=\"/opt/tab\\tbed\"\n"},
+    };
+    for (const auto& c : cases) {
+        CInstallCreateLink link(0, m_dir.Path(), "Go\nTerminal=true", c.target);
+        ASSERT_TRUE(link.Apply());
+        const std::string text = TestSupport::ReadFileText(m_dir.File("Go\nTerminal=true.desktop"));
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        EXPECT_NE(text.find("Name=Go\\nTerminal=true\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("\nTerminal=true"), std::string::npos) << text;
+        link.Undo();
+        EXPECT_FALSE(Exists(m_dir.File("Go\nTerminal=true.desktop")));
+    }
+    EXPECT_EQ(InstallGuidText(Guid{0x5d1c7a42, 0x93e4, 0x4b7f, {0x8a, 0x61, 0x2c, 0x0e, 0x4f, 0x7d, 0xb3, 0x19}}),
+              "{5D1C7A42-93E4-4B7F-8A61-2C0E4F7DB319}");
+}
+
+// Where the desktop's folders are: the variables, the user-dirs.dirs
+// lines, the home folder; a missing folder is made only when asked for,
+// a file is no folder, and without a home there is none.
+TEST_F(InCmdTest, SpecialFoldersComeFromTheDesktopsSettings) {
+    const std::string home = m_dir.File("home");
+    Save("HOME", home);
+    unsetenv("XDG_DESKTOP_DIR");
+    unsetenv("XDG_DOCUMENTS_DIR");
+    TestSupport::WriteFileText(m_dir.File("config/user-dirs.dirs"),
+                               "# written by the desktop\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_PERSONAL), "");
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_PERSONAL | INSTALL_CSIDL_CREATE), home + "/Docs");
+    EXPECT_TRUE(Exists(home + "/Docs"));
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_PERSONAL), home + "/Docs");
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_COMMON_DESKTOP | INSTALL_CSIDL_CREATE), home + "/Desktop");
+    Save("XDG_DESKTOP_DIR", m_dir.File("desk"));
+    TestSupport::WriteFileText(m_dir.File("desk"), "a file");
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_DESKTOP | INSTALL_CSIDL_CREATE), "");
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_LOCAL_APPDATA | INSTALL_CSIDL_CREATE), m_dir.File("data"));
+    EXPECT_EQ(InstallGetSpecialFolder(0x0099 | INSTALL_CSIDL_CREATE), "");
+    // A user-dirs.dirs line that names no absolute folder leaves the home.
+    TestSupport::WriteFileText(m_dir.File("config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"Docs\"\n");
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_PERSONAL), home);
+    TestSupport::WriteFileText(m_dir.File("config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"" + home + "/Docs\n");
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_PERSONAL), home);
+    Save("HOME", "home");  // a home that is not absolute is none
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_PERSONAL), "");
+
+    unsetenv("HOME");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_DESKTOP_DIR");
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_LOCAL_APPDATA | INSTALL_CSIDL_CREATE), "");
+    EXPECT_EQ(InstallGetSpecialFolder(INSTALL_CSIDL_DESKTOP | INSTALL_CSIDL_CREATE), "");
+    EXPECT_EQ(InstallApplicationsFolder(), "");
+    CInstallCmdList list;
+    InstallBuildShortcuts("/opt/VlmDemo", &list);
+    InstallBuildGameExplorer("/opt/VlmDemo", &list, false);
+    InstallBuildUrlProtocol("/opt/VlmDemo", &list);
+    EXPECT_TRUE(list.empty());
+}
+
+// The game's menu entry is named by its GUID in small letters; an entry
+// that cannot be written fails its command.
+TEST_F(InCmdTest, GameEntryIsNamedByItsGuid) {
+    const Guid guid = {0x5d1c7a42, 0x93e4, 0x4b7f, {0x8a, 0x61, 0x2c, 0x0e, 0x4f, 0x7d, 0xb3, 0x19}};
+    CInstallGameExplorer game(INSTALL_CMD_MACHINE, guid, "/opt/game/VlmDemo");
+    ASSERT_TRUE(game.Apply());
+    const std::string entry = m_dir.File("data/applications/vlmdemo-5d1c7a42-93e4-4b7f-8a61-2c0e4f7db319.desktop");
+    EXPECT_NE(TestSupport::ReadFileText(entry).find("\nPath=/opt/game\n"), std::string::npos);
+    game.Undo();
+    EXPECT_FALSE(Exists(entry));
+    Save("XDG_DATA_HOME", m_dir.File("blocked"));
+    TestSupport::WriteFileText(m_dir.File("blocked"), "a file, not a folder");
+    CInstallGameExplorer refused(INSTALL_CMD_MACHINE, guid, "/opt/game/VlmDemo");
+    EXPECT_FALSE(refused.Apply());
+    CInstallDir under(0, m_dir.File("blocked/game"));
+    EXPECT_FALSE(under.Apply());
+}
+
+// A file that cannot be made clears its path: its undo deletes nothing of
+// what another step left there.
+TEST_F(InCmdTest, CreatedFileThatFailsUndoesNothing) {
+    const std::string path = m_dir.File("none/file.mcl");
+    CInstallCreateFile file(0, path, "bytes");
+    EXPECT_FALSE(file.Apply());
+    mkdir(m_dir.File("none").c_str(), 0755);
+    TestSupport::WriteFileText(path, "another's");
+    file.Undo();
+    EXPECT_EQ(TestSupport::ReadFileText(path), "another's");
+    CInstallCreateFile made(0, path, std::string("a\0b", 3));
+    ASSERT_TRUE(made.Apply());
+    EXPECT_EQ(TestSupport::ReadFileText(path), std::string("a\0b", 3));
+    made.Undo();
+    EXPECT_FALSE(Exists(path));
+}
+
+// The install dialog's first folder: the documents folder, made when
+// missing, with the localized game name.
+TEST_F(InProgramTest, DocumentsPathIsTheDocumentsFolderWithTheGameName) {
+    Save("HOME", m_dir.File("home"));
+    Save("XDG_DOCUMENTS_DIR", m_dir.File("home/Docs"));
+    wchar path[260];
+    InstallGetDocumentsPath(path, 260);
+    EXPECT_EQ(InstallTest::Narrow(path), m_dir.File("home/Docs/Velgrimmar VlmDemo"));
+    EXPECT_TRUE(Exists(m_dir.File("home/Docs")));
+    unsetenv("HOME");
+    unsetenv("XDG_DOCUMENTS_DIR");
+    InstallGetDocumentsPath(path, 260);
+    EXPECT_EQ(InstallTest::Narrow(path), "");
 }
 
 TEST_F(InProgramTest, UnsignedProgramIsNotInstalled) {

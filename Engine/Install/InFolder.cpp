@@ -204,13 +204,6 @@ uint32_t WriteTestFile(const char* folder) {
     return code;
 }
 
-void ShowMessage(void* owner, const char* text) {
-    const char* caption = IInStrGet(INSTALL_TEXT_INVALID_FOLDER);
-    if (s_showMessage)
-        s_showMessage(owner, text, caption ? caption : "");
-    else
-        LogPrintf(LOG_ERROR, "%s: %s", caption ? caption : "", text);
-}
 
 // True for an installer format with at most two conversions, all of them of
 // a 32-bit integer.
@@ -455,6 +448,15 @@ void InFolderSetDialogKit(InFolderRunDialogFn runDialog, InFolderShowMessageFn s
     s_showMessage = showMessage;
 }
 
+void InFolderShowMessage(void* ownerWindow, const char* text, const char* caption) {
+    if (!caption)
+        caption = "";
+    if (s_showMessage)
+        s_showMessage(ownerWindow, text, caption);
+    else
+        LogPrintf(LOG_ERROR, "%s: %s", caption, text);
+}
+
 void InFolderGetGameFolder(uint32_t chars, wchar* directory) {
     ASSERTMSG(chars, "chars");
     ASSERTMSG(directory, "directory");
@@ -488,6 +490,6 @@ uint32_t InFolderCheck(void* ownerWindow, uint32_t chars, const wchar* folder) {
     char message[INFOLDER_MESSAGE_CHARS];
     if (InFolder::Validate(path, message, arrsize(message)))
         return 1;
-    ShowMessage(ownerWindow, message);
+    InFolderShowMessage(ownerWindow, message, IInStrGet(INSTALL_TEXT_INVALID_FOLDER));
     return 0;
 }

@@ -140,6 +140,8 @@ using InFolderShowMessageFn = void (*)(void* ownerWindow, const char* text, cons
 // Installed by the window kit. Without a message function, messages go to
 // the log as Error lines.
 void InFolderSetDialogKit(InFolderRunDialogFn runDialog, InFolderShowMessageFn showMessage);
+// The installer's message box (8-bit texts, OK button) through that kit.
+void InFolderShowMessage(void* ownerWindow, const char* text, const char* caption);
 
 // The folder of the registered installation, else that of the running
 // program. Asserts "chars", "directory" and "*IInStrGetLocalizedGameName()".

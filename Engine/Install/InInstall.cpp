@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/FileSys.h"
 #include "Core/Platform/Common/Path.h"
+#include "Engine/Install/InProgram.h"
 #include "Engine/Install/InStr.h"
 #include "Kits/Registry/Registry.h"
 
@@ -22,6 +23,10 @@ void InstallInit(const char* const* texts, const Guid& gameGuid, const wchar* pr
     s_gameGuid = gameGuid;
 }
 
+const Guid& InstallGetGameGuid() {
+    return s_gameGuid;
+}
+
 const wchar* InstallGetRegistryFolder() {
     return s_registryFolder;
 }
@@ -31,9 +36,8 @@ uint32_t InstallGetPath(uint32_t chars, wchar* buffer) {
     ASSERTMSG(buffer, "buffer");
     ASSERTMSG(chars, "chars");
     wchar path[PATH_MAX_CHARS];
-    if (!RegistryReadString(REGISTRY_ROOT_USER, s_registryFolder, u"Path", arrsize(path), path) || !path[0])
-        RegistryReadString(REGISTRY_ROOT_MACHINE, s_registryFolder, u"Path", arrsize(path), path);
-    if (!path[0] || !PathGetFullPath(path, arrsize(path), path)) {
+    if (!InstallReadString(arrsize(path), path, s_registryFolder, u"Path", nullptr) ||
+        !PathGetFullPath(path, arrsize(path), path)) {
         buffer[0] = 0;
         return 0;
     }

@@ -7,6 +7,8 @@
 // program name), stores the 15 installer texts and the game's GUID. Does
 // nothing when the folder is already set.
 void InstallInit(const char* const* texts, const Guid& gameGuid, const wchar* programName);
+// The game's GUID, as InstallInit stored it.
+const Guid& InstallGetGameGuid();
 // The registry folder; empty before InstallInit.
 const wchar* InstallGetRegistryFolder();
 // The full path of the installed program file ("Path" of the per-user root,

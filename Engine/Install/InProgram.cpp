@@ -3,6 +3,8 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/FileSys.h"
+#include "Core/Platform/Common/Path.h"
 #include "Engine/Install/InInstall.h"
 #include "Engine/Install/InReg.h"
 #include "Engine/Install/InStr.h"
@@ -81,7 +83,8 @@ void InstallGetSourceDisc(wchar* buffer, uint32_t chars) {
 void InstallSetChapter(uint32_t chapter) {
     wchar path[PATH_CHARS];
     uint32_t scope = 0;
-    if (!InstallReadString(PATH_CHARS, path, InstallGetRegistryFolder(), u"Path", &scope))
+    if (!InstallReadString(PATH_CHARS, path, InstallGetRegistryFolder(), u"Path", &scope) ||
+        !PathGetFullPath(path, PATH_CHARS, path))
         return;
     char name[32];
     snprintf(name, sizeof(name), "Chapter %u", chapter);
@@ -106,7 +109,10 @@ void InstallBuildCommands(CInstallCmdList* list, const std::string& programPath,
     AddValue(list, INSTALL_CMD_USER, REGISTRY_ROOT_USER, folder, u"Path", program);
     AddValue(list, INSTALL_CMD_MACHINE, REGISTRY_ROOT_MACHINE, folder, u"Src", source);
     AddValue(list, INSTALL_CMD_USER, REGISTRY_ROOT_USER, folder, u"Src", source);
+    InstallBuildGameExplorer(programPath, list, INSTALL_BEFORE_VISTA);
     InstallBuildUrlProtocol(programPath, list);
+    if (INSTALL_BEFORE_VISTA)
+        InstallBuildShortcuts(programPath, list);
     const std::u16string uninstall = u"\"" + program + u"\" -uninstall";
     const wchar* name = IInStrGetLocalizedGameName();
     AddValue(list, INSTALL_CMD_MACHINE, REGISTRY_ROOT_MACHINE, UNINSTALL_KEY, u"DisplayName", name);

@@ -8,6 +8,8 @@
 
 struct InRegKey;
 
+// The access the installer asks for (KEY_ALL_ACCESS).
+constexpr uint32_t INREG_ACCESS_ALL = 0xF003F;
 // Access rights are not kept (the store's files are the user's own).
 InRegKey* InRegCreateKey(uint32_t root, const wchar* keyPath, uint32_t access);
 InRegKey* InRegOpenKey(uint32_t root, const wchar* keyPath, uint32_t access);

@@ -1,5 +1,6 @@
 #include "Engine/Install/InReg.h"
 
+#include "Engine/Install/InFolder.h"
 #include "Engine/Install/InInstall.h"
 #include "Engine/Install/InProgram.h"
 #include "Engine/Install/InShell.h"
@@ -20,13 +21,29 @@ protected:
         m_had = old != nullptr;
         m_old = old ? old : "";
         setenv("XDG_CONFIG_HOME", m_dir.File("config").c_str(), 1);
+        // The uninstall's list names the desktop's files too.
+        const char* data = getenv("XDG_DATA_HOME");
+        m_hadData = data != nullptr;
+        m_oldData = data ? data : "";
+        setenv("XDG_DATA_HOME", m_dir.File("data").c_str(), 1);
+        InFolderSetDialogKit(nullptr, Record);
+        s_messages.clear();
     }
     void TearDown() override {
+        InFolderSetDialogKit(nullptr, nullptr);
         if (m_had)
             setenv("XDG_CONFIG_HOME", m_old.c_str(), 1);
         else
             unsetenv("XDG_CONFIG_HOME");
+        if (m_hadData)
+            setenv("XDG_DATA_HOME", m_oldData.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
     }
+    static void Record(void*, const char* text, const char* caption) {
+        s_messages.push_back(std::string(caption) + ": " + text);
+    }
+    static inline std::vector<std::string> s_messages;
     static std::u16string Read(uint32_t root, const wchar* key, const wchar* name) {
         InRegKey* k = InRegOpenKey(root, key, 0);
         wchar value[64];
@@ -38,6 +55,8 @@ protected:
     TestSupport::CTempDir m_dir;
     bool m_had = false;
     std::string m_old;
+    bool m_hadData = false;
+    std::string m_oldData;
 };
 
 TEST_F(InRegTest, StringsAndNumbersRoundTripAndBadNumbersReadAsZero) {
@@ -88,9 +107,14 @@ TEST_F(InRegTest, TerritoryIsKeptAsDecimalAndUninstallDeletesTheInstallersKey) {
     InRegKey* key = InRegCreateKey(REGISTRY_ROOT_MACHINE, InstallGetRegistryFolder(), 0);
     InRegWriteString(key, u"Src", u"/media/cd");
     InRegCloseKey(key);
-    EXPECT_EQ(InstallUninstall(), 1u);
+    EXPECT_TRUE(s_messages.empty());
+    EXPECT_EQ(InstallUninstall(nullptr), 1u);
     EXPECT_EQ(InstallGetTerritory(), 0u);
     EXPECT_EQ(Read(REGISTRY_ROOT_MACHINE, InstallGetRegistryFolder(), u"Src"), u"");
+    EXPECT_EQ(s_messages, std::vector<std::string>{"Velgrimmar: Uninstall Successful"});
+    // Nothing registered: nothing to undo and no message.
+    EXPECT_EQ(InstallUninstall(nullptr), 0u);
+    EXPECT_EQ(s_messages.size(), 1u);
 }
 
 // The territory goes to the root the install was made in: a path only in

@@ -7,7 +7,9 @@
 #include "Core/Platform/Common/Path.h"
 #include "Engine/Install/InInstall.h"
 #include "Engine/Install/InProgram.h"
+#include "Engine/Install/InFolder.h"
 #include "Engine/Install/InReg.h"
+#include "Engine/Install/InStr.h"
 #include "Kits/Registry/Registry.h"
 
 #include <cstdlib>
@@ -15,6 +17,8 @@
 namespace {
 
 constexpr const wchar* USER_DATA_FOLDER = u"VlmDemo";
+constexpr uint32_t INSTALL_TEXT_GAME_NAME = 0;
+constexpr uint32_t INSTALL_TEXT_UNINSTALLED = 14;
 
 // An absolute folder from the environment, widened; 0 when unset or relative.
 uint32_t ReadAbsoluteFolder(const char* variable, wchar* buffer, uint32_t chars) {
@@ -74,9 +78,8 @@ uint32_t InstallSetTerritory(uint32_t territory) {
     for (uint32_t root : {REGISTRY_ROOT_MACHINE, REGISTRY_ROOT_USER}) {
         if (!(scope & (root == REGISTRY_ROOT_MACHINE ? INSTALL_SCOPE_MACHINE : INSTALL_SCOPE_USER)))
             continue;
-        InRegKey* key = InRegCreateKey(root, folder, 0);
-        done |= InRegWriteUnsigned(key, u"Territory", territory);
-        InRegCloseKey(key);
+        CInstallRegUnsigned cmd(0, root, folder, u"Territory", territory);
+        done |= cmd.Apply() ? 1 : 0;
     }
     return done;
 }
@@ -88,17 +91,31 @@ void InstallDeleteRegistryFolder(const wchar* name) {
     InRegDeleteKey(REGISTRY_ROOT_USER, key);
 }
 
-uint32_t InstallUninstall() {
+uint32_t InstallUninstall(void* ownerWindow) {
     const wchar* folder = InstallGetRegistryFolder();
     if (!folder[0])
         return 0;
     // Every install step undone, last first, then the installer's key.
-    InstallUninstallCommands();
+    if (!InstallUninstallCommands())
+        return 0;
     InstallDeleteRegistryFolder(folder + StrLen(u"Software\\Holbrake\\"));
     wchar path[260];
     if (InstallGetPath(arrsize(path), path) && path[0]) {
         LogPrintf(LOG_ERROR, "Uninstall: the install location could not be removed");
         return 0;
     }
+    InFolderShowMessage(ownerWindow, IInStrGet(INSTALL_TEXT_UNINSTALLED), IInStrGet(INSTALL_TEXT_GAME_NAME));
     return 1;
+}
+
+void InstallGetDocumentsPath(wchar* buffer, uint32_t chars) {
+    ASSERTMSG(buffer && chars >= PATH_MAX_CHARS, "dstChars >= MAX_PATH");
+    buffer[0] = 0;
+    const std::string documents = InstallGetSpecialFolder(INSTALL_CSIDL_PERSONAL | INSTALL_CSIDL_CREATE);
+    if (documents.empty())
+        return;
+    wchar folder[PATH_MAX_CHARS];
+    if (StrUtf8ToUtf16(folder, documents.c_str(), arrsize(folder)) + 1 >= arrsize(folder))
+        return;
+    PathAppend(buffer, folder, IInStrGetLocalizedGameName(), chars);
 }

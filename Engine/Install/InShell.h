@@ -15,6 +15,11 @@ constexpr uint32_t INSTALL_TERRITORY_LAST = 7;
 // does not fit.
 uint32_t InstallGetUserDataPath(wchar* buffer, uint32_t chars);
 
+// The user's documents folder (created when missing) joined with the
+// localized game name; empty when there is none. Asserts a buffer of at
+// least 260 characters ("dstChars >= MAX_PATH").
+void InstallGetDocumentsPath(wchar* buffer, uint32_t chars);
+
 // The installed territory (registry value "Territory" of the installer's
 // folder, per-user root first, then the machine root); 0 when none or
 // unreadable.
@@ -25,8 +30,10 @@ uint32_t InstallGetTerritory();
 uint32_t InstallSetTerritory(uint32_t territory);
 
 // The uninstaller: undoes every install step of the registered program,
-// last first, and deletes the installer's key. 1 when no install location
-// is left registered.
-uint32_t InstallUninstall();
+// last first, and deletes the installer's key; then shows installer text 14
+// ("Uninstall Successful") captioned by text 0. 1 when no install location
+// is left registered; nothing is done (0) when none was registered, and a
+// location left registered is logged, not reported as a success.
+uint32_t InstallUninstall(void* ownerWindow);
 // Deletes "Software\Holbrake\<name>" in the machine and the user root.
 void InstallDeleteRegistryFolder(const wchar* name);

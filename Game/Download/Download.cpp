@@ -91,35 +91,6 @@ std::u16string UserDataFolder() {
     return InstallGetUserDataPath(folder, PATH_CHARS) ? std::u16string(folder) : std::u16string(u".");
 }
 
-// The user's documents folder ("XDG_DOCUMENTS_DIR" of user-dirs.dirs),
-// else the home folder.
-std::u16string DocumentsFolder() {
-    const char* home = getenv("HOME");
-    std::string folder = home ? home : ".";
-    const char* config = getenv("XDG_CONFIG_HOME");
-    const std::string dirs = (config && config[0] ? std::string(config) : folder + "/.config") + "/user-dirs.dirs";
-    if (FILE* file = fopen(dirs.c_str(), "rb")) {
-        char line[1024];
-        while (fgets(line, sizeof(line), file)) {
-            const char* key = "XDG_DOCUMENTS_DIR=\"";
-            if (strncmp(line, key, strlen(key)) != 0)
-                continue;
-            std::string value(line + strlen(key));
-            const size_t quote = value.find('"');
-            if (quote == std::string::npos)
-                break;
-            value.resize(quote);
-            if (value.rfind("$HOME", 0) == 0)
-                value = folder + value.substr(5);
-            if (!value.empty() && value[0] == '/')
-                folder = value;
-            break;
-        }
-        fclose(file);
-    }
-    return Widen(folder.c_str());
-}
-
 std::u16string ArchiveName() {
     return std::u16string(PROGRAM_NAME) + u"Stream.dat";
 }
@@ -496,9 +467,13 @@ uint32_t DownloadSplashLoop(uint32_t installMode, uint32_t forceDisc, const wcha
     s_installMode = installMode != 0;
     if (discard)
         FcDiscardReceived();
-    const wchar* gameName = IInStrGetLocalizedGameName();
-    s_installFolder =
-        installMode ? DocumentsFolder() + u"/" + (gameName[0] ? gameName : PROGRAM_NAME) : ProgramFolder();
+    if (installMode) {
+        wchar documents[PATH_CHARS];
+        InstallGetDocumentsPath(documents, PATH_CHARS);
+        s_installFolder = documents;
+    } else {
+        s_installFolder = ProgramFolder();
+    }
     int32_t state = -1;
     uint32_t phase = 0;
     uint32_t programFileId = 0;

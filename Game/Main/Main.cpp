@@ -415,7 +415,7 @@ uint32_t MainInstCheck() {
             s_installedCopy = 0;
             return 1;
         case DOWNLOAD_CHOICE_UNINSTALL:
-            InstallUninstall();
+            InstallUninstall(nullptr);
             return 0;
         case DOWNLOAD_CHOICE_CANCEL:
             return 0;

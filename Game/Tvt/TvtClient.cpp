@@ -235,8 +235,15 @@ TvtClient::CContext* TvtClientModule() {
     return prop ? static_cast<TvtClient::CContext*>(prop->slot[PROP_SLOT_TVT_CLIENT]) : nullptr;
 }
 
+namespace {
+
+// Memory category of the context.
+constexpr uint32_t TVT_MEM_CATEGORY = 128;
+
+}  // namespace
+
 void* TvtClientCreate() {
-    return MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, TvtClient::CContext)();
+    return MEM_NEW(MEM_ARENA_DEFAULT, TVT_MEM_CATEGORY, TvtClient::CContext)();
 }
 
 void TvtClientDestroy(void* context) {

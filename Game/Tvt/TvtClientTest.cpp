@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace TvtClient;
@@ -19,7 +20,8 @@ using namespace TvtClient;
 namespace {
 
 // A TvT definition with objective types 0 (worth 3) and 1 (worth 10), and
-// objectives 5 and 6 of type 0 and 7 of type 1.
+// objectives 5 and 6 of type 0, 7 of type 1 and 8 of type 4, which the
+// definition does not describe.
 class CTvtContent final : public Content::IContext {
 public:
     CTvtContent() {
@@ -40,8 +42,8 @@ public:
             m_bonusPtrs[i] = &m_bonuses[i];
         }
         m_tvt.m_TvtBonus = {m_bonusPtrs, 3};
-        const uint32_t ids[3] = {5, 6, 7}, types[3] = {0, 0, 1};
-        for (uint32_t i = 0; i < 3; ++i) {
+        const uint32_t ids[4] = {5, 6, 7, 8}, types[4] = {0, 0, 1, 4};
+        for (uint32_t i = 0; i < 4; ++i) {
             m_objectives[i].m_header.m_contentType = Content::CTvtObjectiveDef::TYPE;
             m_objectives[i].m_DataId = ids[i];
             m_objectives[i].m_Type = types[i];
@@ -50,11 +52,13 @@ public:
     const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
         if (type == Content::CTvtDef::TYPE)
             return (*iterator)++ == 0 ? &m_tvt.m_header : nullptr;
-        if (type == Content::CTvtObjectiveDef::TYPE && *iterator < 3)
+        if (type == Content::CTvtObjectiveDef::TYPE && *iterator < 4)
             return &m_objectives[(*iterator)++].m_header;
         return nullptr;
     }
     const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type == Content::CShardDef::TYPE && dataId >= 1001 && dataId <= 1003)
+            return &shards[dataId - 1001].m_header;
         if (type == Content::CTvtObjectiveDef::TYPE)
             for (Content::CTvtObjectiveDef& objective : m_objectives)
                 if (objective.m_DataId == dataId)
@@ -67,10 +71,11 @@ private:
     const Content::CTvtObjectiveTypeInfo* m_typePtrs[2];
     Content::CTvtBonus m_bonuses[3]{};
     const Content::CTvtBonus* m_bonusPtrs[3];
-    Content::CTvtObjectiveDef m_objectives[3]{};
+    Content::CTvtObjectiveDef m_objectives[4]{};
 
 public:
     Content::CTvtDef m_tvt{};
+    Content::CShardDef shards[3]{};
 };
 
 class CRecorder final : public ITvtContextNotify {
@@ -163,6 +168,115 @@ TEST_F(TvtTest, ObjectivesMoveBetweenTeamsWithTheirValue) {
     EXPECT_EQ(3u, Mgr().GetTeamByRank(3));
     EXPECT_EQ(0u, Mgr().GetTeamObjectiveValue(2));
     EXPECT_EQ(0u, Mgr().GetTeamBySecondaryRank(4));
+}
+
+// A reload starts every team afresh (team 0 too) and counts the content
+// once; objectives of a type the definition lacks, and teams past 4, are
+// logged and left out; ranks and scores are kept per team.
+TEST_F(TvtTest, ReloadResetsTheTeamsAndServerValuesAreKeptPerTeam) {
+    EXPECT_TRUE(m_log.Has("objective 8 has type 4"));
+    m_context.OnObjectiveOwner(1, 5);
+    m_context.OnObjectiveOwner(1, 7);
+    m_context.OnObjectiveOwner(2, 5);  // the first of team 1's two
+    EXPECT_EQ(10u, Mgr().GetTeamObjectiveValue(1));
+    EXPECT_EQ(3u, Mgr().GetTeamObjectiveValue(2));
+    m_context.OnObjectiveOwner(4, 8);
+    EXPECT_TRUE(m_log.Has("objective 8 is unknown"));
+    m_context.OnObjectiveOwner(5, 6);
+    m_context.OnTeamScore(5, 9);
+    m_context.OnTeamRanks(5, 1, 1, 1, 1);
+    EXPECT_EQ(3u, m_recorder.events.size());  // refused: no news
+    m_context.OnTeamRanks(0, 4, 3, 2, 0);
+    m_context.OnTeamScore(0, 12);
+    m_context.OnTeamScore(4, 7);
+    EXPECT_EQ(4u, Mgr().GetTeamRank(0));
+    EXPECT_EQ(3u, Mgr().GetTeamComparedRank(0));
+    EXPECT_EQ(0u, Mgr().GetTeamBySecondaryRank(2));
+    EXPECT_EQ(12u, Mgr().GetTeamScore(0));
+    EXPECT_EQ(7u, Mgr().GetTeamScore(4));
+    EXPECT_EQ(0u, Mgr().GetTeamScore(1));
+    EXPECT_EQ((std::vector<std::string>{"owner", "owner", "owner", "ranks", "score", "score"}), m_recorder.events);
+    // Team 0 gives up what it held as every team does; secondary ranks are kept.
+    m_context.OnObjectiveOwner(0, 6);
+    m_context.OnObjectiveOwner(1, 6);
+    EXPECT_EQ(0u, Mgr().CountTeamObjectives(0, 0));
+    EXPECT_EQ(0u, Mgr().GetTeamObjectiveValue(0));
+    m_context.OnTeamRanks(3, 1, 1, 3, 0);
+    EXPECT_EQ(3u, Mgr().GetTeamBySecondaryRank(3));
+    m_context.OnConnect();
+    EXPECT_EQ(16u, m_context.GetTotalObjectiveValue());
+    for (uint32_t team = 0; team < TVT_TEAM_IDS; ++team) {
+        EXPECT_EQ(team, Mgr().GetTeamRank(team));
+        EXPECT_EQ(team, Mgr().GetTeamComparedRank(team));
+        EXPECT_EQ(0u, Mgr().GetTeamScore(team));
+        EXPECT_EQ(0u, Mgr().GetTeamObjectiveValue(team));
+    }
+    EXPECT_EQ(0u, Mgr().CountTeamObjectives(1, 1));
+    // A definition without type 1 leaves objective 7 out of the total.
+    const Content::CTvtObjectiveTypeInfo* only = m_content.m_tvt.GetTvtObjectiveTypeInfo(0);
+    m_content.m_tvt.m_TvtObjectiveTypeInfo = {&only, 1};
+    m_context.OnConnect();
+    EXPECT_EQ(6u, m_context.GetTotalObjectiveValue());
+    m_context.OnObjectiveOwner(1, 7);
+    EXPECT_EQ(0u, Mgr().GetTeamObjectiveValue(1));
+}
+
+// What the server's other messages leave: both countdowns run down to 0,
+// the teams' worlds, the announcement's chat line, the closed offer; an
+// observer removed hears nothing; the PvP maps are types 9 to 12.
+TEST_F(TvtTest, CountdownsWorldsAnnouncementAndMapTypes) {
+    m_context.SetScoreTime(100, 1);
+    m_context.SetOrbResetTime(40);
+    m_context.Advance(30);
+    EXPECT_EQ(70u, m_context.GetScoreTimeLeft());
+    EXPECT_EQ(10u, m_context.GetOrbResetTimeLeft());
+    m_context.Advance(50);
+    EXPECT_EQ(20u, m_context.GetScoreTimeLeft());
+    EXPECT_EQ(0u, m_context.GetOrbResetTimeLeft());
+    m_context.SetMatchWorlds(1, 1002, 1003, 1001);
+    for (uint32_t team : {1u, 2u, 3u}) {
+        const uint32_t world = team == 1 ? 1002 : team == 2 ? 1003 : 1001;
+        EXPECT_EQ(&m_content.shards[world - 1001].m_header, m_context.GetTeamWorld(team)) << team;
+    }
+    EXPECT_EQ(nullptr, m_context.GetTeamWorld(0));
+    EXPECT_EQ(nullptr, m_context.GetTeamWorld(TVT_TEAM_IDS));
+    m_context.OnAnnouncement(3);
+    EXPECT_EQ(1, m_host.chatLines);
+    const uint32_t upgrades[1] = {4};
+    const uint8_t states[1] = {0};
+    m_context.OnUpgradeOffer(5, 0, upgrades, 1, states, 1);
+    m_context.CloseUpgradeOffer();
+    EXPECT_EQ(nullptr, m_context.GetUpgradeOffer());
+    EXPECT_EQ((std::vector<std::string>{"offer", "closed"}), m_recorder.events);
+    m_context.RemoveObserver(&m_recorder);
+    m_context.OnTeamScore(1, 5);
+    EXPECT_EQ(2u, m_recorder.events.size());
+    for (const auto& [type, pvp] : {std::pair{8u, false}, {9u, true}, {12u, true}, {13u, false}}) {
+        m_host.mapType = type;
+        EXPECT_EQ(pvp, m_context.IsTvtMap()) << type;
+    }
+    for (const auto& [mine, other, enemy] : {std::tuple{5u, 1u, false}, {4u, 1u, false}, {0u, 1u, false},
+                                            {3u, 1u, true}, {2u, 6u, true}})
+        EXPECT_EQ(enemy, TvtIsEnemyTeam(mine, other)) << mine << " " << other;
+}
+
+// A new offer replaces the last one whole.
+TEST_F(TvtTest, ANewOfferReplacesTheLast) {
+    const uint32_t first[3] = {1, 2, 3};
+    const uint8_t firstStates[2] = {0x80, 0x80};
+    m_context.OnUpgradeOffer(7, 4, first, 3, firstStates, 2);
+    const uint32_t second[1] = {9};
+    const uint8_t secondStates[2] = {0x01, 0x82};
+    m_context.OnUpgradeOffer(6, 5, second, 1, secondStates, 2);
+    const TvtUpgradeOffer* offer = m_context.GetUpgradeOffer();
+    ASSERT_NE(nullptr, offer);
+    EXPECT_EQ(6u, offer->objective);
+    EXPECT_EQ(5u, offer->second);
+    ASSERT_EQ(1u, offer->upgrades.Count());
+    EXPECT_EQ(9u, offer->upgrades[0]);
+    EXPECT_EQ(1u, offer->states[0]);
+    EXPECT_EQ(2u, offer->states[1]);
+    EXPECT_EQ(2u, offer->flagMask);
 }
 
 TEST_F(TvtTest, TheOfferIsAnsweredOnlyWhilePending) {

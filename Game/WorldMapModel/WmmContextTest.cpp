@@ -177,6 +177,119 @@ TEST_F(ContextTest, PingLivesThreeSecondsFadingInTheLast) {
     EXPECT_EQ(0u, s.graphics.Live());
 }
 
+// What a ping and its ring tell each renderer: the ping's place, floor and
+// 64-unit size at the renderer's icon scale; the ring's 256-unit red icon
+// at the ping's place and rotation, scaled by its pulse from the moment it
+// is made; each renderer keeps its own ring when another goes.
+TEST_F(ContextTest, PingAndItsRingAnswerEachRenderer) {
+    CRenderer a, b;
+    a.iconScale = 2.0f;
+    const float at[2] = {30.0f, 40.0f};
+    ASSERT_TRUE(s.context->AddPing(at, WORLD_MAP_COORD_MAP, 7));
+    auto* ping = static_cast<CWorldMapPing*>(s.context->Models(WORLD_MAP_MODEL_TYPE_PING)[0]);
+    EXPECT_TRUE(ping->IsOnFloor(7));
+    EXPECT_FALSE(ping->IsOnFloor(8));
+    EXPECT_TRUE(ping->IsShownOnEdge());
+    ping->AddRenderer(&a, 4, 0.5f);
+    s_now += 500;
+    ping->AddRenderer(&b, 6, 0.0f);
+    float out[2] = {};
+    ping->GetSize(out, &a);
+    EXPECT_FLOAT_NEAR(128.0f, out[0]);
+    EXPECT_FLOAT_NEAR(128.0f, out[1]);
+    ping->GetPosition(out, &a);
+    EXPECT_FLOAT_NEAR(30.0f, out[0]);
+    EXPECT_FLOAT_NEAR(40.0f, out[1]);
+    CIGrModel* model = ping->Show(&a);
+    ASSERT_NE(nullptr, model);
+    EXPECT_FLOAT_NEAR(64.0f, s.graphics.Get(model).width);
+    EXPECT_FLOAT_NEAR(64.0f, s.graphics.Get(model).height);
+    ASSERT_NE(nullptr, ping->Show(&b));
+
+    CWorldMapPingRing* ringA = ping->FindRing(&a);
+    CWorldMapPingRing* ringB = ping->FindRing(&b);
+    ASSERT_TRUE(ringA && ringB);
+    EXPECT_NE(ringA, ringB);
+    EXPECT_FLOAT_NEAR(0.5f, ringB->GetRingScale());  // made 500 ms into the pulse
+    const FakeModel& ring = s.graphics.Get(ringA->GetGrModel(&a));
+    EXPECT_EQ(WMM_TEX_PING_RING, ring.fileId);
+    EXPECT_FLOAT_NEAR(256.0f, ring.width);
+    EXPECT_FLOAT_NEAR(256.0f, ring.height);
+    EXPECT_EQ(0xFFFF0000u, ring.color);
+    EXPECT_EQ(WORLD_MAP_COORD_MAP, ringA->GetCoordType());
+    ringA->GetPosition(out, &a);
+    EXPECT_FLOAT_NEAR(30.0f, out[0]);
+    EXPECT_FLOAT_NEAR(40.0f, out[1]);
+    EXPECT_FLOAT_NEAR(ping->GetRotation(&a), ringA->GetRotation(&a));
+    s_now += 250;
+    s.context->Update(0.016f);
+    EXPECT_FLOAT_NEAR(2.0f * 0.75f, ringA->GetScale(&a));  // 750 ms into the pulse
+    EXPECT_FLOAT_NEAR(0.75f, ringB->GetScale(&b));
+
+    // Hiding or removing one renderer leaves the other's ring in its scene.
+    EXPECT_EQ(5u, a.scene.at(ringA));
+    ping->Hide(&a);
+    EXPECT_EQ(0u, a.scene.count(ringA));
+    EXPECT_EQ(7u, b.scene.at(ringB));
+    ping->Show(&a);
+    ping->RemoveRenderer(&a);
+    EXPECT_EQ(0u, a.scene.count(ringA));
+    EXPECT_EQ(ringB, ping->FindRing(&b));
+    EXPECT_EQ(nullptr, ping->FindRing(&a));
+    EXPECT_EQ(1u, b.scene.count(ringB));
+    ping->RemoveRenderer(&b);
+    EXPECT_EQ(0u, b.scene.count(ringB));
+    s.StepMs(3040);
+    EXPECT_EQ(0u, s.graphics.Live());
+}
+
+// A stroke's answers: its floor, the moved last point, no size of its own,
+// its place as the renderer's conversion of the origin, and one dynamic set
+// of format 17 per renderer, released with it.
+TEST_F(ContextTest, StrokeAnswersAndKeepsADynamicSetPerRenderer) {
+    CRenderer a, b;
+    a.scale = 2.0f;
+    const float at[2] = {1.0f, 1.0f};
+    s.context->AddStrokePoint(1, 5, at, 7, 0.0f);
+    auto* stroke = static_cast<CWorldMapStroke*>(s.context->FindStroke(1, 5));
+    ASSERT_NE(nullptr, stroke);
+    EXPECT_TRUE(stroke->IsOnFloor(7));
+    EXPECT_FALSE(stroke->IsOnFloor(0));
+    EXPECT_FALSE(stroke->IsShownOnEdge());
+    stroke->SetLastPoint(9.0f, 11.0f);
+    EXPECT_FLOAT_NEAR(9.0f, stroke->Points().back().x);
+    EXPECT_FLOAT_NEAR(11.0f, stroke->Points().back().y);
+    float out[2] = {};
+    stroke->GetSize(out, &a);
+    EXPECT_FLOAT_EQ(WORLD_MAP_UNSET, out[0]);
+    EXPECT_FLOAT_EQ(WORLD_MAP_UNSET, out[1]);
+    out[0] = out[1] = 5.0f;
+    stroke->GetPosition(out, &a);
+    EXPECT_FLOAT_NEAR(0.0f, out[0]);
+    EXPECT_FLOAT_NEAR(0.0f, out[1]);
+
+    stroke->AddRenderer(&a, 0, 0.0f);
+    stroke->AddRenderer(&b, 0, 0.0f);
+    EXPECT_EQ(2, s.graphics.liveDynasets);
+    EXPECT_EQ(WMM_FVF_STROKE, s.graphics.dynasetFormat);
+    CIGrAppDynaset* setB = stroke->FindDynaset(&b);
+    ASSERT_NE(nullptr, setB);
+    EXPECT_NE(stroke->FindDynaset(&a), setB);
+    ASSERT_NE(nullptr, stroke->Show(&b));
+    Stroke(1, 5, 80, 0);
+    s.context->Update(0.05f);
+    GrAppDynasetData* data = GrAppDynasetGetData(setB);
+    EXPECT_EQ(27u, data->vertexCount);
+    EXPECT_EQ(0, data->flags & (APP_DYNASET_FLAG_VERTICES_LOCKED | APP_DYNASET_FLAG_INDICES_LOCKED));
+    stroke->RemoveRenderer(&a);
+    EXPECT_EQ(1, s.graphics.liveDynasets);
+    EXPECT_EQ(setB, stroke->FindDynaset(&b));
+    EXPECT_EQ(nullptr, stroke->FindDynaset(&a));
+    s.StepMs(3040);
+    EXPECT_EQ(nullptr, s.context->FindStroke(1, 5));
+    EXPECT_EQ(0, s.graphics.liveDynasets);
+}
+
 TEST_F(ContextTest, StrokePointsExtendTheirStrokeAndReArmItsExpiry) {
     Stroke(1, 5, 0, 0);
     Stroke(2, 5, 0, 0);  // another player: another stroke

@@ -96,6 +96,15 @@ public:
     void SetColor(CIGrModel* model, uint32_t argb) override { Get(model).color = argb; }
     void Enable(CIGrModel* model, bool enable) override { Get(model).enabled = enable; }
     void Release(CIGrModel* model) override { Get(model).released = true; }
+    CIGrAppDynaset* CreateDynaset(uint32_t fvf) override {
+        ++liveDynasets;
+        dynasetFormat = fvf;
+        return CGraphicsLayer::CreateDynaset(fvf);
+    }
+    void ReleaseDynaset(CIGrAppDynaset* dynaset) override {
+        liveDynasets -= dynaset ? 1 : 0;
+        CGraphicsLayer::ReleaseDynaset(dynaset);
+    }
     // A text is 10 units wide per character and 20 high.
     void MeasureText(uint64_t style, const wchar* text, uint32_t count, float* width, float* height) override {
         (void)style, (void)text;
@@ -123,6 +132,8 @@ public:
     std::vector<MaskVertex> mask;
     std::vector<uint16_t> maskIndices;
     uint32_t maskBuilds = 0;
+    int32_t liveDynasets = 0;
+    uint32_t dynasetFormat = 0;
 
 private:
     // Handles are never dereferenced: they are indexes into models, plus 1.
