@@ -1,5 +1,6 @@
 #include "Engine/Gr/GrFont.h"
 #include "Engine/Gr/GrGlyphColor.h"
+#include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
@@ -155,6 +156,77 @@ TEST_F(GrTextTest, RegionsGoBackToTheirSheetAndUnderlineDrawsTheLastRow) {
     EXPECT_EQ(again[0].rect.x0, kept.x0);
     EXPECT_EQ(again[0].rect.y0, kept.y0);
     FontPagesRelease(&again);
+}
+
+TEST_F(GrTextTest, TextModelsKeepTheirPageImagesForTheNextBuildAndQuadListsKeepNone) {
+    const wchar text[] = u"Again";
+    const auto model = [&] {
+        return GrFontBuildModelPlain(m_font, text, 5, 21.0f, {0, 0, 0}, {-1e6f, -1e6f, 1e6f, 1e6f}, 0xFFFFFFFF, 0);
+    };
+    std::vector<FontPage> pages;
+    Build(u"Again", 0, &pages);
+    FontPagesRelease(&pages);
+    const int64_t before = ImgMemGetTotal();
+    CIGrModel* first = model();
+    ASSERT_NE(nullptr, first);
+    const int64_t kept = ImgMemGetTotal();
+    EXPECT_GT(kept, before) << "the page image stays with the cache";
+    CIGrModel* second = model();
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(kept, ImgMemGetTotal()) << "the second build takes the kept image";
+    first->Release();
+    second->Release();
+    Build(u"Again", 0, &pages);
+    EXPECT_EQ(kept, ImgMemGetTotal()) << "quad lists free their own page images";
+    FontPagesRelease(&pages);
+}
+
+TEST(GrFontScratch, PageImagesAreKeptBySizeAndTheEntryIdleLongestIsReplaced) {
+    CIGrFontCache* cache = new CIGrFontCache;
+    cache->AddRef();
+    const int64_t start = ImgMemGetTotal();
+    const auto pixels = [](Coord2u dims) { return size_t(dims.x) * dims.y * 2; };
+
+    // A size seen before comes back as the same image, cleared.
+    ImgBits a = cache->ScratchGet({16, 16});
+    ASSERT_NE(nullptr, a);
+    std::memset(a[0], 0x5A, pixels({16, 16}));
+    cache->ScratchPut(a);
+    int64_t total = ImgMemGetTotal();
+    ImgBits b = cache->ScratchGet({16, 16});
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(total, ImgMemGetTotal());
+    EXPECT_EQ(std::vector<uint8_t>(pixels({16, 16}), 0), std::vector<uint8_t>(b[0], b[0] + pixels({16, 16})));
+    cache->ScratchPut(b);
+
+    // Seven more sizes fill the eight entries; 16 x 16 is now idle longest.
+    for (uint32_t i = 1; i < CIGrFontCache::SCRATCH_ENTRIES; ++i)
+        cache->ScratchPut(cache->ScratchGet({8, 4 * i}));
+    ImgBits big = cache->ScratchGet({32, 32});
+    total = ImgMemGetTotal();
+    ImgBits kept = cache->ScratchGet({8, 4});
+    EXPECT_EQ(total, ImgMemGetTotal()) << "8 x 4 is still kept";
+    ImgBits again = cache->ScratchGet({16, 16});
+    EXPECT_NE(total, ImgMemGetTotal()) << "16 x 16 gave its entry to 32 x 32";
+    cache->ScratchPut(again);
+    cache->ScratchPut(kept);
+    cache->ScratchPut(big);
+
+    // With every entry busy, an image of a ninth size is freed when it
+    // comes back.
+    std::vector<ImgBits> busy;
+    for (uint32_t i = 0; i < CIGrFontCache::SCRATCH_ENTRIES; ++i)
+        busy.push_back(cache->ScratchGet({64, 4 * (i + 1)}));
+    total = ImgMemGetTotal();
+    ImgBits extra = cache->ScratchGet({128, 128});
+    EXPECT_GT(ImgMemGetTotal(), total);
+    cache->ScratchPut(extra);
+    EXPECT_EQ(total, ImgMemGetTotal());
+    for (ImgBits image : busy)
+        cache->ScratchPut(image);
+
+    cache->Release();
+    EXPECT_EQ(start, ImgMemGetTotal());
 }
 
 TEST(GrFontFrame, SixtyBuildsAFrameWarnInTheFifteenthFrameAndPausesClearTheScore) {
