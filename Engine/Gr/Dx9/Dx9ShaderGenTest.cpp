@@ -6,6 +6,7 @@
 #include "Kits/Gfx/Rd9GlTestSupport.h"
 #include "Kits/Gfx/Rd9Shader.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -188,6 +189,42 @@ TEST(Dx9ShaderGen, KeysItCannotWriteMakeNoShader) {
     const Generated failed = Generate(0, XYZ, {13u | 2u << 5});
     EXPECT_TRUE(failed.tokens.empty());
     EXPECT_TRUE(failed.map.empty());
+}
+
+// Without a vertex colour no deformer that reads it is written (the shader
+// is the plain one); the first of them, in the order vegetation, ground
+// cover, wave, is reported at severity 0, in the file id's form when there
+// is one.
+TEST(Dx9ShaderGen, WithoutAVertexColourNoDeformerIsWrittenAndTheFirstIsReported) {
+    const uint32_t bend = 1u << 22, sway = 1u << 21 | 1u << 24, wave = 1u << 28;
+    const uint32_t format = XYZ | D3DFVF_NORMAL | (1u << D3DFVF_TEXCOUNT_SHIFT);
+    const Generated plain = Generate(0, format, {0u});
+    ASSERT_TRUE(plain.ok);
+    struct Case {
+        uint32_t key, fileId;
+        const char* message;
+    } cases[] = {
+        {bend, 0, "Material expected vertex color for vegetation animation but it's missing"},
+        {sway, 0, "Material expected vertex color for ground cover but it's missing"},
+        {wave, 0, "Material expected vertex color for wave form but it's missing"},
+        {bend | sway, 0x1a2b, "FileId '1a2b': Material expected vertex color for vegetation animation but it's missing"},
+        {sway | wave, 0x1a2b, "FileId '1a2b' : Material expected vertex color for ground cover but it's missing"},
+        {bend | wave, 0, "Material expected vertex color for vegetation animation but it's missing"},
+        {bend | sway | wave, 0, "Material expected vertex color for vegetation animation but it's missing"},
+        {wave, 7, "FileId '7' : Material expected vertex color for wave form but it's missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << c.key);
+        TestSupport::CLogLines log;
+        Generated g;
+        const uint32_t word = 0;
+        g.ok = Dx9GenerateVertexShader(c.key, format, 1, &word, 0, c.fileId, 0x300, &g.tokens, &g.map);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(plain.tokens, g.tokens);
+        EXPECT_EQ(plain.map, g.map);
+        EXPECT_EQ(1u, log.Count("Material expected vertex color")) << testing::PrintToString(log.Lines());
+        EXPECT_EQ(1u, log.Count(std::string_view(c.message), LOG_DEBUG)) << testing::PrintToString(log.Lines());
+    }
 }
 
 }  // namespace
