@@ -67,6 +67,90 @@ TEST(FntBand, ClippingAndEmptyTexts) {
     EXPECT_EQ(pages.bandsOnLast, 2u);
 }
 
+// Band setup with a scale of two font pixels per unit, the origin at (5, 3):
+// each clip edge cuts its own side, rounding outwards; dims are the visible
+// size plus 2 (x) and 1 (y), powers of two from 4 to 256.
+TEST(FntBand, ClipEdgesCutTheirOwnSidesAndDimsAreClampedPowersOfTwo) {
+    const float big = 1e6f;
+    struct Case {
+        const char* what;
+        uint32_t w, h;
+        RectF clip;
+        int32_t left, top, right, bottom;
+        uint32_t dimsX, dimsY;
+    } cases[] = {
+        {"no clip", 600, 20, {-big, -big, big, big}, 0, 0, 600, 20, 256, 32},
+        {"left", 600, 20, {20.3f, -big, big, big}, 30, 0, 600, 20, 256, 32},
+        {"right", 600, 20, {-big, -big, 55.2f, big}, 0, 0, 101, 20, 128, 32},
+        {"bottom", 600, 20, {-big, 5.6f, big, big}, 0, 0, 600, 15, 256, 16},
+        {"top", 600, 20, {-big, -big, big, 9.1f}, 0, 7, 600, 20, 256, 16},
+        {"all four", 600, 20, {20.3f, 5.6f, 55.2f, 9.1f}, 30, 7, 101, 15, 128, 16},
+        {"right edge left of the origin", 600, 20, {-big, -big, 2.0f, big}, 0, 0, 0, 0, 4, 4},
+        {"top edge below the origin", 600, 20, {-big, -big, big, 2.0f}, 0, 0, 0, 0, 4, 4},
+        {"126 x 15", 126, 15, {-big, -big, big, big}, 0, 0, 126, 15, 128, 16},
+        {"one pixel", 1, 1, {-big, -big, big, big}, 0, 0, 1, 1, 4, 4},
+        {"taller than a page", 40, 300, {-big, -big, big, big}, 0, 0, 40, 300, 64, 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FntBandLayout layout;
+        // height units for h font pixels: two font pixels per unit.
+        FntBandSetup(&layout, float(c.h) / 2.0f, {5, 3, 0}, c.clip, c.w, c.h);
+        EXPECT_EQ(layout.left, c.left);
+        EXPECT_EQ(layout.top, c.top);
+        EXPECT_EQ(layout.right, c.right);
+        EXPECT_EQ(layout.bottom, c.bottom);
+        EXPECT_EQ(layout.dimsX, c.dimsX);
+        EXPECT_EQ(layout.dimsY, c.dimsY);
+    }
+    // The clipped text's one band starts a pixel left of the visible part
+    // and ends a pixel right of it, in a buffer of the next power of two.
+    FntBandLayout layout;
+    FntBandSetup(&layout, 10.0f, {5, 3, 0}, {20.3f, 5.6f, 55.2f, 9.1f}, 600, 20);
+    FntBand band;
+    ASSERT_TRUE(FntBandGet(layout, 0, &band));
+    EXPECT_EQ(band.x0, 29);
+    EXPECT_EQ(band.x1, 102);
+    EXPECT_EQ(band.y0, 7);
+    EXPECT_EQ(band.y1, 15);
+    EXPECT_EQ(band.width, 128u);
+    EXPECT_FALSE(FntBandGet(layout, 1, &band));
+}
+
+// Page layouts: a single band's page as wide as its band and at most eight
+// times wider than high; several pages of 256 x 256 with the last one cut
+// to its bands.
+TEST(FntBand, PageLayoutsFollowTheBands) {
+    const float big = 1e6f;
+    struct Case {
+        const char* what;
+        uint32_t w, h;
+        RectF clip;
+        uint32_t bands, perPage, pages, onLast, lastW, lastH, fullW, fullH;
+    } cases[] = {
+        {"one clipped band", 600, 20, {20.3f, 5.6f, 55.2f, 9.1f}, 1, 16, 1, 1, 128, 16, 128, 16},
+        {"a flat band doubles its height", 200, 3, {-big, -big, big, big}, 1, 64, 1, 1, 256, 32, 256, 32},
+        {"a narrow tall band is as wide as high", 2, 100, {-big, -big, big, big}, 1, 2, 1, 1, 128, 128, 128, 128},
+        {"ten bands on two pages", 255 * 9, 20, {-big, -big, big, big}, 10, 8, 2, 2, 256, 64, 256, 256},
+        {"nine bands, one on the last page", 2100, 20, {-big, -big, big, big}, 9, 8, 2, 1, 64, 32, 256, 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FntBandLayout layout;
+        FntBandSetup(&layout, float(c.h) / 2.0f, {5, 3, 0}, c.clip, c.w, c.h);
+        FntPageLayout pages;
+        FntPageLayoutCompute(layout, &pages);
+        EXPECT_EQ(pages.bands, c.bands);
+        EXPECT_EQ(pages.bandsPerPage, c.perPage);
+        EXPECT_EQ(pages.pages, c.pages);
+        EXPECT_EQ(pages.bandsOnLast, c.onLast);
+        EXPECT_EQ(pages.lastW, c.lastW);
+        EXPECT_EQ(pages.lastH, c.lastH);
+        EXPECT_EQ(pages.fullW, c.fullW);
+        EXPECT_EQ(pages.fullH, c.fullH);
+    }
+}
+
 // Texts built on the recording device, their glyph sheets read back from it.
 class GrTextTest : public testing::Test {
 protected:
