@@ -91,7 +91,8 @@ TEST_F(GrTexOpsTest, ABlitFromASourceStillLoadingWaitsAndRunsWhenItArrives) {
     EXPECT_EQ(GrTex2dOpsLive(), opsBefore);
     EXPECT_EQ(Pixel(dest, 5, 5), 0xFF112233u);
 
-    // A source that fails leaves the destination's pixels as they were.
+    // A source that fails leaves the destination's pixels as they were:
+    // queued, blitted at once, or waited for.
     CIGrTexture* broken = Filled({16, 16}, 0xFFFFFFFF, SOURCE);
     GrTex2dSetReady(broken, false);
     args.source = broken;
@@ -100,6 +101,14 @@ TEST_F(GrTexOpsTest, ABlitFromASourceStillLoadingWaitsAndRunsWhenItArrives) {
     GrTex2dSetReady(broken, true);
     EXPECT_TRUE(GrTextureIsLoaded(dest));
     EXPECT_EQ(Pixel(dest, 5, 5), 0xFF112233u);
+    GrTex2dBlt(dest, {0, 0}, args);
+    EXPECT_EQ(Pixel(dest, 5, 5), 0xFF112233u);
+    GrTex2dSetReady(broken, false);
+    args.wait = true;
+    GrTex2dBlt(dest, {0, 0}, args);
+    EXPECT_TRUE(GrTextureIsLoaded(dest));
+    EXPECT_EQ(Pixel(dest, 5, 5), 0xFF112233u);
+    GrTex2dSetReady(broken, true);
     for (CIGrTexture* t : {source, dest, broken})
         t->Release();
 }
@@ -165,10 +174,18 @@ TEST_F(GrTexOpsTest, CompositesQueueOnlyPassesThatDoSomethingAndDiscardingCancel
     CIGrTexture* source =
         GrTex2dCreateCpu(IMG_COMPOSITE_DEST_AND_SOURCE_FORMAT, {16, 16}, 1, SOURCE, GR_TEX2D_CATEGORY);
     CIGrTexture* dest = GrTex2dCreateCpu(IMG_COMPOSITE_DEST_AND_SOURCE_FORMAT, {16, 16}, 1, DEST, GR_TEX2D_CATEGORY);
-    // A pass without a mask and without the maskless flag does nothing.
-    const GrTex2dCompositePass idle = {nullptr, nullptr, 0};
-    GrTex2dComposite(dest, {0, 0}, source, 0, 0, 16, 16, 1, &idle, 0, 1);
-    EXPECT_EQ(GrTex2dGetQueuedCount(), 0u);
+    // A pass without a mask and without the maskless flag does nothing,
+    // whatever its other flags.
+    for (const uint32_t flags : {0x00u, 0x01u, 0x3Fu, 0xBFu}) {
+        const GrTex2dCompositePass idle = {nullptr, nullptr, flags};
+        GrTex2dComposite(dest, {0, 0}, source, 0, 0, 16, 16, 1, &idle, 0, 1);
+        EXPECT_EQ(GrTex2dGetQueuedCount(), 0u) << flags;
+        EXPECT_TRUE(GrTextureIsLoaded(dest)) << flags;
+    }
+    // A maskless pass without the colour-shift flag takes no shift.
+    const GrTex2dCompositePass plain = {nullptr, nullptr, 0x41};
+    GrTex2dComposite(dest, {0, 0}, source, 0, 0, 16, 16, 1, &plain, 0, 1);
+    RunUntilReady(dest);
     EXPECT_TRUE(GrTextureIsLoaded(dest));
 
     // A mask still loading keeps the composite queued until it is discarded.
@@ -183,6 +200,26 @@ TEST_F(GrTexOpsTest, CompositesQueueOnlyPassesThatDoSomethingAndDiscardingCancel
     GrTex2dSetReady(mask, true);  // nothing waits on it any more
     for (CIGrTexture* t : {source, dest, mask})
         t->Release();
+}
+
+// Two queued operations both run when their source arrives after the
+// caller has let the destination go.
+TEST_F(GrTexOpsTest, QueuedOperationsOfADestinationTheCallerLetGoAllRun) {
+    CIGrTexture* source = Filled({16, 16}, 0xFF010203, SOURCE);
+    CIGrTexture* dest = Filled({16, 16}, 0, DEST);
+    GrTex2dSetReady(source, false);
+    const uint32_t opsBefore = GrTex2dOpsLive();
+    GrTex2dBltArgs args;
+    args.source = source;
+    args.x1 = args.y1 = UINT32_MAX;
+    GrTex2dBlt(dest, {0, 0}, args);
+    GrTex2dBlt(dest, {4, 4}, args);
+    EXPECT_EQ(GrTex2dOpsLive(), opsBefore + 2);
+    dest->Release();
+    GrTex2dSetReady(source, true);
+    EXPECT_EQ(GrTex2dOpsLive(), opsBefore);
+    EXPECT_EQ(GrTex2dGetQueuedCount(), 0u);
+    source->Release();
 }
 
 TEST_F(GrTexOpsTest, AQueuedOperationKeepsItsDestinationAliveAfterTheCallerLetsGo) {
@@ -249,7 +286,7 @@ TEST_F(GrTexOpsTest, APositionPastTheDestinationCopiesNothing) {
     args.x1 = args.y1 = UINT32_MAX;
     GrTex2dBlt(dest, {40, 0}, args);
     EXPECT_TRUE(log.Has("Source rect entirely outside bounds"));
-    GrTex2dBlt(dest, {0, 16}, args);
+    GrTex2dBlt(dest, {0, 40}, args);
     EXPECT_EQ(2u, log.Count("Source rect entirely outside bounds"));
     for (uint32_t i = 0; i < 16; ++i)
         EXPECT_EQ(Pixel(dest, i, 15 - i), 0x12345678u);
@@ -262,20 +299,26 @@ TEST_F(GrTexOpsTest, APositionPastTheDestinationCopiesNothing) {
 // copies every level.
 TEST_F(GrTexOpsTest, ADestinationWithoutPixelsGetsThemZeroedOutsideTheCopy) {
     CIGrTexture* source = Gradient({16, 16}, 2);
-    for (const bool whole : {false, true}) {
-        SCOPED_TRACE(whole ? "whole" : "partial");
+    // Copies of 8 x 8, 16 x 8, 8 x 16 and the whole source.
+    for (const Coord2u size : {Coord2u(8, 8), Coord2u(16, 8), Coord2u(8, 16), Coord2u(16, 16)}) {
+        SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+        const bool whole = size.x == 16 && size.y == 16;
         CIGrTexture* dest = Filled({16, 16}, 0x12345678, DEST, 2);
         CIGrTexture2dData* data = GrTex2dGetData(dest);
         ImgMemFree(data->m_bits);
         data->m_bits = nullptr;
         GrTex2dBltArgs args;
         args.source = source;
-        args.x1 = args.y1 = whole ? UINT32_MAX : 8;
+        args.x1 = size.x;
+        args.y1 = size.y;
         GrTex2dBlt(dest, {0, 0}, args);
         ASSERT_NE(nullptr, data->m_bits);
         EXPECT_EQ(Pixel(dest, 7, 7), 0xFF000707u);
         EXPECT_EQ(Pixel(dest, 15, 15), whole ? 0xFF000F0Fu : 0u);
-        EXPECT_EQ(Pixel(dest, 3, 4, 1), whole ? 0xFF010403u : 0u);
+        EXPECT_EQ(Pixel(dest, 15, 0), size.x == 16 ? 0xFF00000Fu : 0u);
+        EXPECT_EQ(Pixel(dest, 0, 15), size.y == 16 ? 0xFF000F00u : 0u);
+        // Level 1 takes the rectangle at half size.
+        EXPECT_EQ(Pixel(dest, 3, 4, 1), 3 < size.x / 2 && 4 < size.y / 2 ? 0xFF010403u : 0u);
         dest->Release();
     }
     source->Release();
@@ -289,10 +332,19 @@ TEST_F(GrTexOpsTest, AQueuedLargeBlitRunsAsAJobAndTheNextWaitsForItsOwnSource) {
     CIGrTexture* small = Filled({16, 16}, 0xFF00BB00, SOURCE);
     CIGrTexture* dest = Filled({128, 128}, 0, DEST);
     GrTex2dSetReady(big, false);
-    GrTex2dSetReady(small, false);
     GrTex2dBltArgs args;
     args.source = big;
     args.x1 = args.y1 = UINT32_MAX;
+    GrTex2dBlt(dest, {0, 0}, args);
+    GrTex2dSetReady(big, true);
+    EXPECT_FALSE(GrTextureIsLoaded(dest)) << "alone, it runs as a job";
+    RunUntilReady(dest);
+    ASSERT_TRUE(GrTextureIsLoaded(dest));
+    EXPECT_EQ(Pixel(dest, 127, 127), 0xFFAA0000u);
+
+    memset(GrTex2dGetBits(dest)[0], 0, 128 * 128 * 4);
+    GrTex2dSetReady(big, false);
+    GrTex2dSetReady(small, false);
     GrTex2dBlt(dest, {0, 0}, args);
     args.source = small;
     GrTex2dBlt(dest, {8, 8}, args);
@@ -311,10 +363,17 @@ TEST_F(GrTexOpsTest, AQueuedLargeBlitRunsAsAJobAndTheNextWaitsForItsOwnSource) {
     EXPECT_TRUE(GrTextureIsLoaded(dest));
     EXPECT_EQ(Pixel(dest, 10, 10), 0xFF00BB00u);
     EXPECT_EQ(GrTex2dGetQueuedCount(), 0u);
-    // The queue is empty again: a new blit runs at once.
+    // The queue is empty again: a new blit runs at once, and one that must
+    // wait is queued afresh.
     GrTex2dBlt(dest, {40, 40}, args);
     EXPECT_TRUE(GrTextureIsLoaded(dest));
     EXPECT_EQ(Pixel(dest, 41, 41), 0xFF00BB00u);
+    GrTex2dSetReady(small, false);
+    GrTex2dBlt(dest, {80, 80}, args);
+    EXPECT_FALSE(GrTextureIsLoaded(dest));
+    GrTex2dSetReady(small, true);
+    EXPECT_TRUE(GrTextureIsLoaded(dest));
+    EXPECT_EQ(Pixel(dest, 81, 81), 0xFF00BB00u);
     for (CIGrTexture* t : {big, small, dest})
         t->Release();
 }
