@@ -87,7 +87,9 @@ TEST(FntBand, ClipEdgesCutTheirOwnSidesAndDimsAreClampedPowersOfTwo) {
         {"all four", 600, 20, {20.3f, 5.6f, 55.2f, 9.1f}, 30, 7, 101, 15, 128, 16},
         {"right edge left of the origin", 600, 20, {-big, -big, 2.0f, big}, 0, 0, 0, 0, 4, 4},
         {"top edge below the origin", 600, 20, {-big, -big, big, 2.0f}, 0, 0, 0, 0, 4, 4},
+        {"left and right edges meet", 600, 20, {20.3f, -big, 19.9f, big}, 0, 0, 0, 0, 4, 4},
         {"126 x 15", 126, 15, {-big, -big, big, big}, 0, 0, 126, 15, 128, 16},
+        {"127 x 16", 127, 16, {-big, -big, big, big}, 0, 0, 127, 16, 256, 32},
         {"one pixel", 1, 1, {-big, -big, big, big}, 0, 0, 1, 1, 4, 4},
         {"taller than a page", 40, 300, {-big, -big, big, big}, 0, 0, 40, 300, 64, 256},
     };
@@ -115,6 +117,28 @@ TEST(FntBand, ClipEdgesCutTheirOwnSidesAndDimsAreClampedPowersOfTwo) {
     EXPECT_EQ(band.y1, 15);
     EXPECT_EQ(band.width, 128u);
     EXPECT_FALSE(FntBandGet(layout, 1, &band));
+    // An empty text's band: a pixel either side of 0, in a 4-wide buffer.
+    FntBandSetup(&layout, 10.0f, {5, 3, 0}, {-big, -big, 2.0f, big}, 600, 20);
+    ASSERT_TRUE(FntBandGet(layout, 0, &band));
+    EXPECT_EQ(band.x0, -1);
+    EXPECT_EQ(band.x1, 1);
+    EXPECT_EQ(band.width, 4u);
+    // A band that would start on the last visible column does not exist;
+    // one that would end two columns past it is cut to one past it.
+    struct Edge {
+        uint32_t w;
+        int32_t secondEnd;
+        bool third;
+    } edges[] = {{509, 510, false}, {508, 509, false}, {510, 510, true}};
+    for (const Edge& e : edges) {
+        SCOPED_TRACE(e.w);
+        FntBandSetup(&layout, 10.0f, {5, 3, 0}, {-big, -big, big, big}, e.w, 20);
+        ASSERT_TRUE(FntBandGet(layout, 1, &band));
+        EXPECT_EQ(band.x0, 254);
+        EXPECT_EQ(band.x1, e.secondEnd);
+        EXPECT_EQ(band.width, 256u);
+        EXPECT_EQ(FntBandGet(layout, 2, &band), e.third);
+    }
 }
 
 // Page layouts: a single band's page as wide as its band and at most eight
@@ -133,6 +157,13 @@ TEST(FntBand, PageLayoutsFollowTheBands) {
         {"a narrow tall band is as wide as high", 2, 100, {-big, -big, big, big}, 1, 2, 1, 1, 128, 128, 128, 128},
         {"ten bands on two pages", 255 * 9, 20, {-big, -big, big, big}, 10, 8, 2, 2, 256, 64, 256, 256},
         {"nine bands, one on the last page", 2100, 20, {-big, -big, big, big}, 9, 8, 2, 1, 64, 32, 256, 256},
+        {"a last band of 64", 2102, 20, {-big, -big, big, big}, 9, 8, 2, 1, 64, 32, 256, 256},
+        {"a last band of 65", 2103, 20, {-big, -big, big, big}, 9, 8, 2, 1, 128, 32, 256, 256},
+        {"a last band of 247", 2285, 20, {-big, -big, big, big}, 9, 8, 2, 1, 256, 32, 256, 256},
+        {"eight bands fill one page", 1900, 20, {-big, -big, big, big}, 8, 8, 1, 8, 256, 256, 256, 256},
+        {"254 wide is one band", 254, 20, {-big, -big, big, big}, 1, 8, 1, 1, 256, 32, 256, 32},
+        {"128 wide with its two edge columns", 126, 3, {-big, -big, big, big}, 1, 64, 1, 1, 128, 16, 128, 16},
+        {"129 wide with its two edge columns", 127, 3, {-big, -big, big, big}, 1, 64, 1, 1, 256, 32, 256, 32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -174,6 +174,12 @@ TEST(Dx9ShaderGen, APlainPositionIsTransformedByConstant5) {
 TEST(Dx9ShaderGen, KeysItCannotWriteMakeNoShader) {
     EXPECT_FALSE(Generate(0, XYZ | 6u << D3DFVF_TEXCOUNT_SHIFT | D3DFVF_INSTANCE_MATRIX | D3DFVF_INSTANCE_COLOR, {})
                      .ok);
+    // The device binds texture-coordinate usages 0 to 7: eight sets, or five
+    // with the instance rows (and colour); one more is refused.
+    EXPECT_TRUE(Generate(0, XYZ | 8u << D3DFVF_TEXCOUNT_SHIFT, {}).ok);
+    EXPECT_FALSE(Generate(0, XYZ | 9u << D3DFVF_TEXCOUNT_SHIFT, {}).ok);
+    EXPECT_TRUE(Generate(0, XYZ | 5u << D3DFVF_TEXCOUNT_SHIFT | D3DFVF_INSTANCE_MATRIX | D3DFVF_INSTANCE_COLOR, {}).ok);
+    EXPECT_FALSE(Generate(0, XYZ | 6u << D3DFVF_TEXCOUNT_SHIFT | D3DFVF_INSTANCE_MATRIX, {}).ok);
     EXPECT_FALSE(Generate(0, XYZ, {13u | 2u << 5}).ok);
     EXPECT_FALSE(Generate(0, XYZ | D3DFVF_NORMAL, {12u | 3u << 5 | 1u << 19}).ok);
     EXPECT_FALSE(Generate(1u << 26, XYZ | (1u << D3DFVF_TEXCOUNT_SHIFT), {}).ok);
