@@ -218,6 +218,7 @@ TEST(Dx9ShaderGen, WithoutAVertexColourNoDeformerIsWrittenAndTheFirstIsReported)
         {bend | wave, 0, "Material expected vertex color for vegetation animation but it's missing"},
         {bend | sway | wave, 0, "Material expected vertex color for vegetation animation but it's missing"},
         {wave, 7, "FileId '7' : Material expected vertex color for wave form but it's missing"},
+        {0, 7, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << c.key);
@@ -228,8 +229,34 @@ TEST(Dx9ShaderGen, WithoutAVertexColourNoDeformerIsWrittenAndTheFirstIsReported)
         ASSERT_TRUE(g.ok);
         EXPECT_EQ(plain.tokens, g.tokens);
         EXPECT_EQ(plain.map, g.map);
-        EXPECT_EQ(1u, log.Count("Material expected vertex color")) << testing::PrintToString(log.Lines());
-        EXPECT_EQ(1u, log.Count(std::string_view(c.message), LOG_DEBUG)) << testing::PrintToString(log.Lines());
+        EXPECT_EQ(c.message ? 1u : 0u, log.Count("Material expected vertex color"))
+            << testing::PrintToString(log.Lines());
+        if (c.message)
+            EXPECT_EQ(1u, log.Count(std::string_view(c.message), LOG_DEBUG)) << testing::PrintToString(log.Lines());
+    }
+}
+
+// Equal literals share one component, pairs one pair: three zero vectors
+// of a missing tangent frame, a missing set read as zero and two texture-
+// space scale-and-bias outputs fit in one def register.
+TEST(Dx9ShaderGen, LiteralsAskedForAgainReuseTheirComponents) {
+    const uint32_t scaled = 12u | 4u << 5 | 1u << 10;
+    const Generated g = Generate(0, XYZ, {0u, scaled, scaled | 1u << 8});
+    ASSERT_TRUE(g.ok);
+    ASSERT_GE(g.tokens.size(), 8u);
+    EXPECT_EQ(g.tokens[1], 0x05000051u);
+    EXPECT_NE(g.tokens[7], 0x05000051u);
+}
+
+// The bone palette starts at register 61, three registers a bone, read
+// relative to a0.
+TEST(Dx9ShaderGen, TheBonePaletteIsThreeRegistersABoneFrom61) {
+    for (const uint32_t bones : {1u, 20u}) {
+        const Generated g = Generate(0, D3DFVF_XYZB1 | D3DFVF_NORMAL, {11u | 3u << 5}, 0x300, bones);
+        ASSERT_TRUE(g.ok);
+        const auto it = std::find_if(g.map.begin(), g.map.end(), [](const auto& p) { return p.first == DX_CONST_BONES; });
+        ASSERT_NE(it, g.map.end());
+        EXPECT_EQ(it->second, 61u | (3u * bones) << 16) << bones;
     }
 }
 
