@@ -88,6 +88,7 @@ TEST(FntBand, ClipEdgesCutTheirOwnSidesAndDimsAreClampedPowersOfTwo) {
         {"right edge left of the origin", 600, 20, {-big, -big, 2.0f, big}, 0, 0, 0, 0, 4, 4},
         {"top edge below the origin", 600, 20, {-big, -big, big, 2.0f}, 0, 0, 0, 0, 4, 4},
         {"left and right edges meet", 600, 20, {20.3f, -big, 19.9f, big}, 0, 0, 0, 0, 4, 4},
+        {"top and bottom edges meet", 600, 20, {-big, 8.0f, big, 8.0f}, 0, 0, 0, 0, 4, 4},
         {"126 x 15", 126, 15, {-big, -big, big, big}, 0, 0, 126, 15, 128, 16},
         {"127 x 16", 127, 16, {-big, -big, big, big}, 0, 0, 127, 16, 256, 32},
         {"one pixel", 1, 1, {-big, -big, big, big}, 0, 0, 1, 1, 4, 4},

@@ -260,6 +260,25 @@ TEST(Dx9ShaderGen, TheBonePaletteIsThreeRegistersABoneFrom61) {
     }
 }
 
+// The two wave shapes of a bending plant ask for the pairs (1, 2) and (2, 3)
+// twice each; each pair is defined once (the def words compared as bits).
+TEST(Dx9ShaderGen, PairLiteralsAskedForAgainAreDefinedOnce) {
+    const Generated g = Generate(1u << 22, XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE, {0xFFFFFFFFu}, 0x200);
+    ASSERT_TRUE(g.ok);
+    std::vector<uint32_t> words;
+    for (size_t p = 1; p + 5 < g.tokens.size() && g.tokens[p] == 0x05000051u; p += 6)
+        words.insert(words.end(), g.tokens.begin() + p + 2, g.tokens.begin() + p + 6);
+    const uint32_t one = 0x3F800000u, two = 0x40000000u, three = 0x40400000u;
+    const auto pairs = [&](uint32_t x, uint32_t y) {
+        int n = 0;
+        for (size_t i = 0; i + 1 < words.size(); i += 2)
+            n += words[i] == x && words[i + 1] == y;
+        return n;
+    };
+    EXPECT_EQ(pairs(one, two), 1) << testing::PrintToString(words);
+    EXPECT_EQ(pairs(two, three), 1) << testing::PrintToString(words);
+}
+
 }  // namespace
 
 namespace {
