@@ -43,6 +43,10 @@ protected:
         ASSERT_NE(nullptr, device);
         EXPECT_TRUE(device->cube);
         EXPECT_EQ(GR_FORMAT_DXT1, device->format);
+        EXPECT_EQ(4u, device->width);
+        EXPECT_EQ(4u, device->height);
+        EXPECT_EQ(1u, device->levels);
+        EXPECT_EQ(6u, device->written.size());
         for (uint32_t face = 0; face < 6; ++face)
             EXPECT_EQ(Bytes(8, 0xFF), device->written[face * 32]) << "face " << face;
     }
@@ -105,6 +109,16 @@ TEST_F(GrTexCubeF, CubeFilesThatCannotBeUsedShowTheErrorImage) {
     }
 }
 
+TEST_F(GrTexCubeF, AFailedLoadIsOverEvenWhenTheDeviceRefusesTheErrorImage) {
+    m_device.refuseCreate = true;
+    CIGrTexture* texture = GrTexCubeCreateFromFile(u"gone.dds", 0);
+    EXPECT_TRUE(GrTextureIsLoaded(texture));
+    EXPECT_TRUE(GrTexCubeLoadFailed(texture));
+    EXPECT_EQ(nullptr, GrTextureGetDeviceTexture(texture));
+    m_device.refuseCreate = false;
+    texture->Release();
+}
+
 TEST_F(GrTexCubeF, APassDecodesFilesUntilItsByteBudgetIsSpent) {
     // About 33 KB each: two of them spend the budget of a pass.
     const Bytes file = CubeFile(ImageFile(u"a.dds", {32, 32}, 6));
@@ -142,6 +156,18 @@ TEST_F(GrTexCubeF, CubesFromMemoryTakeUpdatesOfTheirOwnLayoutOnly) {
             std::memset(other[face][level], 7, ImgCalcFmtLevelSize(GR_FORMAT_ARGB_8888, {8, 8}, level));
     EXPECT_FALSE(GrTexCubeUpdate(texture, other, GR_FORMAT_ARGB_8888, {8, 8}, 2));
     EXPECT_FALSE(GrTexCubeUpdate(texture, other, GR_FORMAT_XRGB_8888, {8, 8}, 1));
+    // Blocks true to their own layout, in another format or size.
+    struct Other {
+        uint32_t format;
+        Coord2u dims;
+    } others[] = {{GR_FORMAT_XRGB_8888, {8, 8}}, {GR_FORMAT_ARGB_8888, {16, 16}}};
+    for (const Other& o : others) {
+        ImgBits* block = ImgMemAllocCube(o.format, o.dims, 1);
+        for (uint32_t face = 0; face < 6; ++face)
+            std::memset(block[face][0], 7, ImgCalcFmtLevelSize(o.format, o.dims, 0));
+        EXPECT_FALSE(GrTexCubeUpdate(texture, block, o.format, o.dims, 1)) << o.format << " " << o.dims.x;
+        ImgMemFree(block);
+    }
     EXPECT_EQ(Bytes(8 * 8 * 4, 10), device->written[0]);
     // A block of two levels is not a one-level block.
     EXPECT_FALSE(GrTexCubeUpdate(texture, other, GR_FORMAT_ARGB_8888, {8, 8}, 1));
@@ -152,6 +178,54 @@ TEST_F(GrTexCubeF, CubesFromMemoryTakeUpdatesOfTheirOwnLayoutOnly) {
     EXPECT_TRUE(GrTexCubeUpdate(texture, other, GR_FORMAT_ARGB_8888, {8, 8}, 1));
     EXPECT_EQ(Bytes(8 * 8 * 4, 7), device->written[0]);
     ImgMemFree(other);
+    texture->Release();
+}
+
+TEST_F(GrTexCubeF, CreationFlagsDecideTheDataFlagsAndTheLevelCount) {
+    // A 16 x 16 block of three levels (its full chain is five).
+    const uint32_t mipOff = GR_TEXTURE_DISABLE_MIP_MAPPING | GR_TEXTURE_IGNORE_LOD;
+    struct Case {
+        uint32_t flags, dataFlags, levels;
+    } cases[] = {
+        {0, 0, 3},
+        {GR_TEXTURE_TRANSFER_OWNERSHIP, 0, 3},
+        {GR_TEXTURE_CURSOR, GR_TEXTURE_CURSOR | mipOff, 1},
+        {DDI_TEXTURE_RENDER_TARGET, DDI_TEXTURE_RENDER_TARGET | mipOff, 1},
+        {GR_TEXTURE_DISABLE_MIP_MAPPING, mipOff, 1},
+        {GR_TEXTURE_DISABLE_MIP_MAPPING | GR_TEXTURE_FORCE_MIP_LEVELS, mipOff | GR_TEXTURE_FORCE_MIP_LEVELS, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << c.flags);
+        ImgBits* faces = ImgMemAllocCube(GR_FORMAT_ARGB_8888, {16, 16}, 3);
+        for (uint32_t face = 0; face < 6; ++face)
+            for (uint32_t level = 0; level < 3; ++level)
+                std::memset(faces[face][level], int(face * 3 + level + 1),
+                            ImgCalcFmtLevelSize(GR_FORMAT_ARGB_8888, {16, 16}, level));
+        CIGrTexture* texture = GrTexCubeCreate(faces, GR_FORMAT_ARGB_8888, {16, 16}, 3, c.flags);
+        if (!(c.flags & GR_TEXTURE_TRANSFER_OWNERSHIP))
+            ImgMemFree(faces);
+        EXPECT_EQ(c.dataFlags, texture->m_data->GetFlags());
+        GrTest::CFakeTexDevice::Texture* device = DeviceOf(texture);
+        ASSERT_NE(nullptr, device);
+        EXPECT_EQ(c.levels, device->levels);
+        EXPECT_EQ(6 * c.levels, device->written.size());
+        EXPECT_EQ(Bytes(16 * 16 * 4, 16), device->written[5 * 32]);
+        texture->Release();
+    }
+}
+
+TEST_F(GrTexCubeF, ALevelCountBeyondTheFullChainIsLoweredToIt) {
+    // 4 x 4 has three levels: 4, 2 and 1 pixels.
+    ImgBits* faces = ImgMemAllocCube(GR_FORMAT_ARGB_8888, {4, 4}, 3);
+    for (uint32_t face = 0; face < 6; ++face)
+        for (uint32_t level = 0; level < 3; ++level)
+            std::memset(faces[face][level], 9, ImgCalcFmtLevelSize(GR_FORMAT_ARGB_8888, {4, 4}, level));
+    CIGrTexture* texture = GrTexCubeCreate(faces, GR_FORMAT_ARGB_8888, {4, 4}, 5, GR_TEXTURE_TRANSFER_OWNERSHIP);
+    GrTest::CFakeTexDevice::Texture* device = DeviceOf(texture);
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ(3u, device->levels);
+    EXPECT_EQ(18u, device->written.size());
+    EXPECT_EQ(Bytes(4, 9), device->written[4 * 32 + 2]);
     texture->Release();
 }
 

@@ -37,6 +37,47 @@ uint32_t NextPow2(uint32_t v) {
 CIGrFontCache::~CIGrFontCache() {
     for (CIGrTextureSheet* sheet : m_sheets)
         GrTextureSheetRelease(sheet);
+    for (Scratch& entry : m_scratch)
+        ImgMemFree(entry.image);
+}
+
+ImgBits CIGrFontCache::ScratchGet(Coord2u dims) {
+    ImgBits image = nullptr;
+    for (auto it = m_idle.begin(); it != m_idle.end(); ++it) {
+        const Scratch& entry = m_scratch[*it];
+        if (entry.image && entry.dims == dims) {
+            image = entry.image;
+            m_idle.erase(it);
+            break;
+        }
+    }
+    if (!image) {
+        image = ImgMemAlloc(FONT_PAGE_FORMAT, dims, 1, FONT_IMAGE_CATEGORY);
+        if (!image)
+            return nullptr;
+        if (!m_idle.empty()) {
+            Scratch& lastUsed = m_scratch[m_idle.front()];
+            ASSERTMSG(!lastUsed.image || lastUsed.dims != dims, "lastUsed->dims != dims");
+            m_idle.erase(m_idle.begin());
+            ImgMemFree(lastUsed.image);
+            lastUsed.image = image;
+            lastUsed.dims = dims;
+        }
+    }
+    // A kept image still shows the text it last held.
+    std::memset(image[0], 0, size_t(ImgCalcFmtLevelSize(FONT_PAGE_FORMAT, dims, 0)));
+    return image;
+}
+
+void CIGrFontCache::ScratchPut(ImgBits image) {
+    for (uint32_t i = 0; i < SCRATCH_ENTRIES; ++i) {
+        if (m_scratch[i].image != image)
+            continue;
+        ASSERTMSG(std::find(m_idle.begin(), m_idle.end(), i) == m_idle.end(), "!entry->lruLink.IsLinked()");
+        m_idle.push_back(i);
+        return;
+    }
+    ImgMemFree(image);
 }
 
 CIGrTexture* CIGrFontCache::AllocRegion(Coord2u regionDims, const ImgBits image, uint32_t format, Coord2u imageDims,
@@ -272,8 +313,10 @@ struct BuiltPages {
 };
 
 // Measures, renders and uploads the text; the pages' quads in sheet units.
+// Page images come from the cache's scratch images with scratch, else from
+// image memory of their own.
 void BuildPages(CIGrFont* font, const wchar* text, uint32_t count, float height, const Vec3& origin,
-                const RectF& clip, uint32_t colour, uint32_t flags, BuiltPages* out) {
+                const RectF& clip, uint32_t colour, uint32_t flags, bool scratch, BuiltPages* out) {
     ASSERTMSG(font, "fontPtr");
     ASSERTMSG(text, "text");
     ASSERTMSG(height > 0, "height > 0");
@@ -285,10 +328,16 @@ void BuildPages(CIGrFont* font, const wchar* text, uint32_t count, float height,
     FntBandSetup(&layout, height, origin, clip, w, h);
     FntPageLayoutCompute(layout, &out->layout);
     const FntPageLayout& pl = out->layout;
-    std::vector<std::vector<uint16_t>> images(pl.pages);
+    CIGrFontCache* cache = font->m_cache;
+    std::vector<ImgBits> images(pl.pages, nullptr);
     for (uint32_t p = 0; p < pl.pages; ++p) {
         const bool last = p + 1 == pl.pages;
-        images[p].assign(size_t(last ? pl.lastW : pl.fullW) * (last ? pl.lastH : pl.fullH), 0);
+        const Coord2u dims(last ? pl.lastW : pl.fullW, last ? pl.lastH : pl.fullH);
+        if (scratch && cache) {
+            images[p] = cache->ScratchGet(dims);
+        } else if ((images[p] = ImgMemAlloc(FONT_PAGE_FORMAT, dims, 1, FONT_IMAGE_CATEGORY))) {
+            std::memset(images[p][0], 0, size_t(ImgCalcFmtLevelSize(FONT_PAGE_FORMAT, dims, 0)));
+        }
     }
     FontPackColorSet(FontPackColorImg);
     const uint32_t* ramp = FontColorRampGet(FONT_PAGE_FORMAT, colour, uint16_t(font->m_t[0] | font->m_t[1] << 8),
@@ -311,15 +360,14 @@ void BuildPages(CIGrFont* font, const wchar* text, uint32_t count, float height,
         const bool last = page + 1 == pl.pages;
         const uint32_t pageW = last ? pl.lastW : pl.fullW, pageH = last ? pl.lastH : pl.fullH;
         const uint32_t offY = layout.dimsY * (i % bpp);
-        if (band.width <= pageW && offY + layout.dimsY <= pageH) {
-            uint8_t* dest = reinterpret_cast<uint8_t*>(images[page].data());
+        if (images[page] && band.width <= pageW && offY + layout.dimsY <= pageH) {
+            uint8_t* dest = images[page][0];
             const uint8_t* src = buffer.data();
             FontConvert(&dest, {0, offY}, pageW, &src, {band.width, layout.dimsY}, 1, flags, ramp, 2);
         }
         bands.push_back(band);
     }
     out->pages.resize(pl.pages);
-    CIGrFontCache* cache = font->m_cache;
     for (uint32_t p = 0; p < pl.pages; ++p) {
         const bool last = p + 1 == pl.pages;
         const uint32_t pageW = last ? pl.lastW : pl.fullW, pageH = last ? pl.lastH : pl.fullH;
@@ -329,10 +377,15 @@ void BuildPages(CIGrFont* font, const wchar* text, uint32_t count, float height,
             regionH = std::clamp((uint32_t(rows) + 4) & ~3u, 4u, pageH);
         }
         FontPage& page = out->pages[p];
-        uint8_t* level = reinterpret_cast<uint8_t*>(images[p].data());
-        page.region = cache ? cache->AllocRegion(Coord2u(pageW, regionH), &level, FONT_PAGE_FORMAT,
+        if (!images[p])
+            continue;
+        page.region = cache ? cache->AllocRegion(Coord2u(pageW, regionH), images[p], FONT_PAGE_FORMAT,
                                                  Coord2u(pageW, pageH), &page.rect)
                             : nullptr;
+        if (scratch && cache)
+            cache->ScratchPut(images[p]);
+        else
+            ImgMemFree(images[p]);
     }
     // Quads.
     const float s = height / float(h ? h : 1);
@@ -380,7 +433,7 @@ void BuildPages(CIGrFont* font, const wchar* text, uint32_t count, float height,
 void GrFontBuildQuadLists(CIGrFont* font, const wchar* text, uint32_t count, float height, const Vec3& origin,
                           const RectF& clip, uint32_t colour, uint32_t flags, std::vector<FontPage>* pages) {
     BuiltPages built;
-    BuildPages(font, text, count, height, origin, clip, colour, flags, &built);
+    BuildPages(font, text, count, height, origin, clip, colour, flags, false, &built);
     FontPagesRelease(pages);
     *pages = std::move(built.pages);
 }
@@ -399,7 +452,7 @@ CIGrModel* GrFontBuildModel(CIGrFont* font, const wchar* text, uint32_t count, f
         return nullptr;
     }
     BuiltPages built;
-    BuildPages(font, text, count, height, origin, clip, colour, flags, &built);
+    BuildPages(font, text, count, height, origin, clip, colour, flags, true, &built);
     std::vector<CIGrIdObject*> geosets;
     std::vector<CIGrMaterial*> materials;
     for (FontPage& page : built.pages) {

@@ -60,8 +60,26 @@ public:
                              RectSheetRect* outRect);
     uint32_t SheetCount() const { return static_cast<uint32_t>(m_sheets.size()); }
 
+    // Page images of text models, kept between builds in eight entries: a
+    // cleared one-level ARGB 4444 image of dims, the one an idle entry holds
+    // for these dims, else a new one that replaces the image of the idle
+    // entry returned longest ago; null when there is no memory for it.
+    ImgBits ScratchGet(Coord2u dims);
+    // Gives a page image back to its entry; an image no entry holds is freed.
+    void ScratchPut(ImgBits image);
+
+    static constexpr uint32_t SCRATCH_ENTRIES = 8;
+
 private:
+    struct Scratch {
+        Coord2u dims{0, 0};
+        ImgBits image = nullptr;
+    };
+
     std::vector<CIGrTextureSheet*> m_sheets;
+    Scratch m_scratch[SCRATCH_ENTRIES];
+    // The entries whose image is idle, the one returned longest ago first.
+    std::vector<uint32_t> m_idle{0, 1, 2, 3, 4, 5, 6, 7};
 };
 CIGrFontCache* FontCacheAcquire();
 void FontCacheRelease(CIGrFontCache* cache);

@@ -1,5 +1,6 @@
 #include "Engine/Gr/GrFont.h"
 #include "Engine/Gr/GrGlyphColor.h"
+#include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
@@ -64,6 +65,122 @@ TEST(FntBand, ClippingAndEmptyTexts) {
     EXPECT_EQ(pages.fullW, 256u);
     EXPECT_EQ(pages.fullH, 256u);
     EXPECT_EQ(pages.bandsOnLast, 2u);
+}
+
+// Band setup with a scale of two font pixels per unit, the origin at (5, 3):
+// each clip edge cuts its own side, rounding outwards; dims are the visible
+// size plus 2 (x) and 1 (y), powers of two from 4 to 256.
+TEST(FntBand, ClipEdgesCutTheirOwnSidesAndDimsAreClampedPowersOfTwo) {
+    const float big = 1e6f;
+    struct Case {
+        const char* what;
+        uint32_t w, h;
+        RectF clip;
+        int32_t left, top, right, bottom;
+        uint32_t dimsX, dimsY;
+    } cases[] = {
+        {"no clip", 600, 20, {-big, -big, big, big}, 0, 0, 600, 20, 256, 32},
+        {"left", 600, 20, {20.3f, -big, big, big}, 30, 0, 600, 20, 256, 32},
+        {"right", 600, 20, {-big, -big, 55.2f, big}, 0, 0, 101, 20, 128, 32},
+        {"bottom", 600, 20, {-big, 5.6f, big, big}, 0, 0, 600, 15, 256, 16},
+        {"top", 600, 20, {-big, -big, big, 9.1f}, 0, 7, 600, 20, 256, 16},
+        {"all four", 600, 20, {20.3f, 5.6f, 55.2f, 9.1f}, 30, 7, 101, 15, 128, 16},
+        {"right edge left of the origin", 600, 20, {-big, -big, 2.0f, big}, 0, 0, 0, 0, 4, 4},
+        {"top edge below the origin", 600, 20, {-big, -big, big, 2.0f}, 0, 0, 0, 0, 4, 4},
+        {"left and right edges meet", 600, 20, {20.3f, -big, 19.9f, big}, 0, 0, 0, 0, 4, 4},
+        {"top and bottom edges meet", 600, 20, {-big, 8.0f, big, 8.0f}, 0, 0, 0, 0, 4, 4},
+        {"126 x 15", 126, 15, {-big, -big, big, big}, 0, 0, 126, 15, 128, 16},
+        {"127 x 16", 127, 16, {-big, -big, big, big}, 0, 0, 127, 16, 256, 32},
+        {"one pixel", 1, 1, {-big, -big, big, big}, 0, 0, 1, 1, 4, 4},
+        {"taller than a page", 40, 300, {-big, -big, big, big}, 0, 0, 40, 300, 64, 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FntBandLayout layout;
+        // height units for h font pixels: two font pixels per unit.
+        FntBandSetup(&layout, float(c.h) / 2.0f, {5, 3, 0}, c.clip, c.w, c.h);
+        EXPECT_EQ(layout.left, c.left);
+        EXPECT_EQ(layout.top, c.top);
+        EXPECT_EQ(layout.right, c.right);
+        EXPECT_EQ(layout.bottom, c.bottom);
+        EXPECT_EQ(layout.dimsX, c.dimsX);
+        EXPECT_EQ(layout.dimsY, c.dimsY);
+    }
+    // The clipped text's one band starts a pixel left of the visible part
+    // and ends a pixel right of it, in a buffer of the next power of two.
+    FntBandLayout layout;
+    FntBandSetup(&layout, 10.0f, {5, 3, 0}, {20.3f, 5.6f, 55.2f, 9.1f}, 600, 20);
+    FntBand band;
+    ASSERT_TRUE(FntBandGet(layout, 0, &band));
+    EXPECT_EQ(band.x0, 29);
+    EXPECT_EQ(band.x1, 102);
+    EXPECT_EQ(band.y0, 7);
+    EXPECT_EQ(band.y1, 15);
+    EXPECT_EQ(band.width, 128u);
+    EXPECT_FALSE(FntBandGet(layout, 1, &band));
+    // An empty text's band: a pixel either side of 0, in a 4-wide buffer.
+    FntBandSetup(&layout, 10.0f, {5, 3, 0}, {-big, -big, 2.0f, big}, 600, 20);
+    ASSERT_TRUE(FntBandGet(layout, 0, &band));
+    EXPECT_EQ(band.x0, -1);
+    EXPECT_EQ(band.x1, 1);
+    EXPECT_EQ(band.width, 4u);
+    // A band that would start on the last visible column does not exist;
+    // one that would end two columns past it is cut to one past it.
+    struct Edge {
+        uint32_t w;
+        int32_t secondEnd;
+        bool third;
+    } edges[] = {{509, 510, false}, {508, 509, false}, {510, 510, true}};
+    for (const Edge& e : edges) {
+        SCOPED_TRACE(e.w);
+        FntBandSetup(&layout, 10.0f, {5, 3, 0}, {-big, -big, big, big}, e.w, 20);
+        ASSERT_TRUE(FntBandGet(layout, 1, &band));
+        EXPECT_EQ(band.x0, 254);
+        EXPECT_EQ(band.x1, e.secondEnd);
+        EXPECT_EQ(band.width, 256u);
+        EXPECT_EQ(FntBandGet(layout, 2, &band), e.third);
+    }
+}
+
+// Page layouts: a single band's page as wide as its band and at most eight
+// times wider than high; several pages of 256 x 256 with the last one cut
+// to its bands.
+TEST(FntBand, PageLayoutsFollowTheBands) {
+    const float big = 1e6f;
+    struct Case {
+        const char* what;
+        uint32_t w, h;
+        RectF clip;
+        uint32_t bands, perPage, pages, onLast, lastW, lastH, fullW, fullH;
+    } cases[] = {
+        {"one clipped band", 600, 20, {20.3f, 5.6f, 55.2f, 9.1f}, 1, 16, 1, 1, 128, 16, 128, 16},
+        {"a flat band doubles its height", 200, 3, {-big, -big, big, big}, 1, 64, 1, 1, 256, 32, 256, 32},
+        {"a narrow tall band is as wide as high", 2, 100, {-big, -big, big, big}, 1, 2, 1, 1, 128, 128, 128, 128},
+        {"ten bands on two pages", 255 * 9, 20, {-big, -big, big, big}, 10, 8, 2, 2, 256, 64, 256, 256},
+        {"nine bands, one on the last page", 2100, 20, {-big, -big, big, big}, 9, 8, 2, 1, 64, 32, 256, 256},
+        {"a last band of 64", 2102, 20, {-big, -big, big, big}, 9, 8, 2, 1, 64, 32, 256, 256},
+        {"a last band of 65", 2103, 20, {-big, -big, big, big}, 9, 8, 2, 1, 128, 32, 256, 256},
+        {"a last band of 247", 2285, 20, {-big, -big, big, big}, 9, 8, 2, 1, 256, 32, 256, 256},
+        {"eight bands fill one page", 1900, 20, {-big, -big, big, big}, 8, 8, 1, 8, 256, 256, 256, 256},
+        {"254 wide is one band", 254, 20, {-big, -big, big, big}, 1, 8, 1, 1, 256, 32, 256, 32},
+        {"128 wide with its two edge columns", 126, 3, {-big, -big, big, big}, 1, 64, 1, 1, 128, 16, 128, 16},
+        {"129 wide with its two edge columns", 127, 3, {-big, -big, big, big}, 1, 64, 1, 1, 256, 32, 256, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FntBandLayout layout;
+        FntBandSetup(&layout, float(c.h) / 2.0f, {5, 3, 0}, c.clip, c.w, c.h);
+        FntPageLayout pages;
+        FntPageLayoutCompute(layout, &pages);
+        EXPECT_EQ(pages.bands, c.bands);
+        EXPECT_EQ(pages.bandsPerPage, c.perPage);
+        EXPECT_EQ(pages.pages, c.pages);
+        EXPECT_EQ(pages.bandsOnLast, c.onLast);
+        EXPECT_EQ(pages.lastW, c.lastW);
+        EXPECT_EQ(pages.lastH, c.lastH);
+        EXPECT_EQ(pages.fullW, c.fullW);
+        EXPECT_EQ(pages.fullH, c.fullH);
+    }
 }
 
 // Texts built on the recording device, their glyph sheets read back from it.
@@ -155,6 +272,77 @@ TEST_F(GrTextTest, RegionsGoBackToTheirSheetAndUnderlineDrawsTheLastRow) {
     EXPECT_EQ(again[0].rect.x0, kept.x0);
     EXPECT_EQ(again[0].rect.y0, kept.y0);
     FontPagesRelease(&again);
+}
+
+TEST_F(GrTextTest, TextModelsKeepTheirPageImagesForTheNextBuildAndQuadListsKeepNone) {
+    const wchar text[] = u"Again";
+    const auto model = [&] {
+        return GrFontBuildModelPlain(m_font, text, 5, 21.0f, {0, 0, 0}, {-1e6f, -1e6f, 1e6f, 1e6f}, 0xFFFFFFFF, 0);
+    };
+    std::vector<FontPage> pages;
+    Build(u"Again", 0, &pages);
+    FontPagesRelease(&pages);
+    const int64_t before = ImgMemGetTotal();
+    CIGrModel* first = model();
+    ASSERT_NE(nullptr, first);
+    const int64_t kept = ImgMemGetTotal();
+    EXPECT_GT(kept, before) << "the page image stays with the cache";
+    CIGrModel* second = model();
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(kept, ImgMemGetTotal()) << "the second build takes the kept image";
+    first->Release();
+    second->Release();
+    Build(u"Again", 0, &pages);
+    EXPECT_EQ(kept, ImgMemGetTotal()) << "quad lists free their own page images";
+    FontPagesRelease(&pages);
+}
+
+TEST(GrFontScratch, PageImagesAreKeptBySizeAndTheEntryIdleLongestIsReplaced) {
+    CIGrFontCache* cache = new CIGrFontCache;
+    cache->AddRef();
+    const int64_t start = ImgMemGetTotal();
+    const auto pixels = [](Coord2u dims) { return size_t(dims.x) * dims.y * 2; };
+
+    // A size seen before comes back as the same image, cleared.
+    ImgBits a = cache->ScratchGet({16, 16});
+    ASSERT_NE(nullptr, a);
+    std::memset(a[0], 0x5A, pixels({16, 16}));
+    cache->ScratchPut(a);
+    int64_t total = ImgMemGetTotal();
+    ImgBits b = cache->ScratchGet({16, 16});
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(total, ImgMemGetTotal());
+    EXPECT_EQ(std::vector<uint8_t>(pixels({16, 16}), 0), std::vector<uint8_t>(b[0], b[0] + pixels({16, 16})));
+    cache->ScratchPut(b);
+
+    // Seven more sizes fill the eight entries; 16 x 16 is now idle longest.
+    for (uint32_t i = 1; i < CIGrFontCache::SCRATCH_ENTRIES; ++i)
+        cache->ScratchPut(cache->ScratchGet({8, 4 * i}));
+    ImgBits big = cache->ScratchGet({32, 32});
+    total = ImgMemGetTotal();
+    ImgBits kept = cache->ScratchGet({8, 4});
+    EXPECT_EQ(total, ImgMemGetTotal()) << "8 x 4 is still kept";
+    ImgBits again = cache->ScratchGet({16, 16});
+    EXPECT_NE(total, ImgMemGetTotal()) << "16 x 16 gave its entry to 32 x 32";
+    cache->ScratchPut(again);
+    cache->ScratchPut(kept);
+    cache->ScratchPut(big);
+
+    // With every entry busy, an image of a ninth size is freed when it
+    // comes back.
+    std::vector<ImgBits> busy;
+    for (uint32_t i = 0; i < CIGrFontCache::SCRATCH_ENTRIES; ++i)
+        busy.push_back(cache->ScratchGet({64, 4 * (i + 1)}));
+    total = ImgMemGetTotal();
+    ImgBits extra = cache->ScratchGet({128, 128});
+    EXPECT_GT(ImgMemGetTotal(), total);
+    cache->ScratchPut(extra);
+    EXPECT_EQ(total, ImgMemGetTotal());
+    for (ImgBits image : busy)
+        cache->ScratchPut(image);
+
+    cache->Release();
+    EXPECT_EQ(start, ImgMemGetTotal());
 }
 
 TEST(GrFontFrame, SixtyBuildsAFrameWarnInTheFifteenthFrameAndPausesClearTheScore) {

@@ -332,21 +332,23 @@ bool CGen::Inputs() {
     // usages at 7: a key past them is refused rather than written.
     if (texCoords >= 10 || m_sets + ((m_format & D3DFVF_INSTANCE_MATRIX) ? 3 : 0) > 8)
         return Fail("%u texture-coordinate inputs are more than the device reads", texCoords);
-    // Vertex-colour features without a vertex colour are switched off.
+    // Vertex-colour features without a vertex colour are switched off, all
+    // of them (a deformer left on would read v6, which is not declared);
+    // the first is reported.
     if (!(m_format & D3DFVF_DIFFUSE)) {
         const char* what = nullptr;
         const char* gap = " ";  // the vegetation line has its colon straight after the id
-        if (m_key & (1u << 22)) {
+        if (m_key & K_BEND) {
             what = "vegetation animation";
             gap = "";
-            m_key &= ~(1u << 22);
-        } else if (m_key & (1u << 21)) {
+        } else if (m_key & K_SWAY) {
             what = "ground cover";
-            m_key &= ~((1u << 21) | (1u << 24));
-        } else if (m_key & (1u << 28)) {
+        } else if (m_key & K_WAVE) {
             what = "wave form";
-            m_key &= ~(1u << 28);
         }
+        if (m_key & K_SWAY)
+            m_key &= ~K_WIND_TEXTURE;
+        m_key &= ~(K_BEND | K_SWAY | K_WAVE);
         if (what && m_fileId)
             LogPrintf(LOG_DEBUG, "FileId '%x'%s: Material expected vertex color for %s but it's missing", m_fileId,
                       gap, what);

@@ -6,6 +6,7 @@
 #include "Kits/Gfx/Rd9GlTestSupport.h"
 #include "Kits/Gfx/Rd9Shader.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -173,6 +174,12 @@ TEST(Dx9ShaderGen, APlainPositionIsTransformedByConstant5) {
 TEST(Dx9ShaderGen, KeysItCannotWriteMakeNoShader) {
     EXPECT_FALSE(Generate(0, XYZ | 6u << D3DFVF_TEXCOUNT_SHIFT | D3DFVF_INSTANCE_MATRIX | D3DFVF_INSTANCE_COLOR, {})
                      .ok);
+    // The device binds texture-coordinate usages 0 to 7: eight sets, or five
+    // with the instance rows (and colour); one more is refused.
+    EXPECT_TRUE(Generate(0, XYZ | 8u << D3DFVF_TEXCOUNT_SHIFT, {}).ok);
+    EXPECT_FALSE(Generate(0, XYZ | 9u << D3DFVF_TEXCOUNT_SHIFT, {}).ok);
+    EXPECT_TRUE(Generate(0, XYZ | 5u << D3DFVF_TEXCOUNT_SHIFT | D3DFVF_INSTANCE_MATRIX | D3DFVF_INSTANCE_COLOR, {}).ok);
+    EXPECT_FALSE(Generate(0, XYZ | 6u << D3DFVF_TEXCOUNT_SHIFT | D3DFVF_INSTANCE_MATRIX, {}).ok);
     EXPECT_FALSE(Generate(0, XYZ, {13u | 2u << 5}).ok);
     EXPECT_FALSE(Generate(0, XYZ | D3DFVF_NORMAL, {12u | 3u << 5 | 1u << 19}).ok);
     EXPECT_FALSE(Generate(1u << 26, XYZ | (1u << D3DFVF_TEXCOUNT_SHIFT), {}).ok);
@@ -188,6 +195,88 @@ TEST(Dx9ShaderGen, KeysItCannotWriteMakeNoShader) {
     const Generated failed = Generate(0, XYZ, {13u | 2u << 5});
     EXPECT_TRUE(failed.tokens.empty());
     EXPECT_TRUE(failed.map.empty());
+}
+
+// Without a vertex colour no deformer that reads it is written (the shader
+// is the plain one); the first of them, in the order vegetation, ground
+// cover, wave, is reported at severity 0, in the file id's form when there
+// is one.
+TEST(Dx9ShaderGen, WithoutAVertexColourNoDeformerIsWrittenAndTheFirstIsReported) {
+    const uint32_t bend = 1u << 22, sway = 1u << 21 | 1u << 24, wave = 1u << 28;
+    const uint32_t format = XYZ | D3DFVF_NORMAL | (1u << D3DFVF_TEXCOUNT_SHIFT);
+    const Generated plain = Generate(0, format, {0u});
+    ASSERT_TRUE(plain.ok);
+    struct Case {
+        uint32_t key, fileId;
+        const char* message;
+    } cases[] = {
+        {bend, 0, "Material expected vertex color for vegetation animation but it's missing"},
+        {sway, 0, "Material expected vertex color for ground cover but it's missing"},
+        {wave, 0, "Material expected vertex color for wave form but it's missing"},
+        {bend | sway, 0x1a2b, "FileId '1a2b': Material expected vertex color for vegetation animation but it's missing"},
+        {sway | wave, 0x1a2b, "FileId '1a2b' : Material expected vertex color for ground cover but it's missing"},
+        {bend | wave, 0, "Material expected vertex color for vegetation animation but it's missing"},
+        {bend | sway | wave, 0, "Material expected vertex color for vegetation animation but it's missing"},
+        {wave, 7, "FileId '7' : Material expected vertex color for wave form but it's missing"},
+        {0, 7, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << c.key);
+        TestSupport::CLogLines log;
+        Generated g;
+        const uint32_t word = 0;
+        g.ok = Dx9GenerateVertexShader(c.key, format, 1, &word, 0, c.fileId, 0x300, &g.tokens, &g.map);
+        ASSERT_TRUE(g.ok);
+        EXPECT_EQ(plain.tokens, g.tokens);
+        EXPECT_EQ(plain.map, g.map);
+        EXPECT_EQ(c.message ? 1u : 0u, log.Count("Material expected vertex color"))
+            << testing::PrintToString(log.Lines());
+        if (c.message)
+            EXPECT_EQ(1u, log.Count(std::string_view(c.message), LOG_DEBUG)) << testing::PrintToString(log.Lines());
+    }
+}
+
+// Equal literals share one component, pairs one pair: three zero vectors
+// of a missing tangent frame, a missing set read as zero and two texture-
+// space scale-and-bias outputs fit in one def register.
+TEST(Dx9ShaderGen, LiteralsAskedForAgainReuseTheirComponents) {
+    const uint32_t scaled = 12u | 4u << 5 | 1u << 10;
+    const Generated g = Generate(0, XYZ, {0u, scaled, scaled | 1u << 8});
+    ASSERT_TRUE(g.ok);
+    ASSERT_GE(g.tokens.size(), 8u);
+    EXPECT_EQ(g.tokens[1], 0x05000051u);
+    EXPECT_NE(g.tokens[7], 0x05000051u);
+}
+
+// The bone palette starts at register 61, three registers a bone, read
+// relative to a0.
+TEST(Dx9ShaderGen, TheBonePaletteIsThreeRegistersABoneFrom61) {
+    for (const uint32_t bones : {1u, 20u}) {
+        const Generated g = Generate(0, D3DFVF_XYZB1 | D3DFVF_NORMAL, {11u | 3u << 5}, 0x300, bones);
+        ASSERT_TRUE(g.ok);
+        const auto it = std::find_if(g.map.begin(), g.map.end(), [](const auto& p) { return p.first == DX_CONST_BONES; });
+        ASSERT_NE(it, g.map.end());
+        EXPECT_EQ(it->second, 61u | (3u * bones) << 16) << bones;
+    }
+}
+
+// The two wave shapes of a bending plant ask for the pairs (1, 2) and (2, 3)
+// twice each; each pair is defined once (the def words compared as bits).
+TEST(Dx9ShaderGen, PairLiteralsAskedForAgainAreDefinedOnce) {
+    const Generated g = Generate(1u << 22, XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE, {0xFFFFFFFFu}, 0x200);
+    ASSERT_TRUE(g.ok);
+    std::vector<uint32_t> words;
+    for (size_t p = 1; p + 5 < g.tokens.size() && g.tokens[p] == 0x05000051u; p += 6)
+        words.insert(words.end(), g.tokens.begin() + p + 2, g.tokens.begin() + p + 6);
+    const uint32_t one = 0x3F800000u, two = 0x40000000u, three = 0x40400000u;
+    const auto pairs = [&](uint32_t x, uint32_t y) {
+        int n = 0;
+        for (size_t i = 0; i + 1 < words.size(); i += 2)
+            n += words[i] == x && words[i + 1] == y;
+        return n;
+    };
+    EXPECT_EQ(pairs(one, two), 1) << testing::PrintToString(words);
+    EXPECT_EQ(pairs(two, three), 1) << testing::PrintToString(words);
 }
 
 }  // namespace
