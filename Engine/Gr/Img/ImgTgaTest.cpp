@@ -291,6 +291,14 @@ TEST(ImgTga, PacketsAreKeptOnlyWhenSmallerAndLiteralsHoldAtMost128Pixels) {
     EXPECT_EQ(127, packets[0]);
     EXPECT_EQ(1, packets[129]);
     EXPECT_EQ(Bytes({0xFF, 200, 0xFF, 200, 0x80 | 13, 200}), Bytes(packets.begin() + 132, packets.end()));
+    // Two equal pixels already make a repeat packet.
+    ImgBits pairs = ImgMemAlloc(GR_FORMAT_ARGB_8888, Coord2u(4, 1), 1, IMG_MEM_CATEGORY);
+    for (uint32_t i = 0; i < 16; ++i)
+        pairs[0][i] = static_cast<uint8_t>(i < 8 ? 1 : 2);
+    const Bytes p = Encode(pairs, GR_FORMAT_ARGB_8888, Coord2u(4, 1));
+    ImgMemFree(pairs);
+    ASSERT_EQ(10, p[2]);
+    EXPECT_EQ(Bytes({0x81, 1, 1, 1, 1, 0x81, 2, 2, 2, 2}), Bytes(p.begin() + IMG_TGA_HEADER, p.end() - IMG_TGA_FOOTER));
     // The header: size, depth and alpha bits; a height past 255 keeps its
     // high byte.
     ImgBits tall = Filled(GR_FORMAT_ARGB_1555, Coord2u(3, 260), 0);
@@ -315,9 +323,37 @@ TEST(ImgTga, TheCodersCheckWhatTheyAreGiven) {
                  "levels == 1");
     EXPECT_DEATH(ImgTgaDecode(file.data(), size, GR_FORMAT_L_8, Coord2u(3, 2), 1, 2, out),
                  "platform == TARGET_PLATFORM_WIN32");
+    // A run past the image's last pixel writes nothing after it.
+    uint8_t guarded[6 + 4];
+    memset(guarded, 0xEE, sizeof(guarded));
+    uint8_t* level[1] = {guarded};
+    for (const Bytes& packets : {Bytes{0xFF, 5}, Bytes{0x7F, 1, 2, 3, 4, 5, 6, 7, 8}}) {
+        const Bytes rle = Make(11, 3, 2, 8, 0x20, packets);
+        ASSERT_EQ(1u, ImgTgaDecode(rle.data(), static_cast<uint32_t>(rle.size()), GR_FORMAT_L_8, Coord2u(3, 2), 1,
+                                   TARGET_PLATFORM_WIN32, level));
+        EXPECT_EQ(Bytes(4, 0xEE), Bytes(guarded + 6, guarded + 10));
+    }
+    // Levels, formats and sizes the file cannot hold are not written.
     ImgByteArray encoded;
-    EXPECT_EQ(0u, ImgTgaEncode(bits, GR_FORMAT_L_8, Coord2u(3, 2), 2, &encoded, TARGET_PLATFORM_WIN32, 0));
-    EXPECT_EQ(0u, encoded.Count());
+    const struct {
+        uint32_t format, levels;
+        Coord2u dims;
+        uint32_t written;
+    } encodes[] = {
+        {GR_FORMAT_L_8, 2, Coord2u(3, 2), 0},           {GR_FORMAT_XRGB_8888, 1, Coord2u(3, 2), 0},
+        {GR_FORMAT_L_8, 1, Coord2u(0, 2), 0},           {GR_FORMAT_L_8, 1, Coord2u(3, 0), 0},
+        {GR_FORMAT_L_8, 1, Coord2u(65536, 1), 0},       {GR_FORMAT_L_8, 1, Coord2u(1, 65536), 0},
+        {GR_FORMAT_ARGB_8888, 1, Coord2u(65535, 65535), 0}, {GR_FORMAT_L_8, 1, Coord2u(65535, 1), 1},
+        {GR_FORMAT_L_8, 1, Coord2u(1, 65535), 1},
+    };
+    ImgBits flat = Filled(GR_FORMAT_L_8, Coord2u(65535, 1), 0);
+    for (const auto& e : encodes) {
+        encoded.SetCount(0);
+        EXPECT_EQ(e.written, ImgTgaEncode(flat, e.format, e.dims, e.levels, &encoded, TARGET_PLATFORM_WIN32, 0))
+            << e.format << " " << e.dims.x << " x " << e.dims.y;
+        EXPECT_EQ(e.written != 0, encoded.Count() != 0);
+    }
+    ImgMemFree(flat);
     EXPECT_DEATH(ImgTgaEncode(bits, GR_FORMAT_P_8, Coord2u(3, 2), 1, &encoded, TARGET_PLATFORM_WIN32, 0),
                  "format != GR_FORMAT_P_8");
     EXPECT_DEATH(ImgTgaEncode(bits, GR_FORMAT_L_8, Coord2u(3, 2), 1, &encoded, 4, 0),

@@ -121,6 +121,66 @@ TEST(ImgTiff, ProbeRefusesOtherSamplesCompressionAndCutFiles) {
         EXPECT_EQ(0u, Probe(Bytes(good.begin(), good.begin() + static_cast<long>(n)))) << n;
 }
 
+TEST(ImgTiff, TheProbeNeedsItsFiveTagsAndNoOthers) {
+    ImgBits bits = Floats(Coord2u(4, 4));
+    const Bytes good = Encode(u"a.tif", bits, GR_FORMAT_R_32F, Coord2u(4, 4));
+    ImgMemFree(bits);
+    // Each entry in turn renamed to a tag the reader does not know.
+    const struct {
+        uint32_t tag, accepted;
+    } cases[] = {{256, 0}, {257, 0}, {258, 0}, {259, 1}, {262, 1}, {273, 0},
+                 {277, 0}, {278, 1}, {279, 1}, {339, 0}};
+    for (const auto& c : cases) {
+        Bytes f = good;
+        for (uint32_t i = 0; i < 10; ++i)
+            if (ImgLoadU16(&f[10 + 12 * i]) == c.tag)
+                f[10 + 12 * i + 1] = 0x7F;
+        EXPECT_EQ(c.accepted, Probe(f)) << "without tag " << c.tag;
+    }
+    // Two strips named by one offset, or an offset array past the file.
+    Bytes f = good;
+    SetEntry(&f, 278, 2);
+    EXPECT_EQ(0u, Probe(f));
+    SetEntry(&f, 273, static_cast<uint32_t>(f.size()) - 4, 2);
+    EXPECT_EQ(0u, Probe(f));
+    SetEntry(&f, 273, static_cast<uint32_t>(f.size()) - 8, 2);
+    ImgStoreU32(&f[f.size() - 8], IMG_TIFF_HEADER);
+    ImgStoreU32(&f[f.size() - 4], IMG_TIFF_HEADER + 32);
+    EXPECT_EQ(1u, Probe(f));
+    // A directory that runs past the file.
+    Bytes cut = good;
+    ImgStoreU32(&cut[4], static_cast<uint32_t>(cut.size()) - 1);
+    EXPECT_EQ(0u, Probe(cut));
+}
+
+TEST(ImgTiff, TheCodersCheckWhatTheyAreGiven) {
+    const Coord2u dims(2, 2);
+    ImgBits bits = Floats(dims);
+    const Bytes file = Encode(u"a.tif", bits, GR_FORMAT_R_32F, dims);
+    const uint32_t size = static_cast<uint32_t>(file.size());
+    ImgBits out = ImgMemAlloc(GR_FORMAT_R_32F, dims, 1, IMG_MEM_CATEGORY);
+    EXPECT_EQ(1u, ImgTiffDecode(file.data(), size, GR_FORMAT_R_32F, dims, 1, TARGET_PLATFORM_WIN32, out));
+    EXPECT_EQ(0u, ImgTiffDecode(file.data(), size, GR_FORMAT_R_32F, Coord2u(1, 4), 1, TARGET_PLATFORM_WIN32, out));
+    EXPECT_EQ(0u, ImgTiffDecode(file.data(), size - 1, GR_FORMAT_R_32F, dims, 1, TARGET_PLATFORM_WIN32, out));
+    EXPECT_DEATH(ImgTiffDecode(file.data(), size, GR_FORMAT_R_32F, dims, 2, TARGET_PLATFORM_WIN32, out),
+                 "levels == 1 && format == GR_FORMAT_R_32F");
+    EXPECT_DEATH(ImgTiffDecode(file.data(), size, GR_FORMAT_L_8, dims, 1, TARGET_PLATFORM_WIN32, out),
+                 "levels == 1 && format == GR_FORMAT_R_32F");
+    EXPECT_DEATH(ImgTiffDecode(file.data(), size, GR_FORMAT_R_32F, dims, 1, 3, out),
+                 "platform == TARGET_PLATFORM_WIN32");
+    ImgByteArray encoded;
+    EXPECT_EQ(0u, ImgTiffEncode(bits, GR_FORMAT_R_32F, dims, 2, &encoded, TARGET_PLATFORM_WIN32, 0));
+    EXPECT_DEATH(ImgTiffEncode(bits, GR_FORMAT_R_32F, dims, 1, &encoded, 2, 0), "platform == TARGET_PLATFORM_WIN32");
+    EXPECT_DEATH(ImgRawEncode(bits, GR_FORMAT_R_32F, dims, 1, &encoded, 5, 0), "platform == TARGET_PLATFORM_WIN32");
+    // The raw writer replaces what the buffer held.
+    encoded.AddArray(file.data(), 7);
+    ASSERT_EQ(1u, ImgRawEncode(bits, GR_FORMAT_R_32F, dims, 1, &encoded, TARGET_PLATFORM_WIN32, 0));
+    EXPECT_EQ(16u, encoded.Count());
+    EXPECT_EQ(0, memcmp(encoded.Ptr(), bits[0], 16));
+    ImgMemFree(out);
+    ImgMemFree(bits);
+}
+
 TEST(ImgTiff, RawFilesHoldTheLevelBytesOnly) {
     ImgBits bits = ImgMemAlloc(GR_FORMAT_RGB_888, Coord2u(3, 2), 1, IMG_MEM_CATEGORY);
     for (uint32_t i = 0; i < 18; ++i)
