@@ -183,6 +183,107 @@ TEST(ImgBmp, RleFilesAreWrittenWhenSmallerAndReadBack) {
     ImgMemFree(bits);
 }
 
+// The RLE8 data of an 8-bit image written with "rle".
+Bytes RleData(const std::vector<Bytes>& rows) {
+    const Coord2u dims(static_cast<uint32_t>(rows[0].size()), static_cast<uint32_t>(rows.size()));
+    ImgBits bits = ImgMemAlloc(GR_FORMAT_P_8, dims, 1, IMG_MEM_CATEGORY);
+    for (uint32_t y = 0; y < dims.y; ++y)
+        memcpy(bits[0] + y * dims.x, rows[y].data(), dims.x);
+    const Bytes file = Encode(u"a.rle", bits, GR_FORMAT_P_8, dims);
+    ImgMemFree(bits);
+    if (file.size() < IMG_BMP_HEADERS + IMG_BMP_PALETTE_BYTES || Field(file, 30) != 1)
+        return {};
+    return Bytes(file.begin() + IMG_BMP_HEADERS + IMG_BMP_PALETTE_BYTES, file.end());
+}
+
+Bytes Row(std::initializer_list<uint8_t> head, uint32_t width, uint8_t fill) {
+    Bytes row(head);
+    row.resize(width, fill);
+    return row;
+}
+
+TEST(ImgBmp, RleRowsAreRunsOfFourOrMoreAndLiteralsAbsoluteFromThree) {
+    // Bottom row first: two single literals, then a run; an odd absolute run
+    // of three padded to even; a run of four, an absolute run of eight and a
+    // run of twelve, the last row ending the bitmap.
+    const std::vector<Bytes> rows = {
+        Row({3, 3, 3, 3, 1, 2, 3, 9, 9, 9, 4, 5}, 24, 6),
+        Row({1, 2, 3}, 24, 7),
+        Row({1, 2}, 24, 7),
+    };
+    EXPECT_EQ(Bytes({1, 1, 1, 2, 22, 7, 0, 0,                     // bottom row
+                     0, 3, 1, 2, 3, 0, 21, 7, 0, 0,               //
+                     4, 3, 0, 8, 1, 2, 3, 9, 9, 9, 4, 5, 12, 6, 0, 1}),  // top row
+              RleData(rows));
+    // Runs stop at 255 and literals at 254.
+    EXPECT_EQ(Bytes({255, 9, 5, 9, 0, 1}), RleData({Bytes(260, 9)}));
+    Bytes ramp(300, 9);
+    for (uint32_t x = 0; x < 256; ++x)
+        ramp[x] = static_cast<uint8_t>(x);
+    Bytes expected = {0, 254};
+    for (uint32_t x = 0; x < 254; ++x)
+        expected.push_back(static_cast<uint8_t>(x));
+    expected.insert(expected.end(), {1, 254, 1, 255, 44, 9, 0, 1});
+    EXPECT_EQ(expected, RleData({ramp}));
+}
+
+TEST(ImgBmp, RleEndOfBitmapFillsTheRestWithEntry255) {
+    Decoded d;
+    Decode(Make8(4, 2, 1, 256, {2, 1, 0, 1, 4, 3}), &d);
+    ASSERT_EQ(1u, d.ok);
+    ExpectIndex(d, 0, 1, 1);
+    ExpectIndex(d, 1, 1, 1);
+    for (uint32_t x = 0; x < 4; ++x) {
+        ExpectIndex(d, x, 0, 255);
+        if (x >= 2)
+            ExpectIndex(d, x, 1, 255);
+    }
+}
+
+TEST(ImgBmp, BitFieldMasksChooseTheFormatAndTheAlphaMaskNeedsA56ByteHeader) {
+    // A 32-bit file with bit fields; masks and header size patched.
+    ImgBits bits = Random(GR_FORMAT_XRGB_8888, Coord2u(2, 2), 7);
+    const Bytes xrgb = Encode(u"a.bmp", bits, GR_FORMAT_XRGB_8888, Coord2u(2, 2));
+    ASSERT_EQ(3u, Field(xrgb, 30));
+    // Room for an alpha mask at 66 before the pixels.
+    Bytes roomy = xrgb;
+    roomy.insert(roomy.begin() + 66, 4, 0);
+    ImgStoreU32(&roomy[2], static_cast<uint32_t>(roomy.size()));
+    ImgStoreU32(&roomy[10], Field(xrgb, 10) + 4);
+    struct Case {
+        const char* what;
+        uint32_t headerSize, red, alpha, format;  // GR_FORMATS: refused
+    } cases[] = {
+        {"no alpha mask", 40, 0xFF0000, 0, GR_FORMAT_RGB_888},
+        {"alpha from a 56-byte header", 56, 0xFF0000, 0xFF000000, GR_FORMAT_ARGB_8888},
+        {"alpha ignored below 56 bytes", 52, 0xFF0000, 0xFF000000, GR_FORMAT_RGB_888},
+        {"masks of no format", 40, 0xF0F000, 0, GR_FORMATS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes f = roomy;
+        ImgStoreU32(&f[14], c.headerSize);
+        ImgStoreU32(&f[54], c.red);
+        ImgStoreU32(&f[66], c.alpha);
+        uint32_t format = 0, levels = 0;
+        Coord2u dims;
+        const uint32_t found = ImgBmpProbe(f.data(), static_cast<uint32_t>(f.size()), &format, &dims, &levels);
+        EXPECT_EQ(c.format != GR_FORMATS, found != 0);
+        if (found)
+            EXPECT_EQ(c.format, format);
+    }
+    // 16-bit masks in a 32-bit file would be read past their rows: refused.
+    Bytes f = xrgb;
+    const ImgFmtMasks masks = ImgFmtGetMasks(GR_FORMAT_RGB_565);
+    ImgStoreU32(&f[54], masks.mask[2]);
+    ImgStoreU32(&f[58], masks.mask[1]);
+    ImgStoreU32(&f[62], masks.mask[0]);
+    uint32_t format = 0, levels = 0;
+    Coord2u dims;
+    EXPECT_EQ(0u, ImgBmpProbe(f.data(), static_cast<uint32_t>(f.size()), &format, &dims, &levels));
+    ImgMemFree(bits);
+}
+
 TEST(ImgBmp, RleRunsDeltasAndLineEndsStayInsideTheImage) {
     // Bottom row: two of index 1, end of line (the rest gets entry 255).
     // Top row: a run of 200 of index 2 past the row's end, an absolute run

@@ -104,6 +104,55 @@ TEST(ImgPsd, PackBitsRowsAndExtraChannels) {
     }
 }
 
+TEST(ImgPsd, GreyTakesItsFirstChannelAndTheRowTableCountsThemAll) {
+    // Two channels of 2 x 2, PackBits: a table of four rows, then the grey
+    // rows and the second channel's.
+    Bytes f = Header(2, 2, 2, 1, 1);
+    for (int r = 0; r < 4; ++r)
+        Big(&f, 3, 2);
+    f.insert(f.end(), {1, 4, 5, 1, 6, 7, 128, 255, 9, 128, 255, 9});
+    Decoded d;
+    Decode(f, &d);
+    ASSERT_EQ(1u, d.ok);
+    EXPECT_EQ(GR_FORMAT_L_8, d.format);
+    EXPECT_EQ(Bytes({4, 5, 6, 7}), d.Level0());
+    // Raw: the second plane follows the first and is not read.
+    Bytes raw = Header(2, 2, 1, 1, 0);
+    raw.insert(raw.end(), {3, 4, 200, 201});
+    Decoded r;
+    Decode(raw, &r);
+    ASSERT_EQ(1u, r.ok);
+    EXPECT_EQ(Bytes({3, 4}), r.Level0());
+}
+
+TEST(ImgPsd, TheHeaderMustBeAVersion1DocumentOf8BitGreyOrRgb) {
+    const Bytes good = [] {
+        Bytes g = Header(3, 2, 1, 3, 0);
+        g.resize(g.size() + 6, 1);
+        return g;
+    }();
+    uint32_t format = 0, levels = 0;
+    Coord2u dims;
+    ASSERT_EQ(1u, ImgPsdProbe(good.data(), static_cast<uint32_t>(good.size()), &format, &dims, &levels));
+    EXPECT_EQ(Coord2u(2, 1), dims);
+    const struct {
+        const char* what;
+        size_t at;
+        uint8_t value;
+    } patches[] = {
+        {"signature", 3, 'T'}, {"version 2", 5, 2},   {"16-bit depth", 23, 16}, {"CMYK", 25, 4},
+        {"no width", 21, 0},   {"no height", 17, 0},  {"no grey channel", 13, 0},
+    };
+    for (const auto& p : patches) {
+        Bytes bad = good;
+        if (p.at == 13)
+            bad[25] = 1;
+        bad[p.at] = p.value;
+        EXPECT_EQ(0u, ImgPsdProbe(bad.data(), static_cast<uint32_t>(bad.size()), &format, &dims, &levels)) << p.what;
+    }
+    EXPECT_EQ(0u, ImgPsdProbe(good.data(), IMG_PSD_HEADER - 1, &format, &dims, &levels));
+}
+
 TEST(ImgPsd, ProbeRefusesWhatWouldBeReadPastTheFile) {
     uint32_t format = 0, levels = 0;
     Coord2u dims;
