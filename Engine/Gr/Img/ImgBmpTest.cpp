@@ -340,6 +340,16 @@ TEST(ImgBmp, BitFieldMasksChooseTheFormatAndTheAlphaMaskNeedsA56ByteHeader) {
     ImgMemFree(bits);
 }
 
+TEST(ImgBmp, RleDecodingWritesNothingPastTheLevel) {
+    const Bytes file = Make8(4, 2, 1, 256, {2, 1, 0, 1});
+    uint8_t guarded[24 + 6];
+    memset(guarded, 0xEE, sizeof(guarded));
+    uint8_t* level[1] = {guarded};
+    ASSERT_EQ(1u, ImgBmpDecode(file.data(), static_cast<uint32_t>(file.size()), GR_FORMAT_RGB_888, Coord2u(4, 2), 1,
+                               TARGET_PLATFORM_WIN32, level));
+    EXPECT_EQ(Bytes(6, 0xEE), Bytes(guarded + 24, guarded + 30));
+}
+
 TEST(ImgBmp, RleRunsDeltasAndLineEndsStayInsideTheImage) {
     // Bottom row: two of index 1, end of line (the rest gets entry 255).
     // Top row: a run of 200 of index 2 past the row's end, an absolute run
@@ -378,6 +388,9 @@ TEST(ImgBmp, ProbeLimitsHeaderSizesOffsetsAndSides) {
     ImgStoreU32(&earlyData[10], 29);
     Bytes reserved = Make24(1, 1);
     reserved[9] = 1;
+    // Bits per pixel end at byte 30: the first pixel byte of a 15-byte header.
+    Bytes header15 = Make24(1, 1, 15);
+    header15[29] = 0;
     // An image size past the file, inside a 24-byte header or past a 23-byte one.
     Bytes sized = Make24(1, 1, 24), unsized = Make24(1, 1, 23);
     ImgStoreU32(&sized[34], 1000);
@@ -385,7 +398,7 @@ TEST(ImgBmp, ProbeLimitsHeaderSizesOffsetsAndSides) {
     const Case cases[] = {
         {"1 x 1 with a 40-byte header", Make24(1, 1), 1},
         {"a 16-byte header", Make24(1, 1, 16), 1},
-        {"a 15-byte header", Make24(1, 1, 15), 0},
+        {"a 15-byte header", header15, 0},
         {"pixels a byte after the header", lateData, 1},
         {"pixels inside the header", earlyData, 0},
         {"the reserved word's last byte", reserved, 0},
