@@ -340,6 +340,36 @@ TEST(ImgBmp, BitFieldMasksChooseTheFormatAndTheAlphaMaskNeedsA56ByteHeader) {
     ImgMemFree(bits);
 }
 
+TEST(ImgBmp, RleDeltasMoveTheCursorAndOddAbsoluteRunsArePadded) {
+    // 4 x 2 files, bottom row first; entry 255 where nothing is drawn.
+    struct Case {
+        const char* what;
+        Bytes rle;
+        uint32_t bottom[4], top[4];
+    };
+    const Case cases[] = {
+        {"a delta along the row", {1, 3, 0, 2, 2, 0, 1, 4, 0, 1}, {3, 255, 255, 4}, {255, 255, 255, 255}},
+        {"a delta up a row", {1, 3, 0, 2, 1, 1, 1, 4, 0, 1}, {3, 255, 255, 255}, {255, 255, 4, 255}},
+        {"an odd absolute run and its pad", {0, 3, 1, 2, 3, 0, 1, 9, 0, 0, 4, 5, 0, 1}, {1, 2, 3, 9}, {5, 5, 5, 5}},
+        {"data after the last row", {4, 1, 0, 0, 4, 2, 0, 0, 4, 3, 4, 3}, {1, 1, 1, 1}, {2, 2, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Decoded d;
+        Decode(Make8(4, 2, 1, 256, c.rle), &d);
+        ASSERT_EQ(1u, d.ok);
+        for (uint32_t x = 0; x < 4; ++x) {
+            ExpectIndex(d, x, 1, c.bottom[x]);
+            ExpectIndex(d, x, 0, c.top[x]);
+        }
+    }
+    // RLE8 data as large as the rows is not kept.
+    ImgBits flat = ImgMemAlloc(GR_FORMAT_P_8, Coord2u(4, 1), 1, IMG_MEM_CATEGORY);
+    memset(flat[0], 1, 4);
+    EXPECT_EQ(0u, Field(Encode(u"a.rle", flat, GR_FORMAT_P_8, Coord2u(4, 1)), 30));
+    ImgMemFree(flat);
+}
+
 TEST(ImgBmp, RleDecodingWritesNothingPastTheLevel) {
     const Bytes file = Make8(4, 2, 1, 256, {2, 1, 0, 1});
     uint8_t guarded[24 + 6];
