@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -108,9 +109,9 @@ TEST(ImgPsd, GreyTakesItsFirstChannelAndTheRowTableCountsThemAll) {
     // Two channels of 2 x 2, PackBits: a table of four rows, then the grey
     // rows and the second channel's.
     Bytes f = Header(2, 2, 2, 1, 1);
-    for (int r = 0; r < 4; ++r)
-        Big(&f, 3, 2);
-    f.insert(f.end(), {1, 4, 5, 1, 6, 7, 128, 255, 9, 128, 255, 9});
+    for (const uint32_t count : {3u, 4u, 3u, 3u})
+        Big(&f, count, 2);
+    f.insert(f.end(), {1, 4, 5, 128, 1, 6, 7, 128, 255, 9, 128, 255, 9});
     Decoded d;
     Decode(f, &d);
     ASSERT_EQ(1u, d.ok);
@@ -123,6 +124,41 @@ TEST(ImgPsd, GreyTakesItsFirstChannelAndTheRowTableCountsThemAll) {
     Decode(raw, &r);
     ASSERT_EQ(1u, r.ok);
     EXPECT_EQ(Bytes({3, 4}), r.Level0());
+}
+
+TEST(ImgPsd, PackBitsPacketsMustFitTheirRowExactly) {
+    // One grey row of 3 pixels: each packet list as its row's bytes.
+    const struct {
+        Bytes row;
+        uint32_t ok;
+    } rows[] = {
+        {{254, 9}, 1},           // a repeat filling the row
+        {{0, 5, 255, 6}, 1},     // a literal, then a repeat to the end
+        {{2, 7, 8}, 0},          // a literal a byte short of its count
+        {{3, 1, 2, 3, 4}, 0},    // a literal one pixel too long
+        {{253, 9}, 0},           // a repeat one pixel too long
+    };
+    for (const auto& r : rows) {
+        Bytes f = Header(1, 3, 1, 1, 1);
+        Big(&f, static_cast<uint32_t>(r.row.size()), 2);
+        f.insert(f.end(), r.row.begin(), r.row.end());
+        uint8_t guarded[3 + 4];
+        memset(guarded, 0xEE, sizeof(guarded));
+        uint8_t* level[1] = {guarded};
+        EXPECT_EQ(r.ok, ImgPsdDecode(f.data(), static_cast<uint32_t>(f.size()), GR_FORMAT_L_8, Coord2u(3, 1), 1,
+                                     TARGET_PLATFORM_WIN32, level));
+        EXPECT_EQ(Bytes(4, 0xEE), Bytes(guarded + 3, guarded + 7)) << "nothing past the row";
+    }
+    // Sides up to 65536.
+    for (const auto& [width, height, ok] : {std::tuple<uint32_t, uint32_t, uint32_t>{65536, 1, 1},
+                                            {65537, 1, 0}, {1, 65536, 1}, {1, 65537, 0}}) {
+        Bytes f = Header(1, width, height, 1, 0);
+        f.resize(f.size() + static_cast<size_t>(width) * height, 3);
+        uint32_t format = 0, levels = 0;
+        Coord2u dims;
+        EXPECT_EQ(ok, ImgPsdProbe(f.data(), static_cast<uint32_t>(f.size()), &format, &dims, &levels))
+            << width << " x " << height;
+    }
 }
 
 TEST(ImgPsd, TheHeaderMustBeAVersion1DocumentOf8BitGreyOrRgb) {
