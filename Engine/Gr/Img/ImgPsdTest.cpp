@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -159,6 +160,32 @@ TEST(ImgPsd, PackBitsPacketsMustFitTheirRowExactly) {
         EXPECT_EQ(ok, ImgPsdProbe(f.data(), static_cast<uint32_t>(f.size()), &format, &dims, &levels))
             << width << " x " << height;
     }
+}
+
+TEST(ImgPsd, EveryCutOfAFileIsRefusedWithoutAReadPastIt) {
+    // Sections of 1, 2 and 3 bytes, then a PackBits grey image of 2 rows.
+    Bytes f = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 8, 0, 1};
+    for (uint32_t s = 1; s <= 3; ++s) {
+        Big(&f, s, 4);
+        f.resize(f.size() + s, 0);
+    }
+    Big(&f, 1, 2);
+    Big(&f, 2, 2);
+    Big(&f, 2, 2);
+    f.insert(f.end(), {0, 5, 0, 6});
+    uint32_t format = 0, levels = 0;
+    Coord2u dims;
+    for (size_t n = 0; n <= f.size(); ++n) {
+        std::unique_ptr<uint8_t[]> exact(new uint8_t[n ? n : 1]);
+        if (n)
+            memcpy(exact.get(), f.data(), n);
+        EXPECT_EQ(n == f.size() ? 1u : 0u, ImgPsdProbe(exact.get(), static_cast<uint32_t>(n), &format, &dims, &levels))
+            << n << " bytes";
+    }
+    // The second row's count runs past the file.
+    Bytes late = f;
+    late[late.size() - 5] = 200;
+    EXPECT_EQ(0u, ImgPsdProbe(late.data(), static_cast<uint32_t>(late.size()), &format, &dims, &levels));
 }
 
 TEST(ImgPsd, TheHeaderMustBeAVersion1DocumentOf8BitGreyOrRgb) {
