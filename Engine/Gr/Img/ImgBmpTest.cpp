@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -183,6 +184,202 @@ TEST(ImgBmp, RleFilesAreWrittenWhenSmallerAndReadBack) {
     ImgMemFree(bits);
 }
 
+// The RLE8 data of an 8-bit image written with "rle".
+Bytes RleData(const std::vector<Bytes>& rows) {
+    const Coord2u dims(static_cast<uint32_t>(rows[0].size()), static_cast<uint32_t>(rows.size()));
+    ImgBits bits = ImgMemAlloc(GR_FORMAT_P_8, dims, 1, IMG_MEM_CATEGORY);
+    for (uint32_t y = 0; y < dims.y; ++y)
+        memcpy(bits[0] + y * dims.x, rows[y].data(), dims.x);
+    const Bytes file = Encode(u"a.rle", bits, GR_FORMAT_P_8, dims);
+    ImgMemFree(bits);
+    if (file.size() < IMG_BMP_HEADERS + IMG_BMP_PALETTE_BYTES || Field(file, 30) != 1)
+        return {};
+    return Bytes(file.begin() + IMG_BMP_HEADERS + IMG_BMP_PALETTE_BYTES, file.end());
+}
+
+Bytes Row(std::initializer_list<uint8_t> head, uint32_t width, uint8_t fill) {
+    Bytes row(head);
+    row.resize(width, fill);
+    return row;
+}
+
+TEST(ImgBmp, RleRowsAreRunsOfFourOrMoreAndLiteralsAbsoluteFromThree) {
+    // Bottom row first: two single literals, then a run; an odd absolute run
+    // of three padded to even; a run of four, an absolute run of eight and a
+    // run of twelve, the last row ending the bitmap.
+    const std::vector<Bytes> rows = {
+        Row({3, 3, 3, 3, 1, 2, 3, 9, 9, 9, 4, 5}, 24, 6),
+        Row({1, 2, 3}, 24, 7),
+        Row({1, 2}, 24, 7),
+    };
+    EXPECT_EQ(Bytes({1, 1, 1, 2, 22, 7, 0, 0,                     // bottom row
+                     0, 3, 1, 2, 3, 0, 21, 7, 0, 0,               //
+                     4, 3, 0, 8, 1, 2, 3, 9, 9, 9, 4, 5, 12, 6, 0, 1}),  // top row
+              RleData(rows));
+    // Runs stop at 255 and literals at 254.
+    EXPECT_EQ(Bytes({255, 9, 5, 9, 0, 1}), RleData({Bytes(260, 9)}));
+    Bytes ramp(300, 9);
+    for (uint32_t x = 0; x < 256; ++x)
+        ramp[x] = static_cast<uint8_t>(x);
+    Bytes expected = {0, 254};
+    for (uint32_t x = 0; x < 254; ++x)
+        expected.push_back(static_cast<uint8_t>(x));
+    expected.insert(expected.end(), {1, 254, 1, 255, 44, 9, 0, 1});
+    EXPECT_EQ(expected, RleData({ramp}));
+}
+
+TEST(ImgBmp, RleEndOfBitmapFillsTheRestWithEntry255) {
+    Decoded d;
+    Decode(Make8(4, 2, 1, 256, {2, 1, 0, 1, 4, 3}), &d);
+    ASSERT_EQ(1u, d.ok);
+    ExpectIndex(d, 0, 1, 1);
+    ExpectIndex(d, 1, 1, 1);
+    for (uint32_t x = 0; x < 4; ++x) {
+        ExpectIndex(d, x, 0, 255);
+        if (x >= 2)
+            ExpectIndex(d, x, 1, 255);
+    }
+}
+
+// A 24-bit file of the given size with an info header of headerSize bytes
+// and the pixels right after it.
+Bytes Make24(uint32_t width, uint32_t height, uint32_t headerSize = 40) {
+    const uint32_t rows = ((width * 3 + 3) & ~3u) * height;
+    Bytes f(14 + headerSize + rows, 0x11);
+    memset(f.data(), 0, 14 + headerSize);
+    f[0] = 'B';
+    f[1] = 'M';
+    ImgStoreU32(&f[2], static_cast<uint32_t>(f.size()));
+    ImgStoreU32(&f[10], 14 + headerSize);
+    ImgStoreU32(&f[14], headerSize);
+    ImgStoreU32(&f[18], width);
+    ImgStoreU32(&f[22], height);
+    f[26] = 1;
+    f[28] = 24;
+    return f;
+}
+
+uint32_t ProbeExact(const Bytes& f, Coord2u* dims = nullptr) {
+    // In a block of the file's size, so that a read past it is caught.
+    std::unique_ptr<uint8_t[]> copy(new uint8_t[f.size() ? f.size() : 1]);
+    if (!f.empty())
+        memcpy(copy.get(), f.data(), f.size());
+    uint32_t format = 0, levels = 0;
+    Coord2u size;
+    const uint32_t found = ImgBmpProbe(copy.get(), static_cast<uint32_t>(f.size()), &format, &size, &levels);
+    if (dims)
+        *dims = size;
+    return found;
+}
+
+TEST(ImgBmp, BitFieldMasksChooseTheFormatAndTheAlphaMaskNeedsA56ByteHeader) {
+    // A 32-bit file with bit fields; masks and header size patched.
+    ImgBits bits = Random(GR_FORMAT_XRGB_8888, Coord2u(2, 2), 7);
+    const Bytes xrgb = Encode(u"a.bmp", bits, GR_FORMAT_XRGB_8888, Coord2u(2, 2));
+    ASSERT_EQ(3u, Field(xrgb, 30));
+    // Room for an alpha mask at 66 before the pixels.
+    Bytes roomy = xrgb;
+    roomy.insert(roomy.begin() + 66, 4, 0);
+    ImgStoreU32(&roomy[2], static_cast<uint32_t>(roomy.size()));
+    ImgStoreU32(&roomy[10], Field(xrgb, 10) + 4);
+    uint32_t format0 = 0, levels0 = 0;
+    Coord2u dims0;
+    struct Case {
+        const char* what;
+        uint32_t headerSize, red, alpha, format;  // GR_FORMATS: refused
+    } cases[] = {
+        {"no alpha mask", 40, 0xFF0000, 0, GR_FORMAT_RGB_888},
+        {"alpha from a 56-byte header", 56, 0xFF0000, 0xFF000000, GR_FORMAT_ARGB_8888},
+        {"alpha ignored below 56 bytes", 55, 0xFF0000, 0xFF000000, GR_FORMAT_RGB_888},
+        {"masks of no format", 40, 0xF0F000, 0, GR_FORMATS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes f = roomy;
+        ImgStoreU32(&f[14], c.headerSize);
+        ImgStoreU32(&f[54], c.red);
+        ImgStoreU32(&f[66], c.alpha);
+        uint32_t format = 0, levels = 0;
+        Coord2u dims;
+        const uint32_t found = ImgBmpProbe(f.data(), static_cast<uint32_t>(f.size()), &format, &dims, &levels);
+        (void)levels;
+        EXPECT_EQ(c.format != GR_FORMATS, found != 0);
+        if (found)
+            EXPECT_EQ(c.format, format);
+    }
+    // Zero masks make only an 8-bit file with colours used paletted.
+    Bytes zero = roomy;
+    memset(&zero[54], 0, 16);
+    ImgStoreU32(&zero[46], 1);
+    EXPECT_EQ(0u, ImgBmpProbe(zero.data(), static_cast<uint32_t>(zero.size()), &format0, &dims0, &levels0));
+    Bytes unused = Make8(4, 2, 3, 16, Bytes(8, 1));
+    memset(&unused[IMG_BMP_HEADERS], 0, 12);
+    ImgStoreU32(&unused[46], 0);
+    EXPECT_EQ(0u, ImgBmpProbe(unused.data(), static_cast<uint32_t>(unused.size()), &format0, &dims0, &levels0));
+    // Masks are read from files longer than 65 bytes only: a 24-bit file
+    // whose masks name no format is refused at 66 bytes and read by its
+    // bits per pixel at 65.
+    for (const uint32_t size : {65u, 66u}) {
+        Bytes f24 = Make24(1, 1);
+        ImgStoreU32(&f24[30], 3);
+        f24.resize(size, 0);
+        ImgStoreU32(&f24[2], size);
+        ImgStoreU32(&f24[10], size - 4);
+        ImgStoreU32(&f24[54], 0xF0F000);
+        EXPECT_EQ(size == 65 ? 1u : 0u, ProbeExact(f24)) << size << " bytes";
+    }
+    // 16-bit masks in a 32-bit file would be read past their rows: refused.
+    Bytes f = xrgb;
+    const ImgFmtMasks masks = ImgFmtGetMasks(GR_FORMAT_RGB_565);
+    ImgStoreU32(&f[54], masks.mask[2]);
+    ImgStoreU32(&f[58], masks.mask[1]);
+    ImgStoreU32(&f[62], masks.mask[0]);
+    uint32_t format = 0, levels = 0;
+    Coord2u dims;
+    EXPECT_EQ(0u, ImgBmpProbe(f.data(), static_cast<uint32_t>(f.size()), &format, &dims, &levels));
+    ImgMemFree(bits);
+}
+
+TEST(ImgBmp, RleDeltasMoveTheCursorAndOddAbsoluteRunsArePadded) {
+    // 4 x 2 files, bottom row first; entry 255 where nothing is drawn.
+    struct Case {
+        const char* what;
+        Bytes rle;
+        uint32_t bottom[4], top[4];
+    };
+    const Case cases[] = {
+        {"a delta along the row", {1, 3, 0, 2, 2, 0, 1, 4, 0, 1}, {3, 255, 255, 4}, {255, 255, 255, 255}},
+        {"a delta up a row", {1, 3, 0, 2, 1, 1, 1, 4, 0, 1}, {3, 255, 255, 255}, {255, 255, 4, 255}},
+        {"an odd absolute run and its pad", {0, 3, 1, 2, 3, 0, 1, 9, 0, 0, 4, 5, 0, 1}, {1, 2, 3, 9}, {5, 5, 5, 5}},
+        {"data after the last row", {4, 1, 0, 0, 4, 2, 0, 0, 4, 3, 4, 3}, {1, 1, 1, 1}, {2, 2, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Decoded d;
+        Decode(Make8(4, 2, 1, 256, c.rle), &d);
+        ASSERT_EQ(1u, d.ok);
+        for (uint32_t x = 0; x < 4; ++x) {
+            ExpectIndex(d, x, 1, c.bottom[x]);
+            ExpectIndex(d, x, 0, c.top[x]);
+        }
+    }
+    // RLE8 data as large as the rows is not kept.
+    ImgBits flat = ImgMemAlloc(GR_FORMAT_P_8, Coord2u(4, 1), 1, IMG_MEM_CATEGORY);
+    memset(flat[0], 1, 4);
+    EXPECT_EQ(0u, Field(Encode(u"a.rle", flat, GR_FORMAT_P_8, Coord2u(4, 1)), 30));
+    ImgMemFree(flat);
+}
+
+TEST(ImgBmp, RleDecodingWritesNothingPastTheLevel) {
+    const Bytes file = Make8(4, 2, 1, 256, {2, 1, 0, 1});
+    uint8_t guarded[24 + 6];
+    memset(guarded, 0xEE, sizeof(guarded));
+    uint8_t* level[1] = {guarded};
+    ASSERT_EQ(1u, ImgBmpDecode(file.data(), static_cast<uint32_t>(file.size()), GR_FORMAT_RGB_888, Coord2u(4, 2), 1,
+                               TARGET_PLATFORM_WIN32, level));
+    EXPECT_EQ(Bytes(6, 0xEE), Bytes(guarded + 24, guarded + 30));
+}
+
 TEST(ImgBmp, RleRunsDeltasAndLineEndsStayInsideTheImage) {
     // Bottom row: two of index 1, end of line (the rest gets entry 255).
     // Top row: a run of 200 of index 2 past the row's end, an absolute run
@@ -204,6 +401,55 @@ TEST(ImgBmp, RleRunsDeltasAndLineEndsStayInsideTheImage) {
         Decoded c;
         Decode(cut, &c);
         EXPECT_EQ(1u, c.ok) << n;
+    }
+}
+
+TEST(ImgBmp, ProbeLimitsHeaderSizesOffsetsAndSides) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        uint32_t accepted;
+    };
+    Bytes lateData = Make24(1, 1, 16);
+    lateData.insert(lateData.begin() + 30, 0);
+    ImgStoreU32(&lateData[2], static_cast<uint32_t>(lateData.size()));
+    ImgStoreU32(&lateData[10], 31);
+    Bytes earlyData = Make24(1, 1, 16);
+    ImgStoreU32(&earlyData[10], 29);
+    Bytes reserved = Make24(1, 1);
+    reserved[9] = 1;
+    // Bits per pixel end at byte 30: the first pixel byte of a 15-byte header.
+    Bytes header15 = Make24(1, 1, 15);
+    header15[29] = 0;
+    // An image size past the file, inside a 24-byte header or past a 23-byte one.
+    Bytes sized = Make24(1, 1, 24), unsized = Make24(1, 1, 23);
+    ImgStoreU32(&sized[34], 1000);
+    ImgStoreU32(&unsized[34], 1000);
+    const Case cases[] = {
+        {"1 x 1 with a 40-byte header", Make24(1, 1), 1},
+        {"a 16-byte header", Make24(1, 1, 16), 1},
+        {"a 15-byte header", header15, 0},
+        {"pixels a byte after the header", lateData, 1},
+        {"pixels inside the header", earlyData, 0},
+        {"the reserved word's last byte", reserved, 0},
+        {"an image size in a 24-byte header", sized, 0},
+        {"no image size in a 23-byte header", unsized, 1},
+        {"65536 wide", Make24(IMG_MAX_DIM, 1), 1},
+        {"65537 wide", Make24(IMG_MAX_DIM + 1, 1), 0},
+        {"65536 high", Make24(1, IMG_MAX_DIM), 1},
+        {"65537 high", Make24(1, IMG_MAX_DIM + 1), 0},
+    };
+    for (const Case& c : cases) {
+        Coord2u dims;
+        EXPECT_EQ(c.accepted, ProbeExact(c.file, &dims)) << c.what;
+    }
+    // Every cut of a file is refused without a read past it.
+    const Bytes small = Make24(1, 1, 16);
+    for (size_t n = 0; n < small.size(); ++n) {
+        Bytes cut(small.begin(), small.begin() + static_cast<long>(n));
+        if (n >= 6)
+            ImgStoreU32(&cut[2], static_cast<uint32_t>(n));
+        EXPECT_EQ(0u, ProbeExact(cut)) << n;
     }
 }
 
@@ -242,8 +488,12 @@ TEST(ImgBmp, ProbeRefusesFilesThatDoNotAddUp) {
     EXPECT_EQ(0u, ImgBmpProbe(cut.data(), static_cast<uint32_t>(cut.size()), &format, &dims, &levels));
     // A paletted file without room for its colours.
     Bytes crowded = Make8(2, 1, 0, 4, {1, 2, 0, 0});
-    ImgStoreU32(&crowded[46], 9);
-    EXPECT_EQ(0u, ImgBmpProbe(crowded.data(), static_cast<uint32_t>(crowded.size()), &format, &dims, &levels));
+    for (const uint32_t used : {4u, 5u, 9u}) {
+        ImgStoreU32(&crowded[46], used);
+        EXPECT_EQ(used == 4 ? 1u : 0u,
+                  ImgBmpProbe(crowded.data(), static_cast<uint32_t>(crowded.size()), &format, &dims, &levels))
+            << used << " colours in room for 4";
+    }
 }
 
 }  // namespace

@@ -39,8 +39,6 @@ bool ReadLayout(const uint8_t* data, uint32_t bytes, TgaLayout* l) {
     l->descriptor = data[17];
     l->rle = type & TYPE_RLE;
     const uint32_t kind = type & 7, alphaBits = l->descriptor & 15;
-    if (type & ~0xFu)
-        return false;
     if (kind == KIND_TRUE_COLOUR) {
         if (l->depth != 8 && l->depth != 15 && l->depth != 16 && l->depth != 24 && l->depth != 32)
             return false;

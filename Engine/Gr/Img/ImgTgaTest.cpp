@@ -142,6 +142,9 @@ TEST(ImgTga, ProbeRefusesWhatItCannotReadAndRunsStopAtTheData) {
     EXPECT_EQ(0u, probe(Make(2, 2, 2, 12, 0, Bytes(12))));      // depth 12
     EXPECT_EQ(0u, probe(Make(3, 2, 2, 16, 0, Bytes(8))));       // grey of 16 bits
     EXPECT_EQ(0u, probe(Make(2, 2, 2, 24, 2, Bytes(12))));      // 2 alpha bits on 24
+    // Only the type's low three bits name the kind, bit 3 the run-length coding.
+    EXPECT_EQ(1u, probe(Make(0x42, 2, 2, 24, 0, Bytes(12))));
+    EXPECT_EQ(0u, probe(Make(0x41, 2, 2, 8, 0, Bytes(4))));
     // Alpha bits per depth: at most 8, and at most 1 on 15, 16 and 24 bits.
     const struct {
         uint32_t depth, alphaBits, accepted;
@@ -226,6 +229,137 @@ TEST(ImgTga, ATrueColourFileMayCarryAColourMapWithinItsLimits) {
             EXPECT_EQ(0u, ImgTgaProbe(f.data(), static_cast<uint32_t>(f.size()), &format, &dims, &levels));
         }
     }
+}
+
+TEST(ImgTga, RunLengthPacketsContinueAcrossRowsAndStopAtTheData) {
+    // 3 x 2 grey, bottom row stored first: each file's pixels as stored.
+    struct Case {
+        const char* what;
+        uint32_t descriptor;
+        Bytes data, expected;
+    };
+    const Case cases[] = {
+        {"one repeat over both rows", 0x20, {0x85, 7}, {7, 7, 7, 7, 7, 7}},
+        {"a literal over both rows", 0x20, {0x05, 1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}},
+        {"bottom row first", 0x00, {0x01, 1, 2, 0x83, 9}, {9, 9, 9, 1, 2, 9}},
+        {"right to left", 0x30, {0x82, 4, 0x02, 1, 2, 3}, {4, 4, 4, 3, 2, 1}},
+        {"a repeat longer than the image", 0x20, {0xFF, 5}, {5, 5, 5, 5, 5, 5}},
+        {"a literal cut short", 0x20, {0x05, 1, 2, 3}, {1, 2, 3, 0, 0, 0}},
+        {"a repeat without its pixel", 0x20, {0x01, 1, 2, 0x83}, {1, 2, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Decoded d;
+        Decode(Make(11, 3, 2, 8, c.descriptor, c.data), &d);
+        ASSERT_EQ(1u, d.ok);
+        EXPECT_EQ(c.expected, d.Level0());
+    }
+    // A 32-bit repeat whose pixel is cut after two bytes stays zero.
+    Decoded d;
+    Decode(Make(10, 2, 1, 32, 0x28, {0x00, 1, 2, 3, 4, 0x80, 9, 9}), &d);
+    ASSERT_EQ(1u, d.ok);
+    EXPECT_EQ(Bytes({1, 2, 3, 4, 0, 0, 0, 0}), d.Level0());
+    // The data ends at the footer: its bytes are not taken for pixels.
+    Bytes footed = Make(11, 3, 2, 8, 0x20, {0x02, 1, 2, 3});
+    const Bytes footer = {0, 0, 0, 0, 0, 0, 0, 0, 'T', 'R', 'U', 'E', 'V', 'I', 'S', 'I', 'O',
+                          'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
+    footed.insert(footed.end(), footer.begin(), footer.end());
+    Decoded f;
+    Decode(footed, &f);
+    ASSERT_EQ(1u, f.ok);
+    EXPECT_EQ(Bytes({1, 2, 3, 0, 0, 0}), f.Level0());
+}
+
+TEST(ImgTga, PacketsAreKeptOnlyWhenSmallerAndLiteralsHoldAtMost128Pixels) {
+    // A flat 2 x 1 grey image packs into as many bytes as it has: raw.
+    ImgBits two = Filled(GR_FORMAT_L_8, Coord2u(2, 1), 0);
+    const Bytes even = Encode(two, GR_FORMAT_L_8, Coord2u(2, 1));
+    ImgMemFree(two);
+    EXPECT_EQ(3, even[2]);
+    EXPECT_EQ(IMG_TGA_HEADER + 2 + IMG_TGA_FOOTER, even.size());
+    // 130 different pixels, then 270 equal ones: literals of 128 and 2, then
+    // repeats of 128, 128 and 14.
+    const Coord2u dims(400, 1);
+    ImgBits row = ImgMemAlloc(GR_FORMAT_L_8, dims, 1, IMG_MEM_CATEGORY);
+    for (uint32_t x = 0; x < 400; ++x)
+        row[0][x] = static_cast<uint8_t>(x < 130 ? x : 200);
+    const Bytes file = Encode(row, GR_FORMAT_L_8, dims);
+    ImgMemFree(row);
+    ASSERT_EQ(11, file[2]);
+    const Bytes packets(file.begin() + IMG_TGA_HEADER, file.end() - IMG_TGA_FOOTER);
+    ASSERT_EQ(129u + 3u + 6u, packets.size());
+    EXPECT_EQ(127, packets[0]);
+    EXPECT_EQ(1, packets[129]);
+    EXPECT_EQ(Bytes({0xFF, 200, 0xFF, 200, 0x80 | 13, 200}), Bytes(packets.begin() + 132, packets.end()));
+    // Two equal pixels already make a repeat packet.
+    ImgBits pairs = ImgMemAlloc(GR_FORMAT_ARGB_8888, Coord2u(4, 1), 1, IMG_MEM_CATEGORY);
+    for (uint32_t i = 0; i < 16; ++i)
+        pairs[0][i] = static_cast<uint8_t>(i < 8 ? 1 : 2);
+    const Bytes p = Encode(pairs, GR_FORMAT_ARGB_8888, Coord2u(4, 1));
+    ImgMemFree(pairs);
+    ASSERT_EQ(10, p[2]);
+    EXPECT_EQ(Bytes({0x81, 1, 1, 1, 1, 0x81, 2, 2, 2, 2}), Bytes(p.begin() + IMG_TGA_HEADER, p.end() - IMG_TGA_FOOTER));
+    // The header: size, depth and alpha bits; a height past 255 keeps its
+    // high byte.
+    ImgBits tall = Filled(GR_FORMAT_ARGB_1555, Coord2u(3, 260), 0);
+    const Bytes t = Encode(tall, GR_FORMAT_ARGB_1555, Coord2u(3, 260));
+    ImgMemFree(tall);
+    EXPECT_EQ(Bytes({0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 4, 1, 16, 1}),
+              Bytes(t.begin(), t.begin() + IMG_TGA_HEADER));
+}
+
+TEST(ImgTga, TheCodersCheckWhatTheyAreGiven) {
+    ImgBits bits = Filled(GR_FORMAT_L_8, Coord2u(3, 2), 5);
+    const Bytes file = Make(3, 3, 2, 8, 0x20, Bytes(bits[0], bits[0] + 6));
+    const uint32_t size = static_cast<uint32_t>(file.size());
+    ImgBits out = ImgMemAlloc(GR_FORMAT_L_8, Coord2u(3, 2), 1, IMG_MEM_CATEGORY);
+    ASSERT_EQ(1u, ImgTgaDecode(file.data(), size, GR_FORMAT_L_8, Coord2u(3, 2), 1, TARGET_PLATFORM_WIN32, out));
+    // A format, size or file other than the probe's is not decoded.
+    EXPECT_EQ(0u, ImgTgaDecode(file.data(), size, GR_FORMAT_A_8, Coord2u(3, 2), 1, TARGET_PLATFORM_WIN32, out));
+    EXPECT_EQ(0u, ImgTgaDecode(file.data(), size, GR_FORMAT_L_8, Coord2u(2, 3), 1, TARGET_PLATFORM_WIN32, out));
+    EXPECT_EQ(0u, ImgTgaDecode(file.data(), size, GR_FORMAT_L_8, Coord2u(3, 3), 1, TARGET_PLATFORM_WIN32, out));
+    EXPECT_EQ(0u, ImgTgaDecode(file.data(), size - 1, GR_FORMAT_L_8, Coord2u(3, 2), 1, TARGET_PLATFORM_WIN32, out));
+    EXPECT_DEATH(ImgTgaDecode(file.data(), size, GR_FORMAT_L_8, Coord2u(3, 2), 2, TARGET_PLATFORM_WIN32, out),
+                 "levels == 1");
+    EXPECT_DEATH(ImgTgaDecode(file.data(), size, GR_FORMAT_L_8, Coord2u(3, 2), 1, 2, out),
+                 "platform == TARGET_PLATFORM_WIN32");
+    // A run past the image's last pixel writes nothing after it.
+    uint8_t guarded[6 + 4];
+    memset(guarded, 0xEE, sizeof(guarded));
+    uint8_t* level[1] = {guarded};
+    for (const Bytes& packets : {Bytes{0xFF, 5}, Bytes{0x7F, 1, 2, 3, 4, 5, 6, 7, 8}}) {
+        const Bytes rle = Make(11, 3, 2, 8, 0x20, packets);
+        ASSERT_EQ(1u, ImgTgaDecode(rle.data(), static_cast<uint32_t>(rle.size()), GR_FORMAT_L_8, Coord2u(3, 2), 1,
+                                   TARGET_PLATFORM_WIN32, level));
+        EXPECT_EQ(Bytes(4, 0xEE), Bytes(guarded + 6, guarded + 10));
+    }
+    // Levels, formats and sizes the file cannot hold are not written.
+    ImgByteArray encoded;
+    const struct {
+        uint32_t format, levels;
+        Coord2u dims;
+        uint32_t written;
+    } encodes[] = {
+        {GR_FORMAT_L_8, 2, Coord2u(3, 2), 0},           {GR_FORMAT_XRGB_8888, 1, Coord2u(3, 2), 0},
+        {GR_FORMAT_L_8, 1, Coord2u(0, 2), 0},           {GR_FORMAT_L_8, 1, Coord2u(3, 0), 0},
+        {GR_FORMAT_L_8, 1, Coord2u(65536, 1), 0},       {GR_FORMAT_L_8, 1, Coord2u(1, 65536), 0},
+        {GR_FORMAT_ARGB_8888, 1, Coord2u(65535, 65535), 0}, {GR_FORMAT_L_8, 1, Coord2u(65535, 1), 1},
+        {GR_FORMAT_L_8, 1, Coord2u(1, 65535), 1},
+    };
+    ImgBits flat = Filled(GR_FORMAT_L_8, Coord2u(65535, 1), 0);
+    for (const auto& e : encodes) {
+        encoded.SetCount(0);
+        EXPECT_EQ(e.written, ImgTgaEncode(flat, e.format, e.dims, e.levels, &encoded, TARGET_PLATFORM_WIN32, 0))
+            << e.format << " " << e.dims.x << " x " << e.dims.y;
+        EXPECT_EQ(e.written != 0, encoded.Count() != 0);
+    }
+    ImgMemFree(flat);
+    EXPECT_DEATH(ImgTgaEncode(bits, GR_FORMAT_P_8, Coord2u(3, 2), 1, &encoded, TARGET_PLATFORM_WIN32, 0),
+                 "format != GR_FORMAT_P_8");
+    EXPECT_DEATH(ImgTgaEncode(bits, GR_FORMAT_L_8, Coord2u(3, 2), 1, &encoded, 4, 0),
+                 "platform == TARGET_PLATFORM_WIN32");
+    ImgMemFree(out);
+    ImgMemFree(bits);
 }
 
 TEST(ImgTga, MipsOfAPictureWiderThanTheLongestChainStopAtIt) {

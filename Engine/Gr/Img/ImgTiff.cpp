@@ -46,8 +46,8 @@ bool ReadLayout(const uint8_t* data, uint32_t bytes, TiffLayout* l) {
     if (static_cast<uint64_t>(directory) + 2 + static_cast<uint64_t>(entries) * ENTRY_BYTES > bytes)
         return false;
     uint32_t seen = 0, bitsPerSample = 0, samples = 0, sampleFormat = 0;
-    bool haveStrips = false;
     l->width = l->height = 0;
+    l->stripCount = 0;
     l->rowsPerStrip = 0xFFFFFFFFu;
     for (uint32_t i = 0; i < entries; ++i) {
         const uint8_t* e = data + directory + 2 + i * ENTRY_BYTES;
@@ -66,7 +66,6 @@ bool ReadLayout(const uint8_t* data, uint32_t bytes, TiffLayout* l) {
         case TAG_STRIP_OFFSETS:
             l->stripCount = count;
             l->stripValue = value;
-            haveStrips = true;
             break;
         default: break;
         }
@@ -76,7 +75,7 @@ bool ReadLayout(const uint8_t* data, uint32_t bytes, TiffLayout* l) {
     if (!l->width || !l->height || l->width > IMG_MAX_DIM || l->height > IMG_MAX_DIM)
         return false;
     // Every strip must lie inside the file.
-    if (!haveStrips || !l->rowsPerStrip)
+    if (!l->rowsPerStrip)
         return false;
     const uint32_t strips = (l->height - 1) / l->rowsPerStrip + 1;
     if (l->stripCount < strips)
