@@ -274,9 +274,12 @@ TEST_F(CharOrderTest, BehavioursThatBreakTheOrderFormatsAreLoggedAndDropped) {
     character->OnCommandBegin(0, &emote);
     CBehavior other(12, Blowout(0, 0));
     TestSupport::CLogLines log;
+    heard.events.clear();
     character->OnCommandBegin(0, &other);
     EXPECT_TRUE(Orders()->IsEmoting());
     EXPECT_EQ(1u, log.Count(LOG_ERROR));
+    // Nor is the emote begun again.
+    EXPECT_TRUE(heard.events.empty());
 }
 
 TEST_F(CharOrderTest, AnEvadeAsksToCancelACancelableTrackOneOrderFirst) {

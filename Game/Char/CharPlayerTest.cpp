@@ -69,6 +69,24 @@ TEST_F(PlayerTest, CoinMovesStopShortOfTheCapAndTabsStopAtTen) {
     EXPECT_FALSE(account->CanAddBankTab());
 }
 
+// The bank tabs can arrive while the named character is still being made.
+TEST_F(PlayerTest, BankTabsGrowTheOwnedCharactersBankBeforeItIsFinalized) {
+    CPlayer* other = context->PlayerCreate(5, u"Bo", Guid{5, 0, 0, {}});
+    CFakeAgent otherAgent(8, PlayerWord(5));
+    CCharacter* unfinished = context->CharacterCreate(&otherAgent);
+    unfinished->CreateInventory();
+    ASSERT_TRUE(other->SetOwnedCharacter(8));
+    other->GetAccountMgr()->SetBankTabCount(2);
+    EXPECT_EQ(2u * 24u, unfinished->GetInventory()->GetAccountSlotCount());
+
+    // A player without an owned character logs it and still tells its
+    // observers.
+    CPlayer* lone = context->PlayerCreate(6, u"Cy", Guid{6, 0, 0, {}});
+    lone->GetAccountMgr()->SetBankTabCount(1);
+    EXPECT_TRUE(log.Has("m_charOwned", LOG_ERROR));
+    EXPECT_EQ(1u, lone->GetAccountMgr()->GetBankTabCount());
+}
+
 TEST_F(PlayerTest, CoinLimitsWithoutAnInventoryAreZero) {
     CPlayer* other = context->PlayerCreate(5, u"Bo", Guid{5, 0, 0, {}});
     EXPECT_EQ(0u, other->GetAccountMgr()->GetMaxDeposit());
