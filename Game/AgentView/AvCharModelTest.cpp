@@ -2,11 +2,13 @@
 
 #include "Game/AgentView/AvCharTestSupport.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/VecNear.h"
 
 #include "Game/AgentView/AvVisualizer.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include <map>
 #include <memory>
@@ -411,7 +413,15 @@ TEST_F(CharModelTest, ScaleFallsBackToSpeciesThenOne) {
     EXPECT_FLOAT_NEAR(view.GetScale(), 2.0f);
     view.SetScale(0.0f);
     EXPECT_FLOAT_NEAR(view.GetScale(), 1.25f);
-    EXPECT_DEATH(view.SetScale(-1.0f), "0.0f <= scale");
+    // A negative or undefined scale from the content is logged and the
+    // species' scale applies.
+    for (float bad : {-1.0f, std::nanf("")}) {
+        TestSupport::CLogLines log;
+        view.SetScale(2.0f);
+        view.SetScale(bad);
+        EXPECT_FLOAT_NEAR(view.GetScale(), 1.25f);
+        EXPECT_TRUE(log.Has("0.0f <= scale", LOG_ERROR));
+    }
 }
 
 TEST_F(CharModelTest, ModelNameFromCompositeOrSpecies) {

@@ -165,6 +165,49 @@ TEST_F(PlayerTest, APlayerWithoutANameShowsTheUnnamedText) {
     EXPECT_NE(std::u16string(TextEncodeId(PLAYER_TEXT_UNNAMED)), std::u16string(player->GetDisplayName()));
 }
 
+// The forge request: exactly four items, sent only when the forge's rules
+// take them, with the entry and the four ids in the given order.
+class CForgeHost final : public CharTest::CHost {
+public:
+    bool ForgeAccepts(const Content::IContentDef* entry, const Content::IContentDef* const* items) override {
+        asked.push_back(entry);
+        seen.assign(items, items + ARCANE_FORGE_INGREDIENTS_REQUIRED);
+        return accept;
+    }
+    bool accept = false;
+    std::vector<const Content::IContentDef*> asked, seen;
+};
+
+struct CForgeItem final : IForgeItem {
+    CForgeItem(const Content::IContentDef* d, uint32_t i) : def(d), id(i) {}
+    const Content::IContentDef* GetItemDef() const override { return def; }
+    uint32_t GetItemId() const override { return id; }
+    const Content::IContentDef* def;
+    uint32_t id;
+};
+
+TEST(Rewards, AForgeRequestGoesOutOnlyForFourItemsTheRulesAccept) {
+    CForgeHost host;
+    CRewardMgr rewards;
+    Content::CArcaneForgeEntryDef entry{};
+    entry.m_header.m_contentType = Content::CArcaneForgeEntryDef::TYPE;
+    entry.m_header.m_uid = 0x0102;
+    Content::IContentDef defs[4]{};
+    const CForgeItem items[4] = {{&defs[0], 11}, {&defs[1], 12}, {&defs[2], 13}, {&defs[3], 14}};
+    const IForgeItem* four[4] = {&items[0], &items[1], &items[2], &items[3]};
+    rewards.RequestForgeCombine(&entry.m_header, four, 3);
+    EXPECT_TRUE(host.asked.empty());
+    rewards.RequestForgeCombine(&entry.m_header, four, 4);
+    EXPECT_EQ(1u, host.asked.size());
+    EXPECT_TRUE(host.sent.empty());
+    host.accept = true;
+    rewards.RequestForgeCombine(&entry.m_header, four, 4);
+    EXPECT_EQ((std::vector<const Content::IContentDef*>{&defs[0], &defs[1], &defs[2], &defs[3]}), host.seen);
+    ASSERT_EQ(1u, host.sent.size());
+    EXPECT_EQ((std::vector<uint8_t>{0x79, 0, 2, 1, 0, 0, 11, 0, 0, 0, 12, 0, 0, 0, 13, 0, 0, 0, 14, 0, 0, 0}),
+              host.sent[0]);
+}
+
 TEST(ProgressRecords, BitMaskWordsFillTheLifetimesOfTheMaskAndCountsMustFit) {
     TestSupport::CLogLines log;
     CharTest::CProgressContent content;
