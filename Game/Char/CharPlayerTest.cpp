@@ -87,6 +87,88 @@ TEST_F(PlayerTest, BankTabsGrowTheOwnedCharactersBankBeforeItIsFinalized) {
     EXPECT_EQ(1u, lone->GetAccountMgr()->GetBankTabCount());
 }
 
+// One marker per waypoint type, of kinds 5 to 8; clearing one frees its
+// marker and tells the server, clearing all keeps the type-0 marker.
+TEST_F(PlayerTest, WaypointsKeepOneMarkerPerTypeAndClearingAllKeepsTypeZero) {
+    auto kinds = [this] {
+        std::vector<float> out;
+        for (const auto& [id, marker] : host.mapMarkers)
+            out.push_back(marker[3]);
+        return out;
+    };
+    for (uint32_t type = 0; type < PLAYER_WAYPOINT_TYPES; ++type) {
+        const float at[2] = {static_cast<float>(type), 1.0f};
+        player->SetWaypoint(at, type);
+        player->SetWaypoint(at, type);
+    }
+    EXPECT_EQ((std::vector<float>{5, 6, 7, 8}), kinds());
+    host.sent.clear();
+    const float at[2] = {3.0f, 7.0f};
+    player->SetWaypoint(at, 1);
+    ASSERT_EQ(1u, host.sent.size());
+    EXPECT_EQ((std::vector<uint8_t>{0x90, 0, 0, 0, 0x40, 0x40, 0, 0, 0xE0, 0x40, 1}), host.sent[0]);
+    EXPECT_EQ((std::vector<float>{3.0f, 7.0f, 0.0f, 6.0f}), host.mapMarkers.rbegin()->second);
+    host.sent.clear();
+    player->ClearWaypoint(2);
+    EXPECT_EQ((std::vector<float>{5, 8, 6}), kinds());  // by marker id: type 1's is the newest
+    player->ClearWaypoint(2);
+    ASSERT_EQ(2u, host.sent.size());
+    EXPECT_EQ((std::vector<uint8_t>{0x8f, 0, 2}), host.sent[1]);
+    player->ClearWaypoints();
+    EXPECT_EQ((std::vector<float>{5}), kinds());
+    EXPECT_EQ(2u, host.sent.size());
+    EXPECT_DEATH(player->ClearWaypoint(PLAYER_WAYPOINT_TYPES), "type < PLAYER_WAYPOINT_TYPES");
+    EXPECT_DEATH(player->SetWaypoint(at, PLAYER_WAYPOINT_TYPES), "type < PLAYER_WAYPOINT_TYPES");
+}
+
+// The server's flags and values are stored and told each time they come,
+// changed or not; a title only when it changes.
+TEST_F(PlayerTest, ServerFlagsAndValuesAreStoredAndToldEveryTime) {
+    struct CFlags final : IPlayerNotify {
+        // Each records the value it is told and the one already stored.
+        void OnServerFlag0Changed(CPlayer* p, bool v) override { Say("0:", v, p->IsServerFlag0Set()); }
+        void OnServerFlag5Changed(CPlayer* p, bool v) override { Say("5:", v, p->IsServerFlag5Set()); }
+        void OnServerValue1Changed(CPlayer* p, uint32_t v) override { Say("v1:", v, p->GetServerValue1()); }
+        void OnServerValue2Changed(CPlayer* p, uint32_t v) override { Say("v2:", v, p->GetServerValue2()); }
+        void OnTitleChanged(CPlayer* p, uint32_t t) override { Say("t:", t, p->GetTitle()); }
+        void OnBankTabCountChanged(CPlayer* p) override { Say("tabs:", 0, p->GetAccountMgr()->GetBankTabCount()); }
+        void Say(const char* what, uint32_t told, uint32_t stored) {
+            heard.push_back(what + std::to_string(told) + "/" + std::to_string(stored));
+        }
+        std::vector<std::string> heard;
+    } flags;
+    player->RegisterNotify(&flags);
+    EXPECT_EQ(4u, player->GetServerValue2());
+    player->SetServerFlag0(3);
+    EXPECT_TRUE(player->IsServerFlag0Set());
+    player->SetServerFlag0(3);
+    player->SetServerFlag0(2);
+    EXPECT_FALSE(player->IsServerFlag0Set());
+    player->SetServerFlag5(2);
+    EXPECT_TRUE(player->IsServerFlag5Set());
+    player->SetServerFlag5(0);
+    EXPECT_FALSE(player->IsServerFlag5Set());
+    player->SetServerValue1(7);
+    player->SetServerValue1(7);
+    player->SetServerValue2(1);
+    EXPECT_EQ(7u, player->GetServerValue1());
+    EXPECT_EQ(1u, player->GetServerValue2());
+    player->SetTitle(5);
+    player->SetTitle(5);
+    player->GetAccountMgr()->SetBankTabCount(2);
+    EXPECT_EQ((std::vector<std::string>{"0:1/1", "0:1/1", "0:0/0", "5:1/1", "5:0/0", "v1:7/7", "v1:7/7", "v2:1/1",
+                                        "t:5/5", "tabs:0/2"}),
+              flags.heard);
+    for (uint8_t bits : {0, 1, 2, 3}) {
+        player->SetServerFlags23(bits);
+        EXPECT_EQ((bits & 1) != 0, player->IsServerFlag3Set()) << int(bits);
+        EXPECT_EQ((bits & 2) != 0, player->IsServerFlag2Set()) << int(bits);
+    }
+    // Neither touches the other bits.
+    EXPECT_FALSE(player->IsServerFlag0Set());
+    player->UnregisterNotify(&flags);
+}
+
 TEST_F(PlayerTest, CoinLimitsWithoutAnInventoryAreZero) {
     CPlayer* other = context->PlayerCreate(5, u"Bo", Guid{5, 0, 0, {}});
     EXPECT_EQ(0u, other->GetAccountMgr()->GetMaxDeposit());
