@@ -491,14 +491,24 @@ Vec3 CAvCharHost::GetDirection() {
 IAvAgent* CAvCharHost::GetLookAtTarget() { return m_view->GetLookAtTarget(); }
 bool CAvCharHost::GetTargetBones(IAvAgent* target, Vec3* primary, Vec3* secondary) {
     CAvCharacter* view = CharacterViewOf(target);
-    if (!view)
+    CAvCharModel* model = view ? view->GetCharModel() : nullptr;
+    if (!model)
         return false;
-    view->GetOverheadPosition(primary);
-    view->GetPosition(secondary);
+    model->GetBonePosition(primary, AV_BONE_AIM_TARGET);
+    model->GetBonePosition(secondary, AV_BONE_AIM_SECONDARY);
     return true;
 }
 uint32_t CAvCharHost::GetCurrentSkill() { return m_view->m_skillId; }
-uint32_t CAvCharHost::GetAimSkill() { return m_view->m_skillId ? m_view->m_skillId : m_view->m_previousSkillId; }
+uint32_t CAvCharHost::GetAimSkill() {
+    if (m_view->m_skillId)
+        return m_view->m_skillId;
+    if (m_view->m_previousSkillId)
+        return m_view->m_previousSkillId;
+    // Else the skill the skill bar holds in its slot 5.
+    const CharClient::CSkillbar* skillbar = m_view->m_character->GetSkillbar();
+    const Content::CSkillDef* skill = skillbar ? skillbar->GetSlotSkillDef(AV_AIM_FALLBACK_SLOT) : nullptr;
+    return skill ? skill->m_header.GetUid() : 0;
+}
 bool CAvCharHost::GetSkillFlags(uint32_t skillId, uint32_t* flags) {
     Content::IContext* content = ContentContext();
     const auto* skill = content ? Content::ContentDefCast<Content::CSkillDef>(

@@ -181,7 +181,12 @@ void CAvCharModel::ApplyDefaultColors(Composite::IComposite* composite) {
 }
 
 void CAvCharModel::SetScale(float scale) {
-    ASSERT(0.0f <= scale);
+    // The scale comes from a transformation's content: a negative one is
+    // logged and the species' scale applies.
+    if (!(0.0f <= scale)) {
+        LogPrintf(LOG_ERROR, "Character model: 0.0f <= scale (%f)", static_cast<double>(scale));
+        scale = 0.0f;
+    }
     m_scale = scale;
 }
 

@@ -50,6 +50,8 @@ constexpr uint64_t AV_BONE_AIM_JOINT1 = AvBoneToken(0x10000000, 5711379);
 constexpr uint64_t AV_BONE_AIM_JOINT2 = AvBoneToken(0x20000000, 5711379);
 constexpr uint64_t AV_BONE_AIM_TARGET = AvBoneToken(0x30000000, 5711379);
 constexpr uint64_t AV_BONE_AIM_SECONDARY = 671218;
+// The skill bar slot whose skill the aim follows when no skill ran.
+constexpr uint32_t AV_AIM_FALLBACK_SLOT = 5;
 constexpr uint64_t AV_BONE_OVERHEAD = 0x4822799C9ull;
 constexpr uint64_t AV_PART_RACE1_DEFAULT = AvBoneToken(864777, 1864536533);
 constexpr uint64_t AV_PART_SLOT5_DEFAULT = AvBoneToken(3224073, 1864536533);

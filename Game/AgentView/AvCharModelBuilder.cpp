@@ -452,9 +452,12 @@ CAvCharModelBuilder* AvCharEngineModelBuilder() {
     return &s_builder;
 }
 
-void AvCharInstallEngineModels() {
+void AvCharRegisterEngineAims() {
     CAimRegistry registry;
     CAvCharModel::RegisterAimDefinitions(&registry);
+}
+
+void AvCharInstallEngineModels() {
     s_builder.SetPreferencesRead(true);
     AvCharSetModelBuilder(&s_builder);
 }

@@ -184,8 +184,11 @@ CAvCharModelBuilder* AvCharEngineModelBuilder();
 // The map's scene lights and draws a model of the world: it joins the
 // current map's scene once there is one.
 void AvModelJoinMapScene(NModel::CModel* model);
-// The running game's character models: registers the aim definitions with
-// the model runtime and installs the builder; Remove uninstalls it.
+// The character model's aim definitions as presets of the model runtime's
+// aim (the agent view context's Initialize).
+void AvCharRegisterEngineAims();
+// The running game's character models: installs the builder; Remove
+// uninstalls it.
 void AvCharInstallEngineModels();
 void AvCharRemoveEngineModels();
 

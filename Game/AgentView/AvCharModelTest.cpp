@@ -2,11 +2,13 @@
 
 #include "Game/AgentView/AvCharTestSupport.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/VecNear.h"
 
 #include "Game/AgentView/AvVisualizer.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include <map>
 #include <memory>
@@ -183,7 +185,7 @@ public:
         *x = screen.x;
         *y = screen.y;
         *depth = screen.z;
-        return true;
+        return projects;
     }
     void OnModelChanged() override { ++modelChanged; }
     void OnModelLoaded() override { ++modelLoaded; }
@@ -227,6 +229,7 @@ public:
     uint32_t viewFlags = 0, skill = 0, aimSkill = 0;
     std::map<uint32_t, uint32_t> skillFlags;
     Vec3 screen{0, 0, 1};
+    bool projects = true;
     int modelChanged = 0, modelLoaded = 0, buffsReapplied = 0, rays = 0;
     std::vector<uint64_t> events;
     bool resting = true, ground = true;
@@ -411,7 +414,15 @@ TEST_F(CharModelTest, ScaleFallsBackToSpeciesThenOne) {
     EXPECT_FLOAT_NEAR(view.GetScale(), 2.0f);
     view.SetScale(0.0f);
     EXPECT_FLOAT_NEAR(view.GetScale(), 1.25f);
-    EXPECT_DEATH(view.SetScale(-1.0f), "0.0f <= scale");
+    // A negative or undefined scale from the content is logged and the
+    // species' scale applies.
+    for (float bad : {-1.0f, std::nanf("")}) {
+        TestSupport::CLogLines log;
+        view.SetScale(2.0f);
+        view.SetScale(bad);
+        EXPECT_FLOAT_NEAR(view.GetScale(), 1.25f);
+        EXPECT_TRUE(log.Has("0.0f <= scale", LOG_ERROR));
+    }
 }
 
 TEST_F(CharModelTest, ModelNameFromCompositeOrSpecies) {
@@ -462,6 +473,7 @@ TEST_F(CharModelTest, AdvancePlacesScalesAndPicksDetail) {
         {0.0f, 1.0f, 1251.0f, 0},
         {-2.0f, 1.0f, 0.0f, 7},
         {1.5f, 1.5f, 5000.0f, 0},
+        {0.5f, 0.5f, 1250.0f, 0},  // exactly at the threshold: far
     };
     for (const Case& c : cases) {
         host.size = c.size;
@@ -473,6 +485,17 @@ TEST_F(CharModelTest, AdvancePlacesScalesAndPicksDetail) {
         EXPECT_VEC_NEAR(Model()->placed.position, 100, 0, 0, 1e-6f);
     }
     EXPECT_FLOAT_NEAR(Model()->poseWeight, 1.0f);
+
+    // Bit 0 follows the first distance, bits 1 and 2 the second.
+    AvAimTweaks& tweaks = AvAimGetTweaks();
+    const AvAimTweaks saved = tweaks;
+    tweaks.lodDistance[0] = 1000.0f * 1000.0f;
+    tweaks.lodDistance[1] = 2000.0f * 2000.0f;
+    for (const auto& [distance, detail] : {std::pair{500.0f, 7u}, std::pair{1500.0f, 6u}, std::pair{2500.0f, 0u}}) {
+        view.Advance(0.016f, {host.position.x, host.position.y + distance, host.position.z});
+        EXPECT_EQ(Model()->detail, detail) << distance;
+    }
+    tweaks = saved;
 }
 
 TEST_F(CharModelTest, EmblemAppliedOnLoadAndEveryFrame) {
@@ -549,10 +572,21 @@ TEST_F(CharAimTest, WithoutTheSkillBitTheAimSelectsNoDefinition) {
     EXPECT_NE(view.GetFlags() & AV_MODEL_AIMING, 0u);
     EXPECT_EQ(view.GetFlags() & AV_MODEL_AIM_CHANGED, 0u);
 
+    // An aim skill without bit 0 selects nothing either.
+    host.aimSkill = 7;
+    host.skillFlags[7] = 0x4;
+    Frame();
+    EXPECT_TRUE(Model()->selected.empty());
+    // One with it, while the aim already runs, selects the skill's definition.
+    host.skillFlags[7] = 0x5;
+    Frame();
+    EXPECT_EQ(Model()->selected, std::vector<uint32_t>{AV_AIM_DEFINITION_SKILL});
+    host.aimSkill = 0;
+
     // Aim stops: the empty definition goes in.
     host.drawn = false;
     Frame();
-    EXPECT_EQ(Model()->selected, std::vector<uint32_t>{AV_AIM_DEFINITION_NONE});
+    EXPECT_EQ(Model()->selected, (std::vector<uint32_t>{AV_AIM_DEFINITION_SKILL, AV_AIM_DEFINITION_NONE}));
 }
 
 TEST_F(CharAimTest, SkillDrivenAimSelectsTheSkillDefinition) {
@@ -595,6 +629,26 @@ TEST_F(CharAimTest, AimRefusals) {
         aim.Advance(0.016f, {0, 0, 0});
         EXPECT_EQ(aim.GetFlags() & AV_MODEL_AIMING, 0u) << c.what;
         EXPECT_FALSE(fresh.models[0]->aimRunning) << c.what;
+    }
+}
+
+// The aim point must be on screen: in front of the camera, with x and y in
+// [-1, 1); without a projection there is no aim.
+TEST_F(CharAimTest, TheAimPointMustLieOnScreen) {
+    struct Case {
+        Vec3 screen;
+        bool projects, aims;
+    } cases[] = {
+        {{0.0f, 0.0f, 0.0f}, true, false},   {{-1.0f, -1.0f, 1.0f}, true, true}, {{-0.5f, -0.5f, 1.0f}, true, true},
+        {{-1.5f, 0.0f, 1.0f}, true, false},  {{0.0f, -1.5f, 1.0f}, true, false}, {{0.0f, 1.0f, 1.0f}, true, false},
+        {{0.99f, 0.99f, 0.5f}, true, true},  {{0.0f, 0.0f, 1.0f}, false, false},
+    };
+    for (const Case& c : cases) {
+        host.screen = c.screen;
+        host.projects = c.projects;
+        Frame();
+        EXPECT_EQ(c.aims, (view.GetFlags() & AV_MODEL_AIMING) != 0)
+            << c.screen.x << " " << c.screen.y << " " << c.screen.z << " " << c.projects;
     }
 }
 

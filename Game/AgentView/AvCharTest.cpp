@@ -24,6 +24,7 @@
 #include "Game/AgentView/AvGadgetTestSupport.h"
 #include "Game/AgentView/AvCharEquipment.h"
 #include "Game/AgentView/AvCharMachine.h"
+#include "Game/AgentView/AvCharHost.h"
 #include "Game/AgentView/AvCharModel.h"
 #include "Game/AgentView/AvCharModelBuilder.h"
 #include "Game/AgentView/AvCharShadow.h"
@@ -526,6 +527,41 @@ TEST_F(AvCharTest, OverheadPositionTakesTheBoneWhenTheModelHasIt) {
     model->bone = Vec3{1.0f, 2.0f, 3.0f};
     boned->GetOverheadPosition(&overhead);
     EXPECT_FLOAT_NEAR(3.0f, overhead.z);
+}
+
+// The aim takes the target's neck bone, and its chest bone when the model
+// lacks the neck; a target whose model has neither gives no point.
+TEST_F(AvCharTest, TheAimPointsAreTheTargetModelsAimBones) {
+    builder.loadedAtOnce = true;
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1)), b(2, CharTest::MonsterWord(1));
+    a.position = Point3f{10.0f, 20.0f, 30.0f, 0};
+    b.position = Point3f{40.0f, 50.0f, 60.0f, 0};
+    CAvCharacter* view = Make(a);
+    CAvCharacter* target = Make(b);
+    IAvAgent* targetAgent = static_cast<IAvAgent*>(static_cast<IAvBase*>(target));
+    struct Case {
+        std::vector<uint64_t> bones;
+        bool primarySet, secondarySet;
+    } cases[] = {{{AV_BONE_AIM_TARGET}, true, false},
+                 {{AV_BONE_AIM_SECONDARY}, false, true},
+                 {{AV_CHAR_OVERHEAD_BONE}, false, false}};
+    for (const Case& c : cases) {
+        // A fresh model, so that no bone index is cached.
+        target->GetCharModel()->Rebuild();
+        CFakeModel* model = builder.models[target];
+        model->bone = Vec3{1.0f, 2.0f, 3.0f};
+        for (uint64_t bone : c.bones)
+            model->bones[bone] = true;
+        Vec3 primary{}, secondary{};
+        ASSERT_TRUE(view->GetHost()->GetTargetBones(targetAgent, &primary, &secondary));
+        EXPECT_EQ(c.primarySet, !AvIsUnset(primary)) << c.bones[0];
+        EXPECT_EQ(c.secondarySet, !AvIsUnset(secondary)) << c.bones[0];
+        if (c.primarySet)
+            EXPECT_FLOAT_NEAR(3.0f, primary.z);
+        if (c.secondarySet)
+            EXPECT_FLOAT_NEAR(3.0f, secondary.z);
+    }
 }
 
 TEST_F(AvCharTest, ANotificationForAnotherCharacterIsFatal) {

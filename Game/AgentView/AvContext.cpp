@@ -6,6 +6,7 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Map/Surface/MapSurface.h"
 #include "Game/AgentView/AvChar.h"
+#include "Game/AgentView/AvCharModelBuilder.h"
 #include "Game/AgentView/AvGadget.h"
 #include "Game/AgentView/AvItem.h"
 #include "Game/AgentView/AvMissile.h"
@@ -170,7 +171,10 @@ void CContext::ProcessCommand(const wchar* command) {
     m_test.ProcessCommand(command);
 }
 
+// Both developer windows open and close only while the game is connected.
 void CContext::ToggleVisualizer() {
+    if (!(m_flags & FLAG_CONNECTED))
+        return;
     if (m_visualizer) {
         delete m_visualizer;
         m_visualizer = nullptr;
@@ -180,12 +184,18 @@ void CContext::ToggleVisualizer() {
 }
 
 void CContext::ToggleTweaker() {
+    if (!(m_flags & FLAG_CONNECTED))
+        return;
     if (m_tweaker) {
         delete m_tweaker;
         m_tweaker = nullptr;
-    } else if (m_flags & FLAG_CONNECTED) {
+    } else {
         m_tweaker = new CAvTweaker(this);
     }
+}
+
+void CContext::Initialize() {
+    AvCharRegisterEngineAims();
 }
 
 void CContext::ResetLoadProgress() {

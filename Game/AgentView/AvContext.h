@@ -125,7 +125,9 @@ public:
     void Disconnect() override;
     void EndLoadPhase() override { m_flags |= FLAG_LOAD_PHASE_ENDED; }
     void BeginLoadPhase() override { m_flags &= ~FLAG_LOAD_PHASE_ENDED; }
-    void Initialize() override {}
+    // Registers the character model's aim definitions with the model
+    // runtime; the client calls it once at start-up.
+    void Initialize() override;
     void ToggleTweaker() override;
     void ToggleVisualizer() override;
     void RegisterNotify(IAvContextNotify* handler) override;

@@ -1,6 +1,8 @@
 #include "Game/AgentView/AvContext.h"
 
 #include "Game/AgentView/AvChar.h"
+#include "Game/AgentView/AvCharModel.h"
+#include "Engine/Model/ModelIk.h"
 #include "Game/AgentView/AvCharEffectTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -305,6 +307,24 @@ TEST(AvContextLifecycle, DisconnectWithoutConnectDoesNothingAndConnectingTwiceIs
     av->Disconnect();
     EXPECT_EQ(nullptr, characters->GetSyncProvider());
     EXPECT_EQ(AgentViewContext(), static_cast<IAvContext*>(av));
+}
+
+TEST(AvContextLifecycle, TheDeveloperWindowsStayShutWhileDisconnected) {
+    CContext* av = AvContextGet();
+    ASSERT_EQ(0u, av->GetFlags() & CContext::FLAG_CONNECTED);
+    av->ToggleVisualizer();
+    av->ToggleTweaker();
+    EXPECT_EQ(nullptr, av->GetVisualizer());
+    EXPECT_EQ(nullptr, av->GetTweaker());
+}
+
+TEST(AvContextLifecycle, InitializeRegistersTheThreeAimDefinitions) {
+    NModel::ModelIKClearPresets();
+    AgentViewContext()->Initialize();
+    for (uint64_t key : {AV_AIM_DEFINITION_SKILL, AV_AIM_DEFINITION_WIDE, AV_AIM_DEFINITION_NONE})
+        EXPECT_TRUE(NModel::ModelIKHasPreset(key)) << std::hex << key;
+    EXPECT_EQ(3u, NModel::ModelIKPresetCount());
+    NModel::ModelIKClearPresets();
 }
 
 TEST(AvContextLifecycle, WhileConnectedTheContextGivesNewEffectsTheirSourceAgent) {

@@ -243,6 +243,37 @@ TEST_F(CharOrderTest, AServerBehaviourEndsTheOtherTracksServerOrderOnly) {
     EXPECT_TRUE(Orders()->HasActiveOrder(1));
 }
 
+// Completions, cancels and interrupts reach only the matching order of
+// their own track; on an empty track they do nothing.
+TEST_F(CharOrderTest, TrackEventsReachOnlyTheMatchingOrderOfTheirTrack) {
+    std::vector<uint8_t> stun = {ORDER_STUN, ORDER_BASE_FLAG_TRACK};
+    Put<uint32_t>(&stun, 0);
+    Put<uint32_t>(&stun, 500);
+    stun.push_back(2);
+    CBehavior stunBehavior(7, stun);
+    CBehavior other(8, stun);
+    using Event = void (CCharacter::*)(uint32_t, const AgentBehavior*);
+    struct Case {
+        Event event;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {&CCharacter::OnCommandEnd, {"stun 2", "stun end 2", "stopped 1"}},
+        {&CCharacter::OnCommandDropped, {"stun 2", "stun end 2"}},
+        {&CCharacter::OnCommandReplaced, {"stun 2", "stun end 2", "started 1"}},
+    };
+    for (const Case& c : cases) {
+        heard.events.clear();
+        (character->*c.event)(TRACK1, &stunBehavior);
+        character->OnCommandBegin(TRACK1, &stunBehavior);
+        (character->*c.event)(TRACK1, &other);
+        (character->*c.event)(0, &stunBehavior);
+        EXPECT_TRUE(Orders()->HasActiveOrder(1));
+        (character->*c.event)(TRACK1, &stunBehavior);
+        EXPECT_FALSE(Orders()->HasActiveOrder(1));
+        EXPECT_EQ(c.heard, heard.events);
+    }
+}
+
 TEST_F(CharOrderTest, AClientBehaviourForTheControlledCharacterWithoutItsOrderIsDropped) {
     Control();
     CBehavior own(ORDER_BEHAVIOR_ID_CLIENT | 4, Emote(1));
@@ -274,9 +305,12 @@ TEST_F(CharOrderTest, BehavioursThatBreakTheOrderFormatsAreLoggedAndDropped) {
     character->OnCommandBegin(0, &emote);
     CBehavior other(12, Blowout(0, 0));
     TestSupport::CLogLines log;
+    heard.events.clear();
     character->OnCommandBegin(0, &other);
     EXPECT_TRUE(Orders()->IsEmoting());
     EXPECT_EQ(1u, log.Count(LOG_ERROR));
+    // Nor is the emote begun again.
+    EXPECT_TRUE(heard.events.empty());
 }
 
 TEST_F(CharOrderTest, AnEvadeAsksToCancelACancelableTrackOneOrderFirst) {
@@ -354,6 +388,21 @@ TEST_F(CharOrderTest, EvadeDirectionsTurnTheOffsetIntoTheFacing) {
     Orders()->Evade(0);
     EXPECT_FLOAT_NEAR(0.0f, agent.timedDirection.x);
     EXPECT_FLOAT_NEAR(-1.0f, agent.timedDirection.y);
+}
+
+// Without a cancelable track-1 order the evade asks nothing of the server;
+// an evade whose command cannot start leaves no order behind.
+TEST_F(CharOrderTest, AnEvadeAloneSendsNoCancelAndOneThatCannotStartLeavesNoOrder) {
+    Control();
+    Orders()->Evade(4);
+    EXPECT_TRUE(agent.signals.empty());
+    ASSERT_TRUE(Orders()->HasActiveOrder(0));
+    Orders()->AbortAll();
+    TestSupport::CLogLines log;
+    Orders()->Evade(8);
+    EXPECT_FALSE(Orders()->HasActiveOrder(0));
+    EXPECT_EQ(nullptr, Orders()->GetQueued());
+    EXPECT_TRUE(log.Has("'m_direction'", LOG_ERROR));
 }
 
 TEST_F(CharOrderTest, AnEvadeWithoutTheEnduranceIsRefusedWithAChatLine) {
@@ -450,6 +499,17 @@ TEST_F(CharOrderTest, OnlyAPlayerWithServerFlag0Teleports) {
     EXPECT_EQ((std::vector<std::string>{"teleport 1"}), playerAgent.commands);
     EXPECT_FLOAT_NEAR(5.0f, playerAgent.teleportedTo.y);
     EXPECT_EQ(nullptr, orders->GetQueued());
+
+    // A waiting teleport goes with the next request, or with death.
+    playerAgent.layers[0] = false;
+    EXPECT_TRUE(orders->MoveTeleport(Point3f{1.0f, 9.0f, 6.0f, 0}));
+    orders->MoveStop();
+    EXPECT_EQ(nullptr, orders->GetQueued());
+    EXPECT_TRUE(orders->MoveTeleport(Point3f{1.0f, 9.0f, 6.0f, 0}));
+    ASSERT_NE(nullptr, orders->GetQueued());
+    orders->AbortAll();
+    EXPECT_EQ(nullptr, orders->GetQueued());
+    playerAgent.layers[0] = true;
     context->CharacterDestroy(bo);
 }
 
@@ -566,11 +626,15 @@ TEST_F(CharPickupTest, OnlyAnItemInTheWorldIsPickedUpAndABundleOnlyWhenTheInvent
 }
 
 TEST_F(CharOrderTest, DeathAbortsTheRunningOrders) {
+    Control();
+    Orders()->QueueSkillAftercast(300);
+    ASSERT_TRUE(Orders()->HasActiveOrder(1));
     CBehavior emote(1, Emote(3));
     character->OnCommandBegin(0, &emote);
     const uint8_t death[11] = {4, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0};
     character->DispatchSignal(0, death, sizeof(death));
     EXPECT_FALSE(Orders()->HasActiveOrder(0));
+    EXPECT_FALSE(Orders()->HasActiveOrder(1));
     EXPECT_EQ((std::vector<std::string>{"emote 3 250", "emote cancel 3"}), heard.events);
 }
 
@@ -690,6 +754,25 @@ TEST_F(CharSkillOrderTest, ASkillEndsOnceBothItsCompletionAndItsResultArrived) {
     EXPECT_FALSE(Orders()->HasActiveOrder(0));
     EXPECT_EQ(17u, Orders()->GetActiveSkillSlot());
     EXPECT_EQ((std::vector<std::string>{"begin 2", "effect", "end 0", "stopped 0"}), heard.events);
+}
+
+// A skill update must carry its step and flags and nothing else.
+TEST_F(CharSkillOrderTest, ASkillUpdateOfAnotherSizeIsLoggedAndDropped) {
+    CBehavior skill(7, Skill(0));
+    character->OnCommandBegin(0, &skill);
+    ASSERT_TRUE(Orders()->HasActiveOrder(0));
+    heard.events.clear();
+    for (const std::vector<uint8_t>& bytes :
+         {std::vector<uint8_t>{ORDER_SKILL, ORDER_BASE_FLAG_UPDATE, 1},
+          std::vector<uint8_t>{ORDER_SKILL, ORDER_BASE_FLAG_UPDATE, 0, 2, 0}}) {
+        TestSupport::CLogLines log;
+        CBehavior update(7, bytes);
+        character->OnCommandBegin(0, &update);
+        EXPECT_EQ(1u, log.Count(LOG_ERROR)) << bytes.size();
+    }
+    // The order is neither begun again nor ended.
+    EXPECT_TRUE(heard.events.empty());
+    EXPECT_TRUE(Orders()->HasActiveOrder(0));
 }
 
 // The controlled character with a skill bar whose server slot holds the

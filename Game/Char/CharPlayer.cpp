@@ -290,9 +290,12 @@ void CPlayer::NotifyQuestMgrReported() {
 }
 
 void CPlayer::NotifyBankTabCountChanged() {
-    if (ICharacter* owned = GetOwnedCharacter())
-        if (CInventory* inventory = owned->GetInventory())
-            inventory->UpdateAccountSlotCount(m_account.GetBankTabCount());
+    // The owned character's bank grows even before it is finalized.
+    if (!m_charOwned)
+        LogPrintf(LOG_ERROR, u"CharClient: m_charOwned: player %u has no owned character for its bank tabs.",
+                  m_playerId);
+    else if (CInventory* inventory = m_charOwned->GetInventory())
+        inventory->UpdateAccountSlotCount(m_account.GetBankTabCount());
     m_notify.ForEach(&IPlayerNotify::OnBankTabCountChanged, this);
 }
 

@@ -197,6 +197,29 @@ TEST_F(PlayerMsgsTest, WaypointMessagesReplaceTheTypeZeroMarker) {
     EXPECT_EQ(5.0f, host.mapMarkers.begin()->second[3]);
 }
 
+// A title request goes out only for another title that is unlocked and
+// defined; the selected title changes only with the server's answer.
+TEST_F(PlayerMsgsTest, ATitleIsAskedForOnlyWhenUnlockedDefinedAndNew) {
+    CAccountMgr* account = player->GetAccountMgr();
+    player->SelectTitle(9);  // locked
+    ASSERT_TRUE(account->SetTitleUnlocked(9));
+    ASSERT_TRUE(account->SetTitleUnlocked(8));
+    player->SelectTitle(8);  // without a definition
+    player->ClearTitle();    // none selected
+    EXPECT_TRUE(host.sent.empty());
+    player->SelectTitle(9);
+    ASSERT_EQ(1u, host.sent.size());
+    EXPECT_EQ((Bytes{0x2d, 0, 9, 0, 0, 0}), host.sent[0]);
+    EXPECT_EQ(0u, player->GetTitle());
+    Feed(0x7d, U32({4, 9}));
+    EXPECT_EQ(9u, player->GetTitle());
+    player->SelectTitle(9);  // the selected one
+    EXPECT_EQ(1u, host.sent.size());
+    player->ClearTitle();
+    ASSERT_EQ(2u, host.sent.size());
+    EXPECT_EQ((Bytes{0x2d, 0, 0, 0, 0, 0}), host.sent[1]);
+}
+
 TEST_F(PlayerMsgsTest, AccountMessagesSetTheControlledPlayersAccount) {
     CAccountMgr* account = player->GetAccountMgr();
     Feed(0x2a, Bytes{3});

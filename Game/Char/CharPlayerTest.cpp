@@ -69,6 +69,106 @@ TEST_F(PlayerTest, CoinMovesStopShortOfTheCapAndTabsStopAtTen) {
     EXPECT_FALSE(account->CanAddBankTab());
 }
 
+// The bank tabs can arrive while the named character is still being made.
+TEST_F(PlayerTest, BankTabsGrowTheOwnedCharactersBankBeforeItIsFinalized) {
+    CPlayer* other = context->PlayerCreate(5, u"Bo", Guid{5, 0, 0, {}});
+    CFakeAgent otherAgent(8, PlayerWord(5));
+    CCharacter* unfinished = context->CharacterCreate(&otherAgent);
+    unfinished->CreateInventory();
+    ASSERT_TRUE(other->SetOwnedCharacter(8));
+    other->GetAccountMgr()->SetBankTabCount(2);
+    EXPECT_EQ(2u * 24u, unfinished->GetInventory()->GetAccountSlotCount());
+
+    // A player without an owned character logs it and still tells its
+    // observers.
+    CPlayer* lone = context->PlayerCreate(6, u"Cy", Guid{6, 0, 0, {}});
+    lone->GetAccountMgr()->SetBankTabCount(1);
+    EXPECT_TRUE(log.Has("m_charOwned", LOG_ERROR));
+    EXPECT_EQ(1u, lone->GetAccountMgr()->GetBankTabCount());
+}
+
+// One marker per waypoint type, of kinds 5 to 8; clearing one frees its
+// marker and tells the server, clearing all keeps the type-0 marker.
+TEST_F(PlayerTest, WaypointsKeepOneMarkerPerTypeAndClearingAllKeepsTypeZero) {
+    auto kinds = [this] {
+        std::vector<float> out;
+        for (const auto& [id, marker] : host.mapMarkers)
+            out.push_back(marker[3]);
+        return out;
+    };
+    for (uint32_t type = 0; type < PLAYER_WAYPOINT_TYPES; ++type) {
+        const float at[2] = {static_cast<float>(type), 1.0f};
+        player->SetWaypoint(at, type);
+        player->SetWaypoint(at, type);
+    }
+    EXPECT_EQ((std::vector<float>{5, 6, 7, 8}), kinds());
+    host.sent.clear();
+    const float at[2] = {3.0f, 7.0f};
+    player->SetWaypoint(at, 1);
+    ASSERT_EQ(1u, host.sent.size());
+    EXPECT_EQ((std::vector<uint8_t>{0x90, 0, 0, 0, 0x40, 0x40, 0, 0, 0xE0, 0x40, 1}), host.sent[0]);
+    EXPECT_EQ((std::vector<float>{3.0f, 7.0f, 0.0f, 6.0f}), host.mapMarkers.rbegin()->second);
+    host.sent.clear();
+    player->ClearWaypoint(2);
+    EXPECT_EQ((std::vector<float>{5, 8, 6}), kinds());  // by marker id: type 1's is the newest
+    player->ClearWaypoint(2);
+    ASSERT_EQ(2u, host.sent.size());
+    EXPECT_EQ((std::vector<uint8_t>{0x8f, 0, 2}), host.sent[1]);
+    player->ClearWaypoints();
+    EXPECT_EQ((std::vector<float>{5}), kinds());
+    EXPECT_EQ(2u, host.sent.size());
+    EXPECT_DEATH(player->ClearWaypoint(PLAYER_WAYPOINT_TYPES), "type < PLAYER_WAYPOINT_TYPES");
+    EXPECT_DEATH(player->SetWaypoint(at, PLAYER_WAYPOINT_TYPES), "type < PLAYER_WAYPOINT_TYPES");
+}
+
+// The server's flags and values are stored and told each time they come,
+// changed or not; a title only when it changes.
+TEST_F(PlayerTest, ServerFlagsAndValuesAreStoredAndToldEveryTime) {
+    struct CFlags final : IPlayerNotify {
+        // Each records the value it is told and the one already stored.
+        void OnServerFlag0Changed(CPlayer* p, bool v) override { Say("0:", v, p->IsServerFlag0Set()); }
+        void OnServerFlag5Changed(CPlayer* p, bool v) override { Say("5:", v, p->IsServerFlag5Set()); }
+        void OnServerValue1Changed(CPlayer* p, uint32_t v) override { Say("v1:", v, p->GetServerValue1()); }
+        void OnServerValue2Changed(CPlayer* p, uint32_t v) override { Say("v2:", v, p->GetServerValue2()); }
+        void OnTitleChanged(CPlayer* p, uint32_t t) override { Say("t:", t, p->GetTitle()); }
+        void OnBankTabCountChanged(CPlayer* p) override { Say("tabs:", 0, p->GetAccountMgr()->GetBankTabCount()); }
+        void Say(const char* what, uint32_t told, uint32_t stored) {
+            heard.push_back(what + std::to_string(told) + "/" + std::to_string(stored));
+        }
+        std::vector<std::string> heard;
+    } flags;
+    player->RegisterNotify(&flags);
+    EXPECT_EQ(4u, player->GetServerValue2());
+    player->SetServerFlag0(3);
+    EXPECT_TRUE(player->IsServerFlag0Set());
+    player->SetServerFlag0(3);
+    player->SetServerFlag0(2);
+    EXPECT_FALSE(player->IsServerFlag0Set());
+    player->SetServerFlag5(2);
+    EXPECT_TRUE(player->IsServerFlag5Set());
+    player->SetServerFlag5(0);
+    EXPECT_FALSE(player->IsServerFlag5Set());
+    player->SetServerValue1(7);
+    player->SetServerValue1(7);
+    player->SetServerValue2(1);
+    EXPECT_EQ(7u, player->GetServerValue1());
+    EXPECT_EQ(1u, player->GetServerValue2());
+    player->SetTitle(5);
+    player->SetTitle(5);
+    player->GetAccountMgr()->SetBankTabCount(2);
+    EXPECT_EQ((std::vector<std::string>{"0:1/1", "0:1/1", "0:0/0", "5:1/1", "5:0/0", "v1:7/7", "v1:7/7", "v2:1/1",
+                                        "t:5/5", "tabs:0/2"}),
+              flags.heard);
+    for (uint8_t bits : {0, 1, 2, 3}) {
+        player->SetServerFlags23(bits);
+        EXPECT_EQ((bits & 1) != 0, player->IsServerFlag3Set()) << int(bits);
+        EXPECT_EQ((bits & 2) != 0, player->IsServerFlag2Set()) << int(bits);
+    }
+    // Neither touches the other bits.
+    EXPECT_FALSE(player->IsServerFlag0Set());
+    player->UnregisterNotify(&flags);
+}
+
 TEST_F(PlayerTest, CoinLimitsWithoutAnInventoryAreZero) {
     CPlayer* other = context->PlayerCreate(5, u"Bo", Guid{5, 0, 0, {}});
     EXPECT_EQ(0u, other->GetAccountMgr()->GetMaxDeposit());
@@ -145,6 +245,49 @@ TEST_F(PlayerTest, APlayerWithoutANameShowsTheUnnamedText) {
     CPlayer* unnamed = context->PlayerCreate(6, u"", Guid{6, 0, 0, {}});
     EXPECT_EQ(std::u16string(TextEncodeId(PLAYER_TEXT_UNNAMED)), std::u16string(unnamed->GetDisplayName()));
     EXPECT_NE(std::u16string(TextEncodeId(PLAYER_TEXT_UNNAMED)), std::u16string(player->GetDisplayName()));
+}
+
+// The forge request: exactly four items, sent only when the forge's rules
+// take them, with the entry and the four ids in the given order.
+class CForgeHost final : public CharTest::CHost {
+public:
+    bool ForgeAccepts(const Content::IContentDef* entry, const Content::IContentDef* const* items) override {
+        asked.push_back(entry);
+        seen.assign(items, items + ARCANE_FORGE_INGREDIENTS_REQUIRED);
+        return accept;
+    }
+    bool accept = false;
+    std::vector<const Content::IContentDef*> asked, seen;
+};
+
+struct CForgeItem final : IForgeItem {
+    CForgeItem(const Content::IContentDef* d, uint32_t i) : def(d), id(i) {}
+    const Content::IContentDef* GetItemDef() const override { return def; }
+    uint32_t GetItemId() const override { return id; }
+    const Content::IContentDef* def;
+    uint32_t id;
+};
+
+TEST(Rewards, AForgeRequestGoesOutOnlyForFourItemsTheRulesAccept) {
+    CForgeHost host;
+    CRewardMgr rewards;
+    Content::CArcaneForgeEntryDef entry{};
+    entry.m_header.m_contentType = Content::CArcaneForgeEntryDef::TYPE;
+    entry.m_header.m_uid = 0x0102;
+    Content::IContentDef defs[4]{};
+    const CForgeItem items[4] = {{&defs[0], 11}, {&defs[1], 12}, {&defs[2], 13}, {&defs[3], 14}};
+    const IForgeItem* four[4] = {&items[0], &items[1], &items[2], &items[3]};
+    rewards.RequestForgeCombine(&entry.m_header, four, 3);
+    EXPECT_TRUE(host.asked.empty());
+    rewards.RequestForgeCombine(&entry.m_header, four, 4);
+    EXPECT_EQ(1u, host.asked.size());
+    EXPECT_TRUE(host.sent.empty());
+    host.accept = true;
+    rewards.RequestForgeCombine(&entry.m_header, four, 4);
+    EXPECT_EQ((std::vector<const Content::IContentDef*>{&defs[0], &defs[1], &defs[2], &defs[3]}), host.seen);
+    ASSERT_EQ(1u, host.sent.size());
+    EXPECT_EQ((std::vector<uint8_t>{0x79, 0, 2, 1, 0, 0, 11, 0, 0, 0, 12, 0, 0, 0, 13, 0, 0, 0, 14, 0, 0, 0}),
+              host.sent[0]);
 }
 
 TEST(ProgressRecords, BitMaskWordsFillTheLifetimesOfTheMaskAndCountsMustFit) {

@@ -11,7 +11,7 @@
 // three counted questions and one other. Task sub-regions 1 to 3.
 // Achievement 20 follows progress 4 with tiers of 5 and 10 (10 and 20
 // points). Rewards 3. Story answers 1 and 2 answer "Story:First", 3 answers
-// "Story:Second". Companion 40; transformation uid 50.
+// "Story:Second". Companion 40; transformation uid 50; title 9.
 
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
@@ -127,6 +127,8 @@ public:
         storyQuestionPtrs[0] = &storyQuestions[0];
         storyQuestionPtrs[1] = &storyQuestions[1];
         Header(&companion.m_header, CCompanionDef::TYPE);
+        Header(&title.m_header, CTitleDef::TYPE);
+        title.m_DataId = 9;
         companion.m_DataId = 40;
         Header(&transformation.m_header, CTransformationDef::TYPE);
         Header(&madLib.m_header, CMadLibDef::TYPE);
@@ -177,6 +179,8 @@ public:
                 return dataId == 60 || dataId == 61 ? &items[dataId - 60].m_header : nullptr;
             case CCompanionDef::TYPE:
                 return dataId == 40 ? &companion.m_header : nullptr;
+            case CTitleDef::TYPE:
+                return dataId == 9 ? &title.m_header : nullptr;
             default:
                 return nullptr;
         }
@@ -216,6 +220,7 @@ public:
     bool hasMadLib = true;
     uint32_t mapType = 0;
     Content::CCompanionDef companion{};
+    Content::CTitleDef title{};
     Content::CTransformationDef transformation{};
 
 private:
