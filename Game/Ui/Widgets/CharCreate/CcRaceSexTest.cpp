@@ -222,6 +222,32 @@ TEST_F(CcRaceSexTest, SexHitAreasTakeTheChosenRacesTemplates) {
     }
 }
 
+// The chosen sex's name is centred on its own stage point, scaled with the
+// step's width, not in the middle of the step.
+TEST_F(CcRaceSexTest, TheSexNameStandsAtItsStagePointScaledToTheWidth) {
+    const struct {
+        uint32_t race, sex;
+        float width;
+        Vec2 centre;
+    } cases[] = {
+        {2, 0, 1024.0f, {362.0f, 120.0f}},
+        {2, 1, 1024.0f, {662.0f, 120.0f}},
+        {4, 1, 512.0f, {331.0f, 60.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sex);
+        module.race = c.race;
+        const FrameId id = Make<CCharCreateSex>(1);
+        FrameSetRect(id, {0.0f, 0.0f, c.width, 768.0f});
+        CCharCreateSex::FromFrameId(id)->OnSelect(static_cast<int32_t>(c.sex), false);
+        Frame();
+        const RectF name = FrameGetRect(FrameGetChild(id, 3));
+        EXPECT_FLOAT_NEAR(c.centre.x, (name.x0 + name.x1) / 2.0f);
+        EXPECT_FLOAT_NEAR(c.centre.y, (name.y0 + name.y1) / 2.0f);
+        FrameDestroy(id);
+    }
+}
+
 TEST_F(CcRaceSexTest, WithoutARaceTheStepsSendNoTokens) {
     const FrameId race = Make<CCharCreateRace>(0);
     FrameShow(race, false);
