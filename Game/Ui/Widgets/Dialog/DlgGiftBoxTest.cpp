@@ -220,7 +220,8 @@ TEST_F(DlgGiftBoxTest, TheBoxIsUsedAfterASecondAndWithoutARewardTheDialogGoes) {
 }
 
 // While the wheel spins, a picture is drawn anew only as it leaves the view:
-// the cell two behind the one that came to the middle.
+// the cell two behind the one that came to the middle; before a result every
+// cell, the result's own included, takes its turn (12 draws each from five).
 TEST_F(DlgGiftBoxTest, OnlyTheCellThatLeftTheViewGetsANewPicture) {
     const FrameId selector = FrameCreate(parent, 0x10, 9, DlgGiftBoxSelectorProc, nullptr);
     FrameSetPlacement(selector, {0, 0}, {350, 128});
@@ -235,22 +236,23 @@ TEST_F(DlgGiftBoxTest, OnlyTheCellThatLeftTheViewGetsANewPicture) {
     };
     uint32_t floor = static_cast<uint32_t>(wheel->m_position);
     std::vector<const Content::IContentDef*> before = cells();
-    int changes = 0;
-    for (int i = 0; i < 180; ++i) {
+    int changes[6] = {};
+    for (int i = 0; i < 360; ++i) {
         ui.Frame(1.0f / 60.0f);
         const uint32_t now = static_cast<uint32_t>(wheel->m_position);
         const std::vector<const Content::IContentDef*> after = cells();
         for (uint32_t cell = 0; cell < 6; ++cell) {
             if (after[cell] == before[cell])
                 continue;
-            ++changes;
+            ++changes[cell];
             ASSERT_NE(floor, now) << "frame " << i << ": cell " << cell << " changed with the wheel on one picture";
             EXPECT_EQ(now < 2 ? now + 4 : now - 2, cell) << "frame " << i;
         }
         floor = now;
         before = after;
     }
-    EXPECT_GT(changes, 0);
+    for (uint32_t cell = 0; cell < 6; ++cell)
+        EXPECT_GT(changes[cell], 0) << cell;
     FrameDestroy(selector);
 }
 
