@@ -44,7 +44,7 @@ const WidgetRow WIDGETS[] = {
     {CPvp::DEMO_BLACK_SCREEN, &Ui::Pvp::CPvpDemoBlackScreenFrame::Proc, false, 0x10, 12, 0x60, 0.0f},
     {CPvp::GAME_STATUS, &Ui::Pvp::CPvpGameStatusFrame::Proc, false, 0x10, 0, 0x12, 0.0f},
     {CPvp::GAME_STATE, &Ui::PvpGameState::CPvpGameStateBanner::Proc, false, 0x30, 6, 0x12, 0.0f},
-    {CPvp::INFO_SCREEN, &Ui::Pvp::CPvpInfoScreen::Proc, true, 0x30, 3, 0x12, 150.0f},
+    {CPvp::INFO_SCREEN, &Ui::Pvp::CPvpInfoScreen::Proc, true, 0x910, 3, 0x12, 150.0f, 0x30},
     {CPvp::RESPAWN_TIMER, &Ui::PvpRespawnTimer::CPvpRespawnTimerFrame::Proc, false, 0x30, 11, 0x12, 0.0f},
     {CPvp::GAME_BROWSER, &Ui::GameBrowser::CPvpGameBrowserDialogFrame::Proc, true, 0x900, 8, 2, 0.0f, 0x30},
 };

@@ -11,6 +11,7 @@
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Widgets/Pvp/PvpGameBrowser.h"
 #include "Game/Ui/Widgets/Pvp/PvpGameStatus.h"
+#include "Game/Ui/Widgets/Pvp/PvpInfoScreen.h"
 #include "Game/Ui/Widgets/Pvp/PvpKillFeed.h"
 #include "Game/Ui/Widgets/Pvp/PvpRespawnTimer.h"
 #include "Tests/Support/FloatNear.h"
@@ -25,11 +26,17 @@ constexpr uint32_t FIRST_CODE = 600033;
 
 class GpPvpTest : public testing::Test, public GpTest::CSceneFixture {
 protected:
-    void SetUp() override { PvpClientContextSet(&m_context); }
+    // The info screen and the browser are titled dialogs, which read preferences.
+    void SetUp() override {
+        PrefResetForTest();
+        PrefInit();
+        PvpClientContextSet(&m_context);
+    }
     void TearDown() override {
         m_part.reset();
         DestroyScene();
         PvpClientContextSet(nullptr);
+        PrefResetForTest();
     }
     void Start() {
         m_part = std::make_unique<CPvp>();
@@ -86,6 +93,17 @@ TEST_F(GpPvpTest, TheInfoScreenKeyTogglesItAndMarksItSeen) {
     EXPECT_TRUE(Has(CPvp::INFO_SCREEN));
 }
 
+TEST_F(GpPvpTest, TheInfoScreenIsATitledClosableDialogThatLaysOutItsPage) {
+    InMatch(PvpClient::PVP_GAME_FLAG_MATCH_PHASE);
+    Start();
+    const FrameId info = m_part->Child(CPvp::INFO_SCREEN);
+    ASSERT_NE(0u, info);
+    EXPECT_EQ(0x910u, FrameTestStyles(info, ~0u));
+    const FrameId page = CtlDialogGetPageFrame(info);
+    ASSERT_NE(nullptr, Ui::Pvp::CPvpInfoScreen::FromFrameId(page));
+    EXPECT_EQ(0x30u, FrameTestStyles(page, 0x30u));
+}
+
 TEST_F(GpPvpTest, AutobalanceReplacesTheAnnouncementAndItsEndRemovesIt) {
     InMatch(PvpClient::PVP_GAME_FLAG_MATCH_PHASE);
     Start();
@@ -123,8 +141,6 @@ TEST_F(GpPvpTest, TheStatusBarKillFeedAndRespawnTimerAreTheMatchWidgets) {
 }
 
 TEST_F(GpPvpTest, AClearedGameListInAGameOpensTheBrowserThatAsksForTheList) {
-    PrefResetForTest();
-    PrefInit();
     PvpTest::CHost host;
     InMatch(PvpClient::PVP_GAME_FLAG_MATCH_PHASE);
     Start();
@@ -137,9 +153,6 @@ TEST_F(GpPvpTest, AClearedGameListInAGameOpensTheBrowserThatAsksForTheList) {
     EXPECT_EQ(std::vector<uint16_t>{0x58}, host.Ids());
     m_context.ClearGames();  // an open browser is kept
     EXPECT_EQ(browser, m_part->Child(CPvp::GAME_BROWSER));
-    m_part.reset();
-    DestroyScene();
-    PrefResetForTest();
 }
 
 TEST_F(GpPvpTest, TheDemoLobbyIsABlackScreenAndNothingElse) {

@@ -10,6 +10,8 @@
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/Wait.h"
 
+#include "Engine/Frame/FrContent.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -169,6 +171,28 @@ TEST_F(CaDollButtonsTest, PagingStopsAtTheLastPageAndTheBackButtonGoesAtTheFirst
     EXPECT_FLOAT_NEAR(0.0f, dolls->GetScrollTarget());
     Advance();
     EXPECT_FALSE(Shown(2));
+}
+
+// Part way through a page turn (one column shown of three) the leaving
+// column's opacity is the cube of what is left of it and the coming one's
+// the cube of what has come; only a column nearly in takes clicks.
+TEST_F(CaDollButtonsTest, MidScrollTheColumnsFadeByTheCubeOfTheirShare) {
+    dolls = Show(&content.entries[1]);
+    FrameSetRect(editor, {0.0f, 0.0f, 1024.0f, 768.0f});
+    Advance();
+    dolls->OnScroll(3);
+    float f = 0.0f;
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        Frame();
+        const float v = dolls->GetScroll().m_value;
+        f = v - std::floor(v);
+        return v < 1.0f && f > 0.2f && f < 0.8f;
+    }));
+    const FrameId leaving = dolls->Doll(0)->ThisFrame(), coming = dolls->Doll(1)->ThisFrame();
+    EXPECT_NEAR((1.0f - f) * (1.0f - f) * (1.0f - f), FrameGetOpacity(leaving), 1e-4f);
+    EXPECT_NEAR(f * f * f, FrameGetOpacity(coming), 1e-4f);
+    EXPECT_FALSE(FrameIsEnabled(coming));
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetOpacity(dolls->Doll(2)->ThisFrame()));
 }
 
 TEST_F(CaDollButtonsTest, WithoutChoicesATextStandsInPlaceOfTheDolls) {

@@ -48,6 +48,13 @@ constexpr RectF SEX_HIT_AREAS[CHAR_RACES][2] = {
     {{-15.0f, -25.0f, 149.0f, 385.0f}, {25.0f, -66.0f, 169.0f, 365.0f}},
 };
 
+// Where the chosen sex's name stands on the stage, at the reference width:
+// under the figure of that sex, by race and sex.
+constexpr Vec2 SEX_NAME_POINTS[CHAR_RACES][2] = {
+    {{362.0f, 120.0f}, {662.0f, 120.0f}}, {{362.0f, 120.0f}, {662.0f, 120.0f}}, {{362.0f, 120.0f}, {662.0f, 120.0f}},
+    {{362.0f, 120.0f}, {662.0f, 120.0f}}, {{362.0f, 120.0f}, {662.0f, 120.0f}},
+};
+
 constexpr int32_t RACE_CHILD_DESC = 6;
 constexpr int32_t SEX_CHILD_NAME = 3;
 constexpr int32_t DESC_CHILD_NAME = 0;
@@ -358,7 +365,6 @@ void CCharCreateSex::Draw() {
 
 void CCharCreateSex::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
-    const FrameId id = ThisFrame();
     switch (msgId) {
         case FRAME_MSG_BUILD_CONTENT:
             Draw();
@@ -374,14 +380,25 @@ void CCharCreateSex::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
             }
             break;
         case FRAME_MSG_LAYOUT:
-            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
-                RectF area = rec->content;
-                FramePlaceInMargins(FrameGetChild(id, SEX_CHILD_NAME), FRAME_MARGINS_PLACE_CENTER, &area, nullptr);
-            }
+            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+                Layout(*rec);
             break;
         default:
             break;
     }
+}
+
+void CCharCreateSex::Layout(const FrameLayoutRec& rec) {
+    ::CharCreate::IContext* module = Module();
+    const uint32_t race = ModuleRace();
+    const uint32_t sex = module ? module->GetSex() : CHAR_SEX_NONE;
+    const FrameId name = FrameGetChild(ThisFrame(), SEX_CHILD_NAME);
+    if (!name || race >= CHAR_RACES || sex >= CHAR_SEX_NONE)
+        return;
+    const float scale = rec.width / REFERENCE_WIDTH;
+    const Vec2 point = {SEX_NAME_POINTS[race][sex].x * scale, SEX_NAME_POINTS[race][sex].y * scale};
+    const Vec2 size = FrameMeasureNativeSize(name, {rec.width, rec.height});
+    FrameSetPlacement(name, {point.x - size.x * 0.5f, point.y - size.y * 0.5f}, size);
 }
 
 int32_t CCharCreateSex::NativeSize(FrameParam p1) {

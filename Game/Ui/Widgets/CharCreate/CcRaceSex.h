@@ -87,6 +87,7 @@ private:
     void RefreshText();
     void Advance(float seconds);
     void Draw();
+    void Layout(const FrameLayoutRec& rec);
 
     bool m_chosen = true;
     CSpringDamper m_fade{0.1f, 0.0f, 0.0f, 0.0f};

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -167,8 +168,9 @@ TEST_F(CcRaceSexTest, HitAreasTakeTheirOrderAndTheStepsTheirButtons) {
     for (const auto& c : races) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(c.mouse, FrameMouseGetEnable(FrameGetChild(race, c.code)));
-        if (c.mouse)
+        if (c.mouse) {
             EXPECT_EQ(c.zOrder, FrameGetZOrder(FrameGetChild(race, c.code)));
+        }
     }
     EXPECT_EQ(16u, FrameMouseGetEnable(race));
 
@@ -220,6 +222,54 @@ TEST_F(CcRaceSexTest, SexHitAreasTakeTheChosenRacesTemplates) {
         EXPECT_FLOAT_NEAR(expected(c.sex1), placed(1));
         FrameDestroy(id);
     }
+}
+
+// The chosen sex's name is centred on its own stage point, scaled with the
+// step's width, not in the middle of the step; without a race or a sex it
+// is left where it is.
+TEST_F(CcRaceSexTest, TheSexNameStandsAtItsStagePointScaledToTheWidth) {
+    const struct {
+        uint32_t race, sex;
+        float width;
+        Vec2 centre;
+    } cases[] = {
+        {2, 0, 1024.0f, {362.0f, 120.0f}},
+        {2, 1, 1024.0f, {662.0f, 120.0f}},
+        {4, 1, 512.0f, {331.0f, 60.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sex);
+        module.race = c.race;
+        const FrameId id = Make<CCharCreateSex>(1);
+        FrameSetRect(id, {0.0f, 0.0f, c.width, 768.0f});
+        Frame();
+        CCharCreateSex::FromFrameId(id)->OnSelect(static_cast<int32_t>(c.sex), false);
+        // The test has no text packs: a plain text gives the name a size.
+        const FrameId name = FrameGetChild(id, 3);
+        CtlTextSetRawText(name, u"Name");
+        Frame();
+        const RectF rect = FrameGetRect(name);
+        EXPECT_GT(rect.x1 - rect.x0, 1.0f);
+        EXPECT_FLOAT_NEAR(c.centre.x, (rect.x0 + rect.x1) / 2.0f);
+        EXPECT_FLOAT_NEAR(c.centre.y, (rect.y0 + rect.y1) / 2.0f);
+        FrameDestroy(id);
+    }
+    // Past the tables' ends: no race, or the last race once its sex is
+    // cleared, which hides the name on the step's next showing.
+    module.race = 5;
+    module.sex = 1;
+    const FrameId none = Make<CCharCreateSex>(1);
+    Frame();
+    FrameDestroy(none);
+    module.race = 4;
+    module.sex = 0;
+    const FrameId id = Make<CCharCreateSex>(1);
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(id, 3)));
+    module.sex = CHAR_SEX_NONE;
+    FrameShow(id, false);
+    FrameShow(id, true);
+    Frame();
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(id, 3)));
 }
 
 TEST_F(CcRaceSexTest, WithoutARaceTheStepsSendNoTokens) {

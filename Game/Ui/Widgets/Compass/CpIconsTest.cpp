@@ -8,7 +8,9 @@
 #include "Engine/Frame/FrTestProcs.h"
 #include "Engine/Controls/CtlText.h"
 #include "Game/Content/ContentDefs.h"
+#include "Core/Basics/Str.h"
 #include "Game/DynEvent/EventClientTestSupport.h"
+#include "Game/Gadget/GadgetStub.h"
 #include "Game/Marker/MarkerStub.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
@@ -69,6 +71,7 @@ TEST(CompassIconTest, MarkerRimArtFollowsDistanceDirectionAndTint) {
             continue;
         EXPECT_EQ(c.direction, art.direction);
         EXPECT_EQ(c.color, art.color);
+        EXPECT_EQ(c.direction ? 0u : c.marker.iconFileId, art.fileId) << "the definition's icon, unless an arrow";
     }
     // The arrow points from the rim's centre toward the icon: straight up
     // is no turn, the right side a quarter turn clockwise.
@@ -208,6 +211,15 @@ TEST_F(CompassMarkerIconTest, EdgeStateSetsTheClickOfOwnIconMarkersAndAttentionA
     marker.SetHighlighted(false);
     EXPECT_EQ(0u, FrameGetChild(icon, CP_MARKER_CHILD_ATTENTION));
     FrameDestroy(icon);
+
+    // A marker drawn by the map itself leaves the mouse alone either way.
+    world.AddMarker(8).iconFileId = 0x1234;
+    CWorldMapMarker plain(8);
+    const FrameId plainIcon = Make(&plain);
+    FrameMouseEnable(plainIcon, 0);
+    OnEdge(plainIcon, 1);
+    EXPECT_EQ(0u, FrameMouseGetEnable(plainIcon));
+    FrameDestroy(plainIcon);
 }
 
 // An event marker's tooltip shows its event; one whose event the event
@@ -343,6 +355,33 @@ TEST_F(CompassMarkerIconTest, AnIconOutlivesItsMarkerAndRefusesAWrongModel) {
 }  // namespace
 
 namespace {
+
+// A gadget's label marker (type 13) names its gadget below the icon, but
+// not while it stands on the rim.
+TEST_F(CompassMarkerIconTest, AGadgetMarkersLabelLeavesForTheRimAndComesBack) {
+    class CMill final : public GadgetTest::CGadgetStub {
+    public:
+        const wchar* GetName(wchar* out) const override {
+            StrCopy(out, u"Mill", GadgetClient::GADGET_NAME_CHARS);
+            return out;
+        }
+    } mill;
+    GadgetTest::CContextStub gadgets;
+    gadgets.Set(40, &mill);
+    GadgetClientContextSet(&gadgets);
+    MarkerFacts& facts = world.AddMarker(9);
+    facts.kind = CP_MARKER_TYPE_GADGET_LABEL;
+    facts.ownerId = 40;
+    CWorldMapMarker marker(9);
+    const FrameId icon = Make(&marker);
+    EXPECT_NE(0u, FrameGetChild(icon, CP_MARKER_CHILD_LABEL));
+    OnEdge(icon, 1);
+    EXPECT_EQ(0u, FrameGetChild(icon, CP_MARKER_CHILD_LABEL));
+    OnEdge(icon, 0);
+    EXPECT_NE(0u, FrameGetChild(icon, CP_MARKER_CHILD_LABEL));
+    FrameDestroy(icon);
+    GadgetClientContextSet(nullptr);
+}
 
 TEST_F(CompassMarkerIconTest, PingAndPartyIconsFollowTheirEdgeState) {
     CWorldMapPing ping({0.0f, 0.0f}, WORLD_MAP_COORD_MAP, 0);

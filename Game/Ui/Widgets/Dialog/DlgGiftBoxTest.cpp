@@ -14,6 +14,8 @@
 #include "Game/View/ViewTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
+#include "Engine/Frame/FrContent.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -217,6 +219,43 @@ TEST_F(DlgGiftBoxTest, TheBoxIsUsedAfterASecondAndWithoutARewardTheDialogGoes) {
     EXPECT_FALSE(UiGetDialogMgr()->IsDialogOpen(11));
 }
 
+// While the wheel spins, a picture is drawn anew only as it leaves the view:
+// the cell two behind the one that came to the middle; before a result every
+// cell, the result's own included, takes its turn (12 draws each from five).
+TEST_F(DlgGiftBoxTest, OnlyTheCellThatLeftTheViewGetsANewPicture) {
+    const FrameId selector = FrameCreate(parent, 0x10, 9, DlgGiftBoxSelectorProc, nullptr);
+    FrameSetPlacement(selector, {0, 0}, {350, 128});
+    DlgGiftBoxSelectorInit(selector, &m_table.table);
+    const CWheel* wheel = DlgGiftBoxSelectorWheel(selector);
+    ASSERT_NE(nullptr, wheel);
+    const auto cells = [selector] {
+        std::vector<const Content::IContentDef*> out;
+        for (uint32_t cell = 0; cell < 6; ++cell)
+            out.push_back(DlgGiftBoxSelectorCell(selector, cell));
+        return out;
+    };
+    uint32_t floor = static_cast<uint32_t>(wheel->m_position);
+    std::vector<const Content::IContentDef*> before = cells();
+    int changes[6] = {};
+    for (int i = 0; i < 360; ++i) {
+        ui.Frame(1.0f / 60.0f);
+        const uint32_t now = static_cast<uint32_t>(wheel->m_position);
+        const std::vector<const Content::IContentDef*> after = cells();
+        for (uint32_t cell = 0; cell < 6; ++cell) {
+            if (after[cell] == before[cell])
+                continue;
+            ++changes[cell];
+            ASSERT_NE(floor, now) << "frame " << i << ": cell " << cell << " changed with the wheel on one picture";
+            EXPECT_EQ(now < 2 ? now + 4 : now - 2, cell) << "frame " << i;
+        }
+        floor = now;
+        before = after;
+    }
+    for (uint32_t cell = 0; cell < 6; ++cell)
+        EXPECT_GT(changes[cell], 0) << cell;
+    FrameDestroy(selector);
+}
+
 TEST_F(DlgGiftBoxTest, AResultStopsTheWheelOnCellFourAndIsNeverReplaced) {
     const FrameId selector = FrameCreate(parent, 0x10, 9, DlgGiftBoxSelectorProc, nullptr);
     FrameSetPlacement(selector, {0, 0}, {350, 128});
@@ -227,17 +266,35 @@ TEST_F(DlgGiftBoxTest, AResultStopsTheWheelOnCellFourAndIsNeverReplaced) {
     EXPECT_EQ(1u, DlgGiftBoxSelectorState(selector));
     const CWheel* wheel = DlgGiftBoxSelectorWheel(selector);
     ASSERT_NE(nullptr, wheel);
+    // Still fast: one step slows it at 6 a second squared, with no target yet.
+    const float before = wheel->m_position;
+    ui.Frame(1.0f / 60.0f);
+    EXPECT_EQ(1u, DlgGiftBoxSelectorState(selector));
+    EXPECT_EQ(CWheel::NO_TARGET, wheel->m_target);
+    EXPECT_NEAR(before + 12.0f / 60.0f - 3.0f / 3600.0f, wheel->m_position, 1e-3f);
+    EXPECT_NEAR(12.0f - 6.0f / 60.0f, wheel->m_speed, 1e-3f);
     float travelled = 0.0f;
     float last = wheel->m_position;
+    bool approached = false;
     for (int i = 0; i < 2000 && !(DlgGiftBoxSelectorState(selector) == 3 && wheel->m_speed == 0.0f); ++i) {
         ui.Frame(1.0f / 60.0f);
         travelled += std::fmod(wheel->m_position - last + CWheel::LENGTH, CWheel::LENGTH);
         last = wheel->m_position;
         ASSERT_EQ(result, DlgGiftBoxSelectorCell(selector, GIFT_BOX_RESULT_CELL)) << i;
+        // The last approach begins within a quarter of a picture.
+        if (DlgGiftBoxSelectorState(selector) == 3 && !approached) {
+            approached = true;
+            EXPECT_LE(std::fabs(wheel->m_target - wheel->m_position), 0.25f) << i;
+        }
     }
     EXPECT_EQ(3u, DlgGiftBoxSelectorState(selector));
     EXPECT_FLOAT_NEAR(4.0f, wheel->m_position);
     EXPECT_GT(travelled, CWheel::LENGTH);
+    // Near the end every picture but the result's fades away.
+    Run(1.6f);
+    for (int32_t cell = 0; cell < 6; ++cell)
+        EXPECT_NEAR(cell == GIFT_BOX_RESULT_CELL ? 1.0f : 0.0f, FrameGetOpacity(FrameGetChild(selector, cell)), 0.01f)
+            << cell;
     FrameDestroy(selector);
 }
 

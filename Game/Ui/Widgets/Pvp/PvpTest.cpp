@@ -1179,6 +1179,18 @@ TEST_F(PvpInfoScreenTest, ThePictureStandsTopLeftAndTheInstructionsRunDownBeside
     const RectF text = FrameGetRect(FrameGetChild(FrameGetChild(listFrame, 0), 0));
     EXPECT_FLOAT_NEAR(one.y1 - 1.0f, text.y1);
     EXPECT_FLOAT_NEAR(one.x0, text.x0);
+
+    // A text too long for one line wraps short of the right edge's 5 (the
+    // test font wraps in whole glyphs of 10).
+    std::u16string wide;
+    for (int i = 0; i < 200; ++i)
+        wide += u"a ";
+    CtlTextSetRawText(FrameGetChild(FrameGetChild(listFrame, 0), 0), wide.c_str());
+    ui.Frame(0.05f);
+    const RectF wrapped = FrameGetRect(FrameGetChild(listFrame, 0));
+    EXPECT_GT(wrapped.y1 - wrapped.y0, 2.0f * (one.y1 - one.y0));
+    EXPECT_LE(wrapped.x1, beside.x1 - 5.0f + 0.01f);
+    EXPECT_GT(wrapped.x1, beside.x1 - 5.0f - 20.0f);
 }
 
 //============================================================================
