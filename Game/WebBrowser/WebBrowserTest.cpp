@@ -503,3 +503,55 @@ TEST_F(WebBridge, OnlyHttpsServicesOrOnesOnThisMachineAreTrusted) {
 }
 
 }  // namespace
+
+// The bridge's own faults are error lines of the log, with what the page sent.
+TEST_F(WebBridge, APagesFaultsAreLoggedAsErrors) {
+    CRecordingBrowser* page = Open(u"https://post.example/tp");
+    CRecordingBrowser* other = Open(u"https://evil.example/");
+    struct Case {
+        CRecordingBrowser* page;
+        std::string message;
+        const char16_t* logged;
+    };
+    const Case cases[] = {
+        {page, "<m>\x01</n>", u"malformed message from browser \"<m>\x01</n>\""},
+        {page, Msg("nosuch", ""), u"unknown message from browser \"nosuch\""},
+        {other, Msg("GetStats", ""), u"\"GetStats\" refused to a page outside"},
+    };
+    for (const Case& c : cases) {
+        TestSupport::CLogLines log;
+        EXPECT_EQ(Send(c.page, c.message).size(), 1u) << c.message;
+        EXPECT_TRUE(log.Has(std::u16string_view(c.logged), LOG_ERROR)) << c.message;
+    }
+}
+
+// The parts of a message are found by name, in whatever order they come.
+TEST_F(WebBridge, AMessagesPartsMayComeInAnyOrder) {
+    CRecordingBrowser* page = Open(u"https://post.example/tp");
+    EXPECT_EQ(Send(page, "<m><params><price>5</price></params><onerror>e</onerror><onsuccess>s</onsuccess>"
+                         "<name>GetListingPrice</name></m>"),
+              (std::vector<std::u16string>{u"s && s({\"total\":5,\"fee\":1})"}));
+}
+
+TEST_F(WebBridge, EveryMethodWithParametersAnswersAMessageWithoutThem) {
+    CRecordingBrowser* page = Open(u"https://post.example/tp");
+    for (const char* method : {"SellItem", "RequestItemTooltip", "RequestTextTooltip", "RequestOpenDefaultBrowser",
+                               "RegisterCurrencyNotify", "RegisterInventoryNotify", "ErrorShowNetBasic",
+                               "ShowCharacter", "BuyKarmaItem", "SetUrlForTab", "GetListingPrice"}) {
+        EXPECT_EQ(Send(page, Msg(method, "", "ok", "bad")),
+                  (std::vector<std::u16string>{
+                      std::string(method) == "GetListingPrice" ? u"bad && bad(\"price param missing\")"
+                                                                   : u"bad && bad(\"params required\")"}))
+            << method;
+    }
+    EXPECT_TRUE(m_host.tabs.empty());
+}
+
+TEST_F(WebBridge, AListingPriceOutsideThirtyTwoBitsIsRefused) {
+    CRecordingBrowser* page = Open(u"https://post.example/tp");
+    const std::vector<std::u16string> refused{u"onError && onError(\"price param missing\")"};
+    for (const char* price : {"-1", "4294967296", "x"})
+        EXPECT_EQ(Send(page, Msg("GetListingPrice", std::string("<price>") + price + "</price>")), refused) << price;
+    EXPECT_EQ(Send(page, Msg("GetListingPrice", "<price>4294967295</price>")),
+              (std::vector<std::u16string>{u"ok && ok({\"total\":4294967295,\"fee\":64424509})"}));
+}
