@@ -23,6 +23,7 @@
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Services/File3/FileArchive.h"
 
@@ -471,7 +472,21 @@ void CInteractButtonFrame::Layout(const FrameLayoutRec& rec) {
     FrameSetPlacement(label, {t.x0 - w.x0, t.y0 - w.y0 + ((t.y1 - t.y0) - size.y) * 0.5f}, size);
 }
 
-void CInteractButtonFrame::BuildContent(const FrameBuildContentRec& content) const {
+void CInteractButtonFrame::UpdateDepth() {
+    m_depth = 0.0f;
+    Agent::IAgent* agent = m_character ? m_character->GetAgent() : nullptr;
+    if (agent) {
+        Point3f p = {};
+        agent->GetPosition(&p);
+        Vec2 screen;
+        AgentStatus::FloaterProjectToScreen({p.x, p.y, p.z}, &screen, &m_depth);
+    }
+    if (const FrameId label = FrameGetChild(ThisFrame(), 0))
+        CtlTextSetStereoDepth(label, m_depth);
+}
+
+void CInteractButtonFrame::BuildContent(const FrameBuildContentRec& content) {
+    UpdateDepth();
     IMaterialCache* cache = UiGetMaterialCache();
     float wipe[4];
     m_wipeTransition.GetShaderParams(wipe);
@@ -487,6 +502,7 @@ void CInteractButtonFrame::BuildContent(const FrameBuildContentRec& content) con
             params.SetModelRect(content.content);
             params.SetTextureRect({10.0f / 256.0f, 31.0f / 128.0f, 241.0f / 256.0f, 91.0f / 128.0f});
             params.SetParamVector(wipe);
+            params.stereoDepth = m_depth;
             FrameAddContent(ThisFrame(), params);
             RefCountPtrRelease(material);
         }
@@ -501,6 +517,7 @@ void CInteractButtonFrame::BuildContent(const FrameBuildContentRec& content) con
                 params.SetLayer(1);
                 params.SetMaterialInt(material, 128, 128);
                 params.SetColor(a << 24 | a << 16 | a << 8 | a);
+                params.stereoDepth = m_depth;
                 params.SetModelRect({content.content.x0 - 25.0f, content.content.y0 - 37.0f,
                                      content.content.x0 + 103.0f, content.content.y0 + 91.0f});
                 FrameAddContent(ThisFrame(), params);
@@ -519,6 +536,7 @@ void CInteractButtonFrame::BuildContent(const FrameBuildContentRec& content) con
         params.SetMaterial(material, PICTURE);
         params.SetModelRect(model);
         params.SetParamVector(wipe);
+        params.stereoDepth = m_depth;
         FrameAddContent(ThisFrame(), params);
         RefCountPtrRelease(material);
     }
@@ -540,6 +558,10 @@ void CInteractButtonFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePara
                 m_hovering = msg->inside != 0;
             SelectIcon();
             FrameInvalidateContent(ThisFrame());
+            break;
+        case FRAME_MSG_CURSOR_DEPTH:
+            if (float* depth = p2.As<float>())
+                *depth = m_depth;
             break;
         case FRAME_MSG_RECT_CHANGED: {
             const Vec2 size = FrameGetSize(ThisFrame());

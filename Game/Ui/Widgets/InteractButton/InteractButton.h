@@ -116,7 +116,8 @@ private:
     void AppendKeyHint(TextBuffer* text) const;
     void SetReactionMode(bool on);
     void Layout(const FrameLayoutRec& rec);
-    void BuildContent(const FrameBuildContentRec& content) const;
+    void UpdateDepth();
+    void BuildContent(const FrameBuildContentRec& content);
 
     uint32_t m_art = 0;
     CharClient::CCharacter* m_character = nullptr;
@@ -126,6 +127,9 @@ private:
     const Content::CSkillDef* m_reactionSkill = nullptr;
     float m_reactionTime = 0.0f;
     CharClient::CSkillbar* m_skillbar = nullptr;
+    // Stereo depth of the pictures and the label: the controlled
+    // character's distance from the view plane.
+    float m_depth = 0.0f;
     CWipeTransition m_wipeTransition;
     bool m_hovering = false;
     bool m_contextRegistered = false;

@@ -3,6 +3,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrInternal.h"
 #include "Engine/Text/TextCache.h"
 #include "Engine/Text/TextDecode.h"
 #include "Engine/Text/TextTestSupport.h"
@@ -10,6 +11,7 @@
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 #include "Game/Ui/Widgets/Common/GadgetsTestSupport.h"
 #include "Game/Item/ItemTestSupport.h"
 #include "Game/Loot/LootStub.h"
@@ -234,6 +236,34 @@ TEST_F(InteractButtonTest, MovingDimsTheButtonToHalf) {
     Run(0.5f);
     EXPECT_NEAR(1.0f, FrameGetOpacity(m_id), 0.02f);
     MovementContextSet(nullptr);
+}
+
+// The projection reads a point's distance from the view plane off its z.
+void ProjectByZ(const Vec3& point, Vec2* screen, float* depth) {
+    *screen = {point.x, point.y};
+    *depth = point.z;
+}
+
+TEST_F(InteractButtonTest, TheLabelTakesTheControlledCharactersDepth) {
+    Ui::AgentStatus::FloaterSetProjector(ProjectByZ);
+    m_self.position = {1.0f, 2.0f, 42.0f};
+    m_other.position = {0.0f, 0.0f, 7.0f};
+    m_button->SetTarget(&m_other);
+    Run(0.5f);
+    ASSERT_EQ(static_cast<uint32_t>(WIPE_STATE_SHOWN), m_button->GetWipe().GetState());
+    // The character moves away: the next build takes its new depth, not
+    // the target's.
+    m_self.position.z = 60.0f;
+    FrameInvalidateContent(m_id);
+    ui.Frame();
+    Ui::AgentStatus::FloaterSetProjector(nullptr);
+    float depth = -5.0f;
+    FrameMouseMsg mouse = {};
+    Frame::FrSend(Frame::FrFind(m_id), FRAME_MSG_CURSOR_DEPTH, &mouse, &depth);
+    EXPECT_FLOAT_NEAR(60.0f, depth);
+    const CtlText::CCtlText* label = CtlText::CCtlText::FromFrameId(FrameGetChild(m_id, 0));
+    ASSERT_NE(nullptr, label);
+    EXPECT_FLOAT_NEAR(60.0f, label->StereoDepth());
 }
 
 TEST_F(InteractButtonTest, NativeSizeFollowsTheMode) {
