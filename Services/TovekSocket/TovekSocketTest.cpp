@@ -442,6 +442,14 @@ TEST_F(TovekSocketTest, UnregisterNeedsTheExactKeyAndNotify) {
     TovekListenerUnregister(9, &a, 0, 0);
     EXPECT_EQ(a.m_listenerClosed, 2);
     TovekListenerUnregister(9, &a, 0, 0);  // nothing left: ignored
+
+    // The unregistered entries no longer take connections.
+    TovekAcceptInfo info = {};
+    info.connType = 9;
+    int result = -1;
+    EXPECT_EQ(TovekListenerDispatch(&result, nullptr, &info), nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(a.m_accepts, 0);
 }
 
 TEST_F(TovekSocketTest, EntryHeldByADispatchClosesWhenTheDispatchEnds) {
