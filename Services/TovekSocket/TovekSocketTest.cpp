@@ -61,12 +61,14 @@ public:
         socket->AddRef();
         m_socket = socket;
         m_connType = info->connType;
+        m_connectInfo = *info;
         ++m_connects;
         s_signal.cond.notify_all();
         return 1;
     }
-    void OnConnectFailed(const TovekConnectInfo*) override {
+    void OnConnectFailed(const TovekConnectInfo* info) override {
         std::lock_guard<std::mutex> lock(s_signal.mutex);
+        m_connectInfo = *info;
         ++m_failures;
         s_signal.cond.notify_all();
     }
@@ -78,8 +80,8 @@ public:
         }
         m_accept = *info;
         m_acceptData.assign(reinterpret_cast<const char*>(info->data), info->bytes);
-        const uint32_t take = m_acceptConsume < info->bytes ? m_acceptConsume : info->bytes;
-        *info->consumed = take;
+        m_acceptConsumedOnEntry = *info->consumed;
+        *info->consumed = m_overReport || m_acceptConsume < info->bytes ? m_acceptConsume : info->bytes;
         ++m_accepts;
         s_signal.cond.notify_all();
         return m_acceptResult;
@@ -96,7 +98,8 @@ public:
     int OnRead(ITovekSocket*, uint32_t bytes, const void* data, uint32_t* consumed) override {
         std::lock_guard<std::mutex> lock(s_signal.mutex);
         m_reads.emplace_back(static_cast<const char*>(data), bytes);
-        *consumed = m_readConsume < bytes ? m_readConsume : bytes;
+        m_readConsumedOnEntry = *consumed;
+        *consumed = m_overReport || m_readConsume < bytes ? m_readConsume : bytes;
         s_signal.cond.notify_all();
         return m_readResult;
     }
@@ -120,12 +123,17 @@ public:
     int m_acceptResult = 1;
     uint32_t m_readConsume = 0xFFFFFFFFu;
     int m_readResult = 1;
+    // Reports the consume counts above even past the bytes offered.
+    bool m_overReport = false;
 
     ITovekSocket* m_socket = nullptr;
     TovekAcceptInfo m_accept = {};
     std::string m_acceptData;
     std::vector<std::string> m_reads;
     uint32_t m_connType = 0xFFFFFFFFu;
+    TovekConnectInfo m_connectInfo = {};
+    uint32_t m_acceptConsumedOnEntry = 0xFFFFFFFFu;
+    uint32_t m_readConsumedOnEntry = 0xFFFFFFFFu;
     int m_connects = 0;
     int m_failures = 0;
     int m_accepts = 0;
@@ -258,6 +266,7 @@ TEST(TovekHeaderTest, ParseForms) {
         {"long 12", LongHeader(9, 12, 13373, 104), 1, {9, 13373, 104, 12}},
         {"long 16 with payload", LongHeader(9, 16, 1, 2) + "abc", 1, {9, 1, 2, 16}},
         {"long, type 0", LongHeader(0, 12, 5, 6), 1, {0, 5, 6, 12}},
+        {"long 300", LongHeader(9, 300, 7, 8), 1, {9, 7, 8, 300}},
         {"length below 12", LongHeader(9, 12, 1, 2).replace(2, 1, 1, '\x0B'), 0, {}},
         {"length past the bytes", LongHeader(9, 16, 1, 2).substr(0, 15), 0, {}},
         {"eleven bytes", LongHeader(9, 12, 1, 2).substr(0, 11), 0, {}},
@@ -265,9 +274,11 @@ TEST(TovekHeaderTest, ParseForms) {
         {"nothing", "", 0, {}},
     };
     for (const Case& c : cases) {
+        // Exactly the case's bytes on the heap, so that a look past them is caught.
+        const std::vector<char> bytes(c.bytes.begin(), c.bytes.end());
         TovekHeader header;
         std::memset(&header, 0xCC, sizeof(header));
-        EXPECT_EQ(TovekSocketParseHeader(static_cast<uint32_t>(c.bytes.size()), c.bytes.data(), &header), c.parsed)
+        EXPECT_EQ(TovekSocketParseHeader(static_cast<uint32_t>(bytes.size()), bytes.data(), &header), c.parsed)
             << c.name;
         EXPECT_EQ(header.connType, c.header.connType) << c.name;
         EXPECT_EQ(header.buildId, c.header.buildId) << c.name;
@@ -289,9 +300,11 @@ TEST(TovekHeaderTest, OutgoingConnTypeFromConnectData) {
         {LongHeader(9, 12, 0, 0).substr(0, 11), 0},
         {"", 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(TovekSocketConnTypeFromData(static_cast<uint32_t>(c.data.size()), c.data.data()), c.connType)
+    for (const Case& c : cases) {
+        const std::vector<char> data(c.data.begin(), c.data.end());
+        EXPECT_EQ(TovekSocketConnTypeFromData(static_cast<uint32_t>(data.size()), data.data()), c.connType)
             << c.data.size();
+    }
 }
 
 //============================================================================
@@ -307,6 +320,7 @@ TEST_F(TovekSocketTest, HeaderBytesAcceptAndReadAreConsumedInTurn) {
         std::string acceptData;
         std::vector<std::string> reads;
         uint32_t consumed;
+        bool overReport = false;
     };
     const Case cases[] = {
         // The letter G is a one-byte header of type 71.
@@ -315,11 +329,15 @@ TEST_F(TovekSocketTest, HeaderBytesAcceptAndReadAreConsumedInTurn) {
         {"long 16", 9, 13373, 104, LongHeader(9, 16, 13373, 104) + "abcdef", 1, 2, "abcdef", {"bcdef"}, 16 + 1 + 2},
         {"accept takes all", 9, 0, 0, LongHeader(9, 12, 0, 0) + "xy", 2, 0, "xy", {}, 14},
         {"header alone", 71, 0, 0, "G", 0, 0, "", {}, 1},
+        // A notify that claims more than it was offered consumes what was there.
+        {"accept claims too much", 71, 0, 0, "Gab", 50, 0, "ab", {}, 3, true},
+        {"read claims too much", 71, 0, 0, "Gab", 0, 50, "ab", {"ab"}, 3, true},
     };
     for (const Case& c : cases) {
         CRecorder listener;
         listener.m_acceptConsume = c.acceptConsume;
         listener.m_readConsume = c.readConsume;
+        listener.m_overReport = c.overReport;
         TovekListenerRegister(c.connType, &listener, c.buildId, c.programId);
         CFakeSocket fake;
         ISocketNotify* socket = AcceptFake(&fake, nullptr);
@@ -336,6 +354,9 @@ TEST_F(TovekSocketTest, HeaderBytesAcceptAndReadAreConsumedInTurn) {
         EXPECT_EQ(listener.m_accept.listenerValue, 8020u) << c.name;
         EXPECT_EQ(listener.m_acceptData, c.acceptData) << c.name;
         EXPECT_EQ(listener.m_reads, c.reads) << c.name;
+        EXPECT_EQ(listener.m_acceptConsumedOnEntry, 0u) << c.name;
+        if (!c.reads.empty())
+            EXPECT_EQ(listener.m_readConsumedOnEntry, 0u) << c.name;
         EXPECT_EQ(TovekSocketNoDataCountForTest(), 0u) << c.name;
 
         // Later reads go straight to the listener's notify.
@@ -421,6 +442,14 @@ TEST_F(TovekSocketTest, UnregisterNeedsTheExactKeyAndNotify) {
     TovekListenerUnregister(9, &a, 0, 0);
     EXPECT_EQ(a.m_listenerClosed, 2);
     TovekListenerUnregister(9, &a, 0, 0);  // nothing left: ignored
+
+    // The unregistered entries no longer take connections.
+    TovekAcceptInfo info = {};
+    info.connType = 9;
+    int result = -1;
+    EXPECT_EQ(TovekListenerDispatch(&result, nullptr, &info), nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(a.m_accepts, 0);
 }
 
 TEST_F(TovekSocketTest, EntryHeldByADispatchClosesWhenTheDispatchEnds) {
@@ -540,6 +569,7 @@ TEST_F(TovekSocketTest, NotifyAcceptsAtOnceWithoutHeader) {
     EXPECT_EQ(notify.m_accepts, 1);
     EXPECT_EQ(notify.m_accept.connType, 0u);
     EXPECT_EQ(notify.m_accept.bytes, 0u);
+    EXPECT_EQ(notify.m_acceptConsumedOnEntry, 0u);
     EXPECT_EQ(notify.m_accept.listenerValue, 8020u);
     EXPECT_EQ(ntohs(notify.m_accept.remote.port), 40000);
     EXPECT_EQ(TovekSocketNoDataCountForTest(), 0u);
@@ -766,6 +796,13 @@ TEST_F(TovekSocketTest, LoopbackConnectionRoutedByItsFirstByte) {
     ASSERT_TRUE(s_signal.Until([&] { return client.m_connects == 1 && server.m_accepts == 1 && !server.m_reads.empty(); }));
     EXPECT_EQ(client.m_connType, 71u);
     {
+        // Remote, then local, in the connect info as on the accepting side.
+        std::lock_guard<std::mutex> lock(s_signal.mutex);
+        EXPECT_EQ(AddressGetPort(&client.m_connectInfo.remote), acceptor.m_port);
+        EXPECT_EQ(AddressGetPort(&client.m_connectInfo.local), AddressGetPort(&server.m_accept.remote));
+        EXPECT_NE(AddressGetPort(&client.m_connectInfo.local), 0u);
+    }
+    {
         // The accept consumed nothing, so the read at once offers it all again.
         std::lock_guard<std::mutex> lock(s_signal.mutex);
         EXPECT_EQ(server.m_accept.connType, 71u);
@@ -810,6 +847,8 @@ TEST_F(TovekSocketTest, FailedConnectReportsOnce) {
     std::lock_guard<std::mutex> lock(s_signal.mutex);
     EXPECT_EQ(client.m_connects, 0);
     EXPECT_EQ(client.m_disconnects, 0);
+    EXPECT_EQ(client.m_connectInfo.connType, 9u);
+    EXPECT_EQ(AddressGetPort(&client.m_connectInfo.remote), AddressGetPort(&remote));
 }
 
 }  // namespace
