@@ -86,6 +86,12 @@ TEST_F(GuildMainTest, TheHistoryTitleNamesTheSelectedFeed) {
         return Str(TextEncodeIdArgs(189989, {TextParamString(13, TextEncodeId(name))}));
     };
     EXPECT_EQ(titled(189991), Coded(title));
+    // The feed entries carry the same names, in feed order.
+    const uint32_t names[] = {189991, 189993, 189992, 189994};
+    for (int32_t feed = 0; feed < 4; ++feed) {
+        const FrameId entry = CtlFrameListGetItemFrameId(GuildMainGetFeedList(m_page), feed);
+        EXPECT_EQ(Str(TextEncodeId(names[feed])), Coded(FrameGetChild(entry, 1))) << feed;
+    }
     for (const auto& [feed, name] : {std::pair{3, 189994u}, std::pair{1, 189993u}, std::pair{2, 189992u}}) {
         ClickFeed(feed);
         EXPECT_EQ(titled(name), Coded(title)) << feed;
