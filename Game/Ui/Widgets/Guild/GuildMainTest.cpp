@@ -2,10 +2,12 @@
 
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlGridView.h"
+#include "Game/Ui/Widgets/Common/EntryHighlight.h"
 #include "Game/Ui/Widgets/Common/InsetView.h"
 #include "Game/Ui/Widgets/Guild/GdHistory.h"
 #include "Game/Ui/Widgets/Guild/GuildDialog.h"
@@ -84,10 +86,47 @@ TEST_F(GuildMainTest, TheHistoryTitleNamesTheSelectedFeed) {
         return Str(TextEncodeIdArgs(189989, {TextParamString(13, TextEncodeId(name))}));
     };
     EXPECT_EQ(titled(189991), Coded(title));
+    // The feed entries carry the same names, in feed order.
+    const uint32_t names[] = {189991, 189993, 189992, 189994};
+    for (int32_t feed = 0; feed < 4; ++feed) {
+        const FrameId entry = CtlFrameListGetItemFrameId(GuildMainGetFeedList(m_page), feed);
+        EXPECT_EQ(Str(TextEncodeId(names[feed])), Coded(FrameGetChild(entry, 1))) << feed;
+    }
     for (const auto& [feed, name] : {std::pair{3, 189994u}, std::pair{1, 189993u}, std::pair{2, 189992u}}) {
         ClickFeed(feed);
         EXPECT_EQ(titled(name), Coded(title)) << feed;
     }
+}
+
+// The selected feed keeps its highlight; the pointer lights the others only.
+TEST_F(GuildMainTest, TheSelectedFeedIsHighlightedAndThePointerLightsTheOthers) {
+    Open();
+    const auto lit = [this] {
+        std::vector<bool> on;
+        for (int32_t i = 0; i < 4; ++i)
+            on.push_back(UiEntryHighlightIsOn(FrameGetChild(CtlFrameListGetItemFrameId(GuildMainGetFeedList(m_page), i), 0)));
+        return on;
+    };
+    EXPECT_EQ((std::vector<bool>{true, false, false, false}), lit());
+    ClickFeed(2);
+    EXPECT_EQ((std::vector<bool>{false, false, true, false}), lit());
+    const FrameId hovered = CtlFrameListGetItemFrameId(GuildMainGetFeedList(m_page), 1);
+    Mouse(hovered, FRAME_MSG_MOUSE_OVER, 0, true);
+    EXPECT_EQ((std::vector<bool>{false, true, true, false}), lit());
+    Mouse(hovered, FRAME_MSG_MOUSE_OVER, 0, false);
+    EXPECT_EQ((std::vector<bool>{false, false, true, false}), lit());
+    // The pointer leaving the selected feed leaves its highlight on.
+    Mouse(CtlFrameListGetItemFrameId(GuildMainGetFeedList(m_page), 2), FRAME_MSG_MOUSE_OVER, 0, false);
+    EXPECT_EQ((std::vector<bool>{false, false, true, false}), lit());
+}
+
+// A click on the selected feed reports it again: the history is filled anew.
+TEST_F(GuildMainTest, ClickingTheSelectedFeedReportsItAgain) {
+    Open();
+    const FrameId title = FrameGetChild(Child(GUILD_MAIN_CHILD_HISTORY), Ui::INSET_VIEW_CHILD_TITLE);
+    CtlTextSetText(title, u"stale");
+    ClickFeed(0);
+    EXPECT_EQ(Str(TextEncodeIdArgs(189989, {TextParamString(13, TextEncodeId(189991))})), Coded(title));
 }
 
 TEST_F(GuildMainTest, TheFeedsAndTheHistoryAreStripedLists) {
@@ -139,6 +178,49 @@ TEST_F(GuildMainTest, OnlyMembersWhoMaySetTheMotdCanClickItsBox) {
         SCOPED_TRACE(c.y);
         EXPECT_EQ(c.inside, GuildMotdHitTest(c.x, c.y, 200.0f, 182.0f));
     }
+}
+
+// The author line names the MOTD's author when the portal knows the user, as
+// plain text, and is empty otherwise.
+TEST_F(GuildMainTest, TheMotdAuthorLineNamesAKnownAuthorAsText) {
+    GuildWidgetTest::CPortal portal;
+    GuildWidgetTest::CUser author;
+    author.id = GuildWidgetTest::Id(44);
+    author.name = u"<c=#FF0000>Red</c>";
+    portal.client = &author;
+    // The line's text, its markup protected.
+    const auto authorLine = [this] {
+        TFArray<wchar> text;
+        if (auto* control = Ui::GuildDialog::GuildObject<CtlText::CCtlText>(
+                FrameGetChild(Child(GUILD_MAIN_CHILD_MOTD), GUILD_MOTD_CHILD_AUTHOR)))
+            control->GetDecodedText(&text);
+        return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
+    };
+    guild.motdAuthor = GuildWidgetTest::Id(45);
+    Open();
+    EXPECT_EQ(u"", authorLine());
+    FrameDestroy(m_page);
+    guild.motdAuthor = GuildWidgetTest::Id(44);
+    Open();
+    EXPECT_EQ(MarkupQuoted(author.name.c_str(), MARKUP_QUOTE_ONE_LINE), authorLine());
+}
+
+// A rank change refreshes the box only when it is the player's own rank.
+TEST_F(GuildMainTest, TheMotdBoxFollowsTheOwnRankOnly) {
+    GuildWidgetTest::CRecord own(nullptr, nullptr), other(nullptr, nullptr);
+    guilds.ownRole = &own;
+    Open();
+    const FrameId box = Child(GUILD_MAIN_CHILD_MOTD);
+    guild.maySetMotd = true;
+    guild.Notify(&GuildClient::IGuildNotify::OnRoleChanged, static_cast<GuildClient::IGuild*>(&guild),
+                 static_cast<GuildClient::IRole*>(&other));
+    EXPECT_EQ(0u, FrameMouseGetEnable(box));
+    guild.Notify(&GuildClient::IGuildNotify::OnRoleChanged, static_cast<GuildClient::IGuild*>(&guild),
+                 static_cast<GuildClient::IRole*>(&own));
+    EXPECT_EQ(0x17u, FrameMouseGetEnable(box));
+    guild.maySetMotd = false;
+    guild.Notify(&GuildClient::IGuildNotify::OnMotdChanged, static_cast<GuildClient::IGuild*>(&guild));
+    EXPECT_EQ(0u, FrameMouseGetEnable(box));
 }
 
 TEST_F(GuildMainTest, AClickOnTheMotdBoxOpensOneEditor) {
