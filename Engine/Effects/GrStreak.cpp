@@ -510,7 +510,8 @@ void CGrStreak::Advance(float dt, const Vec3& windVector, float scale) {
         ZeroGeometry();
         return;
     }
-    Segment(0).flags |= GR_STREAK_SEGMENT_STRIP_START;
+    for (uint32_t i = 0; i < n; ++i)
+        Segment(i).flags |= GR_STREAK_SEGMENT_STRIP_START;
     m_maxRemaining = 0;
     Vec3 lo = Segment(0).position, hi = lo;
     const Vec3 accel = Add(m_acceleration, Mul(windVector, m_wind));

@@ -543,6 +543,12 @@ TEST(GrStreak, ExpiredRowsGoFromTheOldestAndOneStaysAsTheTail) {
         rows.push_back(common->segmentCount / 2);
     }
     EXPECT_EQ(rows, (std::vector<uint32_t>{0, 1, 2, 3, 4, 4, 4, 4, 4, 4}));
+    // The tail row starts the strip in every column, so none of it is drawn
+    // opaque.
+    for (uint32_t k = 0; k < 2; ++k)
+        EXPECT_TRUE(common->segments[(common->segmentStart + k) % common->segmentCapacity].flags &
+                    GR_STREAK_SEGMENT_STRIP_START)
+            << "column " << k;
     streak->Release();
 }
 
