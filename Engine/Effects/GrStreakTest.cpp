@@ -552,4 +552,88 @@ TEST(GrStreak, ExpiredRowsGoFromTheOldestAndOneStaysAsTheTail) {
     streak->Release();
 }
 
+// Changing the anchors or the parameters discards the rows at the next
+// advance; a loop's closing anchor follows anchor 0 and stays last.
+TEST(GrStreak, AnchorAndParameterChangesRestartTheRows) {
+    IGrStreak* streak = GrStreakCreate(1, {0, 0, 0}, 1, 1, 0, 0, 0, {0, 0, 0}, GR_STREAK_LOOP, 3);
+    for (uint32_t i = 0; i < 3; ++i)
+        streak->AddAnchor(2, 1, 0, 0, i == 2);
+    GrStreakCommonData* c = GrStreakGetCommonData(streak->GetDynaset());
+    ASSERT_EQ(c->anchorCount, 4u);
+    auto run = [&](float from) {
+        for (int step = 0; step < 4; ++step) {
+            // The closing anchor follows anchor 0.
+            for (uint32_t i = 0; i + 1 < c->anchorCount; ++i)
+                streak->SetAnchorTransform(i, At(from + static_cast<float>(step), static_cast<float>(i), 0), true);
+            streak->SetEmitting(true);
+            streak->Advance(0.1f, {0, 0, 0}, 1);
+        }
+    };
+    run(0);
+    ASSERT_GT(c->segmentCount, 0u);
+
+    streak->SetAnchorParams(0, 5, 2, 0.25f, GR_STREAK_ANCHOR_BREAK);
+    for (uint32_t i : {0u, 3u}) {
+        const GrStreakAnchor& a = c->anchors[i];
+        EXPECT_FLOAT_EQ(a.point.lifetime, 5.0f) << i;
+        EXPECT_FLOAT_EQ(a.point.falloff, 2.0f) << i;
+        EXPECT_FLOAT_EQ(a.point.life, 2.0f) << i;  // kept from AddAnchor
+        EXPECT_EQ(a.point.flags, GR_STREAK_ANCHOR_BREAK) << i;
+    }
+    EXPECT_FLOAT_EQ(c->anchors[1].point.lifetime, 2.0f);
+    // Without flag 0x08 the texture V is spread again over the anchors.
+    EXPECT_NEAR(c->anchors[0].point.v, 0.0f, 1e-6f);
+    EXPECT_NEAR(c->anchors[3].point.v, 1.0f, 1e-6f);
+    streak->SetEmitting(false);
+    streak->Advance(0.1f, {0, 0, 0}, 1);
+    EXPECT_EQ(c->segmentCount, 0u);
+
+    run(10);
+    ASSERT_GT(c->segmentCount, 0u);
+    CIGrDynaset* d = streak->GetDynaset();
+    EXPECT_EQ(d->m_worldSpace, 1u);
+    EXPECT_GT(d->m_center.x, 5.0f);
+    streak->SetParams(2, 4, 0, 0, 0, {0, 0, 0}, {0, 0, 0}, GR_STREAK_LOOP | GR_STREAK_LOCAL);
+    // Cleared bounds keep the streak's own space.
+    EXPECT_EQ(d->m_worldSpace, 0u);
+    EXPECT_FLOAT_EQ(c->spawnDist, 2.0f);
+    EXPECT_FLOAT_EQ(c->texScaleInv, 0.25f);
+    EXPECT_EQ(c->flags, static_cast<uint32_t>(GR_STREAK_LOOP | GR_STREAK_LOCAL));
+    EXPECT_NEAR(d->m_center.x, 0.0f, 1e-6f);
+    streak->SetEmitting(false);
+    streak->Advance(0.1f, {0, 0, 0}, 1);
+    EXPECT_EQ(c->segmentCount, 0u);
+
+    // Anchor 2 goes; the closing anchor, a copy of anchor 0, moves down.
+    run(20);
+    c->texU = -3;
+    streak->RemoveAnchors(1);
+    ASSERT_EQ(c->anchorCount, 3u);
+    EXPECT_FLOAT_EQ(c->texU, 0.0f);
+    EXPECT_FLOAT_EQ(c->anchors[2].point.lifetime, 5.0f);
+    EXPECT_EQ(c->anchors[2].point.flags, GR_STREAK_ANCHOR_BREAK);
+    EXPECT_NEAR(c->anchors[2].point.position.y, 0.0f, 1e-6f);
+    streak->SetEmitting(false);
+    streak->Advance(0.1f, {0, 0, 0}, 1);
+    EXPECT_EQ(c->segmentCount, 0u);
+    streak->Release();
+}
+
+TEST(GrStreak, ProjectionOfOneVectorOnAnother) {
+    struct Case {
+        Vec3 a, b, expected;
+    } cases[] = {
+        {{2, 0, 0}, {3, 4, 5}, {3, 0, 0}},
+        {{1, 1, 0}, {2, 0, 7}, {1, 1, 0}},
+        {{0, 0, 1}, {1, 1, 0}, {0, 0, 0}},
+        {{1e-7f, 0, 0}, {5, 5, 5}, {0, 0, 0}},  // a too short to give a direction
+    };
+    for (const Case& k : cases) {
+        const Vec3 p = GrVec3Project(k.a, k.b);
+        EXPECT_NEAR(p.x, k.expected.x, 1e-5f);
+        EXPECT_NEAR(p.y, k.expected.y, 1e-5f);
+        EXPECT_NEAR(p.z, k.expected.z, 1e-5f);
+    }
+}
+
 }  // namespace
