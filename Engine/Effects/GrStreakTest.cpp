@@ -636,4 +636,78 @@ TEST(GrStreak, ProjectionOfOneVectorOnAnother) {
     }
 }
 
+// A streak with anchors (lifetime, texV, flags) side by side on y at the
+// given heights.
+struct Built {
+    struct Anchor {
+        float lifetime, y, texV;
+        uint32_t flags;
+    };
+    Built(uint32_t flags, std::vector<Anchor> list) : anchors(std::move(list)) {
+        streak = GrStreakCreate(1, {0, 0, 0}, 1, 1, 0, 0, 0, {0, 0, 0}, flags, static_cast<uint32_t>(anchors.size()));
+        for (size_t i = 0; i < anchors.size(); ++i)
+            streak->AddAnchor(anchors[i].lifetime, 1, anchors[i].texV, anchors[i].flags, i + 1 == anchors.size());
+        common = GrStreakGetCommonData(streak->GetDynaset());
+    }
+    ~Built() { streak->Release(); }
+    void Move(float x, bool emit = true) {
+        for (uint32_t i = 0; i < anchors.size(); ++i)
+            streak->SetAnchorTransform(i, At(x, anchors[i].y, 0), true);
+        streak->SetEmitting(emit);
+        streak->Advance(0.1f, {0, 0, 0}, 1);
+    }
+    const GrStreakSegment& Segment(uint32_t i) const {
+        return common->segments[(common->segmentStart + i) % common->segmentCapacity];
+    }
+    std::vector<Anchor> anchors;
+    IGrStreak* streak;
+    GrStreakCommonData* common;
+};
+
+TEST(GrStreak, TexVIsSpreadOverTheAnchorsUnlessKept) {
+    Built spread(0, {{1, 0, 0.3f, 0}, {1, 1, 0.7f, 0}});
+    EXPECT_NEAR(spread.common->anchors[0].point.v, 0.0f, 1e-6f);
+    EXPECT_NEAR(spread.common->anchors[1].point.v, 1.0f, 1e-6f);
+    Built kept(GR_STREAK_KEEP_TEXV, {{1, 0, 0.3f, 0}, {1, 1, 0.7f, 0}});
+    EXPECT_NEAR(kept.common->anchors[0].point.v, 0.3f, 1e-6f);
+    EXPECT_NEAR(kept.common->anchors[1].point.v, 0.7f, 1e-6f);
+}
+
+// Contracting segments drift toward the centre of their own run of anchors;
+// a break anchor closes the run it ends.
+TEST(GrStreak, ContractingSegmentsDriftTowardTheirRunsCentre) {
+    const uint32_t B = GR_STREAK_ANCHOR_BREAK;
+    Built b(GR_STREAK_CONTRACT,
+            {{2, 0, 0, 0}, {2, 2, 0, B}, {2, 10, 0, 0}, {2, 14, 0, B}, {2, 20, 0, 0}, {2, 30, 0, 0}});
+    b.Move(0, false);
+    b.Move(0);
+    b.Move(1);
+    b.Move(2);
+    ASSERT_GE(b.common->segmentCount, 6u);
+    const uint32_t row = b.common->segmentCount - 6;
+    // Run centres 1, 12 and 25 on y; lifetime 2.
+    const float expected[6] = {0.5f, -0.5f, 1.0f, -1.0f, 2.5f, -2.5f};
+    for (uint32_t k = 0; k < 6; ++k) {
+        EXPECT_NEAR(b.Segment(row + k).velocity.y, expected[k], 1e-4f) << k;
+        EXPECT_NEAR(b.Segment(row + k).velocity.x, 0.0f, 1e-4f) << k;
+    }
+}
+
+// Under flag 0x02 a segment's U grows with its age, in units of the
+// largest anchor lifetime.
+TEST(GrStreak, UByAgeGrowsOverTheLargestAnchorLifetime) {
+    Built b(GR_STREAK_U_BY_AGE, {{0.5f, 0, 0, 0}, {0.3f, 1, 0, 0}});
+    b.Move(0, false);
+    b.Move(0);
+    b.Move(1);
+    ASSERT_EQ(b.common->segmentCount, 2u);
+    const float u0 = b.Segment(0).u;
+    b.Move(1, false);
+    b.Move(1, false);
+    ASSERT_EQ(b.common->segmentCount, 2u);
+    for (uint32_t k = 0; k < 2; ++k)
+        EXPECT_NEAR(b.Segment(k).u - u0, 2 * 0.1f / 0.5f, 1e-5f) << k;
+    EXPECT_NEAR(b.common->texU, 0.0f, 1e-6f);
+}
+
 }  // namespace
