@@ -335,6 +335,35 @@ TEST(GrStreakGeometry, GradientMixesEndToStartByRemainingLife) {
     EXPECT_EQ(rows.Build(&indices)[3].color, 0xFF000000u);
     rows.anchors[0].point.life = rows.anchors[1].point.life = 1.5f;
     EXPECT_EQ(rows.Build(&indices)[3].color, 0xFFFFFFFFu);
+    // The mix weight is (life / lifetime) ^ falloff, none without a lifetime;
+    // blue runs from the end colour's 255 to the start colour's 0.
+    struct Case {
+        float life, lifetime, falloff;
+        uint32_t blue;
+    } cases[] = {
+        {1, 1, 1, 0},
+        {0.5f, 1, 1, 128},     // t = 127
+        {0.5f, 1, 2, 192},     // w = 0.25, t = 63
+        {0.5f, 2, 1, 192},     // w = 0.25
+        {0.5f, 0, 1, 255},     // no lifetime: w = 0, t = 0
+    };
+    for (const Case& c : cases) {
+        for (uint32_t k = 0; k < 2; ++k) {
+            GrStreakSegment& a = rows.anchors[k].point;
+            a.colorStart = 0xFF000000;
+            a.colorEnd = 0xFF0000FF;
+            a.life = c.life;
+            a.lifetime = c.lifetime;
+            a.falloff = c.falloff;
+        }
+        EXPECT_EQ(rows.Build(&indices)[3].color, 0xFF000000u | c.blue) << c.life << " " << c.lifetime << " " << c.falloff;
+    }
+    // A strip start takes the end colour whatever its life.
+    for (uint32_t k = 0; k < 2; ++k) {
+        rows.segments[k].colorStart = 0xFFFFFFFF;
+        rows.segments[k].colorEnd = 0xFF102030;
+    }
+    EXPECT_EQ(rows.Build(&indices)[0].color, 0x00102030u);
 }
 
 TEST(GrStreakGeometry, SortedPassesOrderQuadsBackToFront) {
@@ -356,6 +385,31 @@ TEST(GrStreakGeometry, SortedPassesOrderQuadsBackToFront) {
     EXPECT_EQ(indices, sorted);
 }
 
+// Many quads in scrambled depths, ties among them, come out back to front,
+// each once.
+TEST(GrStreakGeometry, SortingManyQuadsKeepsEachOnceBackToFront) {
+    const uint32_t n = 61;
+    Rows rows(n);
+    for (uint32_t k = 0; k < n; ++k) {
+        const float z = static_cast<float>((k * 37) % 23);
+        rows.segments[k].position.z = rows.anchors[k].point.position.z = z;
+    }
+    rows.Count(n - 1, 2 * n);
+    std::vector<uint16_t> indices;
+    const std::vector<Vertex> v = rows.Build(&indices, 0x1000000);
+    ASSERT_EQ(indices.size(), 6u * (n - 1));
+    std::vector<bool> seen(2 * n, false);
+    float last = 1e9f;
+    for (uint32_t q = 0; q < n - 1; ++q) {
+        const uint16_t* i = &indices[6 * q];
+        const float depth = (v[i[0]].z + v[i[1]].z + v[i[2]].z + v[i[5]].z) / 4;
+        EXPECT_LE(depth, last + 1e-5f) << q;
+        last = depth;
+        EXPECT_FALSE(seen[i[5]]) << q;
+        seen[i[5]] = true;
+    }
+}
+
 TEST(GrStreakGeometry, CameraFacingTurnsEachEdgeAboutItsMidpoint) {
     Rows rows(2);
     for (uint32_t k = 0; k < 2; ++k) {
@@ -373,6 +427,13 @@ TEST(GrStreakGeometry, CameraFacingTurnsEachEdgeAboutItsMidpoint) {
         EXPECT_NEAR(v[i].y, expected[i][1], 1e-5f) << i;
         EXPECT_NEAR(v[i].z, expected[i][2], 1e-5f) << i;
     }
+    // An edge shorter than 2e-3 is left as it is; the other still turns.
+    rows.segments[1].position = {0, 0, 0.0008f};
+    const std::vector<Vertex> w = rows.Build(&indices);
+    EXPECT_NEAR(w[0].y, 0.0f, 1e-6f);
+    EXPECT_NEAR(w[0].z, 0.0f, 1e-6f);
+    EXPECT_NEAR(w[1].z, 0.0008f, 1e-6f);
+    EXPECT_NEAR(std::fabs(w[3].y - w[2].y), 1.0f, 1e-4f);
 }
 
 TEST(GrStreakGeometry, LitVerticesCarryTheQuadFrameInLayoutOrder) {
