@@ -9,6 +9,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Effects/GrCloud.h"
 #include "Engine/Effects/GrEffectsMath.h"
+#include "Engine/Gr/GrDebug.h"
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Services/Hermite/Hermite.h"
@@ -31,29 +32,17 @@ Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
     return Add(a, Mul(Sub(b, a), t));
 }
 
-Vec3 Project(const Vec3& a, const Vec3& b) {
-    const float aa = Dot(a, a);
-    return aa < 1e-12f ? Vec3{0, 0, 0} : Mul(a, Dot(a, b) / aa);
-}
 
 class CGrStreak final : public IGrStreak, public CIGrDynaset {
 public:
     CGrStreak(uint32_t fvf, const Vec3& acceleration, float spawnDist, float texScale, float noise, float jitter,
               float wind, const Vec3& velocity, uint32_t flags, uint32_t anchorCapacity)
         : CIGrDynaset(0, GR_DYNASET_TYPE_STREAK) {
-        m_worldSpace = (flags & GR_STREAK_LOCAL) ? 0 : 1;
         m_common.anchors = static_cast<GrStreakAnchor*>(MEM_ALLOC_ZERO(
             GR_EFFECTS_ARENA, static_cast<uint32_t>(sizeof(GrStreakAnchor) * (anchorCapacity + 1)), 0));
         m_common.anchorCapacity = static_cast<uint16_t>(anchorCapacity);
-        m_common.spawnDist = spawnDist;
-        m_common.texScaleInv = texScale != 0 ? 1 / texScale : 0;
-        m_common.flags = flags;
         m_common.fvf = fvf;
-        m_acceleration = acceleration;
-        m_velocity = velocity;
-        m_noise = 0.75f * noise;
-        m_jitter = jitter;
-        m_wind = wind;
+        StoreParams(spawnDist, texScale, noise, jitter, wind, acceleration, velocity, flags);
         RandSeed(&m_rand, 0);
     }
     ~CGrStreak() override {
@@ -168,6 +157,55 @@ public:
     }
 
     void SetEmitting(bool on) override { m_emitting = on; }
+
+    void SetAnchorParams(uint32_t anchor, float lifetime, float falloff, float texV, uint32_t flags) override {
+        ASSERTMSG(anchor < m_common.anchorCount, "anchor < (unsigned)m_commonData->anchorCount");
+        const uint32_t last = m_common.anchorCount - 1u;
+        const bool closing = (m_common.flags & GR_STREAK_LOOP) && anchor == 0 && last > 0;
+        for (uint32_t i : {anchor, closing ? last : anchor}) {
+            GrStreakAnchor& a = m_common.anchors[i];
+            a.point.lifetime = lifetime;
+            a.point.falloff = falloff;
+            a.point.v = texV;
+            a.point.flags = flags;
+            a.state |= ANCHOR_RESET;
+        }
+        Recount();
+    }
+
+    void SetParams(float spawnDist, float texScale, float noise, float jitter, float wind, const Vec3& acceleration,
+                   const Vec3& velocity, uint32_t flags) override {
+        StoreParams(spawnDist, texScale, noise, jitter, wind, acceleration, velocity, flags);
+        ClearBounds();
+        Recount();
+    }
+
+    void RemoveAnchors(uint32_t count) override {
+        GrStreakCommonData& c = m_common;
+        c.texU = 0;
+        m_prevHeadU = 0;
+        ASSERTMSG(count <= (unsigned)c.anchorCount, "count <= (unsigned)m_commonData->anchorCount");
+        const uint32_t remaining = c.anchorCount - count;
+        if (count && (c.flags & GR_STREAK_LOOP))
+            c.anchors[remaining - 1] = c.anchors[c.anchorCount - 1];  // the closing anchor moves down
+        c.anchorCount = static_cast<uint16_t>(remaining);
+        ASSERTMSG(c.anchorCount > 1, "m_commonData->anchorCount > 1");
+        Recount();
+    }
+
+    void DebugDraw(CGrDebugModel* drawer) const override {
+        if (!drawer)
+            return;
+        const uint32_t colors[3] = {0xFFFFFFFF, 0xFFFFFF00, 0xFFFF8000};
+        const Vec3 h = {0.05f, 0.05f, 0.05f};
+        for (uint32_t i = 0; i < m_common.anchorCount; ++i) {
+            const GrStreakAnchor& a = m_common.anchors[i];
+            const Vec3 points[3] = {a.point.position, a.previous, a.earlier};
+            for (uint32_t k = 0; k < 3; ++k)
+                drawer->AddBox(Sub(points[k], h), Add(points[k], h), colors[k], nullptr);
+            drawer->AddLine(a.point.position, Add(a.point.position, a.tangent), 0xFF00FF00);
+        }
+    }
 
     uint32_t GetVertexFormat() const override { return m_common.fvf; }
     uint32_t NeedsConversion(uint32_t requestedFvf) const override { return requestedFvf != m_common.fvf; }
@@ -287,10 +325,24 @@ private:
 
     void ZeroGeometry() {
         m_common.indexCount = m_common.quadCount = m_common.rowCount = m_common.vertexCount = 0;
-        GrDynasetClearBounds(this);
+        ClearBounds();
     }
 
     void CountGeometry();
+    void StoreParams(float spawnDist, float texScale, float noise, float jitter, float wind, const Vec3& acceleration,
+                     const Vec3& velocity, uint32_t flags) {
+        m_common.spawnDist = spawnDist;
+        m_common.texScaleInv = texScale != 0 ? 1 / texScale : 0;
+        m_common.flags = flags;
+        m_worldSpace = (flags & GR_STREAK_LOCAL) ? 0 : 1;
+        m_noise = 0.75f * noise;
+        m_jitter = jitter;
+        m_wind = wind;
+        m_acceleration = acceleration;
+        m_velocity = velocity;
+    }
+    // Zero bounds, in the streak's own space.
+    void ClearBounds() { GrDynasetSetBounds(this, {}, {}, (m_common.flags & GR_STREAK_LOCAL) ? 0 : 1); }
 
     Vec3 m_acceleration;
     Vec3 m_velocity;
@@ -392,7 +444,7 @@ void CGrStreak::Advance(float dt, const Vec3& windVector, float scale) {
         const float t = m_wobbleTime;
         const Vec3 d = Normalized({std::sin(3 * t), std::sin(1.5f * t + 1.6f), std::cos(t)});
         m_wobble = Normalized(Add(Mul(m_wobble, 1 - dt), Mul(d, dt)));
-        const Vec3 p = Sub(m_wobble, Project(m_velocity, m_wobble));
+        const Vec3 p = Sub(m_wobble, GrVec3Project(m_velocity, m_wobble));
         drift = Mul(Lerp(Normalized(m_velocity), p, m_noise), dt * Length(m_velocity));
     }
     // Curves and travelled distance.
@@ -510,7 +562,8 @@ void CGrStreak::Advance(float dt, const Vec3& windVector, float scale) {
         ZeroGeometry();
         return;
     }
-    Segment(0).flags |= GR_STREAK_SEGMENT_STRIP_START;
+    for (uint32_t i = 0; i < n; ++i)
+        Segment(i).flags |= GR_STREAK_SEGMENT_STRIP_START;
     m_maxRemaining = 0;
     Vec3 lo = Segment(0).position, hi = lo;
     const Vec3 accel = Add(m_acceleration, Mul(windVector, m_wind));
@@ -532,7 +585,7 @@ void CGrStreak::Advance(float dt, const Vec3& windVector, float scale) {
         GrDynasetSetBoundsMinMax(this, lo, hi, world);
     } else {
         LogPrintfAt(LOG_ERROR, __FILE__, __LINE__, "Invalid streak bounds (world space=%s)", world ? "true" : "false");
-        GrDynasetClearBounds(this);
+        ClearBounds();
     }
     if (changed)
         CountGeometry();
@@ -556,6 +609,11 @@ IGrStreak* GrStreakCreate(uint32_t texCoordCount, const Vec3& acceleration, floa
                                                                wind, velocity, flags, capacity);
     streak->CIGrDynaset::AddRef();
     return streak;
+}
+
+Vec3 GrVec3Project(const Vec3& a, const Vec3& b) {
+    const float aa = Dot(a, a);
+    return aa < 1e-12f ? Vec3{0, 0, 0} : Mul(a, Dot(a, b) / aa);
 }
 
 GrStreakCommonData* GrStreakGetCommonData(CIGrDynaset* dynaset) {

@@ -12,6 +12,8 @@
 #include "Core/Basics/Vector.h"
 #include "Engine/Gr/GrDyn.h"
 
+class CGrDebugModel;
+
 enum : uint32_t {
     GR_STREAK_LOOP = 0x01,
     GR_STREAK_U_BY_AGE = 0x02,
@@ -91,7 +93,20 @@ public:
     virtual void SetAnchorColorChannels(uint32_t anchor, const float* const channels[8]) = 0;
     virtual void SetAnchorTransform(uint32_t anchor, const Mat34& transform, bool visible) = 0;
     virtual void SetEmitting(bool on) = 0;
+    // The anchor keeps its remaining life; it restarts at its next move.
+    virtual void SetAnchorParams(uint32_t anchor, float lifetime, float falloff, float texV, uint32_t flags) = 0;
+    // The vertex format stays the one made at creation.
+    virtual void SetParams(float spawnDist, float texScale, float noise, float jitter, float wind,
+                           const Vec3& acceleration, const Vec3& velocity, uint32_t flags) = 0;
+    // Removes the last count anchors (a loop's closing anchor stays last);
+    // at least two must remain.
+    virtual void RemoveAnchors(uint32_t count) = 0;
+    // Each anchor's current, previous and earlier position, and its tangent.
+    virtual void DebugDraw(CGrDebugModel* drawer) const = 0;
 };
+
+// The projection of b on a; zero when a is (nearly) zero.
+Vec3 GrVec3Project(const Vec3& a, const Vec3& b);
 
 IGrStreak* GrStreakCreate(uint32_t texCoordCount, const Vec3& acceleration, float spawnDist, float texScale,
                           float noise, float jitter, float wind, const Vec3& velocity, uint32_t flags,

@@ -335,6 +335,35 @@ TEST(GrStreakGeometry, GradientMixesEndToStartByRemainingLife) {
     EXPECT_EQ(rows.Build(&indices)[3].color, 0xFF000000u);
     rows.anchors[0].point.life = rows.anchors[1].point.life = 1.5f;
     EXPECT_EQ(rows.Build(&indices)[3].color, 0xFFFFFFFFu);
+    // The mix weight is (life / lifetime) ^ falloff, none without a lifetime;
+    // blue runs from the end colour's 255 to the start colour's 0.
+    struct Case {
+        float life, lifetime, falloff;
+        uint32_t blue;
+    } cases[] = {
+        {1, 1, 1, 0},
+        {0.5f, 1, 1, 128},     // t = 127
+        {0.5f, 1, 2, 192},     // w = 0.25, t = 63
+        {0.5f, 2, 1, 192},     // w = 0.25
+        {0.5f, 0, 1, 255},     // no lifetime: w = 0, t = 0
+    };
+    for (const Case& c : cases) {
+        for (uint32_t k = 0; k < 2; ++k) {
+            GrStreakSegment& a = rows.anchors[k].point;
+            a.colorStart = 0xFF000000;
+            a.colorEnd = 0xFF0000FF;
+            a.life = c.life;
+            a.lifetime = c.lifetime;
+            a.falloff = c.falloff;
+        }
+        EXPECT_EQ(rows.Build(&indices)[3].color, 0xFF000000u | c.blue) << c.life << " " << c.lifetime << " " << c.falloff;
+    }
+    // A strip start takes the end colour whatever its life.
+    for (uint32_t k = 0; k < 2; ++k) {
+        rows.segments[k].colorStart = 0xFFFFFFFF;
+        rows.segments[k].colorEnd = 0xFF102030;
+    }
+    EXPECT_EQ(rows.Build(&indices)[0].color, 0x00102030u);
 }
 
 TEST(GrStreakGeometry, SortedPassesOrderQuadsBackToFront) {
@@ -356,6 +385,31 @@ TEST(GrStreakGeometry, SortedPassesOrderQuadsBackToFront) {
     EXPECT_EQ(indices, sorted);
 }
 
+// Many quads in scrambled depths, ties among them, come out back to front,
+// each once.
+TEST(GrStreakGeometry, SortingManyQuadsKeepsEachOnceBackToFront) {
+    const uint32_t n = 61;
+    Rows rows(n);
+    for (uint32_t k = 0; k < n; ++k) {
+        const float z = static_cast<float>((k * 37) % 23);
+        rows.segments[k].position.z = rows.anchors[k].point.position.z = z;
+    }
+    rows.Count(n - 1, 2 * n);
+    std::vector<uint16_t> indices;
+    const std::vector<Vertex> v = rows.Build(&indices, 0x1000000);
+    ASSERT_EQ(indices.size(), 6u * (n - 1));
+    std::vector<bool> seen(2 * n, false);
+    float last = 1e9f;
+    for (uint32_t q = 0; q < n - 1; ++q) {
+        const uint16_t* i = &indices[6 * q];
+        const float depth = (v[i[0]].z + v[i[1]].z + v[i[2]].z + v[i[5]].z) / 4;
+        EXPECT_LE(depth, last + 1e-5f) << q;
+        last = depth;
+        EXPECT_FALSE(seen[i[5]]) << q;
+        seen[i[5]] = true;
+    }
+}
+
 TEST(GrStreakGeometry, CameraFacingTurnsEachEdgeAboutItsMidpoint) {
     Rows rows(2);
     for (uint32_t k = 0; k < 2; ++k) {
@@ -373,6 +427,13 @@ TEST(GrStreakGeometry, CameraFacingTurnsEachEdgeAboutItsMidpoint) {
         EXPECT_NEAR(v[i].y, expected[i][1], 1e-5f) << i;
         EXPECT_NEAR(v[i].z, expected[i][2], 1e-5f) << i;
     }
+    // An edge shorter than 2e-3 is left as it is; the other still turns.
+    rows.segments[1].position = {0, 0, 0.0008f};
+    const std::vector<Vertex> w = rows.Build(&indices);
+    EXPECT_NEAR(w[0].y, 0.0f, 1e-6f);
+    EXPECT_NEAR(w[0].z, 0.0f, 1e-6f);
+    EXPECT_NEAR(w[1].z, 0.0008f, 1e-6f);
+    EXPECT_NEAR(std::fabs(w[3].y - w[2].y), 1.0f, 1e-4f);
 }
 
 TEST(GrStreakGeometry, LitVerticesCarryTheQuadFrameInLayoutOrder) {
@@ -543,7 +604,171 @@ TEST(GrStreak, ExpiredRowsGoFromTheOldestAndOneStaysAsTheTail) {
         rows.push_back(common->segmentCount / 2);
     }
     EXPECT_EQ(rows, (std::vector<uint32_t>{0, 1, 2, 3, 4, 4, 4, 4, 4, 4}));
+    // The tail row starts the strip in every column, so none of it is drawn
+    // opaque.
+    for (uint32_t k = 0; k < 2; ++k)
+        EXPECT_TRUE(common->segments[(common->segmentStart + k) % common->segmentCapacity].flags &
+                    GR_STREAK_SEGMENT_STRIP_START)
+            << "column " << k;
     streak->Release();
+}
+
+// Changing the anchors or the parameters discards the rows at the next
+// advance; a loop's closing anchor follows anchor 0 and stays last.
+TEST(GrStreak, AnchorAndParameterChangesRestartTheRows) {
+    IGrStreak* streak = GrStreakCreate(1, {0, 0, 0}, 1, 1, 0, 0, 0, {0, 0, 0}, GR_STREAK_LOOP, 3);
+    for (uint32_t i = 0; i < 3; ++i)
+        streak->AddAnchor(2, 1, 0, 0, i == 2);
+    GrStreakCommonData* c = GrStreakGetCommonData(streak->GetDynaset());
+    ASSERT_EQ(c->anchorCount, 4u);
+    auto run = [&](float from) {
+        for (int step = 0; step < 4; ++step) {
+            // The closing anchor follows anchor 0.
+            for (uint32_t i = 0; i + 1 < c->anchorCount; ++i)
+                streak->SetAnchorTransform(i, At(from + static_cast<float>(step), static_cast<float>(i), 0), true);
+            streak->SetEmitting(true);
+            streak->Advance(0.1f, {0, 0, 0}, 1);
+        }
+    };
+    run(0);
+    ASSERT_GT(c->segmentCount, 0u);
+
+    streak->SetAnchorParams(0, 5, 2, 0.25f, GR_STREAK_ANCHOR_BREAK);
+    for (uint32_t i : {0u, 3u}) {
+        const GrStreakAnchor& a = c->anchors[i];
+        EXPECT_FLOAT_EQ(a.point.lifetime, 5.0f) << i;
+        EXPECT_FLOAT_EQ(a.point.falloff, 2.0f) << i;
+        EXPECT_FLOAT_EQ(a.point.life, 2.0f) << i;  // kept from AddAnchor
+        EXPECT_EQ(a.point.flags, GR_STREAK_ANCHOR_BREAK) << i;
+    }
+    EXPECT_FLOAT_EQ(c->anchors[1].point.lifetime, 2.0f);
+    // Without flag 0x08 the texture V is spread again over the anchors.
+    EXPECT_NEAR(c->anchors[0].point.v, 0.0f, 1e-6f);
+    EXPECT_NEAR(c->anchors[3].point.v, 1.0f, 1e-6f);
+    streak->SetEmitting(false);
+    streak->Advance(0.1f, {0, 0, 0}, 1);
+    EXPECT_EQ(c->segmentCount, 0u);
+
+    run(10);
+    ASSERT_GT(c->segmentCount, 0u);
+    CIGrDynaset* d = streak->GetDynaset();
+    EXPECT_EQ(d->m_worldSpace, 1u);
+    EXPECT_GT(d->m_center.x, 5.0f);
+    streak->SetParams(2, 4, 0, 0, 0, {0, 0, 0}, {0, 0, 0}, GR_STREAK_LOOP | GR_STREAK_LOCAL);
+    // Cleared bounds keep the streak's own space.
+    EXPECT_EQ(d->m_worldSpace, 0u);
+    EXPECT_FLOAT_EQ(c->spawnDist, 2.0f);
+    EXPECT_FLOAT_EQ(c->texScaleInv, 0.25f);
+    EXPECT_EQ(c->flags, static_cast<uint32_t>(GR_STREAK_LOOP | GR_STREAK_LOCAL));
+    EXPECT_NEAR(d->m_center.x, 0.0f, 1e-6f);
+    streak->SetEmitting(false);
+    streak->Advance(0.1f, {0, 0, 0}, 1);
+    EXPECT_EQ(c->segmentCount, 0u);
+
+    // Anchor 2 goes; the closing anchor, a copy of anchor 0, moves down.
+    run(20);
+    c->texU = -3;
+    streak->RemoveAnchors(1);
+    ASSERT_EQ(c->anchorCount, 3u);
+    EXPECT_FLOAT_EQ(c->texU, 0.0f);
+    EXPECT_FLOAT_EQ(c->anchors[2].point.lifetime, 5.0f);
+    EXPECT_EQ(c->anchors[2].point.flags, GR_STREAK_ANCHOR_BREAK);
+    EXPECT_NEAR(c->anchors[2].point.position.y, 0.0f, 1e-6f);
+    streak->SetEmitting(false);
+    streak->Advance(0.1f, {0, 0, 0}, 1);
+    EXPECT_EQ(c->segmentCount, 0u);
+    streak->Release();
+}
+
+TEST(GrStreak, ProjectionOfOneVectorOnAnother) {
+    struct Case {
+        Vec3 a, b, expected;
+    } cases[] = {
+        {{2, 0, 0}, {3, 4, 5}, {3, 0, 0}},
+        {{1, 1, 0}, {2, 0, 7}, {1, 1, 0}},
+        {{0, 0, 1}, {1, 1, 0}, {0, 0, 0}},
+        {{1e-7f, 0, 0}, {5, 5, 5}, {0, 0, 0}},  // a too short to give a direction
+    };
+    for (const Case& k : cases) {
+        const Vec3 p = GrVec3Project(k.a, k.b);
+        EXPECT_NEAR(p.x, k.expected.x, 1e-5f);
+        EXPECT_NEAR(p.y, k.expected.y, 1e-5f);
+        EXPECT_NEAR(p.z, k.expected.z, 1e-5f);
+    }
+}
+
+// A streak with anchors (lifetime, texV, flags) side by side on y at the
+// given heights.
+struct Built {
+    struct Anchor {
+        float lifetime, y, texV;
+        uint32_t flags;
+    };
+    Built(uint32_t flags, std::vector<Anchor> list) : anchors(std::move(list)) {
+        streak = GrStreakCreate(1, {0, 0, 0}, 1, 1, 0, 0, 0, {0, 0, 0}, flags, static_cast<uint32_t>(anchors.size()));
+        for (size_t i = 0; i < anchors.size(); ++i)
+            streak->AddAnchor(anchors[i].lifetime, 1, anchors[i].texV, anchors[i].flags, i + 1 == anchors.size());
+        common = GrStreakGetCommonData(streak->GetDynaset());
+    }
+    ~Built() { streak->Release(); }
+    void Move(float x, bool emit = true) {
+        for (uint32_t i = 0; i < anchors.size(); ++i)
+            streak->SetAnchorTransform(i, At(x, anchors[i].y, 0), true);
+        streak->SetEmitting(emit);
+        streak->Advance(0.1f, {0, 0, 0}, 1);
+    }
+    const GrStreakSegment& Segment(uint32_t i) const {
+        return common->segments[(common->segmentStart + i) % common->segmentCapacity];
+    }
+    std::vector<Anchor> anchors;
+    IGrStreak* streak;
+    GrStreakCommonData* common;
+};
+
+TEST(GrStreak, TexVIsSpreadOverTheAnchorsUnlessKept) {
+    Built spread(0, {{1, 0, 0.3f, 0}, {1, 1, 0.7f, 0}});
+    EXPECT_NEAR(spread.common->anchors[0].point.v, 0.0f, 1e-6f);
+    EXPECT_NEAR(spread.common->anchors[1].point.v, 1.0f, 1e-6f);
+    Built kept(GR_STREAK_KEEP_TEXV, {{1, 0, 0.3f, 0}, {1, 1, 0.7f, 0}});
+    EXPECT_NEAR(kept.common->anchors[0].point.v, 0.3f, 1e-6f);
+    EXPECT_NEAR(kept.common->anchors[1].point.v, 0.7f, 1e-6f);
+}
+
+// Contracting segments drift toward the centre of their own run of anchors;
+// a break anchor closes the run it ends.
+TEST(GrStreak, ContractingSegmentsDriftTowardTheirRunsCentre) {
+    const uint32_t B = GR_STREAK_ANCHOR_BREAK;
+    Built b(GR_STREAK_CONTRACT,
+            {{2, 0, 0, 0}, {2, 2, 0, B}, {2, 10, 0, 0}, {2, 14, 0, B}, {2, 20, 0, 0}, {2, 30, 0, 0}});
+    b.Move(0, false);
+    b.Move(0);
+    b.Move(1);
+    b.Move(2);
+    ASSERT_GE(b.common->segmentCount, 6u);
+    const uint32_t row = b.common->segmentCount - 6;
+    // Run centres 1, 12 and 25 on y; lifetime 2.
+    const float expected[6] = {0.5f, -0.5f, 1.0f, -1.0f, 2.5f, -2.5f};
+    for (uint32_t k = 0; k < 6; ++k) {
+        EXPECT_NEAR(b.Segment(row + k).velocity.y, expected[k], 1e-4f) << k;
+        EXPECT_NEAR(b.Segment(row + k).velocity.x, 0.0f, 1e-4f) << k;
+    }
+}
+
+// Under flag 0x02 a segment's U grows with its age, in units of the
+// largest anchor lifetime.
+TEST(GrStreak, UByAgeGrowsOverTheLargestAnchorLifetime) {
+    Built b(GR_STREAK_U_BY_AGE, {{0.5f, 0, 0, 0}, {0.3f, 1, 0, 0}});
+    b.Move(0, false);
+    b.Move(0);
+    b.Move(1);
+    ASSERT_EQ(b.common->segmentCount, 2u);
+    const float u0 = b.Segment(0).u;
+    b.Move(1, false);
+    b.Move(1, false);
+    ASSERT_EQ(b.common->segmentCount, 2u);
+    for (uint32_t k = 0; k < 2; ++k)
+        EXPECT_NEAR(b.Segment(k).u - u0, 2 * 0.1f / 0.5f, 1e-5f) << k;
+    EXPECT_NEAR(b.common->texU, 0.0f, 1e-6f);
 }
 
 }  // namespace

@@ -156,6 +156,10 @@ public:
         placed.push_back({anchor, {m.m[3], m.m[7], m.m[11]}, visible});
     }
     void SetEmitting(bool on) override { emitting = on ? 1 : 0; }
+    void SetAnchorParams(uint32_t, float, float, float, uint32_t) override {}
+    void SetParams(float, float, float, float, float, const Vec3&, const Vec3&, uint32_t) override {}
+    void RemoveAnchors(uint32_t) override {}
+    void DebugDraw(CGrDebugModel*) const override {}
     void Release() override {}
     void AddRef() override {}
     uint32_t GetRefCount() const override { return 1; }
