@@ -191,6 +191,9 @@ TEST_F(TimerTest, SetDuringCallbackKeepsTheEarlierTime) {
         TimerCreate(&notify, TIMER_DELAY_NONE, &timer);
         timer->Set(0, false);
         ASSERT_TRUE(WaitUntil([&] { return notify.fires == 1; }));
+        // The count rises before the callback sets the timer and returns:
+        // the clock moves only once that pass is over.
+        Poke();
         At(t + static_cast<uint32_t>(c.expectedNext) - 1);
         EXPECT_EQ(notify.fires, 1) << c.setDelay << " " << c.returned;
         At(t + static_cast<uint32_t>(c.expectedNext));
