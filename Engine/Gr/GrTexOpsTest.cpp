@@ -36,12 +36,18 @@ uint32_t Pixel(CIGrTexture* texture, uint32_t x, uint32_t y, uint32_t level = 0)
 }
 
 // Frames until the texture's operations have run (at most ten seconds).
-void RunUntilReady(CIGrTexture* texture) {
-    for (int frame = 0; frame < 10000 && !GrTextureIsLoaded(texture); ++frame) {
+// Runs the texture updates until done holds, for ten seconds at the most.
+template <typename Done>
+void RunUntil(Done done) {
+    for (int frame = 0; frame < 10000 && !done(); ++frame) {
         GrTextureUpdate();
-        if (!GrTextureIsLoaded(texture))
+        if (!done())
             usleep(1000);
     }
+}
+
+void RunUntilReady(CIGrTexture* texture) {
+    RunUntil([texture] { return GrTextureIsLoaded(texture); });
 }
 
 // A source whose pixel (x, y) is 0xFF00yyxx.
@@ -350,10 +356,7 @@ TEST_F(GrTexOpsTest, AQueuedLargeBlitRunsAsAJobAndTheNextWaitsForItsOwnSource) {
     GrTex2dBlt(dest, {8, 8}, args);
     GrTex2dSetReady(big, true);
     EXPECT_FALSE(GrTextureIsLoaded(dest)) << "the first blit runs as a job";
-    for (int frame = 0; frame < 10000 && Pixel(dest, 100, 100) == 0; ++frame) {
-        GrTextureUpdate();
-        usleep(1000);
-    }
+    RunUntil([dest] { return Pixel(dest, 100, 100) != 0; });
     GrTextureUpdate();
     EXPECT_EQ(Pixel(dest, 100, 100), 0xFFAA0000u);
     EXPECT_EQ(Pixel(dest, 10, 10), 0xFFAA0000u);
