@@ -887,7 +887,8 @@ void CDialogFrame::SetTitle(const CtlDialogTitle& title) {
     m_titleKey = CTL_DIALOG_NO_KEY;
     uint32_t index = 0;
     uint32_t osKey = 0;
-    if (FrameKeyGetOsKey(title.keyId, &index, &osKey))
+    // The keyless codes are bound to the unbound id: naming it names no key.
+    if (title.keyId != CONST_KEY_UNBOUND && FrameKeyGetOsKey(title.keyId, &index, &osKey))
         m_titleKey = osKey;
     RefreshTitle();
 }

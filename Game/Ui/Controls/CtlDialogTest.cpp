@@ -300,6 +300,16 @@ TEST_F(CtlDialogTest, TheTitleLineShowsTheKeyBoundToTheTitlesKeyId) {
     FrameKeySetRemapTable(FRAME_KEY_BINDINGS, table);
     CtlDialogSetTitle(dialog, title.c_str(), ACTION);
     EXPECT_EQ(empty, coded(CTL_DIALOG_CHILD_TEXT_KEY));
+
+    // The keyless codes are bound to the unbound id, so a title naming that id names no key.
+    constexpr uint32_t KEYLESS = 44;
+    const uint32_t savedKeyless = table[KEYLESS];
+    table[KEYLESS] = CONST_KEY_UNBOUND;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, table);
+    CtlDialogSetTitle(dialog, title.c_str(), CONST_KEY_UNBOUND);
+    EXPECT_EQ(empty, coded(CTL_DIALOG_CHILD_TEXT_KEY));
+    table[KEYLESS] = savedKeyless;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, table);
 }
 
 TEST_F(CtlDialogTest, CloseKeyFollowsPreferenceFlag43) {
