@@ -57,7 +57,9 @@ namespace Ui {
 void CCharSelectInfo::Create(const FrameParam* createParam) {
     (void)createParam;
     for (int32_t code = 0; code < INFO_CHILDREN; ++code) {
-        const FrameId text = FrameCreate(ThisFrame(), 0, code, CtlTextProc, nullptr);
+        // A new text places the lines again and resizes the panel.
+        const FrameId text =
+            FrameCreate(ThisFrame(), FRAME_STYLE_PARENT_LAYOUT | FRAME_STYLE_PARENT_SIZE, code, CtlTextProc, nullptr);
         FrameSetNotify(text, static_cast<ICtlTextNotify*>(this));
         CtlTextSetStyle(text, code == INFO_CHILD_NAME ? INFO_NAME_STYLE : INFO_DETAIL_STYLE);
         FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &INFO_TEXT_COLOR, nullptr);

@@ -95,6 +95,20 @@ TEST_F(CharSelectInfoTest, AnInvalidSummaryShowsTheNameOnlyAndNullEmptiesThePane
         EXPECT_FALSE(Shown(code)) << code;
 }
 
+// A new selection lays the lines out again: a longer name is not cut to the
+// width of the name shown before it.
+TEST_F(CharSelectInfoTest, ALongerNameIsPlacedAtItsOwnWidth) {
+    FrameSetPlacement(frame, {0, 0}, {400, 200});
+    const GcCharacterRecord shortName = Record(u"Hero");
+    info->SetCharacter(&shortName);
+    Frame();
+    EXPECT_NEAR(40.0f, FrameGetSize(Child(0)).x, 0.01f);
+    const GcCharacterRecord longName = Record(u"Tovima");
+    info->SetCharacter(&longName);
+    Frame();
+    EXPECT_NEAR(60.0f, FrameGetSize(Child(0)).x, 0.01f);
+}
+
 class CharSelectDeletePromptTest : public CtlTest::CFixture {
 protected:
     void Open(const wchar* name) {
