@@ -73,7 +73,7 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {46288, u"Unavailable"},
         {46289, u"Click to show the details."},
         {46302, u"Two-handed"},
-        {46307, u"A guild gathers players under one name and tag. Found one below, or represent one you belong to."},
+        {46307, u"A guild gathers players under one name and tag. Found one above, or represent one you belong to."},
         {46308, u"Weapon Skills"},
         {46321, u"Pick up"},
         {46329, u"Town Boots"},

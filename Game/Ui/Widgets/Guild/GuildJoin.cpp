@@ -21,6 +21,7 @@
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Controls/CtlCollapsible.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Controls/CtlScrollSkin.h"
 #include "Game/Ui/Services/Common/Common.h"
@@ -557,9 +558,9 @@ private:
         if (!self)
             return;
         FrameDestroyChildren(self);
-        CtlCollapsibleCreate(self, 0x130, GUILD_JOIN_CHILD_MEMBERSHIPS, 0x30, CtlFrameListProc, nullptr,
+        CtlCollapsibleCreate(self, 0x130, GUILD_JOIN_CHILD_MEMBERSHIPS, 0x30, CtlStripedListProc, nullptr,
                              TextEncodeId(TEXT_MEMBERSHIPS));
-        CtlCollapsibleCreate(self, 0x130, GUILD_JOIN_CHILD_PENDING, 0x30, CtlFrameListProc, nullptr,
+        CtlCollapsibleCreate(self, 0x130, GUILD_JOIN_CHILD_PENDING, 0x30, CtlStripedListProc, nullptr,
                              TextEncodeId(TEXT_PENDING));
         PortalClient::IContext* portal = Portal();
         const PortalClient::IUser* user = portal ? portal->GetClientUser() : nullptr;

@@ -3,9 +3,13 @@
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Text/Text.h"
+#include "Game/Ui/Controls/CtlCollapsible.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlEditBox.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Widgets/Guild/GuildDialog.h"
 #include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
+#include "Game/Ui/Widgets/NameCreator/NameCreator.h"
 #include "Game/Ui/Widgets/ToolTip/TtGuild.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +87,8 @@ TEST_F(GuildJoinTest, TwoGuildsOneRepresentedAreListedWithTheirLabelsAndNoCreati
     m_user.groups = {{&m_group30, u"member"}, {&m_group31, u"officer"}, {&m_unknown, u"member"}};
     Open();
     EXPECT_EQ((std::vector<int32_t>{0, 1}), Rows(GUILD_JOIN_CHILD_MEMBERSHIPS));
+    for (int32_t section : {GUILD_JOIN_CHILD_MEMBERSHIPS, GUILD_JOIN_CHILD_PENDING})
+        EXPECT_TRUE(FrameHasClass(GuildJoinGetList(m_content, section), Ui::CtlStripedListProc)) << section;
     EXPECT_TRUE(Rows(GUILD_JOIN_CHILD_PENDING).empty());
     EXPECT_EQ(0u, FrameGetChild(m_content, GUILD_JOIN_CHILD_CREATE));
     EXPECT_NE(0u, FrameGetChild(m_content, GUILD_JOIN_CHILD_INFO));
@@ -104,6 +110,8 @@ TEST_F(GuildJoinTest, TheRepresentButtonTogglesAndTheLeaveButtonDeclines) {
     Open();
     Press(Row(GUILD_JOIN_CHILD_MEMBERSHIPS, 0), GUILD_JOIN_ROW_CHILD_REPRESENT);
     EXPECT_EQ((std::vector<std::string>{"Represent none"}), m_portal.requests);
+    // A row's action keeps the dialog busy for a while.
+    EXPECT_FALSE(FrameIsEnabled(m_content));
     const FrameId invite = Row(GUILD_JOIN_CHILD_PENDING, 1);
     ASSERT_NE(0u, invite);
     Press(invite, GUILD_JOIN_ROW_CHILD_LEAVE);
@@ -137,6 +145,52 @@ TEST_F(GuildJoinTest, RepresentingAGuildClosesTheDialogForTheGuildWindow) {
     EXPECT_NE(0u, FrameGetChild(m_content, GUILD_JOIN_CHILD_CREATE));
     player->SetGuildGuid(guild.id);
     EXPECT_EQ((std::vector<std::string>{"CloseDialog", "OpenGuild"}), commands.heard);
+}
+
+TEST_F(GuildJoinTest, TheCreateButtonWaitsForValidTextsAndAgainWhileARequestIsOpen) {
+    player->SetGuildGuid(Guid{});
+    Open();
+    const FrameId section = FrameGetChild(m_content, GUILD_JOIN_CHILD_CREATE);
+    ASSERT_NE(0u, section);
+    const FrameId form = CtlCollapsibleGetContentFrame(section);
+    const FrameId button = FrameGetChild(form, GUILD_CREATE_CHILD_BUTTON);
+    // Typing reaches the edit control inside each name editor.
+    auto control = [&](int32_t code) {
+        return FrameGetChild(FrameGetChild(FrameGetChild(form, code), 2), CTL_EDIT_BOX_CHILD_EDIT);
+    };
+    auto type = [&](int32_t code, const std::u16string& text) {
+        for (char16_t c : text) {
+            FrameKeyMsg msg = {c, 0, 0, 0};
+            Send(control(code), FRAME_MSG_CHAR, &msg, 0);
+        }
+    };
+    ASSERT_NE(0u, control(GUILD_CREATE_CHILD_NAME));
+    ASSERT_NE(0u, control(GUILD_CREATE_CHILD_TAG));
+    EXPECT_FALSE(FrameIsEnabled(button));
+    type(GUILD_CREATE_CHILD_NAME, u"Lantern Keepers");
+    EXPECT_FALSE(FrameIsEnabled(button));
+    type(GUILD_CREATE_CHILD_TAG, u"LK");
+    EXPECT_TRUE(FrameIsEnabled(button));
+
+    Press(form, GUILD_CREATE_CHILD_BUTTON);
+    EXPECT_EQ((std::vector<std::u16string>{u"Lantern Keepers/LK"}), guilds.created);
+    EXPECT_FALSE(FrameIsEnabled(button));
+    // Another request's answer and an edit change leave it waiting.
+    guilds.Finish(guilds.lastRequest + 1, 1);
+    type(GUILD_CREATE_CHILD_TAG, u"X");
+    EXPECT_FALSE(FrameIsEnabled(button));
+    // A failure opens it again; a success would leave it shut.
+    guilds.Finish(guilds.lastRequest, 1);
+    EXPECT_TRUE(FrameIsEnabled(button));
+    Press(form, GUILD_CREATE_CHILD_BUTTON);
+    guilds.Finish(guilds.lastRequest, 0);
+    EXPECT_FALSE(FrameIsEnabled(button));
+    EXPECT_EQ((std::vector<std::u16string>{u"Lantern Keepers/LK", u"Lantern Keepers/LKX"}), guilds.created);
+    // A text the tag's rules refuse shuts it.
+    guilds.Finish(guilds.lastRequest, 1);
+    for (int i = 0; i < 2; ++i)
+        Key(control(GUILD_CREATE_CHILD_TAG), FRAME_MSG_KEY_DOWN, 18);  // Backspace
+    EXPECT_FALSE(FrameIsEnabled(button));
 }
 
 TEST_F(GuildJoinTest, AMembershipArrivingWatchesItsGuildAndListsIt) {

@@ -324,9 +324,24 @@ public:
     const GuildClient::IGuild* FindGuild(const Guid& groupId) const override {
         return const_cast<CGuilds*>(this)->FindGuild(groupId);
     }
+    uint32_t CreateGuild(const wchar* name, const wchar* tag) override {
+        created.push_back(std::u16string(name) + u"/" + tag);
+        return ++lastRequest;
+    }
+    void AddNotify(GuildClient::IContextNotify* n) override { contextObservers.push_back(n); }
+    void RemoveNotify(GuildClient::IContextNotify* n) override { std::erase(contextObservers, n); }
+    // Answers a request: an all-zero result is a success.
+    void Finish(uint32_t request, uint8_t firstResultByte) {
+        const uint8_t result[8] = {firstResultByte};
+        for (GuildClient::IContextNotify* n : std::vector<GuildClient::IContextNotify*>(contextObservers))
+            n->OnRequestResult(request, result);
+    }
     GuildClient::IGuild* represented = nullptr;
     GuildClient::IRole* ownRole = nullptr;
     std::vector<CGuild*> known;
+    std::vector<std::u16string> created;  // "name/tag"
+    std::vector<GuildClient::IContextNotify*> contextObservers;
+    uint32_t lastRequest = 0;
 };
 
 class CGroup;
