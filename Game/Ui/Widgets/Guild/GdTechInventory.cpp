@@ -10,6 +10,7 @@
 #include "Game/Content/ContentValue.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Controls/CtlCollapsible.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Controls/CtlScrollSkin.h"
 #include "Game/Ui/Widgets/Common/CtlTextTooltip.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
@@ -217,7 +218,7 @@ public:
     void Create(const FrameParam* createParam) {
         (void)createParam;
         for (uint32_t section = 0; section < GUILD_TECH_SECTIONS; ++section)
-            CtlCollapsibleCreate(ThisFrame(), 0x130, static_cast<int32_t>(section), 0x30, CtlFrameListProc, nullptr,
+            CtlCollapsibleCreate(ThisFrame(), 0x130, static_cast<int32_t>(section), 0x30, CtlStripedListProc, nullptr,
                                  TextEncodeId(TEXT_SECTION_FIRST + section));
         GuildCreateText(ThisFrame(), 0x30, 3, TextEncodeId(TEXT_FOOTER), 5);
     }

@@ -9,6 +9,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Widgets/Common/InsetView.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/SimpleTime.h"
@@ -277,7 +278,7 @@ public:
         (void)createParam;
         const FrameId inset = FrameCreate(ThisFrame(), 0x90, 0, &CInsetView::Proc, nullptr);
         if (CInsetView* view = GuildObject<CInsetView>(inset))
-            view->SetPage(0x30, 0x1000, CtlFrameListProc, nullptr);
+            view->SetPage(0x30, 0x1000, CtlStripedListProc, nullptr);
     }
     void SetCategoryType(uint32_t categoryType) override {
         if (categoryType == m_type)

@@ -7,6 +7,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/Common/EntryHighlight.h"
@@ -285,7 +286,7 @@ public:
         if (!view)
             return;
         view->SetTitle(TextEncodeId(TEXT_CATEGORIES));
-        const FrameId list = view->SetPage(0x10, 0x1000, CtlFrameListProc, nullptr);
+        const FrameId list = view->SetPage(0x10, 0x1000, CtlStripedListProc, nullptr);
         for (uint32_t i = 0; i < GUILD_PAGE_CATEGORIES; ++i) {
             const FrameId item = CtlFrameListAddItem(list, 0x30, static_cast<int32_t>(i), &CCategoryItem::Proc, nullptr);
             CCategoryItem* category = GuildObject<CCategoryItem>(item);

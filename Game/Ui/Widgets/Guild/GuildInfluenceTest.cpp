@@ -1,3 +1,4 @@
+#include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Widgets/Guild/GuildInfluence.h"
 
 #include "Engine/Controls/CtlBtn.h"
@@ -81,6 +82,7 @@ protected:
 
 TEST_F(GuildInfluencePageTest, ThePageOpensOnTheTechInventoryWithOnlyItsRowHighlighted) {
     Open();
+    EXPECT_TRUE(FrameHasClass(GuildInfluenceGetCategoryList(m_page), Ui::CtlStripedListProc));
     EXPECT_EQ(0u, GuildInfluenceGetSelected(m_page));
     EXPECT_NE(nullptr, GuildTechInventoryFromFrame(Content()));
     for (int32_t row = 0; row < 5; ++row) {
@@ -190,6 +192,7 @@ TEST_F(GuildUpgradeListTest, WhichDefinitionsAreListed) {
     }
     Open(2);
     EXPECT_EQ((std::vector<int32_t>{2, 4, 6}), Codes(GuildUpgradeListGetItems(m_list)));
+    EXPECT_TRUE(FrameHasClass(GuildUpgradeListGetItems(m_list), Ui::CtlStripedListProc));
 }
 
 TEST_F(GuildUpgradeListTest, MetComeFirstAndAmongThemNonResearchWhateverItsLevelAndCost) {
@@ -280,6 +283,8 @@ TEST_F(GuildTechInventoryTest, EntriesGoToTheSectionOfTheirTypeAndResearchNever)
     EXPECT_EQ((std::vector<int32_t>{1}), Codes(Section(0)));
     EXPECT_EQ((std::vector<int32_t>{2}), Codes(Section(1)));
     EXPECT_EQ((std::vector<int32_t>{3, 5}), Codes(Section(2)));
+    for (uint32_t s = 0; s < 3; ++s)
+        EXPECT_TRUE(FrameHasClass(Section(s), Ui::CtlStripedListProc)) << s;
 }
 
 TEST_F(GuildTechInventoryTest, AConsumableNeedsItsTechItemAndOffersActivationOnlyWhileIdle) {

@@ -11,6 +11,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Widgets/Common/InsetView.h"
 #include "Game/Ui/Widgets/Common/SimpleTime.h"
@@ -433,7 +434,7 @@ public:
                                                       static_cast<IGuildUpgradeQueueHeaderNotify*>(this));
             ASSERTMSG(header, "frameId");
         }
-        view->SetPage(0x30, 0x1000, CtlFrameListProc, nullptr);
+        view->SetPage(0x30, 0x1000, CtlStripedListProc, nullptr);
     }
 
     void SetGuild(GuildClient::IGuild* guild) override {

@@ -1,3 +1,4 @@
+#include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Widgets/Guild/GuildQueue.h"
 
 #include "Engine/Controls/CtlBtn.h"
@@ -70,6 +71,7 @@ protected:
 TEST_F(GuildQueueTest, ARemovedEntryIsLeftOutOfTheAcceptedOrderAndTheRestCloseUp) {
     Queue(4);
     Open();
+    EXPECT_TRUE(FrameHasClass(List(), Ui::CtlStripedListProc));
     Press(Header(), GUILD_QUEUE_HEADER_CHILD_EDIT);
     Press(Item(3), GUILD_QUEUE_ITEM_CHILD_REMOVE);
     EXPECT_EQ(0u, Item(3));

@@ -1,3 +1,4 @@
+#include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Widgets/GuildBank/GuildBankDialog.h"
 
 #include "Engine/Controls/CtlDropList.h"
@@ -309,6 +310,7 @@ TEST_F(GuildBankWidgetsTest, LogRunsNewestFirstKeepingTheOrderOfEqualTimes) {
     m_session.events = {&a, &b, &c, &d};
     CLogList* log = Make<CLogList>(1);
     ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(FrameHasClass(FrameGetChild(log->ThisFrame(), LOG_LIST_CHILD_LIST), Ui::CtlStripedListProc));
     EXPECT_EQ(Shown(log->ThisFrame()), (std::vector<const GuildClient::IBankEvent*>{&b, &d, &c, &a}));
     m_session.Tell([&](GuildClient::IBankSessionNotify* n) { n->OnEventAdded(&m_session, &e); });
     EXPECT_EQ(Shown(log->ThisFrame()), (std::vector<const GuildClient::IBankEvent*>{&e, &b, &d, &c, &a}));

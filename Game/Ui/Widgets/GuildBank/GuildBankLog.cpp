@@ -11,6 +11,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/DataLink/DlApi.h"
 #include "Game/Portal/PortalModel.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Controls/CtlTextDataLink.h"
 #include "Game/Ui/Widgets/Common/SimpleTime.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
@@ -126,7 +127,7 @@ const wchar* BankLogLine(const GuildClient::IBankEvent& event, const GuildClient
 
 void CLogList::Create(const FrameParam* createParam) {
     (void)createParam;
-    FrameCreate(ThisFrame(), 0x228, LOG_LIST_CHILD_LIST, CtlFrameListProc, nullptr);
+    FrameCreate(ThisFrame(), 0x228, LOG_LIST_CHILD_LIST, CtlStripedListProc, nullptr);
     const GuildClient::IContext* guilds = GuildClientContext();
     m_bankSession = guilds ? guilds->GetBankSession() : nullptr;
     if (!m_bankSession) {
