@@ -198,6 +198,12 @@ constexpr uint32_t MAIL_DONE = 0;
 constexpr uint32_t MAIL_REFUSED = 1;
 // The hero's word, once defeated, that it wants to rise again.
 constexpr uint32_t MSG_DEFEATED_REQUEST = 0x3e;
+// The client asks to represent a guild (its id, zeros for none); the server
+// tells the player's represented guild {player, id}.
+constexpr uint32_t MSG_REPRESENT_GUILD = 0x82;
+constexpr uint32_t MSG_PLAYER_GUILD = 0x9c;
+constexpr uint8_t DEMO_GUILD_ID[16] = {0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7,
+                                       0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF};
 // The life signals of a character: its death {kind, value, other, skill,
 // killer} and its revival {kind, value}.
 constexpr uint8_t SIGNAL_DEATH = 4;
@@ -828,20 +834,32 @@ std::string Utf8(const char16_t* text) {
 // The guild's roster as the portal tells a member's client: the guild, its
 // roles and its three members (the hero, Brin and Cato).
 std::string GuildRoster(const std::u16string& hero) {
-    const uint8_t guildId[16] = {0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7,
-                                 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF};
     auto member = [](const uint8_t* id, const std::string& name, const char* role) {
         return "<Member><UserId>" + GuidText(id) + "</UserId><UserName>" + name + "</UserName><UserRole>" + role +
                "</UserRole></Member>";
     };
     const std::string guild = Utf8(Demo::GUILD_NAME);
-    return "<Event><Type>vlm:Guild</Type><GroupId>" + GuidText(guildId) + "</GroupId><GroupName>vlm:" + guild +
+    return "<Event><Type>vlm:Guild</Type><GroupId>" + GuidText(DEMO_GUILD_ID) + "</GroupId><GroupName>vlm:" + guild +
            "</GroupName><FullMembers>3</FullMembers><Members>" + member(ROAD_USER_ID, Utf8(hero.c_str()), "Leader") +
            member(PARTY_ID, Utf8(Demo::PARTY_NAME), "Officer") + member(OTHER_ID, Utf8(Demo::OTHER_NAME), "Member") +
            "</Members><Rules><Name>" + guild +
            "</Name><MaxFullMembers>50</MaxFullMembers><MinMembers>1</MinMembers><Roles>"
            "<Role><Name>Leader</Name><Rank>1</Rank></Role><Role><Name>Officer</Name><Rank>2</Rank></Role>"
            "<Role><Name>Member</Name><Rank>3</Rank></Role></Roles></Rules></Event>";
+}
+
+// The hero represents the demo's guild, or none: any other id is refused.
+std::vector<std::vector<uint8_t>> RepresentGuild(const Peers::GcWireMsg& msg, DemoState& state) {
+    static const uint8_t none[16] = {};
+    const std::vector<uint8_t>* id = msg.fields.empty() ? nullptr : &msg.fields[0];
+    const bool sized = id && id->size() == sizeof(DEMO_GUILD_ID);
+    const bool represents = sized && !memcmp(id->data(), DEMO_GUILD_ID, sizeof(DEMO_GUILD_ID));
+    if (!represents && !(sized && !memcmp(id->data(), none, sizeof(none)))) {
+        DemoLog(state, "game: the hero cannot represent that guild; refused");
+        return {};
+    }
+    DemoLog(state, represents ? "game: the hero represents the guild" : "game: the hero represents no guild");
+    return {Peers::CGcMsgBuilder(MSG_PLAYER_GUILD).U32(ROAD_PLAYER_ID).Block(id->data(), id->size()).Bytes()};
 }
 
 // The party the hero leads, with Brin: each member's presence names the
@@ -1678,6 +1696,7 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
                 world.mailRead |= msg.U32(0) == MAIL_PARCEL;
                 break;
             case MSG_DEFEATED_REQUEST: answer = HeroRises(&world, m_demo); break;
+            case MSG_REPRESENT_GUILD: answer = RepresentGuild(msg, m_demo); break;
             case MSG_EQUIP_ITEM: answer = EquipItem(&world, msg, m_demo); break;
             case MSG_UNEQUIP_ITEM: answer = UnequipItem(&world, msg, m_demo); break;
             case MSG_EQUIP_BAG: answer = EquipBag(&world, msg, m_demo); break;
