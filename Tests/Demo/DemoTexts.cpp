@@ -329,7 +329,7 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {47887, u"Aquatic Helm"},
         {47890, u"Binds to the character once used."},
         {47892, u"Always show players' names"},
-        {47896, u"Join"},
+        {47896, u"Memberships"},
         {47897, u"Notice"},
         {47908, u"New password"},
         {47921, u"Yes"},
