@@ -1368,7 +1368,7 @@ const ArtRow ART_ROWS[] = {
     {356278, 64, 64, ArtLook::ICON, 0, 'B', 0, "GuildQueue art boost"},
     {356280, 64, 64, ArtLook::PANEL, 0, ' ', 0, "GuildInfluence art levels"},
     {356286, 64, 64, ArtLook::ICON, 0, 'P', 0, "GuildRoster art header points"},
-    {356287, 64, 64, ArtLook::PANEL, 0, ' ', 0, "GuildRoster art header craft"},
+    {356287, 64, 64, ArtLook::ICON, 0, 'C', 0, "GuildRoster art header craft"},
     {356297, 64, 64, ArtLook::ICON, 0, 'A', 0, "EmdPreview flag art a"},
     {356298, 64, 64, ArtLook::ICON, 0, 'A', 0, "EmdPreview flag art a"},
     {356299, 64, 64, ArtLook::ICON, 0, 'A', 0, "EmdPreview flag art a"},

@@ -133,6 +133,13 @@ TEST(DemoTexts, TheMailWindowHasWordsForEveryButtonHintAndAnswer) {
         EXPECT_TRUE(texts.count(id) && !texts.at(id).empty()) << id;
 }
 
+// The guild roster's column headers and filter entries name their columns.
+TEST(DemoTexts, TheGuildRosterNamesEveryColumn) {
+    const auto& texts = Demo::DemoTexts();
+    for (uint32_t id : {68547u, 68554u, 140017u, 141288u, 194257u, 141291u, 141290u, 141289u, 177201u})
+        EXPECT_TRUE(texts.count(id) && !texts.at(id).empty()) << id;
+}
+
 // Each of the options' check boxes says what it sets: no two share their
 // words, and none is a stand-in such as "Interface setting".
 TEST(DemoTexts, EveryOptionCheckBoxSaysWhatItSets) {
