@@ -1031,13 +1031,20 @@ private:
         SetMode(GUILD_RANK_HEADER_MODE_IDLE);
     }
     void Layout(const RectF& rect) const {
+        // The icon and its selector share one slot, as do the name and its
+        // editor: each pair is placed whichever of the two is shown, so the
+        // slot keeps its width.
+        auto place = [](FrameId child, uint32_t flags, RectF* margins) {
+            if (child)
+                FramePlaceInMargins(child, flags, margins, nullptr);
+        };
         RectF r = rect;
-        GuildPlace(Child(GUILD_RANK_HEADER_CHILD_ICON), 0x14, &r);
-        GuildPlace(Child(GUILD_RANK_HEADER_CHILD_ICON_SELECT), 0x94, &r);
+        place(Child(GUILD_RANK_HEADER_CHILD_ICON), 0x14, &r);
+        place(Child(GUILD_RANK_HEADER_CHILD_ICON_SELECT), 0x94, &r);
         FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &r, 10.0f);
         RectF b = r;
-        GuildPlace(Child(GUILD_RANK_HEADER_CHILD_NAME_EDIT), 6, &b);
-        GuildPlace(Child(GUILD_RANK_HEADER_CHILD_NAME), 0x86, &b);
+        place(Child(GUILD_RANK_HEADER_CHILD_NAME_EDIT), 6, &b);
+        place(Child(GUILD_RANK_HEADER_CHILD_NAME), 0x86, &b);
         FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &b, 64.0f);
         r.x0 = b.x0;
         GuildPlace(Child(GUILD_RANK_HEADER_CHILD_EDIT), 0x18, &r);

@@ -237,6 +237,29 @@ TEST_F(GuildPermissionsTest, TheTopRankShowsItsGrantsButCannotBeChanged) {
     }
 }
 
+// The header keeps the icon's slot whichever of the icon and its selector is
+// shown, and the name's slot whichever of the name and its editor is.
+TEST_F(GuildPermissionsTest, TheHeaderKeepsTheNameClearOfTheIconAndTheButtonsClearOfTheName) {
+    guild.mayCreateRoles = true;
+    Open();
+    Select(u"member");
+    Frame();
+    const FrameId header = FrameGetChild(m_page, GUILD_RANKS_CHILD_HEADER);
+    auto rect = [&](int32_t child) { return FrameGetRect(FrameGetChild(header, child)); };
+    ASSERT_EQ(GUILD_RANK_HEADER_MODE_IDLE, GuildRankHeaderGetMode(header));
+    ASSERT_GT(rect(GUILD_RANK_HEADER_CHILD_ICON).x1, rect(GUILD_RANK_HEADER_CHILD_ICON).x0);
+    EXPECT_GE(rect(GUILD_RANK_HEADER_CHILD_NAME).x0, rect(GUILD_RANK_HEADER_CHILD_ICON).x1 + 10.0f - 0.01f);
+
+    const FrameId list = FrameGetChild(m_page, GUILD_RANKS_CHILD_LIST);
+    FrameNotifyParent(FrameGetChild(list, GUILD_RANK_LIST_CHILD_NEW), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    Frame();
+    ASSERT_EQ(GUILD_RANK_HEADER_MODE_NEW, GuildRankHeaderGetMode(header));
+    const RectF edit = rect(GUILD_RANK_HEADER_CHILD_NAME_EDIT);
+    EXPECT_GE(edit.x0, rect(GUILD_RANK_HEADER_CHILD_ICON_SELECT).x1 + 10.0f - 0.01f);
+    for (int32_t button : {GUILD_RANK_HEADER_CHILD_CANCEL, GUILD_RANK_HEADER_CHILD_COMMIT})
+        EXPECT_GE(rect(button).x0, rect(GUILD_RANK_HEADER_CHILD_NAME).x1 - 0.01f) << button;
+}
+
 TEST_F(GuildPermissionsTest, ANewRankShowsNoTicksUntilItIsNamed) {
     guild.mayCreateRoles = true;
     Record(u"member")->canSet = {5};
