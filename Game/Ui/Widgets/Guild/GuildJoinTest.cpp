@@ -27,8 +27,11 @@ protected:
         m_portal.client = &m_user;
         m_second.id = GuildWidgetTest::Id(31);
         guilds.known.push_back(&m_second);
+        m_third.id = GuildWidgetTest::Id(32);
+        guilds.known.push_back(&m_third);
         m_group30.id = guild.id;
         m_group31.id = m_second.id;
+        m_group32.id = m_third.id;
         m_unknown.id = GuildWidgetTest::Id(40);
     }
     void Open() {
@@ -52,8 +55,8 @@ protected:
 
     GuildWidgetTest::CUser m_user;
     GuildWidgetTest::CPortal m_portal;
-    GuildWidgetTest::CGuild m_second;
-    GuildWidgetTest::CGroup m_group30, m_group31, m_unknown;
+    GuildWidgetTest::CGuild m_second, m_third;
+    GuildWidgetTest::CGroup m_group30, m_group31, m_group32, m_unknown;
     FrameId m_dialog = 0;
     FrameId m_content = 0;
 };
@@ -92,6 +95,15 @@ TEST_F(GuildJoinTest, TwoGuildsOneRepresentedAreListedWithTheirLabelsAndNoCreati
     EXPECT_TRUE(Rows(GUILD_JOIN_CHILD_PENDING).empty());
     EXPECT_EQ(0u, FrameGetChild(m_content, GUILD_JOIN_CHILD_CREATE));
     EXPECT_NE(0u, FrameGetChild(m_content, GUILD_JOIN_CHILD_INFO));
+    // A row names its guild and tag in the row's text style.
+    const FrameId name = FrameGetChild(Row(GUILD_JOIN_CHILD_MEMBERSHIPS, 1), GUILD_JOIN_ROW_CHILD_NAME);
+    EXPECT_EQ(Str(TextEncodeIdArgs(
+                  49027, {TextParamString(13, m_second.name.c_str()), TextParamString(14, m_second.tag.c_str())})),
+              Coded(name));
+    int32_t style = -1;
+    if (auto* text = Ui::GuildDialog::GuildObject<CtlText::CCtlText>(name))
+        text->GetTextStyle(&style);
+    EXPECT_EQ(5, style);
     // The guild the module does not know is neither listed nor watched.
     EXPECT_EQ(2u, GuildJoinWatchedCount(m_content));
     TextAdvance(40);
@@ -106,16 +118,28 @@ TEST_F(GuildJoinTest, TwoGuildsOneRepresentedAreListedWithTheirLabelsAndNoCreati
 }
 
 TEST_F(GuildJoinTest, TheRepresentButtonTogglesAndTheLeaveButtonDeclines) {
-    m_user.groups = {{&m_group30, u"member"}, {&m_group31, u"invited"}};
+    CharTest::CCombatTexts texts;
+    texts.Add(46755, u"Represented");
+    texts.Add(47748, u"Represent");
+    texts.Install();
+    m_user.groups = {{&m_group30, u"member"}, {&m_group31, u"member"}, {&m_group32, u"invited"}};
     Open();
-    Press(Row(GUILD_JOIN_CHILD_MEMBERSHIPS, 0), GUILD_JOIN_ROW_CHILD_REPRESENT);
+    const FrameId represented = Row(GUILD_JOIN_CHILD_MEMBERSHIPS, 0);
+    Press(represented, GUILD_JOIN_ROW_CHILD_REPRESENT);
     EXPECT_EQ((std::vector<std::string>{"Represent none"}), m_portal.requests);
+    // The button says at once that the guild can be represented again.
+    TextAdvance(40);
+    TFArray<wchar> label;
+    CtlBtnGetLabel(FrameGetChild(represented, GUILD_JOIN_ROW_CHILD_REPRESENT), &label);
+    EXPECT_EQ(u"Represent", std::u16string(label.Ptr()));
     // A row's action keeps the dialog busy for a while.
     EXPECT_FALSE(FrameIsEnabled(m_content));
-    const FrameId invite = Row(GUILD_JOIN_CHILD_PENDING, 1);
+    Press(Row(GUILD_JOIN_CHILD_MEMBERSHIPS, 1), GUILD_JOIN_ROW_CHILD_REPRESENT);
+    EXPECT_EQ("Represent 31", m_portal.requests.back());
+    const FrameId invite = Row(GUILD_JOIN_CHILD_PENDING, 2);
     ASSERT_NE(0u, invite);
     Press(invite, GUILD_JOIN_ROW_CHILD_LEAVE);
-    EXPECT_EQ("Role 31 none", m_portal.requests.back());
+    EXPECT_EQ("Role 32 none", m_portal.requests.back());
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(invite, GUILD_JOIN_ROW_CHILD_LEAVE)));
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(invite, GUILD_JOIN_ROW_CHILD_REPRESENT)));
 }
@@ -169,12 +193,21 @@ TEST_F(GuildJoinTest, TheCreateButtonWaitsForValidTextsAndAgainWhileARequestIsOp
     EXPECT_FALSE(FrameIsEnabled(button));
     type(GUILD_CREATE_CHILD_NAME, u"Lantern Keepers");
     EXPECT_FALSE(FrameIsEnabled(button));
+    // A press that reaches the form while a text is missing asks for nothing.
+    Press(form, GUILD_CREATE_CHILD_BUTTON);
+    EXPECT_TRUE(guilds.created.empty());
     type(GUILD_CREATE_CHILD_TAG, u"LK");
     EXPECT_TRUE(FrameIsEnabled(button));
+    // Only the button's click asks.
+    FrameNotifyParent(button, CTL_BTN_NOTIFY_CLICKED + 1, 0, nullptr);
+    EXPECT_TRUE(guilds.created.empty());
 
     Press(form, GUILD_CREATE_CHILD_BUTTON);
     EXPECT_EQ((std::vector<std::u16string>{u"Lantern Keepers/LK"}), guilds.created);
     EXPECT_FALSE(FrameIsEnabled(button));
+    // Nor one while a request is open.
+    Press(form, GUILD_CREATE_CHILD_BUTTON);
+    EXPECT_EQ(1u, guilds.created.size());
     // Another request's answer and an edit change leave it waiting.
     guilds.Finish(guilds.lastRequest + 1, 1);
     type(GUILD_CREATE_CHILD_TAG, u"X");
