@@ -87,8 +87,10 @@ TEST_F(GuildJoinTest, TwoGuildsOneRepresentedAreListedWithTheirLabelsAndNoCreati
     texts.Add(46755, u"Represented");
     texts.Add(47748, u"Represent");
     texts.Install();
-    m_user.groups = {{&m_group30, u"member"}, {&m_group31, u"officer"}, {&m_unknown, u"member"}};
+    m_user.groups = {
+        {&m_group30, u"member"}, {&m_group31, u"officer"}, {&m_unknown, u"member"}, {&m_group32, u"none"}};
     Open();
+    // A membership with the role "none" is listed nowhere.
     EXPECT_EQ((std::vector<int32_t>{0, 1}), Rows(GUILD_JOIN_CHILD_MEMBERSHIPS));
     for (int32_t section : {GUILD_JOIN_CHILD_MEMBERSHIPS, GUILD_JOIN_CHILD_PENDING})
         EXPECT_TRUE(FrameHasClass(GuildJoinGetList(m_content, section), Ui::CtlStripedListProc)) << section;
@@ -105,7 +107,7 @@ TEST_F(GuildJoinTest, TwoGuildsOneRepresentedAreListedWithTheirLabelsAndNoCreati
         text->GetTextStyle(&style);
     EXPECT_EQ(5, style);
     // The guild the module does not know is neither listed nor watched.
-    EXPECT_EQ(2u, GuildJoinWatchedCount(m_content));
+    EXPECT_EQ(3u, GuildJoinWatchedCount(m_content));
     TextAdvance(40);
     TFArray<wchar> label;
     CtlBtnGetLabel(FrameGetChild(Row(GUILD_JOIN_CHILD_MEMBERSHIPS, 0), GUILD_JOIN_ROW_CHILD_REPRESENT), &label);
@@ -132,8 +134,19 @@ TEST_F(GuildJoinTest, TheRepresentButtonTogglesAndTheLeaveButtonDeclines) {
     TFArray<wchar> label;
     CtlBtnGetLabel(FrameGetChild(represented, GUILD_JOIN_ROW_CHILD_REPRESENT), &label);
     EXPECT_EQ(u"Represent", std::u16string(label.Ptr()));
-    // A row's action keeps the dialog busy for a while.
+    // A row's action keeps the dialog busy for five seconds.
     EXPECT_FALSE(FrameIsEnabled(m_content));
+    EXPECT_NEAR(5.0f, FrameTimerGetPending(m_content, 0), 0.001f);
+    const FrameTimerMsg other = {1, 5.0f};
+    Send(m_content, FRAME_MSG_TIMER, &other);
+    EXPECT_FALSE(FrameIsEnabled(m_content));
+    const FrameTimerMsg busy = {0, 5.0f};
+    Send(m_content, FRAME_MSG_TIMER, &busy);
+    EXPECT_TRUE(FrameIsEnabled(m_content));
+    // Only the two lists' rows make it busy.
+    FrameNotifyParent(FrameGetChild(m_content, GUILD_JOIN_CHILD_INFO), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    FrameNotifyParent(FrameGetChild(m_content, GUILD_JOIN_CHILD_MEMBERSHIPS), CTL_BTN_NOTIFY_CLICKED + 1, 0, nullptr);
+    EXPECT_TRUE(FrameIsEnabled(m_content));
     Press(Row(GUILD_JOIN_CHILD_MEMBERSHIPS, 1), GUILD_JOIN_ROW_CHILD_REPRESENT);
     EXPECT_EQ("Represent 31", m_portal.requests.back());
     const FrameId invite = Row(GUILD_JOIN_CHILD_PENDING, 2);
@@ -169,6 +182,19 @@ TEST_F(GuildJoinTest, RepresentingAGuildClosesTheDialogForTheGuildWindow) {
     EXPECT_NE(0u, FrameGetChild(m_content, GUILD_JOIN_CHILD_CREATE));
     player->SetGuildGuid(guild.id);
     EXPECT_EQ((std::vector<std::string>{"CloseDialog", "OpenGuild"}), commands.heard);
+}
+
+// Ceasing to represent brings the creation form back and ends the busy time.
+TEST_F(GuildJoinTest, RepresentingNoGuildBringsBackTheCreationFormAndFreesTheDialog) {
+    m_user.groups = {{&m_group30, u"member"}};
+    Open();
+    EXPECT_EQ(0u, FrameGetChild(m_content, GUILD_JOIN_CHILD_CREATE));
+    Press(Row(GUILD_JOIN_CHILD_MEMBERSHIPS, 0), GUILD_JOIN_ROW_CHILD_REPRESENT);
+    ASSERT_FALSE(FrameIsEnabled(m_content));
+    player->SetGuildGuid(Guid{});
+    EXPECT_NE(0u, FrameGetChild(m_content, GUILD_JOIN_CHILD_CREATE));
+    EXPECT_TRUE(FrameIsEnabled(m_content));
+    EXPECT_TRUE(commands.heard.empty());
 }
 
 TEST_F(GuildJoinTest, TheCreateButtonWaitsForValidTextsAndAgainWhileARequestIsOpen) {
@@ -209,18 +235,19 @@ TEST_F(GuildJoinTest, TheCreateButtonWaitsForValidTextsAndAgainWhileARequestIsOp
     Press(form, GUILD_CREATE_CHILD_BUTTON);
     EXPECT_EQ(1u, guilds.created.size());
     // Another request's answer and an edit change leave it waiting.
-    guilds.Finish(guilds.lastRequest + 1, 1);
+    guilds.Finish(guilds.lastRequest + 1, 0, 1);
     type(GUILD_CREATE_CHILD_TAG, u"X");
     EXPECT_FALSE(FrameIsEnabled(button));
-    // A failure opens it again; a success would leave it shut.
-    guilds.Finish(guilds.lastRequest, 1);
+    // A failure, whichever of its eight bytes says so, opens it again; a
+    // success leaves it shut.
+    guilds.Finish(guilds.lastRequest, 7, 1);
     EXPECT_TRUE(FrameIsEnabled(button));
     Press(form, GUILD_CREATE_CHILD_BUTTON);
-    guilds.Finish(guilds.lastRequest, 0);
+    guilds.Finish(guilds.lastRequest, 0, 0);
     EXPECT_FALSE(FrameIsEnabled(button));
     EXPECT_EQ((std::vector<std::u16string>{u"Lantern Keepers/LK", u"Lantern Keepers/LKX"}), guilds.created);
     // A text the tag's rules refuse shuts it.
-    guilds.Finish(guilds.lastRequest, 1);
+    guilds.Finish(guilds.lastRequest, 0, 1);
     for (int i = 0; i < 2; ++i)
         Key(control(GUILD_CREATE_CHILD_TAG), FRAME_MSG_KEY_DOWN, 18);  // Backspace
     EXPECT_FALSE(FrameIsEnabled(button));

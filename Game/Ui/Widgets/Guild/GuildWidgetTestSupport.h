@@ -330,9 +330,10 @@ public:
     }
     void AddNotify(GuildClient::IContextNotify* n) override { contextObservers.push_back(n); }
     void RemoveNotify(GuildClient::IContextNotify* n) override { std::erase(contextObservers, n); }
-    // Answers a request: an all-zero result is a success.
-    void Finish(uint32_t request, uint8_t firstResultByte) {
-        const uint8_t result[8] = {firstResultByte};
+    // Answers a request with one result byte set: all zero is a success.
+    void Finish(uint32_t request, uint32_t byte, uint8_t value) {
+        uint8_t result[8] = {};
+        result[byte] = value;
         for (GuildClient::IContextNotify* n : std::vector<GuildClient::IContextNotify*>(contextObservers))
             n->OnRequestResult(request, result);
     }
