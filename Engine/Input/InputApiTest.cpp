@@ -236,10 +236,37 @@ TEST_F(InputApiTest, TheInputMethodsSelectionAndCursorBecomeClausesInUnits) {
         EXPECT_EQ(c.clauses, BlockClauses(got[0])) << c.utf8 << " " << c.start << " " << c.length;
         InputBlockFree(got[0].c);
     }
+    // A character past the BMP is a surrogate pair in the block.
+    std::strcpy(event.edit.text, "\xF0\xA0\x80\x81" "a");
+    event.edit.start = 0;
+    std::vector<InputRecord> got = Records(event);
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(u"<\U00020001a>", BlockText(got[0]));
+    InputBlockFree(got[0].c);
     event.edit.text[0] = 0;
     for (const InputRecord& r : Records(event))
         InputBlockFree(r.c);
     ImeSetEditText(nullptr, 0);
+}
+
+// A composition that fills the buffer ends at the first character that does
+// not fit, a surrogate pair with one unit left included.
+TEST_F(InputApiTest, ACompositionStopsAtTheFirstCharacterThatDoesNotFit) {
+    const CLocale locale("C");
+    ImeSetEditText(nullptr, 0);
+    std::string text(IME_COMPOSITION_MAX - 1, 'a');
+    text += "\xF0\xA0\x80\x80" "b";
+    SDL_Event event = {};
+    event.type = SDL_TEXTEDITING_EXT;
+    event.editExt.text = text.data();
+    std::vector<InputRecord> got = Records(event);
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(std::u16string(IME_COMPOSITION_MAX - 1, u'a'), BlockText(got[0]));
+    InputBlockFree(got[0].c);
+    event.type = SDL_TEXTEDITING;
+    event.edit.text[0] = 0;
+    for (const InputRecord& r : Records(event))
+        InputBlockFree(r.c);
 }
 
 // A long composition comes whole in SDL's extended event (the short one
@@ -275,6 +302,7 @@ TEST_F(InputApiTest, LongCompositionsComeWholeAndTheLanguageFollowsTheText) {
     got = Records(event);
     ASSERT_EQ(2u, got.size());
     EXPECT_EQ(uint32_t{IME_LANGUAGE_KOREAN}, got[0].b);
+    EXPECT_EQ(1u, got[0].a);  // open in native input
     const uint32_t* head = reinterpret_cast<const uint32_t*>(got[1].c);
     EXPECT_EQ(1u, head[INPUT_COMPOSITION_KOREAN]);
     EXPECT_EQ(0u, head[INPUT_COMPOSITION_CLAUSES]);
@@ -305,10 +333,20 @@ TEST_F(InputApiTest, LongCompositionsComeWholeAndTheLanguageFollowsTheText) {
     got = Records(event);
     ASSERT_EQ(2u, got.size());
     EXPECT_EQ(uint32_t{IME_LANGUAGE_TRADITIONAL_CHINESE}, got[0].b);
+    EXPECT_EQ(1u, got[0].a);  // no indicator without an input-method id
     EXPECT_EQ(std::u16string(IME_COMPOSITION_MAX, u'\u4E2D'), BlockText(got[1]));
     EXPECT_EQ(uint32_t{IME_COMPOSITION_MAX}, reinterpret_cast<const uint32_t*>(got[1].c)[INPUT_COMPOSITION_CURSOR]);
     InputBlockFree(got[1].c);
     event.type = SDL_TEXTEDITING;
+    event.edit.text[0] = 0;
+    for (const InputRecord& r : Records(event))
+        InputBlockFree(r.c);
+
+    // A new language with no room for any record: nothing is handed out.
+    InputResetForTest();
+    std::strcpy(event.edit.text, "\xE3\x81\x82");
+    InputRecord none[1] = {};
+    EXPECT_EQ(0u, InputRecordsFromSdl(event, none, 0));
     event.edit.text[0] = 0;
     for (const InputRecord& r : Records(event))
         InputBlockFree(r.c);

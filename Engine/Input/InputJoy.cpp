@@ -6,6 +6,7 @@
 #include "Services/Timer/Timer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -29,10 +30,8 @@ public:
 COsNullJoyManager s_null;
 IOsInputDeviceManagerInterface* s_managers[2] = {&s_null, &s_null};
 
-CCritSect& DeviceLock() {
-    static CCritSect s_lock;
-    return s_lock;
-}
+// Never torn down: the timer thread may still take it while the program ends.
+constinit CriticalSection s_deviceLock = {PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP};
 
 constexpr InputJoyDeviceDesc MakeDesc(uint32_t buttons) {
     InputJoyDeviceDesc desc = {INPUT_JOY_ID_MAP_SIZE, buttons, 0, 0xFFFF, 1.0f / 65535.0f, {0.6f, 0.4f, 0.9f, 0.1f}, {
@@ -49,7 +48,7 @@ constexpr InputJoyDeviceDesc DESCS[2] = {MakeDesc(50), MakeDesc(32)};
 class CDeviceAcquisitionTimerNotify final : public ITimerNotify {
 public:
     int32_t OnTimer() override {
-        CCritSectLock lock(DeviceLock());
+        CCritSectLock lock(&s_deviceLock);
         return m_schedule.Fire();
     }
     void OnDelete() override {}
@@ -58,6 +57,8 @@ public:
 
 CDeviceAcquisitionTimerNotify s_acquisition;
 ITimer* s_timer;
+// Between InputDevicesStart and InputDevicesShutdown.
+bool s_started;
 
 void EnumerateLocked() {
     s_managers[0]->Enumerate();
@@ -66,13 +67,18 @@ void EnumerateLocked() {
 
 void StartTimer(uint32_t mode) {
     {
-        CCritSectLock lock(DeviceLock());
+        CCritSectLock lock(&s_deviceLock);
         s_acquisition.m_schedule.Restart(mode);
     }
-    if (s_timer)
+    if (s_timer) {
         s_timer->Set(ACQUISITION_FIRST_MS, false);
-    else
-        TimerCreate(&s_acquisition, ACQUISITION_FIRST_MS, &s_timer);
+        return;
+    }
+    // A program that ends with the timer still set stops it first, before
+    // the objects its callback uses go.
+    static const bool s_stopAtExit = std::atexit(InputDevicesStopTimer) == 0;
+    (void)s_stopAtExit;
+    TimerCreate(&s_acquisition, ACQUISITION_FIRST_MS, &s_timer);
 }
 
 }  // namespace
@@ -93,7 +99,7 @@ void InputJoySetManager(uint32_t slot, IOsInputDeviceManagerInterface* manager) 
     ASSERTMSG(slot < 2, "slot < arrsize(s_managers)");
     if (slot >= 2)
         return;
-    CCritSectLock lock(DeviceLock());
+    CCritSectLock lock(&s_deviceLock);
     IOsInputDeviceManagerInterface* old = s_managers[slot];
     s_managers[slot] = manager ? manager : &s_null;
     if (old != s_managers[slot])
@@ -103,14 +109,19 @@ void InputJoySetManager(uint32_t slot, IOsInputDeviceManagerInterface* manager) 
 void InputDevicesStart(uint32_t window) {
     s_managers[0]->Start(window);
     s_managers[1]->Start(window);
+    s_started = true;
     StartTimer(ACQUISITION_MODE_START);
 }
 
 void InputDevicesShutdown() {
+    CCritSectLock lock(&s_deviceLock);
+    s_started = false;
     InputJoySetManager(0, nullptr);
     InputJoySetManager(1, nullptr);
 }
 
+// Close returns once the timer thread has let the timer go, so no callback
+// runs after it.
 void InputDevicesStopTimer() {
     if (!s_timer)
         return;
@@ -119,21 +130,26 @@ void InputDevicesStopTimer() {
     s_timer = nullptr;
 }
 
+bool InputDevicesTimerIsSetForTest() {
+    return s_timer != nullptr;
+}
+
 void InputDevicesPoll() {
-    if (!DeviceLock().TryEnter())
+    if (!CriticalSectionTryEnter(&s_deviceLock))
         return;
     s_managers[0]->Poll();
     s_managers[1]->Poll();
-    DeviceLock().Leave();
+    CriticalSectionLeave(&s_deviceLock);
 }
 
 void InputDevicesEnumerate() {
-    CCritSectLock lock(DeviceLock());
+    CCritSectLock lock(&s_deviceLock);
     EnumerateLocked();
 }
 
 void InputDevicesChanged() {
-    StartTimer(ACQUISITION_MODE_CHANGE);
+    if (s_started)
+        StartTimer(ACQUISITION_MODE_CHANGE);
 }
 
 int InputJoyGetRecord(InputRecord* record) {

@@ -47,8 +47,11 @@ void InputDevicesShutdown();
 void InputDevicesStopTimer();
 void InputDevicesPoll();
 void InputDevicesEnumerate();
-// A device arrived or left: the acquisition timer starts again.
+// A device arrived or left: while the devices are started, the acquisition
+// timer starts again.
 void InputDevicesChanged();
+// Test seam: whether the acquisition timer exists.
+bool InputDevicesTimerIsSetForTest();
 int InputJoyGetRecord(InputRecord* record);
 void InputJoyRumble(int32_t deviceId, float low, float high);
 const InputJoyDeviceDesc& InputJoyGetDeviceDesc(uint32_t deviceId);

@@ -1,46 +1,23 @@
 #include "Engine/Input/Input.h"
 #include "Engine/Input/InputJoy.h"
+#include "Engine/Input/InputJoyTestSupport.h"
+
+#include "Core/Platform/Common/Thread.h"
+#include "Core/Platform/Common/Time.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace {
-
-class CCountingManager final : public IOsInputDeviceManagerInterface {
-public:
-    void Start(uint32_t) override {}
-    void Poll() override { ++polls; }
-    void Enumerate() override { ++enumerations; }
-    int NextRecord(InputRecord* record) override {
-        if (!pending)
-            return 0;
-        --pending;
-        *record = InputRecord{};
-        record->type = INPUT_EVENT_PAD_DOWN;
-        return 1;
-    }
-    void ForceFeedback(uint32_t id, float, float) override { rumbled.push_back(id); }
-    void Destroy(bool) override { destroyed = true; }
-
-    uint32_t polls = 0;
-    uint32_t enumerations = 0;
-    uint32_t pending = 0;
-    std::vector<uint32_t> rumbled;
-    bool destroyed = false;
-};
-
-}  // namespace
-
 TEST(InputJoyTest, AcquisitionEnumeratesTwentyTimesThenWaitsOnceAfterADeviceChange) {
-    CCountingManager manager;
+    CCountingJoyManager manager;
     InputJoySetManager(0, &manager);
     CDeviceAcquisition schedule;
     schedule.Restart(1);
     std::vector<int32_t> delays;
     for (int i = 0; i < 22; ++i)
         delays.push_back(schedule.Fire());
-    EXPECT_EQ(20u, manager.enumerations);
+    EXPECT_EQ(20u, manager.enumerations.load());
     EXPECT_EQ(std::vector<int32_t>(20, 10), std::vector<int32_t>(delays.begin(), delays.begin() + 20));
     EXPECT_EQ(2000, delays[20]);
     EXPECT_EQ(-1, delays[21]);
@@ -56,8 +33,8 @@ TEST(InputJoyTest, AcquisitionEnumeratesTwentyTimesThenWaitsOnceAfterADeviceChan
 TEST(InputJoyTest, RecordsRumbleAndPollReachTheInstalledManagers) {
     InputRecord record;
     EXPECT_EQ(0, InputJoyGetRecord(&record));
-    CCountingManager first;
-    CCountingManager second;
+    CCountingJoyManager first;
+    CCountingJoyManager second;
     InputJoySetManager(0, &first);
     InputJoySetManager(1, &second);
     second.pending = 1;
@@ -75,6 +52,29 @@ TEST(InputJoyTest, RecordsRumbleAndPollReachTheInstalledManagers) {
     InputDevicesShutdown();
     EXPECT_TRUE(first.destroyed && second.destroyed);
     EXPECT_EQ(0, InputJoyGetRecord(&record));
+}
+
+
+// The acquisition timer runs from the start of the devices to their
+// shutdown: a device change restarts it only in between, and the timer's
+// twenty enumerations run on the timer thread.
+TEST(InputJoyTest, TheAcquisitionTimerLivesFromStartToShutdown) {
+    CCountingJoyManager manager;
+    InputJoySetManager(0, &manager);
+    InputDevicesChanged();
+    EXPECT_FALSE(InputDevicesTimerIsSetForTest());
+    InputDevicesStart(9);
+    EXPECT_EQ(9u, manager.started);
+    EXPECT_TRUE(InputDevicesTimerIsSetForTest());
+    const uint32_t deadline = TimeGetMs() + 10000;
+    while (manager.enumerations.load() < 20 && static_cast<int32_t>(deadline - TimeGetMs()) > 0)
+        ThreadSleep(1);
+    EXPECT_EQ(20u, manager.enumerations.load());
+    InputDevicesShutdown();
+    InputDevicesStopTimer();
+    EXPECT_FALSE(InputDevicesTimerIsSetForTest());
+    InputDevicesChanged();
+    EXPECT_FALSE(InputDevicesTimerIsSetForTest());
 }
 
 TEST(InputJoyTest, DeviceDescriptionsAndHatDirections) {
