@@ -275,6 +275,9 @@ TEST(ImeLanguageTest, TheScriptOrTheLocaleGivesTheLanguage) {
         {u"\u3041", IME_LANGUAGE_JAPANESE}, {u"\u30FF", IME_LANGUAGE_JAPANESE}, {u"\u31F0", IME_LANGUAGE_JAPANESE},
         {u"\u31FF", IME_LANGUAGE_JAPANESE}, {u"\uFF66", IME_LANGUAGE_JAPANESE}, {u"\uFF9F", IME_LANGUAGE_JAPANESE},
         {u"\u4E2D\u3042", IME_LANGUAGE_JAPANESE}, {u"\u4E2D\u6587", IME_LANGUAGE_NONE}, {u"nihao", IME_LANGUAGE_NONE},
+        // The blocks' bounds; a surrogate pair is no Hangul.
+        {u"\u3130", IME_LANGUAGE_KOREAN}, {u"\uD7FF", IME_LANGUAGE_KOREAN}, {u"\u3040", IME_LANGUAGE_JAPANESE},
+        {u"\U00010000", IME_LANGUAGE_NONE},
         {u"\u10FF\u1200\u312F\u3190\uA95F\uA980\uABFF\u303F\u3100\u31EF\u3200\uFF65\uFFA0", IME_LANGUAGE_NONE},
     };
     for (const auto& t : texts) {

@@ -390,15 +390,12 @@ uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint3
             add(Make(INPUT_EVENT_MOUSE_WHEEL, x, y, static_cast<uint32_t>(event.wheel.y * 120)));
             break;
         }
+        // The acquisition's enumerations open and close the pads.
         case SDL_JOYDEVICEADDED:
-            if (SDL_WasInit(SDL_INIT_JOYSTICK))
-                SDL_JoystickOpen(event.jdevice.which);
             InputDevicesChanged();
             add(Make(INPUT_EVENT_DEVICE_CHANGE, 0, 0, 1));
             break;
         case SDL_JOYDEVICEREMOVED:
-            if (SDL_Joystick* stick = SDL_JoystickFromInstanceID(event.jdevice.which))
-                SDL_JoystickClose(stick);
             InputDevicesChanged();
             add(Make(INPUT_EVENT_DEVICE_CHANGE));
             break;

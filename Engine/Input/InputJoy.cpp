@@ -1,9 +1,12 @@
 #include "Engine/Input/InputJoy.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Engine/Input/Input.h"
 #include "Services/Timer/Timer.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,7 +30,64 @@ public:
     void Destroy(bool) override {}
 };
 
+// Game pads through SDL's joystick layer. Started with a window that SDL
+// shows, it starts that layer; each enumeration (on the timer thread, under
+// the device lock) opens the pads SDL has found and closes those gone, and
+// the pump turns their events into records 29 to 32. Let go, it closes them
+// and stops the layer.
+class CSdlJoyManager final : public IOsInputDeviceManagerInterface {
+public:
+    void Start(uint32_t) override {
+        if (m_started || !SDL_WasInit(SDL_INIT_VIDEO))
+            return;
+        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+            LogPrintf(LOG_ERROR, "Input: joystick start failed: %s", SDL_GetError());
+            return;
+        }
+        m_started = true;
+    }
+    void Poll() override {}
+    void Enumerate() override {
+        if (!m_started)
+            return;
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < m_count; ++i) {
+            if (SDL_JoystickGetAttached(m_open[i]))
+                m_open[kept++] = m_open[i];
+            else
+                SDL_JoystickClose(m_open[i]);
+        }
+        m_count = kept;
+        const int devices = SDL_NumJoysticks();
+        for (int i = 0; i < devices && m_count < PADS; ++i) {
+            const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
+            if (id < 0 || SDL_JoystickFromInstanceID(id))
+                continue;
+            if (SDL_Joystick* pad = SDL_JoystickOpen(i))
+                m_open[m_count++] = pad;
+        }
+    }
+    int NextRecord(InputRecord*) override { return 0; }
+    void ForceFeedback(uint32_t, float, float) override {}
+    void Destroy(bool) override {
+        if (!m_started)
+            return;
+        for (uint32_t i = 0; i < m_count; ++i)
+            SDL_JoystickClose(m_open[i]);
+        m_count = 0;
+        m_started = false;
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    }
+
+private:
+    static constexpr uint32_t PADS = 8;
+    bool m_started = false;
+    SDL_Joystick* m_open[PADS] = {};
+    uint32_t m_count = 0;
+};
+
 COsNullJoyManager s_null;
+CSdlJoyManager s_sdl;
 IOsInputDeviceManagerInterface* s_managers[2] = {&s_null, &s_null};
 
 // Never torn down: the timer thread may still take it while the program ends.
@@ -107,9 +167,15 @@ void InputJoySetManager(uint32_t slot, IOsInputDeviceManagerInterface* manager) 
 }
 
 void InputDevicesStart(uint32_t window) {
-    s_managers[0]->Start(window);
-    s_managers[1]->Start(window);
-    s_started = true;
+    {
+        CCritSectLock lock(&s_deviceLock);
+        // SDL's pads take the first slot unless another manager holds it.
+        if (s_managers[0] == &s_null)
+            s_managers[0] = &s_sdl;
+        s_managers[0]->Start(window);
+        s_managers[1]->Start(window);
+        s_started = true;
+    }
     StartTimer(ACQUISITION_MODE_START);
 }
 

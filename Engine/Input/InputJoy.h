@@ -1,7 +1,8 @@
 #pragma once
 // Joystick and tablet devices. Game pads are reached through a device
 // manager interface with two slots (the second for device ids of 360 and
-// more); both hold the null manager unless a real one is installed. An
+// more); both hold the null manager until the devices start, when SDL's
+// joystick layer takes the first unless a test installed another. An
 // acquisition timer looks for devices again after a device change. Pen
 // tablets have no reader on Linux: TabletOpen fails, so no tablet record is
 // made; the packet translation is kept for a reader that may come.

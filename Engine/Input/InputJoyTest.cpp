@@ -1,10 +1,12 @@
 #include "Engine/Input/Input.h"
+#include "Engine/Input/InputApi.h"
 #include "Engine/Input/InputJoy.h"
 #include "Engine/Input/InputJoyTestSupport.h"
 
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/Time.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -75,6 +77,58 @@ TEST(InputJoyTest, TheAcquisitionTimerLivesFromStartToShutdown) {
     EXPECT_FALSE(InputDevicesTimerIsSetForTest());
     InputDevicesChanged();
     EXPECT_FALSE(InputDevicesTimerIsSetForTest());
+}
+
+// With a shown window's video, the devices' start takes SDL's pads: an
+// enumeration opens a pad SDL has found, whose presses the pump makes
+// records of, and closes it once it is gone; the shutdown stops SDL's
+// joystick layer.
+TEST(InputJoyTest, SdlPadsAreOpenedByTheEnumerationsAndLetGoAtShutdown) {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // No window has the focus here; the pads still report.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+    InputDevicesStart(5);
+    ASSERT_TRUE(SDL_WasInit(SDL_INIT_JOYSTICK));
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 1);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+    InputDevicesEnumerate();
+    SDL_Joystick* pad = SDL_JoystickFromInstanceID(id);
+    ASSERT_NE(nullptr, pad);
+    ASSERT_EQ(0, SDL_JoystickSetVirtualButton(pad, 2, SDL_PRESSED));
+    bool pressed = false;
+    bool quit = false;
+    const uint32_t deadline = TimeGetMs() + 10000;
+    while (!pressed && static_cast<int32_t>(deadline - TimeGetMs()) > 0) {
+        SDL_PumpEvents();
+        while (InputPumpMessage(&quit)) {
+        }
+        InputRecord record;
+        while (InputGetNextRecord(&record))
+            pressed |= record.type == INPUT_EVENT_PAD_DOWN && record.a == static_cast<uint32_t>(id) && record.b == 2;
+        if (!pressed)
+            ThreadSleep(1);
+    }
+    EXPECT_TRUE(pressed);
+    ASSERT_EQ(0, SDL_JoystickDetachVirtual(index));
+    InputDevicesEnumerate();
+    EXPECT_EQ(nullptr, SDL_JoystickFromInstanceID(id));
+    InputDevicesShutdown();
+    InputDevicesStopTimer();
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_JOYSTICK));
+    InputQueueRelease();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Without video there is no window for a pad: the devices start without
+// SDL's joystick layer.
+TEST(InputJoyTest, NoPadsWithoutVideo) {
+    ASSERT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+    InputDevicesStart(5);
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_JOYSTICK));
+    InputDevicesShutdown();
+    InputDevicesStopTimer();
 }
 
 TEST(InputJoyTest, DeviceDescriptionsAndHatDirections) {
