@@ -72,11 +72,32 @@ TEST(InputJoyTest, TheAcquisitionTimerLivesFromStartToShutdown) {
     while (manager.enumerations.load() < 20 && static_cast<int32_t>(deadline - TimeGetMs()) > 0)
         ThreadSleep(1);
     EXPECT_EQ(20u, manager.enumerations.load());
+    // A device change while started: twenty more.
+    InputDevicesChanged();
+    while (manager.enumerations.load() < 40 && static_cast<int32_t>(deadline - TimeGetMs()) > 0)
+        ThreadSleep(1);
+    EXPECT_EQ(40u, manager.enumerations.load());
     InputDevicesShutdown();
     InputDevicesStopTimer();
     EXPECT_FALSE(InputDevicesTimerIsSetForTest());
     InputDevicesChanged();
     EXPECT_FALSE(InputDevicesTimerIsSetForTest());
+}
+
+// Both slots start with the window; a slot past the second is refused.
+TEST(InputJoyDeathTest, BothSlotsStartAndThereAreOnlyTwo) {
+    CCountingJoyManager first;
+    CCountingJoyManager second;
+    InputJoySetManager(0, &first);
+    InputJoySetManager(1, &second);
+    InputDevicesStart(4);
+    EXPECT_EQ(4u, first.started);
+    EXPECT_EQ(4u, second.started);
+    InputDevicesShutdown();
+    InputDevicesStopTimer();
+    EXPECT_TRUE(first.destroyed && second.destroyed);
+    CCountingJoyManager third;
+    EXPECT_DEATH(InputJoySetManager(2, &third), "slot < arrsize");
 }
 
 // With a shown window's video, the devices' start takes SDL's pads: an
@@ -90,12 +111,21 @@ TEST(InputJoyTest, SdlPadsAreOpenedByTheEnumerationsAndLetGoAtShutdown) {
     ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
     InputDevicesStart(5);
     ASSERT_TRUE(SDL_WasInit(SDL_INIT_JOYSTICK));
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 1);
-    ASSERT_GE(index, 0) << SDL_GetError();
-    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+    const int other = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 1);
+    ASSERT_GE(other, 0) << SDL_GetError();
+    const SDL_JoystickID otherId = SDL_JoystickGetDeviceInstanceID(other);
+    const SDL_JoystickID id =
+        SDL_JoystickGetDeviceInstanceID(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 1));
+    ASSERT_GE(id, 0) << SDL_GetError();
     InputDevicesEnumerate();
     SDL_Joystick* pad = SDL_JoystickFromInstanceID(id);
     ASSERT_NE(nullptr, pad);
+    ASSERT_NE(nullptr, SDL_JoystickFromInstanceID(otherId));
+    // The first one goes: the other stays open.
+    ASSERT_EQ(0, SDL_JoystickDetachVirtual(other));
+    InputDevicesEnumerate();
+    EXPECT_EQ(nullptr, SDL_JoystickFromInstanceID(otherId));
+    EXPECT_EQ(pad, SDL_JoystickFromInstanceID(id));
     ASSERT_EQ(0, SDL_JoystickSetVirtualButton(pad, 2, SDL_PRESSED));
     bool pressed = false;
     bool quit = false;
@@ -111,9 +141,19 @@ TEST(InputJoyTest, SdlPadsAreOpenedByTheEnumerationsAndLetGoAtShutdown) {
             ThreadSleep(1);
     }
     EXPECT_TRUE(pressed);
-    ASSERT_EQ(0, SDL_JoystickDetachVirtual(index));
+    int now = -1;  // the pad's index since the first went
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickGetDeviceInstanceID(i) == id)
+            now = i;
+    ASSERT_EQ(0, SDL_JoystickDetachVirtual(now));
     InputDevicesEnumerate();
     EXPECT_EQ(nullptr, SDL_JoystickFromInstanceID(id));
+    InputDevicesShutdown();
+    InputDevicesStopTimer();
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_JOYSTICK));
+    // A later window starts the layer again.
+    InputDevicesStart(6);
+    EXPECT_TRUE(SDL_WasInit(SDL_INIT_JOYSTICK));
     InputDevicesShutdown();
     InputDevicesStopTimer();
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_JOYSTICK));
