@@ -236,12 +236,13 @@ TEST_F(InputApiTest, TheInputMethodsSelectionAndCursorBecomeClausesInUnits) {
         EXPECT_EQ(c.clauses, BlockClauses(got[0])) << c.utf8 << " " << c.start << " " << c.length;
         InputBlockFree(got[0].c);
     }
-    // A character past the BMP is a surrogate pair in the block.
-    std::strcpy(event.edit.text, "\xF0\xA0\x80\x81" "a");
+    // A character past the BMP is a surrogate pair in the block; U+FFFF is
+    // the last single unit.
+    std::strcpy(event.edit.text, "\xF0\x90\x90\x80" "\xEF\xBF\xBF" "\xF0\x90\x80\x80");
     event.edit.start = 0;
     std::vector<InputRecord> got = Records(event);
     ASSERT_EQ(1u, got.size());
-    EXPECT_EQ(u"<\U00020001a>", BlockText(got[0]));
+    EXPECT_EQ(u"<\U00010400\uFFFF\U00010000>", BlockText(got[0]));
     InputBlockFree(got[0].c);
     event.edit.text[0] = 0;
     for (const InputRecord& r : Records(event))
@@ -254,19 +255,24 @@ TEST_F(InputApiTest, TheInputMethodsSelectionAndCursorBecomeClausesInUnits) {
 TEST_F(InputApiTest, ACompositionStopsAtTheFirstCharacterThatDoesNotFit) {
     const CLocale locale("C");
     ImeSetEditText(nullptr, 0);
-    std::string text(IME_COMPOSITION_MAX - 1, 'a');
-    text += "\xF0\xA0\x80\x80" "b";
-    SDL_Event event = {};
-    event.type = SDL_TEXTEDITING_EXT;
-    event.editExt.text = text.data();
-    std::vector<InputRecord> got = Records(event);
-    ASSERT_EQ(1u, got.size());
-    EXPECT_EQ(std::u16string(IME_COMPOSITION_MAX - 1, u'a'), BlockText(got[0]));
-    InputBlockFree(got[0].c);
-    event.type = SDL_TEXTEDITING;
-    event.edit.text[0] = 0;
-    for (const InputRecord& r : Records(event))
-        InputBlockFree(r.c);
+    for (const uint32_t before : {IME_COMPOSITION_MAX - 1, IME_COMPOSITION_MAX - 2}) {
+        std::string text(before, 'a');
+        text += "\xF0\xA0\x80\x80" "b";
+        SDL_Event event = {};
+        event.type = SDL_TEXTEDITING_EXT;
+        event.editExt.text = text.data();
+        std::vector<InputRecord> got = Records(event);
+        ASSERT_EQ(1u, got.size());
+        std::u16string expected(before, u'a');
+        if (before + 2 <= IME_COMPOSITION_MAX)
+            expected += u"\U00020000";
+        EXPECT_EQ(expected, BlockText(got[0])) << before;
+        InputBlockFree(got[0].c);
+        event.type = SDL_TEXTEDITING;
+        event.edit.text[0] = 0;
+        for (const InputRecord& r : Records(event))
+            InputBlockFree(r.c);
+    }
 }
 
 // A long composition comes whole in SDL's extended event (the short one
@@ -341,6 +347,21 @@ TEST_F(InputApiTest, LongCompositionsComeWholeAndTheLanguageFollowsTheText) {
     event.edit.text[0] = 0;
     for (const InputRecord& r : Records(event))
         InputBlockFree(r.c);
+
+    // Under a Chinese locale Han is Simplified Chinese, open without an
+    // indicator.
+    {
+        const CLocale china("zh_CN.UTF-8");
+        std::strcpy(event.edit.text, "\xE4\xB8\xAD");
+        got = Records(event);
+        ASSERT_EQ(2u, got.size());
+        EXPECT_EQ(uint32_t{IME_LANGUAGE_SIMPLIFIED_CHINESE}, got[0].b);
+        EXPECT_EQ(1u, got[0].a);
+        InputBlockFree(got[1].c);
+        event.edit.text[0] = 0;
+        for (const InputRecord& r : Records(event))
+            InputBlockFree(r.c);
+    }
 
     // A new language with no room for any record: nothing is handed out.
     InputResetForTest();
