@@ -238,11 +238,11 @@ TEST_F(InputApiTest, TheInputMethodsSelectionAndCursorBecomeClausesInUnits) {
     }
     // A character past the BMP is a surrogate pair in the block; U+FFFF is
     // the last single unit.
-    std::strcpy(event.edit.text, "\xF0\x90\x90\x80" "\xEF\xBF\xBF" "\xF0\x90\x80\x80");
+    std::strcpy(event.edit.text, "\xF0\x90\x90\x80" "\xEF\xBF\xBF" "\xF0\x90\x80\x80" "\xF0\xA0\x80\x81");
     event.edit.start = 0;
     std::vector<InputRecord> got = Records(event);
     ASSERT_EQ(1u, got.size());
-    EXPECT_EQ(u"<\U00010400\uFFFF\U00010000>", BlockText(got[0]));
+    EXPECT_EQ(u"<\U00010400\uFFFF\U00010000\U00020001>", BlockText(got[0]));
     InputBlockFree(got[0].c);
     event.edit.text[0] = 0;
     for (const InputRecord& r : Records(event))
