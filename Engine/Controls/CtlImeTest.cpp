@@ -8,12 +8,14 @@
 #include "Engine/Event/EventOs.h"
 #include "Engine/Input/ImeInput.h"
 #include "Engine/Input/Input.h"
+#include "Engine/Input/InputApi.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -273,6 +275,31 @@ TEST_F(CtlImeTest, VerticalReadingWindowKeepsRoomForFourRows) {
 // Input-layer events, as the window layer posts them.
 constexpr uint32_t EVENT_IME_STATE = 14;
 constexpr uint32_t EVENT_IME_READING = 15;
+
+// SDL's composition reaches the focused edit through the input and event
+// layers: its kana tell the language, so the edit shows it at its cursor; an
+// empty composition takes it out again.
+TEST_F(CtlImeTest, SdlsCompositionShowsInTheFocusedEdit) {
+    const FrameId id = MakeEdit();
+    CtlEditSetText(id, u"ab");
+    FrameSetFocus(id);
+    ui.PostKey(EVENT_KEY_DOWN, INPUT_KEY_END);  // the focus selected all
+    SDL_Event event = {};
+    event.type = SDL_TEXTEDITING;
+    std::strcpy(event.edit.text, "\xE3\x81\xAB");  // U+306B
+    const auto deliver = [&] {
+        InputRecord records[4];
+        const uint32_t n = EventOsRecordsFromSdl(event, records, 4);
+        for (uint32_t i = 0; i < n; ++i)
+            ui.PostRecord(records[i]);
+    };
+    deliver();
+    EXPECT_EQ(u"ab\u306B", Text(id));
+    event.edit.text[0] = 0;
+    deliver();
+    EXPECT_EQ(u"ab", Text(id));
+    InputResetForTest();
+}
 
 TEST_F(CtlImeTest, ReadingRecordsOfTheInputLayerShowOneStringPerCharacter) {
     const FrameId id = MakeEdit();

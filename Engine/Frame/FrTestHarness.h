@@ -92,6 +92,11 @@ public:
         EventQueuePost(&m_context->m_queue, id, bytes, data, 0, nullptr, true);
         EventContextFrame(m_now += 16, m_context);
     }
+    // An input record through the event layer's translation and dispatch.
+    void PostRecord(const InputRecord& record) {
+        EventTranslateInput(record, &m_context->m_queue);
+        EventContextFrame(m_now += 16, m_context);
+    }
     void PostResize(uint32_t width, uint32_t height) {
         const uint32_t size[2] = {width, height};
         Post(32, size, sizeof(size));

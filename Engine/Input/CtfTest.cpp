@@ -49,17 +49,29 @@ TEST(CtfTextStoreTest, LocksFollowTheFrameworkRules) {
     // queued and granted when the lock ends.
     int32_t inner = 0;
     int32_t innerSync = 0;
+    int32_t queued = 0;
+    int32_t written = 0;
     service.steps.push_back([&] {
         store.RequestLock(CTF_LOCK_READWRITE | CTF_LOCK_SYNC, &innerSync);
-        store.RequestLock(CTF_LOCK_READWRITE, &inner);
+        queued = store.RequestLock(CTF_LOCK_READWRITE, &inner);
         return 7;
+    });
+    // The queued grant holds the read-write lock while it runs.
+    service.steps.push_back([&] {
+        written = store.SetText(0, 0, u"x", 1);
+        return 0;
     });
     EXPECT_EQ(CTF_S_OK, store.RequestLock(CTF_LOCK_READ, &session));
     EXPECT_EQ(7, session);
     EXPECT_EQ(CTF_E_SYNCHRONOUS, innerSync);
     EXPECT_EQ(CTF_S_ASYNC, inner);
+    EXPECT_EQ(CTF_S_OK, queued);
+    EXPECT_EQ(CTF_S_OK, written);
     EXPECT_EQ((std::vector<uint32_t>{CTF_LOCK_READ, CTF_LOCK_READWRITE}), service.grants);
     EXPECT_FALSE(store.Locked());
+    // Granted once: the next request gets its own lock only.
+    store.RequestLock(CTF_LOCK_READ, &session);
+    EXPECT_EQ((std::vector<uint32_t>{CTF_LOCK_READ, CTF_LOCK_READWRITE, CTF_LOCK_READ}), service.grants);
 
     // Without a lock nothing is read or written.
     uint32_t chars = 0;
@@ -107,8 +119,10 @@ TEST(CtfTextStoreTest, TextAndSelectionUnderTheLockAndSelectionsBecomeRecords) {
     EXPECT_EQ(0u, host.records[0].a);
     EXPECT_EQ(5u, host.records[0].b);
 
-    // The edit rect is a layout change, reported when no lock is held.
+    // The edit rect is a layout change, reported when no lock is held, once.
     store.SetEditRect(1, 2, 3, 4);
+    EXPECT_EQ(1u, service.layouts);
+    store.SetEditText(u"ab", 2);
     EXPECT_EQ(1u, service.layouts);
 }
 

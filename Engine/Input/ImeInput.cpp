@@ -131,6 +131,32 @@ uint32_t ImeLanguageFromLayout(uint32_t layout) {
     }
 }
 
+uint32_t ImeLanguageFromText(const wchar* text, uint32_t units) {
+    for (uint32_t i = 0; text && i < units; ++i) {
+        const uint32_t c = text[i];
+        if ((c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xA960 && c <= 0xA97F) ||
+            (c >= 0xAC00 && c <= 0xD7FF))
+            return IME_LANGUAGE_KOREAN;
+        if ((c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F))
+            return IME_LANGUAGE_JAPANESE;
+    }
+    return IME_LANGUAGE_NONE;
+}
+
+uint32_t ImeLanguageFromLocale(const char* language, const char* country) {
+    if (!language)
+        return IME_LANGUAGE_NONE;
+    if (!StrCmpI(language, "ko"))
+        return IME_LANGUAGE_KOREAN;
+    if (!StrCmpI(language, "ja"))
+        return IME_LANGUAGE_JAPANESE;
+    if (StrCmpI(language, "zh"))
+        return IME_LANGUAGE_NONE;
+    if (country && (!StrCmpI(country, "TW") || !StrCmpI(country, "HK") || !StrCmpI(country, "MO")))
+        return IME_LANGUAGE_TRADITIONAL_CHINESE;
+    return IME_LANGUAGE_SIMPLIFIED_CHINESE;
+}
+
 uint32_t ImeReplaceImeId(uint32_t imeId, const char* fileName) {
     if (imeId <= 5 || !fileName)
         return imeId;

@@ -39,6 +39,13 @@ constexpr uint32_t IME_CLAUSES_MAX = 256;
 
 // The language of a layout (its low 16 bits are the language id).
 uint32_t ImeLanguageFromLayout(uint32_t layout);
+// What SDL's text editing tells of the input method's language, which it
+// does not name: the composed text's script (Hangul is Korean, kana
+// Japanese), else the user's locale (ISO 639 language, ISO 3166 country:
+// "zh" with TW, HK or MO is Traditional Chinese, other "zh" Simplified);
+// IME_LANGUAGE_NONE when neither tells.
+uint32_t ImeLanguageFromText(const wchar* text, uint32_t units);
+uint32_t ImeLanguageFromLocale(const char* language, const char* country);
 // The input method's id after the file-name replacement (ids above 5 only).
 uint32_t ImeReplaceImeId(uint32_t imeId, const char* fileName);
 // The open-state word: 0 closed (or, for Korean and Chinese, open in a

@@ -262,6 +262,49 @@ TEST(ImeLanguageTest, TheLayoutsLanguageIdGivesTheInputMethodLanguage) {
         EXPECT_EQ(c.language, ImeLanguageFromLayout(c.layout)) << std::hex << c.layout;
 }
 
+// Without a layout, the composed text's script names the language, else the
+// locale does; Han alone and Latin tell nothing.
+TEST(ImeLanguageTest, TheScriptOrTheLocaleGivesTheLanguage) {
+    const struct {
+        const char16_t* text;
+        uint32_t language;
+    } texts[] = {
+        {u"\u1100", IME_LANGUAGE_KOREAN},   {u"a\u11FF", IME_LANGUAGE_KOREAN},  {u"\u3131", IME_LANGUAGE_KOREAN},
+        {u"\u318F", IME_LANGUAGE_KOREAN},   {u"\uA960", IME_LANGUAGE_KOREAN},   {u"\uA97F", IME_LANGUAGE_KOREAN},
+        {u"\uAC00", IME_LANGUAGE_KOREAN},   {u"\uD7A3", IME_LANGUAGE_KOREAN},   {u"\uD7FB", IME_LANGUAGE_KOREAN},
+        {u"\u3041", IME_LANGUAGE_JAPANESE}, {u"\u30FF", IME_LANGUAGE_JAPANESE}, {u"\u31F0", IME_LANGUAGE_JAPANESE},
+        {u"\u31FF", IME_LANGUAGE_JAPANESE}, {u"\uFF66", IME_LANGUAGE_JAPANESE}, {u"\uFF9F", IME_LANGUAGE_JAPANESE},
+        {u"\u4E2D\u3042", IME_LANGUAGE_JAPANESE}, {u"\u4E2D\u6587", IME_LANGUAGE_NONE}, {u"nihao", IME_LANGUAGE_NONE},
+        // The blocks' bounds; a surrogate pair is no Hangul.
+        {u"\u3130", IME_LANGUAGE_KOREAN}, {u"\uD7FF", IME_LANGUAGE_KOREAN}, {u"\u3040", IME_LANGUAGE_JAPANESE},
+        {u"\U00010000", IME_LANGUAGE_NONE},
+        {u"\u10FF\u1200\u312F\u3190\uA95F\uA980\uABFF\u303F\u3100\u31EF\u3200\uFF65\uFFA0", IME_LANGUAGE_NONE},
+    };
+    for (const auto& t : texts) {
+        const uint32_t units = static_cast<uint32_t>(std::char_traits<char16_t>::length(t.text));
+        EXPECT_EQ(t.language, ImeLanguageFromText(t.text, units)) << std::hex << uint32_t{t.text[0]};
+    }
+    // Only the units given are looked at.
+    EXPECT_EQ(uint32_t{IME_LANGUAGE_NONE}, ImeLanguageFromText(u"a\u3042", 1));
+    EXPECT_EQ(uint32_t{IME_LANGUAGE_NONE}, ImeLanguageFromText(nullptr, 3));
+
+    const struct {
+        const char* language;
+        const char* country;
+        uint32_t expected;
+    } locales[] = {
+        {"ko", "KR", IME_LANGUAGE_KOREAN},  {"ja", nullptr, IME_LANGUAGE_JAPANESE},
+        {"zh", "TW", IME_LANGUAGE_TRADITIONAL_CHINESE}, {"zh", "hk", IME_LANGUAGE_TRADITIONAL_CHINESE},
+        {"ZH", "MO", IME_LANGUAGE_TRADITIONAL_CHINESE}, {"zh", "CN", IME_LANGUAGE_SIMPLIFIED_CHINESE},
+        {"zh", "SG", IME_LANGUAGE_SIMPLIFIED_CHINESE},  {"zh", nullptr, IME_LANGUAGE_SIMPLIFIED_CHINESE},
+        {"en", "TW", IME_LANGUAGE_NONE},    {"kor", nullptr, IME_LANGUAGE_NONE},
+        {"j", nullptr, IME_LANGUAGE_NONE},  {nullptr, "KR", IME_LANGUAGE_NONE},
+    };
+    for (const auto& l : locales)
+        EXPECT_EQ(l.expected, ImeLanguageFromLocale(l.language, l.country))
+            << (l.language ? l.language : "-") << "_" << (l.country ? l.country : "-");
+}
+
 TEST(ImeCompositionTest, CompositionReplacesTheSelectionAndKoreanHasNoClauses) {
     CImeComposition buffer;
     buffer.SetEditText(u"abXYcd", 6);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace {
 
@@ -183,6 +184,102 @@ int SendKey(SDL_Scancode scancode) {
     return SDL_PushEvent(&event) == 1 ? 1 : 0;
 }
 
+// Calls f with each code point of the UTF-8 text (up to its terminator or
+// bytes) until f returns false.
+template <class F>
+void ForEachCodePoint(const char* text, size_t bytes, F f) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* end = p + bytes;
+    while (p < end && *p) {
+        uint32_t cp = *p++;
+        uint32_t extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
+        if (extra)
+            cp &= 0x3F >> extra;
+        for (; extra && p < end && (*p & 0xC0) == 0x80; --extra)
+            cp = (cp << 6) | (*p++ & 0x3F);
+        if (!f(cp))
+            return;
+    }
+}
+
+// The input method's language as SDL's text editing shows it; it changes
+// only to a language the composed text or the locale names.
+uint32_t s_imeLanguage;
+
+uint32_t EditingLanguage(const wchar* text, uint32_t units) {
+    uint32_t language = ImeLanguageFromText(text, units);
+    if (!language) {
+        if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+            language = ImeLanguageFromLocale(locales[0].language, locales[0].country);
+            SDL_free(locales);
+        }
+    }
+    return language ? language : s_imeLanguage;
+}
+
+// SDL's composition so far (start and length, in characters, are the part
+// the input method has selected) replaces the buffer's composition (the
+// edit's selection when it starts), so the record carries the whole edit
+// text around it; an empty text ends a running composition and is nothing
+// outside one. A state record goes first when the language changes.
+uint32_t EditingRecords(const char* utf8, size_t bytes, int32_t start, int32_t length, InputRecord* records,
+                        uint32_t max) {
+    wchar text[IME_COMPOSITION_MAX];
+    uint32_t offsets[IME_COMPOSITION_MAX + 1];  // each character's first unit
+    uint32_t units = 0;
+    uint32_t chars = 0;
+    ForEachCodePoint(utf8, bytes, [&](uint32_t cp) {
+        if (units + (cp >= 0x10000 ? 2 : 1) > IME_COMPOSITION_MAX)
+            return false;
+        offsets[chars++] = units;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            text[units++] = static_cast<wchar>(0xD800 + ((cp >> 10) & 0x3FF));
+            text[units++] = static_cast<wchar>(0xDC00 + (cp & 0x3FF));
+        } else {
+            text[units++] = static_cast<wchar>(cp);
+        }
+        return true;
+    });
+    offsets[chars] = units;
+
+    uint32_t n = 0;
+    CImeComposition& buffer = ImeCompositionBuffer();
+    if (units) {
+        const uint32_t language = EditingLanguage(text, units);
+        if (language != s_imeLanguage) {
+            s_imeLanguage = language;
+            if (n < max)
+                records[n++] = Make(INPUT_EVENT_IME_STATE, 0, 0, ImeOpenStateWord(language, true, 1, 0, 0), language);
+        }
+        const bool korean = language == IME_LANGUAGE_KOREAN;
+        const uint32_t first = std::min(static_cast<uint32_t>(std::max(start, 0)), chars);
+        const uint32_t last = first + std::min(static_cast<uint32_t>(std::max(length, 0)), chars - first);
+        // The selected part is the clause being converted, the rest is input.
+        ImeClause clauses[3];
+        uint32_t clauseCount = 0;
+        if (last > first && !korean) {
+            const uint32_t bounds[4] = {0, offsets[first], offsets[last], units};
+            for (uint32_t i = 0; i < 3; ++i)
+                if (bounds[i + 1] > bounds[i])
+                    clauses[clauseCount++] = {bounds[i], bounds[i + 1], i == 1 ? 1u : 0u};
+        }
+        buffer.Composition(text, units, offsets[first], korean, clauses, clauseCount);
+    } else if (buffer.Composing()) {
+        buffer.Composition(nullptr, 0, 0, false, nullptr, 0);
+        buffer.End();
+    } else {
+        return 0;
+    }
+    InputRecord record = Make(INPUT_EVENT_COMPOSITION);
+    record.c = reinterpret_cast<uintptr_t>(buffer.BuildBlock());
+    if (n < max)
+        records[n++] = record;
+    else
+        InputBlockFree(record.c);
+    return n;
+}
+
 // The record queue: records from s_read on are unread; the marks are the
 // queue's end at the last two frame ends, used alternately.
 TFArray<InputRecord> s_queue;
@@ -240,19 +337,11 @@ uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint3
             add(Make(event.type == SDL_KEYDOWN ? INPUT_EVENT_KEY_DOWN : INPUT_EVENT_KEY_UP, 0, 0, key, keyData));
             break;
         }
-        case SDL_TEXTINPUT: {
-            // UTF-8 to UTF-16 code units; control characters arrive as keys only.
-            const unsigned char* p = reinterpret_cast<const unsigned char*>(event.text.text);
-            const unsigned char* end = p + SDL_TEXTINPUTEVENT_TEXT_SIZE;
-            while (p < end && *p) {
-                uint32_t cp = *p++;
-                uint32_t extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
-                if (extra)
-                    cp &= 0x3F >> extra;
-                for (; extra && p < end && (*p & 0xC0) == 0x80; --extra)
-                    cp = (cp << 6) | (*p++ & 0x3F);
+        case SDL_TEXTINPUT:
+            // UTF-16 code units; control characters arrive as keys only.
+            ForEachCodePoint(event.text.text, SDL_TEXTINPUTEVENT_TEXT_SIZE, [&](uint32_t cp) {
                 if (cp < 32 || cp == 127)
-                    continue;
+                    return true;
                 if (cp >= 0x10000) {
                     cp -= 0x10000;
                     add(Make(INPUT_EVENT_CHAR, 0, 0, 0xD800 + ((cp >> 10) & 0x3FF), 1));
@@ -260,34 +349,18 @@ uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint3
                 } else {
                     add(Make(INPUT_EVENT_CHAR, 0, 0, cp, 1));
                 }
-            }
+                return true;
+            });
             break;
-        }
-        case SDL_TEXTEDITING: {
-            // The composition so far replaces the buffer's composition (the
-            // edit's selection when it starts), so the record carries the
-            // whole edit text around it; an empty text ends a running
-            // composition and is nothing outside one.
-            wchar text[SDL_TEXTEDITINGEVENT_TEXT_SIZE];
-            const uint32_t units = StrUtf8ToUtf16(text, event.edit.text, SDL_TEXTEDITINGEVENT_TEXT_SIZE);
-            CImeComposition& buffer = ImeCompositionBuffer();
-            if (units) {
-                const uint32_t cursor = std::min<uint32_t>(static_cast<uint32_t>(std::max(event.edit.start, 0)), units);
-                buffer.Composition(text, units, cursor, false, nullptr, 0);
-            } else if (buffer.Composing()) {
-                buffer.Composition(nullptr, 0, 0, false, nullptr, 0);
-                buffer.End();
-            } else {
-                break;
-            }
-            InputRecord record = Make(INPUT_EVENT_COMPOSITION);
-            record.c = reinterpret_cast<uintptr_t>(buffer.BuildBlock());
-            if (n < max)
-                records[n++] = record;
-            else
-                InputBlockFree(record.c);
+        case SDL_TEXTEDITING:
+            n += EditingRecords(event.edit.text, SDL_TEXTEDITINGEVENT_TEXT_SIZE, event.edit.start, event.edit.length,
+                                records + n, max - n);
             break;
-        }
+        case SDL_TEXTEDITING_EXT:
+            if (event.editExt.text)
+                n += EditingRecords(event.editExt.text, std::strlen(event.editExt.text), event.editExt.start,
+                                    event.editExt.length, records + n, max - n);
+            break;
         case SDL_MOUSEMOTION:
             // While locked, x and y are the motion in pixels.
             if (s_locked)
@@ -317,15 +390,12 @@ uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint3
             add(Make(INPUT_EVENT_MOUSE_WHEEL, x, y, static_cast<uint32_t>(event.wheel.y * 120)));
             break;
         }
+        // The acquisition's enumerations open and close the pads.
         case SDL_JOYDEVICEADDED:
-            if (SDL_WasInit(SDL_INIT_JOYSTICK))
-                SDL_JoystickOpen(event.jdevice.which);
             InputDevicesChanged();
             add(Make(INPUT_EVENT_DEVICE_CHANGE, 0, 0, 1));
             break;
         case SDL_JOYDEVICEREMOVED:
-            if (SDL_Joystick* stick = SDL_JoystickFromInstanceID(event.jdevice.which))
-                SDL_JoystickClose(stick);
             InputDevicesChanged();
             add(Make(INPUT_EVENT_DEVICE_CHANGE));
             break;
@@ -409,8 +479,11 @@ int InputPumpMessage(bool* quit) {
     if (!SDL_PollEvent(&event))
         return 0;
     // The tool panels' and dialogs' windows take their own events.
-    if (WindowDispatchOwnEvent(event))
+    if (WindowDispatchOwnEvent(event)) {
+        if (event.type == SDL_TEXTEDITING_EXT)
+            SDL_free(event.editExt.text);
         return 1;
+    }
     if (event.type == SDL_QUIT) {
         if (quit)
             *quit = true;
@@ -430,6 +503,8 @@ int InputPumpMessage(bool* quit) {
     const uint32_t n = InputRecordsFromSdl(event, records, 8);
     for (uint32_t i = 0; i < n; ++i)
         InputQueueRecord(records[i]);
+    if (event.type == SDL_TEXTEDITING_EXT)
+        SDL_free(event.editExt.text);
     return 1;
 }
 
@@ -585,6 +660,7 @@ void InputResetForTest() {
     PadHatInit();
     s_locked = false;
     s_heldButtons = 0;
+    s_imeLanguage = 0;
     s_clientWindowId.store(0);
 }
 

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <set>
 #include <thread>
 #include <utility>
@@ -115,7 +117,11 @@ TEST_F(InputApiTest, ACompositionSitsInsideTheEditTextAndAnEmptyOneOnlyEndsIt) {
     const auto word = [](const InputRecord& r, uint32_t i) { return reinterpret_cast<const uint32_t*>(r.c)[i]; };
 
     std::vector<InputRecord> got = block("\xE3\x81\xAB\xE3\x81\xBB");  // two kana
-    ASSERT_EQ(1u, got.size());
+    // Kana name the language: its state goes first, once.
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ(uint32_t{INPUT_EVENT_IME_STATE}, got[0].type);
+    EXPECT_EQ(uint32_t{IME_LANGUAGE_JAPANESE}, got[0].b);
+    got.erase(got.begin());
     EXPECT_EQ(uint32_t{INPUT_EVENT_COMPOSITION}, got[0].type);
     EXPECT_EQ(u"ab\u306B\u307Bcd", text(got[0]));
     EXPECT_EQ(2u, word(got[0], INPUT_COMPOSITION_START));
@@ -151,6 +157,242 @@ TEST_F(InputApiTest, ACompositionSitsInsideTheEditTextAndAnEmptyOneOnlyEndsIt) {
     InputRecord none[1] = {};
     EXPECT_EQ(0u, InputRecordsFromSdl(event, none, 0));
     ImeSetEditText(nullptr, 0);
+}
+
+namespace {
+
+// The locale SDL reads, set for one test and put back.
+class CLocale {
+public:
+    explicit CLocale(const char* value) {
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* old = std::getenv(name);
+            m_saved.emplace_back(name, old ? std::make_optional<std::string>(old) : std::nullopt);
+            setenv(name, value, 1);
+        }
+    }
+    ~CLocale() {
+        for (const auto& [name, old] : m_saved)
+            old ? setenv(name.c_str(), old->c_str(), 1) : unsetenv(name.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+std::u16string BlockText(const InputRecord& r) {
+    const uint32_t* head = reinterpret_cast<const uint32_t*>(r.c);
+    return std::u16string(reinterpret_cast<const char16_t*>(head + INPUT_COMPOSITION_HEAD_WORDS));
+}
+
+std::vector<ImeClause> BlockClauses(const InputRecord& r) {
+    const uint32_t* head = reinterpret_cast<const uint32_t*>(r.c);
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(head + INPUT_COMPOSITION_HEAD_WORDS);
+    std::vector<ImeClause> clauses(head[INPUT_COMPOSITION_CLAUSES]);
+    if (!clauses.empty())
+        std::memcpy(clauses.data(), data + head[INPUT_COMPOSITION_TEXT_BYTES], clauses.size() * sizeof(ImeClause));
+    return clauses;
+}
+
+}  // namespace
+
+bool operator==(const ImeClause& a, const ImeClause& b) {
+    return a.start == b.start && a.end == b.end && a.type == b.type;
+}
+
+// SDL counts the cursor and the selected part in characters; the block in
+// UTF-16 units, with the selected part as the clause under conversion.
+TEST_F(InputApiTest, TheInputMethodsSelectionAndCursorBecomeClausesInUnits) {
+    const CLocale locale("C");
+    ImeSetEditText(u"<>", 2);
+    ImeSetEditSelection(1, 1, 1);
+    const struct {
+        const char* utf8;
+        int32_t start;
+        int32_t length;
+        uint32_t cursor;
+        std::vector<ImeClause> clauses;  // in the edit text
+    } cases[] = {
+        // U+20000 takes two units: the characters after it sit one further.
+        {"\xF0\xA0\x80\x80xy", 1, 1, 3, {{1, 3, 0}, {3, 4, 1}, {4, 5, 0}}},
+        {"abcd", 0, 2, 1, {{1, 3, 1}, {3, 5, 0}}},
+        {"abcd", 2, 2, 3, {{1, 3, 0}, {3, 5, 1}}},
+        {"abcd", 0, 4, 1, {{1, 5, 1}}},
+        {"abcd", 1, 99, 2, {{1, 2, 0}, {2, 5, 1}}},
+        {"abcd", 3, 0, 4, {}},
+        {"abcd", 9, 2, 5, {}},
+        {"abcd", -1, -1, 1, {}},
+    };
+    SDL_Event event = {};
+    event.type = SDL_TEXTEDITING;
+    for (const auto& c : cases) {
+        std::strcpy(event.edit.text, c.utf8);
+        event.edit.start = c.start;
+        event.edit.length = c.length;
+        const std::vector<InputRecord> got = Records(event);
+        ASSERT_EQ(1u, got.size()) << c.utf8 << " " << c.start;
+        EXPECT_EQ(c.cursor, reinterpret_cast<const uint32_t*>(got[0].c)[INPUT_COMPOSITION_CURSOR])
+            << c.utf8 << " " << c.start;
+        EXPECT_EQ(c.clauses, BlockClauses(got[0])) << c.utf8 << " " << c.start << " " << c.length;
+        InputBlockFree(got[0].c);
+    }
+    // A character past the BMP is a surrogate pair in the block; U+FFFF is
+    // the last single unit.
+    std::strcpy(event.edit.text, "\xF0\x90\x90\x80" "\xEF\xBF\xBF" "\xF0\x90\x80\x80" "\xF0\xA0\x80\x81");
+    event.edit.start = 0;
+    std::vector<InputRecord> got = Records(event);
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(u"<\U00010400\uFFFF\U00010000\U00020001>", BlockText(got[0]));
+    InputBlockFree(got[0].c);
+    event.edit.text[0] = 0;
+    for (const InputRecord& r : Records(event))
+        InputBlockFree(r.c);
+    ImeSetEditText(nullptr, 0);
+}
+
+// A composition that fills the buffer ends at the first character that does
+// not fit, a surrogate pair with one unit left included.
+TEST_F(InputApiTest, ACompositionStopsAtTheFirstCharacterThatDoesNotFit) {
+    const CLocale locale("C");
+    ImeSetEditText(nullptr, 0);
+    for (const uint32_t before : {IME_COMPOSITION_MAX - 1, IME_COMPOSITION_MAX - 2}) {
+        std::string text(before, 'a');
+        text += "\xF0\xA0\x80\x80" "b";
+        SDL_Event event = {};
+        event.type = SDL_TEXTEDITING_EXT;
+        event.editExt.text = text.data();
+        std::vector<InputRecord> got = Records(event);
+        ASSERT_EQ(1u, got.size());
+        std::u16string expected(before, u'a');
+        if (before + 2 <= IME_COMPOSITION_MAX)
+            expected += u"\U00020000";
+        EXPECT_EQ(expected, BlockText(got[0])) << before;
+        InputBlockFree(got[0].c);
+        event.type = SDL_TEXTEDITING;
+        event.edit.text[0] = 0;
+        for (const InputRecord& r : Records(event))
+            InputBlockFree(r.c);
+    }
+}
+
+// A long composition comes whole in SDL's extended event (the short one
+// would hold 10 of these characters); Hangul makes Korean compositions with
+// the Korean flag and no clauses; the language stays until another is named.
+TEST_F(InputApiTest, LongCompositionsComeWholeAndTheLanguageFollowsTheText) {
+    const CLocale locale("C");
+    ImeSetEditText(nullptr, 0);
+    std::string kana;
+    std::u16string units;
+    for (int i = 0; i < 12; ++i) {
+        kana += "\xE3\x81\x82";  // U+3042
+        units += u'\u3042';
+    }
+    SDL_Event event = {};
+    event.type = SDL_TEXTEDITING_EXT;
+    event.editExt.text = kana.data();
+    event.editExt.start = 12;
+    std::vector<InputRecord> got = Records(event);
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ(uint32_t{INPUT_EVENT_IME_STATE}, got[0].type);
+    EXPECT_EQ(0, got[0].x);
+    EXPECT_EQ(1u, got[0].a);
+    EXPECT_EQ(uint32_t{IME_LANGUAGE_JAPANESE}, got[0].b);
+    EXPECT_EQ(units, BlockText(got[1]));
+    EXPECT_EQ(12u, reinterpret_cast<const uint32_t*>(got[1].c)[INPUT_COMPOSITION_CURSOR]);
+    InputBlockFree(got[1].c);
+
+    event.type = SDL_TEXTEDITING;
+    std::strcpy(event.edit.text, "\xEA\xB0\x80");  // U+AC00
+    event.edit.start = 0;
+    event.edit.length = 1;
+    got = Records(event);
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ(uint32_t{IME_LANGUAGE_KOREAN}, got[0].b);
+    EXPECT_EQ(1u, got[0].a);  // open in native input
+    const uint32_t* head = reinterpret_cast<const uint32_t*>(got[1].c);
+    EXPECT_EQ(1u, head[INPUT_COMPOSITION_KOREAN]);
+    EXPECT_EQ(0u, head[INPUT_COMPOSITION_CLAUSES]);
+    EXPECT_EQ(u"\uAC00", BlockText(got[1]));
+    InputBlockFree(got[1].c);
+
+    // Latin and Han tell nothing under this locale: no state record.
+    for (const char* text : {"han", "\xE4\xB8\xAD"}) {
+        std::strcpy(event.edit.text, text);
+        got = Records(event);
+        ASSERT_EQ(1u, got.size()) << text;
+        EXPECT_EQ(1u, reinterpret_cast<const uint32_t*>(got[0].c)[INPUT_COMPOSITION_KOREAN]) << text;  // still Korean
+        InputBlockFree(got[0].c);
+    }
+    event.edit.text[0] = 0;
+    for (const InputRecord& r : Records(event))
+        InputBlockFree(r.c);
+
+    // Under a Taiwanese locale Han is Traditional Chinese. A composition
+    // too long for the buffer keeps what fits.
+    const CLocale taiwan("zh_TW.UTF-8");
+    std::string han;
+    for (int i = 0; i < 300; ++i)
+        han += "\xE4\xB8\xAD";
+    event.type = SDL_TEXTEDITING_EXT;
+    event.editExt.text = han.data();
+    event.editExt.start = 400;
+    got = Records(event);
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ(uint32_t{IME_LANGUAGE_TRADITIONAL_CHINESE}, got[0].b);
+    EXPECT_EQ(1u, got[0].a);  // no indicator without an input-method id
+    EXPECT_EQ(std::u16string(IME_COMPOSITION_MAX, u'\u4E2D'), BlockText(got[1]));
+    EXPECT_EQ(uint32_t{IME_COMPOSITION_MAX}, reinterpret_cast<const uint32_t*>(got[1].c)[INPUT_COMPOSITION_CURSOR]);
+    InputBlockFree(got[1].c);
+    event.type = SDL_TEXTEDITING;
+    event.edit.text[0] = 0;
+    for (const InputRecord& r : Records(event))
+        InputBlockFree(r.c);
+
+    // Under a Chinese locale Han is Simplified Chinese, open without an
+    // indicator.
+    {
+        const CLocale china("zh_CN.UTF-8");
+        std::strcpy(event.edit.text, "\xE4\xB8\xAD");
+        got = Records(event);
+        ASSERT_EQ(2u, got.size());
+        EXPECT_EQ(uint32_t{IME_LANGUAGE_SIMPLIFIED_CHINESE}, got[0].b);
+        EXPECT_EQ(1u, got[0].a);
+        InputBlockFree(got[1].c);
+        event.edit.text[0] = 0;
+        for (const InputRecord& r : Records(event))
+            InputBlockFree(r.c);
+    }
+
+    // A new language with no room for any record: nothing is handed out.
+    InputResetForTest();
+    std::strcpy(event.edit.text, "\xE3\x81\x82");
+    InputRecord none[1] = {};
+    EXPECT_EQ(0u, InputRecordsFromSdl(event, none, 0));
+    event.edit.text[0] = 0;
+    for (const InputRecord& r : Records(event))
+        InputBlockFree(r.c);
+}
+
+// The pump frees the text of an extended composition, whoever takes it; the
+// leak checker sees one it does not.
+TEST_F(InputApiTest, ThePumpFreesTheTextOfALongComposition) {
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_EVENTS)) << SDL_GetError();
+    SDL_Event event = {};
+    event.type = SDL_TEXTEDITING_EXT;
+    event.editExt.text = SDL_strdup("long composition");
+    ASSERT_EQ(1, SDL_PushEvent(&event));
+    bool quit = false;
+    while (InputPumpMessage(&quit)) {
+    }
+    InputRecord record;
+    while (InputGetNextRecord(&record))
+        if (record.type == INPUT_EVENT_COMPOSITION)
+            InputBlockFree(record.c);
+    event.type = SDL_TEXTEDITING;
+    event.edit.text[0] = 0;
+    for (const InputRecord& r : Records(event))
+        InputBlockFree(r.c);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST_F(InputApiTest, LockedMouseMovesCarryTheMotionAndClicksMarkDoubleClicks) {

@@ -1,11 +1,15 @@
 #include "Engine/Input/InputJoy.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Engine/Input/Input.h"
 #include "Services/Timer/Timer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -26,13 +30,68 @@ public:
     void Destroy(bool) override {}
 };
 
+// Game pads through SDL's joystick layer. Started with a window that SDL
+// shows, it starts that layer; each enumeration (on the timer thread, under
+// the device lock) opens the pads SDL has found and closes those gone, and
+// the pump turns their events into records 29 to 32. Let go, it closes them
+// and stops the layer.
+class CSdlJoyManager final : public IOsInputDeviceManagerInterface {
+public:
+    void Start(uint32_t) override {
+        if (m_started || !SDL_WasInit(SDL_INIT_VIDEO))
+            return;
+        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+            LogPrintf(LOG_ERROR, "Input: joystick start failed: %s", SDL_GetError());
+            return;
+        }
+        m_started = true;
+    }
+    void Poll() override {}
+    void Enumerate() override {
+        if (!m_started)
+            return;
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < m_count; ++i) {
+            if (SDL_JoystickGetAttached(m_open[i]))
+                m_open[kept++] = m_open[i];
+            else
+                SDL_JoystickClose(m_open[i]);
+        }
+        m_count = kept;
+        const int devices = SDL_NumJoysticks();
+        for (int i = 0; i < devices && m_count < PADS; ++i) {
+            const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
+            if (id < 0 || SDL_JoystickFromInstanceID(id))
+                continue;
+            if (SDL_Joystick* pad = SDL_JoystickOpen(i))
+                m_open[m_count++] = pad;
+        }
+    }
+    int NextRecord(InputRecord*) override { return 0; }
+    void ForceFeedback(uint32_t, float, float) override {}
+    void Destroy(bool) override {
+        if (!m_started)
+            return;
+        for (uint32_t i = 0; i < m_count; ++i)
+            SDL_JoystickClose(m_open[i]);
+        m_count = 0;
+        m_started = false;
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    }
+
+private:
+    static constexpr uint32_t PADS = 8;
+    bool m_started = false;
+    SDL_Joystick* m_open[PADS] = {};
+    uint32_t m_count = 0;
+};
+
 COsNullJoyManager s_null;
+CSdlJoyManager s_sdl;
 IOsInputDeviceManagerInterface* s_managers[2] = {&s_null, &s_null};
 
-CCritSect& DeviceLock() {
-    static CCritSect s_lock;
-    return s_lock;
-}
+// Never torn down: the timer thread may still take it while the program ends.
+constinit CriticalSection s_deviceLock = {PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP};
 
 constexpr InputJoyDeviceDesc MakeDesc(uint32_t buttons) {
     InputJoyDeviceDesc desc = {INPUT_JOY_ID_MAP_SIZE, buttons, 0, 0xFFFF, 1.0f / 65535.0f, {0.6f, 0.4f, 0.9f, 0.1f}, {
@@ -49,7 +108,7 @@ constexpr InputJoyDeviceDesc DESCS[2] = {MakeDesc(50), MakeDesc(32)};
 class CDeviceAcquisitionTimerNotify final : public ITimerNotify {
 public:
     int32_t OnTimer() override {
-        CCritSectLock lock(DeviceLock());
+        CCritSectLock lock(&s_deviceLock);
         return m_schedule.Fire();
     }
     void OnDelete() override {}
@@ -58,6 +117,8 @@ public:
 
 CDeviceAcquisitionTimerNotify s_acquisition;
 ITimer* s_timer;
+// Between InputDevicesStart and InputDevicesShutdown.
+bool s_started;
 
 void EnumerateLocked() {
     s_managers[0]->Enumerate();
@@ -66,13 +127,18 @@ void EnumerateLocked() {
 
 void StartTimer(uint32_t mode) {
     {
-        CCritSectLock lock(DeviceLock());
+        CCritSectLock lock(&s_deviceLock);
         s_acquisition.m_schedule.Restart(mode);
     }
-    if (s_timer)
+    if (s_timer) {
         s_timer->Set(ACQUISITION_FIRST_MS, false);
-    else
-        TimerCreate(&s_acquisition, ACQUISITION_FIRST_MS, &s_timer);
+        return;
+    }
+    // A program that ends with the timer still set stops it first, before
+    // the objects its callback uses go.
+    static const bool s_stopAtExit = std::atexit(InputDevicesStopTimer) == 0;
+    (void)s_stopAtExit;
+    TimerCreate(&s_acquisition, ACQUISITION_FIRST_MS, &s_timer);
 }
 
 }  // namespace
@@ -93,7 +159,7 @@ void InputJoySetManager(uint32_t slot, IOsInputDeviceManagerInterface* manager) 
     ASSERTMSG(slot < 2, "slot < arrsize(s_managers)");
     if (slot >= 2)
         return;
-    CCritSectLock lock(DeviceLock());
+    CCritSectLock lock(&s_deviceLock);
     IOsInputDeviceManagerInterface* old = s_managers[slot];
     s_managers[slot] = manager ? manager : &s_null;
     if (old != s_managers[slot])
@@ -101,16 +167,27 @@ void InputJoySetManager(uint32_t slot, IOsInputDeviceManagerInterface* manager) 
 }
 
 void InputDevicesStart(uint32_t window) {
-    s_managers[0]->Start(window);
-    s_managers[1]->Start(window);
+    {
+        CCritSectLock lock(&s_deviceLock);
+        // SDL's pads take the first slot unless another manager holds it.
+        if (s_managers[0] == &s_null)
+            s_managers[0] = &s_sdl;
+        s_managers[0]->Start(window);
+        s_managers[1]->Start(window);
+        s_started = true;
+    }
     StartTimer(ACQUISITION_MODE_START);
 }
 
 void InputDevicesShutdown() {
+    CCritSectLock lock(&s_deviceLock);
+    s_started = false;
     InputJoySetManager(0, nullptr);
     InputJoySetManager(1, nullptr);
 }
 
+// Close returns once the timer thread has let the timer go, so no callback
+// runs after it.
 void InputDevicesStopTimer() {
     if (!s_timer)
         return;
@@ -119,21 +196,26 @@ void InputDevicesStopTimer() {
     s_timer = nullptr;
 }
 
+bool InputDevicesTimerIsSetForTest() {
+    return s_timer != nullptr;
+}
+
 void InputDevicesPoll() {
-    if (!DeviceLock().TryEnter())
+    if (!CriticalSectionTryEnter(&s_deviceLock))
         return;
     s_managers[0]->Poll();
     s_managers[1]->Poll();
-    DeviceLock().Leave();
+    CriticalSectionLeave(&s_deviceLock);
 }
 
 void InputDevicesEnumerate() {
-    CCritSectLock lock(DeviceLock());
+    CCritSectLock lock(&s_deviceLock);
     EnumerateLocked();
 }
 
 void InputDevicesChanged() {
-    StartTimer(ACQUISITION_MODE_CHANGE);
+    if (s_started)
+        StartTimer(ACQUISITION_MODE_CHANGE);
 }
 
 int InputJoyGetRecord(InputRecord* record) {

@@ -1,7 +1,8 @@
 #pragma once
 // Joystick and tablet devices. Game pads are reached through a device
 // manager interface with two slots (the second for device ids of 360 and
-// more); both hold the null manager unless a real one is installed. An
+// more); both hold the null manager until the devices start, when SDL's
+// joystick layer takes the first unless a test installed another. An
 // acquisition timer looks for devices again after a device change. Pen
 // tablets have no reader on Linux: TabletOpen fails, so no tablet record is
 // made; the packet translation is kept for a reader that may come.
@@ -47,8 +48,11 @@ void InputDevicesShutdown();
 void InputDevicesStopTimer();
 void InputDevicesPoll();
 void InputDevicesEnumerate();
-// A device arrived or left: the acquisition timer starts again.
+// A device arrived or left: while the devices are started, the acquisition
+// timer starts again.
 void InputDevicesChanged();
+// Test seam: whether the acquisition timer exists.
+bool InputDevicesTimerIsSetForTest();
 int InputJoyGetRecord(InputRecord* record);
 void InputJoyRumble(int32_t deviceId, float low, float high);
 const InputJoyDeviceDesc& InputJoyGetDeviceDesc(uint32_t deviceId);

@@ -1,46 +1,25 @@
 #include "Engine/Input/Input.h"
+#include "Engine/Input/InputApi.h"
 #include "Engine/Input/InputJoy.h"
+#include "Engine/Input/InputJoyTestSupport.h"
 
+#include "Core/Platform/Common/Thread.h"
+#include "Core/Platform/Common/Time.h"
+
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace {
-
-class CCountingManager final : public IOsInputDeviceManagerInterface {
-public:
-    void Start(uint32_t) override {}
-    void Poll() override { ++polls; }
-    void Enumerate() override { ++enumerations; }
-    int NextRecord(InputRecord* record) override {
-        if (!pending)
-            return 0;
-        --pending;
-        *record = InputRecord{};
-        record->type = INPUT_EVENT_PAD_DOWN;
-        return 1;
-    }
-    void ForceFeedback(uint32_t id, float, float) override { rumbled.push_back(id); }
-    void Destroy(bool) override { destroyed = true; }
-
-    uint32_t polls = 0;
-    uint32_t enumerations = 0;
-    uint32_t pending = 0;
-    std::vector<uint32_t> rumbled;
-    bool destroyed = false;
-};
-
-}  // namespace
-
 TEST(InputJoyTest, AcquisitionEnumeratesTwentyTimesThenWaitsOnceAfterADeviceChange) {
-    CCountingManager manager;
+    CCountingJoyManager manager;
     InputJoySetManager(0, &manager);
     CDeviceAcquisition schedule;
     schedule.Restart(1);
     std::vector<int32_t> delays;
     for (int i = 0; i < 22; ++i)
         delays.push_back(schedule.Fire());
-    EXPECT_EQ(20u, manager.enumerations);
+    EXPECT_EQ(20u, manager.enumerations.load());
     EXPECT_EQ(std::vector<int32_t>(20, 10), std::vector<int32_t>(delays.begin(), delays.begin() + 20));
     EXPECT_EQ(2000, delays[20]);
     EXPECT_EQ(-1, delays[21]);
@@ -56,8 +35,8 @@ TEST(InputJoyTest, AcquisitionEnumeratesTwentyTimesThenWaitsOnceAfterADeviceChan
 TEST(InputJoyTest, RecordsRumbleAndPollReachTheInstalledManagers) {
     InputRecord record;
     EXPECT_EQ(0, InputJoyGetRecord(&record));
-    CCountingManager first;
-    CCountingManager second;
+    CCountingJoyManager first;
+    CCountingJoyManager second;
     InputJoySetManager(0, &first);
     InputJoySetManager(1, &second);
     second.pending = 1;
@@ -75,6 +54,121 @@ TEST(InputJoyTest, RecordsRumbleAndPollReachTheInstalledManagers) {
     InputDevicesShutdown();
     EXPECT_TRUE(first.destroyed && second.destroyed);
     EXPECT_EQ(0, InputJoyGetRecord(&record));
+}
+
+
+// The acquisition timer runs from the start of the devices to their
+// shutdown: a device change restarts it only in between, and the timer's
+// twenty enumerations run on the timer thread.
+TEST(InputJoyTest, TheAcquisitionTimerLivesFromStartToShutdown) {
+    CCountingJoyManager manager;
+    InputJoySetManager(0, &manager);
+    InputDevicesChanged();
+    EXPECT_FALSE(InputDevicesTimerIsSetForTest());
+    InputDevicesStart(9);
+    EXPECT_EQ(9u, manager.started);
+    EXPECT_TRUE(InputDevicesTimerIsSetForTest());
+    const uint32_t deadline = TimeGetMs() + 10000;
+    while (manager.enumerations.load() < 20 && static_cast<int32_t>(deadline - TimeGetMs()) > 0)
+        ThreadSleep(1);
+    EXPECT_EQ(20u, manager.enumerations.load());
+    // A device change while started: twenty more.
+    InputDevicesChanged();
+    while (manager.enumerations.load() < 40 && static_cast<int32_t>(deadline - TimeGetMs()) > 0)
+        ThreadSleep(1);
+    EXPECT_EQ(40u, manager.enumerations.load());
+    InputDevicesShutdown();
+    InputDevicesStopTimer();
+    EXPECT_FALSE(InputDevicesTimerIsSetForTest());
+    InputDevicesChanged();
+    EXPECT_FALSE(InputDevicesTimerIsSetForTest());
+}
+
+// Both slots start with the window; a slot past the second is refused.
+TEST(InputJoyDeathTest, BothSlotsStartAndThereAreOnlyTwo) {
+    CCountingJoyManager first;
+    CCountingJoyManager second;
+    InputJoySetManager(0, &first);
+    InputJoySetManager(1, &second);
+    InputDevicesStart(4);
+    EXPECT_EQ(4u, first.started);
+    EXPECT_EQ(4u, second.started);
+    InputDevicesShutdown();
+    InputDevicesStopTimer();
+    EXPECT_TRUE(first.destroyed && second.destroyed);
+    CCountingJoyManager third;
+    EXPECT_DEATH(InputJoySetManager(2, &third), "slot < arrsize");
+}
+
+// With a shown window's video, the devices' start takes SDL's pads: an
+// enumeration opens a pad SDL has found, whose presses the pump makes
+// records of, and closes it once it is gone; the shutdown stops SDL's
+// joystick layer.
+TEST(InputJoyTest, SdlPadsAreOpenedByTheEnumerationsAndLetGoAtShutdown) {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // No window has the focus here; the pads still report.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+    InputDevicesStart(5);
+    ASSERT_TRUE(SDL_WasInit(SDL_INIT_JOYSTICK));
+    const int other = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 1);
+    ASSERT_GE(other, 0) << SDL_GetError();
+    const SDL_JoystickID otherId = SDL_JoystickGetDeviceInstanceID(other);
+    const SDL_JoystickID id =
+        SDL_JoystickGetDeviceInstanceID(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 1));
+    ASSERT_GE(id, 0) << SDL_GetError();
+    InputDevicesEnumerate();
+    SDL_Joystick* pad = SDL_JoystickFromInstanceID(id);
+    ASSERT_NE(nullptr, pad);
+    ASSERT_NE(nullptr, SDL_JoystickFromInstanceID(otherId));
+    // The first one goes: the other stays open.
+    ASSERT_EQ(0, SDL_JoystickDetachVirtual(other));
+    InputDevicesEnumerate();
+    EXPECT_EQ(nullptr, SDL_JoystickFromInstanceID(otherId));
+    EXPECT_EQ(pad, SDL_JoystickFromInstanceID(id));
+    ASSERT_EQ(0, SDL_JoystickSetVirtualButton(pad, 2, SDL_PRESSED));
+    bool pressed = false;
+    bool quit = false;
+    const uint32_t deadline = TimeGetMs() + 10000;
+    while (!pressed && static_cast<int32_t>(deadline - TimeGetMs()) > 0) {
+        SDL_PumpEvents();
+        while (InputPumpMessage(&quit)) {
+        }
+        InputRecord record;
+        while (InputGetNextRecord(&record))
+            pressed |= record.type == INPUT_EVENT_PAD_DOWN && record.a == static_cast<uint32_t>(id) && record.b == 2;
+        if (!pressed)
+            ThreadSleep(1);
+    }
+    EXPECT_TRUE(pressed);
+    int now = -1;  // the pad's index since the first went
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickGetDeviceInstanceID(i) == id)
+            now = i;
+    ASSERT_EQ(0, SDL_JoystickDetachVirtual(now));
+    InputDevicesEnumerate();
+    EXPECT_EQ(nullptr, SDL_JoystickFromInstanceID(id));
+    InputDevicesShutdown();
+    InputDevicesStopTimer();
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_JOYSTICK));
+    // A later window starts the layer again.
+    InputDevicesStart(6);
+    EXPECT_TRUE(SDL_WasInit(SDL_INIT_JOYSTICK));
+    InputDevicesShutdown();
+    InputDevicesStopTimer();
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_JOYSTICK));
+    InputQueueRelease();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Without video there is no window for a pad: the devices start without
+// SDL's joystick layer.
+TEST(InputJoyTest, NoPadsWithoutVideo) {
+    ASSERT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+    InputDevicesStart(5);
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_JOYSTICK));
+    InputDevicesShutdown();
+    InputDevicesStopTimer();
 }
 
 TEST(InputJoyTest, DeviceDescriptionsAndHatDirections) {

@@ -14,6 +14,7 @@
 #include "Kits/Gfx/Rd9GlPipeline.h"
 #include "Kits/Gfx/Rd9Internal.h"
 #include "Kits/Gfx/Rd9Pacer.h"
+#include "Kits/Window/Window.h"
 #include "Kits/Window/WindowMsg.h"
 
 #include <SDL.h>
@@ -1484,6 +1485,7 @@ IDirect* GlCreate() {
     const std::set<std::string> before = LoadedModules();
     // The core's handlers own the process's signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    WindowSetTextInputHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         LogPrintf(LOG_ERROR, "Gfx: video start failed: %s", SDL_GetError());
         return nullptr;

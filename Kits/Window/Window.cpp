@@ -122,6 +122,7 @@ bool StartVideo() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Dialogs copy their back buffer into a plain software surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    WindowSetTextInputHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         LogPrintf(LOG_ERROR, "Window: video start failed: %s", SDL_GetError());
         return false;
@@ -1289,6 +1290,23 @@ void WindowFontDrawText(WindowFontObject* font, const WindowBuffer& buffer, int3
 // The message pump
 //============================================================================
 
+namespace {
+
+// A long composition comes whole, in text SDL allocates, which whoever took
+// the event frees.
+void FreeEventText(const SDL_Event& event) {
+    if (event.type == SDL_TEXTEDITING_EXT)
+        SDL_free(event.editExt.text);
+}
+
+}  // namespace
+
+void WindowSetTextInputHints() {
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    // SDL gives no candidate list to draw: the input method shows its own.
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+}
+
 int WindowPumpMessages(uint32_t wait) {
     bool any = false;
     for (const WindowRecord& rec : s_windows) {
@@ -1302,6 +1320,7 @@ int WindowPumpMessages(uint32_t wait) {
     SDL_Event event;
     if (SDL_PollEvent(&event)) {
         DispatchEvent(event);
+        FreeEventText(event);
         return 1;
     }
     for (uint32_t i = 0; i < s_windows.Count(); ++i) {
@@ -1310,8 +1329,10 @@ int WindowPumpMessages(uint32_t wait) {
     }
     if (!wait)
         return 1;
-    if (SDL_WaitEvent(&event))
+    if (SDL_WaitEvent(&event)) {
         DispatchEvent(event);
+        FreeEventText(event);
+    }
     return 1;
 }
 
@@ -1325,6 +1346,7 @@ bool WindowDispatchOwnEvent(const SDL_Event& event) {
         case SDL_KEYUP: windowId = event.key.windowID; break;
         case SDL_TEXTINPUT: windowId = event.text.windowID; break;
         case SDL_TEXTEDITING: windowId = event.edit.windowID; break;
+        case SDL_TEXTEDITING_EXT: windowId = event.editExt.windowID; break;
         case SDL_MOUSEMOTION: windowId = event.motion.windowID; break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: windowId = event.button.windowID; break;

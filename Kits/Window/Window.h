@@ -205,6 +205,10 @@ private:
 // OnIdle and then returns at once (wait 0) or blocks for the next message.
 // Returns 0 when no window exists, else 1.
 int WindowPumpMessages(uint32_t wait);
+// SDL's text-input hints, set before its video starts: a long composition
+// comes whole (SDL_TEXTEDITING_EXT, whose text the taker of the event
+// frees), and the input method shows its own candidate list.
+void WindowSetTextInputHints();
 
 // An event taken by another pump (the game's input) that belongs to one of
 // this layer's windows or timers: dispatched as WindowPumpMessages would,

@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/CrashReport.h"
+#include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/Dev/GrDevUmbra.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
@@ -12,6 +13,9 @@
 #include "Engine/Gr/GrTexFile.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/Img/ImgFormat.h"
+#include "Engine/Input/InputJoy.h"
+#include "Engine/Input/InputJoyTestSupport.h"
+#include "Engine/Input/InputWindow.h"
 #include "Kits/Window/WindowMsg.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -470,6 +474,27 @@ TEST_F(GrDeviceTest, ASkippedBatchConsumesExactlyItsBytes) {
     empty.Add<GrCmdWord>(GR_CMD_SET_DRAW_FLAGS)->value = 6;
     EXPECT_EQ(Dx9ExecuteCommands(empty.used, empty.bytes), static_cast<uint32_t>(GR_RESULT_OK));
     EXPECT_EQ(s_dxContext->drawFlags, 6u);
+}
+
+// The device's window starts the input devices and their acquisition; its
+// going gives the slots back to the null managers and stops the timer, whose
+// enumerations are over by then.
+TEST(GrDeviceWindowTest, TheInputDevicesLiveWithTheDevicesWindow) {
+    CCountingJoyManager manager;
+    InputJoySetManager(0, &manager);
+    CGrTestDevice device;
+    ASSERT_NE(nullptr, GrGetActiveDevice());
+    EXPECT_NE(0u, manager.started);
+    EXPECT_EQ(InputGetAttachedWindow(), manager.started);
+    EXPECT_TRUE(InputDevicesTimerIsSetForTest());
+    const uint32_t deadline = TimeGetMs() + 10000;
+    while (manager.enumerations.load() < 1 && static_cast<int32_t>(deadline - TimeGetMs()) > 0)
+        ThreadSleep(1);
+    EXPECT_GE(manager.enumerations.load(), 1u);
+    device.Release();
+    EXPECT_TRUE(manager.destroyed);
+    EXPECT_FALSE(InputDevicesTimerIsSetForTest());
+    EXPECT_EQ(0u, InputGetAttachedWindow());
 }
 
 TEST(GrDeviceDeathTest, DrawRecordsOutsideABatchAndBadInputMethodCommandsStop) {

@@ -15,6 +15,7 @@
 #include "Engine/Gr/GrStereo.h"
 #include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgFormat.h"
+#include "Engine/Input/InputJoy.h"
 #include "Engine/Input/InputWindow.h"
 #include "Kits/Window/Window.h"
 #include "Kits/Window/WindowMsg.h"
@@ -31,6 +32,15 @@ uint32_t s_cursor[rd9::CURSOR_SIZE * rd9::CURSOR_SIZE];
 bool s_useColorCursor;
 int32_t s_hotX;
 int32_t s_hotY;
+
+// The input layer lets the window go: the devices return to the null
+// managers and the acquisition timer is stopped, its callback over, before
+// anything it uses goes. Once for a window, whichever comes first.
+void ReleaseInput() {
+    InputReleaseWindow();
+    InputDevicesShutdown();
+    InputDevicesStopTimer();
+}
 
 uint32_t ModeMetric(uint32_t mode, uint32_t metric, uint32_t fallback) {
     uint32_t value;
@@ -87,6 +97,7 @@ int Dx9WindowCreate(Dx9Context* context) {
     window->SetProc(Dx9WindowProc, context);
     context->devWindow = window;
     InputAttachWindow(window->GetId());
+    InputDevicesStart(window->GetId());
     rd9::Rect client, frame;
     window->GetClientRect(&client);
     window->GetWindowRect(&frame);
@@ -184,7 +195,7 @@ void Dx9WindowMove(Dx9Context* context) {
 }
 
 void Dx9WindowDestroy(Dx9Context* context) {
-    InputReleaseWindow();
+    ReleaseInput();
     if (rd9::IWindow* window = context->devWindow) {
         window->Destroy();
         context->devWindow = nullptr;
@@ -208,7 +219,7 @@ int Dx9WindowProc(void* data, const WindowMsg& msg, intptr_t* result) {
                 if (s_liveWindows && --s_liveWindows == 0)
                     WindowPostQuit();
             }
-            InputReleaseWindow();
+            ReleaseInput();
             ClipCursor(context, false);
             break;
         case WINDOW_MSG_MOVE:
