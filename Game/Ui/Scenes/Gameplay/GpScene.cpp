@@ -284,10 +284,11 @@ public:
     void OnLifeTweensChanged(const float*, const float*, const float*) override { ApplyFades(); }
     void OnMinipetBattleTweenChanged(const float*) override { ApplyFades(); }
     // CharClient::IContextNotify: the server opens the windows of its
-    // services (account storage, commerce, guild join, forge, trading
-    // post); the manager refuses each while it is open.
+    // services (account storage, commerce, emblem editor, guild join,
+    // forge, trading post); the manager refuses each while it is open.
     void OnOpenPanelA() override { UiGetDialogMgr()->OpenAccountStorage(); }
     void OnOpenPanelB() override { UiGetDialogMgr()->OpenCommerce(); }
+    void OnOpenPanelC() override { UiGetDialogMgr()->OpenEmblemDialog(); }
     void OnOpenPanelD() override { UiGetDialogMgr()->OpenGuildJoin(); }
     void OnOpenPanelE() override { UiGetDialogMgr()->OpenArcaneForge(); }
     void OnOpenPanelF() override { UiGetDialogMgr()->OpenTradingPost(); }

@@ -25,6 +25,7 @@
 #include "Game/Ui/Services/WorldMapManagers/MmRendererStub.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Char/CharInventoryTestSupport.h"
+#include "Game/Guild/GuildClientContext.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/WorldView/WvFakeView.h"
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
@@ -414,6 +415,52 @@ TEST_F(GpSceneTest, TheServerOpensItsServicesWindows) {
     }
     FrameDestroy(m_scene);
     m_scene = 0;
+}
+
+class CPlainGuild final : public GuildClient::IGuild {};
+
+// The guilds the emblem editor looks its player's guild up in.
+class CEmblemGuilds final : public GuildClient::IContext {
+public:
+    GuildClient::IGuild* FindGuild(const Guid& id) override { return GuidNotEqual(id, guildId) ? nullptr : &guild; }
+    const GuildClient::IGuild* FindGuild(const Guid& id) const override {
+        return GuidNotEqual(id, guildId) ? nullptr : &guild;
+    }
+    Guid guildId = {7, 0, 0, {}};
+    CPlainGuild guild;
+};
+
+// The server's emblem editor window opens the editor for a player of a
+// guild; for a player of none the editor closes itself and play goes on.
+TEST_F(GpSceneTest, TheServerOpensTheEmblemEditorForAPlayerOfAGuild) {
+    constexpr uint32_t EMBLEM_WINDOW = 3;
+    constexpr uint32_t EMBLEM_DIALOG = 10;
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    CEmblemGuilds guilds;
+    GuildClientContextSet(&guilds);
+    CharClient::CPlayer* player = context->PlayerCreate(2, u"Ann", Guid{});
+    ASSERT_NE(player, nullptr);
+    context->SetControlledPlayer(player);
+    Start({});
+    Ui::CDialogMgr* mgr = UiGetDialogMgr();
+    {
+        TestSupport::CLogLines log;
+        context->NotifyOpenWindow(EMBLEM_WINDOW);
+        EXPECT_NE(mgr->IsDialogOpen(EMBLEM_DIALOG), 0u);
+        // It wipes out over a few frames.
+        for (int frame = 0; frame < 600 && mgr->IsDialogOpen(EMBLEM_DIALOG); ++frame)
+            m_ui.Frame();
+        EXPECT_EQ(mgr->IsDialogOpen(EMBLEM_DIALOG), 0u);
+        EXPECT_TRUE(log.Has("EmblemDialog: opened without a player in a guild", LOG_ERROR));
+    }
+    player->SetGuildGuid(guilds.guildId);
+    context->NotifyOpenWindow(EMBLEM_WINDOW);
+    m_ui.Frame();
+    EXPECT_NE(mgr->IsDialogOpen(EMBLEM_DIALOG), 0u);
+    FrameDestroy(m_scene);
+    m_scene = 0;
+    GuildClientContextSet(nullptr);
 }
 
 // While the controlled character is downed the objective tracker fades out
