@@ -689,6 +689,46 @@ TEST_F(GpSceneInventoryTest, TheSceneStopsListeningToTheInventoryWhenItGoes) {
     EXPECT_FALSE(log.Has("still registered for module 'Gameplay'", LOG_ERROR));
 }
 
+// The scene listens to the inventory of the character controlled now: one
+// that comes after the scene, then the next one; the one before is let go.
+TEST_F(GpSceneTest, TheSceneFollowsTheInventoryOfEachControlledCharacter) {
+    constexpr int32_t OVERFLOW_CHILD = 200029 + 37;
+    CharTest::CItemDefs defs;
+    CharTest::CFakeItem first{40, defs.Item(ConstItem::ITEM_TYPE_PAGE, nullptr)};
+    CharTest::CFakeItem second{41, defs.Item(ConstItem::ITEM_TYPE_PAGE, nullptr)};
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    CharTest::CFakeAgent agentA{3, CharTest::PlayerWord(1)};
+    CharTest::CFakeAgent agentB{4, CharTest::PlayerWord(2)};
+    Start({});
+    CharClient::CPlayer* ann = context->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
+    CharClient::CPlayer* bea = context->PlayerCreate(2, u"Bea", Guid{2, 0, 0, {}});
+    ASSERT_TRUE(ann && bea);
+    auto make = [&](CharTest::CFakeAgent* agent) {
+        CharClient::CCharacter* character = context->CharacterCreate(agent);
+        return character && character->CreateInventory() && character->Finalize() ? character : nullptr;
+    };
+    CharClient::CCharacter* a = make(&agentA);
+    CharClient::CCharacter* b = make(&agentB);
+    ASSERT_TRUE(a && b);
+    ann->TakeControl(a);
+    ASSERT_TRUE(a->GetInventory()->AddOverflowItem(&first, 0, ConstItem::LOCATION_NONE));
+    m_ui.Frame();
+    ASSERT_NE(FrameGetChild(m_scene, OVERFLOW_CHILD), 0u);
+    FrameDestroy(FrameGetChild(m_scene, OVERFLOW_CHILD));
+    bea->TakeControl(b);
+    {
+        TestSupport::CLogLines log;
+        context->CharacterDestroy(a);
+        EXPECT_FALSE(log.Has("still registered for module 'Gameplay'", LOG_ERROR));
+    }
+    ASSERT_TRUE(b->GetInventory()->AddOverflowItem(&second, 0, ConstItem::LOCATION_NONE));
+    m_ui.Frame();
+    EXPECT_NE(FrameGetChild(m_scene, OVERFLOW_CHILD), 0u);
+    FrameDestroy(m_scene);
+    m_scene = 0;
+}
+
 // The gamepad's use shows its UI and hides the cursor until the mouse or a
 // movement key takes over; the scene leaves the cursor as it found it.
 TEST_F(GpSceneTest, TheCursorHidesWhileTheGamepadUiShows) {
