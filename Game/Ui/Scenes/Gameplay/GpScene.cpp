@@ -283,12 +283,13 @@ public:
     void OnCharacterChanged() override { ApplyFades(); }
     void OnLifeTweensChanged(const float*, const float*, const float*) override { ApplyFades(); }
     void OnMinipetBattleTweenChanged(const float*) override { ApplyFades(); }
+    // CharClient::IContextNotify: the skill bar and inventory listened to
+    // are the controlled character's.
+    void OnControlledCharacterChanged(CharClient::CCharacter*) override { ListenToControlled(); }
     // CharClient::IContextNotify: the server opens the windows of its
     // services (account storage, commerce, emblem editor, guild join,
     // forge, trading post); the manager refuses each while it is open.
     void OnOpenPanelA() override { UiGetDialogMgr()->OpenAccountStorage(); }
-    // The skill bar and inventory listened to are the controlled character's.
-    void OnControlledCharacterChanged(CharClient::CCharacter*) override { ListenToControlled(); }
     void OnOpenPanelB() override { UiGetDialogMgr()->OpenCommerce(); }
     void OnOpenPanelC() override { UiGetDialogMgr()->OpenEmblemDialog(); }
     void OnOpenPanelD() override { UiGetDialogMgr()->OpenGuildJoin(); }
