@@ -29,6 +29,7 @@
 #include "Game/Item/ItemConst.h"
 #include "Game/WorldView/WvFakeView.h"
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
+#include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/ContextMenu/CmTestPortal.h"
@@ -689,13 +690,16 @@ TEST_F(GpSceneInventoryTest, TheSceneStopsListeningToTheInventoryWhenItGoes) {
     EXPECT_FALSE(log.Has("still registered for module 'Gameplay'", LOG_ERROR));
 }
 
-// The scene listens to the inventory of the character controlled now: one
-// that comes after the scene, then the next one; the one before is let go.
-TEST_F(GpSceneTest, TheSceneFollowsTheInventoryOfEachControlledCharacter) {
+// The scene listens to the inventory and the skill bar of the character
+// controlled now: one that comes after the scene, then the next one; the
+// one before is let go (a skill bar or an inventory that goes with a
+// listener still registered ends the program).
+TEST_F(GpSceneTest, TheSceneFollowsTheInventoryAndSkillBarOfEachControlledCharacter) {
     constexpr int32_t OVERFLOW_CHILD = 200029 + 37;
     CharTest::CItemDefs defs;
     CharTest::CFakeItem first{40, defs.Item(ConstItem::ITEM_TYPE_PAGE, nullptr)};
     CharTest::CFakeItem second{41, defs.Item(ConstItem::ITEM_TYPE_PAGE, nullptr)};
+    GpTest::CFakeSelection selection;
     CharTest::CHost host;
     CharTest::CContextScope context;
     CharTest::CFakeAgent agentA{3, CharTest::PlayerWord(1)};
@@ -706,7 +710,9 @@ TEST_F(GpSceneTest, TheSceneFollowsTheInventoryOfEachControlledCharacter) {
     ASSERT_TRUE(ann && bea);
     auto make = [&](CharTest::CFakeAgent* agent) {
         CharClient::CCharacter* character = context->CharacterCreate(agent);
-        return character && character->CreateInventory() && character->Finalize() ? character : nullptr;
+        return character && character->CreateInventory() && character->Finalize() && character->CreateSkillbar()
+                   ? character
+                   : nullptr;
     };
     CharClient::CCharacter* a = make(&agentA);
     CharClient::CCharacter* b = make(&agentB);
@@ -725,6 +731,9 @@ TEST_F(GpSceneTest, TheSceneFollowsTheInventoryOfEachControlledCharacter) {
     ASSERT_TRUE(b->GetInventory()->AddOverflowItem(&second, 0, ConstItem::LOCATION_NONE));
     m_ui.Frame();
     EXPECT_NE(FrameGetChild(m_scene, OVERFLOW_CHILD), 0u);
+    // The scene hears the skill bar go with its character, and then has
+    // nothing of it left to let go.
+    context->CharacterDestroy(b);
     FrameDestroy(m_scene);
     m_scene = 0;
 }
