@@ -33,6 +33,7 @@
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/ContextMenu/CmTestPortal.h"
+#include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
 #include "Game/Ui/Widgets/GuildBank/GuildBankTestSupport.h"
 #include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 #include "Tests/Support/LogLines.h"
@@ -397,6 +398,10 @@ TEST_F(GpSceneTest, TheWorldMapHoldsTheChatBack) {
 TEST_F(GpSceneTest, TheServerOpensItsServicesWindows) {
     CharTest::CHost host;
     CharTest::CContextScope context;
+    // The guild join window asks for the portal's own user.
+    GuildWidgetTest::CPortal portal;
+    GuildWidgetTest::CUser self;
+    portal.client = &self;
     Start({});
     Ui::CDialogMgr* mgr = UiGetDialogMgr();
     const struct {
