@@ -9,6 +9,8 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Instance/InsTestSupport.h"
+#include "Game/Param/Param.h"
+#include "Game/Param/ParamInternal.h"
 #include "Game/Pvp/PvpCliContext.h"
 #include "Game/Pvp/PvpClientContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -341,12 +343,47 @@ TEST_F(ScnDialogManagerGuildTest, TheGuildKeyOpensTheGuildWindowOrTheJoinDialog)
         guilds.represented = c.record ? &guild : nullptr;
         portal.client = c.portalUser ? &self : nullptr;
         EXPECT_EQ(1u, m_dialogs->HandleKey(156));
+        EXPECT_FALSE(UiGetDialogMgr()->IsDialogOpen(DIALOG_TVT_GAME_SCORE)) << "the key is the guild's alone";
         for (uint32_t dialog : {14u, 15u}) {
             EXPECT_EQ(dialog == c.opens, Dialog(dialog) != 0) << dialog;
             if (Dialog(dialog))
                 FrameDestroy(Dialog(dialog));
         }
     }
+    GuildClientContextSet(nullptr);
+}
+
+// The guild window and the join dialog open once, with their chrome; the
+// window only for the guild context's guild of the player; neither in the
+// demo.
+TEST_F(ScnDialogManagerGuildTest, TheGuildWindowsOpenOnceAndNotInTheDemo) {
+    GuildWidgetTest::CGuilds guilds;
+    GuildClientContextSet(&guilds);
+    GuildWidgetTest::CPortal portal;
+    GuildWidgetTest::CUser self;
+    portal.client = &self;
+    player->SetGuildGuid(guild.id);
+    m_dialogs->OpenGuild();
+    EXPECT_EQ(0u, Dialog(15)) << "no record of the guild";
+    guilds.represented = &guild;
+    for (uint32_t dialog : {14u, 15u}) {
+        TestSupport::CLogLines log;
+        for (int i = 0; i < 2; ++i)
+            dialog == 14 ? m_dialogs->OpenGuildJoin() : m_dialogs->OpenGuild();
+        const FrameId frame = Dialog(dialog);
+        ASSERT_NE(0u, frame) << dialog;
+        EXPECT_EQ(1u, log.Count("dialog " + std::to_string(dialog) + " is open already", LOG_ERROR));
+        EXPECT_EQ(0x914u, FrameTestStyles(frame, 0xFFFFu)) << dialog;
+        FrameDestroy(frame);
+    }
+    std::u16string line = u"vl -demo";
+    ParamResetForTest(line.data(), 0, nullptr);
+    ParamInit();
+    m_dialogs->OpenGuildJoin();
+    m_dialogs->OpenGuild();
+    EXPECT_EQ(0u, Dialog(14));
+    EXPECT_EQ(0u, Dialog(15));
+    ParamResetForTest(nullptr, 0, nullptr);
     GuildClientContextSet(nullptr);
 }
 
