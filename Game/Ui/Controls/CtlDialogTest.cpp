@@ -616,6 +616,29 @@ TEST_F(CtlDialogTest, AnOpenDialogsTitleStripCarriesTheWipeThatShowsIt) {
     EXPECT_LT(param->second[1], 0.5f) << "not wiped out";
 }
 
+// An interior-look dialog asks for the two-layer corner glow (two pairs of
+// glow art) in place of the textured background.
+TEST_F(CtlDialogTest, AnInteriorDialogDrawsTheCornerGlowInPlaceOfTheBackground) {
+    constexpr uint32_t GLOW_SHADER = 25;
+    McTest::CRecordingMaterialCache cache;
+    for (const uint32_t styles : {0u, static_cast<uint32_t>(CTL_DIALOG_STYLE_INTERIOR)}) {
+        const bool interior = styles != 0;
+        const FrameId dialog = Dialog(styles);
+        CtlDialogSetBackgroundMask(dialog, 0);
+        s_art.clear();
+        cache.requests.clear();
+        FrameInvalidateContent(dialog);
+        m_ui.Frame();
+        EXPECT_EQ(interior ? 1u : 0u, cache.Count(110820, GLOW_SHADER)) << interior;
+        EXPECT_EQ(interior ? 1u : 0u, cache.Count(110818, GLOW_SHADER)) << interior;
+        bool base = false;
+        for (const ArtRequest& r : s_art)
+            base = base || r.file == Path(110795);
+        EXPECT_EQ(!interior, base) << interior;
+        FrameDestroy(dialog);
+    }
+}
+
 TEST_F(CtlDialogTest, EdgeBandsOnlyOnUntitledDialogsWithABorder) {
     const FrameId dialog = CtlDialogCreate(m_parent, 0, 2, 0, PageProc, nullptr);
     FrameSetPlacement(dialog, {100.0f, 100.0f}, {400.0f, 300.0f});
