@@ -265,4 +265,46 @@ TEST_F(GpMouseTest, InteractingWithTheInteractionSelectionUsesIt) {
     m_selection.interaction = nullptr;
 }
 
+// With "DoubleClickToInteract" a second left press on the locked agent
+// within 0.5 s interacts; that press ends the double click, so the next
+// press starts a new one. A second press on another agent, a late one or
+// one without the flag only locks.
+TEST_F(GpMouseTest, ADoubleClickOnTheLockedAgentInteractsOnlyWithItsPreference) {
+    constexpr uint32_t PREF_FLAG_DOUBLE_CLICK_TO_INTERACT = 14;
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    CTargetHints hints;
+    CharTest::CFakeAgent self(3, CharTest::PlayerWord(2));
+    CharTest::CFakeAgent other(8, CharTest::MonsterWord(2));
+    context->PlayerCreate(2, u"Ann", Guid{});
+    CharClient::CCharacter* own = context->CharacterCreate(&self);
+    CharClient::CCharacter* foe = context->CharacterCreate(&m_agent);
+    ASSERT_TRUE(own && own->Finalize() && foe && foe->Finalize() && foe->NotifyAttitude(1));
+    context->PlayerFind(2)->TakeControl(own);
+    const struct {
+        bool flag;
+        float wait;             // seconds before the press
+        CharTest::CFakeAgent* hover;
+        uint32_t targeted;      // interactions so far
+    } presses[] = {
+        {true, 0.0f, &m_agent, 0},   {true, 0.4f, &m_agent, 1},  // a double click
+        {true, 0.1f, &m_agent, 1},   {true, 0.45f, &m_agent, 2}, // the next one
+        {true, 0.6f, &m_agent, 2},   {true, 0.1f, &other, 2},    // too late; another agent
+        {false, 0.1f, &m_agent, 2},  {false, 0.1f, &m_agent, 2}, // no preference
+    };
+    int n = 0;
+    for (const auto& p : presses) {
+        PrefSetFlag(PREF_FLAG_DOUBLE_CLICK_TO_INTERACT, p.flag ? 1 : 0);
+        m_mouse->Advance(p.wait);
+        m_selection.hover = p.hover;
+        Down(0, 100.0f, 100.0f, 1);
+        Up(0, 100.0f, 100.0f, 0);
+        EXPECT_EQ(p.hover, m_selection.locked) << "press " << n;
+        EXPECT_EQ(p.targeted, hints.targeted) << "press " << n;
+        ++n;
+    }
+    m_selection.hover = nullptr;
+    m_selection.locked = nullptr;
+}
+
 }  // namespace
