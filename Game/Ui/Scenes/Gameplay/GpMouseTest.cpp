@@ -296,7 +296,7 @@ TEST_F(GpMouseTest, ADoubleClickOnTheLockedAgentInteractsOnlyWithItsPreference) 
     } presses[] = {
         {true, 0.0f, a, 0},  {true, 0.0f, a, 1},   // a double click within the same frame
         {true, 0.05f, a, 1}, {true, 0.45f, a, 2},  // the next press starts a new one
-        {true, 0.1f, a, 2},  {true, 1.2f, a, 2},   // too late
+        {true, 0.6f, a, 2},  {true, 1.2f, a, 2},   // too late
         {true, 0.1f, b, 2},  {true, 0.1f, b, 3},   // another agent: a new one there
         {false, 0.1f, a, 3}, {false, 0.1f, a, 3},  // no preference
     };
