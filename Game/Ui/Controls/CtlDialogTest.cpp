@@ -639,6 +639,26 @@ TEST_F(CtlDialogTest, AnInteriorDialogDrawsTheCornerGlowInPlaceOfTheBackground) 
     }
 }
 
+// A resizable titled dialog draws the grip (not the corner ornament, and not
+// hovered while the mouse is away) on layer 4 and its close box on layer 9.
+TEST_F(CtlDialogTest, AResizableDialogDrawsItsGripAndItsCloseBoxOnTheTopLayer) {
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE | CTL_DIALOG_STYLE_CLOSE | CTL_DIALOG_STYLE_RESIZE);
+    s_art.clear();
+    FrameInvalidateContent(dialog);
+    m_ui.Frame();
+    const auto drawn = [](uint32_t file) {
+        return std::count_if(s_art.begin(), s_art.end(), [&](const ArtRequest& r) { return r.file == Path(file); });
+    };
+    EXPECT_EQ(1, drawn(110833));
+    EXPECT_EQ(0, drawn(110834));
+    EXPECT_EQ(0, drawn(110832));
+    const Frame::CFrame* frame = Frame::FrFind(dialog);
+    ASSERT_NE(nullptr, frame);
+    ASSERT_GE(frame->layers.Count(), 10u);
+    EXPECT_EQ(1u, frame->layers[4].Count());
+    EXPECT_EQ(1u, frame->layers[9].Count());
+}
+
 TEST_F(CtlDialogTest, EdgeBandsOnlyOnUntitledDialogsWithABorder) {
     const FrameId dialog = CtlDialogCreate(m_parent, 0, 2, 0, PageProc, nullptr);
     FrameSetPlacement(dialog, {100.0f, 100.0f}, {400.0f, 300.0f});
