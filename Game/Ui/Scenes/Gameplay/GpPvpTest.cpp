@@ -211,6 +211,8 @@ TEST_F(GpPvpTest, TheScoreboardKeyAndTheMatchNotificationsOpenAndCloseThePvpDial
     EXPECT_EQ(1, m_part->OnKeyDown(162));
     EXPECT_EQ(Heard{"OpenPvpScoreboard"}, std::exchange(commands.heard, {}));
     mgr->DialogOpened(42);
+    EXPECT_EQ(0, m_part->OnKeyUp(161));  // only its own key closes it
+    EXPECT_EQ(Heard{}, commands.heard);
     m_context.ClearGame();
     EXPECT_EQ(1, m_part->OnKeyUp(162));
     EXPECT_EQ(Heard{"CloseDialog"}, std::exchange(commands.heard, {}));
@@ -227,6 +229,10 @@ TEST_F(GpPvpTest, TheScoreboardKeyAndTheMatchNotificationsOpenAndCloseThePvpDial
     m_context.EndMatchPhase();
     EXPECT_EQ(Heard{"OpenPvpScoreboard"}, std::exchange(commands.heard, {}));
 
+    // The notice is for a match with setting 1 that has not begun.
+    m_context.StartGame(3, 0, PvpClient::PVP_GAME_FLAG_MATCH_PHASE, PvpClient::PVP_SETTING_1);
+    m_context.StartGame(3, 0, 0, 0);
+    EXPECT_EQ(Heard{}, commands.heard);
     m_context.StartGame(3, 0, 0, PvpClient::PVP_SETTING_1);
     EXPECT_EQ(Heard{"OpenPvpNotice"}, std::exchange(commands.heard, {}));
     mgr->DialogOpened(41);
