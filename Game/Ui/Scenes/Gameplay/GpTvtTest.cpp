@@ -110,7 +110,14 @@ TEST_F(GpTvtTest, OnALargeScalePvpMapTheTimerAndCounterStandOnTheirLayersAndEdge
         EXPECT_TRUE(FrameHasClass(counter, &Ui::Tvt::CTvtPlayerSupplyCounter::Proc));
         EXPECT_EQ(700030, FrameGetZOrder(timer));
         EXPECT_EQ(700031, FrameGetZOrder(counter));
+        EXPECT_EQ(0x30u, FrameTestStyles(timer, 0x30u));
+        EXPECT_EQ(0x30u, FrameTestStyles(counter, 0x30u));
         part.Refresh();
+        uint32_t made = 0;
+        for (FrameId child = FrameGetRelative(m_scene, FRAME_REL_FIRST_CREATED, 0); child;
+             child = FrameGetRelative(m_scene, FRAME_REL_NEXT_CREATED, child))
+            made += FrameGetChildCode(child) == 1000038 || FrameGetChildCode(child) == 1000039;
+        EXPECT_EQ(2u, made);
         EXPECT_EQ(timer, part.Child(CTvt::SCORE_TIMER));
         EXPECT_EQ(counter, part.Child(CTvt::SUPPLY_COUNTER));
         part.Layout({1000.0f, 800.0f});
