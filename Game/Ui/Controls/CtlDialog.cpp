@@ -532,10 +532,12 @@ void CDialogFrame::BuildContent(const FrameBuildContentRec& rec) {
     const uint32_t styles = FrameTestStyles(id, CTL_DIALOG_STYLE_INTERIOR | CTL_DIALOG_STYLE_TITLE |
                                                     CTL_DIALOG_STYLE_RESIZE | CTL_DIALOG_STYLE_CLOSE);
 
-    // Background: the base texture's usable top-left on the body's top-left,
-    // composited with the wipe (and the two edge masks when both are set).
-    // The interior panel look comes with the common drawing helpers.
-    if (!(styles & CTL_DIALOG_STYLE_INTERIOR) && m_backgroundBase && m_backgroundWipe) {
+    // Background: the interior panel look, the two-layer corner glow; else
+    // the base texture's usable top-left on the body's top-left, composited
+    // with the wipe (and the two edge masks when both are set).
+    if (styles & CTL_DIALOG_STYLE_INTERIOR) {
+        UiCommonDrawCornerGlow(id, 0, 1, b, std::clamp(Opacity(), 0.0f, 1.0f));
+    } else if (m_backgroundBase && m_backgroundWipe) {
         const float inset = columnFrame ? 40.0f : 30.0f;
         const RectF base = {b.x0 - inset, b.y1 + 24.0f - 1024.0f, b.x0 - inset + 1024.0f, b.y1 + 24.0f};
         const bool masks = m_backgroundMask && m_backgroundMask2;

@@ -626,6 +626,49 @@ TEST_F(CtlDialogTest, AnOpenDialogsTitleStripCarriesTheWipeThatShowsIt) {
     EXPECT_LT(param->second[1], 0.5f) << "not wiped out";
 }
 
+// An interior-look dialog asks for the two-layer corner glow (two pairs of
+// glow art) in place of the textured background.
+TEST_F(CtlDialogTest, AnInteriorDialogDrawsTheCornerGlowInPlaceOfTheBackground) {
+    constexpr uint32_t GLOW_SHADER = 25;
+    McTest::CRecordingMaterialCache cache;
+    for (const uint32_t styles : {0u, static_cast<uint32_t>(CTL_DIALOG_STYLE_INTERIOR)}) {
+        const bool interior = styles != 0;
+        const FrameId dialog = Dialog(styles);
+        CtlDialogSetBackgroundMask(dialog, 0);
+        s_art.clear();
+        cache.requests.clear();
+        FrameInvalidateContent(dialog);
+        m_ui.Frame();
+        EXPECT_EQ(interior ? 1u : 0u, cache.Count(110820, GLOW_SHADER)) << interior;
+        EXPECT_EQ(interior ? 1u : 0u, cache.Count(110818, GLOW_SHADER)) << interior;
+        bool base = false;
+        for (const ArtRequest& r : s_art)
+            base = base || r.file == Path(110795);
+        EXPECT_EQ(!interior, base) << interior;
+        FrameDestroy(dialog);
+    }
+}
+
+// A resizable titled dialog draws the grip (not the corner ornament, and not
+// hovered while the mouse is away) on layer 4 and its close box on layer 9.
+TEST_F(CtlDialogTest, AResizableDialogDrawsItsGripAndItsCloseBoxOnTheTopLayer) {
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE | CTL_DIALOG_STYLE_CLOSE | CTL_DIALOG_STYLE_RESIZE);
+    s_art.clear();
+    FrameInvalidateContent(dialog);
+    m_ui.Frame();
+    const auto drawn = [](uint32_t file) {
+        return std::count_if(s_art.begin(), s_art.end(), [&](const ArtRequest& r) { return r.file == Path(file); });
+    };
+    EXPECT_EQ(1, drawn(110833));
+    EXPECT_EQ(0, drawn(110834));
+    EXPECT_EQ(0, drawn(110832));
+    const Frame::CFrame* frame = Frame::FrFind(dialog);
+    ASSERT_NE(nullptr, frame);
+    ASSERT_GE(frame->layers.Count(), 10u);
+    EXPECT_EQ(1u, frame->layers[4].Count());
+    EXPECT_EQ(1u, frame->layers[9].Count());
+}
+
 TEST_F(CtlDialogTest, EdgeBandsOnlyOnUntitledDialogsWithABorder) {
     const FrameId dialog = CtlDialogCreate(m_parent, 0, 2, 0, PageProc, nullptr);
     FrameSetPlacement(dialog, {100.0f, 100.0f}, {400.0f, 300.0f});

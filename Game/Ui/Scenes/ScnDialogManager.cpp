@@ -8,7 +8,9 @@
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Guild/GuildClientContext.h"
 #include "Game/Param/Param.h"
+#include "Game/Portal/PortalModel.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/Contacts/CntDialog.h"
@@ -442,8 +444,10 @@ void CDialogManager::OpenGuildInvite(const void* guild) {
 void CDialogManager::OpenGuildJoin() {
     if (InDemo() || !IsNotOpen(14))
         return;
-    // The portal client's permission comes with its guild operations; the
-    // join dialog opens meanwhile.
+    // Joining or founding a guild asks the portal for the player's own user.
+    const PortalClient::IContext* portal = PortalModelContext();
+    if (!portal || !portal->GetClientUser())
+        return;
     const FrameId frame = Make(14, 0x914, nullptr);
     if (!frame)
         return;
@@ -456,8 +460,8 @@ void CDialogManager::OpenGuildJoin() {
 void CDialogManager::OpenGuild() {
     if (InDemo())
         return;
-    const CharClient::CPlayer* player = ControlledPlayer();
-    if (!player || !player->GetGuild() || !IsNotOpen(15))
+    const GuildClient::IContext* guilds = GuildClientContext();
+    if (!guilds || !guilds->GetPlayerGuild() || !IsNotOpen(15))
         return;
     const FrameId frame = Make(15, 0x914, nullptr);
     if (!frame)

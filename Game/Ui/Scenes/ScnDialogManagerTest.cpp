@@ -7,7 +7,10 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Guild/GuildClientContext.h"
 #include "Game/Instance/InsTestSupport.h"
+#include "Game/Param/Param.h"
+#include "Game/Param/ParamInternal.h"
 #include "Game/Pvp/PvpCliContext.h"
 #include "Game/Pvp/PvpClientContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -226,6 +229,9 @@ TEST_F(ScnDialogManagerTest, TheKennelOpensForTheControlledCharacterBesideTheRig
     EXPECT_EQ(static_cast<CharClient::ICharacter*>(character), page->GetCharacter());
     m_ui.Frame();
     EXPECT_NEAR(SCENE.x1 - 200.0f, FrameGetPosition(kennel).x + FrameGetNativeSize(kennel).x, 0.01f);
+    // The kennel key toggles it.
+    EXPECT_EQ(1u, m_dialogs->HandleKey(172));
+    EXPECT_EQ(WIPE_STATE_OUT, CtlDialogGetWipeState(kennel));
     FrameDestroy(kennel);
 
     // A second unlock notice reuses the open one and shows the new companion.
@@ -293,6 +299,94 @@ TEST_F(ScnDialogManagerTest, TheGuildKeyWithoutAPlayerOpensNothing) {
     EXPECT_FALSE(UiGetDialogMgr()->IsDialogOpen(15));
 }
 
+// The controlled player Ann and a guild she may belong to.
+class ScnDialogManagerGuildTest : public ScnDialogManagerTest {
+protected:
+    void SetUp() override {
+        ScnDialogManagerTest::SetUp();
+        player = context->PlayerCreate(2, u"Ann", Guid{});
+        ASSERT_NE(nullptr, player);
+        context->SetControlledPlayer(player);
+        guild.id = Guid{9, 0, 0, {}};
+    }
+    void TearDown() override {
+        context->SetControlledPlayer(nullptr);
+        ScnDialogManagerTest::TearDown();
+    }
+
+    CharTest::CHost host;
+    MsgTest::CScope scope;
+    CharTest::CContextScope context;
+    CharClient::CPlayer* player = nullptr;
+    GuildWidgetTest::CGuild guild;
+};
+
+// The guild key of a player with a guild id opens the guild window when the
+// guild context has the player's guild, else the join dialog; a player
+// without a guild id gets the join dialog. The join dialog needs the
+// portal's own user.
+TEST_F(ScnDialogManagerGuildTest, TheGuildKeyOpensTheGuildWindowOrTheJoinDialog) {
+    GuildWidgetTest::CGuilds guilds;
+    GuildClientContextSet(&guilds);
+    GuildWidgetTest::CPortal portal;
+    GuildWidgetTest::CUser self;
+    const struct {
+        bool guildId, record, portalUser;
+        uint32_t opens;  // 0: none
+    } cases[] = {
+        {false, false, true, 14}, {false, false, false, 0}, {false, true, true, 14},
+        {true, true, false, 15},  {true, false, true, 14}, {true, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.guildId << c.record << c.portalUser);
+        player->SetGuildGuid(c.guildId ? guild.id : Guid{});
+        guilds.represented = c.record ? &guild : nullptr;
+        portal.client = c.portalUser ? &self : nullptr;
+        EXPECT_EQ(1u, m_dialogs->HandleKey(156));
+        EXPECT_FALSE(UiGetDialogMgr()->IsDialogOpen(DIALOG_TVT_GAME_SCORE)) << "the key is the guild's alone";
+        for (uint32_t dialog : {14u, 15u}) {
+            EXPECT_EQ(dialog == c.opens, Dialog(dialog) != 0) << dialog;
+            if (Dialog(dialog))
+                FrameDestroy(Dialog(dialog));
+        }
+    }
+    GuildClientContextSet(nullptr);
+}
+
+// The guild window and the join dialog open once, with their chrome; the
+// window only for the guild context's guild of the player; neither in the
+// demo.
+TEST_F(ScnDialogManagerGuildTest, TheGuildWindowsOpenOnceAndNotInTheDemo) {
+    GuildWidgetTest::CGuilds guilds;
+    GuildClientContextSet(&guilds);
+    GuildWidgetTest::CPortal portal;
+    GuildWidgetTest::CUser self;
+    portal.client = &self;
+    player->SetGuildGuid(guild.id);
+    m_dialogs->OpenGuild();
+    EXPECT_EQ(0u, Dialog(15)) << "no record of the guild";
+    guilds.represented = &guild;
+    for (uint32_t dialog : {14u, 15u}) {
+        TestSupport::CLogLines log;
+        for (int i = 0; i < 2; ++i)
+            dialog == 14 ? m_dialogs->OpenGuildJoin() : m_dialogs->OpenGuild();
+        const FrameId frame = Dialog(dialog);
+        ASSERT_NE(0u, frame) << dialog;
+        EXPECT_EQ(1u, log.Count("dialog " + std::to_string(dialog) + " is open already", LOG_ERROR));
+        EXPECT_EQ(0x914u, FrameTestStyles(frame, 0xFFFFu)) << dialog;
+        FrameDestroy(frame);
+    }
+    std::u16string line = u"vl -demo";
+    ParamResetForTest(line.data(), 0, nullptr);
+    ParamInit();
+    m_dialogs->OpenGuildJoin();
+    m_dialogs->OpenGuild();
+    EXPECT_EQ(0u, Dialog(14));
+    EXPECT_EQ(0u, Dialog(15));
+    ParamResetForTest(nullptr, 0, nullptr);
+    GuildClientContextSet(nullptr);
+}
+
 // The hero key opens the sheet on its default tab first, then toggles it.
 TEST_F(ScnDialogManagerTest, TheHeroKeyOpensTheSheetOnItsDefaultTabThenTogglesIt) {
     PrefSetValue(23, 0);
@@ -309,15 +403,7 @@ TEST_F(ScnDialogManagerTest, TheHeroKeyOpensTheSheetOnItsDefaultTabThenTogglesIt
 
 // A guild member is invited no more, even before the guild's record has
 // come; a player without a guild id is.
-TEST_F(ScnDialogManagerTest, AGuildInviteOpensOnlyForAPlayerWithoutAGuildId) {
-    CharTest::CHost host;
-    MsgTest::CScope scope;
-    CharTest::CContextScope context;
-    CharClient::CPlayer* player = context->PlayerCreate(2, u"Ann", Guid{});
-    ASSERT_NE(nullptr, player);
-    context->SetControlledPlayer(player);
-    GuildWidgetTest::CGuild guild;
-    guild.id = Guid{9, 0, 0, {}};
+TEST_F(ScnDialogManagerGuildTest, AGuildInviteOpensOnlyForAPlayerWithoutAGuildId) {
     player->SetGuildGuid(guild.id);
     m_dialogs->OpenGuildInvite(&guild);
     EXPECT_EQ(0u, Dialog(13));
@@ -325,7 +411,6 @@ TEST_F(ScnDialogManagerTest, AGuildInviteOpensOnlyForAPlayerWithoutAGuildId) {
     m_dialogs->OpenGuildInvite(&guild);
     ASSERT_NE(0u, Dialog(13));
     FrameDestroy(Dialog(13));
-    context->SetControlledPlayer(nullptr);
 }
 
 }  // namespace

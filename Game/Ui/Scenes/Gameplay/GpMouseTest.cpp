@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace Ui::Gameplay;
@@ -263,6 +265,55 @@ TEST_F(GpMouseTest, InteractingWithTheInteractionSelectionUsesIt) {
     EXPECT_EQ(6u, self.signals[0].second[0]) << "the finish order";
     m_selection.hover = nullptr;
     m_selection.interaction = nullptr;
+}
+
+// With "DoubleClickToInteract" a second left press on the locked agent
+// within 0.5 s interacts; that press ends the double click, so the next
+// press starts a new one. A second press on another agent starts a new one
+// there; a late press, or one without the preference, only locks.
+TEST_F(GpMouseTest, ADoubleClickOnTheLockedAgentInteractsOnlyWithItsPreference) {
+    constexpr uint32_t PREF_FLAG_DOUBLE_CLICK_TO_INTERACT = 14;
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    CTargetHints hints;
+    CharTest::CFakeAgent self(3, CharTest::PlayerWord(2));
+    CharTest::CFakeAgent other(8, CharTest::MonsterWord(2));
+    context->PlayerCreate(2, u"Ann", Guid{});
+    CharClient::CCharacter* own = context->CharacterCreate(&self);
+    for (CharTest::CFakeAgent* foe : {&m_agent, &other}) {
+        CharClient::CCharacter* character = context->CharacterCreate(foe);
+        ASSERT_TRUE(character && character->Finalize() && character->NotifyAttitude(1));
+    }
+    ASSERT_TRUE(own && own->Finalize());
+    context->PlayerFind(2)->TakeControl(own);
+    CharTest::CFakeAgent* const a = &m_agent;
+    CharTest::CFakeAgent* const b = &other;
+    const struct {
+        bool flag;
+        float wait;  // seconds before the press, in steps of at most 0.3
+        CharTest::CFakeAgent* hover;
+        uint32_t targeted;  // interactions so far
+    } presses[] = {
+        {true, 0.0f, a, 0},  {true, 0.0f, a, 1},   // a double click within the same frame
+        {true, 0.05f, a, 1}, {true, 0.45f, a, 2},  // the next press starts a new one
+        {true, 0.6f, a, 2},  {true, 1.2f, a, 2},   // too late
+        {true, 0.1f, b, 2},  {true, 0.1f, b, 3},   // another agent: a new one there
+        {false, 0.1f, a, 3}, {false, 0.1f, a, 3},  // no preference
+    };
+    int n = 0;
+    for (const auto& p : presses) {
+        PrefSetFlag(PREF_FLAG_DOUBLE_CLICK_TO_INTERACT, p.flag ? 1 : 0);
+        for (float left = p.wait; left > 0.0f; left -= 0.3f)
+            m_mouse->Advance(std::min(left, 0.3f));
+        m_selection.hover = p.hover;
+        Down(0, 100.0f, 100.0f, 1);
+        Up(0, 100.0f, 100.0f, 0);
+        EXPECT_EQ(p.hover, m_selection.locked) << "press " << n;
+        EXPECT_EQ(p.targeted, hints.targeted) << "press " << n;
+        ++n;
+    }
+    m_selection.hover = nullptr;
+    m_selection.locked = nullptr;
 }
 
 }  // namespace

@@ -14,9 +14,17 @@
 #include "Game/Ui/Widgets/Pvp/PvpInfoScreen.h"
 #include "Game/Ui/Widgets/Pvp/PvpKillFeed.h"
 #include "Game/Ui/Widgets/Pvp/PvpRespawnTimer.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
+
+#include <utility>
+
+#include <string>
 
 namespace {
 
@@ -182,6 +190,56 @@ TEST_F(GpPvpTest, TheDemoLobbyIsABlackScreenAndNothingElse) {
     m_part->Refresh();
     EXPECT_FALSE(Has(CPvp::DEMO_BLACK_SCREEN)) << "outside the demo the lobby stays open";
     ParamResetForTest(nullptr, 0, nullptr);
+}
+
+// The PvP dialogs go through the dialog manager service: the scoreboard
+// while its key is held (released even after the match), the prompt and
+// its close, the scoreboard at the end of the match phase, the notice of a
+// match that has not begun and its close. Outside a match none opens.
+TEST_F(GpPvpTest, TheScoreboardKeyAndTheMatchNotificationsOpenAndCloseThePvpDialogs) {
+    using Heard = std::vector<std::string>;
+    GuildWidgetTest::CCommands commands;
+    Ui::CDialogMgr* mgr = UiGetDialogMgr();
+    mgr->SetCommand(&commands);
+    Start();
+    m_context.NotifyEvent5();
+    EXPECT_EQ(0, m_part->OnKeyDown(162));
+    EXPECT_EQ(Heard{}, commands.heard);
+
+    InMatch(PvpClient::PVP_GAME_FLAG_MATCH_PHASE);
+    commands.heard.clear();
+    EXPECT_EQ(1, m_part->OnKeyDown(162));
+    EXPECT_EQ(Heard{"OpenPvpScoreboard"}, std::exchange(commands.heard, {}));
+    mgr->DialogOpened(42);
+    EXPECT_EQ(0, m_part->OnKeyUp(161));  // only its own key closes it
+    EXPECT_EQ(Heard{}, commands.heard);
+    m_context.ClearGame();
+    EXPECT_EQ(1, m_part->OnKeyUp(162));
+    EXPECT_EQ(Heard{"CloseDialog"}, std::exchange(commands.heard, {}));
+    mgr->DialogClosed(42);
+
+    InMatch(PvpClient::PVP_GAME_FLAG_MATCH_PHASE);
+    commands.heard.clear();
+    m_context.NotifyEvent5();
+    EXPECT_EQ(Heard{"OpenPvpPrompt"}, std::exchange(commands.heard, {}));
+    mgr->DialogOpened(39);
+    m_context.NotifyEvent4();
+    EXPECT_EQ(Heard{"CloseDialog"}, std::exchange(commands.heard, {}));
+    mgr->DialogClosed(39);
+    m_context.EndMatchPhase();
+    EXPECT_EQ(Heard{"OpenPvpScoreboard"}, std::exchange(commands.heard, {}));
+
+    // The notice is for a match with setting 1 that has not begun.
+    m_context.StartGame(3, 0, PvpClient::PVP_GAME_FLAG_MATCH_PHASE, PvpClient::PVP_SETTING_1);
+    m_context.StartGame(3, 0, 0, 0);
+    EXPECT_EQ(Heard{}, commands.heard);
+    m_context.StartGame(3, 0, 0, PvpClient::PVP_SETTING_1);
+    EXPECT_EQ(Heard{"OpenPvpNotice"}, std::exchange(commands.heard, {}));
+    mgr->DialogOpened(41);
+    m_context.SetFlag2();
+    EXPECT_EQ(Heard{"CloseDialog"}, std::exchange(commands.heard, {}));
+    mgr->DialogClosed(41);
+    mgr->SetCommand(nullptr);
 }
 
 }  // namespace

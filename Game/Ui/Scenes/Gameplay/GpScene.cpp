@@ -283,11 +283,15 @@ public:
     void OnCharacterChanged() override { ApplyFades(); }
     void OnLifeTweensChanged(const float*, const float*, const float*) override { ApplyFades(); }
     void OnMinipetBattleTweenChanged(const float*) override { ApplyFades(); }
+    // CharClient::IContextNotify: the skill bar and inventory listened to
+    // are the controlled character's.
+    void OnControlledCharacterChanged(CharClient::CCharacter*) override { ListenToControlled(); }
     // CharClient::IContextNotify: the server opens the windows of its
-    // services (account storage, commerce, guild join, forge, trading
-    // post); the manager refuses each while it is open.
+    // services (account storage, commerce, emblem editor, guild join,
+    // forge, trading post); the manager refuses each while it is open.
     void OnOpenPanelA() override { UiGetDialogMgr()->OpenAccountStorage(); }
     void OnOpenPanelB() override { UiGetDialogMgr()->OpenCommerce(); }
+    void OnOpenPanelC() override { UiGetDialogMgr()->OpenEmblemDialog(); }
     void OnOpenPanelD() override { UiGetDialogMgr()->OpenGuildJoin(); }
     void OnOpenPanelE() override { UiGetDialogMgr()->OpenArcaneForge(); }
     void OnOpenPanelF() override { UiGetDialogMgr()->OpenTradingPost(); }
@@ -302,6 +306,7 @@ public:
             m_inventoryListened->UnregisterNotify(this, INVENTORY_LISTENER);
         m_inventoryListened = nullptr;
     }
+    void ListenToControlled();
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
     void OnMouse(uint32_t msgId, const FrameMouseMsg& msg);
@@ -405,17 +410,7 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
         m_portalListened->AddNotify(&*m_portalErrors);
     }
     m_relayedPings.Listen(CharClientContext());
-    if (CharClient::CContext* chars = CharClientContext()) {
-        CharClient::CCharacter* controlled = chars->GetControlledCharacter();
-        if (CharClient::CSkillbar* skillbar = controlled ? controlled->GetSkillbar() : nullptr) {
-            skillbar->RegisterNotify(this);
-            m_skillbarListened = skillbar;
-        }
-        if (CharClient::IInventory* inventory = controlled ? controlled->GetInventory() : nullptr) {
-            inventory->RegisterNotify(this, INVENTORY_LISTENER);
-            m_inventoryListened = inventory;
-        }
-    }
+    ListenToControlled();
     ApplyGamepadConfig();
     for (const SceneChild& child : SCENE_CHILDREN) {
         const FrameId frame = FrameCreate(id, child.styles, child.code, child.proc, nullptr);
@@ -437,6 +432,25 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
         CharClient::CContext* chars = CharClientContext();
         CharClient::ICharacter* controlled = chars ? chars->GetControlledCharacter() : nullptr;
         FrameSendMsg(progress, Ui::SkillProgress::SKILL_PROGRESS_MSG_SET_CHARACTER, controlled, nullptr);
+    }
+}
+
+// Moves the skill bar and inventory listeners to the controlled character.
+void CGameplaySceneFrame::ListenToControlled() {
+    if (m_skillbarListened)
+        m_skillbarListened->UnregisterNotify(this);
+    m_skillbarListened = nullptr;
+    if (m_inventoryListened)
+        m_inventoryListened->UnregisterNotify(this, INVENTORY_LISTENER);
+    m_inventoryListened = nullptr;
+    CharClient::CCharacter* controlled = ControlledCharacter();
+    if (CharClient::CSkillbar* skillbar = controlled ? controlled->GetSkillbar() : nullptr) {
+        skillbar->RegisterNotify(this);
+        m_skillbarListened = skillbar;
+    }
+    if (CharClient::IInventory* inventory = controlled ? controlled->GetInventory() : nullptr) {
+        inventory->RegisterNotify(this, INVENTORY_LISTENER);
+        m_inventoryListened = inventory;
     }
 }
 

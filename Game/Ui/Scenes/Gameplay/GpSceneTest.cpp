@@ -25,12 +25,15 @@
 #include "Game/Ui/Services/WorldMapManagers/MmRendererStub.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Char/CharInventoryTestSupport.h"
+#include "Game/Guild/GuildClientContext.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/WorldView/WvFakeView.h"
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
+#include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/ContextMenu/CmTestPortal.h"
+#include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
 #include "Game/Ui/Widgets/GuildBank/GuildBankTestSupport.h"
 #include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 #include "Tests/Support/LogLines.h"
@@ -395,6 +398,10 @@ TEST_F(GpSceneTest, TheWorldMapHoldsTheChatBack) {
 TEST_F(GpSceneTest, TheServerOpensItsServicesWindows) {
     CharTest::CHost host;
     CharTest::CContextScope context;
+    // The guild join window asks for the portal's own user.
+    GuildWidgetTest::CPortal portal;
+    GuildWidgetTest::CUser self;
+    portal.client = &self;
     Start({});
     Ui::CDialogMgr* mgr = UiGetDialogMgr();
     const struct {
@@ -414,6 +421,52 @@ TEST_F(GpSceneTest, TheServerOpensItsServicesWindows) {
     }
     FrameDestroy(m_scene);
     m_scene = 0;
+}
+
+class CPlainGuild final : public GuildClient::IGuild {};
+
+// The guilds the emblem editor looks its player's guild up in.
+class CEmblemGuilds final : public GuildClient::IContext {
+public:
+    GuildClient::IGuild* FindGuild(const Guid& id) override { return GuidNotEqual(id, guildId) ? nullptr : &guild; }
+    const GuildClient::IGuild* FindGuild(const Guid& id) const override {
+        return GuidNotEqual(id, guildId) ? nullptr : &guild;
+    }
+    Guid guildId = {7, 0, 0, {}};
+    CPlainGuild guild;
+};
+
+// The server's emblem editor window opens the editor for a player of a
+// guild; for a player of none the editor closes itself and play goes on.
+TEST_F(GpSceneTest, TheServerOpensTheEmblemEditorForAPlayerOfAGuild) {
+    constexpr uint32_t EMBLEM_WINDOW = 3;
+    constexpr uint32_t EMBLEM_DIALOG = 10;
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    CEmblemGuilds guilds;
+    GuildClientContextSet(&guilds);
+    CharClient::CPlayer* player = context->PlayerCreate(2, u"Ann", Guid{});
+    ASSERT_NE(player, nullptr);
+    context->SetControlledPlayer(player);
+    Start({});
+    Ui::CDialogMgr* mgr = UiGetDialogMgr();
+    {
+        TestSupport::CLogLines log;
+        context->NotifyOpenWindow(EMBLEM_WINDOW);
+        EXPECT_NE(mgr->IsDialogOpen(EMBLEM_DIALOG), 0u);
+        // It wipes out over a few frames.
+        for (int frame = 0; frame < 600 && mgr->IsDialogOpen(EMBLEM_DIALOG); ++frame)
+            m_ui.Frame();
+        EXPECT_EQ(mgr->IsDialogOpen(EMBLEM_DIALOG), 0u);
+        EXPECT_TRUE(log.Has("EmblemDialog: opened without a player in a guild", LOG_ERROR));
+    }
+    player->SetGuildGuid(guilds.guildId);
+    context->NotifyOpenWindow(EMBLEM_WINDOW);
+    m_ui.Frame();
+    EXPECT_NE(mgr->IsDialogOpen(EMBLEM_DIALOG), 0u);
+    FrameDestroy(m_scene);
+    m_scene = 0;
+    GuildClientContextSet(nullptr);
 }
 
 // While the controlled character is downed the objective tracker fades out
@@ -640,6 +693,54 @@ TEST_F(GpSceneInventoryTest, TheSceneStopsListeningToTheInventoryWhenItGoes) {
     TestSupport::CLogLines log;
     context->CharacterDestroy(character);
     EXPECT_FALSE(log.Has("still registered for module 'Gameplay'", LOG_ERROR));
+}
+
+// The scene listens to the inventory and the skill bar of the character
+// controlled now: one that comes after the scene, then the next one; the
+// one before is let go (a skill bar or an inventory that goes with a
+// listener still registered ends the program).
+TEST_F(GpSceneTest, TheSceneFollowsTheInventoryAndSkillBarOfEachControlledCharacter) {
+    constexpr int32_t OVERFLOW_CHILD = 200029 + 37;
+    CharTest::CItemDefs defs;
+    CharTest::CFakeItem first{40, defs.Item(ConstItem::ITEM_TYPE_PAGE, nullptr)};
+    CharTest::CFakeItem second{41, defs.Item(ConstItem::ITEM_TYPE_PAGE, nullptr)};
+    GpTest::CFakeSelection selection;
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    CharTest::CFakeAgent agentA{3, CharTest::PlayerWord(1)};
+    CharTest::CFakeAgent agentB{4, CharTest::PlayerWord(2)};
+    Start({});
+    CharClient::CPlayer* ann = context->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
+    CharClient::CPlayer* bea = context->PlayerCreate(2, u"Bea", Guid{2, 0, 0, {}});
+    ASSERT_TRUE(ann && bea);
+    auto make = [&](CharTest::CFakeAgent* agent) {
+        CharClient::CCharacter* character = context->CharacterCreate(agent);
+        return character && character->CreateInventory() && character->Finalize() && character->CreateSkillbar()
+                   ? character
+                   : nullptr;
+    };
+    CharClient::CCharacter* a = make(&agentA);
+    CharClient::CCharacter* b = make(&agentB);
+    ASSERT_TRUE(a && b);
+    ann->TakeControl(a);
+    ASSERT_TRUE(a->GetInventory()->AddOverflowItem(&first, 0, ConstItem::LOCATION_NONE));
+    m_ui.Frame();
+    ASSERT_NE(FrameGetChild(m_scene, OVERFLOW_CHILD), 0u);
+    FrameDestroy(FrameGetChild(m_scene, OVERFLOW_CHILD));
+    bea->TakeControl(b);
+    {
+        TestSupport::CLogLines log;
+        context->CharacterDestroy(a);
+        EXPECT_FALSE(log.Has("still registered for module 'Gameplay'", LOG_ERROR));
+    }
+    ASSERT_TRUE(b->GetInventory()->AddOverflowItem(&second, 0, ConstItem::LOCATION_NONE));
+    m_ui.Frame();
+    EXPECT_NE(FrameGetChild(m_scene, OVERFLOW_CHILD), 0u);
+    // The scene hears the skill bar go with its character, and then has
+    // nothing of it left to let go.
+    context->CharacterDestroy(b);
+    FrameDestroy(m_scene);
+    m_scene = 0;
 }
 
 // The gamepad's use shows its UI and hides the cursor until the mouse or a

@@ -1,8 +1,12 @@
 #include "Game/Ui/Scenes/Gameplay/GpTvt.h"
 
+#include "Core/Common/PropContext.h"
+#include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
+#include "Game/Tvt/TvtTestSupport.h"
 #include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
 #include "Game/Ui/Widgets/Conversation/Conversation.h"
+#include "Game/Ui/Widgets/Tvt/TvtHud.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +90,47 @@ TEST_F(GpTvtTest, AConversationOpensItsWindowAndANewOneReplacesIt) {
     first->RemoveListener(&listener);
     first->Release();
     ConversationClientContextSet(nullptr);
+}
+
+// On a large-scale PvP map the score timer and the supply counter come,
+// once, on their codes and layers; the timer stands at the top middle, the
+// counter at the right edge, half way up.
+TEST_F(GpTvtTest, OnALargeScalePvpMapTheTimerAndCounterStandOnTheirLayersAndEdges) {
+    TvtTest::CWorldMapHost worldMap;
+    TvtClient::TvtSetHost(&worldMap);
+    TvtClient::CContext tvt;
+    PropContextGet()->slot[PROP_SLOT_TVT_CLIENT] = &tvt;
+    {
+        CTvt part;
+        part.Init(m_scene, 1000037, 1100037, 700029, 800029);
+        const FrameId timer = FrameGetChild(m_scene, 1000038);
+        const FrameId counter = FrameGetChild(m_scene, 1000039);
+        ASSERT_TRUE(timer && counter);
+        EXPECT_TRUE(FrameHasClass(timer, &Ui::Tvt::CTvtScoreTimer::Proc));
+        EXPECT_TRUE(FrameHasClass(counter, &Ui::Tvt::CTvtPlayerSupplyCounter::Proc));
+        EXPECT_EQ(700030, FrameGetZOrder(timer));
+        EXPECT_EQ(700031, FrameGetZOrder(counter));
+        EXPECT_EQ(0x30u, FrameTestStyles(timer, 0x30u));
+        EXPECT_EQ(0x30u, FrameTestStyles(counter, 0x30u));
+        part.Refresh();
+        uint32_t made = 0;
+        for (FrameId child = FrameGetRelative(m_scene, FRAME_REL_FIRST_CREATED, 0); child;
+             child = FrameGetRelative(m_scene, FRAME_REL_NEXT_CREATED, child))
+            made += FrameGetChildCode(child) == 1000038 || FrameGetChildCode(child) == 1000039;
+        EXPECT_EQ(2u, made);
+        EXPECT_EQ(timer, part.Child(CTvt::SCORE_TIMER));
+        EXPECT_EQ(counter, part.Child(CTvt::SUPPLY_COUNTER));
+        part.Layout({1000.0f, 800.0f});
+        m_ui.Advance();
+        const RectF t = FrameGetRect(timer);
+        const RectF c = FrameGetRect(counter);
+        EXPECT_NEAR(800.0f, t.y1, 1e-3f);
+        EXPECT_NEAR(500.0f, (t.x0 + t.x1) / 2.0f, 1e-3f);
+        EXPECT_NEAR(1000.0f, c.x1, 1e-3f);
+        EXPECT_NEAR(400.0f, (c.y0 + c.y1) / 2.0f, 1e-3f);
+    }
+    PropContextGet()->slot[PROP_SLOT_TVT_CLIENT] = nullptr;
+    TvtClient::TvtSetHost(nullptr);
 }
 
 }  // namespace

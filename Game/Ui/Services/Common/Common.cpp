@@ -51,6 +51,8 @@ void AddGlowLayer(uint32_t frameId, uint32_t layer, uint32_t file0, uint32_t fil
     if (!FileMakeIdPath(file0, path0) || !FileMakeIdPath(file1, path1))
         return;
     CIGrMaterial* material = UiGetMaterialCache()->GetMaterial(path0, path1, UI_CORNER_GLOW_SHADER);
+    if (!material)
+        return;
     FrameContentParams item;
     item.Init();
     item.SetLayer(layer);

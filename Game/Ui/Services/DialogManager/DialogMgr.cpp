@@ -381,7 +381,7 @@ void CDialogMgr::ToggleGuildWindow() {
         CloseDialog(DIALOG_GUILD);
     else if (IsOpen(DIALOG_GUILD_JOIN))
         CloseDialog(DIALOG_GUILD_JOIN);
-    else if (CharClient::CPlayer* player = CharClientContext()->GetControlledPlayer(); player && player->GetGuild())
+    else if (const GuildClient::IContext* guilds = GuildClientContext(); guilds && guilds->GetPlayerGuild())
         OpenGuild();
     else
         OpenGuildJoin();

@@ -210,6 +210,9 @@ void CEmblemDialogFrame::ChildNotify(const FrameNotifyRec& rec) {
 }
 
 void CEmblemDialogFrame::Layout(const FrameLayoutRec& rec) {
+    // A dialog opened for no guild closed itself before it made its children.
+    if (!m_player)
+        return;
     const FrameId self = ThisFrame();
     auto child = [self](int32_t code) { return FrameGetChild(self, code); };
     RectF m = {0.0f, 0.0f, rec.width, rec.height};

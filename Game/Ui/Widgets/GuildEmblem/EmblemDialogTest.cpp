@@ -257,6 +257,20 @@ TEST_F(EmblemDialogTest, FlagButtonsToggleTheirBitsAndTwiceRestores) {
     }
 }
 
+// Opened for a player of no guild (the server may ask for the editor at any
+// time), the dialog logs, closes and lays nothing out.
+TEST_F(EmblemDialogTest, APlayerOfNoGuildGetsNoEditor) {
+    m_player->SetGuildGuid(Guid{});
+    TestSupport::CLogLines log;
+    Open();
+    // The dialog wipes out over a few frames.
+    for (int frame = 0; frame < 600 && FrameIsValid(m_dialog); ++frame)
+        Frame();
+    EXPECT_TRUE(log.Has("opened without a player in a guild", LOG_ERROR));
+    EXPECT_FALSE(FrameIsValid(m_dialog));
+    EXPECT_TRUE(m_guild.sent.empty());
+}
+
 TEST_F(EmblemDialogTest, AnEmptyListLeavesNoRandomStateAndApplyOff) {
     m_emblems.entries.clear();
     m_emblems.Bind();
