@@ -142,6 +142,25 @@ TEST_F(PropContextTest, TheViewerMustBeInsideTheMapGrownByTheViewMargin) {
     EXPECT_FLOAT_NEAR(context->GetViewRegion().radius, 15360.0f);
 }
 
+// The query follows the view distance down to nothing: with a distance of
+// 0 no prop stays active, and the props come back with the distance.
+TEST_F(PropContextTest, AViewDistanceFallingToZeroSendsEveryPropsModelToThePool) {
+    const OnePropChunk one(Record(100, {0, 0, 0}, 1));
+    CPropContext* context = Load(one.chunk);
+    ASSERT_TRUE(context);
+    CProp* prop = context->FindProp(100);
+    ASSERT_TRUE(prop);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    ASSERT_TRUE(prop->IsActive());
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 0.0f, 0);
+    EXPECT_FALSE(prop->IsActive());
+    EXPECT_EQ(context->GetVisible().Count(), 0u);
+    EXPECT_EQ(context->GetPooledCount(), 1u);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_TRUE(prop->IsActive());
+    EXPECT_EQ(s_models.size(), 1u);
+}
+
 TEST_F(PropContextTest, AnOriginalGuidOfAGroupIsUnpackedOnceIntoAPropOfItsOwn) {
     MapPropTransformData transforms[] = {{{10, 0, 0}, {}, 1}, {{20, 0, 0}, {}, 2}, {{30, 0, 0}, {}, 3}};
     uint64_t guids[] = {11, 12, 13};
