@@ -1,5 +1,6 @@
 #include "Engine/Map/Decal/MapDecal.h"
 
+#include "Core/Basics/Hash.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
@@ -471,15 +472,31 @@ TEST_F(MapDecalTest, TheMaterialKeyFollowsEveryPartOfTheMaterialAndOnlyEngineBit
             MaterialDecal(9, decal, nullptr, 0, nullptr, nullptr),
             MaterialDecal(10, u"Art/A", tail, 1, nullptr, nullptr),
             MaterialDecal(11, u"Art/AB", shortTail, 1, nullptr, nullptr),
+            MaterialDecal(12, decal, nullptr, 0, nullptr, nullptr, 0x200),
+            MaterialDecal(13, decal, crack, 1, five, one, 0x4),  // stored 2: engine 0x1, not in the key
         },
         &pf);
     ASSERT_TRUE(module);
-    ASSERT_EQ(module->GetDecalCount(), 11u);
+    ASSERT_EQ(module->GetDecalCount(), 13u);
     std::vector<uint32_t> keys;
-    for (uint32_t i = 0; i < 11; ++i)
+    for (uint32_t i = 0; i < 13; ++i)
         keys.push_back(module->GetDecal(i).materialKey);
     EXPECT_EQ(keys[1], keys[0]);
     EXPECT_EQ(keys[2], keys[0]);
+    EXPECT_EQ(keys[12], keys[0]);
+    // A material of a name alone: its UTF-16 bytes with the terminator,
+    // then engine bit 8 as a byte and three zero bytes.
+    for (const auto& [index, flagByte] : {std::pair<uint32_t, uint8_t>{8, 0}, {11, 8}}) {
+        std::vector<uint8_t> bytes;
+        for (const wchar* c = decal;; ++c) {
+            bytes.push_back(static_cast<uint8_t>(*c & 0xFF));
+            bytes.push_back(static_cast<uint8_t>(*c >> 8));
+            if (!*c)
+                break;
+        }
+        bytes.insert(bytes.end(), {flagByte, 0, 0, 0});
+        EXPECT_EQ(keys[index], HashBytes(bytes.data(), static_cast<uint32_t>(bytes.size()))) << index;
+    }
     const std::set<uint32_t> distinct{keys[0], keys[3], keys[4], keys[5], keys[6], keys[7], keys[8], keys[9], keys[10]};
     EXPECT_EQ(distinct.size(), 9u);
     EXPECT_EQ(distinct.count(0xFFFFFFFFu), 0u);
@@ -518,6 +535,9 @@ TEST_F(MapDecalTest, TheTerrainAroundADecalGivesItsTrianglesWithinTheMap) {
 
         EXPECT_TRUE(decals.CanProject({900, -100, 0}, 50, box, nullptr, 0, DECAL_ENGINE_NO_TERRAIN, &faces));
         EXPECT_TRUE(decals.CanProject({5000, 0, 0}, 50, box, nullptr, 0, 0, &faces));
+        // Reaching the map's edge and no further leaves nothing to ask.
+        EXPECT_TRUE(decals.CanProject({1242, 0, 0}, 50, box, nullptr, 0, 0, &faces));
+        EXPECT_TRUE(decals.CanProject({0, 1242, 0}, 50, box, nullptr, 0, 0, &faces));
         MapSetPref(MAP_PREF_DECALS, 0);
         EXPECT_TRUE(decals.CanProject({0, 0, 0}, 50, box, nullptr, 0, 0, &faces));
         EXPECT_EQ(terrain.asked.size(), 2u);
