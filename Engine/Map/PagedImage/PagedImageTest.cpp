@@ -25,6 +25,8 @@ class CCountingGraphics final : public Gr::CFrameGraphics {
 public:
     int live = 0;
     int colourTextures = 0;
+    // While set, the textures made are still loading.
+    bool loading = false;
     std::vector<std::u16string> opened;
     std::vector<uint32_t> openFlags;
 
@@ -42,6 +44,7 @@ public:
         ++live;
         return Counted();
     }
+    bool GrTextureIsLoaded(const CIGrTexture*) override { return !loading; }
 
 private:
     // A counted object standing for a texture: the image only holds and
@@ -144,6 +147,20 @@ TEST_F(PagedImageTest, TheBudgetUnloadsTheLeastRecentlyTouchedPage) {
     EXPECT_EQ(m_graphics.openFlags[0], PAGED_IMAGE_TEXTURE_FLAGS_STRIPPED);
     image->ReleasePage(0, {1, 0});
     EXPECT_EQ(image->GetAllocated(), 1024);
+    image->Release();
+}
+
+// A page is loaded once its texture has finished loading, not as soon as
+// the texture is made; the texture is made once.
+TEST_F(PagedImageTest, APageIsLoadedOnlyOnceItsTextureHasFinishedLoading) {
+    IPagedImage* image = Open(TableFile({FilePage(0, 0, u"p/0.dds")}));
+    m_graphics.loading = true;
+    EXPECT_EQ(image->IsPageLoaded(0, {0, 0}, 1), 0u);
+    EXPECT_EQ(Loaded(image, 0, 0), 0u);
+    m_graphics.loading = false;
+    EXPECT_EQ(Loaded(image, 0, 0), 1u);
+    EXPECT_EQ(image->IsPageLoaded(0, {0, 0}, 1), 1u);
+    EXPECT_EQ(m_graphics.opened.size(), 1u);
     image->Release();
 }
 
