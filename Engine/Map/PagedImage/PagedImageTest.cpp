@@ -255,6 +255,30 @@ TEST_F(PagedImageTest, APageWithoutAUsableFileShowsAPlaceholderAndIsLogged) {
     image->Release();
 }
 
+// The stored four-character codes of the layer formats name the image
+// formats; "DDS" ends in a zero byte.
+TEST_F(PagedImageTest, LayerFormatCodesNameTheirImageFormats) {
+    const struct {
+        uint32_t code;
+        uint32_t format;
+    } cases[] = {{PackChunkId("DDS_") & 0x00FFFFFFu, PAGED_IMAGE_FORMAT_DDS},
+                 {PackChunkId("DXT1"), PAGED_IMAGE_FORMAT_DXT1},
+                 {PackChunkId("DXT5"), PAGED_IMAGE_FORMAT_DXT5},
+                 {RGBA, PAGED_IMAGE_FORMAT_RGBA}};
+    for (const auto& c : cases) {
+        IPagedImage* image = Open(TableFile({FilePage(0, 0, u"p/0.dds")}, c.code));
+        ASSERT_EQ(image->GetLayerCount(), 1u) << c.format;
+        EXPECT_EQ(image->GetLayerFormat(0), c.format);
+        image->Release();
+    }
+    // "DDS" with any fourth byte is no format.
+    TestSupport::CLogLines log;
+    IPagedImage* image = Open(TableFile({FilePage(0, 0, u"p/0.dds")}, PackChunkId("DDS_")));
+    EXPECT_EQ(image->GetLayerCount(), 0u);
+    EXPECT_TRUE(log.Has("unknown format", LOG_ERROR));
+    image->Release();
+}
+
 TEST_F(PagedImageTest, BadTablesGiveAReadyImageWithoutPages) {
     struct Case {
         const char* name;
