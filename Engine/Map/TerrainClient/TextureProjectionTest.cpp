@@ -110,17 +110,19 @@ TEST_F(TextureProjectionTest, ProjectedSetsTakeTheirOrdinalsParametersAndDiagona
     const uint32_t fvf = GR_FVF_POSITION | 0x70000;
     const uint16_t a = MathFloatToHalf(0.25f), b = MathFloatToHalf(0.75f);
     const auto v = [&](float x, float y, float z) { return Vertex3{x, y, z, {{a, b}, {a, b}, {a, b}}}; };
-    const std::vector<Vertex3> vertices = {v(0, 0, 0),   v(0, 0, 25000),   v(96, -96, 0),
-                                           v(0, 300, 0), v(96, 300, 0), v(0, 300, 25000)};
-    const std::vector<uint16_t> indices = {0, 1, 2, 3, 4, 5};
+    // The two walls share an edge; facing +y and -y they are of two classes,
+    // so the shared corners are emitted once for each.
+    const std::vector<Vertex3> vertices = {v(0, 0, 0), v(0, 0, 25000), v(96, -96, 0), v(96, 0, 0)};
+    const std::vector<uint16_t> indices = {0, 1, 2, 0, 3, 1};
     const uint32_t flags[3] = {0, 1, 1};
     const float offsets[2] = {0.5f, 1.0f}, scales[2] = {2.0f, 3.0f}, tiles[2] = {50000.0f, 25000.0f};
-    CIGrGeoset* geoset = TextureProjectionBuild(1, &fvf, 6, vertices.data(), fvf, indices.data(), 6, flags, offsets,
+    CIGrGeoset* geoset = TextureProjectionBuild(1, &fvf, 4, vertices.data(), fvf, indices.data(), 6, flags, offsets,
                                                 scales, tiles, 7);
     ASSERT_TRUE(geoset);
     GrFrameGraphics()->HandleRelease(geoset);
     ASSERT_EQ(m_recorder.vertexCount, 6u);
     ASSERT_EQ(m_recorder.vertices.size(), 6u * sizeof(Vertex3));
+    EXPECT_EQ(m_recorder.indices, (std::vector<uint16_t>{0, 1, 2, 3, 4, 5}));
     const auto out = [&](uint32_t i) {
         Vertex3 vertex;
         memcpy(&vertex, m_recorder.vertices.data() + i * sizeof(Vertex3), sizeof(vertex));
