@@ -86,6 +86,8 @@ TEST(CloudLayersTest, AttributesBlendByTimeOrTakeTheThirdSetAboveZero) {
     EXPECT_FLOAT_NEAR(clouds.GetState(0).constants[0][3], 2.0f);  // set 1 at time 0
     clouds.Update(Frame(0.5f, {0, 0, 5}));
     EXPECT_FLOAT_NEAR(clouds.GetState(0).constants[0][3], 3.0f);  // set 2 above z = 0
+    clouds.Update(Frame(0.5f, {0, 0, 0.5f}));
+    EXPECT_FLOAT_NEAR(clouds.GetState(0).constants[0][3], 3.0f);  // however little above
 }
 
 // At height 0 the two sets blend by time in every value, velocity y too;
