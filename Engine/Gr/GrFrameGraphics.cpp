@@ -260,6 +260,10 @@ CIGrTexture* CFrameGraphics::GrTex2dCreateFromFile(const wchar* fileName, uint32
     return ::GrTex2dCreateFromFile(fileName, flags, category);
 }
 
+bool CFrameGraphics::GrTextureIsLoaded(const CIGrTexture* texture) {
+    return ::GrTextureIsLoaded(texture);
+}
+
 uint32_t CFrameGraphics::GrQueryCursorCaps() {
     return ::GrQueryCursorCaps();
 }

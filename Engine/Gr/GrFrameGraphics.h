@@ -92,6 +92,8 @@ public:
     virtual CIGrTexture* GrBuildColorTexture(const uint8_t* colour, uint32_t flags, uint32_t category) = 0;
     // A texture that loads from the file, or null.
     virtual CIGrTexture* GrTex2dCreateFromFile(const wchar* fileName, uint32_t flags, uint32_t category) = 0;
+    // Whether a texture has finished loading (or failed to and stands in).
+    virtual bool GrTextureIsLoaded(const CIGrTexture* texture) = 0;
 
     // The cursor: the device's capability flags (GR_CURSOR_CAP_*); the
     // hardware cursor from a cursor texture (main-memory pixels), shown once
@@ -159,6 +161,7 @@ public:
                                              uint32_t sortOrder, uint32_t category) override;
     CIGrTexture* GrBuildColorTexture(const uint8_t* colour, uint32_t flags, uint32_t category) override;
     CIGrTexture* GrTex2dCreateFromFile(const wchar* fileName, uint32_t flags, uint32_t category) override;
+    bool GrTextureIsLoaded(const CIGrTexture* texture) override;
     uint32_t GrQueryCursorCaps() override;
     void GrTex2dSetCursor(CIGrTexture* texture, int32_t hotspotX, int32_t hotspotY) override;
     CIGrTexture* GrTexCreateCursorPlaceholder() override;

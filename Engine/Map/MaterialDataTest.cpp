@@ -83,3 +83,28 @@ TEST_F(MaterialDataTest, AssignCopiesEverythingAndClearGivesUpTheStorage) {
     EXPECT_EQ(target.GetTokens().Count(), 0u);
     EXPECT_TRUE(target.IsEqual(CMaterialData()));
 }
+
+// Records that differ in one part only are unequal either way round: the
+// first texture, the texture count, the first token or the first value.
+TEST_F(MaterialDataTest, RecordsDifferingInOnePartAreNotEqual) {
+    const wchar* textures[] = {u"a.dds", u"b.dds"};
+    const wchar* otherFirst[] = {u"c.dds", u"b.dds"};
+    const uint32_t tokens[] = {9, 10}, otherToken[] = {8, 10};
+    const MaterialValue values[] = {{{1, 2, 3, 4}}, {{5, 6, 7, 8}}};
+    const MaterialValue otherValue[] = {{{0, 2, 3, 4}}, {{5, 6, 7, 8}}};
+    const CMaterialData base(u"m", textures, 2, tokens, values, 2);
+    EXPECT_TRUE(base.IsEqual(CMaterialData(u"m", textures, 2, tokens, values, 2)));
+    const struct {
+        const char* name;
+        CMaterialData other;
+    } cases[] = {
+        {"first texture", CMaterialData(u"m", otherFirst, 2, tokens, values, 2)},
+        {"texture count", CMaterialData(u"m", textures, 1, tokens, values, 2)},
+        {"first token", CMaterialData(u"m", textures, 2, otherToken, values, 2)},
+        {"first value", CMaterialData(u"m", textures, 2, tokens, otherValue, 2)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(base.IsEqual(c.other)) << c.name;
+        EXPECT_FALSE(c.other.IsEqual(base)) << c.name;
+    }
+}

@@ -68,6 +68,17 @@ TEST(PolygonTest, SimpleAfterMove) {
     pts[1] = {12, -3};
     EXPECT_TRUE(PolygonIsSimpleAfterMove(4, pts, 1));
     EXPECT_FALSE(PolygonIsSimpleAfterMove(4, pts, 4));
+    // Only the edge to the next vertex crosses (the left side), or only one
+    // crosses the first edge of the outline.
+    const struct {
+        uint32_t moved;
+        Vec2 to;
+    } crossings[] = {{1, {-5, 5}}, {2, {5, -5}}};
+    for (const auto& c : crossings) {
+        Vec2 square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+        square[c.moved] = c.to;
+        EXPECT_FALSE(PolygonIsSimpleAfterMove(4, square, c.moved)) << c.moved;
+    }
 }
 
 TEST(PolygonTest, SegmentSteps) {

@@ -1,15 +1,20 @@
 #include "Engine/Map/Decal/MapDecal.h"
 
+#include "Core/Basics/Hash.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
+#include "Engine/Map/MapParams.h"
 #include "Engine/Map/MapPref.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/Prop/PropTestSupport.h"
+#include "Engine/Map/TerrainClient/TerrainClient.h"
 #include "Engine/Effects/Decal/DecalGraphicsTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace NMap;
 using namespace PropTest;
@@ -403,4 +408,143 @@ TEST_F(MapDecalTest, AClientDecalBecomesADynamicDecalOfTheEngineAndOneWithoutMat
     EXPECT_EQ(m_graphics.Live("material"), 1);
     record.material = CMaterialData();
     EXPECT_FALSE(decals.CreateDecal(record, ~0ull));
+}
+
+namespace {
+
+// One decal of the given material parts and stored flags.
+MapDecalData MaterialDecal(uint64_t id, const wchar* material, const wchar* const* textures, uint32_t textureCount,
+                           const uint32_t* token, const MapFloat4* value, uint32_t flags = 0) {
+    MapDecalData decal = Decal(id, flags);
+    decal.materialFilename = material;
+    decal.textureFilenames = {textureCount, const_cast<const wchar**>(textures)};
+    decal.constantTokens = {token ? 1u : 0u, const_cast<uint32_t*>(token)};
+    decal.constantValues = {value ? 1u : 0u, const_cast<MapFloat4*>(value)};
+    return decal;
+}
+
+// Records the rectangles asked of it and answers one triangle for each.
+class CFakeTerrainClient final : public ITerrainClientTool {
+public:
+    std::vector<RectF> asked;
+    void GetTriangles(const RectF& rect, TFArray<Vec3>* out) override {
+        asked.push_back(rect);
+        out->Add(Vec3{rect.x0, rect.y0, 0});
+        out->Add(Vec3{rect.x1, rect.y0, 0});
+        out->Add(Vec3{rect.x0, rect.y1, 0});
+    }
+    void SetBudget(uint32_t) override {}
+    void GetSmoothNormal(const TrnCircle&, Vec3*) override {}
+    void GetNormal(const Vec2&, Vec3*) override {}
+    uint32_t GetPerf(uint32_t) override { return 0; }
+    uint32_t IsNearDistanceStandard() override { return 1; }
+    float GetNearDistance() const override { return 0; }
+    uint32_t GetBuildRadius() const override { return 0; }
+    CTrnBuild* GetBuild() override { return nullptr; }
+    CTrnMaterialMgr* GetMaterials() override { return nullptr; }
+};
+
+}  // namespace
+
+// Decals share an engine material exactly when their keys agree: every part
+// of the material counts (the file name up to its terminator, so that the
+// parts cannot run into each other), and of the flags only engine bit 8.
+TEST_F(MapDecalTest, TheMaterialKeyFollowsEveryPartOfTheMaterialAndOnlyEngineBit8OfTheFlags) {
+    const wchar* crack[] = {u"Art/Crack.dds"};
+    const wchar* crackAndEmpty[] = {u"Art/Crack.dds", u""};
+    const wchar* chip[] = {u"Art/Chip.dds"};
+    const wchar* tail[] = {u"Bc.dds"};
+    const wchar* shortTail[] = {u"c.dds"};
+    const uint32_t five[] = {5}, six[] = {6};
+    const MapFloat4 one[] = {{{1, 2, 3, 4}}}, other[] = {{{1, 2, 3, 5}}};
+    const wchar* decal = u"Art/Decal.amat";
+    NPackFile::CPackFile* pf = nullptr;
+    CMapDecalManager* module = LoadDecals(
+        {
+            MaterialDecal(1, decal, crack, 1, five, one),
+            MaterialDecal(2, decal, crackAndEmpty, 2, five, one),  // an empty name adds nothing
+            MaterialDecal(3, decal, crack, 1, five, one, 0x100),   // stored 8: engine 0x4, not in the key
+            MaterialDecal(4, decal, crack, 1, five, one, 0x200),   // stored 9: engine 0x8
+            MaterialDecal(5, u"Art/Other.amat", crack, 1, five, one),
+            MaterialDecal(6, decal, chip, 1, five, one),
+            MaterialDecal(7, decal, crack, 1, six, one),
+            MaterialDecal(8, decal, crack, 1, five, other),
+            MaterialDecal(9, decal, nullptr, 0, nullptr, nullptr),
+            MaterialDecal(10, u"Art/A", tail, 1, nullptr, nullptr),
+            MaterialDecal(11, u"Art/AB", shortTail, 1, nullptr, nullptr),
+            MaterialDecal(12, decal, nullptr, 0, nullptr, nullptr, 0x200),
+            MaterialDecal(13, decal, crack, 1, five, one, 0x4),  // stored 2: engine 0x1, not in the key
+        },
+        &pf);
+    ASSERT_TRUE(module);
+    ASSERT_EQ(module->GetDecalCount(), 13u);
+    std::vector<uint32_t> keys;
+    for (uint32_t i = 0; i < 13; ++i)
+        keys.push_back(module->GetDecal(i).materialKey);
+    EXPECT_EQ(keys[1], keys[0]);
+    EXPECT_EQ(keys[2], keys[0]);
+    EXPECT_EQ(keys[12], keys[0]);
+    // A material of a name alone: its UTF-16 bytes with the terminator,
+    // then engine bit 8 as a byte and three zero bytes.
+    for (const auto& [index, flagByte] : {std::pair<uint32_t, uint8_t>{8, 0}, {11, 8}}) {
+        std::vector<uint8_t> bytes;
+        for (const wchar* c = decal;; ++c) {
+            bytes.push_back(static_cast<uint8_t>(*c & 0xFF));
+            bytes.push_back(static_cast<uint8_t>(*c >> 8));
+            if (!*c)
+                break;
+        }
+        bytes.insert(bytes.end(), {flagByte, 0, 0, 0});
+        EXPECT_EQ(keys[index], HashBytes(bytes.data(), static_cast<uint32_t>(bytes.size()))) << index;
+    }
+    const std::set<uint32_t> distinct{keys[0], keys[3], keys[4], keys[5], keys[6], keys[7], keys[8], keys[9], keys[10]};
+    EXPECT_EQ(distinct.size(), 9u);
+    EXPECT_EQ(distinct.count(0xFFFFFFFFu), 0u);
+    MapModuleDestroyDefault(module);
+    pf->Release();
+}
+
+// The terrain under a decal is asked for its triangles around the decal,
+// reach plus 192, cut to the map, unless the decal keeps off the terrain,
+// lies wholly outside the map, or decals are off and it is not one that
+// is always projected.
+TEST_F(MapDecalTest, TheTerrainAroundADecalGivesItsTrianglesWithinTheMap) {
+    CMap map(u"test.map", MAP_TYPE_CLIENT, 1);
+    map.SetModuleCount(MODULE_COUNT_MAX - 1);
+    CMapParams params;
+    params.SetRect(RectF{-1000, -1000, 1000, 1000});
+    CFakeTerrainClient terrain;
+    map.SetModule(MAP_MODULE_PARAMS, &params);
+    map.SetModule(MAP_MODULE_TERRAIN_CLIENT, &terrain);
+    {
+        CMapDecalManager decals(&map, nullptr);
+        MapSetPref(MAP_PREF_DECALS, 1);
+        const Mat34 box = UnitBox();
+        std::vector<Vec3> faces;
+        EXPECT_TRUE(decals.CanProject({900, -100, 0}, 50, box, nullptr, 0, 0, &faces));
+        EXPECT_TRUE(decals.CanProject({-900, 900, 0}, 50, box, nullptr, 0, 0, &faces));
+        ASSERT_EQ(terrain.asked.size(), 2u);
+        const RectF want[2] = {{658, -342, 1000, 142}, {-1000, 658, -658, 1000}};
+        for (uint32_t i = 0; i < 2; ++i) {
+            EXPECT_FLOAT_NEAR(terrain.asked[i].x0, want[i].x0) << i;
+            EXPECT_FLOAT_NEAR(terrain.asked[i].y0, want[i].y0) << i;
+            EXPECT_FLOAT_NEAR(terrain.asked[i].x1, want[i].x1) << i;
+            EXPECT_FLOAT_NEAR(terrain.asked[i].y1, want[i].y1) << i;
+        }
+        EXPECT_EQ(faces.size(), 6u);
+
+        EXPECT_TRUE(decals.CanProject({900, -100, 0}, 50, box, nullptr, 0, DECAL_ENGINE_NO_TERRAIN, &faces));
+        EXPECT_TRUE(decals.CanProject({5000, 0, 0}, 50, box, nullptr, 0, 0, &faces));
+        // Reaching the map's edge and no further leaves nothing to ask.
+        EXPECT_TRUE(decals.CanProject({1242, 0, 0}, 50, box, nullptr, 0, 0, &faces));
+        EXPECT_TRUE(decals.CanProject({0, 1242, 0}, 50, box, nullptr, 0, 0, &faces));
+        MapSetPref(MAP_PREF_DECALS, 0);
+        EXPECT_TRUE(decals.CanProject({0, 0, 0}, 50, box, nullptr, 0, 0, &faces));
+        EXPECT_EQ(terrain.asked.size(), 2u);
+        EXPECT_TRUE(decals.CanProject({0, 0, 0}, 50, box, nullptr, 0, DECAL_ENGINE_ALWAYS, &faces));
+        EXPECT_EQ(terrain.asked.size(), 3u);
+        EXPECT_EQ(faces.size(), 9u);
+    }
+    map.SetModule(MAP_MODULE_TERRAIN_CLIENT, nullptr);
+    map.SetModule(MAP_MODULE_PARAMS, nullptr);
 }

@@ -86,6 +86,43 @@ TEST(CloudLayersTest, AttributesBlendByTimeOrTakeTheThirdSetAboveZero) {
     EXPECT_FLOAT_NEAR(clouds.GetState(0).constants[0][3], 2.0f);  // set 1 at time 0
     clouds.Update(Frame(0.5f, {0, 0, 5}));
     EXPECT_FLOAT_NEAR(clouds.GetState(0).constants[0][3], 3.0f);  // set 2 above z = 0
+    clouds.Update(Frame(0.5f, {0, 0, 0.5f}));
+    EXPECT_FLOAT_NEAR(clouds.GetState(0).constants[0][3], 3.0f);  // however little above
+}
+
+// At height 0 the two sets blend by time in every value, velocity y too;
+// the disc's whole placement, the scroll in both axes and all five constants
+// follow; with no view distance the disc has no reach and the scroll stays.
+TEST(CloudLayersTest, EveryValueOfTheLayerReachesThePlacementAndTheConstants) {
+    MapEnvCloudLayer layer = Layer(100);
+    for (uint32_t s = 0; s < 3; ++s)
+        layer.attributes[s].velocity[1] = 40.0f * (s + 1);
+    CTestClouds clouds;
+    clouds.Init(nullptr, &layer, 1, nullptr);
+    clouds.Update(Frame(0.25f, {10, 20, 0}));
+    const CloudLayerState& s = clouds.GetState(0);
+    const float transform[12] = {2000, 0, 0, 10, 0, 2000, 0, 20, 0, 0, 1, -100};
+    for (uint32_t i = 0; i < 12; ++i)
+        EXPECT_FLOAT_NEAR(s.transform.m[i], transform[i]) << i;
+    // Set 1 + (set 0 - set 1) x 0.25: brightness 1.75, density 10.75, haze
+    // 20.75, light intensity 30.75, velocity (175, 70).
+    const float constants[5][4] = {{175 * 0.5f / 2000 + 10.0f / 2000, 70 * 0.5f / 2000 + 20.0f / 2000, 2, 1.75f},
+                                   {3, 10.75f * 2, 20.75f, 250},
+                                   {30, 40, 0, 0},
+                                   {0, 0, 1, 0},
+                                   {1, 2, 3, 30.75f * 0.5f}};
+    for (uint32_t r = 0; r < 5; ++r)
+        for (uint32_t c = 0; c < 4; ++c)
+            EXPECT_FLOAT_NEAR(s.constants[r][c], constants[r][c]) << r << ", " << c;
+    EXPECT_FLOAT_NEAR(clouds.GetScroll(0).y, 70 * 0.5f / 2000);
+
+    CloudFrame none = Frame(0.25f, {10, 20, 0});
+    none.maxViewDistance = 0;
+    clouds.Update(none);
+    EXPECT_FLOAT_NEAR(clouds.GetScroll(0).x, 175 * 0.5f / 2000);
+    EXPECT_FLOAT_NEAR(clouds.GetScroll(0).y, 70 * 0.5f / 2000);
+    EXPECT_FLOAT_NEAR(clouds.GetState(0).constants[0][0], 175 * 0.5f / 2000);
+    EXPECT_FLOAT_NEAR(clouds.GetState(0).transform.m[0], 0.0f);
 }
 
 TEST(CloudLayersTest, NoRecordsNoLayers) {

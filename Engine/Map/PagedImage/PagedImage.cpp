@@ -300,7 +300,7 @@ public:
         ASSERTMSG(page, "page");
         if (load)
             LoadPage(page);
-        return page->texture ? 1 : 0;
+        return page->texture && GrFrameGraphics()->GrTextureIsLoaded(page->texture) ? 1 : 0;
     }
     void ReleasePage(uint32_t layer, const PagedImageCoord& coord) override {
         Page* page = Find(layer, coord.x, coord.y);

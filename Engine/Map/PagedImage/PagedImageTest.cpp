@@ -25,6 +25,8 @@ class CCountingGraphics final : public Gr::CFrameGraphics {
 public:
     int live = 0;
     int colourTextures = 0;
+    // While set, the textures made are still loading.
+    bool loading = false;
     std::vector<std::u16string> opened;
     std::vector<uint32_t> openFlags;
 
@@ -42,6 +44,7 @@ public:
         ++live;
         return Counted();
     }
+    bool GrTextureIsLoaded(const CIGrTexture*) override { return !loading; }
 
 private:
     // A counted object standing for a texture: the image only holds and
@@ -147,6 +150,20 @@ TEST_F(PagedImageTest, TheBudgetUnloadsTheLeastRecentlyTouchedPage) {
     image->Release();
 }
 
+// A page is loaded once its texture has finished loading, not as soon as
+// the texture is made; the texture is made once.
+TEST_F(PagedImageTest, APageIsLoadedOnlyOnceItsTextureHasFinishedLoading) {
+    IPagedImage* image = Open(TableFile({FilePage(0, 0, u"p/0.dds")}));
+    m_graphics.loading = true;
+    EXPECT_EQ(image->IsPageLoaded(0, {0, 0}, 1), 0u);
+    EXPECT_EQ(Loaded(image, 0, 0), 0u);
+    m_graphics.loading = false;
+    EXPECT_EQ(Loaded(image, 0, 0), 1u);
+    EXPECT_EQ(image->IsPageLoaded(0, {0, 0}, 1), 1u);
+    EXPECT_EQ(m_graphics.opened.size(), 1u);
+    image->Release();
+}
+
 TEST_F(PagedImageTest, APageLargerThanTheBudgetStaysLoaded) {
     IPagedImage* image = Open(TableFile({FilePage(0, 0, u"p/0.dds"), FilePage(1, 0, u"p/1.dds")}));
     image->SetMemoryBudget(512);
@@ -235,6 +252,30 @@ TEST_F(PagedImageTest, APageWithoutAUsableFileShowsAPlaceholderAndIsLogged) {
         GrFrameGraphics()->HandleRelease(texture);
     EXPECT_EQ(image->IsPageLoaded(0, {1, 0}, 1), 1u);
     EXPECT_EQ(log.Count("Unable to open file", LOG_ERROR), 2u);
+    image->Release();
+}
+
+// The stored four-character codes of the layer formats name the image
+// formats; "DDS" ends in a zero byte.
+TEST_F(PagedImageTest, LayerFormatCodesNameTheirImageFormats) {
+    const struct {
+        uint32_t code;
+        uint32_t format;
+    } cases[] = {{PackChunkId("DDS_") & 0x00FFFFFFu, PAGED_IMAGE_FORMAT_DDS},
+                 {PackChunkId("DXT1"), PAGED_IMAGE_FORMAT_DXT1},
+                 {PackChunkId("DXT5"), PAGED_IMAGE_FORMAT_DXT5},
+                 {RGBA, PAGED_IMAGE_FORMAT_RGBA}};
+    for (const auto& c : cases) {
+        IPagedImage* image = Open(TableFile({FilePage(0, 0, u"p/0.dds")}, c.code));
+        ASSERT_EQ(image->GetLayerCount(), 1u) << c.format;
+        EXPECT_EQ(image->GetLayerFormat(0), c.format);
+        image->Release();
+    }
+    // "DDS" with any fourth byte is no format.
+    TestSupport::CLogLines log;
+    IPagedImage* image = Open(TableFile({FilePage(0, 0, u"p/0.dds")}, PackChunkId("DDS_")));
+    EXPECT_EQ(image->GetLayerCount(), 0u);
+    EXPECT_TRUE(log.Has("unknown format", LOG_ERROR));
     image->Release();
 }
 

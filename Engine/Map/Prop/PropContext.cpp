@@ -538,9 +538,12 @@ void CPropContext::Advance(float frameTime, const Vec3& position, const MapParam
         if (!InsideHalfOpen(grown, position.x, position.y))
             return;
     }
-    const bool changed = ViewRegionUpdate(&m_region, position, distance) && distance > 0.0f;
+    const bool changed = ViewRegionUpdate(&m_region, position, distance) != 0;
     if (changed) {
-        m_query->SetRect(m_region.rect);
+        if (m_region.rect.x0 < m_region.rect.x1 && m_region.rect.y0 < m_region.rect.y1)
+            m_query->SetRect(m_region.rect);
+        else
+            ClearQuery();
         TFArray<uint32_t> ids;
         m_query->CopyIds(&ids);
         m_visible.SetCount(0);
@@ -569,6 +572,17 @@ void CPropContext::Advance(float frameTime, const Vec3& position, const MapParam
         prop->Update(frameTime, position);
     }
     AgePool();
+}
+
+void CPropContext::ClearQuery() {
+    // A query cannot take an empty rectangle: its props leave by hand, and a
+    // new query reports every prop inside its first rectangle again.
+    TFArray<uint32_t> ids;
+    m_query->CopyIds(&ids);
+    for (uint32_t id : ids)
+        OnBoxLeave(id);
+    m_query->Release();
+    m_query = m_broadphase->CreateCachingQuery(this);
 }
 
 void CPropContext::Reset() {

@@ -259,6 +259,8 @@ private:
     void Store(CProp* prop, uint32_t broadId);
     CProp* PropOfId(uint32_t id);
     void AgePool();
+    // Every prop of the query leaves it (a view of no extent).
+    void ClearQuery();
     static bool InsideHalfOpen(const RectF& rect, float x, float y) {
         return x >= rect.x0 && x < rect.x1 && y >= rect.y0 && y < rect.y1;
     }

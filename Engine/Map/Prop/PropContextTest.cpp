@@ -142,6 +142,25 @@ TEST_F(PropContextTest, TheViewerMustBeInsideTheMapGrownByTheViewMargin) {
     EXPECT_FLOAT_NEAR(context->GetViewRegion().radius, 15360.0f);
 }
 
+// The query follows the view distance down to nothing: with a distance of
+// 0 no prop stays active, and the props come back with the distance.
+TEST_F(PropContextTest, AViewDistanceFallingToZeroSendsEveryPropsModelToThePool) {
+    const OnePropChunk one(Record(100, {0, 0, 0}, 1));
+    CPropContext* context = Load(one.chunk);
+    ASSERT_TRUE(context);
+    CProp* prop = context->FindProp(100);
+    ASSERT_TRUE(prop);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    ASSERT_TRUE(prop->IsActive());
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 0.0f, 0);
+    EXPECT_FALSE(prop->IsActive());
+    EXPECT_EQ(context->GetVisible().Count(), 0u);
+    EXPECT_EQ(context->GetPooledCount(), 1u);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_TRUE(prop->IsActive());
+    EXPECT_EQ(s_models.size(), 1u);
+}
+
 TEST_F(PropContextTest, AnOriginalGuidOfAGroupIsUnpackedOnceIntoAPropOfItsOwn) {
     MapPropTransformData transforms[] = {{{10, 0, 0}, {}, 1}, {{20, 0, 0}, {}, 2}, {{30, 0, 0}, {}, 3}};
     uint64_t guids[] = {11, 12, 13};
@@ -171,6 +190,88 @@ TEST_F(PropContextTest, AnOriginalGuidOfAGroupIsUnpackedOnceIntoAPropOfItsOwn) {
     EXPECT_EQ(instance->GetOrigGuid(1), 10u);
     EXPECT_FLOAT_NEAR(instance->GetTransform(1).position.x, 40.0f);
     EXPECT_EQ(context->FindProp(99), nullptr);
+}
+
+namespace {
+
+// A plain prop (guid 1, id 1) and a group (guid 10, id 2) whose placement of
+// guid 12 lies beside it; both at x, in their own boxes.
+struct PropAndGroup {
+    explicit PropAndGroup(float x) {
+        plain = Record(1, {x, 0, 0}, 1);
+        transforms[0] = {{x, 100, 0}, {}, 1};
+        group.base = Record(10, {x, -100, 0}, 2);
+        group.transforms = {1, transforms};
+        group.origGuidArray = {1, guids};
+        bytes = BroadphaseBytes({{1, Around(plain.position)}, {2, Around(group.base.position)}});
+        chunk.propArray = {1, &plain};
+        chunk.propInstanceArray = {1, &group};
+        chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bytes.size()), bytes.data()};
+        chunk.nextBroadId = 3;
+    }
+    PropAndGroup(const PropAndGroup&) = delete;
+    PropAndGroup& operator=(const PropAndGroup&) = delete;
+    MapPropObjData plain;
+    MapPropTransformData transforms[1];
+    uint64_t guids[1] = {12};
+    MapPropObjInstanceData group{};
+    std::vector<uint8_t> bytes;
+    MapPropChunkData chunk{};
+};
+
+}  // namespace
+
+// A prop unpacked from a group is kept by position: it comes with the view
+// (always loaded in the background), takes a frame's fade step every frame
+// while it has a model, and goes back to the pool when the view leaves it.
+TEST_F(PropContextTest, AnUnpackedPropComesAndGoesWithTheViewAndFadesInEveryFrame) {
+    PropAndGroup props(0.0f);
+    CPropContext* context = Load(props.chunk);
+    ASSERT_TRUE(context);
+    CProp* unpacked = context->FindProp(12);
+    ASSERT_TRUE(unpacked);
+    EXPECT_FALSE(unpacked->IsActive());
+
+    // Load flag bit 0 loads the props of the broad phase at once, but not
+    // the unpacked one.
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 1);
+    ASSERT_TRUE(unpacked->IsActive());
+    auto* model = static_cast<CFakeModel*>(unpacked->GetModelRaw());
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->loadFlags & 0x200u, 0u);
+    EXPECT_EQ(static_cast<CFakeModel*>(context->FindProp(1)->GetModelRaw())->loadFlags & 0x200u, 0x200u);
+    EXPECT_FLOAT_NEAR(model->fade, 0.0f);
+    context->Advance(0.25f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_FLOAT_NEAR(model->fade, 0.25f);
+    context->Advance(0.25f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_FLOAT_NEAR(model->fade, 0.5f);
+
+    context->Advance(0.25f, {5000, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_FALSE(unpacked->IsActive());
+    EXPECT_EQ(model->visible, 0u);
+    EXPECT_EQ(context->GetPooledCount(), 3u);
+    context->Advance(0.25f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_TRUE(unpacked->IsActive());
+    EXPECT_EQ(context->GetPooledCount(), 0u);
+}
+
+// Props inside the view that were too far to fade in start fading in once
+// the viewer comes close enough, whether from the broad phase or unpacked.
+TEST_F(PropContextTest, AViewerComingCloserStartsTheFadeOfPropsAlreadyInView) {
+    PropAndGroup props(14500.0f);
+    CPropContext* context = Load(props.chunk);
+    ASSERT_TRUE(context);
+    CProp* plain = context->FindProp(1);
+    CProp* unpacked = context->FindProp(12);
+    ASSERT_TRUE(plain && unpacked);
+    const uint32_t fading = PROP_FLAG_FADING_IN | PROP_FLAG_FADING_OUT;
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 15360.0f, 0);
+    ASSERT_TRUE(plain->IsActive() && unpacked->IsActive());
+    EXPECT_EQ(plain->GetFlags() & fading, 0u);
+    EXPECT_EQ(unpacked->GetFlags() & fading, 0u);
+    context->Advance(0.1f, {2000, 0, 0}, &PARAMS, 15360.0f, 0);
+    EXPECT_EQ(plain->GetFlags() & fading, PROP_FLAG_FADING_IN);
+    EXPECT_EQ(unpacked->GetFlags() & fading, PROP_FLAG_FADING_IN);
 }
 
 TEST_F(PropContextTest, BroadPhaseIdsThatNameNoPropOrAreTakenAreLoggedAndSkipped) {

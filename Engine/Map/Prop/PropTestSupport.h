@@ -90,12 +90,14 @@ public:
     bool loaded = true;
     std::vector<Vec3> faces;  // what a decal gets
     Mat34 decalBox{};
+    uint32_t loadFlags = 0;  // as the model source was asked
     static inline int s_released = 0;
 };
 
 inline std::vector<CFakeModel*> s_models;
-inline NMap::IPropModel* CreateFake(const wchar*, uint32_t, uint64_t, uint32_t) {
+inline NMap::IPropModel* CreateFake(const wchar*, uint32_t loadFlags, uint64_t, uint32_t) {
     s_models.push_back(new CFakeModel);
+    s_models.back()->loadFlags = loadFlags;
     return s_models.back();
 }
 

@@ -41,6 +41,8 @@ TEST(SlidingWindow, MovedWindowsListTheCellsThatLeftAndEntered) {
         {"+x+y", {0, 0, 5, 5}, {1, 1, 6, 6}, Join(Block(0, 1, 0, 5), Block(1, 5, 0, 1)),
          Join(Block(5, 6, 1, 6), Block(1, 5, 5, 6))},
         {"jump", {0, 0, 5, 5}, {10, 10, 15, 15}, Block(0, 5, 0, 5), Block(10, 15, 10, 15)},
+        // Sharing columns but no row: whole rectangles, row by row.
+        {"below", {0, 0, 5, 5}, {2, 5, 7, 10}, Block(0, 5, 0, 5), Block(2, 7, 5, 10)},
     };
     for (const Case& c : cases) {
         TFArray<Cell> left, entered;
@@ -67,6 +69,14 @@ TEST(SlidingWindow, CellsOfRectanglesSlotsAndBounds) {
     EXPECT_FLOAT_NEAR(rect.x0, 3072.0f);
     EXPECT_FLOAT_NEAR(rect.x1, 6144.0f);
     EXPECT_FLOAT_NEAR(rect.y0, 0.0f);
+    window.CellBounds({1, 2}, Vec2{-3072, -3072}, &rect);
+    EXPECT_FLOAT_NEAR(rect.y0, 6144.0f);
+    EXPECT_FLOAT_NEAR(rect.y1, 9216.0f);
+    // A ring of 8 x 3 wraps rows every 3 cells.
+    CSlidingWindow wide;
+    wide.Init(RectF{-3072, -3072, 30000, 30000}, 8, 3, 3072);
+    EXPECT_EQ(wide.CellIndex({0, 4}), 1u + 8u * 2u);
+    EXPECT_EQ(wide.CellIndex({9, 1}), 2u + 8u * 2u);
     window.AddScroll(1, -2);
     window.AddScroll(1, 0);
     EXPECT_EQ(window.scrollX, 2);

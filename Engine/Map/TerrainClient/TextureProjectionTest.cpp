@@ -23,7 +23,8 @@ public:
     CIGrGeoset* GrGeosetCreateMulti(uint32_t bufferCount, const uint32_t* formats, uint32_t count, const void* data,
                                     uint32_t indexCount, const uint16_t* idx, uint32_t category) override {
         vertexCount = count;
-        vertices.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + count * 20);
+        const uint32_t stride = GrFvfCalcStride(formats[0]);
+        vertices.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + count * stride);
         indices.assign(idx, idx + indexCount);
         return CFrameGraphics::GrGeosetCreateMulti(bufferCount, formats, count, data, indexCount, idx, category);
     }
@@ -95,4 +96,50 @@ TEST_F(TextureProjectionTest, WallsTakeHeightCoordinatesAndSharedVerticesSplitBy
     // Facing +y: v gets the negated form.
     EXPECT_FLOAT_NEAR(MathHalfToFloat(Out(10).uv[1][1]), -4.5f);
     EXPECT_EQ(Out(10).uv[1][0], a);
+}
+
+// Of three texture sets, 1 and 2 are projected: they take the offset, scale
+// and tile size at ordinals 0 and 1. A wall whose normal lies as much along
+// x as along y is classed by y (here facing +y: v, negated); a wall facing
+// -y takes the plain form in v.
+TEST_F(TextureProjectionTest, ProjectedSetsTakeTheirOrdinalsParametersAndDiagonalWallsGoByY) {
+    struct __attribute__((packed)) Vertex3 {
+        float x, y, z;
+        uint16_t uv[3][2];
+    };
+    const uint32_t fvf = GR_FVF_POSITION | 0x70000;
+    const uint16_t a = MathFloatToHalf(0.25f), b = MathFloatToHalf(0.75f);
+    const auto v = [&](float x, float y, float z) { return Vertex3{x, y, z, {{a, b}, {a, b}, {a, b}}}; };
+    // The two walls share an edge; facing +y and -y they are of two classes,
+    // so the shared corners are emitted once for each.
+    const std::vector<Vertex3> vertices = {v(0, 0, 0), v(0, 0, 25000), v(96, -96, 0), v(96, 0, 0)};
+    const std::vector<uint16_t> indices = {0, 1, 2, 0, 3, 1};
+    const uint32_t flags[3] = {0, 1, 1};
+    const float offsets[2] = {0.5f, 1.0f}, scales[2] = {2.0f, 3.0f}, tiles[2] = {50000.0f, 25000.0f};
+    CIGrGeoset* geoset = TextureProjectionBuild(1, &fvf, 4, vertices.data(), fvf, indices.data(), 6, flags, offsets,
+                                                scales, tiles, 7);
+    ASSERT_TRUE(geoset);
+    GrFrameGraphics()->HandleRelease(geoset);
+    ASSERT_EQ(m_recorder.vertexCount, 6u);
+    ASSERT_EQ(m_recorder.vertices.size(), 6u * sizeof(Vertex3));
+    EXPECT_EQ(m_recorder.indices, (std::vector<uint16_t>{0, 1, 2, 3, 4, 5}));
+    const auto out = [&](uint32_t i) {
+        Vertex3 vertex;
+        memcpy(&vertex, m_recorder.vertices.data() + i * sizeof(Vertex3), sizeof(vertex));
+        return vertex;
+    };
+    // {output vertex, expected v of set 1, of set 2}
+    const struct {
+        uint32_t vertex;
+        float v1, v2;
+    } cases[] = {{0, -4.5f, -16.0f}, {1, -6.5f, -19.0f}, {3, 3.5f, 14.0f}, {5, 5.5f, 17.0f}};
+    for (const auto& c : cases) {
+        const Vertex3 vertex = out(c.vertex);
+        EXPECT_FLOAT_NEAR(MathHalfToFloat(vertex.uv[1][1]), c.v1) << c.vertex;
+        EXPECT_FLOAT_NEAR(MathHalfToFloat(vertex.uv[2][1]), c.v2) << c.vertex;
+        EXPECT_EQ(vertex.uv[1][0], a) << c.vertex;
+        EXPECT_EQ(vertex.uv[2][0], a) << c.vertex;
+        EXPECT_EQ(vertex.uv[0][0], a) << c.vertex;
+        EXPECT_EQ(vertex.uv[0][1], b) << c.vertex;
+    }
 }

@@ -1016,16 +1016,18 @@ void CTrnBuild::RunInstalls() {
     m_installList.SetCount(0);
 }
 
-void CTrnBuild::SetupModel(CIGrModel* model, bool enable) {
+void CTrnBuild::SetupModel(CIGrModel* model, bool enable, bool refresh) {
     Gr::IFrameGraphics* gr = GrFrameGraphics();
+    if (CIGrScene* scene = m_map ? m_map->GetScene() : nullptr)
+        GrModelSetScene(model, scene);
     GrModelSetPassFlags(model, m_reflections ? 3 : 2);
     gr->GrTransIdentity(GR_TRANSFORM_WORLD);
     gr->GrModelSetWorldTransform(model, 0);
+    if (refresh)
+        GrModelUpdateNow(model);
     gr->GrModelSetKind(model, TRN_MODEL_KIND);
     gr->GrModelSetTag(model, TRN_MODEL_TAG, 1);
     GrModelEnable(model, enable ? 1 : 0);
-    if (CIGrScene* scene = m_map ? m_map->GetScene() : nullptr)
-        GrModelSetScene(model, scene);
 }
 
 void CTrnBuild::Install(CTrnChunk* chunk, bool enable) {
@@ -1077,7 +1079,7 @@ void CTrnBuild::Install(CTrnChunk* chunk, bool enable) {
         chunk->pendingFader = nullptr;
         chunk->model = GrFrameGraphics()->GrModelCreate(1, &chunk->geoset, &chunk->material);
         if (chunk->model)
-            SetupModel(chunk->model, enable);
+            SetupModel(chunk->model, enable, true);
         makeFader = chunk->fader != nullptr;
         chunk->flags = chunk->FlagTest(CHUNK_FLAG_GEOSET_NEAR) ? chunk->flags | CHUNK_FLAG_NEAR_INSTALLED
                                                                : chunk->flags & ~CHUNK_FLAG_NEAR_INSTALLED;
@@ -1085,7 +1087,7 @@ void CTrnBuild::Install(CTrnChunk* chunk, bool enable) {
     if (makeFader && chunk->geoset && chunk->model) {
         chunk->faderModel = GrFrameGraphics()->GrModelCreate(1, &chunk->geoset, &chunk->fader);
         if (chunk->faderModel)
-            SetupModel(chunk->faderModel, enable);
+            SetupModel(chunk->faderModel, enable, false);
     }
     chunk->flags &= ~(CHUNK_FLAG_AWAITING_INSTALL | CHUNK_FLAG_DETAIL_PENDING);
 }

@@ -234,7 +234,8 @@ private:
     void QueueInstall(CTrnChunk* chunk);
     void RunInstalls();
     void Install(CTrnChunk* chunk, bool enable);
-    void SetupModel(CIGrModel* model, bool enable);
+    // refresh: bring the model's bounds up to date at once (the main model).
+    void SetupModel(CIGrModel* model, bool enable, bool refresh);
     void ReevaluateLod();
     void JoinTriangulation(CTrnChunk* chunk);
     void Triangulate(CTrnChunk* chunk);

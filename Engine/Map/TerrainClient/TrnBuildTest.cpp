@@ -1166,6 +1166,10 @@ TEST_F(TrnBuildTest, ATextureThatCannotBeMadeIsReplacedByARedOneAndTheFaderGetsI
     ASSERT_TRUE(chunk->fader && chunk->faderModel);
     EXPECT_EQ(m_gr.models, 2u);
     EXPECT_EQ(chunk->faderModel->Sub(0).pointer.geoset.active, chunk->geoset);
+    // The main model's bounds are brought up to date when it is set up; the
+    // fader's wait for the next model update.
+    EXPECT_FALSE(GrModelIsDirty(chunk->model));
+    EXPECT_TRUE(GrModelIsDirty(chunk->faderModel));
     // An animated chunk moves the textures of both its models.
     m_client->Animate(1.0f);
     ASSERT_EQ(m_gr.transforms.size(), 2u);
