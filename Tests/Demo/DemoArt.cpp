@@ -490,6 +490,10 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
               [](uint32_t v) { return ArtAlpha(INK, v * 0xA0 / 255); });
         break;
     }
+    case ArtLook::GLOW_SPOT:
+        Field(c, [](float x, float y) { return 1.0f - 2.0f * std::hypot(x - 0.5f, y - 0.5f); },
+              [](uint32_t v) { return ArtAlpha(WHITE, v * 0x28 / 255); });
+        break;
     case ArtLook::BORDER: {
         const int32_t i = row.cell;
         c.Border(i, i, w - i, h - i, std::max(1, (w - 2 * i) / 24), Or(row.color, BORDER));
@@ -810,10 +814,10 @@ const ArtRow ART_ROWS[] = {
     {110807, 256, 256, ArtLook::EDGE_MASK, 0x00000000, ' ', 0, "window background edge mask 6"},
     {110809, 256, 256, ArtLook::MASK, 0x00000000, ' ', 0, "window background wipe"},
     {110810, 256, 256, ArtLook::MASK, 0x00000000, ' ', 0, "window background wipe, second kind"},
-    {110818, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "Common ui corner glow files"},
-    {110819, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "Common ui corner glow files"},
-    {110820, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "Common ui corner glow files"},
-    {110821, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "Common ui corner glow files"},
+    {110818, 64, 64, ArtLook::GLOW_SPOT, 0, ' ', 0, "Common ui corner glow files"},
+    {110819, 64, 64, ArtLook::GLOW_SPOT, 0, ' ', 0, "Common ui corner glow files"},
+    {110820, 64, 64, ArtLook::GLOW_SPOT, 0, ' ', 0, "Common ui corner glow files"},
+    {110821, 64, 64, ArtLook::GLOW_SPOT, 0, ' ', 0, "Common ui corner glow files"},
     {110831, 512, 512, ArtLook::DIALOG_BASE, 0x00000000, ' ', 0, "window background, second kind"},
     {110832, 128, 128, ArtLook::GRIP, 0x00000000, ' ', 0, "window corner ornament"},
     {110833, 128, 128, ArtLook::GRIP, 0x00000000, ' ', 0, "window resize grip"},

@@ -96,6 +96,9 @@ enum class ArtLook : uint8_t {
     // A see-through dark backdrop, darkest in the bottom-right corner and
     // clear by the canvas height's distance from it.
     CORNER_BACKDROP,
+    // A faint light spot in the middle, clear at every edge: the corner
+    // glow of inner panels, which stretches its edges over the panel.
+    GLOW_SPOT,
     BORDER,        // a light border inset by the cell size, clear inside and around: frames of icons
     // The scroll bar's pieces, 32 x 32 unless said, as the bar cuts them:
     // its arrows (a chevron pointing down in columns 10 to 22 of the bottom
