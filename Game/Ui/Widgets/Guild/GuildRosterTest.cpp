@@ -48,6 +48,8 @@ TEST(GuildRosterRulesTest, TheNameColumnStaysAndTheSecondCraftFollowsTheFirst) {
     EXPECT_EQ(0x4u, GuildRosterFilterSet(0x184, 7, false));
     EXPECT_EQ(0x194u, GuildRosterFilterSet(0x184, 4, true));
     EXPECT_EQ(0x184u, GuildRosterFilterSet(0x184, 12, false));
+    // No column past the last: the bits stay as they were.
+    EXPECT_EQ(0x184u, GuildRosterFilterSet(0x184, GUILD_ROSTER_COLUMNS, true));
 }
 
 class GuildRosterTest : public GuildWidgetTest::CFixture {
@@ -99,6 +101,11 @@ TEST_F(GuildRosterTest, AFailedInviteKeepsTheNameAndTheButtonOffUntilTheTextChan
     EXPECT_EQ(u"bob", Text(Edit()));
     TypeName(u"bobby");
     EXPECT_TRUE(FrameIsEnabled(Invite()));
+    // One letter is a name to invite; an empty edit is none.
+    TypeName(u"b");
+    EXPECT_TRUE(FrameIsEnabled(Invite()));
+    TypeName(u"");
+    EXPECT_FALSE(FrameIsEnabled(Invite()));
 }
 
 TEST_F(GuildRosterTest, TheInviteEditCompletesTheNamesOfOtherKnownPlayers) {
@@ -293,6 +300,14 @@ TEST_F(GuildRosterGridTest, TheSearchShowsNamesHoldingTheTextInAnyCase) {
     Search(u"ab");
     EXPECT_EQ((std::vector<std::u16string>{u"Abe", u"Cabot"}), Shown());
     Search(u"");
+    EXPECT_EQ(4u, Shown().size());
+    // A successful invite empties the edit, and the search with it.
+    Search(u"ab");
+    const FrameId header = FrameGetChild(m_page, GUILD_ROSTER_CHILD_HEADER);
+    FrameNotifyParent(FrameGetChild(header, GUILD_ROSTER_HEADER_CHILD_INVITE), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    ASSERT_EQ(1u, m_portal.requests.size());
+    EXPECT_EQ(2u, Shown().size());
+    m_portal.Finish(1, 0);
     EXPECT_EQ(4u, Shown().size());
 }
 
