@@ -149,6 +149,23 @@ TEST_F(MapLayoutTest, ContinentAndWorldConvertBothWaysWithYReversed) {
     EXPECT_NEAR(250.0f, back[1], 1e-3f);
 }
 
+// The continent rectangle is whole pixels: its corners are cut toward zero
+// before either conversion uses them.
+TEST_F(MapLayoutTest, ContinentCornersAreWholePixels) {
+    const float fractional[4] = {100.9f, 200.5f, 300.99f, 400.7f};
+    memcpy(content.layoutMap.m_ContinentRectColor, fractional, sizeof(fractional));
+    const float corner[3] = {100.0f, 400.0f, 0.0f};
+    float world[3];
+    MapLayoutContinentToWorld(world, corner, MAP);
+    EXPECT_NEAR(-1000.0f, world[0], 1e-2f);
+    EXPECT_NEAR(-500.0f, world[1], 1e-2f);
+    const float far[3] = {3000.0f, 1500.0f, 0.0f};
+    float continent[2];
+    MapLayoutWorldToContinent(continent, far, MAP);
+    EXPECT_NEAR(300.0f, continent[0], 1e-3f);
+    EXPECT_NEAR(200.0f, continent[1], 1e-3f);
+}
+
 // A map in no layout, and one whose continent rectangle has no width, use
 // the default rectangles (no division by zero).
 TEST_F(MapLayoutTest, MapsWithoutAUsableRectangleUseTheDefaults) {
