@@ -98,6 +98,43 @@ TEST_F(MarkerClientTest, BangsTagsAndClientMarkersBesideServerMarkers) {
     EXPECT_EQ(Markers()->NextAgentBangMarker(iterator), nullptr);
 }
 
+// The bang walk: every agent's client bang first, in agent order, then the
+// server bangs of agents whose bang is not a client marker; agents without
+// a bang give nothing.
+TEST_F(MarkerClientTest, TheBangWalkTakesClientBangsThenServerBangs) {
+    IMarker* bang4 = Markers()->AddAgentClientMarker(4, 14, 0);
+    IMarker* bang5 = Markers()->AddAgentClientMarker(5, 14, 0);
+    Feed(AgentMarkerAdd(1, 5, DEF_BANG, 0, u"Hidden by the client bang"));
+    Markers()->AddAgentClientMarker(6, 3, 0);  // no bang
+    Feed(AgentMarkerAdd(2, 7, DEF_PLAIN, 0, u"Plain"));  // no bang
+    Feed(AgentMarkerAdd(3, 8, DEF_BANG, 0, u"Server8"));
+    ASSERT_TRUE(bang4 && bang5);
+    std::vector<IMarker*> walked;
+    uint32_t iterator = 0;
+    while (IMarker* marker = Markers()->NextAgentBangMarker(iterator))
+        walked.push_back(marker);
+    EXPECT_EQ(walked, (std::vector<IMarker*>{bang4, bang5, Markers()->GetAgentMarker(8)}));
+}
+
+// An agent marker keeps the agent, the floor and the display flags of its
+// message; it is in world coordinates and has no rotation.
+TEST_F(MarkerClientTest, AnAgentMarkerKeepsItsAgentFloorAndFlags) {
+    CWire wire(0x16e);
+    wire.U32(40).U32(1).U32(DEF_PLAIN).U8(MarkerCommon::MARKER_TYPE_EVENT).U8(MARKER_FLAG_HIDE_A).U32(-2);
+    wire.U8(1).U8(2).U8(3).U8(4).TextZ(u"E").F32(1).F32(2).F32(3).U32(7);
+    ASSERT_TRUE(Feed(wire));
+    const IMarker* marker = Markers()->FindMarker(1);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->GetAgentId(), 7u);
+    EXPECT_TRUE(marker->IsAgentMarker());
+    EXPECT_EQ(marker->GetFloor(), -2);
+    EXPECT_EQ(marker->GetFlags(), MARKER_FLAG_HIDE_A);
+    EXPECT_EQ(marker->GetEventId(), 40u);
+    EXPECT_EQ(marker->GetCoordType(), MarkerCommon::MARKER_COORD_WORLD);
+    EXPECT_EQ(marker->GetClientMarkerType(), MARKER_CLIENT_TYPES);
+    EXPECT_FLOAT_NEAR(marker->GetRotation(), 0.0f);
+}
+
 TEST_F(MarkerClientTest, ClientKindsOnAnAgentAreOrderedOneOfEach) {
     ASSERT_NE(Markers()->AddAgentClientMarker(9, 13, 0), nullptr);
     ASSERT_NE(Markers()->AddAgentClientMarker(9, 3, 1), nullptr);
@@ -150,6 +187,15 @@ TEST_F(MarkerClientTest, PositionMarkersGlideOrJumpAndUpdateSmoothsCriticallyDam
     for (int i = 0; i < 100; ++i)
         Markers()->Update(0.1f);
     EXPECT_NEAR(glide->ShownPosition()[0], 100.0f, 0.01);
+    // Every axis glides, the height too.
+    Feed(CWire(0x171).U32(5).U32(0).F32(100).F32(-40).F32(60).U8(0));
+    Markers()->Update(0.1f);
+    EXPECT_NEAR(glide->ShownPosition()[1], -40.0f * (1.0f - (1.0f + 2.0f * 0.1f) * k), 1e-3);
+    EXPECT_NEAR(glide->ShownPosition()[2], 60.0f * (1.0f - (1.0f + 2.0f * 0.1f) * k), 1e-3);
+    for (int i = 0; i < 100; ++i)
+        Markers()->Update(0.1f);
+    EXPECT_NEAR(glide->ShownPosition()[1], -40.0f, 0.01);
+    EXPECT_NEAR(glide->ShownPosition()[2], 60.0f, 0.01);
 }
 
 TEST_F(MarkerClientTest, NameFloorAndColourFindPositionMarkersFirstAndIgnoreUnknownIds) {
