@@ -135,6 +135,119 @@ TEST_F(MarkerClientTest, AnAgentMarkerKeepsItsAgentFloorAndFlags) {
     EXPECT_FLOAT_NEAR(marker->GetRotation(), 0.0f);
 }
 
+// Removing an agent's client markers tells what its top and bang were and
+// drops the agent's record once it is empty; RemoveClientMarker leaves
+// them alone.
+TEST_F(MarkerClientTest, RemovingAnAgentsClientMarkersReportsAndDropsItsRecord) {
+    Feed(PositionMarkerAdd(10, DEF_PLAIN, 0, 0.0f));
+    IMarker* revive = Markers()->AddAgentClientMarker(9, 3, 0);
+    Markers()->AddAgentClientMarker(9, 13, 0);
+    const auto walk = [this] {
+        std::vector<IMarker*> walked;
+        uint32_t iterator = 0;
+        while (IMarker* marker = Markers()->NextMarker(iterator))
+            walked.push_back(marker);
+        return walked;
+    };
+    Markers()->RemoveClientMarker(revive);
+    EXPECT_TRUE(Markers()->HasAgentClientMarker(9, 3));
+    recorder.Take();
+    Markers()->RemoveAgentClientMarker(9, 13);
+    EXPECT_TRUE(recorder.Take().empty());  // not its top
+    Markers()->RemoveAgentClientMarker(9, 3);
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"Removed kind3"}));
+    EXPECT_EQ(walk(), (std::vector<IMarker*>{Markers()->FindMarker(10)}));
+
+    Markers()->AddAgentClientMarker(9, 0, 0);
+    Markers()->AddAgentClientMarker(9, 14, 0);  // a bang
+    recorder.Take();
+    Markers()->RemoveAgentClientMarkers(9);
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"Removed kind0", "BangRemoved kind14"}));
+    EXPECT_EQ(walk(), (std::vector<IMarker*>{Markers()->FindMarker(10)}));
+    Markers()->RemoveAgentClientMarkers(9);  // none left
+    EXPECT_TRUE(recorder.Take().empty());
+}
+
+// Floors by world x: from 0 floor 20, below it floor 10.
+class CFloorsByX final : public MapLayoutClient::IMapLayoutHost {
+public:
+    uint64_t GetFloorRegionKey(const float* p, int32_t) override { return p[0] >= 0.0f ? 2 : 1; }
+    bool GetFloorRegion(uint64_t key, int32_t* floor, uint32_t* flags) override {
+        *floor = static_cast<int32_t>(key) * 10;
+        *flags = 0;
+        return true;
+    }
+};
+
+// Every client kind is made from its own definition where it is asked;
+// kinds 5 to 8 are world-map markers (continent coordinates, marker type
+// 0), whose floor is the floor of the world point under them.
+TEST_F(MarkerClientTest, ClientMarkersByKindTakeTheirDefinitionPlaceAndFloor) {
+    CFloorsByX floors;
+    MapLayoutClient::MapLayoutSetHost(&floors);
+    // The default continent corner: world (-43008, -27648) on a map in no layout.
+    const float at[3] = {9856.0f, 14080.0f, 3.0f};
+    for (uint32_t kind = 0; kind < MARKER_CLIENT_CUSTOM; ++kind) {
+        const bool onMap = kind >= 5 && kind <= 8;
+        IMarker* marker = Markers()->AddClientMarkerByKind(at, kind);
+        ASSERT_NE(marker, nullptr) << kind;
+        EXPECT_EQ(marker->GetClientMarkerType(), kind);
+        ASSERT_NE(marker->GetMarkerDef(), nullptr) << kind;
+        EXPECT_EQ(marker->GetMarkerDef()->m_header.m_uid, 200 + kind);
+        EXPECT_EQ(marker->GetCoordType(), onMap ? MarkerCommon::MARKER_COORD_CONTINENT : MarkerCommon::MARKER_COORD_WORLD)
+            << kind;
+        EXPECT_EQ(marker->GetMarkerType(), onMap ? MarkerCommon::MARKER_TYPE_0 : MarkerCommon::MARKER_TYPE_CLIENT)
+            << kind;
+        EXPECT_EQ(marker->GetFloor(), onMap ? 10 : 20) << kind;
+        float position[3];
+        marker->GetPosition(position);
+        EXPECT_FLOAT_NEAR(position[0], at[0]);
+        EXPECT_FLOAT_NEAR(position[1], at[1]);
+        EXPECT_FLOAT_NEAR(position[2], at[2]);
+    }
+    // A marker of a given definition, and a quest's.
+    const Content::CMarkerDef* def = &content.markers.front();
+    IMarker* own = Markers()->AddClientMarker(at, def, MarkerCommon::MARKER_COORD_CONTINENT, 11);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetMarkerDef(), def);
+    EXPECT_EQ(own->GetClientMarkerType(), MARKER_CLIENT_CUSTOM);
+    EXPECT_EQ(own->GetMarkerType(), 11u);
+    EXPECT_EQ(own->GetFloor(), 10);
+    Content::CQuestDef quest = {};
+    quest.m_header.m_contentType = Content::CQuestDef::TYPE;
+    quest.m_DataId = 31;
+    IMarker* target = Markers()->AddQuestMarker(at, def, &quest.m_header);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetMarkerDef(), def);
+    EXPECT_TRUE(target->IsQuestMarker());
+    EXPECT_EQ(target->GetQuestId(), 31u);
+    EXPECT_EQ(target->GetClientMarkerType(), MARKER_CLIENT_CUSTOM);
+    EXPECT_EQ(target->GetCoordType(), MarkerCommon::MARKER_COORD_WORLD);
+    EXPECT_EQ(target->GetFloor(), 20);
+    MapLayoutClient::MapLayoutSetHost(nullptr);
+
+    // Without a position, a kind or a quest nothing is made.
+    TestSupport::CLogLines log;
+    EXPECT_EQ(Markers()->AddClientMarkerByKind(nullptr, 5), nullptr);
+    EXPECT_EQ(Markers()->AddClientMarkerByKind(at, MARKER_CLIENT_CUSTOM), nullptr);
+    EXPECT_EQ(Markers()->AddQuestMarker(at, def, nullptr), nullptr);
+    EXPECT_EQ(Markers()->AddQuestMarker(nullptr, def, &quest.m_header), nullptr);
+    EXPECT_EQ(Markers()->AddClientMarker(nullptr, def, MarkerCommon::MARKER_COORD_WORLD, 17), nullptr);
+}
+
+// A kind whose definition the content lacks makes no marker.
+TEST(MarkerClientKinds, WithoutTheKindsDefinitionNoMarkerIsMade) {
+    MarkerTest::CContent content;
+    MarkerTest::CScope scope;
+    TestSupport::CLogLines log;
+    const float at[3] = {1, 2, 3};
+    EXPECT_EQ(scope.Context()->AddClientMarkerByKind(at, 5), nullptr);
+    EXPECT_EQ(scope.Context()->AddAgentClientMarker(9, 3, 0), nullptr);
+    EXPECT_EQ(scope.Context()->ClientMarkerCount(), 0u);
+    EXPECT_FALSE(scope.Context()->HasAgentClientMarker(9, 3));
+    EXPECT_GE(log.Count(LOG_ERROR), 2u);
+}
+
 TEST_F(MarkerClientTest, ClientKindsOnAnAgentAreOrderedOneOfEach) {
     ASSERT_NE(Markers()->AddAgentClientMarker(9, 13, 0), nullptr);
     ASSERT_NE(Markers()->AddAgentClientMarker(9, 3, 1), nullptr);
@@ -295,6 +408,17 @@ TEST(MarkerRange, AnEventMarkerIsInRangeWithinFifteenThousandUnitsOfTheCharacter
     mission.SetMap(0);
     EXPECT_FALSE(Markers()->FindMarker(1)->IsInRange());
     EXPECT_TRUE(Markers()->FindMarker(2)->IsInRange());  // 15,000 units off
+
+    // A client marker on the agent is its marker and starts where it stands.
+    content.Add(203, MarkerClientKindDefName(3));
+    agent->m_position = Point3f{-5, 6, 7, 0};
+    auto* revive = static_cast<CMarker*>(Markers()->AddAgentClientMarker(9, 3, 0));
+    ASSERT_NE(revive, nullptr);
+    EXPECT_EQ(revive->GetAgentId(), 9u);
+    EXPECT_TRUE(revive->IsAgentMarker());
+    EXPECT_FLOAT_NEAR(revive->ShownPosition()[0], -5.0f);
+    EXPECT_FLOAT_NEAR(revive->ShownPosition()[1], 6.0f);
+    EXPECT_FLOAT_NEAR(revive->ShownPosition()[2], 7.0f);
     characters->CharacterDestroy(character);
     agent->DestroyAgent();
 }
