@@ -178,6 +178,41 @@ TEST_F(MapLayoutTest, MapsWithoutAUsableRectangleUseTheDefaults) {
     }
 }
 
+// Either rectangle without a positive width or height converts with the
+// default rectangles; the map's own are used only when all four are.
+TEST_F(MapLayoutTest, EveryEmptySideOfEitherRectangleFallsBackToTheDefaults) {
+    const float world[4] = {-1000.0f, -500.0f, 3000.0f, 1500.0f};
+    const float continent[4] = {100.0f, 200.0f, 300.0f, 400.0f};
+    struct Case {
+        int rect;  // 0 world, 1 continent
+        int side;  // 2 x1, 3 y1
+        float value;
+    } cases[] = {
+        {0, 2, -1000.0f}, {0, 2, -2000.0f}, {0, 3, -500.0f}, {0, 3, -600.0f},
+        {1, 2, 100.0f},   {1, 2, 50.0f},    {1, 3, 200.0f},  {1, 3, 150.0f},
+    };
+    const float corner[3] = {MAP_LAYOUT_DEFAULT_CONTINENT[0], MAP_LAYOUT_DEFAULT_CONTINENT[3], 0.0f};
+    for (const Case& c : cases) {
+        memcpy(content.layoutMap.m_MapRect, world, sizeof(world));
+        memcpy(content.layoutMap.m_ContinentRectColor, continent, sizeof(continent));
+        (c.rect == 0 ? content.layoutMap.m_MapRect : content.layoutMap.m_ContinentRectColor)[c.side] = c.value;
+        float out[3];
+        MapLayoutContinentToWorld(out, corner, MAP);
+        EXPECT_NEAR(MAP_LAYOUT_DEFAULT_WORLD[0], out[0], 1e-2f) << c.rect << " " << c.side << " " << c.value;
+        EXPECT_NEAR(MAP_LAYOUT_DEFAULT_WORLD[1], out[1], 1e-2f) << c.rect << " " << c.side << " " << c.value;
+    }
+    // Both usable, however small: the map's own.
+    memcpy(content.layoutMap.m_MapRect, world, sizeof(world));
+    memcpy(content.layoutMap.m_ContinentRectColor, continent, sizeof(continent));
+    content.layoutMap.m_MapRect[2] = world[0] + 1.0f;
+    content.layoutMap.m_ContinentRectColor[3] = continent[1] + 1.0f;
+    const float mapCorner[3] = {100.0f, 201.0f, 0.0f};
+    float out[3];
+    MapLayoutContinentToWorld(out, mapCorner, MAP);
+    EXPECT_NEAR(-1000.0f, out[0], 1e-2f);
+    EXPECT_NEAR(-500.0f, out[1], 1e-2f);
+}
+
 TEST_F(MapLayoutTest, LookupsWalkTheLayout) {
     bool current = false;
     EXPECT_EQ(&content.layoutMap, MapLayoutFindLayoutMap(MAP, &current));
