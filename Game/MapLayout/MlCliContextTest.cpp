@@ -205,6 +205,7 @@ TEST_F(MapLayoutTest, EveryEmptySideOfEitherRectangleFallsBackToTheDefaults) {
     memcpy(content.layoutMap.m_MapRect, world, sizeof(world));
     memcpy(content.layoutMap.m_ContinentRectColor, continent, sizeof(continent));
     content.layoutMap.m_MapRect[2] = world[0] + 1.0f;
+    content.layoutMap.m_ContinentRectColor[2] = continent[0] + 1.0f;
     content.layoutMap.m_ContinentRectColor[3] = continent[1] + 1.0f;
     const float mapCorner[3] = {100.0f, 201.0f, 0.0f};
     float out[3];

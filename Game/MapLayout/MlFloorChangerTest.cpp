@@ -89,6 +89,12 @@ TEST_F(FloorChangers, TheSmallestEstimatePopsFirstAndReachedNodesMove) {
         ASSERT_TRUE(Find(0, 0, 0, 1));
         ASSERT_EQ(m_path.Count(), 1u);
         EXPECT_FLOAT_NEAR(m_path[0]->GetBottomPosition()[0], 1.0f);
+        // Equal tops: the way from the start decides.
+        const FloorChangerRecord same[] = {Changer(0, 1, 100, 0), Changer(0, 1, 1, 0)};
+        m_changers.Set(same, 2);
+        ASSERT_TRUE(Find(0, 0, 0, 1));
+        ASSERT_EQ(m_path.Count(), 1u);
+        EXPECT_FLOAT_NEAR(m_path[0]->GetBottomPosition()[0], 1.0f);
     }
     // A pops first (estimate 10) and queues Y (60) before X (70); B (55)
     // then reaches X at 5 and Y at 125: X moves to the front and is taken.
@@ -117,6 +123,19 @@ TEST_F(FloorChangers, NoChangerIsTakenTwiceOrPastTheGoal) {
     m_changers.Set(past, 4);
     ASSERT_TRUE(Find(0, 0, 0, 2));
     EXPECT_EQ(Bottoms(m_path), (std::vector<int32_t>{0, 1}));
+    // A start-floor changer is reached only as a start: the one straight
+    // to the goal keeps no parent although a way down passes its floor.
+    const FloorChangerRecord down[] = {Changer(0, 1, 0, 10), Changer(0, 2, 500, 0), Changer(1, 0, 10, 0),
+                                       Changer(1, 2, 10, 1000)};
+    m_changers.Set(down, 4);
+    ASSERT_TRUE(Find(0, 0, 0, 2));
+    EXPECT_EQ(Bottoms(m_path), (std::vector<int32_t>{0}));
+    EXPECT_EQ(m_path[0]->GetTopFloor(), 2);
+    // A changer that stays on its floor is taken once.
+    const FloorChangerRecord level[] = {Changer(0, 1, 0, 10), Changer(1, 1, 10, 10), Changer(1, 2, 10, 1000)};
+    m_changers.Set(level, 3);
+    ASSERT_TRUE(Find(0, 0, 0, 2));
+    EXPECT_EQ(Bottoms(m_path), (std::vector<int32_t>{0, 1, 1}));
 }
 
 TEST_F(FloorChangers, UnknownTypeIsLeftOutAndASecondListReplacesTheFirst) {
