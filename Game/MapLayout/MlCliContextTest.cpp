@@ -212,6 +212,14 @@ TEST_F(MapLayoutTest, EveryEmptySideOfEitherRectangleFallsBackToTheDefaults) {
     MapLayoutContinentToWorld(out, mapCorner, MAP);
     EXPECT_NEAR(-1000.0f, out[0], 1e-2f);
     EXPECT_NEAR(-500.0f, out[1], 1e-2f);
+    // A wide, flat continent rectangle is usable too.
+    const float flat[4] = {100.0f, 200.0f, 300.0f, 250.0f};
+    memcpy(content.layoutMap.m_MapRect, world, sizeof(world));
+    memcpy(content.layoutMap.m_ContinentRectColor, flat, sizeof(flat));
+    const float flatCorner[3] = {100.0f, 250.0f, 0.0f};
+    MapLayoutContinentToWorld(out, flatCorner, MAP);
+    EXPECT_NEAR(-1000.0f, out[0], 1e-2f);
+    EXPECT_NEAR(-500.0f, out[1], 1e-2f);
 }
 
 TEST_F(MapLayoutTest, LookupsWalkTheLayout) {
