@@ -636,10 +636,40 @@ TEST_F(MissionTestBase, ConnectedRequestsWaitForTheConnection) {
     MissionSendPromptAnswer(1);
     EXPECT_TRUE(host.sent.empty());
     mission.SetConnected(true);
+    // Values 0 to 3 only.
     MissionSendRequest76(4);
+    MissionSendRequest77(4);
+    MissionSendRequest76(3);
     MissionSendRequest77(3);
+    MissionSendRequest76(0);
+    MissionSendRequest77(0);
     MissionSendPromptAnswer(1);
-    EXPECT_EQ((std::vector<uint32_t>{0x77, 0x9F}), host.sent);
+    EXPECT_EQ((std::vector<uint32_t>{0x76, 0x77, 0x76, 0x77, 0x9F}), host.sent);
+}
+
+// Whichever of the join result, the map information and the ready flag
+// comes last sends the ready answer; the map server message joins the
+// server it names at its 16-bit map id.
+TEST_F(MissionTestBase, TheLastOfJoinMapInformationAndReadySendsTheAnswer) {
+    Joined();
+    Receive(Msg(0x186, {7, 0x10000 | 51, 11, 0x103, 0, 0}));  // joined first
+    EXPECT_EQ(51u, MissionGetCurrentMap());
+    EXPECT_EQ(3, context.m_mapValue2);
+    EXPECT_EQ(1u, host.Count(0x74));
+    EXPECT_EQ(0u, host.Count(0x6B));
+    Receive(Msg(0x17A, {}));  // the ready flag last
+    EXPECT_EQ(1u, host.Count(0x6B));
+
+    Bytes serverMap = ServerMap(0x10000 | 51, 33);
+    NetAddress address;
+    AddressSetIPv4(0x0A000007u, 6112, &address);
+    memcpy(serverMap.data() + 4, &address, sizeof(address));
+    Receive(serverMap);
+    ASSERT_EQ(1u, host.joins.size());
+    EXPECT_EQ(51u, host.joins[0].mapId);
+    EXPECT_EQ(33u, host.joins[0].value);
+    EXPECT_TRUE(AddressEqual(&address, &host.joins[0].address));
+    EXPECT_EQ(9u, host.joins[0].third);
 }
 
 TEST_F(MissionTestBase, RedirectAnswersClearTheQueuedMapEvenUnsent) {
