@@ -235,6 +235,15 @@ TEST_F(ExtDeviceTest, MovementReleasesTheHeldControlBeforeTheNext) {
     EXPECT_EQ((std::vector<std::string>{"down 201", "up 201", "down 183", "jump", "up 183"}), m_host.calls);
 }
 
+// A command that is neither a release nor a jump lets go of the held
+// control once; a release clears what is held, so nothing is let go twice.
+TEST_F(ExtDeviceTest, AHeldControlIsLetGoOnce) {
+    CDevice device(ExtDeviceGetPort());
+    device.Send(Join({Move(3), Move(99), Move(99), Move(4), Move(1), Move(2), Move(99), Skill(0)}));
+    ASSERT_TRUE(PumpUntil([&] { return !m_host.calls.empty() && m_host.calls.back() == "slot 5"; }));
+    EXPECT_EQ((std::vector<std::string>{"down 201", "up 201", "down 199", "up 199", "jump", "slot 5"}), m_host.calls);
+}
+
 TEST_F(ExtDeviceTest, ADeviceMarkerIsPlacedAnsweredAndRemovedByItsHandle) {
     CDevice device(ExtDeviceGetPort());
     device.Send(Marker(-1, 40.0f, 5));

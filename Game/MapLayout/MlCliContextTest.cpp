@@ -149,6 +149,23 @@ TEST_F(MapLayoutTest, ContinentAndWorldConvertBothWaysWithYReversed) {
     EXPECT_NEAR(250.0f, back[1], 1e-3f);
 }
 
+// The continent rectangle is whole pixels: its corners are cut toward zero
+// before either conversion uses them.
+TEST_F(MapLayoutTest, ContinentCornersAreWholePixels) {
+    const float fractional[4] = {100.9f, 200.5f, 300.99f, 400.7f};
+    memcpy(content.layoutMap.m_ContinentRectColor, fractional, sizeof(fractional));
+    const float corner[3] = {100.0f, 400.0f, 0.0f};
+    float world[3];
+    MapLayoutContinentToWorld(world, corner, MAP);
+    EXPECT_NEAR(-1000.0f, world[0], 1e-2f);
+    EXPECT_NEAR(-500.0f, world[1], 1e-2f);
+    const float far[3] = {3000.0f, 1500.0f, 0.0f};
+    float continent[2];
+    MapLayoutWorldToContinent(continent, far, MAP);
+    EXPECT_NEAR(300.0f, continent[0], 1e-3f);
+    EXPECT_NEAR(200.0f, continent[1], 1e-3f);
+}
+
 // A map in no layout, and one whose continent rectangle has no width, use
 // the default rectangles (no division by zero).
 TEST_F(MapLayoutTest, MapsWithoutAUsableRectangleUseTheDefaults) {
@@ -159,6 +176,50 @@ TEST_F(MapLayoutTest, MapsWithoutAUsableRectangleUseTheDefaults) {
         EXPECT_NEAR(MAP_LAYOUT_DEFAULT_WORLD[0], world[0], 1e-2f) << mapId;
         EXPECT_NEAR(MAP_LAYOUT_DEFAULT_WORLD[1], world[1], 1e-2f) << mapId;
     }
+}
+
+// Either rectangle without a positive width or height converts with the
+// default rectangles; the map's own are used only when all four are.
+TEST_F(MapLayoutTest, EveryEmptySideOfEitherRectangleFallsBackToTheDefaults) {
+    const float world[4] = {-1000.0f, -500.0f, 3000.0f, 1500.0f};
+    const float continent[4] = {100.0f, 200.0f, 300.0f, 400.0f};
+    struct Case {
+        int rect;  // 0 world, 1 continent
+        int side;  // 2 x1, 3 y1
+        float value;
+    } cases[] = {
+        {0, 2, -1000.0f}, {0, 2, -2000.0f}, {0, 3, -500.0f}, {0, 3, -600.0f},
+        {1, 2, 100.0f},   {1, 2, 50.0f},    {1, 3, 200.0f},  {1, 3, 150.0f},
+    };
+    const float corner[3] = {MAP_LAYOUT_DEFAULT_CONTINENT[0], MAP_LAYOUT_DEFAULT_CONTINENT[3], 0.0f};
+    for (const Case& c : cases) {
+        memcpy(content.layoutMap.m_MapRect, world, sizeof(world));
+        memcpy(content.layoutMap.m_ContinentRectColor, continent, sizeof(continent));
+        (c.rect == 0 ? content.layoutMap.m_MapRect : content.layoutMap.m_ContinentRectColor)[c.side] = c.value;
+        float out[3];
+        MapLayoutContinentToWorld(out, corner, MAP);
+        EXPECT_NEAR(MAP_LAYOUT_DEFAULT_WORLD[0], out[0], 1e-2f) << c.rect << " " << c.side << " " << c.value;
+        EXPECT_NEAR(MAP_LAYOUT_DEFAULT_WORLD[1], out[1], 1e-2f) << c.rect << " " << c.side << " " << c.value;
+    }
+    // Both usable, however small: the map's own.
+    memcpy(content.layoutMap.m_MapRect, world, sizeof(world));
+    memcpy(content.layoutMap.m_ContinentRectColor, continent, sizeof(continent));
+    content.layoutMap.m_MapRect[2] = world[0] + 1.0f;
+    content.layoutMap.m_ContinentRectColor[2] = continent[0] + 1.0f;
+    content.layoutMap.m_ContinentRectColor[3] = continent[1] + 1.0f;
+    const float mapCorner[3] = {100.0f, 201.0f, 0.0f};
+    float out[3];
+    MapLayoutContinentToWorld(out, mapCorner, MAP);
+    EXPECT_NEAR(-1000.0f, out[0], 1e-2f);
+    EXPECT_NEAR(-500.0f, out[1], 1e-2f);
+    // A wide, flat continent rectangle is usable too.
+    const float flat[4] = {100.0f, 200.0f, 300.0f, 250.0f};
+    memcpy(content.layoutMap.m_MapRect, world, sizeof(world));
+    memcpy(content.layoutMap.m_ContinentRectColor, flat, sizeof(flat));
+    const float flatCorner[3] = {100.0f, 250.0f, 0.0f};
+    MapLayoutContinentToWorld(out, flatCorner, MAP);
+    EXPECT_NEAR(-1000.0f, out[0], 1e-2f);
+    EXPECT_NEAR(-500.0f, out[1], 1e-2f);
 }
 
 TEST_F(MapLayoutTest, LookupsWalkTheLayout) {

@@ -2,9 +2,12 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefLogic.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/MapLayout/MlCliContext.h"
 #include "Game/Mission/MissionContext.h"
+
+#include <cstring>
 
 using namespace Content;
 
@@ -19,13 +22,20 @@ bool RectsUsable(const float* world, const float* continent) {
     return world[2] > world[0] && world[3] > world[1] && continent[2] > continent[0] && continent[3] > continent[1];
 }
 
-void RectsOf(uint32_t mapId, const float** world, const float** continent) {
-    *world = MAP_LAYOUT_DEFAULT_WORLD;
-    *continent = MAP_LAYOUT_DEFAULT_CONTINENT;
+// The map's rectangles; its continent corners are whole pixels, cut toward
+// zero.
+void RectsOf(uint32_t mapId, float world[4], float continent[4]) {
+    memcpy(world, MAP_LAYOUT_DEFAULT_WORLD, sizeof(MAP_LAYOUT_DEFAULT_WORLD));
+    memcpy(continent, MAP_LAYOUT_DEFAULT_CONTINENT, sizeof(MAP_LAYOUT_DEFAULT_CONTINENT));
     const CMapLayoutMap* map = MapLayoutFindLayoutMap(mapId, nullptr);
     if (!map)
         return;
-    if (!RectsUsable(map->GetMapRect(), map->GetContinentRectColor())) {
+    int32_t pixels[4] = {};
+    float corners[4];
+    const bool whole = ContentMapContinentRect(map, pixels);
+    for (int i = 0; i < 4; ++i)
+        corners[i] = static_cast<float>(pixels[i]);
+    if (!whole || !RectsUsable(map->GetMapRect(), corners)) {
         static bool s_logged = false;
         if (!s_logged) {
             s_logged = true;
@@ -33,8 +43,8 @@ void RectsOf(uint32_t mapId, const float** world, const float** continent) {
         }
         return;
     }
-    *world = map->GetMapRect();
-    *continent = map->GetContinentRectColor();
+    memcpy(world, map->GetMapRect(), 4 * sizeof(float));
+    memcpy(continent, corners, sizeof(corners));
 }
 
 }  // namespace
@@ -146,16 +156,16 @@ void MapLayoutWorldToContinentIn(float* out, const float* w, const float* world,
 }
 
 void MapLayoutContinentToWorld(float* out, const float* continentPosition, uint32_t mapId) {
-    const float* world;
-    const float* continent;
-    RectsOf(mapId, &world, &continent);
+    float world[4];
+    float continent[4];
+    RectsOf(mapId, world, continent);
     MapLayoutContinentToWorldIn(out, continentPosition, world, continent);
 }
 
 void MapLayoutWorldToContinent(float* out, const float* worldPosition, uint32_t mapId) {
-    const float* world;
-    const float* continent;
-    RectsOf(mapId, &world, &continent);
+    float world[4];
+    float continent[4];
+    RectsOf(mapId, world, continent);
     MapLayoutWorldToContinentIn(out, worldPosition, world, continent);
 }
 

@@ -79,6 +79,65 @@ TEST_F(FloorChangers, NodeReachedAgainTakesTheNewerParentEvenWhenWorse) {
     EXPECT_EQ(m_path[1]->GetTopFloor(), 2);
 }
 
+// The node of the smallest estimate pops first; a node reached again moves
+// to its new place in the queue; a new search forgets the last one's parents.
+TEST_F(FloorChangers, TheSmallestEstimatePopsFirstAndReachedNodesMove) {
+    {
+        // Two ways straight up: the far one is listed first.
+        const FloorChangerRecord records[] = {Changer(0, 1, 100, 100), Changer(0, 1, 1, 1)};
+        m_changers.Set(records, 2);
+        ASSERT_TRUE(Find(0, 0, 0, 1));
+        ASSERT_EQ(m_path.Count(), 1u);
+        EXPECT_FLOAT_NEAR(m_path[0]->GetBottomPosition()[0], 1.0f);
+        // Equal tops: the way from the start decides.
+        const FloorChangerRecord same[] = {Changer(0, 1, 100, 0), Changer(0, 1, 1, 0)};
+        m_changers.Set(same, 2);
+        ASSERT_TRUE(Find(0, 0, 0, 1));
+        ASSERT_EQ(m_path.Count(), 1u);
+        EXPECT_FLOAT_NEAR(m_path[0]->GetBottomPosition()[0], 1.0f);
+    }
+    // A pops first (estimate 10) and queues Y (60) before X (70); B (55)
+    // then reaches X at 5 and Y at 125: X moves to the front and is taken.
+    const FloorChangerRecord records[] = {Changer(0, 1, 0, 10), Changer(0, 1, 0, -55), Changer(1, 2, -60, 0),
+                                          Changer(1, 2, 10, 60)};
+    m_changers.Set(records, 4);
+    ASSERT_TRUE(Find(0, 0, 0, 2));
+    ASSERT_EQ(m_path.Count(), 2u);
+    EXPECT_FLOAT_NEAR(m_path[0]->GetTopPosition()[0], -55.0f);
+    EXPECT_FLOAT_NEAR(m_path[1]->GetBottomPosition()[0], -60.0f);
+    // From floor 1 the same changer is the whole path.
+    ASSERT_TRUE(Find(-60, 1, 0, 2));
+    ASSERT_EQ(m_path.Count(), 1u);
+    EXPECT_FLOAT_NEAR(m_path[0]->GetBottomPosition()[0], -60.0f);
+}
+
+// A changer back down to the start floor leads nowhere new, and a changer
+// past the goal floor is not taken midway however cheap.
+TEST_F(FloorChangers, NoChangerIsTakenTwiceOrPastTheGoal) {
+    const FloorChangerRecord back[] = {Changer(0, 1, 0, 10), Changer(1, 0, 10, 0), Changer(1, 2, 10, 100)};
+    m_changers.Set(back, 3);
+    ASSERT_TRUE(Find(0, 0, 0, 2));
+    EXPECT_EQ(Bottoms(m_path), (std::vector<int32_t>{0, 1}));
+    const FloorChangerRecord past[] = {Changer(0, 1, 0, 0), Changer(1, 3, 0, 0), Changer(3, 2, 0, 0),
+                                       Changer(1, 2, 0, 500)};
+    m_changers.Set(past, 4);
+    ASSERT_TRUE(Find(0, 0, 0, 2));
+    EXPECT_EQ(Bottoms(m_path), (std::vector<int32_t>{0, 1}));
+    // A start-floor changer is reached only as a start: the one straight
+    // to the goal keeps no parent although a way down passes its floor.
+    const FloorChangerRecord down[] = {Changer(0, 1, 0, 10), Changer(0, 2, 500, 0), Changer(1, 0, 10, 0),
+                                       Changer(1, 2, 10, 1000)};
+    m_changers.Set(down, 4);
+    ASSERT_TRUE(Find(0, 0, 0, 2));
+    EXPECT_EQ(Bottoms(m_path), (std::vector<int32_t>{0}));
+    EXPECT_EQ(m_path[0]->GetTopFloor(), 2);
+    // A changer that stays on its floor is taken once.
+    const FloorChangerRecord level[] = {Changer(0, 1, 0, 10), Changer(1, 1, 10, 10), Changer(1, 2, 10, 1000)};
+    m_changers.Set(level, 3);
+    ASSERT_TRUE(Find(0, 0, 0, 2));
+    EXPECT_EQ(Bottoms(m_path), (std::vector<int32_t>{0, 1, 1}));
+}
+
 TEST_F(FloorChangers, UnknownTypeIsLeftOutAndASecondListReplacesTheFirst) {
     TestSupport::CLogLines log;
     const FloorChangerRecord first[] = {Changer(0, 1, 0, 1, 4), Changer(1, 2, 0, 1, 5), Changer(1, 2, 0, 1, 255)};

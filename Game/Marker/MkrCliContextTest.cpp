@@ -98,6 +98,156 @@ TEST_F(MarkerClientTest, BangsTagsAndClientMarkersBesideServerMarkers) {
     EXPECT_EQ(Markers()->NextAgentBangMarker(iterator), nullptr);
 }
 
+// The bang walk: every agent's client bang first, in agent order, then the
+// server bangs of agents whose bang is not a client marker; agents without
+// a bang give nothing.
+TEST_F(MarkerClientTest, TheBangWalkTakesClientBangsThenServerBangs) {
+    IMarker* bang4 = Markers()->AddAgentClientMarker(4, 14, 0);
+    IMarker* bang5 = Markers()->AddAgentClientMarker(5, 14, 0);
+    Feed(AgentMarkerAdd(1, 5, DEF_BANG, 0, u"Hidden by the client bang"));
+    Markers()->AddAgentClientMarker(6, 3, 0);  // no bang
+    Feed(AgentMarkerAdd(2, 7, DEF_PLAIN, 0, u"Plain"));  // no bang
+    Feed(AgentMarkerAdd(3, 8, DEF_BANG, 0, u"Server8"));
+    ASSERT_TRUE(bang4 && bang5);
+    std::vector<IMarker*> walked;
+    uint32_t iterator = 0;
+    while (IMarker* marker = Markers()->NextAgentBangMarker(iterator))
+        walked.push_back(marker);
+    EXPECT_EQ(walked, (std::vector<IMarker*>{bang4, bang5, Markers()->GetAgentMarker(8)}));
+}
+
+// An agent marker keeps the agent, the floor and the display flags of its
+// message; it is in world coordinates and has no rotation.
+TEST_F(MarkerClientTest, AnAgentMarkerKeepsItsAgentFloorAndFlags) {
+    CWire wire(0x16e);
+    wire.U32(40).U32(1).U32(DEF_PLAIN).U8(MarkerCommon::MARKER_TYPE_EVENT).U8(MARKER_FLAG_HIDE_A).U32(-2);
+    wire.U8(1).U8(2).U8(3).U8(4).TextZ(u"E").F32(1).F32(2).F32(3).U32(7);
+    ASSERT_TRUE(Feed(wire));
+    const IMarker* marker = Markers()->FindMarker(1);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->GetAgentId(), 7u);
+    EXPECT_TRUE(marker->IsAgentMarker());
+    EXPECT_EQ(marker->GetFloor(), -2);
+    EXPECT_EQ(marker->GetFlags(), MARKER_FLAG_HIDE_A);
+    EXPECT_EQ(marker->GetEventId(), 40u);
+    EXPECT_EQ(marker->GetCoordType(), MarkerCommon::MARKER_COORD_WORLD);
+    EXPECT_EQ(marker->GetClientMarkerType(), MARKER_CLIENT_TYPES);
+    EXPECT_FLOAT_NEAR(marker->GetRotation(), 0.0f);
+}
+
+// Removing an agent's client markers tells what its top and bang were and
+// drops the agent's record once it is empty; RemoveClientMarker leaves
+// them alone.
+TEST_F(MarkerClientTest, RemovingAnAgentsClientMarkersReportsAndDropsItsRecord) {
+    Feed(PositionMarkerAdd(10, DEF_PLAIN, 0, 0.0f));
+    IMarker* revive = Markers()->AddAgentClientMarker(9, 3, 0);
+    Markers()->AddAgentClientMarker(9, 13, 0);
+    const auto walk = [this] {
+        std::vector<IMarker*> walked;
+        uint32_t iterator = 0;
+        while (IMarker* marker = Markers()->NextMarker(iterator))
+            walked.push_back(marker);
+        return walked;
+    };
+    Markers()->RemoveClientMarker(revive);
+    EXPECT_TRUE(Markers()->HasAgentClientMarker(9, 3));
+    recorder.Take();
+    Markers()->RemoveAgentClientMarker(9, 13);
+    EXPECT_TRUE(recorder.Take().empty());  // not its top
+    Markers()->RemoveAgentClientMarker(9, 3);
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"Removed kind3"}));
+    EXPECT_EQ(walk(), (std::vector<IMarker*>{Markers()->FindMarker(10)}));
+
+    Markers()->AddAgentClientMarker(9, 0, 0);
+    Markers()->AddAgentClientMarker(9, 14, 0);  // a bang
+    recorder.Take();
+    Markers()->RemoveAgentClientMarkers(9);
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"Removed kind0", "BangRemoved kind14"}));
+    EXPECT_EQ(walk(), (std::vector<IMarker*>{Markers()->FindMarker(10)}));
+    Markers()->RemoveAgentClientMarkers(9);  // none left
+    EXPECT_TRUE(recorder.Take().empty());
+}
+
+// Floors by world x: from 0 floor 20, below it floor 10.
+class CFloorsByX final : public MapLayoutClient::IMapLayoutHost {
+public:
+    uint64_t GetFloorRegionKey(const float* p, int32_t) override { return p[0] >= 0.0f ? 2 : 1; }
+    bool GetFloorRegion(uint64_t key, int32_t* floor, uint32_t* flags) override {
+        *floor = static_cast<int32_t>(key) * 10;
+        *flags = 0;
+        return true;
+    }
+};
+
+// Every client kind is made from its own definition where it is asked;
+// kinds 5 to 8 are world-map markers (continent coordinates, marker type
+// 0), whose floor is the floor of the world point under them.
+TEST_F(MarkerClientTest, ClientMarkersByKindTakeTheirDefinitionPlaceAndFloor) {
+    CFloorsByX floors;
+    MapLayoutClient::MapLayoutSetHost(&floors);
+    // The default continent corner: world (-43008, -27648) on a map in no layout.
+    const float at[3] = {9856.0f, 14080.0f, 3.0f};
+    for (uint32_t kind = 0; kind < MARKER_CLIENT_CUSTOM; ++kind) {
+        const bool onMap = kind >= 5 && kind <= 8;
+        IMarker* marker = Markers()->AddClientMarkerByKind(at, kind);
+        ASSERT_NE(marker, nullptr) << kind;
+        EXPECT_EQ(marker->GetClientMarkerType(), kind);
+        ASSERT_NE(marker->GetMarkerDef(), nullptr) << kind;
+        EXPECT_EQ(marker->GetMarkerDef()->m_header.m_uid, 200 + kind);
+        EXPECT_EQ(marker->GetCoordType(), onMap ? MarkerCommon::MARKER_COORD_CONTINENT : MarkerCommon::MARKER_COORD_WORLD)
+            << kind;
+        EXPECT_EQ(marker->GetMarkerType(), onMap ? MarkerCommon::MARKER_TYPE_0 : MarkerCommon::MARKER_TYPE_CLIENT)
+            << kind;
+        EXPECT_EQ(marker->GetFloor(), onMap ? 10 : 20) << kind;
+        float position[3];
+        marker->GetPosition(position);
+        EXPECT_FLOAT_NEAR(position[0], at[0]);
+        EXPECT_FLOAT_NEAR(position[1], at[1]);
+        EXPECT_FLOAT_NEAR(position[2], at[2]);
+    }
+    // A marker of a given definition, and a quest's.
+    const Content::CMarkerDef* def = &content.markers.front();
+    IMarker* own = Markers()->AddClientMarker(at, def, MarkerCommon::MARKER_COORD_CONTINENT, 11);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetMarkerDef(), def);
+    EXPECT_EQ(own->GetClientMarkerType(), MARKER_CLIENT_CUSTOM);
+    EXPECT_EQ(own->GetMarkerType(), 11u);
+    EXPECT_EQ(own->GetFloor(), 10);
+    Content::CQuestDef quest = {};
+    quest.m_header.m_contentType = Content::CQuestDef::TYPE;
+    quest.m_DataId = 31;
+    IMarker* target = Markers()->AddQuestMarker(at, def, &quest.m_header);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetMarkerDef(), def);
+    EXPECT_TRUE(target->IsQuestMarker());
+    EXPECT_EQ(target->GetQuestId(), 31u);
+    EXPECT_EQ(target->GetClientMarkerType(), MARKER_CLIENT_CUSTOM);
+    EXPECT_EQ(target->GetCoordType(), MarkerCommon::MARKER_COORD_WORLD);
+    EXPECT_EQ(target->GetFloor(), 20);
+    MapLayoutClient::MapLayoutSetHost(nullptr);
+
+    // Without a position, a kind or a quest nothing is made.
+    TestSupport::CLogLines log;
+    EXPECT_EQ(Markers()->AddClientMarkerByKind(nullptr, 5), nullptr);
+    EXPECT_EQ(Markers()->AddClientMarkerByKind(at, MARKER_CLIENT_CUSTOM), nullptr);
+    EXPECT_EQ(Markers()->AddQuestMarker(at, def, nullptr), nullptr);
+    EXPECT_EQ(Markers()->AddQuestMarker(nullptr, def, &quest.m_header), nullptr);
+    EXPECT_EQ(Markers()->AddClientMarker(nullptr, def, MarkerCommon::MARKER_COORD_WORLD, 17), nullptr);
+}
+
+// A kind whose definition the content lacks makes no marker.
+TEST(MarkerClientKinds, WithoutTheKindsDefinitionNoMarkerIsMade) {
+    MarkerTest::CContent content;
+    MarkerTest::CScope scope;
+    TestSupport::CLogLines log;
+    const float at[3] = {1, 2, 3};
+    EXPECT_EQ(scope.Context()->AddClientMarkerByKind(at, 5), nullptr);
+    EXPECT_EQ(scope.Context()->AddAgentClientMarker(9, 3, 0), nullptr);
+    EXPECT_EQ(scope.Context()->ClientMarkerCount(), 0u);
+    EXPECT_FALSE(scope.Context()->HasAgentClientMarker(9, 3));
+    EXPECT_GE(log.Count(LOG_ERROR), 2u);
+}
+
 TEST_F(MarkerClientTest, ClientKindsOnAnAgentAreOrderedOneOfEach) {
     ASSERT_NE(Markers()->AddAgentClientMarker(9, 13, 0), nullptr);
     ASSERT_NE(Markers()->AddAgentClientMarker(9, 3, 1), nullptr);
@@ -150,6 +300,15 @@ TEST_F(MarkerClientTest, PositionMarkersGlideOrJumpAndUpdateSmoothsCriticallyDam
     for (int i = 0; i < 100; ++i)
         Markers()->Update(0.1f);
     EXPECT_NEAR(glide->ShownPosition()[0], 100.0f, 0.01);
+    // Every axis glides, the height too.
+    Feed(CWire(0x171).U32(5).U32(0).F32(100).F32(-40).F32(60).U8(0));
+    Markers()->Update(0.1f);
+    EXPECT_NEAR(glide->ShownPosition()[1], -40.0f * (1.0f - (1.0f + 2.0f * 0.1f) * k), 1e-3);
+    EXPECT_NEAR(glide->ShownPosition()[2], 60.0f * (1.0f - (1.0f + 2.0f * 0.1f) * k), 1e-3);
+    for (int i = 0; i < 100; ++i)
+        Markers()->Update(0.1f);
+    EXPECT_NEAR(glide->ShownPosition()[1], -40.0f, 0.01);
+    EXPECT_NEAR(glide->ShownPosition()[2], 60.0f, 0.01);
 }
 
 TEST_F(MarkerClientTest, NameFloorAndColourFindPositionMarkersFirstAndIgnoreUnknownIds) {
@@ -249,6 +408,17 @@ TEST(MarkerRange, AnEventMarkerIsInRangeWithinFifteenThousandUnitsOfTheCharacter
     mission.SetMap(0);
     EXPECT_FALSE(Markers()->FindMarker(1)->IsInRange());
     EXPECT_TRUE(Markers()->FindMarker(2)->IsInRange());  // 15,000 units off
+
+    // A client marker on the agent is its marker and starts where it stands.
+    content.Add(203, MarkerClientKindDefName(3));
+    agent->m_position = Point3f{-5, 6, 7, 0};
+    auto* revive = static_cast<CMarker*>(Markers()->AddAgentClientMarker(9, 3, 0));
+    ASSERT_NE(revive, nullptr);
+    EXPECT_EQ(revive->GetAgentId(), 9u);
+    EXPECT_TRUE(revive->IsAgentMarker());
+    EXPECT_FLOAT_NEAR(revive->ShownPosition()[0], -5.0f);
+    EXPECT_FLOAT_NEAR(revive->ShownPosition()[1], 6.0f);
+    EXPECT_FLOAT_NEAR(revive->ShownPosition()[2], 7.0f);
     characters->CharacterDestroy(character);
     agent->DestroyAgent();
 }

@@ -141,10 +141,16 @@ protected:
 
 TEST_F(SubRegionMarkers, KnownTasksOfTheOtherTaskMapsGetOneMarkerEach) {
     characters->SetControlledPlayer(player);
-    const std::vector<MarkerClient::IMarker*> shown = Shown();
-    ASSERT_EQ(shown.size(), 2u);
+    // A client position marker walks before the sub-region markers.
+    const float at[3] = {0, 0, 0};
+    MarkerClient::IMarker* client =
+        scope.Context()->AddClientMarker(at, nullptr, MarkerCommon::MARKER_COORD_WORLD, MarkerCommon::MARKER_TYPE_CLIENT);
+    std::vector<MarkerClient::IMarker*> shown = Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], client);
+    shown.erase(shown.begin());
     EXPECT_EQ(scope.Context()->SubRegionMarkerCount(), 2u);
-    EXPECT_EQ(recorder.Take().size(), 2u);
+    EXPECT_EQ(recorder.Take().size(), 3u);  // the two sub-regions and the client marker
 
     // Sub-region 3 comes from the first map that names it, and is complete.
     MarkerClient::IMarker* done = shown[0];

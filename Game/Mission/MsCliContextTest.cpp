@@ -33,8 +33,13 @@ public:
         redirects.push_back({gameType, mapId, value});
     }
     void CharCreateRedirect() override { redirects.push_back({MISSION_GAME_TYPE_CHARCREATE, 0, 0}); }
-    void GameJoin(uint32_t value, uint32_t mapId, const NetAddress&, uint32_t, uint32_t) override {
-        joins.push_back({value, mapId});
+    void GameJoin(uint32_t value, uint32_t mapId, const NetAddress& address, uint32_t third,
+                  uint32_t fourth) override {
+        joins.push_back({value, mapId, address, third, fourth});
+    }
+    void OnGameLeft(const ClientErrInfo&, uint32_t code, const wchar* text) override {
+        leftCodes.push_back(code);
+        leftText = text;
     }
     void GameDisconnect() override { ++disconnects; }
     void CancelTransactions(uint32_t kind) override { cancelled.push_back(kind); }
@@ -64,9 +69,12 @@ public:
     std::vector<Call> redirects;
     struct Join {
         uint32_t value, mapId;
+        NetAddress address;
+        uint32_t third, fourth;
     };
     std::vector<Join> joins;
-    std::vector<uint32_t> cancelled, sent, joinResults, joinData, loads;
+    std::vector<uint32_t> cancelled, sent, joinResults, joinData, loads, leftCodes;
+    std::u16string leftText;
     Bytes lastBytes;
     uint32_t disconnects = 0;
     uint32_t relaunches = 0;
@@ -265,6 +273,39 @@ TEST_F(MissionTestBase, TheInstanceSessionKeepsTheRecordInTheArchive) {
     EXPECT_TRUE(ReadStream(MISSION_RECONNECT_FILE_ID).empty());
 }
 
+
+// Leaving the game: the view hears the code and the text, a connected
+// player's session is reset, and the record is written again only for code
+// 7 during an instance session.
+TEST_F(MissionTestBase, LeavingTheGameTellsTheViewAndResetsAConnectedSession) {
+    GcDisconnectReport report = {};
+    report.code = 3;
+    report.text[0] = u'B';
+    report.text[1] = u'y';
+    context.m_playerFlags = MISSION_PLAYER_FLAG_CONNECTED;
+    context.m_mapId = PUBLIC_MAP;
+    Post(GC_API_EVENT_GAME_CLOSED, report);
+    EXPECT_EQ((std::vector<uint32_t>{3}), host.leftCodes);
+    EXPECT_EQ(u"By", host.leftText);
+    EXPECT_EQ(0u, context.m_playerFlags);
+    EXPECT_EQ(0u, context.m_mapId);
+    EXPECT_EQ(0u, context.m_state);
+    // Not connected: the session stays, marked joined.
+    context.m_mapId = PUBLIC_MAP;
+    Post(GC_API_EVENT_GAME_CLOSED, report);
+    EXPECT_EQ(PUBLIC_MAP, context.m_mapId);
+    EXPECT_TRUE(context.m_state & MISSION_STATE_GAME_JOINED);
+
+    uint8_t record[MISSION_RECONNECT_RECORD_BYTES];
+    context.m_enter = {1, 2, INSTANCE_MAP, {}, 3, 4};
+    Receive(Msg(0x17E, {}));
+    MissionDeleteReconnectRecord();
+    report.code = 7;
+    Post(GC_API_EVENT_GAME_CLOSED, report);
+    EXPECT_TRUE(MissionReadReconnectRecord(record));  // written as the game is left
+    Post(GC_API_EVENT_GAME_CLOSED, report);            // code 7 with no session
+    EXPECT_FALSE(MissionReadReconnectRecord(record));
+}
 // Whatever archive file 11 holds, the reader answers false and zeroes.
 TEST_F(MissionTestBase, AnyOtherContentOfFile11IsNoRecord) {
     uint8_t record[MISSION_RECONNECT_RECORD_BYTES];
@@ -362,15 +403,23 @@ TEST_F(MissionTestBase, RedirectsGoOnlyToMapsWithAGameType) {
     Receive(Msg(0x180, {999}));
     EXPECT_EQ(1u, host.redirects.size());
 
+    // The answer joins the map server it names, with the values it gives;
+    // the view hears only the join's result.
     GcRedirectResult result = {};
     result.r[0] = 21;
     result.r[1] = PUBLIC_MAP;
     result.r[2] = 22;
+    AddressSetIPv4(0x0A000005u, 6112, &result.address);
     Post(GC_API_EVENT_GAME_REDIRECT, result);
     EXPECT_FALSE(context.m_state & MISSION_STATE_REDIRECTING);
     ASSERT_EQ(1u, host.joins.size());
     EXPECT_EQ(21u, host.joins[0].value);
+    EXPECT_EQ(PUBLIC_MAP, host.joins[0].mapId);
+    EXPECT_TRUE(AddressEqual(&result.address, &host.joins[0].address));
+    EXPECT_EQ(22u, host.joins[0].third);
+    EXPECT_EQ(0u, host.joins[0].fourth);
     EXPECT_EQ(1u, context.m_enter.first);
+    EXPECT_TRUE(host.joinResults.empty());
 
     MissionCancelEnter();
     MissionCancelEnter();
@@ -387,7 +436,10 @@ TEST_F(MissionTestBase, AFailedRedirectOrJoinCarriesBothErrorWords) {
     Post(GC_API_EVENT_GAME_REDIRECT, redirect);
     GcJoinResult join = {};
     join.errInfo = {7, 11, 1, 602};
+    join.j1 = 31;
+    join.j2 = 32;
     join.j3 = 33;
+    join.j4 = 34;
     Post(GC_API_EVENT_GAME_JOIN, join);
     ASSERT_EQ(2u, host.joinResults.size());
     EXPECT_EQ(5u | (11u << 16), host.joinResults[0]);
@@ -396,7 +448,12 @@ TEST_F(MissionTestBase, AFailedRedirectOrJoinCarriesBothErrorWords) {
     EXPECT_EQ(1u | (602u << 16), host.joinData[0]);
     // No reconnect flag: the join's own values come after it.
     EXPECT_EQ(0u, host.joinData[2]);
-    EXPECT_EQ(33u, host.joinData[5]);
+    EXPECT_EQ((std::vector<uint32_t>{31, 32, 33, 34}), std::vector<uint32_t>(host.joinData.begin() + 3,
+                                                                             host.joinData.begin() + 7));
+    // Code 1 is an answer the view does not hear.
+    redirect.errInfo = {1, 11, 3, 150};
+    Post(GC_API_EVENT_GAME_REDIRECT, redirect);
+    EXPECT_EQ(2u, host.joinResults.size());
     EXPECT_TRUE(host.joins.empty());
     // A success carries its reporter's product and line, and is 0.
     join.errInfo = {0, 11, 1, 503};
@@ -579,10 +636,40 @@ TEST_F(MissionTestBase, ConnectedRequestsWaitForTheConnection) {
     MissionSendPromptAnswer(1);
     EXPECT_TRUE(host.sent.empty());
     mission.SetConnected(true);
+    // Values 0 to 3 only.
     MissionSendRequest76(4);
+    MissionSendRequest77(4);
+    MissionSendRequest76(3);
     MissionSendRequest77(3);
+    MissionSendRequest76(0);
+    MissionSendRequest77(0);
     MissionSendPromptAnswer(1);
-    EXPECT_EQ((std::vector<uint32_t>{0x77, 0x9F}), host.sent);
+    EXPECT_EQ((std::vector<uint32_t>{0x76, 0x77, 0x76, 0x77, 0x9F}), host.sent);
+}
+
+// Whichever of the join result, the map information and the ready flag
+// comes last sends the ready answer; the map server message joins the
+// server it names at its 16-bit map id.
+TEST_F(MissionTestBase, TheLastOfJoinMapInformationAndReadySendsTheAnswer) {
+    Joined();
+    Receive(Msg(0x186, {7, 0x10000 | 51, 11, 0x103, 0, 0}));  // joined first
+    EXPECT_EQ(51u, MissionGetCurrentMap());
+    EXPECT_EQ(3, context.m_mapValue2);
+    EXPECT_EQ(1u, host.Count(0x74));
+    EXPECT_EQ(0u, host.Count(0x6B));
+    Receive(Msg(0x17A, {}));  // the ready flag last
+    EXPECT_EQ(1u, host.Count(0x6B));
+
+    Bytes serverMap = ServerMap(0x10000 | 51, 33);
+    NetAddress address;
+    AddressSetIPv4(0x0A000007u, 6112, &address);
+    memcpy(serverMap.data() + 4, &address, sizeof(address));
+    Receive(serverMap);
+    ASSERT_EQ(1u, host.joins.size());
+    EXPECT_EQ(51u, host.joins[0].mapId);
+    EXPECT_EQ(33u, host.joins[0].value);
+    EXPECT_TRUE(AddressEqual(&address, &host.joins[0].address));
+    EXPECT_EQ(9u, host.joins[0].third);
 }
 
 TEST_F(MissionTestBase, RedirectAnswersClearTheQueuedMapEvenUnsent) {
