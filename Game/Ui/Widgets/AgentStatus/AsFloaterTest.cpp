@@ -998,6 +998,69 @@ TEST(AgentColorsTest, NameAndHealthColoursByAttitudeAndLife) {
     EXPECT_FALSE(SelfHealthFill(true, 3, 0.5f, &argb));
 }
 
+// Every row of the bar's colour table.
+TEST(AgentColorsTest, HealthBarColoursByAgentAttitudeAndLife) {
+    const struct {
+        const char* what;
+        uint32_t agent;
+        bool controlled, self;
+        uint32_t attitude;
+        bool alive, lifeForce;
+        uint32_t base, fill;
+    } rows[] = {
+        {"no agent or a plain gadget", HEALTH_AGENT_NONE, true, false, 1, false, false, 0xFF321F00u, 0xFFF8B854u},
+        {"a prop boss", HEALTH_AGENT_PROP_BOSS, true, false, 0, false, false, 0xFF401508u, 0xFFBB2A17u},
+        {"no controlled character, alive", HEALTH_AGENT_CHARACTER, false, false, 0, true, true, 0xFF401508u,
+         0xFFBB2A17u},
+        {"no controlled character, dead", HEALTH_AGENT_CHARACTER, false, false, 0, false, false, 0xFF401508u,
+         0xFF64140Au},
+        {"self, alive", HEALTH_AGENT_CHARACTER, true, true, 1, true, true, 0xFF0D2501u, 0xFF6AC951u},
+        {"self, dead", HEALTH_AGENT_CHARACTER, true, true, 1, false, false, 0xFF0D2501u, 0xFF0F5A0Au},
+        {"friendly, alive", HEALTH_AGENT_CHARACTER, true, false, 0, true, true, 0xFF0D2501u, 0xFF6AC951u},
+        {"neutral, alive", HEALTH_AGENT_CHARACTER, true, false, 3, true, false, 0xFF0D2501u, 0xFF6AC951u},
+        {"neutral, dead", HEALTH_AGENT_CHARACTER, true, false, 3, false, false, 0xFF0D2501u, 0xFF0F5A0Au},
+        {"hostile, alive, life force", HEALTH_AGENT_CHARACTER, true, false, 1, true, true, 0xFF0D2501u, 0xFF8B9A77u},
+        {"indifferent, alive, life force", HEALTH_AGENT_CHARACTER, true, false, 2, true, true, 0xFF0D2501u,
+         0xFF8B9A77u},
+        {"hostile, alive", HEALTH_AGENT_CHARACTER, true, false, 1, true, false, 0xFF401508u, 0xFFBB2A17u},
+        {"hostile, dead, life force", HEALTH_AGENT_CHARACTER, true, false, 1, false, true, 0xFF401508u, 0xFF64140Au},
+        {"indifferent, dead", HEALTH_AGENT_CHARACTER, true, false, 2, false, false, 0xFF401508u, 0xFF64140Au},
+    };
+    for (const auto& r : rows) {
+        HealthColors c = {};
+        ASSERT_TRUE(HealthBarColors(r.agent, r.controlled, r.self, r.attitude, r.alive, r.lifeForce, &c)) << r.what;
+        EXPECT_EQ(r.base, c.base) << r.what;
+        EXPECT_EQ(r.fill, c.fill) << r.what;
+    }
+}
+
+// The self flash at points of the pulse: toward the warning colour over the
+// first tenth, back to the base fill over the other nine.
+TEST(AgentColorsTest, TheSelfFillFlashesTowardTheWarningColourOfItsState) {
+    const struct {
+        bool alive;
+        uint32_t state;
+        float pulse;
+        uint32_t argb;
+    } rows[] = {
+        {true, 0, 0.05f, 0xFFA7B529u},  // halfway from green to 227, 160, 0
+        {true, 0, 0.55f, 0xFFA7B529u},  // halfway back
+        {true, 0, 1.0f, 0xFF6AC951u},
+        {true, 2, 0.1f, 0xFFE63C00u},
+        {true, 2, 0.4f, 0xFFBD6B1Bu},   // a third of the way back
+        {false, 0, 0.0f, 0xFF0F5A0Au},  // dead: from 15, 90, 10
+        {false, 0, 0.1f, 0xFFE3A000u},
+        {false, 1, 0.1f, 0xFF0F5A0Au},
+    };
+    for (const auto& r : rows) {
+        uint32_t argb = 0;
+        ASSERT_TRUE(SelfHealthFill(r.alive, r.state, r.pulse, &argb)) << r.state << " " << r.pulse;
+        for (uint32_t shift = 0; shift < 32; shift += 8)
+            EXPECT_NEAR(double((r.argb >> shift) & 0xFF), double((argb >> shift) & 0xFF), 1.0)
+                << r.state << " " << r.pulse << " shift " << shift;
+    }
+}
+
 }  // namespace
 
 //============================================================================
@@ -1361,6 +1424,56 @@ TEST_F(AgentBarsTest, HealthColoursFollowAttitudeAndLife) {
     FrameDestroy(bar);
 }
 
+// Requests of a two-texture fill of the two art files with the shader.
+size_t FillRequests(const McTest::CRecordingMaterialCache& materials, uint32_t first, uint32_t second,
+                    uint32_t shader) {
+    size_t n = 0;
+    for (const auto& r : materials.requests)
+        n += r.files.size() == 2 && r.files[0] == materials.IdPath(first) && r.files[1] == materials.IdPath(second) &&
+             r.shader == shader;
+    return n;
+}
+
+TEST_F(AgentBarsTest, TheOwnBarIsGreenAndItsArtsInnerRectCoversTheBar) {
+    const FrameId bar = FrameCreate(0, 0x30, 6, HealthFrameProc, nullptr);
+    CHealthFrame* health = CHealthFrame::FromFrameId(bar);
+    ASSERT_NE(nullptr, health);
+    FrameSendMsg(bar, HEALTH_MSG_SET_AGENT, &controlled.agent, nullptr);
+    materials.requests.clear();
+    ui.Frame();
+    EXPECT_EQ(0xFF0D2501u, health->GetDrawnBase());
+    EXPECT_EQ(0xFF6AC951u, health->GetDrawnFill());
+    // The bar is 216 x 14 natively, the inner rect (15, 7)-(231, 21) of the
+    // 256 x 32 art, which is drawn whole around the content rect (0, 0) to
+    // (1024, 1024 x 14 / 216).
+    const Vec2 native = FrameMeasureNativeSize(bar, {0.0f, 0.0f});
+    EXPECT_NEAR(216.0f, native.x, 1e-3f);
+    EXPECT_NEAR(14.0f, native.y, 1e-3f);
+    const float scale = 1024.0f / 216.0f;
+    const RectF art = health->GetDrawnArt();
+    EXPECT_NEAR(-15.0f * scale, art.x0, 1e-2f);
+    EXPECT_NEAR(-7.0f * scale, art.y0, 1e-2f);
+    EXPECT_NEAR(241.0f * scale, art.x1, 1e-2f);
+    EXPECT_NEAR(25.0f * scale, art.y1, 1e-2f);
+    EXPECT_EQ(1u, materials.Count(111163, 1));
+    EXPECT_EQ(1u, FillRequests(materials, 111164, 111165, 20));
+    // In world mode the fill takes the world bar shader.
+    FrameSendMsg(bar, HEALTH_MSG_SET_WORLD_MODE, 1u, nullptr);
+    materials.requests.clear();
+    ui.Frame();
+    EXPECT_EQ(1u, FillRequests(materials, 111164, 111165, 21));
+    EXPECT_EQ(1u, materials.Count(111163, 4));
+    // Low health halfway into the first tenth of the pulse: halfway from the
+    // green toward 227, 160, 0.
+    tracker.healthState = 0;
+    tracker.healthPulse = 0.05f;
+    ui.Frame();
+    EXPECT_EQ(0xFF0D2501u, health->GetDrawnBase());
+    EXPECT_NEAR(166.5, double((health->GetDrawnFill() >> 16) & 0xFF), 0.6);
+    EXPECT_NEAR(180.5, double((health->GetDrawnFill() >> 8) & 0xFF), 0.6);
+    FrameDestroy(bar);
+}
+
 TEST_F(AgentBarsTest, GadgetsShowABarOnlyWhenTheyShowHealthAndPropBossesTheLargeOne) {
     CBossGadgets gadgets;
     CTestGadget gadget;
@@ -1412,6 +1525,10 @@ TEST_F(AgentBarsTest, GadgetsShowABarOnlyWhenTheyShowHealthAndPropBossesTheLarge
     EXPECT_NEAR(-14.0f, art.y0, 1e-3f);
     EXPECT_NEAR(1024.0f, art.x1 - art.x0, 1e-3f);
     EXPECT_NEAR(1024.0f, FrameMeasureNativeSize(bar, {0.0f, 0.0f}).x, 1e-3f);
+    EXPECT_NEAR(128.0f, FrameMeasureNativeSize(bar, {0.0f, 0.0f}).y, 1e-3f);
+    EXPECT_NEAR(1024.0f + 22.0f, art.x1, 1e-3f);
+    EXPECT_NEAR(128.0f - 14.0f, art.y1, 1e-3f);
+    EXPECT_EQ(1u, FillRequests(materials, 111204, 111206, 20));
     FrameDestroy(bar);
 }
 
