@@ -2308,6 +2308,7 @@ TEST_F(TargetFrameTest, TheCharacterPanelPlacesItsChildrenInOrderOverItsBackgrou
     ui.Frame();
     const FrameId inner = FrameGetChild(target, 0);
     ASSERT_NE(0u, inner);
+    EXPECT_EQ(0x30u, FrameTestStyles(inner, 0xFFu));
     const Vec2 size = FrameGetSize(inner);
     EXPECT_NEAR(360.0f, size.x, 1e-3f);
     EXPECT_NEAR(140.0f, size.y, 1e-3f);
