@@ -235,17 +235,25 @@ uint32_t AlertNow() {
 TEST_F(AlertTrayTest, PopUpsStackFromTheTopRightAndFadeAfterFiveSeconds) {
     AuTest::CCues cues;
     TimeSetTestClock(&AlertNow);
-    Content::CAchievementDef first = {}, second = {};
-    for (Content::CAchievementDef* a : {&first, &second})
+    Content::CAchievementDef first = {}, second = {}, third = {};
+    for (Content::CAchievementDef* a : {&first, &second, &third})
         a->m_header.m_contentType = Content::CAchievementDef::TYPE;
     const FrameId id = Tray(ALERT_TRAY_ACHIEVEMENT, &CTrayAchievementFrame::Proc);
     CTrayAchievementFrame* tray = CTrayAchievementFrame::FromFrameId(id);
     AlertModule()->OnAchievementProgress(&first.m_header);
     AlertModule()->OnAchievementProgress(&second.m_header);
-    ASSERT_EQ(2u, tray->GetEntryCount());
-    EXPECT_EQ((std::vector<uint32_t>{4, 4}), cues.cues);
+    AlertModule()->OnAchievementProgress(&third.m_header);
+    ASSERT_EQ(3u, tray->GetEntryCount());
+    EXPECT_EQ((std::vector<uint32_t>{4, 4, 4}), cues.cues);
+    // Alerts of other groups are not the tray's.
+    AlertModule()->OnChatMessage(8, u"an update");
+    AlertModule()->OnChatMessage(6, u"an error");
+    EXPECT_EQ(3u, tray->GetEntryCount());
+    // The older ones start down toward their places in the first frame.
+    ui.Frame(0.05f);
+    EXPECT_GT(tray->GetEntry(1).spring.m_value, 0.0f);
     Run(3.0f);
-    for (uint32_t i = 0; i < 2; ++i) {
+    for (uint32_t i = 0; i < 3; ++i) {
         const FrameId popup = FrameGetChild(id, static_cast<int32_t>(tray->GetEntry(i).childCode));
         ASSERT_TRUE(popup) << i;
         const Vec2 p = FrameGetPosition(popup), s = FrameGetSize(popup);
@@ -253,14 +261,21 @@ TEST_F(AlertTrayTest, PopUpsStackFromTheTopRightAndFadeAfterFiveSeconds) {
         EXPECT_NEAR(300.0f - 64.0f * float(i), p.y + s.y, 0.2f) << i;
         EXPECT_EQ(0u, tray->GetEntry(i).fading) << i;
     }
-    s_alertNow += 4999;
+    // Five seconds old is still shown; a millisecond more starts a fade of
+    // one second.
+    s_alertNow += 5000;
     Run(0.05f);
     EXPECT_EQ(0u, tray->GetEntry(0).fading);
-    s_alertNow += 2;
+    s_alertNow += 1;
     Run(0.05f);
-    EXPECT_EQ(1u, tray->GetEntry(0).fading);
-    EXPECT_EQ(1u, tray->GetEntry(1).fading);
-    Run(1.2f);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(1u, tray->GetEntry(i).fading) << i;
+    const FrameId newest = FrameGetChild(id, static_cast<int32_t>(tray->GetEntry(0).childCode));
+    Run(0.5f);
+    ASSERT_TRUE(FrameIsValid(newest));
+    EXPECT_GT(Opacity(newest), 0.2f);
+    EXPECT_LT(Opacity(newest), 0.8f);
+    Run(0.7f);
     EXPECT_EQ(0u, tray->GetEntryCount());
     TimeSetTestClock(nullptr);
 }
@@ -270,11 +285,18 @@ TEST_F(AlertTrayTest, PopUpsStackFromTheTopRightAndFadeAfterFiveSeconds) {
 TEST_F(AlertTrayTest, UpdateLinesHangCentredAndTheErrorStandsCentredAtTheBottom) {
     const FrameId updates = Tray(ALERT_TRAY_UPDATE, &CTrayUpdateFrame::Proc);
     CTrayUpdateFrame* tray = CTrayUpdateFrame::FromFrameId(updates);
+    AlertModule()->OnChatMessage(8, u"oldest");
     AlertModule()->OnChatMessage(8, u"older");
     AlertModule()->OnChatMessage(8, u"newer");
-    ASSERT_EQ(2u, tray->GetEntryCount());
+    ASSERT_EQ(3u, tray->GetEntryCount());
+    // Only a line's destruction takes its entry away.
+    const FrameId newestLine = FrameGetChild(updates, static_cast<int32_t>(tray->GetEntry(0).childCode));
+    FrameNotifyRec notice = {newestLine, static_cast<int32_t>(tray->GetEntry(0).childCode), FRAME_NOTIFY_EX, 0,
+                             nullptr};
+    Send(updates, FRAME_MSG_CHILD_NOTIFY, &notice);
+    EXPECT_EQ(3u, tray->GetEntryCount());
     Run(3.0f);
-    for (uint32_t i = 0; i < 2; ++i) {
+    for (uint32_t i = 0; i < 3; ++i) {
         const FrameId line = FrameGetChild(updates, static_cast<int32_t>(tray->GetEntry(i).childCode));
         ASSERT_TRUE(line) << i;
         EXPECT_EQ(0x404u, FrameTestStyles(line, 0x404u)) << i;
@@ -282,6 +304,11 @@ TEST_F(AlertTrayTest, UpdateLinesHangCentredAndTheErrorStandsCentredAtTheBottom)
         EXPECT_NEAR(300.0f, p.x + s.x * 0.5f, 1e-3f) << i;
         EXPECT_NEAR(300.0f - 25.0f * float(i), p.y + s.y, 0.2f) << i;
     }
+    // The newest line destroyed takes the newest entry with it.
+    const uint32_t second = tray->GetEntry(1).alertId;
+    FrameDestroy(newestLine);
+    ASSERT_EQ(2u, tray->GetEntryCount());
+    EXPECT_EQ(second, tray->GetEntry(0).alertId);
     const FrameId feedback = Tray(ALERT_TRAY_FEEDBACK, &CTrayFeedbackFrame::Proc);
     AlertModule()->OnChatMessage(6, u"error");
     ui.Frame(0.01f);
