@@ -302,3 +302,59 @@ TEST(WorldMapDataManager, SectorStateFollowsTheMapNotTheFloor) {
     EXPECT_EQ(manager.GetSectorState(2).currentMap->mapId, 11u);
     EXPECT_EQ(manager.sectors.copies, 2);
 }
+
+// Only a content rectangle of all zeros means the whole image; one corner
+// value set is a rectangle of its own (left out when it is empty).
+TEST(WorldMapDataManager, OnlyAnAllZeroContentRectangleTakesTheWholeImage) {
+    const struct {
+        std::array<int32_t, 4> clamp;
+        bool kept;
+        float x0, y0, x1, y1;
+    } rows[] = {
+        {{0, 0, 0, 0}, true, 0, 0, 4096, 2048},
+        {{0, 0, 0, 1000}, true, 0, 1048, 0, 2048},
+        {{0, 0, 2000, 0}, true, 0, 2048, 2000, 2048},
+        {{0, 50, 0, 0}, false, 0, 0, 0, 0},
+        {{100, 0, 0, 0}, false, 0, 0, 0, 0},
+    };
+    for (const auto& r : rows) {
+        CLayout layout;
+        layout.AddFloor(1, 4096, 2048, r.clamp);
+        layout.AddMap(10, {0, 0, 100, 100});
+        CFakeSectors sectors;
+        CTestManager manager(sectors);
+        manager.continent = layout.Continent();
+        TestSupport::CLogLines log;
+        const DataContinent* continent = manager.GetContinent();
+        ASSERT_NE(continent, nullptr);
+        ASSERT_EQ(continent->floorCount, r.kept ? 1u : 0u) << r.clamp[0] << " " << r.clamp[1];
+        if (r.kept)
+            ExpectRect(continent->floors[0].clampedView, r.x0, r.y0, r.x1, r.y1);
+    }
+}
+
+// Maps are looked up on their own floor, the first floor included; a miss
+// takes the first map of the first floor; answers stay cached across
+// continents.
+TEST(WorldMapDataManager, MapsAreFoundOnEveryFloorAndCachedAcrossContinents) {
+    CLayout layout;
+    layout.AddFloor(1, 1024, 1024);
+    layout.AddMap(10, {0, 0, 100, 100});
+    layout.AddMap(11, {0, 0, 100, 100});
+    layout.AddFloor(2, 1024, 1024);
+    layout.AddMap(20, {0, 0, 100, 100});
+    CFakeSectors sectors;
+    CTestManager manager(sectors);
+    manager.continent = layout.Continent();
+    const DataMap* eleven = manager.GetDataMap(1, 11);
+    ASSERT_NE(eleven, nullptr);
+    EXPECT_EQ(eleven->mapId, 11u);
+    EXPECT_EQ(manager.GetDataMap(9, 99)->mapId, 10u);
+    CLayout other;
+    other.AddFloor(1, 1024, 1024);
+    other.AddMap(30, {0, 0, 100, 100});
+    manager.continent = other.Continent();
+    EXPECT_EQ(manager.GetContinent()->floors[0].maps[0].mapId, 30u);
+    EXPECT_EQ(manager.GetDataMap(1, 11), eleven);
+    EXPECT_EQ(manager.GetDataMap(1, 30)->mapId, 30u);
+}

@@ -998,6 +998,69 @@ TEST(AgentColorsTest, NameAndHealthColoursByAttitudeAndLife) {
     EXPECT_FALSE(SelfHealthFill(true, 3, 0.5f, &argb));
 }
 
+// Every row of the bar's colour table.
+TEST(AgentColorsTest, HealthBarColoursByAgentAttitudeAndLife) {
+    const struct {
+        const char* what;
+        uint32_t agent;
+        bool controlled, self;
+        uint32_t attitude;
+        bool alive, lifeForce;
+        uint32_t base, fill;
+    } rows[] = {
+        {"no agent or a plain gadget", HEALTH_AGENT_NONE, true, false, 1, false, false, 0xFF321F00u, 0xFFF8B854u},
+        {"a prop boss", HEALTH_AGENT_PROP_BOSS, true, false, 0, false, false, 0xFF401508u, 0xFFBB2A17u},
+        {"no controlled character, alive", HEALTH_AGENT_CHARACTER, false, false, 0, true, true, 0xFF401508u,
+         0xFFBB2A17u},
+        {"no controlled character, dead", HEALTH_AGENT_CHARACTER, false, false, 0, false, false, 0xFF401508u,
+         0xFF64140Au},
+        {"self, alive", HEALTH_AGENT_CHARACTER, true, true, 1, true, true, 0xFF0D2501u, 0xFF6AC951u},
+        {"self, dead", HEALTH_AGENT_CHARACTER, true, true, 1, false, false, 0xFF0D2501u, 0xFF0F5A0Au},
+        {"friendly, alive", HEALTH_AGENT_CHARACTER, true, false, 0, true, true, 0xFF0D2501u, 0xFF6AC951u},
+        {"neutral, alive", HEALTH_AGENT_CHARACTER, true, false, 3, true, false, 0xFF0D2501u, 0xFF6AC951u},
+        {"neutral, dead", HEALTH_AGENT_CHARACTER, true, false, 3, false, false, 0xFF0D2501u, 0xFF0F5A0Au},
+        {"hostile, alive, life force", HEALTH_AGENT_CHARACTER, true, false, 1, true, true, 0xFF0D2501u, 0xFF8B9A77u},
+        {"indifferent, alive, life force", HEALTH_AGENT_CHARACTER, true, false, 2, true, true, 0xFF0D2501u,
+         0xFF8B9A77u},
+        {"hostile, alive", HEALTH_AGENT_CHARACTER, true, false, 1, true, false, 0xFF401508u, 0xFFBB2A17u},
+        {"hostile, dead, life force", HEALTH_AGENT_CHARACTER, true, false, 1, false, true, 0xFF401508u, 0xFF64140Au},
+        {"indifferent, dead", HEALTH_AGENT_CHARACTER, true, false, 2, false, false, 0xFF401508u, 0xFF64140Au},
+    };
+    for (const auto& r : rows) {
+        HealthColors c = {};
+        ASSERT_TRUE(HealthBarColors(r.agent, r.controlled, r.self, r.attitude, r.alive, r.lifeForce, &c)) << r.what;
+        EXPECT_EQ(r.base, c.base) << r.what;
+        EXPECT_EQ(r.fill, c.fill) << r.what;
+    }
+}
+
+// The self flash at points of the pulse: toward the warning colour over the
+// first tenth, back to the base fill over the other nine.
+TEST(AgentColorsTest, TheSelfFillFlashesTowardTheWarningColourOfItsState) {
+    const struct {
+        bool alive;
+        uint32_t state;
+        float pulse;
+        uint32_t argb;
+    } rows[] = {
+        {true, 0, 0.05f, 0xFFA7B529u},  // halfway from green to 227, 160, 0
+        {true, 0, 0.55f, 0xFFA7B529u},  // halfway back
+        {true, 0, 1.0f, 0xFF6AC951u},
+        {true, 2, 0.1f, 0xFFE63C00u},
+        {true, 2, 0.4f, 0xFFBD6B1Bu},   // a third of the way back
+        {false, 0, 0.0f, 0xFF0F5A0Au},  // dead: from 15, 90, 10
+        {false, 0, 0.1f, 0xFFE3A000u},
+        {false, 1, 0.1f, 0xFF0F5A0Au},
+    };
+    for (const auto& r : rows) {
+        uint32_t argb = 0;
+        ASSERT_TRUE(SelfHealthFill(r.alive, r.state, r.pulse, &argb)) << r.state << " " << r.pulse;
+        for (uint32_t shift = 0; shift < 32; shift += 8)
+            EXPECT_NEAR(double((r.argb >> shift) & 0xFF), double((argb >> shift) & 0xFF), 1.0)
+                << r.state << " " << r.pulse << " shift " << shift;
+    }
+}
+
 }  // namespace
 
 //============================================================================
@@ -1361,6 +1424,97 @@ TEST_F(AgentBarsTest, HealthColoursFollowAttitudeAndLife) {
     FrameDestroy(bar);
 }
 
+// Requests of a two-texture fill of the two art files with the shader.
+size_t FillRequests(const McTest::CRecordingMaterialCache& materials, uint32_t first, uint32_t second,
+                    uint32_t shader) {
+    size_t n = 0;
+    for (const auto& r : materials.requests)
+        n += r.files.size() == 2 && r.files[0] == materials.IdPath(first) && r.files[1] == materials.IdPath(second) &&
+             r.shader == shader;
+    return n;
+}
+
+TEST_F(AgentBarsTest, TheOwnBarIsGreenAndItsArtsInnerRectCoversTheBar) {
+    const FrameId bar = FrameCreate(0, 0x30, 6, HealthFrameProc, nullptr);
+    CHealthFrame* health = CHealthFrame::FromFrameId(bar);
+    ASSERT_NE(nullptr, health);
+    FrameSendMsg(bar, HEALTH_MSG_SET_AGENT, &controlled.agent, nullptr);
+    materials.requests.clear();
+    ui.Frame();
+    EXPECT_EQ(0xFF0D2501u, health->GetDrawnBase());
+    EXPECT_EQ(0xFF6AC951u, health->GetDrawnFill());
+    // The bar is 216 x 14 natively, the inner rect (15, 7)-(231, 21) of the
+    // 256 x 32 art, which is drawn whole around the content rect (0, 0) to
+    // (1024, 1024 x 14 / 216).
+    const Vec2 native = FrameMeasureNativeSize(bar, {0.0f, 0.0f});
+    EXPECT_NEAR(216.0f, native.x, 1e-3f);
+    EXPECT_NEAR(14.0f, native.y, 1e-3f);
+    const float scale = 1024.0f / 216.0f;
+    const RectF art = health->GetDrawnArt();
+    EXPECT_NEAR(-15.0f * scale, art.x0, 1e-2f);
+    EXPECT_NEAR(-7.0f * scale, art.y0, 1e-2f);
+    EXPECT_NEAR(241.0f * scale, art.x1, 1e-2f);
+    EXPECT_NEAR(25.0f * scale, art.y1, 1e-2f);
+    EXPECT_EQ(1u, materials.Count(111163, 1));
+    EXPECT_EQ(1u, FillRequests(materials, 111164, 111165, 20));
+    // In world mode the fill takes the world bar shader.
+    FrameSendMsg(bar, HEALTH_MSG_SET_WORLD_MODE, 1u, nullptr);
+    materials.requests.clear();
+    ui.Frame();
+    EXPECT_EQ(1u, FillRequests(materials, 111164, 111165, 21));
+    EXPECT_EQ(1u, materials.Count(111163, 4));
+    // Low health halfway into the first tenth of the pulse: halfway from the
+    // green toward 227, 160, 0.
+    tracker.healthState = 0;
+    tracker.healthPulse = 0.05f;
+    ui.Frame();
+    EXPECT_EQ(0xFF0D2501u, health->GetDrawnBase());
+    EXPECT_NEAR(166.5, double((health->GetDrawnFill() >> 16) & 0xFF), 0.6);
+    EXPECT_NEAR(180.5, double((health->GetDrawnFill() >> 8) & 0xFF), 0.6);
+    FrameDestroy(bar);
+}
+
+// Only characters and gadgets that show health get a bar; a character's
+// colours come from its client, a hostile one with its profession in the
+// life-force state takes the friendly base and the grey-green fill.
+TEST_F(AgentBarsTest, ABarNeedsAKnownCharacterAndFollowsItsLifeForceState) {
+    const FrameId bar = FrameCreate(0, 0x30, 6, HealthFrameProc, nullptr);
+    CHealthFrame* health = CHealthFrame::FromFrameId(bar);
+    ASSERT_NE(nullptr, health);
+    // An item with the monster's id, and a character the client does not
+    // know, draw nothing.
+    CharTest::CFakeAgent item(monsterAgent.GetAgentId(), 0, AGENT_CATEGORY_DYNAMIC);
+    item.agentType = AGENT_TYPE_ITEM;
+    CharTest::CFakeAgent stranger(44, CharTest::MonsterWord(4));
+    for (Agent::IAgent* agent : {static_cast<Agent::IAgent*>(&item), static_cast<Agent::IAgent*>(&stranger)}) {
+        FrameSendMsg(bar, HEALTH_MSG_SET_AGENT, agent, nullptr);
+        materials.requests.clear();
+        ui.Frame();
+        EXPECT_EQ(0u, materials.Count(111163, 1));
+    }
+    FrameSendMsg(bar, HEALTH_MSG_SET_AGENT, &monsterAgent, nullptr);
+    ASSERT_TRUE(monster->NotifyAttitude(1));
+    auto* profession = new CharClient::CProfessionNecro(monster);
+    ASSERT_TRUE(monster->CreateProfession(profession));
+    profession->SetState(5);
+    ui.Frame();
+    EXPECT_EQ(0xFF0D2501u, health->GetDrawnBase());
+    EXPECT_EQ(0xFF8B9A77u, health->GetDrawnFill());
+    profession->SetState(4);
+    ui.Frame();
+    EXPECT_EQ(0xFF401508u, health->GetDrawnBase());
+    EXPECT_EQ(0xFFBB2A17u, health->GetDrawnFill());
+    // Without a controlled character every character's bar is red.
+    ASSERT_TRUE(monster->NotifyAttitude(0));
+    controlled.context->SetControlledCharacter(nullptr);
+    ui.Frame();
+    EXPECT_EQ(0xFF401508u, health->GetDrawnBase());
+    EXPECT_EQ(0xFFBB2A17u, health->GetDrawnFill());
+    controlled.context->SetControlledCharacter(controlled.character);
+    FrameDestroy(bar);
+    ASSERT_TRUE(monster->DestroyProfession());
+}
+
 TEST_F(AgentBarsTest, GadgetsShowABarOnlyWhenTheyShowHealthAndPropBossesTheLargeOne) {
     CBossGadgets gadgets;
     CTestGadget gadget;
@@ -1412,6 +1566,10 @@ TEST_F(AgentBarsTest, GadgetsShowABarOnlyWhenTheyShowHealthAndPropBossesTheLarge
     EXPECT_NEAR(-14.0f, art.y0, 1e-3f);
     EXPECT_NEAR(1024.0f, art.x1 - art.x0, 1e-3f);
     EXPECT_NEAR(1024.0f, FrameMeasureNativeSize(bar, {0.0f, 0.0f}).x, 1e-3f);
+    EXPECT_NEAR(128.0f, FrameMeasureNativeSize(bar, {0.0f, 0.0f}).y, 1e-3f);
+    EXPECT_NEAR(1024.0f + 22.0f, art.x1, 1e-3f);
+    EXPECT_NEAR(128.0f - 14.0f, art.y1, 1e-3f);
+    EXPECT_EQ(1u, FillRequests(materials, 111204, 111206, 20));
     FrameDestroy(bar);
 }
 
@@ -2130,6 +2288,148 @@ TEST_F(TargetFrameTest, APlayerWithTheRankFlagShowsThePlayerRank) {
     EXPECT_NE(0u, FrameGetChild(inner, TARGET_CHILD_RANK));
     FrameDestroy(target);
     controlled.context->CharacterDestroy(character);
+}
+
+// Where a laid-out child stands: its position and size.
+struct Placed {
+    float x, y, w, h;
+};
+Placed PlacedOf(FrameId child) {
+    const Vec2 p = FrameGetPosition(child);
+    const Vec2 s = FrameGetSize(child);
+    return {p.x, p.y, s.x, s.y};
+}
+
+TEST_F(TargetFrameTest, TheCharacterPanelPlacesItsChildrenInOrderOverItsBackground) {
+    monster->GetCoreStats()->SetProfessionValue(3);
+    selection.locked = &monsterAgent;
+    const FrameId target = FrameCreate(0, 0x10, TARGET_FRAME_CHILD_CODE, TargetFrameProc, nullptr);
+    materials.requests.clear();
+    ui.Frame();
+    const FrameId inner = FrameGetChild(target, 0);
+    ASSERT_NE(0u, inner);
+    EXPECT_EQ(0x30u, FrameTestStyles(inner, 0xFFu));
+    const Vec2 size = FrameGetSize(inner);
+    EXPECT_NEAR(360.0f, size.x, 1e-3f);
+    EXPECT_NEAR(140.0f, size.y, 1e-3f);
+    EXPECT_EQ(1u, materials.Count(111170, 1));
+    const struct {
+        int32_t code;
+        int32_t order;
+        uint32_t styles;
+    } orders[] = {{TARGET_CHILD_PORTRAIT, 0, 0x2A00},   {TARGET_CHILD_BUFFS, 1, 0x30}, {TARGET_CHILD_HEALTH, 2, 0x30},
+                  {TARGET_CHILD_NAME, 3, 0x430},        {TARGET_CHILD_LEVEL, 5, 0x830},
+                  {TARGET_CHILD_PROFESSION, 6, 0x30}};
+    for (const auto& o : orders) {
+        const FrameId child = FrameGetChild(inner, o.code);
+        ASSERT_NE(0u, child) << o.code;
+        EXPECT_EQ(o.order, FrameGetZOrder(child)) << o.code;
+        EXPECT_EQ(o.styles, FrameTestStyles(child, o.styles)) << o.code;
+    }
+    const Placed portrait = PlacedOf(FrameGetChild(inner, TARGET_CHILD_PORTRAIT));
+    EXPECT_NEAR(254.0f, portrait.x, 1e-3f);
+    EXPECT_NEAR(19.0f, portrait.y, 1e-3f);
+    EXPECT_NEAR(60.0f, portrait.w, 1e-3f);
+    EXPECT_NEAR(60.0f, portrait.h, 1e-3f);
+    const Placed health = PlacedOf(FrameGetChild(inner, TARGET_CHILD_HEALTH));
+    EXPECT_NEAR(0.0f, health.x, 1e-3f);
+    EXPECT_NEAR(38.0f, health.y, 1e-3f);
+    EXPECT_NEAR(256.0f, health.w, 1e-3f);
+    EXPECT_NEAR(256.0f * 14.0f / 216.0f, health.h, 1e-3f);
+    const Placed name = PlacedOf(FrameGetChild(inner, TARGET_CHILD_NAME));
+    EXPECT_NEAR(0.0f, name.x, 1e-3f);
+    EXPECT_NEAR(51.0f, name.y, 1e-3f);
+    const Placed level = PlacedOf(FrameGetChild(inner, TARGET_CHILD_LEVEL));
+    EXPECT_GT(level.w, 0.0f);
+    EXPECT_NEAR(250.0f, level.x + level.w, 1e-3f);
+    EXPECT_NEAR(61.0f, level.y + level.h * 0.5f, 1e-3f);
+    const Placed profession = PlacedOf(FrameGetChild(inner, TARGET_CHILD_PROFESSION));
+    EXPECT_NEAR(250.0f, profession.x, 1e-3f);
+    EXPECT_NEAR(70.0f, profession.y, 1e-3f);
+    EXPECT_NEAR(24.0f, profession.w, 1e-3f);
+    const Placed buffs = PlacedOf(FrameGetChild(inner, TARGET_CHILD_BUFFS));
+    EXPECT_NEAR(160.0f, buffs.x + buffs.w * 0.5f, 1e-3f);
+    EXPECT_NEAR(-12.0f, buffs.y, 1e-3f);
+    FrameDestroy(target);
+}
+
+TEST_F(TargetFrameTest, GadgetAndPropBossPanelsPlaceTheirChildren) {
+    CBossGadgets gadgets;
+    CharTest::CFakeAgent gadgetAgent(20, 0, AGENT_CATEGORY_STATIC);
+    gadgetAgent.agentType = AGENT_TYPE_GADGET;
+    CTestGadget gadget(&gadgetAgent);
+    gadgets.Set(20, &gadget);
+    gadget.type = 3;
+    gadget.health = true;
+    gadget.name = true;
+    selection.locked = &gadgetAgent;
+    const FrameId target = FrameCreate(0, 0x10, TARGET_FRAME_CHILD_CODE, TargetFrameProc, nullptr);
+    materials.requests.clear();
+    ui.Frame();
+    FrameId inner = FrameGetChild(target, 0);
+    ASSERT_NE(0u, inner);
+    EXPECT_EQ(1u, materials.Count(111171, 1));
+    // The bar at its native size times its native width over 190.
+    const float k = 216.0f / 190.0f;
+    const Placed bar = PlacedOf(FrameGetChild(inner, TARGET_GADGET_CHILD_HEALTH));
+    EXPECT_NEAR(-34.0f, bar.x, 1e-3f);
+    EXPECT_NEAR(-60.0f, bar.y, 1e-3f);
+    EXPECT_NEAR(216.0f * k, bar.w, 1e-2f);
+    EXPECT_NEAR(14.0f * k, bar.h, 1e-2f);
+    const Placed name = PlacedOf(FrameGetChild(inner, TARGET_GADGET_CHILD_NAME));
+    EXPECT_NEAR(0.0f, name.x, 1e-3f);
+    EXPECT_NEAR(-40.0f, name.y, 1e-3f);
+    const Placed buffs = PlacedOf(FrameGetChild(inner, TARGET_GADGET_CHILD_BUFFS));
+    EXPECT_NEAR(0.0f, buffs.x, 1e-3f);
+    EXPECT_NEAR(-40.0f + name.h, buffs.y, 1e-3f);
+    EXPECT_EQ(0, FrameGetZOrder(FrameGetChild(inner, TARGET_GADGET_CHILD_HEALTH)));
+    EXPECT_EQ(1, FrameGetZOrder(FrameGetChild(inner, TARGET_GADGET_CHILD_NAME)));
+    EXPECT_EQ(2, FrameGetZOrder(FrameGetChild(inner, TARGET_GADGET_CHILD_BUFFS)));
+    const Vec2 gadgetSize = FrameGetSize(inner);
+    EXPECT_NEAR(std::max({name.w, 200.0f, -34.0f + bar.w}), gadgetSize.x, 1e-2f);
+    EXPECT_NEAR(std::max({-60.0f + bar.h, -40.0f + name.h, -60.0f + bar.h + buffs.h, 64.0f}), gadgetSize.y, 1e-2f);
+
+    // A prop boss: the long bar centred 7 left of the middle at 16.75 high.
+    gadget.type = 9;
+    gadget.level = 12;
+    selection.locked = nullptr;
+    selection.notify->OnLockedSelectionChanged(nullptr);
+    selection.locked = &gadgetAgent;
+    selection.notify->OnLockedSelectionChanged(nullptr);
+    materials.requests.clear();
+    ui.Frame();
+    inner = FrameGetChild(target, 0);
+    ASSERT_NE(0u, inner);
+    EXPECT_EQ(1u, materials.Count(111203, 1));
+    const float width = FrameGetSize(inner).x;
+    EXPECT_NEAR(256.0f, width, 1e-3f);
+    const Placed portrait = PlacedOf(FrameGetChild(inner, TARGET_BOSS_CHILD_PORTRAIT));
+    EXPECT_NEAR(0.0f, portrait.x, 1e-3f);
+    EXPECT_NEAR(0.0f, portrait.y, 1e-3f);
+    EXPECT_NEAR(256.0f, portrait.w, 1e-3f);
+    EXPECT_NEAR(128.0f, portrait.h, 1e-3f);
+    EXPECT_EQ(0x2200u, FrameTestStyles(FrameGetChild(inner, TARGET_BOSS_CHILD_PORTRAIT), 0x2200u));
+    const Placed long_bar = PlacedOf(FrameGetChild(inner, TARGET_BOSS_CHILD_HEALTH));
+    EXPECT_NEAR(350.0f, long_bar.w, 1e-3f);
+    EXPECT_NEAR(350.0f * 128.0f / 1024.0f, long_bar.h, 1e-3f);
+    EXPECT_NEAR(width * 0.5f - 7.0f, long_bar.x + long_bar.w * 0.5f, 1e-3f);
+    EXPECT_NEAR(16.75f, long_bar.y + long_bar.h * 0.5f, 1e-3f);
+    const Placed bossName = PlacedOf(FrameGetChild(inner, TARGET_BOSS_CHILD_NAME));
+    EXPECT_NEAR(12.0f, bossName.x, 1e-3f);
+    EXPECT_NEAR(19.5f, bossName.y, 1e-3f);
+    const Placed level = PlacedOf(FrameGetChild(inner, TARGET_BOSS_CHILD_LEVEL));
+    EXPECT_NEAR(228.0f, level.x + level.w * 0.5f, 1e-3f);
+    EXPECT_NEAR(27.0f, level.y + level.h * 0.5f, 1e-3f);
+    const Placed bossBuffs = PlacedOf(FrameGetChild(inner, TARGET_BOSS_CHILD_BUFFS));
+    EXPECT_NEAR(0.0f, bossBuffs.x, 1e-3f);
+    EXPECT_NEAR(19.5f + bossName.h, bossBuffs.y, 1e-3f);
+    for (int32_t code : {TARGET_BOSS_CHILD_PORTRAIT, TARGET_BOSS_CHILD_HEALTH, TARGET_BOSS_CHILD_NAME,
+                         TARGET_BOSS_CHILD_LEVEL, TARGET_BOSS_CHILD_BUFFS})
+        EXPECT_EQ(code == TARGET_BOSS_CHILD_BUFFS ? 4 : code - 1, FrameGetZOrder(FrameGetChild(inner, code))) << code;
+    EXPECT_NEAR(std::max({128.0f, 16.75f + long_bar.h * 0.5f, 19.5f + bossName.h,
+                          16.75f + long_bar.h * 0.5f + bossBuffs.h, 116.0f}),
+                FrameGetSize(inner).y, 1e-2f);
+    FrameDestroy(target);
 }
 
 TEST_F(TargetFrameTest, TheProfessionIconFollowsTheProfession) {

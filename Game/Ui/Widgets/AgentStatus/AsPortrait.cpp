@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsPortrait.h"
 
 #include "Core/Basics/Ref.h"
+#include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Controls/CtlInstance.h"
@@ -39,7 +40,7 @@ public:
             FrameInvalidateContent(ThisFrame());
             ReleaseToken();
         } else {
-            LogPrintf(LOG_ERROR, "AgentStatus: portrait control message %u", hdr.msgId);
+            DEFAULT_FATAL(hdr.msgId);
         }
     }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
@@ -66,18 +67,18 @@ private:
 
 void CPortraitFrame::Draw(const FrameBuildContentRec& rec) {
     Agent::IAgent* agent = m_agent.Get();
-    // Characters and gadgets have portraits.
-    const bool gadget = agent && agent->GetAgentType() == AGENT_TYPE_GADGET;
-    if (!agent || (agent->GetAgentType() != AGENT_TYPE_CHAR && !gadget))
+    // Only characters are rendered. A prop boss gadget would show its icon
+    // file, which the gadget client does not carry; other agents show nothing.
+    if (!agent || agent->GetAgentType() != AGENT_TYPE_CHAR)
         return;
     CharClient::CContext* chars = CharClientContext();
-    CharClient::CCharacter* character = chars && !gadget ? chars->CharacterFind(agent->GetAgentId()) : nullptr;
+    CharClient::CCharacter* character = chars ? chars->CharacterFind(agent->GetAgentId()) : nullptr;
     Portraits::CPortraitManager* portraits = UiGetPortraitManager();
     IMaterialCache* cache = UiGetMaterialCache();
-    if ((!gadget && !character) || !portraits || !cache)
+    if (!character || !portraits || !cache)
         return;
     const bool framed = Style(PORTRAIT_STYLE_FRAMED);
-    const bool deadDim = !framed && Style(PORTRAIT_STYLE_DEAD_DIM);
+    const bool deadDim = Style(PORTRAIT_STYLE_DEAD_DIM);
     const uint32_t shader = framed ? PORTRAIT_SHADER_FRAMED : deadDim ? PORTRAIT_SHADER_DEAD_DIM : UI_SHADER_TEXTURED;
     const void* shaderData = nullptr;
     uint32_t bytes = 0;
@@ -90,15 +91,10 @@ void CPortraitFrame::Draw(const FrameBuildContentRec& rec) {
                           : Style(PORTRAIT_STYLE_SIZE_64)  ? 64
                           : Style(PORTRAIT_STYLE_SIZE_128) ? 128
                                                            : 64;
-    if (!m_portraitToken) {
-        const uint32_t flags = refresh ? Portraits::PORTRAIT_FLAG_REFRESH : 0;
-        if (gadget) {
-            if (IAvGadget* gadgetView = AvFindGadgetView(agent->GetAgentId()))
-                portraits->GetGadgetPortrait(&m_portraitToken, gadgetView, size, size, kind, flags);
-        } else if (IAvCharacter* characterView = AvFindCharacterView(agent->GetAgentId())) {
-            portraits->GetCharacterPortrait(&m_portraitToken, characterView, size, size, kind, flags);
-        }
-    }
+    if (!m_portraitToken)
+        if (IAvCharacter* characterView = AvFindCharacterView(agent->GetAgentId()))
+            portraits->GetCharacterPortrait(&m_portraitToken, characterView, size, size, kind,
+                                            refresh ? Portraits::PORTRAIT_FLAG_REFRESH : 0);
     Portraits::PortraitInfo info;
     portraits->GetPortraitInfo(m_portraitToken, &info);
     if (!info.texture)

@@ -93,20 +93,30 @@ TEST_F(PortraitFrameTest, ATokenIsKeptAcrossBuildsUntilTheAgentChanges) {
     EXPECT_EQ(portraits.held, 0);
 }
 
-TEST_F(PortraitFrameTest, AGadgetsPortraitIsAskedOfItsGadgetView) {
+TEST_F(PortraitFrameTest, OnlyCharactersAreRendered) {
+    // A gadget with a view of its own, and an agent of the character's id
+    // that is not a character, ask the portrait manager for nothing.
     CharTest::CFakeAgent gadget(40, 0, 2);
     gadget.agentType = AGENT_TYPE_GADGET;
     WvTest::CFakeAgent gadgetView;
     gadgetView.character = false;
     gadgetView.agentId = 40;
     context.gadget = &gadgetView;
+    CharTest::CFakeAgent item(controlled.agent.GetAgentId(), 0, 2);
+    item.agentType = AGENT_TYPE_ITEM;
     const FrameId frame = Portrait(0x2A00);
-    FrameSendMsg(frame, PORTRAIT_IMAGE_MSG_SET_AGENT, &gadget, nullptr);
-    Frame();
-    ASSERT_EQ(portraits.gadgetRequests.size(), 1u);
-    EXPECT_EQ(portraits.gadgetRequests[0].agent, 40u);
-    EXPECT_EQ(portraits.gadgetRequests[0].size, 128u);
+    for (Agent::IAgent* agent : {static_cast<Agent::IAgent*>(&gadget), static_cast<Agent::IAgent*>(&item)}) {
+        FrameSendMsg(frame, PORTRAIT_IMAGE_MSG_SET_AGENT, agent, nullptr);
+        Frame();
+    }
+    EXPECT_TRUE(portraits.gadgetRequests.empty());
     EXPECT_TRUE(portraits.requests.empty());
     FrameDestroy(frame);
     EXPECT_EQ(portraits.held, 0);
+}
+
+TEST_F(PortraitFrameTest, AnUnknownControlMessageIsFatal) {
+    const FrameId frame = Portrait(0);
+    EXPECT_DEATH(FrameSendMsg(frame, 73, nullptr, nullptr), "'hdr.msgId'");
+    FrameDestroy(frame);
 }

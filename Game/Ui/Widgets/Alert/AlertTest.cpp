@@ -4,7 +4,9 @@
 #include "Game/Ui/Widgets/Alert/AlTray.h"
 #include "Game/Ui/Widgets/HeroDialog/Achievements/AchEntry.h"
 
+#include "Core/Platform/Common/Time.h"
 #include "Engine/Audio/AuScriptTestSupport.h"
+#include "Game/AgentView/AuContextTestSupport.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
@@ -221,6 +223,139 @@ TEST_F(AlertTrayTest, AnUnlockPromptWhoseAlertIsGoneShowsNothing) {
     EXPECT_EQ(9, notices.back().childCode);
     EXPECT_EQ(FRAME_NOTIFY_EX, notices.back().notifyId);
     EXPECT_TRUE(log.Has("no longer an unlock alert"));
+}
+
+uint32_t s_alertNow = 1000;
+uint32_t AlertNow() {
+    return s_alertNow;
+}
+
+// Pop-ups hang from the tray's top right, 64 apart, newest first, each
+// with sound 4; after five seconds they fade out and their entries go.
+TEST_F(AlertTrayTest, PopUpsStackFromTheTopRightAndFadeAfterFiveSeconds) {
+    AuTest::CCues cues;
+    TimeSetTestClock(&AlertNow);
+    Content::CAchievementDef first = {}, second = {}, third = {};
+    for (Content::CAchievementDef* a : {&first, &second, &third})
+        a->m_header.m_contentType = Content::CAchievementDef::TYPE;
+    const FrameId id = Tray(ALERT_TRAY_ACHIEVEMENT, &CTrayAchievementFrame::Proc);
+    CTrayAchievementFrame* tray = CTrayAchievementFrame::FromFrameId(id);
+    AlertModule()->OnAchievementProgress(&first.m_header);
+    AlertModule()->OnAchievementProgress(&second.m_header);
+    AlertModule()->OnAchievementProgress(&third.m_header);
+    ASSERT_EQ(3u, tray->GetEntryCount());
+    EXPECT_EQ((std::vector<uint32_t>{4, 4, 4}), cues.cues);
+    // Alerts of other groups are not the tray's.
+    AlertModule()->OnChatMessage(8, u"an update");
+    AlertModule()->OnChatMessage(6, u"an error");
+    EXPECT_EQ(3u, tray->GetEntryCount());
+    // The older ones start down toward their places in the first frame.
+    ui.Frame(0.05f);
+    EXPECT_GT(tray->GetEntry(1).spring.m_value, 0.0f);
+    Run(3.0f);
+    for (uint32_t i = 0; i < 3; ++i) {
+        const FrameId popup = FrameGetChild(id, static_cast<int32_t>(tray->GetEntry(i).childCode));
+        ASSERT_TRUE(popup) << i;
+        const Vec2 p = FrameGetPosition(popup), s = FrameGetSize(popup);
+        EXPECT_NEAR(600.0f, p.x + s.x, 1e-3f) << i;
+        EXPECT_NEAR(300.0f - 64.0f * float(i), p.y + s.y, 0.2f) << i;
+        EXPECT_EQ(0u, tray->GetEntry(i).fading) << i;
+    }
+    // Five seconds old is still shown; a millisecond more starts a fade of
+    // one second.
+    s_alertNow += 5000;
+    Run(0.05f);
+    EXPECT_EQ(0u, tray->GetEntry(0).fading);
+    s_alertNow += 1;
+    Run(0.05f);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(1u, tray->GetEntry(i).fading) << i;
+    const FrameId newest = FrameGetChild(id, static_cast<int32_t>(tray->GetEntry(0).childCode));
+    Run(0.5f);
+    ASSERT_TRUE(FrameIsValid(newest));
+    EXPECT_GT(Opacity(newest), 0.2f);
+    EXPECT_LT(Opacity(newest), 0.8f);
+    Run(0.7f);
+    EXPECT_EQ(0u, tray->GetEntryCount());
+    TimeSetTestClock(nullptr);
+}
+
+// Update lines hang centred from the tray's top, 25 apart; the feedback
+// line stands centred on the tray's bottom edge.
+TEST_F(AlertTrayTest, UpdateLinesHangCentredAndTheErrorStandsCentredAtTheBottom) {
+    const FrameId updates = Tray(ALERT_TRAY_UPDATE, &CTrayUpdateFrame::Proc);
+    CTrayUpdateFrame* tray = CTrayUpdateFrame::FromFrameId(updates);
+    AlertModule()->OnChatMessage(8, u"oldest");
+    AlertModule()->OnChatMessage(8, u"older");
+    AlertModule()->OnChatMessage(8, u"newer");
+    ASSERT_EQ(3u, tray->GetEntryCount());
+    // Only a line's destruction takes its entry away.
+    const FrameId newestLine = FrameGetChild(updates, static_cast<int32_t>(tray->GetEntry(0).childCode));
+    FrameNotifyRec notice = {newestLine, static_cast<int32_t>(tray->GetEntry(0).childCode), FRAME_NOTIFY_EX, 0,
+                             nullptr};
+    Send(updates, FRAME_MSG_CHILD_NOTIFY, &notice);
+    EXPECT_EQ(3u, tray->GetEntryCount());
+    Run(3.0f);
+    for (uint32_t i = 0; i < 3; ++i) {
+        const FrameId line = FrameGetChild(updates, static_cast<int32_t>(tray->GetEntry(i).childCode));
+        ASSERT_TRUE(line) << i;
+        EXPECT_EQ(0x404u, FrameTestStyles(line, 0x404u)) << i;
+        const Vec2 p = FrameGetPosition(line), s = FrameGetSize(line);
+        EXPECT_NEAR(300.0f, p.x + s.x * 0.5f, 1e-3f) << i;
+        EXPECT_NEAR(300.0f - 25.0f * float(i), p.y + s.y, 0.2f) << i;
+    }
+    // The newest line destroyed takes the newest entry with it.
+    const uint32_t second = tray->GetEntry(1).alertId;
+    FrameDestroy(newestLine);
+    ASSERT_EQ(2u, tray->GetEntryCount());
+    EXPECT_EQ(second, tray->GetEntry(0).alertId);
+    const FrameId feedback = Tray(ALERT_TRAY_FEEDBACK, &CTrayFeedbackFrame::Proc);
+    AlertModule()->OnChatMessage(6, u"error");
+    ui.Frame(0.01f);
+    const FrameId error = FrameGetChild(feedback, 0);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(0x414u, FrameTestStyles(error, 0x414u));
+    const Vec2 p = FrameGetPosition(error), s = FrameGetSize(error);
+    EXPECT_NEAR(300.0f, p.x + s.x * 0.5f, 1e-3f);
+    EXPECT_NEAR(0.0f, p.y, 1e-3f);
+}
+
+TEST_F(AlertTrayTest, TraysAnswerTheirNativeSizesAndPublishTheirAnchors) {
+    const struct {
+        int32_t code;
+        FrameProc proc;
+        float w, h;
+    } rows[] = {
+        {ALERT_TRAY_ACHIEVEMENT, &CTrayAchievementFrame::Proc, 300.0f, 192.0f},
+        {ALERT_TRAY_BANNER, &CAlertTrayBannerFrame::Proc, 100.0f, 50.0f},
+        {ALERT_TRAY_UPDATE, &CTrayUpdateFrame::Proc, 100.0f, 75.0f},
+        {ALERT_TRAY_FEEDBACK, &CTrayFeedbackFrame::Proc, 100.0f, 25.0f},
+        {ALERT_TRAY_PROMPT, &CTrayPromptFrame::Proc, 100.0f, 50.0f},
+    };
+    for (const auto& r : rows) {
+        const FrameId tray = FrameCreate(parent, ALERT_TRAY_STYLE, r.code, r.proc, nullptr);
+        const Vec2 size = FrameMeasureNativeSize(tray, {0.0f, 0.0f});
+        EXPECT_NEAR(r.w, size.x, 1e-3f) << r.code;
+        EXPECT_NEAR(r.h, size.y, 1e-3f) << r.code;
+        FrameDestroy(tray);
+    }
+    // The banner's point is its tray's bottom centre, the prompt's the
+    // middle of its tray's bottom edge, both on the screen.
+    const FrameId banner = Tray(ALERT_TRAY_BANNER, &CAlertTrayBannerFrame::Proc);
+    const FrameId prompt = Tray(ALERT_TRAY_PROMPT, &CTrayPromptFrame::Proc);
+    FrameSetPlacement(banner, {40.0f, 20.0f}, {200.0f, 100.0f});
+    FrameSetPlacement(prompt, {100.0f, 60.0f}, {300.0f, 50.0f});
+    ui.Frame(0.01f);
+    Vec2 point = {};
+    const Vec2 bannerBottom = FrameClientToScreen(banner, {100.0f, 0.0f});
+    AnchorPointGet(&point, ALERT_BANNER_ANCHOR);
+    EXPECT_NEAR(bannerBottom.x, point.x, 1e-3f);
+    EXPECT_NEAR(bannerBottom.y, point.y, 1e-3f);
+    const Vec2 promptBottom = FrameClientToScreen(prompt, {150.0f, 0.0f});
+    AnchorPointGet(&point, ALERT_PROMPT_ANCHOR);
+    EXPECT_NEAR(promptBottom.x, point.x, 1e-3f);
+    EXPECT_NEAR(promptBottom.y, point.y, 1e-3f);
+    EXPECT_NE(FrameClientToScreen(banner, {0.0f, 0.0f}).x, bannerBottom.x);
 }
 
 class AlertDemoTest : public AlertTrayTest {

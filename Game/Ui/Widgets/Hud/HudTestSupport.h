@@ -59,6 +59,8 @@ public:
     ~CFakeTracker() { UiSetCombatTracker(nullptr); }
     float GetHealthRatio(AgentId) const override { return health; }
     float GetEnduranceRatio(AgentId) const override { return endurance; }
+    uint32_t GetHealthState(AgentId) const override { return healthState; }
+    float GetHealthPulse(AgentId) const override { return healthPulse; }
     void AddNotify(Ui::ICombatTrackerNotify* notify) override { listeners.push_back(notify); }
     void RemoveNotify(Ui::ICombatTrackerNotify* notify) override {
         listeners.erase(std::remove(listeners.begin(), listeners.end(), notify), listeners.end());
@@ -72,6 +74,8 @@ public:
     }
     float health = 1.0f;
     float endurance = 1.0f;
+    uint32_t healthState = 1;
+    float healthPulse = 0.0f;
     std::vector<Ui::ICombatTrackerNotify*> listeners;
 };
 
