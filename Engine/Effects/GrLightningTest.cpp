@@ -9,6 +9,7 @@
 
 #include "Engine/Gr/GrFvf.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,7 @@ TEST(GrLightning, OutsideValuesAreLoggedAndMadeSafe) {
     EXPECT_FLOAT_NEAR(v[4].u, 0.0f);
     EXPECT_NEAR(v[2].position.x, 10.0f, 1e-5f);  // type 5 drawn straight
     EXPECT_NEAR(v[0].position.x, 0.0f, 1e-5f);   // shape 9: no offset
+    EXPECT_NEAR(v[0].position.z, 0.0f, 1e-5f);
 }
 
 TEST(GrLightning, FlipbookQuartersFollowTheFlickerAge) {
@@ -271,10 +273,13 @@ TEST(GrLightningSystem, SegmentCountDefaultsToTwoPointsAndSizesBalance) {
     EXPECT_EQ(rig.Data().boltCount, 0u);
     EXPECT_EQ(rig.Data().vertexCount, 0u);
     EXPECT_EQ(rig.Data().indexCount, 0u);
+    EXPECT_EQ(rig.Data().maxPointCount, 0u);
+    EXPECT_FLOAT_NEAR(rig.system->GetDynaset()->m_center.x, 0.0f);  // cleared
     // A live bolt follows a new segment count.
     rig.bolt->SetEnabled(false);
     rig.bolt->SetEnabled(true);
     rig.system->Advance(0.1f);
+    EXPECT_FLOAT_NEAR(rig.Data().bolts[0].flickerAge, 0.0f);
     rig.bolt->SetNumSegments(3);
     EXPECT_EQ(rig.Data().vertexCount, 8u);
     std::vector<uint16_t> indices;
@@ -300,6 +305,9 @@ TEST(GrLightningSystem, BoltCapacityFollowsTheDefinitions) {
         {"the lifetime's maximum", 0, {1, 2}, 0.5f, 1, 2, false, 9},
         {"disabled leaves count", 0, {1, 2}, 0.5f, 1, 2, true, 9},
         {"no roots", 0, {1, 1}, 1, 1, 0, false, 1},
+        {"no groups", GR_BOLT_FIRE_ONCE, {1, 1}, 1, 0, 1, false, 0},
+        {"a negative lifetime", 0, {-5, -5}, 1, 1, 1, false, 1},
+        {"at most 65535", 0, {10000, 10000}, 0.001f, 1, 1, false, 65535},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,8 +437,10 @@ TEST(GrLightningSystem, AFullSystemKeepsItsFiringRhythm) {
     ASSERT_EQ(rig.Data().boltCapacity, 3u);
     const float group[2] = {4, 4};
     rig.bolt->SetGroupRange(group);
+    TestSupport::CLogLines log;
     rig.system->Advance(0.1f);
     EXPECT_EQ(rig.Data().boltCount, 3u);
+    EXPECT_EQ(log.Count("Debug token '0x1234': Lightning ran out of space for new bolts."), 1u);
     EXPECT_EQ(rig.Data().vertexCount, 12u);
     // The refused volley's bolts died; the next is due 0.05 s after it.
     rig.system->Advance(0.001f);
@@ -451,8 +461,12 @@ TEST(GrLightningSystem, KilledBoltsGoAtTheNextAdvanceAndFireOnceIsNotWaitedFor) 
     EXPECT_EQ(rig.Data().boltCount, 1u);
     rig.system->Advance(0.01f);
     EXPECT_EQ(rig.Data().boltCount, 0u);
-    rig.system->Advance(0.01f);  // the request was served once
+    EXPECT_FLOAT_NEAR(rig.system->GetMaxRemainingLife(), 0.0f);
+    rig.system->Advance(0.01f);
     rig.system->Advance(0.03f);
+    EXPECT_EQ(rig.Data().boltCount, 1u);
+    rig.system->Advance(0.01f);  // the request was served once
+    rig.system->Advance(0.01f);
     EXPECT_EQ(rig.Data().boltCount, 1u);
 
     Rig once;
@@ -462,6 +476,12 @@ TEST(GrLightningSystem, KilledBoltsGoAtTheNextAdvanceAndFireOnceIsNotWaitedFor) 
     once.system->Advance(0.1f);
     EXPECT_EQ(once.Data().boltCount, 1u);
     EXPECT_FLOAT_NEAR(once.system->GetMaxRemainingLife(), 0.0f);
+    // A full array: a kill, then a step of no time.
+    ASSERT_EQ(once.Data().boltCapacity, 1u);
+    once.bolt->KillBolts();
+    once.system->Advance(0.1f);
+    once.system->Advance(0.0f);
+    EXPECT_EQ(once.Data().boltCount, 0u);
 }
 
 // Points keep their offset from their node and follow it by updatePos.
@@ -479,6 +499,7 @@ TEST(GrLightningSystem, PointsFollowTheirNodesByUpdatePos) {
         ASSERT_EQ(rig.Data().boltCount, 1u);
         EXPECT_NEAR(rig.Data().bolts[0].positions[1].x, c[1], 1e-5f);
         EXPECT_NEAR(rig.system->GetDynaset()->m_center.x, c[1] / 2, 1e-5f);
+        EXPECT_EQ(rig.system->GetDynaset()->m_worldSpace, 1u);
         EXPECT_EQ(rig.Data().maxPointCount, 2u);
     }
 }
@@ -729,6 +750,8 @@ TEST(GrLightningGeometry, TextureUAlongTheBolt) {
     const Case cases[] = {
         {"by length and scale", 0, 5, {0.5f, 1.5f, 2.5f}},
         {"a tiny scale is 1", 0, 0.0005f, {0.5f, 5.5f, 10.5f}},
+        {"a tiny negative scale is 1", 0, -0.0005f, {0.5f, 5.5f, 10.5f}},
+        {"a small scale", 0, 0.5f, {0.5f, 10.5f, 20.5f}},
         {"by arc length", GR_BOLT_ARC_LENGTH_U, 5, {0.5f, 1.0f, 1.5f}},
     };
     for (const Case& c : cases) {
@@ -838,6 +861,204 @@ TEST(GrLightningGeometry, BoltsFollowOneAnother) {
     EXPECT_EQ(indices, (std::vector<uint16_t>{0, 2, 1, 1, 2, 3, 4, 6, 5, 5, 6, 7}));
     EXPECT_NEAR(v[4].position.x, 0.0f, 1e-5f);
     EXPECT_NEAR(v[4].position.y, 6.0f, 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+// Switching a definition off stops it and forgets that it fired once;
+// switching it on (the model does so every frame) does not re-arm it.
+TEST(GrLightningSystem, EnablingKeepsAFiredDefinitionStopped) {
+    Rig rig;
+    rig.Node({10, 0, 0}, rig.Node({0, 0, 0}));
+    rig.system->RecalcBoltCapacity();
+    rig.system->Advance(0.1f);
+    rig.system->Advance(1.5f);
+    ASSERT_EQ(rig.Data().boltCount, 0u);
+    rig.bolt->SetEnabled(true);
+    rig.system->Advance(0.1f);
+    EXPECT_EQ(rig.Data().boltCount, 0u);
+
+    Rig periodic(0);
+    periodic.bolt->SetPeriod(0.05f);
+    periodic.Node({10, 0, 0}, periodic.Node({0, 0, 0}));
+    periodic.system->RecalcBoltCapacity();
+    periodic.system->Advance(0.06f);
+    ASSERT_EQ(periodic.Data().boltCount, 1u);
+    // A kill asked for before switching off still happens.
+    periodic.bolt->KillBolts();
+    periodic.bolt->SetEnabled(false);
+    periodic.system->Advance(0.1f);
+    periodic.system->Advance(0.1f);
+    EXPECT_EQ(periodic.Data().boltCount, 0u);
+}
+
+TEST(GrLightningSystem, FlickerRateReseedsTheBolt) {
+    struct Case {
+        float fps;
+        bool reseeded;
+    };
+    const Case cases[] = {{0, false}, {1, true}, {2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fps);
+        Rig rig;
+        const float life[2] = {5, 5};
+        rig.bolt->SetLifetime(life);
+        rig.bolt->SetFps(c.fps);
+        rig.Node({10, 0, 0}, rig.Node({0, 0, 0}));
+        rig.system->RecalcBoltCapacity();
+        rig.system->Advance(0.1f);
+        const uint32_t seed = GrLightningBoltSeed(rig.system, 0);
+        rig.system->Advance(0.6f);
+        rig.system->Advance(0.6f);  // 1.2 s of flicker age
+        EXPECT_EQ(GrLightningBoltSeed(rig.system, 0) != seed, c.reseeded);
+    }
+}
+
+TEST(GrLightningSystem, SegmentCountsAndPeriodsAreBounded) {
+    const uint32_t segments[][2] = {{0, 2}, {1, 2}, {2, 3}, {65532, 65533}, {65533, 65534}, {70000, 65534}};
+    for (const auto& s : segments) {
+        Rig rig;
+        rig.bolt->SetNumSegments(s[0]);
+        EXPECT_EQ(rig.Data().paths[0].pointCount, s[1]) << s[0];
+    }
+    // The period is at least a millisecond: 0.11 s of life and slack per volley.
+    const float periods[][2] = {{0, 111}, {0.0005f, 111}, {0.002f, 56}};
+    for (const auto& p : periods) {
+        Rig rig(0);
+        const float life[2] = {0.01f, 0.01f};
+        rig.bolt->SetLifetime(life);
+        rig.bolt->SetPeriod(p[0]);
+        rig.Node({10, 0, 0}, rig.Node({0, 0, 0}));
+        rig.system->RecalcBoltCapacity();
+        EXPECT_EQ(rig.Data().boltCapacity, p[1]) << p[0];
+    }
+}
+
+// A larger bolt array keeps the live bolts.
+TEST(GrLightningSystem, GrowingTheBoltArrayKeepsTheLiveBolts) {
+    Rig rig;
+    rig.Node({10, 0, 0}, rig.Node({0, 0, 0}));
+    rig.system->RecalcBoltCapacity();
+    rig.system->Advance(0.1f);
+    ASSERT_EQ(rig.Data().boltCount, 1u);
+    rig.bolt->SetFlags(0);
+    const float life[2] = {5, 5};
+    rig.bolt->SetLifetime(life);
+    EXPECT_EQ(rig.Data().boltCapacity, 6u);
+    ASSERT_EQ(rig.Data().boltCount, 1u);
+    EXPECT_EQ(rig.Data().bolts[0].pointCount, 2u);
+    EXPECT_NEAR(rig.Data().bolts[0].positions[1].x, 10.0f, 1e-5f);
+    rig.system->Advance(0.1f);
+    EXPECT_EQ(rig.Data().vertexCount, 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// Paths longer than the walk's stack spawn nothing and are logged.
+TEST(GrLightningSystem, PathsOfMoreThan128NodesAreRefused) {
+    for (uint32_t length : {128u, 129u}) {
+        SCOPED_TRACE(length);
+        TestSupport::CLogLines log;
+        Rig rig;
+        IGrLightningNode* node = rig.Node({0, 0, 0});
+        for (uint32_t i = 1; i < length; ++i)
+            node = rig.Node({static_cast<float>(i), 0, 0}, node);
+        rig.system->RecalcBoltCapacity();
+        rig.system->Advance(0.1f);
+        EXPECT_EQ(rig.Data().boltCount, length == 128 ? 1u : 0u);
+        if (length == 128) {
+            EXPECT_EQ(rig.Data().bolts[0].pointCount, 128u);
+        }
+        EXPECT_EQ(log.Count("longer than 128 nodes"), length == 128 ? 0u : 1u);
+    }
+}
+
+// Bolts whose geometry would pass 16-bit sizes are refused.
+TEST(GrLightningSystem, GeometryStaysWithinSixteenBits) {
+    TestSupport::CLogLines log;
+    Rig rig;
+    rig.bolt->SetNumSegments(10922);  // 65532 indices a bolt
+    rig.Node({10, 0, 0}, rig.Node({0, 0, 0}));
+    rig.Node({10, 5, 0}, rig.Node({0, 5, 0}));
+    rig.system->RecalcBoltCapacity();
+    rig.system->Advance(0.1f);
+    EXPECT_EQ(rig.Data().boltCount, 1u);
+    EXPECT_EQ(rig.Data().vertexCount, 2u * 10923);
+    EXPECT_EQ(rig.Data().indexCount, 65532u);
+    EXPECT_EQ(log.Count("would pass 65535 vertices"), 1u);
+}
+
+// Each definition keeps its own bolts, sizes and kill requests.
+TEST(GrLightningSystem, DefinitionsKeepTheirOwnBolts) {
+    Rig rig;
+    rig.bolt->SetNumSegments(1);
+    rig.Node({10, 0, 0}, rig.Node({0, 0, 0}));
+    IGrLightningBolt* second = rig.system->CreateBolt();
+    second->SetFlags(GR_BOLT_FIRE_ONCE);
+    const float life[2] = {1, 1};
+    second->SetLifetime(life);
+    second->SetNumSegments(3);
+    IGrLightningNode* root = second->CreateNode();
+    root->SetRoot(true);
+    IGrLightningNode* leaf = second->CreateNode();
+    leaf->SetTransform(At(0, 7, 0));
+    root->AddChild(leaf);
+    rig.system->RecalcBoltCapacity();
+    EXPECT_EQ(rig.Data().boltCapacity, 2u);
+    rig.system->Advance(0.1f);
+    ASSERT_EQ(rig.Data().boltCount, 2u);
+    EXPECT_EQ(rig.Data().bolts[1].definition, 1u);
+    EXPECT_NE(rig.Data().bolts[0].seed, rig.Data().bolts[1].seed);
+    EXPECT_EQ(rig.Data().vertexCount, 4u + 8u);
+    EXPECT_EQ(rig.Data().indexCount, 6u + 18u);
+    EXPECT_EQ(rig.Data().pathCount, 2u);
+    rig.bolt->KillBolts();
+    rig.system->Advance(0.1f);
+    rig.system->Advance(0.1f);
+    ASSERT_EQ(rig.Data().boltCount, 1u);
+    EXPECT_EQ(rig.Data().bolts[0].definition, 1u);
+    EXPECT_EQ(rig.Data().vertexCount, 8u);
+}
+
+// A fire-once volley is all a fire-once definition fires, however short its
+// period; negative group draws spawn nothing.
+TEST(GrLightningSystem, FireOnceFiresOneVolleyOnly) {
+    Rig rig;
+    rig.bolt->SetPeriod(0.03f);
+    const float wide[2] = {1, 3};
+    rig.bolt->SetGroupRange(wide);
+    rig.Node({10, 0, 0}, rig.Node({0, 0, 0}));
+    rig.system->RecalcBoltCapacity();
+    ASSERT_EQ(rig.Data().boltCapacity, 3u);
+    const float one[2] = {1, 1};
+    rig.bolt->SetGroupRange(one);
+    rig.system->Advance(0.1f);
+    EXPECT_EQ(rig.Data().boltCount, 1u);
+
+    Rig none(0);
+    none.bolt->SetPeriod(0.05f);
+    none.Node({10, 0, 0}, none.Node({0, 0, 0}));
+    none.system->RecalcBoltCapacity();
+    const float negative[2] = {-1, -1};
+    none.bolt->SetGroupRange(negative);
+    none.system->Advance(0.06f);
+    EXPECT_EQ(none.Data().boltCount, 0u);
+}
+
+// The texture offset scales a draw per bolt; U starts there.
+TEST(GrLightningGeometry, TextureOffsetIsDrawnPerBolt) {
+    Ribbon r;
+    r.bolt->SetTexOffset(2);
+    r.Spawn(0);
+    const float offset = r.Data().bolts[0].texOffset;
+    EXPECT_GE(offset, 0.0f);
+    EXPECT_LT(offset, 2.0f);
+    EXPECT_NE(offset, 0.0f);
+    EXPECT_NEAR(r.Out<Vertex>()[0].u, offset, 1e-6f);
 }
 
 }  // namespace
