@@ -606,6 +606,8 @@ TEST(GrLightningGeometry, ColoursFollowTheCycleAndTheOpacityCurve) {
         {"a quarter of the cycle", 0.25f, 1, {0, 1}, 1, 0, 0, 0xFF3E3E3E},
         {"odd swings run back", 0.625f, 0.5f, {0, 1}, 1, 0, 0, 0xFFBFBFBF},
         {"even swings run forward", 0.375f, 0.5f, {0, 1}, 1, 0, 0, 0xFFBFBFBF},
+        {"the third swing runs forward", 0.5625f, 0.25f, {0, 1}, 1, 0, 0, 0xFF3E3E3E},
+        {"past the falloff window", 0.75f, 1, {0, 0.5f}, 1, 0, 0, 0xFFFFFFFF},
         {"the falloff window", 0.75f, 1, {0.5f, 1}, 1, 0, 0, 0xFF7E7E7E},
         {"an empty falloff window", 0.75f, 1, {0.5f, 0.5f}, 1, 0, 0, 0xFF000000},
         {"no cycle", 0.75f, 0, {0, 1}, 1, 0, 0, 0xFF000000},
@@ -638,16 +640,17 @@ TEST(GrLightningGeometry, ColoursFollowTheCycleAndTheOpacityCurve) {
 // bolt the colour runs from the first through the middle to the last.
 TEST(GrLightningGeometry, ColoursRunAlongTheBolt) {
     Ribbon r;
-    r.bolt->SetNumSegments(4);
+    r.bolt->SetNumSegments(8);
     const uint32_t colors[3] = {0xFF000000, 0x80FF0000, 0xFF00FF00};
     r.bolt->SetColors(colors, colors);
     r.bolt->SetColorPeriod(0.3f);
     r.Spawn(0.4f);
     const std::vector<Vertex> v = r.Out<Vertex>();
-    ASSERT_EQ(v.size(), 10u);
-    // t 0, 0.25, 0.5, 0.75, 1; weights 0, 127, 0, 127, 255.
-    const uint32_t expected[5] = {0xFF000000, 0xBF7E0000, 0x80FF0000, 0xBF807E00, 0xFF00FF00};
-    for (uint32_t i = 0; i < 5; ++i) {
+    ASSERT_EQ(v.size(), 18u);
+    // t 0 to 1 by 1/8: weights 0, 63, 127, 191 towards the middle, then from it.
+    const uint32_t expected[9] = {0xFF000000, 0xDF3E0000, 0xBF7E0000, 0x9FBF0000, 0x80FF0000,
+                                  0x9FC03E00, 0xBF807E00, 0xDF3FBF00, 0xFF00FF00};
+    for (uint32_t i = 0; i < 9; ++i) {
         EXPECT_EQ(v[2 * i].color, expected[i]) << i;
         EXPECT_EQ(v[2 * i + 1].color, expected[i]) << i;
     }
@@ -739,6 +742,16 @@ TEST(GrLightningGeometry, TheRibbonFacesTheView) {
     EXPECT_NEAR(v[0].position.z, -1.0f, 1e-5f);
     EXPECT_NEAR(v[1].position.z, 1.0f, 1e-5f);
     EXPECT_NEAR(v[0].position.y, 0.0f, 1e-5f);
+
+    // A bolt along y under a view direction (0.6, 0, 0.8): across (-0.8, 0, 0.6).
+    Rig rig;
+    rig.Node({0, 10, 0}, rig.Node({0, 0, 0}));
+    rig.system->RecalcBoltCapacity();
+    rig.system->Advance(0.1f);
+    const Mat34 tilted = {{0.8f, 0, -0.6f, 0, 0, 1, 0, 0, 0.6f, 0, 0.8f, 0}};
+    const std::vector<Vertex> w = rig.Out<Vertex>(nullptr, &tilted);
+    EXPECT_NEAR(w[0].position.x, -0.8f, 1e-5f);
+    EXPECT_NEAR(w[0].position.z, 0.6f, 1e-5f);
 }
 
 TEST(GrLightningGeometry, TextureUAlongTheBolt) {
@@ -753,6 +766,7 @@ TEST(GrLightningGeometry, TextureUAlongTheBolt) {
         {"a tiny negative scale is 1", 0, -0.0005f, {0.5f, 5.5f, 10.5f}},
         {"a small scale", 0, 0.5f, {0.5f, 10.5f, 20.5f}},
         {"by arc length", GR_BOLT_ARC_LENGTH_U, 5, {0.5f, 1.0f, 1.5f}},
+        {"by arc length, a small scale", GR_BOLT_ARC_LENGTH_U, 0.5f, {0.5f, 1.0f, 1.5f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -768,8 +782,56 @@ TEST(GrLightningGeometry, TextureUAlongTheBolt) {
             EXPECT_NEAR(v[2 * i + 1].u, c.u[i], 1e-5f) << i;
             EXPECT_NEAR(v[2 * i].v, 0.2f, 1e-6f);
             EXPECT_NEAR(v[2 * i + 1].v, 0.6f, 1e-6f);
+            EXPECT_NEAR(v[2 * i].position.x, 5.0f * static_cast<float>(i), 1e-5f);
+            EXPECT_NEAR(v[2 * i].position.y, 1.0f, 1e-5f);
         }
     }
+    // Away from the origin, and of no length.
+    const float ends[][2] = {{10, 1}, {0, 0}};
+    for (const auto& e : ends) {
+        Rig rig(GR_BOLT_FIRE_ONCE | GR_BOLT_ARC_LENGTH_U);
+        rig.bolt->SetNumSegments(2);
+        rig.Node({5, e[0], 0}, rig.Node({5, 0, 0}));
+        rig.system->RecalcBoltCapacity();
+        rig.system->Advance(0.1f);
+        const std::vector<Vertex> v = rig.Out<Vertex>();
+        for (uint32_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(v[2 * i].u, e[1] * 0.5f * static_cast<float>(i), 1e-5f) << e[0];
+            EXPECT_NEAR(Mid(v[2 * i].position, v[2 * i + 1].position).x, 5.0f, 1e-5f);
+            EXPECT_NEAR(Mid(v[2 * i].position, v[2 * i + 1].position).y, e[0] * 0.5f * static_cast<float>(i), 1e-5f);
+        }
+    }
+}
+
+// The displacement's random walk, drawn from the bolt's seed in its order:
+// the start angle, then per point the angle's and the amplitude's draws.
+// The same state draws the same bolt at every output.
+TEST(GrLightningGeometry, TheRandomWalkFollowsTheBoltsSeed) {
+    Ribbon r;
+    r.bolt->SetVariance(2);
+    r.bolt->SetNoise(1.5f);
+    const float life[2] = {0, 0};
+    r.bolt->SetLifetime(life);
+    r.bolt->SetOpacityPreset(1);
+    r.Spawn(0);
+    const std::vector<Vertex> v = r.Out<Vertex>();
+    RandState rand;
+    RandSeed(&rand, GrLightningBoltSeed(r.system, 0));
+    float angle = 6.2831855f * RandUnitFloat(&rand), a = 1;
+    for (uint32_t i = 0; i < 3; ++i) {
+        const float r1 = RandUnitFloat(&rand), r2 = RandUnitFloat(&rand);
+        angle += (r1 - 0.5f) * 1.5f;
+        a += 0.5f * ((r2 * 1.5f + 0.5f) - a);
+        const Vec3 m = Mid(v[2 * i].position, v[2 * i + 1].position);
+        EXPECT_NEAR(m.x - 5.0f * static_cast<float>(i), 2 * a * std::cos(angle), 1e-4f) << i;
+        EXPECT_NEAR(m.y, 2 * a * std::sin(angle), 1e-4f) << i;
+        EXPECT_NEAR(m.z, -2 * a * std::sin(angle) * std::cos(angle), 1e-4f) << i;
+    }
+    const std::vector<Vertex> again = r.Out<Vertex>();
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_FLOAT_NEAR(again[i].position.y, v[i].position.y);
+    // A bolt of no lifetime counts as at its end: opacity curve 1 there.
+    EXPECT_EQ(v[0].color >> 24, 0xFFu);
 }
 
 // A bent path of three nodes, sampled straight and smooth.
@@ -803,6 +865,9 @@ TEST(GrLightningGeometry, PathTypesSampleStraightOrSmooth) {
             EXPECT_NEAR(across.x / across.y, 1.25f / 12.5f, 1e-4f);
         else
             EXPECT_NEAR(across.x, 0.0f, 1e-5f);
+        // The last point runs along the last segment (+y): across it lies x.
+        EXPECT_NEAR(v[8].position.y - v[9].position.y, 0.0f, 1e-5f);
+        EXPECT_NEAR(std::fabs(v[8].position.x - v[9].position.x), 2.0f, 1e-5f);
     }
 }
 
@@ -817,6 +882,7 @@ TEST(GrLightningGeometry, FrameAndFlipbookCells) {
         {"blended", GR_BOLT_FLIPBOOK_BLEND, 0, 4, 0.25f, 0.5f, 0.5f},
         {"not blended", 0, 0, 4, 0.25f, 0.25f, 0},
         {"from a start cell", GR_BOLT_FLIPBOOK_BLEND, 1, 2, 0.5f, 0.25f, 0.5f},
+        {"blended without frames", GR_BOLT_FLIPBOOK_BLEND, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -832,10 +898,11 @@ TEST(GrLightningGeometry, FrameAndFlipbookCells) {
         EXPECT_NEAR(a.bitangent.y, -1.0f, 1e-5f);
         EXPECT_NEAR(a.position.y, 1.0f, 1e-5f);
         EXPECT_EQ(a.color, 0xFFFFFFFFu);
+        const float size = c.count ? 0.25f : 1.0f;
         EXPECT_NEAR(a.uv[0][1], c.o0, 1e-6f);
-        EXPECT_NEAR(b.uv[0][1], c.o0 + 0.25f, 1e-6f);
+        EXPECT_NEAR(b.uv[0][1], c.o0 + size, 1e-6f);
         EXPECT_NEAR(a.uv[1][1], c.o1, 1e-6f);
-        EXPECT_NEAR(b.uv[1][1], c.o1 + 0.25f, 1e-6f);
+        EXPECT_NEAR(b.uv[1][1], c.o1 + size, 1e-6f);
         EXPECT_NEAR(a.uv[2][0], c.flags ? c.blend : a.uv[0][0], 1e-6f);
         EXPECT_NEAR(a.uv[2][1], c.o0, 1e-6f);
     }
@@ -846,6 +913,18 @@ TEST(GrLightningGeometry, FrameAndFlipbookCells) {
     const std::vector<FullVertex> v = r.Out<FullVertex>();
     const uint32_t cell = (1 + GrLightningBoltSeed(r.system, 0)) % 4;
     EXPECT_NEAR(v[0].uv[0][1], 0.25f * static_cast<float>(cell), 1e-6f);
+
+    // Blending needs three pairs: with two, both show this frame.
+    struct TwoPairs {
+        Vec3 position;
+        float uv[2][2];
+    };
+    Ribbon two(GR_BOLT_FIRE_ONCE | GR_BOLT_FLIPBOOK_BLEND, GR_FVF_POSITION | 0x200);
+    two.bolt->SetFlipbook(false, 4, 0, 4, 8);
+    two.Spawn(0.1875f);
+    const std::vector<TwoPairs> t = two.Out<TwoPairs>();
+    EXPECT_NEAR(t[0].uv[1][1], 0.25f, 1e-6f);
+    EXPECT_NEAR(t[0].uv[1][0], t[0].uv[0][0], 1e-6f);
 }
 
 // Each bolt's vertices follow the last one's; a short buffer writes what fits.
@@ -861,6 +940,12 @@ TEST(GrLightningGeometry, BoltsFollowOneAnother) {
     EXPECT_EQ(indices, (std::vector<uint16_t>{0, 2, 1, 1, 2, 3, 4, 6, 5, 5, 6, 7}));
     EXPECT_NEAR(v[4].position.x, 0.0f, 1e-5f);
     EXPECT_NEAR(v[4].position.y, 6.0f, 1e-5f);
+    std::vector<Vertex> shortVertices(4);
+    std::vector<uint16_t> shortIndices(6);
+    Mat34 identity;
+    MathMat34Identity(&identity);
+    GrLightningOutput(rig.system, shortVertices.data(), 4, shortIndices.data(), 6, identity);
+    EXPECT_NEAR(shortVertices[2].position.x, 10.0f, 1e-5f);
 }
 
 }  // namespace
