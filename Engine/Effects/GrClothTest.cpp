@@ -140,6 +140,14 @@ TEST(GrCloth, ScalingTheAttachmentRescalesEveryRestLength) {
     EXPECT_FLOAT_NEAR(GrClothGetRestLength(strip.cloth, 0, 0), 20.0f);
     strip.Update(At(0, 0, 0, 3.0f), 1.0f);
     EXPECT_FLOAT_NEAR(GrClothGetRestLength(strip.cloth, 0, 1), 30.0f);
+    strip.Update(At(0, 0, 0, 3.0f), 1.0f);
+    EXPECT_FLOAT_NEAR(GrClothGetRestLength(strip.cloth, 0, 1), 30.0f);
+
+    Strip unscaled;
+    unscaled.Hang();
+    unscaled.Update(At(0, 0, 0));
+    unscaled.Update(At(0, 0, 0, 2.0f), 1.0f);
+    EXPECT_FLOAT_NEAR(GrClothGetRestLength(unscaled.cloth, 0, 0), 20.0f);
 }
 
 TEST(GrCloth, DoubleSidedClothWritesABackCopyWithReversedTriangles) {
@@ -176,17 +184,19 @@ TEST(GrCloth, TheFineLevelIsRebuiltFromTheCoarseOne) {
     Strip strip(GR_CLOTH_FLAG_NORMALS, 1);
     strip.Hang();
     const uint16_t coarse[] = {0, 1, 2};
-    const float weights[1][3] = {{0.25f, 0.25f, 0.5f}};
+    const float weights[1][3] = {{0.2f, 0.3f, 0.5f}};
     const uint16_t triples[1][3] = {{0, 1, 2}};
     ASSERT_TRUE(GrClothAddLod(strip.cloth, 3, 3, coarse, weights, triples));
     EXPECT_FALSE(GrClothAddLod(strip.cloth, 3, 3, coarse, weights, triples));  // one coarse level only
     strip.Update(At(0, 0, 0));
+    GrClothSetLod(strip.cloth, 0);  // already there: nothing is rebuilt
+    EXPECT_FLOAT_NEAR(strip.Pos(3).x, 10.0f);
     GrClothSetLod(strip.cloth, 7);  // clamped to the last level
     EXPECT_EQ(GrClothGetLevel(strip.cloth), 1u);
     EXPECT_EQ(GrClothGetPositions(strip.cloth, nullptr, nullptr), 3u);
     GrClothSetLod(strip.cloth, 0);
     const Vec3 p = strip.Pos(3);
-    EXPECT_FLOAT_NEAR(p.x, 0.25f * 0 + 0.25f * 10 + 0.5f * 0);
+    EXPECT_FLOAT_NEAR(p.x, 0.2f * 0 + 0.3f * 10 + 0.5f * 0);
     EXPECT_FLOAT_NEAR(p.z, 0.5f * 10);
     EXPECT_FLOAT_NEAR(strip.Prev(3).z, p.z);
 }
@@ -439,6 +449,10 @@ TEST(GrClothStep, ConstraintsRelaxTowardsTheirRestLength) {
         {"compressed, stretchy", 8, 10, GR_CLOTH_CONSTRAINT_SYMMETRIC, 0, 0, 0.5f, 1, -0.702439f, 8.702439f},
         {"two passes", 12, 10, GR_CLOTH_CONSTRAINT_SYMMETRIC, 0, 0, 0, 2, 0.974522f, 11.025478f},
         {"rigidness clamped", 12, 10, GR_CLOTH_CONSTRAINT_SYMMETRIC, 0, 0, 0, 0, 0.865574f, 11.134426f},
+        {"rigidness clamped above", 20, 10, GR_CLOTH_CONSTRAINT_SYMMETRIC, 0, 0, 0.9f, 20, 4.592087f, 15.407913f},
+        {"slack clamped", 12, 10, GR_CLOTH_CONSTRAINT_ORDINARY, 1.5f, 0, 0, 1, 0.865574f, 11.134426f},
+        {"compressibility clamped", 8, 10, GR_CLOTH_CONSTRAINT_SYMMETRIC, 0, -1, 0, 1, -0.702439f, 8.702439f},
+        {"stretchiness clamped above", 12, 10, GR_CLOTH_CONSTRAINT_SYMMETRIC, 0, 0, -1, 1, 0.865574f, 11.134426f},
         {"short: the reciprocal's cap", 0.6f, 0.5f, GR_CLOTH_CONSTRAINT_SYMMETRIC, 0, 0, 0, 1, 0.0264f, 0.5736f},
         {"no rest length", 4, 0, GR_CLOTH_CONSTRAINT_SYMMETRIC, 0, 0, 0, 1, 1.6f, 2.4f},
         {"weld", 12, 0, GR_CLOTH_CONSTRAINT_WELD, 0, 0, 0, 1, 12, 12},
@@ -468,6 +482,7 @@ TEST(GrClothStep, ObstacleShapesPushParticlesOut) {
         uint32_t type;
         float radius, height, scale;
         Vec3 at, before, after;
+        bool turned = false;  // the axis along +x
     };
     const float h = 0.70710678f;
     const Case cases[] = {
@@ -475,6 +490,7 @@ TEST(GrClothStep, ObstacleShapesPushParticlesOut) {
         {"plane, above it", GR_OBSTACLE_PLANE, 0, 0, 1, {0, 0, 5}, {1, 0, 3}, {1, 0, 3}},
         {"cylinder", GR_OBSTACLE_CYLINDER, 2, 0, 1, {0, 0, 0}, {1, 0, -3}, {2, 0, -3}},
         {"behind the cylinder", GR_OBSTACLE_CYLINDER, 2, 0, 1, {0, 0, 0}, {1, 0, 3}, {1, 0, 3}},
+        {"near the cylinder's start", GR_OBSTACLE_CYLINDER, 2, 0, 1, {0, 0, 0}, {1, 0, -0.5f}, {2, 0, -0.5f}},
         {"outside the cylinder", GR_OBSTACLE_CYLINDER, 2, 0, 1, {0, 0, 0}, {3, 0, -3}, {3, 0, -3}},
         {"capsule, first cap", GR_OBSTACLE_CAPSULE, 1, 6, 1, {0, 0, 0}, {0.5f, 0, -0.5f}, {h, 0, -1 + h}},
         {"capsule, side", GR_OBSTACLE_CAPSULE, 1, 6, 1, {0, 0, 0}, {0.5f, 0, -3}, {1, 0, -3}},
@@ -482,13 +498,17 @@ TEST(GrClothStep, ObstacleShapesPushParticlesOut) {
         {"past the capsule", GR_OBSTACLE_CAPSULE, 1, 6, 1, {0, 0, 0}, {0.5f, 0, -7}, {0.5f, 0, -7}},
         {"behind the capsule", GR_OBSTACLE_CAPSULE, 1, 6, 1, {0, 0, 0}, {0.5f, 0, 1}, {0.5f, 0, 1}},
         {"scaled sphere", GR_OBSTACLE_SPHERE, 1, 0, 2, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+        {"at the sphere's centre", GR_OBSTACLE_SPHERE, 1, 0, 1, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+        {"on the cylinder's axis", GR_OBSTACLE_CYLINDER, 2, 0, 1, {0, 0, 0}, {0, 0, -3}, {0, 0, -3}},
+        {"a turned cylinder", GR_OBSTACLE_CYLINDER, 2, 0, 1, {1, 1, 0.5f}, {4, 1.5f, 0.5f}, {4, 3, 0.5f}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Free cloth({c.before, {20, 20, 20}, {20, 30, 20}});
         const GrObstacleShape shape = {0, 0, c.height, c.radius};
         IGrObstacle* obstacle = GrObstacleCreate(c.type, GR_OBSTACLE_BOUNCE, 0, shape, 0, 0, 0);
-        obstacle->SetTransform(At(c.at.x, c.at.y, c.at.z, c.scale));
+        obstacle->SetTransform(c.turned ? Mat34{{0, 0, -1, c.at.x, 0, 1, 0, c.at.y, 1, 0, 0, c.at.z}}
+                                        : At(c.at.x, c.at.y, c.at.z, c.scale));
         GrClothAddObstacle(cloth.cloth, obstacle);
         obstacle->Release();
         cloth.Update(At(0, 0, 0));
@@ -515,7 +535,7 @@ TEST(GrClothStep, SoftLocksPullInTheStepAndBlendInTheOutput) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.weight);
-        const float vertices[] = {0, 0, 0, 10, 0, 0, 0, 10, 0};
+        const float vertices[] = {5, 0, 0, 10, 0, 0, 0, 10, 0};
         const uint16_t indices[] = {0, 1, 2};
         const GrClothSoftLockIn lock = {0, c.weight};
         const GrClothBoneWeight bone = {0, 1};
@@ -533,6 +553,7 @@ TEST(GrClothStep, SoftLocksPullInTheStepAndBlendInTheOutput) {
         GrClothGetPositions(cloth, &cur, nullptr);
         const float fall = 384 * S * S;
         EXPECT_NEAR(cur[0].z, fall * c.kept, 1e-5f);
+        EXPECT_NEAR(cur[0].x, 5.0f, 1e-5f);
         EXPECT_NEAR(cur[1].z, fall, 1e-5f);
         // The output: halfway (weight) towards the skinned rest place at 0.
         CIGrDynaset* dynaset = GrClothGetDynaset(cloth);
@@ -626,6 +647,14 @@ TEST(GrClothStep, OutputInterpolatesBetweenSteps) {
     out = cloth.Output(&stride);
     EXPECT_NEAR(out[2], z1 + 0.75f * (z2 - z1), 1e-5f);
     EXPECT_NEAR(GrClothGetDynaset(cloth.cloth)->m_center.y, 5.0f, 1e-4f);
+    // Steps missed are dropped: the output shows the last step.
+    cloth.Update(At(0, 0, 0), 1.0f);
+    out = cloth.Output(&stride);
+    EXPECT_NEAR(out[2], cloth.Pos(0).z, 1e-5f);
+    // A wind that is not a number moves nothing.
+    Free calm(kTriangle);
+    calm.Update(At(0, 0, 0), GR_CLOTH_STEP, {NAN, 0, 0});
+    EXPECT_FLOAT_NEAR(calm.Pos(1).x, 10.0f);
 
     Strip strip;
     strip.Hang();
@@ -641,22 +670,32 @@ TEST(GrClothStep, OutputInterpolatesBetweenSteps) {
     EXPECT_FLOAT_NEAR(vertices[3 * 8 + 0], 10.0f);  // free vertex 3 stays
 }
 
-// Switching levels keeps the normals of the vertices both levels share
-// until the next step recomputes them.
+// Switching levels carries the shared particles over, keeps their normals
+// until the next step recomputes them, and lets the next update step at once.
 TEST(GrClothStep, SwitchingLevelsKeepsTheSharedNormals) {
     Free cloth({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}});
     const uint16_t coarse[] = {0, 1, 2};
     const float weights[1][3] = {{0, 1, 0}};
     const uint16_t triples[1][3] = {{0, 1, 2}};
     ASSERT_TRUE(GrClothAddLod(cloth.cloth, 3, 3, coarse, weights, triples));
-    cloth.Update(At(0, 0, 0));
-    cloth.Update(At(0, 0, 0));
+    cloth.Update(At(100, 0, 0));
+    cloth.Update(At(100, 0, 0), GR_CLOTH_STEP / 4);  // the next step is 3/4 of a step away
     GrClothSetLod(cloth.cloth, 1);
+    const Vec3* previous = nullptr;
+    ASSERT_EQ(GrClothGetPositions(cloth.cloth, nullptr, &previous), 3u);
+    EXPECT_FLOAT_NEAR(cloth.Pos(0).x, 100.0f);
+    EXPECT_FLOAT_NEAR(cloth.Pos(1).x, 110.0f);
+    EXPECT_FLOAT_NEAR(previous[1].x, 110.0f);
     uint32_t stride = 0;
     const std::vector<float> out = cloth.Output(&stride);
     ASSERT_EQ(out.size(), 3u * stride);
     for (uint32_t i = 0; i < 3; ++i)
         EXPECT_NEAR(out[i * stride + 5], 1.0f, 0.01f) << i;
+    GrClothParams p;
+    p.gravity = 1;
+    cloth.Params(p);
+    cloth.Update(At(100, 0, 0), 0.001f);
+    EXPECT_NEAR(cloth.Pos(1).z, 384 * GR_CLOTH_STEP * GR_CLOTH_STEP, 1e-5f);
 }
 
 }  // namespace
