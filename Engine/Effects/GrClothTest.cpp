@@ -699,3 +699,34 @@ TEST(GrClothStep, SwitchingLevelsKeepsTheSharedNormals) {
 }
 
 }  // namespace
+
+namespace {
+
+// Buffers that do not fit their format are refused and logged; a request
+// for another format, count or index count copies nothing.
+TEST(GrSoftBody, RefusesBuffersThatDoNotFitAndCountsItsHolders) {
+    TestSupport::CLogLines log;
+    const float vertices[] = {-1, 2, 3, 4, 5, -6};
+    const uint16_t indices[] = {0, 1, 1};
+    EXPECT_EQ(GrSoftBodyCreate(2, GR_FVF_NORMAL, vertices, 3, indices, 0, nullptr, 0), nullptr);
+    EXPECT_EQ(GrSoftBodyCreate(2, GR_FVF_POSITION, nullptr, 3, indices, 0, nullptr, 0), nullptr);
+    EXPECT_EQ(GrSoftBodyCreate(2, GR_FVF_POSITION, vertices, 3, nullptr, 0, nullptr, 0), nullptr);
+    const uint16_t last[] = {2};
+    EXPECT_EQ(GrSoftBodyCreate(2, GR_FVF_POSITION, vertices, 1, last, 0, nullptr, 0), nullptr);
+    EXPECT_EQ(log.Count("Softbody: unusable buffers"), 3u);
+    EXPECT_EQ(log.Count("Softbody: index 0 names vertex 2 of 2"), 1u);
+
+    IGrSoftBody* body = GrSoftBodyCreate(2, GR_FVF_POSITION, vertices, 3, indices, 0, nullptr, 0);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetRefCount(), 1u);
+    body->AddRef();
+    EXPECT_EQ(body->GetRefCount(), 2u);
+    body->Release();
+    EXPECT_EQ(body->GetRefCount(), 1u);
+    EXPECT_EQ(body->GetDynaset()->GetRefCount(), 2u);
+    body->Release();
+    EXPECT_EQ(body->GetDynaset()->GetRefCount(), 1u);
+    GrSoftBodyReleaseDynaset(body);
+}
+
+}  // namespace
