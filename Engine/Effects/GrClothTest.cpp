@@ -271,6 +271,7 @@ TEST(GrSoftBody, CopiesItsBuffersOutInModelSpace) {
     EXPECT_EQ(dynaset->GetIndexCount(), 3u);
     EXPECT_FLOAT_NEAR(dynaset->m_center.x, 1.5f);
     EXPECT_FLOAT_NEAR(dynaset->m_extent.z, 4.5f);
+    EXPECT_EQ(dynaset->m_worldSpace, 0u);  // model space
     float out[6] = {};
     uint16_t outIndices[3] = {};
     uint32_t worldSpace = 7;
@@ -287,6 +288,10 @@ TEST(GrSoftBody, CopiesItsBuffersOutInModelSpace) {
     IGrSoftBody* empty = GrSoftBodyCreate(0, GR_FVF_POSITION, nullptr, 0, nullptr, 0, nullptr, 0);
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(std::isinf(empty->GetDynaset()->m_extent.x));
+    const BoundsVec4 centre = empty->GetDynaset()->m_center;
+    EXPECT_FLOAT_NEAR(centre.x + centre.y + centre.z + centre.w, 0.0f);
+    EXPECT_FLOAT_NEAR(empty->GetDynaset()->m_extent.w, 0.0f);
+    EXPECT_EQ(empty->GetDynaset()->m_worldSpace, 0u);
     empty->Release();
     GrSoftBodyReleaseDynaset(empty);
 
