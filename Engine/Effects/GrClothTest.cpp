@@ -735,3 +735,23 @@ TEST(GrSoftBody, RefusesBuffersThatDoNotFitAndCountsItsHolders) {
 }
 
 }  // namespace
+
+namespace {
+
+// Locked vertices take their skinned places at every step: without a
+// skeleton, their rest places under the attachment; gravity moves them not.
+TEST(GrClothStep, LockedVerticesKeepTheirPlaces) {
+    Strip strip;
+    strip.Hang(10.0f, GR_CLOTH_CONSTRAINT_ORDINARY);
+    GrClothParams p;
+    p.gravity = 1;
+    GrClothSetParams(strip.cloth, p);
+    for (int i = 0; i < 3; ++i)
+        strip.Update(At(0, 5, 0));
+    EXPECT_FLOAT_NEAR(strip.Pos(0).z, 0.0f);
+    EXPECT_FLOAT_NEAR(strip.Pos(1).x, 10.0f);
+    EXPECT_FLOAT_NEAR(strip.Pos(1).y, 5.0f);
+    EXPECT_GT(strip.Pos(3).z, 10.0f);
+}
+
+}  // namespace
