@@ -8,6 +8,7 @@
 #include "Engine/Effects/GrObstacle.h"
 #include "Engine/Gr/GrDebug.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrMatrix.h"
 #include "Engine/Gr/GrModel.h"
 
 #include <algorithm>
@@ -64,20 +65,11 @@ struct ClothVertGroup {
     uint32_t count;
 };
 
-// The scale of a transform: 1 unless a row's length differs from 1 by more
-// than 0.01; then the first row's length, or the largest row length when the
-// rows differ from each other by more than that.
+// The scale of a transform, as its transform record gives it.
 float TransformScale(const Mat34& m) {
-    const float len[3] = {Length(Row(m, 0)), Length(Row(m, 1)), Length(Row(m, 2))};
-    bool scaled = false;
-    for (float l : len)
-        scaled |= std::fabs(l - 1.0f) > 0.01f;
-    if (!scaled)
-        return 1.0f;
-    const float lo = std::min({len[0], len[1], len[2]});
-    const float hi = std::max({len[0], len[1], len[2]});
-    const bool nonUniform = lo > 0 ? hi / lo - 1.0f > 0.01f : hi > 0;
-    return nonUniform ? hi : len[0];
+    GrMatrix record;
+    GrMatrixSetRows(&record, &m.m[0], &m.m[4], &m.m[8]);
+    return GrMatrixGetScale(&record);
 }
 
 // The inverse square root estimate refined once, as the cloth's normals use it.
@@ -173,6 +165,7 @@ private:
     void Relax(ClothLodData& lod);
     void Collide(ClothLodData& lod);
     void ComputeNormals();
+    // Kept entries stay; new ones are zero.
     void ResizeFrameArrays(uint32_t count);
 
     ClothLodData m_cps[2];
@@ -317,13 +310,13 @@ bool CIGrCloth::Init(uint32_t numTexSets, uint32_t vertexCount, const float* ver
 }
 
 void CIGrCloth::ResizeFrameArrays(uint32_t count) {
-    m_normals.assign(count, Vec3{0, 0, 0});
-    m_normalsPrev.assign(count, Vec3{0, 0, 0});
+    m_normals.resize(count, Vec3{0, 0, 0});
+    m_normalsPrev.resize(count, Vec3{0, 0, 0});
     if (HasFrames()) {
-        m_tangents.assign(count, Vec3{0, 0, 0});
-        m_tangentsPrev.assign(count, Vec3{0, 0, 0});
-        m_bitangents.assign(count, Vec3{0, 0, 0});
-        m_bitangentsPrev.assign(count, Vec3{0, 0, 0});
+        m_tangents.resize(count, Vec3{0, 0, 0});
+        m_tangentsPrev.resize(count, Vec3{0, 0, 0});
+        m_bitangents.resize(count, Vec3{0, 0, 0});
+        m_bitangentsPrev.resize(count, Vec3{0, 0, 0});
     }
 }
 

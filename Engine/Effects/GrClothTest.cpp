@@ -140,6 +140,14 @@ TEST(GrCloth, ScalingTheAttachmentRescalesEveryRestLength) {
     EXPECT_FLOAT_NEAR(GrClothGetRestLength(strip.cloth, 0, 0), 20.0f);
     strip.Update(At(0, 0, 0, 3.0f), 1.0f);
     EXPECT_FLOAT_NEAR(GrClothGetRestLength(strip.cloth, 0, 1), 30.0f);
+    strip.Update(At(0, 0, 0, 3.0f), 1.0f);
+    EXPECT_FLOAT_NEAR(GrClothGetRestLength(strip.cloth, 0, 1), 30.0f);
+
+    Strip unscaled;
+    unscaled.Hang();
+    unscaled.Update(At(0, 0, 0));
+    unscaled.Update(At(0, 0, 0, 2.0f), 1.0f);
+    EXPECT_FLOAT_NEAR(GrClothGetRestLength(unscaled.cloth, 0, 0), 20.0f);
 }
 
 TEST(GrCloth, DoubleSidedClothWritesABackCopyWithReversedTriangles) {
@@ -176,17 +184,19 @@ TEST(GrCloth, TheFineLevelIsRebuiltFromTheCoarseOne) {
     Strip strip(GR_CLOTH_FLAG_NORMALS, 1);
     strip.Hang();
     const uint16_t coarse[] = {0, 1, 2};
-    const float weights[1][3] = {{0.25f, 0.25f, 0.5f}};
+    const float weights[1][3] = {{0.2f, 0.3f, 0.5f}};
     const uint16_t triples[1][3] = {{0, 1, 2}};
     ASSERT_TRUE(GrClothAddLod(strip.cloth, 3, 3, coarse, weights, triples));
     EXPECT_FALSE(GrClothAddLod(strip.cloth, 3, 3, coarse, weights, triples));  // one coarse level only
     strip.Update(At(0, 0, 0));
+    GrClothSetLod(strip.cloth, 0);  // already there: nothing is rebuilt
+    EXPECT_FLOAT_NEAR(strip.Pos(3).x, 10.0f);
     GrClothSetLod(strip.cloth, 7);  // clamped to the last level
     EXPECT_EQ(GrClothGetLevel(strip.cloth), 1u);
     EXPECT_EQ(GrClothGetPositions(strip.cloth, nullptr, nullptr), 3u);
     GrClothSetLod(strip.cloth, 0);
     const Vec3 p = strip.Pos(3);
-    EXPECT_FLOAT_NEAR(p.x, 0.25f * 0 + 0.25f * 10 + 0.5f * 0);
+    EXPECT_FLOAT_NEAR(p.x, 0.2f * 0 + 0.3f * 10 + 0.5f * 0);
     EXPECT_FLOAT_NEAR(p.z, 0.5f * 10);
     EXPECT_FLOAT_NEAR(strip.Prev(3).z, p.z);
 }
@@ -261,6 +271,7 @@ TEST(GrSoftBody, CopiesItsBuffersOutInModelSpace) {
     EXPECT_EQ(dynaset->GetIndexCount(), 3u);
     EXPECT_FLOAT_NEAR(dynaset->m_center.x, 1.5f);
     EXPECT_FLOAT_NEAR(dynaset->m_extent.z, 4.5f);
+    EXPECT_EQ(dynaset->m_worldSpace, 0u);  // model space
     float out[6] = {};
     uint16_t outIndices[3] = {};
     uint32_t worldSpace = 7;
@@ -277,6 +288,10 @@ TEST(GrSoftBody, CopiesItsBuffersOutInModelSpace) {
     IGrSoftBody* empty = GrSoftBodyCreate(0, GR_FVF_POSITION, nullptr, 0, nullptr, 0, nullptr, 0);
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(std::isinf(empty->GetDynaset()->m_extent.x));
+    const BoundsVec4 centre = empty->GetDynaset()->m_center;
+    EXPECT_FLOAT_NEAR(centre.x + centre.y + centre.z + centre.w, 0.0f);
+    EXPECT_FLOAT_NEAR(empty->GetDynaset()->m_extent.w, 0.0f);
+    EXPECT_EQ(empty->GetDynaset()->m_worldSpace, 0u);
     empty->Release();
     GrSoftBodyReleaseDynaset(empty);
 
@@ -301,3 +316,442 @@ TEST(GrClothDebug, ConstraintsNormalsAndObstaclesBecomeDebugLines) {
     EXPECT_GT(lines, 2u * (2 + 2 * 24) + 4u * 2);
     drawer->Release();
 }
+
+namespace {
+
+// Three free particles (nothing locked) in one triangle, for the step's rules.
+struct Free {
+    explicit Free(const std::vector<Vec3>& at, uint32_t flags = GR_CLOTH_FLAG_NORMALS, uint32_t texSets = 0,
+                  const std::vector<float>& uv = {}) {
+        std::vector<float> v;
+        for (size_t i = 0; i < at.size(); ++i) {
+            v.insert(v.end(), {at[i].x, at[i].y, at[i].z});
+            for (uint32_t k = 0; k < 2 * texSets; ++k)
+                v.push_back(uv[i * 2 * texSets + k]);
+        }
+        const uint16_t indices[] = {0, 1, 2};
+        cloth = GrClothCreate(texSets, static_cast<uint32_t>(at.size()), v.data(), 3, indices, 0, nullptr, nullptr,
+                              nullptr, 0, nullptr, 0, nullptr, 0, nullptr, flags);
+    }
+    ~Free() { GrClothRelease(cloth); }
+    void Params(const GrClothParams& p) { GrClothSetParams(cloth, p); }
+    void Update(const Mat34& at, float dt = GR_CLOTH_STEP, const Vec3& wind = {0, 0, 0}) {
+        GrClothUpdate(cloth, nullptr, dt, 0, wind, at);
+    }
+    Vec3 Pos(uint32_t i) const {
+        const Vec3* cur = nullptr;
+        GrClothGetPositions(cloth, &cur, nullptr);
+        return cur[i];
+    }
+    // The output vertices as floats, stride floats each.
+    std::vector<float> Output(uint32_t* stride, const Mat34* palette = nullptr) {
+        CIGrDynaset* dynaset = GrClothGetDynaset(cloth);
+        *stride = GrFvfCalcStride(dynaset->GetVertexFormat()) / 4;
+        std::vector<float> out(dynaset->GetVertexCount() * *stride);
+        std::vector<uint16_t> indices(dynaset->GetIndexCount());
+        const uint32_t map[] = {0};
+        const GrDynasetConvertArgs args = {nullptr, map, palette, 0};
+        uint32_t worldSpace = 0;
+        dynaset->Output(dynaset->GetVertexCount(), out.data(), dynaset->GetVertexFormat(),
+                        static_cast<uint32_t>(indices.size()), indices.data(), args, &worldSpace);
+        return out;
+    }
+    CIGrCloth* cloth = nullptr;
+};
+
+const std::vector<Vec3> kTriangle = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
+
+// The first step moves a particle at rest by a dt squared: gravity (+z is
+// down), wind and the attachment's scale, each clamped.
+TEST(GrClothStep, AccelerationFromGravityWindAndScale) {
+    struct Case {
+        const char* name;
+        float gravity, wind;
+        Vec3 windForce;
+        float scale;
+        Vec3 accel;
+    };
+    const Case cases[] = {
+        {"gravity", 1, 0.5f, {0, 0, 0}, 1, {0, 0, 384}},
+        {"gravity clamped", 5, 0.5f, {0, 0, 0}, 1, {0, 0, 768}},
+        {"gravity clamped below", -5, 0.5f, {0, 0, 0}, 1, {0, 0, -768}},
+        {"wind", 0, 0.5f, {10, 0, 0}, 1, {5, 0, 0}},
+        {"wind clamped", 0, 3, {10, 0, 0}, 1, {20, 0, 0}},
+        {"wind clamped below", 0, -3, {10, 0, 0}, 1, {-20, 0, 0}},
+        {"scaled", 1, 0.5f, {0, 2, 0}, 2, {0, 2, 768}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Free cloth(kTriangle);
+        GrClothParams p;
+        p.gravity = c.gravity;
+        p.wind = c.wind;
+        cloth.Params(p);
+        cloth.Update(At(0, 0, 0, c.scale), GR_CLOTH_STEP, c.windForce);
+        const float dt2 = GR_CLOTH_STEP * GR_CLOTH_STEP;
+        EXPECT_NEAR(cloth.Pos(0).x, c.accel.x * dt2, 1e-5f);
+        EXPECT_NEAR(cloth.Pos(0).y, c.accel.y * dt2, 1e-5f);
+        EXPECT_NEAR(cloth.Pos(0).z, c.accel.z * dt2, 1e-5f);
+    }
+}
+
+// A small move of the attachment carries the particles by translateWeight
+// and leaves the rest as a pull against the move, divided by the weight;
+// the drag then damps the velocity.
+TEST(GrClothStep, AttachmentMovesCarryAndDrag) {
+    struct Case {
+        const char* name;
+        float translateWeight, weight, dt, x;
+    };
+    const float S = GR_CLOTH_STEP;
+    const Case cases[] = {
+        {"carried", 1, 1, S, 1},
+        {"left behind", 0, 1, S, -S},
+        {"heavier", 0, 2, S, -S / 2},
+        {"half", 0.5f, 1, S, 0.5f - 0.5f * S},
+        {"weight clamped", 0, 20, S, -S / 10},
+        {"weight clamped below", 0, 0.1f, S, -S},
+        {"translate weight clamped", 2, 1, S, 1},
+        {"no time, no pull", 0, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Free cloth(kTriangle);
+        GrClothParams p;
+        p.translateWeight = c.translateWeight;
+        p.weight = c.weight;
+        p.drag = 0.5f;
+        cloth.Params(p);
+        cloth.Update(At(0, 0, 0));
+        cloth.Update(At(1, 0, 0), c.dt);
+        const float x2 = cloth.Pos(0).x;
+        EXPECT_NEAR(x2, c.x, 1e-5f);
+        const float carried = std::min(std::max(c.translateWeight, 0.0f), 1.0f);
+        cloth.Update(At(1, 0, 0));
+        // Drag 0.5 keeps 0.65 of the velocity.
+        EXPECT_NEAR(cloth.Pos(0).x - x2, 0.65f * (x2 - carried), 1e-5f);
+    }
+}
+
+// One constraint between vertex 0 at x 0 and vertex 1 at x d, rest length L.
+TEST(GrClothStep, ConstraintsRelaxTowardsTheirRestLength) {
+    struct Case {
+        const char* name;
+        float d, rest;
+        uint16_t type;
+        float slack, compressibility, stretchiness;
+        int32_t rigidness;
+        float x0, x1;
+    };
+    const Case cases[] = {
+        {"symmetric, stretched", 12, 10, GR_CLOTH_CONSTRAINT_SYMMETRIC, 0, 0, 0, 1, 0.865574f, 11.134426f},
+        {"ordinary: the second end moves", 12, 10, GR_CLOTH_CONSTRAINT_ORDINARY, 0, 0, 0, 1, 0, 10.268852f},
+        {"ordinary, full slack", 12, 10, GR_CLOTH_CONSTRAINT_ORDINARY, 1, 0, 0, 1, 0.865574f, 11.134426f},
+        {"ordinary, half slack", 12, 10, GR_CLOTH_CONSTRAINT_ORDINARY, 0.5f, 0, 0, 1, 0.432787f, 10.701639f},
+        {"stretchy", 12, 10, GR_CLOTH_CONSTRAINT_SYMMETRIC, 0, 0, 0.5f, 1, 0.432787f, 11.567213f},
+        {"stretchiness clamped", 12, 10, GR_CLOTH_CONSTRAINT_SYMMETRIC, 0, 0, 0.9f, 1, 0.259672f, 11.740328f},
+        {"compressed", 8, 10, GR_CLOTH_CONSTRAINT_SYMMETRIC, 0, 0.5f, 0, 1, -0.35122f, 8.35122f},
+        {"compressed, stretchy", 8, 10, GR_CLOTH_CONSTRAINT_SYMMETRIC, 0, 0, 0.5f, 1, -0.702439f, 8.702439f},
+        {"two passes", 12, 10, GR_CLOTH_CONSTRAINT_SYMMETRIC, 0, 0, 0, 2, 0.974522f, 11.025478f},
+        {"rigidness clamped", 12, 10, GR_CLOTH_CONSTRAINT_SYMMETRIC, 0, 0, 0, 0, 0.865574f, 11.134426f},
+        {"rigidness clamped above", 20, 10, GR_CLOTH_CONSTRAINT_SYMMETRIC, 0, 0, 0.9f, 20, 4.592087f, 15.407913f},
+        {"slack clamped", 12, 10, GR_CLOTH_CONSTRAINT_ORDINARY, 1.5f, 0, 0, 1, 0.865574f, 11.134426f},
+        {"compressibility clamped", 8, 10, GR_CLOTH_CONSTRAINT_SYMMETRIC, 0, -1, 0, 1, -0.702439f, 8.702439f},
+        {"stretchiness clamped above", 12, 10, GR_CLOTH_CONSTRAINT_SYMMETRIC, 0, 0, -1, 1, 0.865574f, 11.134426f},
+        {"short: the reciprocal's cap", 0.6f, 0.5f, GR_CLOTH_CONSTRAINT_SYMMETRIC, 0, 0, 0, 1, 0.0264f, 0.5736f},
+        {"no rest length", 4, 0, GR_CLOTH_CONSTRAINT_SYMMETRIC, 0, 0, 0, 1, 1.6f, 2.4f},
+        {"weld", 12, 0, GR_CLOTH_CONSTRAINT_WELD, 0, 0, 0, 1, 12, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Free cloth({{0, 0, 0}, {c.d, 0, 0}, {0, 10, 0}});
+        GrClothParams p;
+        p.slack = c.slack;
+        p.compressibility = c.compressibility;
+        p.stretchiness = c.stretchiness;
+        p.rigidness = c.rigidness;
+        cloth.Params(p);
+        const GrClothConstraintIn record = {MathFloatToHalf(c.rest), c.type, 0, 1};
+        ASSERT_TRUE(GrClothSetConstraints(cloth.cloth, 0, 1, &record));
+        cloth.Update(At(0, 0, 0));
+        EXPECT_NEAR(cloth.Pos(0).x, c.x0, 1e-4f);
+        EXPECT_NEAR(cloth.Pos(1).x, c.x1, 1e-4f);
+        EXPECT_NEAR(cloth.Pos(2).y, 10.0f, 1e-5f);
+    }
+}
+
+// Obstacles along the axis -z (the negated third column of their transform).
+TEST(GrClothStep, ObstacleShapesPushParticlesOut) {
+    struct Case {
+        const char* name;
+        uint32_t type;
+        float radius, height, scale;
+        Vec3 at, before, after;
+        bool turned = false;  // the axis along +x
+    };
+    const float h = 0.70710678f;
+    const Case cases[] = {
+        {"plane, below it", GR_OBSTACLE_PLANE, 0, 0, 1, {0, 0, 5}, {1, 0, 7}, {1, 0, 5}},
+        {"plane, above it", GR_OBSTACLE_PLANE, 0, 0, 1, {0, 0, 5}, {1, 0, 3}, {1, 0, 3}},
+        {"cylinder", GR_OBSTACLE_CYLINDER, 2, 0, 1, {0, 0, 0}, {1, 0, -3}, {2, 0, -3}},
+        {"behind the cylinder", GR_OBSTACLE_CYLINDER, 2, 0, 1, {0, 0, 0}, {1, 0, 3}, {1, 0, 3}},
+        {"near the cylinder's start", GR_OBSTACLE_CYLINDER, 2, 0, 1, {0, 0, 0}, {1, 0, -0.5f}, {2, 0, -0.5f}},
+        {"outside the cylinder", GR_OBSTACLE_CYLINDER, 2, 0, 1, {0, 0, 0}, {3, 0, -3}, {3, 0, -3}},
+        {"capsule, first cap", GR_OBSTACLE_CAPSULE, 1, 6, 1, {0, 0, 0}, {0.5f, 0, -0.5f}, {h, 0, -1 + h}},
+        {"capsule, side", GR_OBSTACLE_CAPSULE, 1, 6, 1, {0, 0, 0}, {0.5f, 0, -3}, {1, 0, -3}},
+        {"capsule, last cap", GR_OBSTACLE_CAPSULE, 1, 6, 1, {0, 0, 0}, {0.5f, 0, -5.5f}, {h, 0, -5 - h}},
+        {"past the capsule", GR_OBSTACLE_CAPSULE, 1, 6, 1, {0, 0, 0}, {0.5f, 0, -7}, {0.5f, 0, -7}},
+        {"behind the capsule", GR_OBSTACLE_CAPSULE, 1, 6, 1, {0, 0, 0}, {0.5f, 0, 1}, {0.5f, 0, 1}},
+        {"scaled sphere", GR_OBSTACLE_SPHERE, 1, 0, 2, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+        {"at the sphere's centre", GR_OBSTACLE_SPHERE, 1, 0, 1, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+        {"on the cylinder's axis", GR_OBSTACLE_CYLINDER, 2, 0, 1, {0, 0, 0}, {0, 0, -3}, {0, 0, -3}},
+        {"a turned cylinder", GR_OBSTACLE_CYLINDER, 2, 0, 1, {1, 1, 0.5f}, {4, 1.5f, 0.5f}, {4, 3, 0.5f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Free cloth({c.before, {20, 20, 20}, {20, 30, 20}});
+        const GrObstacleShape shape = {0, 0, c.height, c.radius};
+        IGrObstacle* obstacle = GrObstacleCreate(c.type, GR_OBSTACLE_BOUNCE, 0, shape, 0, 0, 0);
+        obstacle->SetTransform(c.turned ? Mat34{{0, 0, -1, c.at.x, 0, 1, 0, c.at.y, 1, 0, 0, c.at.z}}
+                                        : At(c.at.x, c.at.y, c.at.z, c.scale));
+        GrClothAddObstacle(cloth.cloth, obstacle);
+        obstacle->Release();
+        cloth.Update(At(0, 0, 0));
+        EXPECT_NEAR(cloth.Pos(0).x, c.after.x, 1e-4f);
+        EXPECT_NEAR(cloth.Pos(0).y, c.after.y, 1e-4f);
+        EXPECT_NEAR(cloth.Pos(0).z, c.after.z, 1e-4f);
+    }
+}
+
+// A soft lock pulls its vertex towards its skinned rest place in the step,
+// by 1/30 s of its pull rate per pass, and the output blends it by weight.
+TEST(GrClothStep, SoftLocksPullInTheStepAndBlendInTheOutput) {
+    struct Case {
+        float weight;
+        int32_t rigidness;
+        float kept;  // of the fall
+    };
+    const float S = GR_CLOTH_STEP;
+    const Case cases[] = {
+        {0.5f, 1, 1 - S * 5},
+        {1, 1, 1 - S * 18.333333f},
+        {2, 1, 1 - S * 18.333333f},
+        {0.5f, 2, (1 - S * 5) * (1 - S * 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weight);
+        const float vertices[] = {5, 0, 0, 10, 0, 0, 0, 10, 0};
+        const uint16_t indices[] = {0, 1, 2};
+        const GrClothSoftLockIn lock = {0, c.weight};
+        const GrClothBoneWeight bone = {0, 1};
+        const GrClothVertGroupIn group = {1, &bone};
+        const uint32_t bones[] = {0};
+        CIGrCloth* cloth = GrClothCreate(0, 3, vertices, 3, indices, 0, nullptr, nullptr, nullptr, 1, &lock, 1, &group,
+                                         1, bones, GR_CLOTH_FLAG_NORMALS);
+        ASSERT_TRUE(cloth);
+        GrClothParams p;
+        p.gravity = 1;
+        p.rigidness = c.rigidness;
+        GrClothSetParams(cloth, p);
+        GrClothUpdate(cloth, nullptr, S, 0, {0, 0, 0}, At(0, 0, 0));
+        const Vec3* cur = nullptr;
+        GrClothGetPositions(cloth, &cur, nullptr);
+        const float fall = 384 * S * S;
+        EXPECT_NEAR(cur[0].z, fall * c.kept, 1e-5f);
+        EXPECT_NEAR(cur[0].x, 5.0f, 1e-5f);
+        EXPECT_NEAR(cur[1].z, fall, 1e-5f);
+        // The output: halfway (weight) towards the skinned rest place at 0.
+        CIGrDynaset* dynaset = GrClothGetDynaset(cloth);
+        std::vector<float> out(3 * 6);
+        uint16_t outIndices[3];
+        const uint32_t map[] = {0};
+        const Mat34 palette = At(0, 0, 0);
+        const GrDynasetConvertArgs args = {nullptr, map, &palette, 0};
+        dynaset->Output(3, out.data(), dynaset->GetVertexFormat(), 3, outIndices, args, nullptr);
+        EXPECT_NEAR(out[2], fall * c.kept * (1 - std::min(c.weight, 1.0f)), 1e-5f);
+        GrClothRelease(cloth);
+    }
+}
+
+// Normals: the face normal, normalised when the flags ask for it; the output
+// of the fine level normalises again, the coarse level's takes them as they are.
+TEST(GrClothStep, NormalsByFlagAndLevel) {
+    struct Case {
+        uint32_t flags, level;
+        float z;
+    };
+    const Case cases[] = {
+        {GR_CLOTH_FLAG_NORMALS, 0, 1},
+        {0, 0, 1},
+        {GR_CLOTH_FLAG_NORMALS, 1, 1},
+        {0, 1, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags + c.level * 10);
+        Free cloth(kTriangle, c.flags);
+        const uint16_t coarse[] = {0, 1, 2};
+        ASSERT_TRUE(GrClothAddLod(cloth.cloth, 3, 3, coarse, nullptr, nullptr));
+        GrClothSetLod(cloth.cloth, c.level);
+        cloth.Update(At(0, 0, 0));
+        cloth.Update(At(0, 0, 0));
+        uint32_t stride = 0;
+        const std::vector<float> out = cloth.Output(&stride);
+        ASSERT_EQ(stride, 6u);
+        for (uint32_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(out[i * stride + 3], 0.0f, 1e-5f);
+            EXPECT_NEAR(out[i * stride + 5], c.z, c.z * 0.01f) << i;
+        }
+    }
+}
+
+// Tangents follow +u and bitangents +v of the first texture set.
+TEST(GrClothStep, TangentFramesFollowTheTextureAxes) {
+    struct Case {
+        std::vector<float> uv;
+        Vec3 tangent, bitangent;
+    };
+    const Case cases[] = {
+        {{0, 0, 1, 0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+        {{0, 0, 0, 1, 1, 0}, {0, 1, 0}, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Free cloth(kTriangle, GR_CLOTH_FLAG_FRAMES, 1, c.uv);
+        cloth.Update(At(0, 0, 0));
+        uint32_t stride = 0;
+        const std::vector<float> out = cloth.Output(&stride);
+        ASSERT_EQ(stride, 14u);
+        for (uint32_t i = 0; i < 3; ++i) {
+            const float* v = &out[i * stride];
+            EXPECT_NEAR(v[5], 1.0f, 0.01f);
+            EXPECT_NEAR(v[6], c.tangent.x, 0.01f) << i;
+            EXPECT_NEAR(v[7], c.tangent.y, 0.01f) << i;
+            EXPECT_NEAR(v[9], c.bitangent.x, 0.01f) << i;
+            EXPECT_NEAR(v[10], c.bitangent.y, 0.01f) << i;
+            EXPECT_FLOAT_NEAR(v[12], c.uv[2 * i]);
+        }
+    }
+}
+
+// The output runs between the last two steps by the part of the step interval
+// that has passed; the locked vertices are skinned by the palette.
+TEST(GrClothStep, OutputInterpolatesBetweenSteps) {
+    Free cloth(kTriangle);
+    GrClothParams p;
+    p.gravity = 1;
+    cloth.Params(p);
+    cloth.Update(At(0, 0, 0));
+    const float z1 = cloth.Pos(0).z;
+    cloth.Update(At(0, 0, 0), GR_CLOTH_STEP / 4);  // steps, then waits 3/4 of a step
+    const float z2 = cloth.Pos(0).z;
+    ASSERT_GT(z2, z1);
+    uint32_t stride = 0;
+    std::vector<float> out = cloth.Output(&stride);
+    EXPECT_NEAR(out[2], z1 + 0.25f * (z2 - z1), 1e-5f);
+    cloth.Update(At(0, 0, 0), GR_CLOTH_STEP / 2);  // no step
+    EXPECT_FLOAT_NEAR(cloth.Pos(0).z, z2);
+    out = cloth.Output(&stride);
+    EXPECT_NEAR(out[2], z1 + 0.75f * (z2 - z1), 1e-5f);
+    EXPECT_NEAR(GrClothGetDynaset(cloth.cloth)->m_center.y, 5.0f, 1e-4f);
+    // Steps missed are dropped: the output shows the last step.
+    cloth.Update(At(0, 0, 0), 1.0f);
+    out = cloth.Output(&stride);
+    EXPECT_NEAR(out[2], cloth.Pos(0).z, 1e-5f);
+    // A wind that is not a number moves nothing.
+    Free calm(kTriangle);
+    calm.Update(At(0, 0, 0), GR_CLOTH_STEP, {NAN, 0, 0});
+    EXPECT_FLOAT_NEAR(calm.Pos(1).x, 10.0f);
+
+    Strip strip;
+    strip.Hang();
+    strip.Update(At(0, 0, 0));
+    CIGrDynaset* dynaset = GrClothGetDynaset(strip.cloth);
+    std::vector<float> vertices(4 * 8);
+    std::vector<uint16_t> indices(6);
+    const uint32_t map[] = {0};
+    const Mat34 palette = At(5, 0, 0);
+    const GrDynasetConvertArgs args = {nullptr, map, &palette, 0};
+    dynaset->Output(4, vertices.data(), dynaset->GetVertexFormat(), 6, indices.data(), args, nullptr);
+    EXPECT_FLOAT_NEAR(vertices[1 * 8 + 0], 15.0f);  // locked vertex 1 at x 10
+    EXPECT_FLOAT_NEAR(vertices[3 * 8 + 0], 10.0f);  // free vertex 3 stays
+}
+
+// Switching levels carries the shared particles over, keeps their normals
+// until the next step recomputes them, and lets the next update step at once.
+TEST(GrClothStep, SwitchingLevelsKeepsTheSharedNormals) {
+    Free cloth({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}});
+    const uint16_t coarse[] = {0, 1, 2};
+    const float weights[1][3] = {{0, 1, 0}};
+    const uint16_t triples[1][3] = {{0, 1, 2}};
+    ASSERT_TRUE(GrClothAddLod(cloth.cloth, 3, 3, coarse, weights, triples));
+    cloth.Update(At(100, 0, 0));
+    cloth.Update(At(100, 0, 0), GR_CLOTH_STEP / 4);  // the next step is 3/4 of a step away
+    GrClothSetLod(cloth.cloth, 1);
+    const Vec3* previous = nullptr;
+    ASSERT_EQ(GrClothGetPositions(cloth.cloth, nullptr, &previous), 3u);
+    EXPECT_FLOAT_NEAR(cloth.Pos(0).x, 100.0f);
+    EXPECT_FLOAT_NEAR(cloth.Pos(1).x, 110.0f);
+    EXPECT_FLOAT_NEAR(previous[1].x, 110.0f);
+    uint32_t stride = 0;
+    const std::vector<float> out = cloth.Output(&stride);
+    ASSERT_EQ(out.size(), 3u * stride);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(out[i * stride + 5], 1.0f, 0.01f) << i;
+    GrClothParams p;
+    p.gravity = 1;
+    cloth.Params(p);
+    cloth.Update(At(100, 0, 0), 0.001f);
+    EXPECT_NEAR(cloth.Pos(1).z, 384 * GR_CLOTH_STEP * GR_CLOTH_STEP, 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+// Buffers that do not fit their format are refused and logged; a request
+// for another format, count or index count copies nothing.
+TEST(GrSoftBody, RefusesBuffersThatDoNotFitAndCountsItsHolders) {
+    TestSupport::CLogLines log;
+    const float vertices[] = {-1, 2, 3, 4, 5, -6};
+    const uint16_t indices[] = {0, 1, 1};
+    EXPECT_EQ(GrSoftBodyCreate(2, GR_FVF_NORMAL, vertices, 3, indices, 0, nullptr, 0), nullptr);
+    EXPECT_EQ(GrSoftBodyCreate(2, GR_FVF_POSITION, nullptr, 3, indices, 0, nullptr, 0), nullptr);
+    EXPECT_EQ(GrSoftBodyCreate(2, GR_FVF_POSITION, vertices, 3, nullptr, 0, nullptr, 0), nullptr);
+    const uint16_t last[] = {2};
+    EXPECT_EQ(GrSoftBodyCreate(2, GR_FVF_POSITION, vertices, 1, last, 0, nullptr, 0), nullptr);
+    EXPECT_EQ(log.Count("Softbody: unusable buffers"), 3u);
+    EXPECT_EQ(log.Count("Softbody: index 0 names vertex 2 of 2"), 1u);
+
+    IGrSoftBody* body = GrSoftBodyCreate(2, GR_FVF_POSITION, vertices, 3, indices, 0, nullptr, 0);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetRefCount(), 1u);
+    body->AddRef();
+    EXPECT_EQ(body->GetRefCount(), 2u);
+    body->Release();
+    EXPECT_EQ(body->GetRefCount(), 1u);
+    EXPECT_EQ(body->GetDynaset()->GetRefCount(), 2u);
+    body->Release();
+    EXPECT_EQ(body->GetDynaset()->GetRefCount(), 1u);
+    GrSoftBodyReleaseDynaset(body);
+}
+
+}  // namespace
+
+namespace {
+
+// Locked vertices take their skinned places at every step: without a
+// skeleton, their rest places under the attachment; gravity moves them not.
+TEST(GrClothStep, LockedVerticesKeepTheirPlaces) {
+    Strip strip;
+    strip.Hang(10.0f, GR_CLOTH_CONSTRAINT_ORDINARY);
+    GrClothParams p;
+    p.gravity = 1;
+    GrClothSetParams(strip.cloth, p);
+    for (int i = 0; i < 3; ++i)
+        strip.Update(At(0, 5, 0));
+    EXPECT_FLOAT_NEAR(strip.Pos(0).z, 0.0f);
+    EXPECT_FLOAT_NEAR(strip.Pos(1).x, 10.0f);
+    EXPECT_FLOAT_NEAR(strip.Pos(1).y, 5.0f);
+    EXPECT_GT(strip.Pos(3).z, 10.0f);
+}
+
+}  // namespace

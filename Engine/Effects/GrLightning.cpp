@@ -1,5 +1,6 @@
 #include "Engine/Effects/GrLightning.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Effects/GrCloud.h"
 #include "Engine/Effects/GrEffectsMath.h"
+#include "Engine/Gr/GrDebug.h"
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrFvf.h"
 
@@ -27,6 +29,23 @@ inline Vec3 Unit(const Vec3& v) {
 
 RandSpread Range(const float range[2]) {
     return {range[0], range[1] - range[0]};
+}
+
+// Points sampled along each bolt of a definition: two before the segment
+// count is set.
+uint32_t SampledPoints(const GrLightningPathData& d) {
+    return d.pointCount < 2 ? 2u : d.pointCount;
+}
+
+// Ids of lightning records: the last freed first, else the next.
+TFArray<uint16_t> s_freeIds;
+uint32_t s_nextId;
+
+uint16_t TakeId() {
+    if (s_freeIds.Count())
+        return s_freeIds.Pop();
+    ASSERTMSG(s_nextId <= MAX_WORD, "lightning ids <= MAX_WORD");
+    return static_cast<uint16_t>(s_nextId++);
 }
 
 uint32_t CheckedPreset(uint32_t preset, const char* what) {
@@ -64,11 +83,12 @@ public:
         else
             m_flags |= GR_LIGHTNING_NODE_DISABLED;
     }
-    void SetRoot(bool on) override { m_root = on; }
+    void SetRoot(bool on) override;
     void SetUpdatePos(float updatePos) override { m_updatePos = updatePos; }
 
     bool Enabled() const { return !(m_flags & GR_LIGHTNING_NODE_DISABLED); }
 
+    CGrLightningPath* m_owner = nullptr;
     TFArray<CGrLightningNode*> m_children;
     uint32_t m_shape = 2;
     RandSpread m_radius = {0, 0};
@@ -76,7 +96,6 @@ public:
     uint32_t m_flags = 0;
     float m_probability = 1;
     float m_updatePos = 1;
-    bool m_root = false;
 };
 
 class CGrLightningSystem final : public IGrLightningSystem, public CIGrDynaset {
@@ -105,8 +124,13 @@ public:
     uint32_t GetIndexCount() const override { return m_data.indexCount; }
     uint32_t GetVertexCount() const override { return m_data.vertexCount; }
 
-    // False when no further bolt fits (bolt space or 16-bit geometry).
-    bool SpawnFrom(CGrLightningPath& path, CGrLightningNode* root, float offset);
+    void DebugDraw(CGrDebugModel* drawer) const override;
+
+    // Walks on from the node at stack[depth] and spawns a bolt at each leaf
+    // reached; false when no further bolt fits (bolt space or 16-bit
+    // geometry).
+    bool Spawn(CGrLightningPath& path, CGrLightningNode** stack, uint32_t depth, float offset);
+    bool AddBolt(CGrLightningPath& path, CGrLightningNode* const* nodes, uint32_t count, float offset);
     void Fire(CGrLightningPath& path, float dt);
     void RemoveBolt(uint32_t index);
     void RecountGeometry();
@@ -144,6 +168,7 @@ public:
     void KillBolts() override { m_state |= 1; }
     IGrLightningNode* CreateNode() override {
         CGrLightningNode* node = new CGrLightningNode;
+        node->m_owner = this;
         m_nodes.Add(node);
         return node;
     }
@@ -238,9 +263,8 @@ public:
     // Leaves reachable from the active roots.
     uint32_t CountLeaves() const {
         uint32_t leaves = 0;
-        for (const CGrLightningNode* node : m_nodes)
-            if (node->m_root)
-                leaves += CountLeavesFrom(node, 0);
+        for (const CGrLightningNode* node : m_roots)
+            leaves += CountLeavesFrom(node, 0);
         return leaves;
     }
     static uint32_t CountLeavesFrom(const CGrLightningNode* node, uint32_t depth) {
@@ -264,7 +288,18 @@ public:
     GrLightningPathData* m_data;
     CGrLightningSystem* m_system;
     TFArray<CGrLightningNode*> m_nodes;
+    // The active roots, in the order they were linked.
+    std::vector<CGrLightningNode*> m_roots;
 };
+
+void CGrLightningNode::SetRoot(bool on) {
+    std::vector<CGrLightningNode*>& roots = m_owner->m_roots;
+    const auto it = std::find(roots.begin(), roots.end(), this);
+    if (on && it == roots.end())
+        roots.push_back(this);
+    else if (!on && it != roots.end())
+        roots.erase(it);
+}
 
 CGrLightningSystem::CGrLightningSystem(uint32_t pathCapacity, uint32_t fvf, uint32_t debugToken)
     : CIGrDynaset(0, GR_DYNASET_TYPE_LIGHTNING), m_debugToken(debugToken), m_fvf(fvf) {
@@ -273,6 +308,7 @@ CGrLightningSystem::CGrLightningSystem(uint32_t pathCapacity, uint32_t fvf, uint
     m_data.paths = static_cast<GrLightningPathData*>(
         MEM_ALLOC_ZERO(GR_EFFECTS_ARENA, static_cast<uint32_t>(sizeof(GrLightningPathData) * (pathCapacity + 1)), 0));
     m_data.pathCapacity = static_cast<uint16_t>(pathCapacity);
+    m_data.id = TakeId();
     RandSeed(&m_spawnRand, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this) >> 4));
     RandSeed(&m_outputRand, 0);
 }
@@ -284,6 +320,7 @@ CGrLightningSystem::~CGrLightningSystem() {
     }
     MemFree(m_data.bolts);
     MemFree(m_data.paths);
+    s_freeIds.Add(m_data.id);
     for (CGrLightningPath* path : m_paths)
         delete path;
 }
@@ -304,7 +341,7 @@ void CGrLightningSystem::RecalcBoltCapacity() {
         if (path->m_data->flags & GR_BOLT_FIRE_ONCE) {
             total += leaves;
         } else {
-            const float volleys = std::nearbyint(
+            const float volleys = std::round(
                 (path->m_lifetime.base + path->m_lifetime.spread + 0.1f) / path->m_period);
             total += static_cast<uint64_t>(std::fmin(std::fmax(volleys, 0.0f), 65535.0f)) * leaves + 1;
         }
@@ -325,13 +362,13 @@ void CGrLightningSystem::RecalcBoltCapacity() {
 void CGrLightningSystem::RecountGeometry() {
     uint32_t vertices = 0, indices = 0;
     for (uint32_t i = 0; i < m_data.boltCount; ++i) {
-        const uint32_t n = m_data.paths[m_data.bolts[i].definition].pointCount;
+        const uint32_t n = SampledPoints(m_data.paths[m_data.bolts[i].definition]);
         vertices += n * 2;
         indices += n * 6 - 6;
     }
     // Bolts that would pass the 16-bit sizes are not kept.
     while ((vertices > MAX_WORD || indices > MAX_WORD) && m_data.boltCount) {
-        const uint32_t n = m_data.paths[m_data.bolts[m_data.boltCount - 1].definition].pointCount;
+        const uint32_t n = SampledPoints(m_data.paths[m_data.bolts[m_data.boltCount - 1].definition]);
         vertices -= n * 2;
         indices -= n * 6 - 6;
         MemFree(m_data.bolts[m_data.boltCount - 1].points);
@@ -347,7 +384,7 @@ void CGrLightningSystem::RecountGeometry() {
 void CGrLightningSystem::RemoveBolt(uint32_t index) {
     ASSERTMSG(index < m_data.boltCount, "index < lightning->boltCount");
     GrLightningBolt& bolt = m_data.bolts[index];
-    const uint32_t n = m_data.paths[bolt.definition].pointCount;
+    const uint32_t n = SampledPoints(m_data.paths[bolt.definition]);
     ASSERTMSG(m_data.vertexCount >= n * 2, "m_data->vertexCount >= (word)vertexCount");
     ASSERTMSG(m_data.indexCount >= n * 6 - 6, "m_data->indexCount >= (word)indexCount");
     m_data.vertexCount = static_cast<uint16_t>(m_data.vertexCount - n * 2);
@@ -413,16 +450,19 @@ void CGrLightningSystem::Fire(CGrLightningPath& path, float dt) {
     // False once the system is full: the rest of this advance's volleys
     // would only be refused.
     auto volley = [&](float offset) -> bool {
-        for (CGrLightningNode* root : path.m_nodes) {
-            if (!root->m_root || !root->Enabled())
+        CGrLightningNode* stack[GR_LIGHTNING_MAX_NODE_COUNT];
+        for (CGrLightningNode* root : path.m_roots) {
+            if (!root->Enabled())
                 continue;
             if (!(RandUnitFloat(&m_spawnRand) <= path.m_probability))
                 continue;
             const float g = RandSpreadValue(Range(data.groupRange));
             const int32_t count = g > 0 ? static_cast<int32_t>(std::fmin(g, 65535.0f)) : 0;
-            for (int32_t i = 0; i < count; ++i)
-                if (!SpawnFrom(path, root, offset))
+            for (int32_t i = 0; i < count; ++i) {
+                stack[0] = root;
+                if (!Spawn(path, stack, 0, offset))
                     return false;
+            }
         }
         return true;
     };
@@ -434,103 +474,109 @@ void CGrLightningSystem::Fire(CGrLightningPath& path, float dt) {
     }
     const float wait = std::fmax(path.m_period - path.m_timer, 0.0f);
     path.m_timer += std::fmin(dt, 0.1f);
+    bool room = true;
     while (path.m_timer > path.m_period) {
         path.m_timer -= path.m_period;
-        if (!volley(path.m_timer + wait)) {
-            path.m_timer = std::fmod(path.m_timer, path.m_period);
-            break;
-        }
+        if (room)
+            room = volley(path.m_timer + wait);
     }
 }
 
-bool CGrLightningSystem::SpawnFrom(CGrLightningPath& path, CGrLightningNode* root, float offset) {
-    CGrLightningNode* stack[GR_LIGHTNING_MAX_NODE_COUNT];
-    // Depth first with an explicit stack of pending nodes and their depths.
-    struct Pending {
-        CGrLightningNode* node;
-        uint32_t depth;
-    };
-    std::vector<Pending> pending = {{root, 0}};
-    while (!pending.empty()) {
-        const Pending current = pending.back();
-        pending.pop_back();
-        if (current.depth >= GR_LIGHTNING_MAX_NODE_COUNT) {
-            LogPrintf(LOG_ERROR, "Debug token '0x%x': a lightning path is longer than %u nodes", m_debugToken,
-                      GR_LIGHTNING_MAX_NODE_COUNT);
-            continue;
-        }
-        stack[current.depth] = current.node;
-        const uint32_t count = current.depth + 1;
-        bool anyEnabled = false;
-        for (const CGrLightningNode* child : current.node->m_children)
-            anyEnabled = anyEnabled || child->Enabled();
-        if (anyEnabled) {
-            // Each enabled child is taken with the node's probability; the
-            // taken ones are walked in order.
-            std::vector<Pending> taken;
-            for (CGrLightningNode* child : current.node->m_children)
-                if (child->Enabled() && RandUnitFloat(&m_spawnRand) <= current.node->m_probability)
-                    taken.push_back({child, count});
-            for (auto it = taken.rbegin(); it != taken.rend(); ++it)
-                pending.push_back(*it);
-            continue;
-        }
-        if (count < 2)
-            continue;
-        if (m_data.boltCount >= m_data.boltCapacity) {
-            LogPrintf(LOG_ERROR, "Debug token '0x%x': Lightning ran out of space for new bolts.", m_debugToken);
-            return false;
-        }
-        const uint32_t n = path.m_data->pointCount < 2 ? 2 : path.m_data->pointCount;
-        if (m_data.vertexCount + n * 2 > MAX_WORD || m_data.indexCount + n * 6 - 6 > MAX_WORD) {
-            LogPrintf(LOG_ERROR, "Debug token '0x%x': Lightning geometry would pass 65535 vertices; the bolt is dropped",
-                      m_debugToken);
-            return false;
-        }
-        GrLightningBolt& bolt = m_data.bolts[m_data.boltCount++];
-        bolt = {};
-        bolt.lifetime = RandSpreadValue(path.m_lifetime);
-        bolt.remaining = bolt.lifetime - offset;
-        bolt.texOffset = RandUnitFloat(&m_spawnRand) * path.m_texOffset;
-        bolt.opacity = RandSpreadValue(path.m_opacity);
-        bolt.seed = RandNext(&m_spawnRand);
-        bolt.thickness = RandSpreadValue(Range(path.m_data->thicknessRange));
-        bolt.definition = static_cast<uint16_t>(path.m_index);
-        bolt.pointCount = static_cast<uint16_t>(count);
-        bolt.points = static_cast<GrLightningPoint*>(
-            MEM_ALLOC_ZERO(GR_EFFECTS_ARENA, static_cast<uint32_t>(sizeof(GrLightningPoint) * count), 0));
-        bolt.positions =
-            static_cast<Vec3*>(MEM_ALLOC_ZERO(GR_EFFECTS_ARENA, static_cast<uint32_t>(sizeof(Vec3) * count), 0));
-        for (uint32_t i = 0; i < count; ++i) {
-            const CGrLightningNode& node = *stack[i];
-            Vec3 o = {0, 0, 0};
-            switch (node.m_shape) {
-            case 0: {
-                const float angle = TWO_PI * RandUnitFloat(&m_spawnRand);
-                o = Mul({std::cos(angle), std::sin(angle), 0}, RandSpreadValue(node.m_radius));
-                break;
+bool CGrLightningSystem::Spawn(CGrLightningPath& path, CGrLightningNode** stack, uint32_t depth, float offset) {
+    CGrLightningNode* node = stack[depth];
+    bool anyEnabled = false;
+    for (const CGrLightningNode* child : node->m_children)
+        anyEnabled = anyEnabled || child->Enabled();
+    if (anyEnabled) {
+        // Each enabled child is taken with the node's probability.
+        for (CGrLightningNode* child : node->m_children) {
+            if (!child->Enabled() || !(RandUnitFloat(&m_spawnRand) <= node->m_probability))
+                continue;
+            if (depth + 1 >= GR_LIGHTNING_MAX_NODE_COUNT) {
+                LogPrintf(LOG_ERROR, "Debug token '0x%x': a lightning path is longer than %u nodes", m_debugToken,
+                          GR_LIGHTNING_MAX_NODE_COUNT);
+                continue;
             }
-            case 1:
-                RandSpreadVector(node.m_radius, &o.x);
-                if (o.z > 0)
-                    o.z = -o.z;
-                break;
-            case 2:
-                RandSpreadVector(node.m_radius, &o.x);
-                break;
-            default:  // logged when set
-                break;
-            }
-            GrLightningPoint& point = bolt.points[i];
-            point.offset = o;
-            point.transform = &node.m_transform;
-            point.updatePos = node.m_updatePos;
-            point.spawnPosition = bolt.positions[i] = MathTransformPoint(node.m_transform, o);
+            stack[depth + 1] = child;
+            if (!Spawn(path, stack, depth + 1, offset))
+                return false;
         }
-        m_data.vertexCount = static_cast<uint16_t>(m_data.vertexCount + n * 2);
-        m_data.indexCount = static_cast<uint16_t>(m_data.indexCount + n * 6 - 6);
+        return true;
     }
+    return depth < 1 || AddBolt(path, stack, depth + 1, offset);
+}
+
+bool CGrLightningSystem::AddBolt(CGrLightningPath& path, CGrLightningNode* const* nodes, uint32_t count,
+                                 float offset) {
+    if (m_data.boltCount >= m_data.boltCapacity) {
+        LogPrintf(LOG_ERROR, "Debug token '0x%x': Lightning ran out of space for new bolts.", m_debugToken);
+        return false;
+    }
+    const uint32_t n = SampledPoints(*path.m_data);
+    if (m_data.vertexCount + n * 2 > MAX_WORD || m_data.indexCount + n * 6 - 6 > MAX_WORD) {
+        LogPrintf(LOG_ERROR, "Debug token '0x%x': Lightning geometry would pass 65535 vertices; the bolt is dropped",
+                  m_debugToken);
+        return false;
+    }
+    GrLightningBolt& bolt = m_data.bolts[m_data.boltCount++];
+    bolt = {};
+    bolt.lifetime = RandSpreadValue(path.m_lifetime);
+    bolt.remaining = bolt.lifetime - offset;
+    bolt.texOffset = RandUnitFloat(&m_spawnRand) * path.m_texOffset;
+    bolt.opacity = RandSpreadValue(path.m_opacity);
+    bolt.seed = RandNext(&m_spawnRand);
+    bolt.thickness = RandSpreadValue(Range(path.m_data->thicknessRange));
+    bolt.definition = static_cast<uint16_t>(path.m_index);
+    bolt.pointCount = static_cast<uint16_t>(count);
+    bolt.points = static_cast<GrLightningPoint*>(
+        MEM_ALLOC_ZERO(GR_EFFECTS_ARENA, static_cast<uint32_t>(sizeof(GrLightningPoint) * count), 0));
+    bolt.positions = static_cast<Vec3*>(MEM_ALLOC_ZERO(GR_EFFECTS_ARENA, static_cast<uint32_t>(sizeof(Vec3) * count), 0));
+    for (uint32_t i = 0; i < count; ++i) {
+        const CGrLightningNode& node = *nodes[i];
+        Vec3 o = {0, 0, 0};
+        switch (node.m_shape) {
+        case 0: {
+            const float angle = TWO_PI * RandUnitFloat(&m_spawnRand);
+            o = Mul({std::cos(angle), std::sin(angle), 0}, RandSpreadValue(node.m_radius));
+            break;
+        }
+        case 1:
+            RandSpreadVector(node.m_radius, &o.x);
+            if (o.z > 0)
+                o.z = -o.z;
+            break;
+        case 2:
+            RandSpreadVector(node.m_radius, &o.x);
+            break;
+        default:  // logged when set
+            break;
+        }
+        GrLightningPoint& point = bolt.points[i];
+        point.offset = o;
+        point.transform = &node.m_transform;
+        point.updatePos = node.m_updatePos;
+        point.spawnPosition = bolt.positions[i] = MathTransformPoint(node.m_transform, o);
+    }
+    m_data.vertexCount = static_cast<uint16_t>(m_data.vertexCount + n * 2);
+    m_data.indexCount = static_cast<uint16_t>(m_data.indexCount + n * 6 - 6);
     return true;
+}
+
+void CGrLightningSystem::DebugDraw(CGrDebugModel* drawer) const {
+    if (!drawer)
+        return;
+    for (const CGrLightningPath* path : m_paths) {
+        const CGrLightningNode* previous = nullptr;
+        for (const CGrLightningNode* node : path->m_nodes) {
+            const Vec3 at = {node->m_transform.m[3], node->m_transform.m[7], node->m_transform.m[11]};
+            const float radius = std::fmax(node->m_radius.base + node->m_radius.spread, 1.0f);
+            drawer->AddWireSphere(at, radius, node->Enabled() ? 0xFFFFFF00 : 0xFF808080, 4);
+            if (previous)
+                drawer->AddLine({previous->m_transform.m[3], previous->m_transform.m[7], previous->m_transform.m[11]},
+                                at, 0xFF00FFFF);
+            previous = node;
+        }
+    }
 }
 
 //============================================================================
@@ -627,7 +673,7 @@ void GrLightningOutput(IGrLightningSystem* system, void* vertices, uint32_t vert
     for (uint32_t b = 0; b < s->m_data.boltCount; ++b) {
         const GrLightningBolt& bolt = s->m_data.bolts[b];
         const GrLightningPathData& d = s->m_data.paths[bolt.definition];
-        const uint32_t N = d.pointCount < 2 ? 2 : d.pointCount;
+        const uint32_t N = SampledPoints(d);
         if (start + 2 * N > vertexCount || (idx - indices) + 6 * (N - 1) > indexCount)
             break;
         RandSeed(&rand, bolt.seed);

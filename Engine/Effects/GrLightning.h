@@ -15,6 +15,8 @@
 #include "Core/Collections/Array.h"
 #include "Engine/Gr/GrDyn.h"
 
+class CGrDebugModel;
+
 constexpr uint32_t GR_LIGHTNING_SUPPORTED_FVF = 0xFF79;
 constexpr uint32_t GR_LIGHTNING_MAX_NODE_COUNT = 128;
 
@@ -159,6 +161,9 @@ public:
     // system itself does not read it.
     virtual void SetFlags(uint32_t flags) = 0;
     virtual uint32_t GetFlags() const = 0;
+    // A sphere at every node (its largest radius, at least 1) and a line from
+    // each node to the next of its definition.
+    virtual void DebugDraw(CGrDebugModel* drawer) const = 0;
 };
 
 // 1 when the format is one lightning can write.
