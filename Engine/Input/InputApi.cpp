@@ -399,8 +399,10 @@ uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint3
             InputDevicesChanged();
             add(Make(INPUT_EVENT_DEVICE_CHANGE));
             break;
+        // A pad's records name its slot, not SDL's id, which grows with
+        // every pad plugged in.
         case SDL_JOYAXISMOTION: {
-            const uint32_t device = static_cast<uint32_t>(event.jaxis.which);
+            const uint32_t device = static_cast<uint32_t>(InputJoyPadSlot(event.jaxis.which));
             const uint32_t axis = event.jaxis.axis;
             if (device >= PAD_DEVICES || axis >= PAD_AXES)
                 break;
@@ -411,7 +413,7 @@ uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint3
             break;
         }
         case SDL_JOYHATMOTION: {
-            const uint32_t device = static_cast<uint32_t>(event.jhat.which);
+            const uint32_t device = static_cast<uint32_t>(InputJoyPadSlot(event.jhat.which));
             const uint32_t hat = event.jhat.hat;
             if (device >= PAD_DEVICES || hat >= PAD_HATS)
                 break;
@@ -422,11 +424,15 @@ uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint3
             break;
         }
         case SDL_JOYBUTTONDOWN:
-        case SDL_JOYBUTTONUP:
+        case SDL_JOYBUTTONUP: {
+            const int32_t device = InputJoyPadSlot(event.jbutton.which);
+            if (device < 0)
+                break;
             add(Make(event.type == SDL_JOYBUTTONDOWN ? INPUT_EVENT_PAD_DOWN : INPUT_EVENT_PAD_UP,
-                     event.type == SDL_JOYBUTTONDOWN ? 65535 : 0, 0, static_cast<uint32_t>(event.jbutton.which),
+                     event.type == SDL_JOYBUTTONDOWN ? 65535 : 0, 0, static_cast<uint32_t>(device),
                      event.jbutton.button));
             break;
+        }
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_MOVED: add(Make(INPUT_EVENT_MOVE, event.window.data1, event.window.data2)); break;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -47,34 +48,43 @@ public:
         m_started = true;
     }
     void Poll() override {}
+    // A pad keeps its slot while it stays; a new one takes the first free
+    // slot, so that a pad plugged in again does not need a ninth.
     void Enumerate() override {
         if (!m_started)
             return;
-        uint32_t kept = 0;
-        for (uint32_t i = 0; i < m_count; ++i) {
-            if (SDL_JoystickGetAttached(m_open[i]))
-                m_open[kept++] = m_open[i];
-            else
-                SDL_JoystickClose(m_open[i]);
-        }
-        m_count = kept;
+        for (SDL_Joystick*& pad : m_open)
+            if (pad && !SDL_JoystickGetAttached(pad)) {
+                SDL_JoystickClose(pad);
+                pad = nullptr;
+            }
         const int devices = SDL_NumJoysticks();
-        for (int i = 0; i < devices && m_count < PADS; ++i) {
+        for (int i = 0; i < devices; ++i) {
             const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
             if (id < 0 || SDL_JoystickFromInstanceID(id))
                 continue;
-            if (SDL_Joystick* pad = SDL_JoystickOpen(i))
-                m_open[m_count++] = pad;
+            SDL_Joystick** free = std::find(std::begin(m_open), std::end(m_open), nullptr);
+            if (free == std::end(m_open))
+                break;
+            *free = SDL_JoystickOpen(i);
         }
+    }
+    int32_t SlotOf(int32_t instanceId) const {
+        for (uint32_t i = 0; i < PADS; ++i)
+            if (m_open[i] && SDL_JoystickInstanceID(m_open[i]) == instanceId)
+                return static_cast<int32_t>(i);
+        return -1;
     }
     int NextRecord(InputRecord*) override { return 0; }
     void ForceFeedback(uint32_t, float, float) override {}
     void Destroy(bool) override {
         if (!m_started)
             return;
-        for (uint32_t i = 0; i < m_count; ++i)
-            SDL_JoystickClose(m_open[i]);
-        m_count = 0;
+        for (SDL_Joystick*& pad : m_open)
+            if (pad) {
+                SDL_JoystickClose(pad);
+                pad = nullptr;
+            }
         m_started = false;
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     }
@@ -83,7 +93,6 @@ private:
     static constexpr uint32_t PADS = 8;
     bool m_started = false;
     SDL_Joystick* m_open[PADS] = {};
-    uint32_t m_count = 0;
 };
 
 COsNullJoyManager s_null;
@@ -142,6 +151,11 @@ void StartTimer(uint32_t mode) {
 }
 
 }  // namespace
+
+int32_t InputJoyPadSlot(int32_t sdlInstanceId) {
+    CCritSectLock lock(&s_deviceLock);
+    return s_sdl.SlotOf(sdlInstanceId);
+}
 
 int32_t CDeviceAcquisition::Fire() {
     if (m_count < ACQUISITION_TRIES) {

@@ -54,6 +54,8 @@ void InputDevicesChanged();
 // Test seam: whether the acquisition timer exists.
 bool InputDevicesTimerIsSetForTest();
 int InputJoyGetRecord(InputRecord* record);
+// The pad slot (0-7) of an SDL joystick the devices hold open, or -1.
+int32_t InputJoyPadSlot(int32_t sdlInstanceId);
 void InputJoyRumble(int32_t deviceId, float low, float high);
 const InputJoyDeviceDesc& InputJoyGetDeviceDesc(uint32_t deviceId);
 uint32_t InputJoyHatDirection(uint32_t angle);

@@ -136,7 +136,7 @@ TEST(InputJoyTest, SdlPadsAreOpenedByTheEnumerationsAndLetGoAtShutdown) {
         }
         InputRecord record;
         while (InputGetNextRecord(&record))
-            pressed |= record.type == INPUT_EVENT_PAD_DOWN && record.a == static_cast<uint32_t>(id) && record.b == 2;
+            pressed |= record.type == INPUT_EVENT_PAD_DOWN && record.a == 1u && record.b == 2;  // its slot
         if (!pressed)
             ThreadSleep(1);
     }
@@ -157,6 +157,52 @@ TEST(InputJoyTest, SdlPadsAreOpenedByTheEnumerationsAndLetGoAtShutdown) {
     InputDevicesShutdown();
     InputDevicesStopTimer();
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_JOYSTICK));
+    InputQueueRelease();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// SDL gives each pad plugged in a new id; the records name the pad's slot,
+// so a pad plugged in for the ninth time still reports, in the first slot.
+TEST(InputJoyTest, APadPluggedInAgainAndAgainKeepsReportingInItsSlot) {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+    InputDevicesStart(5);
+    ASSERT_TRUE(SDL_WasInit(SDL_INIT_JOYSTICK));
+    SDL_JoystickID id = -1;
+    for (int plug = 0; plug < 9; ++plug) {
+        if (plug) {
+            ASSERT_EQ(0, SDL_JoystickDetachVirtual(0));
+            InputDevicesEnumerate();
+        }
+        id = SDL_JoystickGetDeviceInstanceID(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 1));
+        ASSERT_GE(id, 0) << SDL_GetError();
+        InputDevicesEnumerate();
+    }
+    ASSERT_GE(id, 8);
+    EXPECT_EQ(0, InputJoyPadSlot(id));
+    SDL_Joystick* pad = SDL_JoystickFromInstanceID(id);
+    ASSERT_NE(nullptr, pad);
+    ASSERT_EQ(0, SDL_JoystickSetVirtualButton(pad, 3, SDL_PRESSED));
+    bool pressed = false;
+    bool quit = false;
+    const uint32_t deadline = TimeGetMs() + 10000;
+    while (!pressed && static_cast<int32_t>(deadline - TimeGetMs()) > 0) {
+        SDL_PumpEvents();
+        while (InputPumpMessage(&quit)) {
+        }
+        InputRecord record;
+        while (InputGetNextRecord(&record))
+            pressed |= record.type == INPUT_EVENT_PAD_DOWN && record.a == 0u && record.b == 3;
+        if (!pressed)
+            ThreadSleep(1);
+    }
+    EXPECT_TRUE(pressed);
+    ASSERT_EQ(0, SDL_JoystickDetachVirtual(0));
+    InputDevicesEnumerate();
+    EXPECT_EQ(-1, InputJoyPadSlot(id));
+    InputDevicesShutdown();
+    InputDevicesStopTimer();
     InputQueueRelease();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
