@@ -154,7 +154,7 @@ TEST_F(AvSelectionEffectTest, NothingIsShownWithThePreferenceOffOrForAnotherAgen
     EXPECT_FLOAT_NEAR(0.941f, AvSelectionOutlineColor(99)[0]);
 }
 
-TEST_F(AvSelectionEffectTest, TheSharedRingSpinsAndShowsOnlyUnderAGroundedCharacter) {
+TEST_F(AvSelectionEffectTest, TheSharedRingSpinsAndShowsOnlyUnderACharacterRestingOnTheGround) {
     EXPECT_EQ(1, host.ringsMade);
     {
         AvSelectionEffect second;
@@ -163,12 +163,24 @@ TEST_F(AvSelectionEffectTest, TheSharedRingSpinsAndShowsOnlyUnderAGroundedCharac
     }
     EXPECT_EQ(0, host.ring.releases);
 
-    selection.skillTarget = &agent;  // no lock: the skill target
-    AvSelectionEffect::AdvanceClock(0.0f);
-    EXPECT_TRUE(host.ring.enabled);
+    // No lock: the skill target; shown in agent state 0 only.
+    CharTest::CCharAgent character(9);
+    selection.skillTarget = &character;
+    const struct {
+        uint32_t state;
+        bool shown;
+    } states[] = {{0, true}, {1, false}, {2, false}, {5, false}, {7, false}, {0, true}};
+    for (const auto& c : states) {
+        character.state = c.state;
+        AvSelectionEffect::AdvanceClock(0.0f);
+        EXPECT_EQ(c.shown, host.ring.enabled) << "agent state " << c.state;
+    }
+    selection.locked = &agent;  // a lock comes first; a gadget has no ring
     agent.agentType = AGENT_TYPE_GADGET;
     AvSelectionEffect::AdvanceClock(0.0f);
     EXPECT_FALSE(host.ring.enabled);
+    selection.locked = nullptr;
+    selection.skillTarget = &agent;
 
     // One turn per 8 g / 36 seconds: 8 s for a radius of 36.
     agent.agentType = AGENT_TYPE_CHAR;
