@@ -1041,6 +1041,7 @@ TEST_F(PlayerMsgsTest, SurveyTimesRunFromArrivalToTheFirstAndTheCompletingAnswer
     EXPECT_EQ(0u, survey->GetTimeToFirstAnswer());
     s_surveyNowMs = 1500;
     survey->SetAnswer(0, 1);
+    s_surveyNowMs = 1700;
     survey->SetAnswer(1, 1);
     EXPECT_EQ(500u, survey->GetTimeToFirstAnswer());
     EXPECT_FALSE(survey->IsComplete());
@@ -1048,12 +1049,16 @@ TEST_F(PlayerMsgsTest, SurveyTimesRunFromArrivalToTheFirstAndTheCompletingAnswer
     survey->SetAnswer(2, 3);
     EXPECT_TRUE(survey->IsComplete());
     EXPECT_EQ(800u, survey->GetAnsweringTime());
+    // Any later answer while complete, a text one too, moves the end.
     s_surveyNowMs = 2600;
     survey->SetAnswer(2, 4);
     EXPECT_EQ(1100u, survey->GetAnsweringTime());
+    s_surveyNowMs = 2650;
+    survey->SetTextAnswer(3, u"ok");
+    EXPECT_EQ(1150u, survey->GetAnsweringTime());
     s_surveyNowMs = 2700;
     survey->SetAnswer(2, 0);
-    EXPECT_EQ(1100u, survey->GetAnsweringTime());
+    EXPECT_EQ(1150u, survey->GetAnsweringTime());
     survey->SetTextAnswer(1, u"");
     EXPECT_EQ(nullptr, survey->GetTextAnswer(1));
     survey->SetReportValue(0x1235);
@@ -1061,7 +1066,7 @@ TEST_F(PlayerMsgsTest, SurveyTimesRunFromArrivalToTheFirstAndTheCompletingAnswer
     TimeSetTestClock(nullptr);
     ASSERT_EQ(5u, host.sent.size());
     EXPECT_EQ((Bytes{0x43, 0, 5, 0, 0, 0, 3, 0, 'o', 0, 'k', 0, 0, 0}), host.sent[3]);
-    EXPECT_EQ((Bytes{0x42, 0, 5, 0, 0, 0, 0xF4, 1, 0, 0, 0x4C, 4, 0, 0, 0x35}), host.sent[4]);
+    EXPECT_EQ((Bytes{0x42, 0, 5, 0, 0, 0, 0xF4, 1, 0, 0, 0x7E, 4, 0, 0, 0x35}), host.sent[4]);
 }
 
 TEST_F(PlayerMsgsTest, SurveysKeepTheirArrivalOrderAndRunOutOfTime) {
