@@ -166,6 +166,7 @@ TEST_F(AvSelectionEffectTest, ATargetAlsoAutoSelectedHasNoOutlineAndColoursUseTh
     }
     // The ring turns once per 8 g / 36 seconds; an agent of no size has it still.
     agent.radius = 2.25f;
+    AvSelectionEffect::AdvanceClock(0.1f);
     Update();
     EXPECT_NEAR(AvSelectionEffect::GetClock() * 6.2831853f / 0.5f, host.ring.angle, 1e-3f);
     agent.radius = 0.0f;
