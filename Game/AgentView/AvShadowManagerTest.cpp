@@ -161,6 +161,9 @@ TEST_F(AvShadowManagerTest, AShownBlobFadesForTheRangeOrForANearerNewcomer) {
     lone.position.x = 100.0f;  // wanted again while fading out
     Run(1);
     EXPECT_EQ(1u, manager.GetBlobState(&lone));
+    const int back = static_cast<FakeBlob*>(lone.model)->opacity;
+    Run(3);
+    EXPECT_GT(static_cast<FakeBlob*>(lone.model)->opacity, back);  // fading in again
     Run(40);
     ASSERT_EQ(2u, manager.GetBlobState(&lone));
     Run(1);
@@ -174,6 +177,8 @@ TEST_F(AvShadowManagerTest, AShownBlobFadesForTheRangeOrForANearerNewcomer) {
     const int opacity = static_cast<FakeBlob*>(lone.model)->opacity;
     EXPECT_GT(opacity, 0);
     EXPECT_LT(opacity, 255);
+    Run(2);
+    EXPECT_LT(static_cast<FakeBlob*>(lone.model)->opacity, opacity);  // and keeps falling
     Run(40);
     EXPECT_EQ(0u, manager.GetBlobState(&lone));
     EXPECT_EQ(nullptr, lone.model);
