@@ -2,6 +2,7 @@
 
 #include "Game/AgentView/AvChar.h"
 #include "Game/AgentView/AvCharModel.h"
+#include "Game/AgentView/AvSelectionEffect.h"
 #include "Engine/Model/ModelIk.h"
 #include "Game/AgentView/AvCharEffectTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
@@ -121,14 +122,16 @@ TEST_F(AvContextTest, TheControlledViewIsClearedWithItsView) {
     // Deleting the controlled character's view clears the pointer at once.
     struct CChecker final : public CharClient::IContextNotify {
         CContext* av;
+        bool nullOnDestroy = false;
         bool sawNull = false;
-        void OnCharacterDestroyed(CharClient::CCharacter*) override {}
+        void OnCharacterDestroyed(CharClient::CCharacter*) override { nullOnDestroy = !av->GetControlledAgent(); }
         void OnControlledCharacterChanged(CharClient::CCharacter*) override { sawNull = !av->GetControlledAgent(); }
     } checker;
     checker.av = av;
     characters->RegisterNotify(&checker);
     characters->CharacterDestroy(character);
     characters->UnregisterNotify(&checker);
+    EXPECT_TRUE(checker.nullOnDestroy);
     EXPECT_TRUE(checker.sawNull);
     EXPECT_EQ(nullptr, av->GetControlledCharacter());
 
@@ -263,6 +266,38 @@ public:
     AvActionSync action{};
     uint32_t lastKey = 0;
 };
+
+// A blob host that always shows shadows, with one model for every slot.
+class CShadowsAlways final : public IAvShadowHost, public IAvShadowModel, public IAvShadowOwner {
+public:
+    CShadowsAlways() { AvSetShadowHost(this); }
+    ~CShadowsAlways() override { AvSetShadowHost(nullptr); }
+    IAvShadowModel* CreateBlobModel() override { return this; }
+    uint32_t GetShadowPref(uint32_t pref) override { return pref == AV_SHADOW_PREF_MODE ? 1 : 0; }
+    bool GetCameraPosition(Vec3* position) override {
+        *position = Vec3{};
+        return true;
+    }
+    void Release() override {}
+    void SetVisible(bool) override {}
+    void SetOpacity(uint8_t) override {}
+    void SetPlacement(const Vec3&, float) override {}
+    Vec3 GetShadowPosition() override { return Vec3{10.0f, 0.0f, 0.0f}; }
+    void SetShadowModel(IAvShadowModel* model) override { shown = model; }
+    void SetShadowStrength(float) override {}
+    IAvShadowModel* shown = nullptr;
+};
+
+TEST_F(AvContextTest, TheFrameAdvancesTheShadowsAndTheSelectionClock) {
+    CShadowsAlways shadows;
+    av->GetShadowManager()->Register(&shadows);
+    const float clock = AvSelectionEffect::GetClock();
+    av->Advance(0.25f);
+    EXPECT_EQ(static_cast<IAvShadowModel*>(&shadows), shadows.shown);
+    EXPECT_FLOAT_NEAR(clock + 0.25f, AvSelectionEffect::GetClock());
+    av->GetShadowManager()->Unregister(&shadows);
+    av->GetShadowManager()->Clear();
+}
 
 TEST(AvContextSync, ASyncPointLiesAheadWhileTheActionHasNotPassedIt) {
     CharTest::CHost host;

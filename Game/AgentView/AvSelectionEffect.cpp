@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Agent/AgentChar.h"
 #include "Engine/Model/Model.h"
 #include "Engine/PostProc/PostProcManager.h"
 #include "Game/AgentView/AgentSelectionContext.h"
@@ -171,8 +172,10 @@ void AvSelectionEffect::AdvanceClock(float dt) {
     s_clock += dt;
     if (!s_instanceCount || !s_selectionCircleModel)
         return;
+    // Only under a character resting on the ground (agent state 0).
     Agent::IAgent* target = RingTarget(AgentSelectionContext());
-    s_selectionCircleModel->Enable(target && target->GetAgentType() == AGENT_TYPE_CHAR && target->GetMedium() == 0);
+    Agent::IAgentChar* character = target && target->GetAgentType() == AGENT_TYPE_CHAR ? target->AsChar() : nullptr;
+    s_selectionCircleModel->Enable(character && character->GetAgentState() == 0);
 }
 
 float AvSelectionEffect::GetClock() {

@@ -137,6 +137,53 @@ TEST_F(AvSelectionEffectTest, HoverAutoAndLockedEachGiveTheirOutline) {
     EXPECT_EQ(0u, host.flags[model]);
 }
 
+// A lock or skill target outranks the auto selection: only the ring, no
+// outline; every channel of both colours comes from the relation's rows.
+TEST_F(AvSelectionEffectTest, ATargetAlsoAutoSelectedHasNoOutlineAndColoursUseTheirRows) {
+    host.relation = 3;
+    effect.RemoveOutline(&model, 1);  // nothing applied: nothing to take off
+    EXPECT_EQ(0, host.flagCalls);
+    selection.autoSelection = &agent;
+    for (Agent::IAgent** target : {&selection.locked, &selection.skillTarget}) {
+        *target = &agent;
+        Update();
+        EXPECT_EQ(0, host.flagCalls);
+        EXPECT_EQ(0, host.colourCalls);
+        *target = nullptr;
+    }
+    selection.hover = &agent;
+    selection.locked = &agent;
+    Update();
+    const int flagCalls = host.flagCalls;
+    const float outline[4] = {0.125f, 0.6f, 0.949f, AV_SELECTION_ALPHA_HOVER};
+    const float interior[4] = {AV_SELECTION_INTERIOR_HOVER, AV_SELECTION_INTERIOR_HOVER, AV_SELECTION_INTERIOR_HOVER,
+                               1.0f};
+    const float ring[4] = {0.125f, 0.6f, 0.949f, 1.0f};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_NEAR(outline[i], host.lastOutline[i]) << i;
+        EXPECT_FLOAT_NEAR(interior[i], host.lastInterior[i]) << i;
+        EXPECT_FLOAT_NEAR(ring[i], host.ring.color[i]) << i;
+    }
+    // The ring turns once per 8 g / 36 seconds; an agent of no size has it still.
+    agent.radius = 2.25f;
+    AvSelectionEffect::AdvanceClock(0.1f);
+    Update();
+    EXPECT_NEAR(AvSelectionEffect::GetClock() * 6.2831853f / 0.5f, host.ring.angle, 1e-3f);
+    agent.radius = 0.0f;
+    Update();
+    EXPECT_FLOAT_EQ(0.0f, host.ring.angle);
+    EXPECT_EQ(flagCalls, host.flagCalls);  // still hovered: the flags stay as they are
+    effect.RemoveOutline(&model, 1);
+    EXPECT_EQ(0u, host.flags[model]);
+    Update();  // taken off by the owner: applied again
+    EXPECT_EQ(AV_MODEL_FLAG_OUTLINE_HOVER, host.flags[model]);
+    // Without an agent selection nothing is outlined.
+    AgentSelectionContextSet(nullptr);
+    Update();
+    AgentSelectionContextSet(&selection);
+    EXPECT_EQ(0u, host.flags[model]);
+}
+
 TEST_F(AvSelectionEffectTest, NothingIsShownWithThePreferenceOffOrForAnotherAgent) {
     CharTest::CFakeAgent other{5, 0};
     selection.hover = &other;
@@ -154,7 +201,7 @@ TEST_F(AvSelectionEffectTest, NothingIsShownWithThePreferenceOffOrForAnotherAgen
     EXPECT_FLOAT_NEAR(0.941f, AvSelectionOutlineColor(99)[0]);
 }
 
-TEST_F(AvSelectionEffectTest, TheSharedRingSpinsAndShowsOnlyUnderAGroundedCharacter) {
+TEST_F(AvSelectionEffectTest, TheSharedRingSpinsAndShowsOnlyUnderACharacterRestingOnTheGround) {
     EXPECT_EQ(1, host.ringsMade);
     {
         AvSelectionEffect second;
@@ -163,12 +210,24 @@ TEST_F(AvSelectionEffectTest, TheSharedRingSpinsAndShowsOnlyUnderAGroundedCharac
     }
     EXPECT_EQ(0, host.ring.releases);
 
-    selection.skillTarget = &agent;  // no lock: the skill target
-    AvSelectionEffect::AdvanceClock(0.0f);
-    EXPECT_TRUE(host.ring.enabled);
+    // No lock: the skill target; shown in agent state 0 only.
+    CharTest::CCharAgent character(9);
+    selection.skillTarget = &character;
+    const struct {
+        uint32_t state;
+        bool shown;
+    } states[] = {{0, true}, {1, false}, {2, false}, {5, false}, {7, false}, {0, true}};
+    for (const auto& c : states) {
+        character.state = c.state;
+        AvSelectionEffect::AdvanceClock(0.0f);
+        EXPECT_EQ(c.shown, host.ring.enabled) << "agent state " << c.state;
+    }
+    selection.locked = &agent;  // a lock comes first; a gadget has no ring
     agent.agentType = AGENT_TYPE_GADGET;
     AvSelectionEffect::AdvanceClock(0.0f);
     EXPECT_FALSE(host.ring.enabled);
+    selection.locked = nullptr;
+    selection.skillTarget = &agent;
 
     // One turn per 8 g / 36 seconds: 8 s for a radius of 36.
     agent.agentType = AGENT_TYPE_CHAR;

@@ -122,6 +122,84 @@ TEST_F(AvShadowManagerTest, TheSixteenNearestGetBlobsAndTheSeventeenthWaitsForAF
     EXPECT_EQ(16u, host.blobs.size());
 }
 
+// The blob range's edges: a blob up to 3072 units exactly, and from mode 2
+// on only beyond 0.8 of the map's shadow range squared (2000 here), not at it.
+TEST_F(AvShadowManagerTest, BlobsReachTheRangeExactlyAndBeginPastTheNearLimit) {
+    struct Case {
+        uint32_t mode;
+        float range;
+        Vec3 position;
+        uint32_t state;
+    } const cases[] = {
+        {1, 0.0f, {3072.0f, 0.0f, 0.0f}, 1},  {1, 0.0f, {3073.0f, 0.0f, 0.0f}, 0},
+        {2, 50.0f, {40.0f, 20.0f, 0.0f}, 0},  {2, 50.0f, {40.0f, 21.0f, 0.0f}, 1},
+        {3, 50.0f, {40.0f, 21.0f, 0.0f}, 1},  {0, 0.0f, {10.0f, 0.0f, 0.0f}, 0},
+    };
+    for (const Case& c : cases) {
+        FakeOwner owner(0.0f);
+        owner.position = c.position;
+        host.mode = c.mode;
+        host.range = c.range;
+        manager.Register(&owner);
+        manager.Advance(0.05f);
+        EXPECT_EQ(c.state, manager.GetBlobState(&owner)) << c.mode << " " << c.position.x << " " << c.position.y;
+        manager.Unregister(&owner);
+    }
+}
+
+// A shown blob that leaves the range fades out. A newcomer nearer than the
+// sixteen shown climbs one place a frame; once it is refused a slot, the
+// shown blob it pushed past the sixteenth place fades out for it.
+TEST_F(AvShadowManagerTest, AShownBlobFadesForTheRangeOrForANearerNewcomer) {
+    FakeOwner lone(100.0f);
+    manager.Register(&lone);
+    Run(1);
+    ASSERT_EQ(1u, manager.GetBlobState(&lone));
+    lone.position.x = 4000.0f;  // unwanted while fading in
+    Run(1);
+    EXPECT_EQ(3u, manager.GetBlobState(&lone));
+    lone.position.x = 100.0f;  // wanted again while fading out
+    Run(1);
+    EXPECT_EQ(1u, manager.GetBlobState(&lone));
+    const int back = static_cast<FakeBlob*>(lone.model)->opacity;
+    Run(3);
+    EXPECT_GT(static_cast<FakeBlob*>(lone.model)->opacity, back);  // fading in again
+    Run(40);
+    ASSERT_EQ(2u, manager.GetBlobState(&lone));
+    Run(1);
+    ASSERT_EQ(2u, manager.GetBlobState(&lone));
+    lone.position.x = 4000.0f;
+    Run(1);
+    EXPECT_EQ(3u, manager.GetBlobState(&lone));
+    Run(1);  // the fade out starts from full
+    EXPECT_EQ(3u, manager.GetBlobState(&lone));
+    ASSERT_NE(nullptr, lone.model);
+    const int opacity = static_cast<FakeBlob*>(lone.model)->opacity;
+    EXPECT_GT(opacity, 0);
+    EXPECT_LT(opacity, 255);
+    Run(2);
+    EXPECT_LT(static_cast<FakeBlob*>(lone.model)->opacity, opacity);  // and keeps falling
+    Run(40);
+    EXPECT_EQ(0u, manager.GetBlobState(&lone));
+    EXPECT_EQ(nullptr, lone.model);
+    manager.Unregister(&lone);
+    EXPECT_EQ(16u, manager.GetModelsFree());
+
+    MakeOwners(16);
+    Run(40);
+    for (auto& owner : owners)
+        ASSERT_EQ(2u, manager.GetBlobState(owner.get()));
+    FakeOwner newcomer(50.0f);
+    manager.Register(&newcomer);
+    Run(1);
+    EXPECT_EQ(0u, manager.GetBlobState(&newcomer));
+    EXPECT_EQ(3u, manager.GetBlobState(owners[15].get()));
+    EXPECT_EQ(2u, manager.GetBlobState(owners[14].get()));
+    Run(40);
+    EXPECT_NE(0u, manager.GetBlobState(&newcomer));
+    manager.Unregister(&newcomer);
+}
+
 TEST_F(AvShadowManagerTest, TheModePreferenceDecidesWhoHasABlob) {
     MakeOwners(3);
     host.mode = 0;

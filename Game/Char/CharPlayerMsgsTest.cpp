@@ -3,6 +3,8 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharComponents.h"
 
+#include "Core/Platform/Common/Time.h"
+
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharPlayerTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
@@ -14,6 +16,7 @@
 
 #include <cfloat>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -995,6 +998,119 @@ TEST_F(PlayerMsgsTest, ASurveyTextIsCutToItsField) {
 }
 
 
+uint32_t s_surveyNowMs = 0;
+uint32_t SurveyClock() {
+    return s_surveyNowMs;
+}
+
+// Records what it hears and whether the manager holds the survey meanwhile.
+class CSurveyTray final : public ISurveyMgrNotify {
+public:
+    explicit CSurveyTray(CSurveyMgr* mgr) : m_mgr(mgr) { m_mgr->RegisterNotify(this); }
+    void OnSurveyAdded(CSurvey* survey) override { Heard("added", survey); }
+    void OnSurveyRemoved(CSurvey* survey) override { Heard("removed", survey); }
+    void OnSurveyMgrDestroyed(CSurveyMgr* mgr) override {
+        events.push_back("destroyed");
+        mgr->UnregisterNotify(this);
+    }
+    std::vector<std::string> events;
+
+private:
+    void Heard(const char* what, CSurvey* survey) {
+        const bool held = m_mgr->FindSurvey(survey->GetSurveyId()) != nullptr;
+        events.push_back(std::string(what) + " " + std::to_string(survey->GetSurveyId()) + (held ? "" : " (not held)"));
+    }
+    CSurveyMgr* m_mgr;
+};
+
+// The times a survey reports run from its arrival to the first counted
+// answer (a text answer is none) and from there to the last answer that left
+// it complete; the summary carries them with the report value's low byte.
+TEST_F(PlayerMsgsTest, SurveyTimesRunFromArrivalToTheFirstAndTheCompletingAnswer) {
+    TimeSetTestClock(SurveyClock);
+    s_surveyNowMs = 1000;
+    CSurveyMgr* surveys = player->GetSurveyMgr();
+    ASSERT_TRUE(surveys->AddSurvey(7, 5, nullptr));
+    CSurvey* survey = surveys->FindSurvey(5);
+    EXPECT_EQ(nullptr, survey->GetText());
+    EXPECT_EQ(3u, survey->GetRequiredAnswerCount());
+    EXPECT_EQ(7u, survey->GetSurveyDataId());
+    s_surveyNowMs = 1400;
+    survey->SetTextAnswer(3, u"ok");
+    EXPECT_EQ(0u, survey->GetAnsweredCount());
+    EXPECT_EQ(0u, survey->GetTimeToFirstAnswer());
+    s_surveyNowMs = 1500;
+    survey->SetAnswer(0, 1);
+    s_surveyNowMs = 1700;
+    survey->SetAnswer(1, 1);
+    EXPECT_EQ(500u, survey->GetTimeToFirstAnswer());
+    EXPECT_FALSE(survey->IsComplete());
+    s_surveyNowMs = 2300;
+    survey->SetAnswer(2, 3);
+    EXPECT_TRUE(survey->IsComplete());
+    EXPECT_EQ(800u, survey->GetAnsweringTime());
+    // Any later answer while complete, a text one too, moves the end.
+    s_surveyNowMs = 2600;
+    survey->SetAnswer(2, 4);
+    EXPECT_EQ(1100u, survey->GetAnsweringTime());
+    s_surveyNowMs = 2650;
+    survey->SetTextAnswer(3, u"ok");
+    EXPECT_EQ(1150u, survey->GetAnsweringTime());
+    s_surveyNowMs = 2700;
+    survey->SetAnswer(2, 0);
+    EXPECT_EQ(1150u, survey->GetAnsweringTime());
+    survey->SetTextAnswer(1, u"");
+    EXPECT_EQ(nullptr, survey->GetTextAnswer(1));
+    survey->SetReportValue(0x1235);
+    surveys->SubmitSurvey(survey);
+    TimeSetTestClock(nullptr);
+    ASSERT_EQ(5u, host.sent.size());
+    EXPECT_EQ((Bytes{0x43, 0, 5, 0, 0, 0, 3, 0, 'o', 0, 'k', 0, 0, 0}), host.sent[3]);
+    EXPECT_EQ((Bytes{0x42, 0, 5, 0, 0, 0, 0xF4, 1, 0, 0, 0x7E, 4, 0, 0, 0x35}), host.sent[4]);
+}
+
+TEST_F(PlayerMsgsTest, SurveysKeepTheirArrivalOrderAndRunOutOfTime) {
+    CSurveyMgr* surveys = player->GetSurveyMgr();
+    CSurveyTray tray(surveys);
+    surveys->RegisterNotify(&tray);
+    for (uint32_t id : {1u, 2u, 3u, 2u})
+        ASSERT_TRUE(surveys->AddSurvey(7, id, nullptr));
+    EXPECT_FALSE(surveys->AddSurvey(8, 4, nullptr));
+    EXPECT_TRUE(log.Has("not known", LOG_ERROR));
+    EXPECT_EQ(surveys->GetFirstSurvey(), surveys->FindSurvey(1));
+    CSurvey* firstTwo = surveys->FindSurvey(2);
+    surveys->RemoveSurvey(firstTwo);
+    surveys->RemoveSurvey(firstTwo);
+    surveys->RemoveSurvey(nullptr);
+    surveys->RemoveSurvey(surveys->GetFirstSurvey());
+    ASSERT_EQ(2u, surveys->GetSurveyCount());
+    EXPECT_EQ(3u, surveys->GetFirstSurvey()->GetSurveyId());
+    EXPECT_EQ(2u, surveys->FindSurvey(2)->GetSurveyId());
+    EXPECT_EQ(nullptr, surveys->FindSurvey(1));
+    EXPECT_EQ((std::vector<std::string>{"added 1", "added 2", "added 3", "added 2", "removed 2", "removed 1"}),
+              tray.events);
+
+    CSurvey* survey = surveys->GetFirstSurvey();
+    survey->AdvanceTime(SURVEY_TIME_MS - 1);
+    EXPECT_FALSE(survey->IsExpired());
+    survey->AdvanceTime(1);
+    EXPECT_TRUE(survey->IsExpired());
+    survey->AdvanceTime(1);
+    EXPECT_TRUE(survey->IsExpired());
+    surveys->UnregisterNotify(&tray);
+}
+
+// A manager that ends removes its surveys, telling its observers, then
+// tells them it is gone.
+TEST_F(PlayerMsgsTest, AnEndingSurveyManagerRemovesItsSurveysFirst) {
+    auto surveys = std::make_unique<CSurveyMgr>();
+    CSurveyTray tray(surveys.get());
+    ASSERT_TRUE(surveys->AddSurvey(7, 1, nullptr));
+    ASSERT_TRUE(surveys->AddSurvey(7, 2, nullptr));
+    surveys.reset();
+    EXPECT_EQ((std::vector<std::string>{"added 1", "added 2", "removed 1", "removed 2", "destroyed"}), tray.events);
+}
+
 TEST_F(PlayerMsgsTest, KennelMessagesCheckSlotsPetsAndContent) {
     Feed(0x232, U32({2}) + Bytes{1});
     EXPECT_TRUE(log.Has("has no kennel", LOG_ERROR));
@@ -1077,20 +1193,28 @@ TEST_F(PlayerMsgsTest, KennelMessagesCheckSlotsPetsAndContent) {
 }
 
 
+// Records each offer and what the manager holds while it is told.
 class CRewards final : public IRewardMgrNotify {
 public:
-    void OnRewardsChanged(const Content::IContentDef* rewards) override { offers.push_back(rewards); }
+    void OnRewardsChanged(const Content::IContentDef* rewards) override {
+        offers.push_back(rewards);
+        held.push_back(mgr ? mgr->GetRewards() : nullptr);
+    }
+    const CRewardMgr* mgr = nullptr;
     std::vector<const Content::IContentDef*> offers;
+    std::vector<const Content::IContentDef*> held;
 };
 
 TEST_F(PlayerMsgsTest, RewardOffersReplaceEachOtherAndClosingTellsOnlyTheServer) {
     CRewardMgr* rewards = player->GetRewardMgr();
     CRewards heard;
+    heard.mgr = rewards;
     rewards->RegisterNotify(&heard);
     Feed(0xcd, Bytes{3});
     Feed(0xcd, Bytes{3});
     Feed(0xcd, Bytes{4});
     EXPECT_EQ(2u, heard.offers.size());
+    EXPECT_EQ(heard.offers, heard.held);
     EXPECT_EQ(&content.rewards.m_header, rewards->GetRewards());
     rewards->CloseRewards(9);
     EXPECT_EQ(nullptr, rewards->GetRewards());

@@ -279,6 +279,8 @@ TEST(Rewards, AForgeRequestGoesOutOnlyForFourItemsTheRulesAccept) {
     const IForgeItem* four[4] = {&items[0], &items[1], &items[2], &items[3]};
     rewards.RequestForgeCombine(&entry.m_header, four, 3);
     EXPECT_TRUE(host.asked.empty());
+    rewards.RequestForgeCombine(&defs[0], four, 4);  // no forge entry
+    EXPECT_TRUE(host.asked.empty());
     rewards.RequestForgeCombine(&entry.m_header, four, 4);
     EXPECT_EQ(1u, host.asked.size());
     EXPECT_TRUE(host.sent.empty());
@@ -329,6 +331,160 @@ TEST(ProgressRecords, BitMaskWordsFillTheLifetimesOfTheMaskAndCountsMustFit) {
     // A report of the wrong type changes nothing.
     EXPECT_FALSE(mgr.SetProgressBits(counter, 1));
     EXPECT_EQ(5u, counted->GetCount(1));
+}
+
+class CProgressHeard final : public IProgressNotify {
+public:
+    void OnProgressChanged(const CProgress* progress) override {
+        changed.push_back(progress);
+        values.push_back(progress->GetValue(0));
+    }
+    std::vector<const CProgress*> changed;
+    std::vector<uint32_t> values;
+};
+
+// Words per lifetime round the bit count up; each kind of record answers its
+// own lifetime's flag, bits or counter, and equal to the definition's
+// complete value counts as complete.
+TEST(ProgressRecords, ValuesAndCompletionOfEachKindAtTheirBounds) {
+    TestSupport::CLogLines log;
+    CharTest::CProgressContent content;
+    static const Content::TypeRecord s_bitRecord{Content::CONTENT_TYPE_NONE, u"Bit", 0, 0, nullptr, 0, nullptr};
+    static const Content::TypeRecord s_counterRecord{Content::CONTENT_TYPE_NONE, u"Counter", 0, 0, nullptr, 0, nullptr};
+    Content::CProgressBitMask mask{};
+    mask.m_record = &s_bitRecord;
+    Content::CProgressDef* masks = content.Add(u"Masks", Content::PROGRESS_DATA_TYPE_BIT_MASK, 0b11);
+    masks->m_DataTypePart = &mask;
+    const struct {
+        uint32_t bits, words;
+    } perLifetime[] = {{1, 1}, {31, 1}, {32, 1}, {33, 2}, {64, 2}, {65, 3}};
+    for (const auto& c : perLifetime) {
+        mask.m_Bit.count = c.bits;
+        EXPECT_EQ(c.words, ProgressWordsPerLifetime(masks)) << c.bits << " bits";
+    }
+
+    CProgressMgr mgr;
+    mask.m_Bit.count = 64;
+    mask.m_CompleteCount = 4;
+    const uint32_t words[] = {0x80000000u, 0x80000001u, 0x3, 0x0};
+    ASSERT_TRUE(mgr.SetProgressBitMasks(masks, words, 4));
+    const CProgress* bits = mgr.GetProgress(masks->m_DataId);
+    ASSERT_NE(nullptr, bits);
+    EXPECT_EQ((std::vector<bool>{false, true, true, false, false, true, false}),
+              (std::vector<bool>{bits->IsBitSet(0, 30), bits->IsBitSet(0, 31), bits->IsBitSet(0, 32),
+                                 bits->IsBitSet(0, 33), bits->IsBitSet(0, 62), bits->IsBitSet(0, 63),
+                                 bits->IsBitSet(0, 64)}));
+    EXPECT_TRUE(bits->IsBitSet(1, 1));
+    EXPECT_FALSE(bits->IsBitSet(2, 0));
+    EXPECT_EQ(3u, bits->GetValue(0));
+    EXPECT_EQ(2u, bits->GetValue(1));
+    EXPECT_EQ(0u, bits->GetValue(PROGRESS_LIFETIMES));
+    EXPECT_FALSE(bits->IsComplete(0));
+    mask.m_CompleteCount = 3;
+    EXPECT_TRUE(bits->IsComplete(0));
+
+    Content::CProgressDef* flags = content.Add(u"Flags", Content::PROGRESS_DATA_TYPE_BIT);
+    ASSERT_TRUE(mgr.SetProgressBits(flags, 0b101));
+    const CProgress* flag = mgr.GetProgress(flags->m_DataId);
+    ASSERT_NE(nullptr, flag);
+    for (uint32_t lifetime = 0; lifetime < 4; ++lifetime) {
+        const bool set = lifetime != 1 && lifetime != 3;
+        EXPECT_EQ(set ? 1u : 0u, flag->GetValue(lifetime)) << lifetime;
+        EXPECT_EQ(set, flag->IsComplete(lifetime)) << lifetime;
+    }
+
+    Content::CProgressCounter counter{};
+    counter.m_record = &s_counterRecord;
+    counter.m_ValueMax = 5;
+    for (const uint32_t type : {Content::PROGRESS_DATA_TYPE_COUNTER, Content::PROGRESS_DATA_TYPE_MAXIMUM}) {
+        Content::CProgressDef* counts = content.Add(type == Content::PROGRESS_DATA_TYPE_COUNTER ? u"Count" : u"Max",
+                                                    type, 0b111);
+        counts->m_DataTypePart = &counter;
+        const uint32_t reported[] = {5, 4, 6};
+        ASSERT_TRUE(mgr.SetProgressCounts(counts, reported, 3));
+        const CProgress* counted = mgr.GetProgress(counts->m_DataId);
+        ASSERT_NE(nullptr, counted);
+        EXPECT_EQ(4u, counted->GetValue(1)) << type;
+        EXPECT_EQ((std::vector<bool>{true, false, true}),
+                  (std::vector<bool>{counted->IsComplete(0), counted->IsComplete(1), counted->IsComplete(2)}))
+            << type;
+    }
+}
+
+// A later report changes the record the first made, and a counter report
+// that fills fewer lifetimes leaves the others as they were; a twice
+// registered observer hears each report once; names find reported records.
+TEST(ProgressRecords, LaterReportsUpdateTheOneRecord) {
+    TestSupport::CLogLines log;
+    CharTest::CProgressContent content;
+    Content::CProgressDef* counts = content.Add(u"Counts", Content::PROGRESS_DATA_TYPE_COUNTER, 0b11);
+    CProgressMgr mgr;
+    CProgressHeard heard;
+    mgr.RegisterNotify(&heard);
+    mgr.RegisterNotify(&heard);
+    EXPECT_EQ(nullptr, mgr.GetProgressByName(u"Counts"));
+    const uint32_t first[] = {3, 8};
+    ASSERT_TRUE(mgr.SetProgressCounts(counts, first, 2));
+    const CProgress* record = mgr.GetProgress(counts->m_DataId);
+    const uint32_t second[] = {4};
+    ASSERT_TRUE(mgr.SetProgressCounts(counts, second, 1));
+    EXPECT_EQ(record, mgr.GetProgress(counts->m_DataId));
+    EXPECT_EQ(4u, record->GetCount(0));
+    EXPECT_EQ(8u, record->GetCount(1));
+    EXPECT_EQ(record, mgr.GetProgressByName(u"Counts"));
+    EXPECT_EQ(nullptr, mgr.GetProgressByName(u"Other"));
+    EXPECT_EQ((std::vector<const CProgress*>{record, record}), heard.changed);
+    EXPECT_EQ((std::vector<uint32_t>{3, 4}), heard.values);
+
+    // Bits and bit masks: observers hear each report with it in place.
+    Content::CProgressDef* flags = content.Add(u"Flags", Content::PROGRESS_DATA_TYPE_BIT);
+    ASSERT_TRUE(mgr.SetProgressBits(flags, 1));
+    EXPECT_EQ(1u, heard.values.back());
+    static const Content::TypeRecord s_bitRecord{Content::CONTENT_TYPE_NONE, u"Bit", 0, 0, nullptr, 0, nullptr};
+    Content::CProgressBitMask mask{};
+    mask.m_record = &s_bitRecord;
+    mask.m_Bit.count = 32;
+    Content::CProgressDef* masks = content.Add(u"Masks", Content::PROGRESS_DATA_TYPE_BIT_MASK, 0xFFF);
+    masks->m_DataTypePart = &mask;
+    const uint32_t twelve[] = {0x1, 0x3, 0x7, 0xF, 0x1F, 0x3F, 0x7F, 0xFF, 0x1FF, 0x3FF, 0x7FF, 0xFFF};
+    ASSERT_TRUE(mgr.SetProgressBitMasks(masks, twelve, 12));
+    const CProgress* bits = mgr.GetProgress(masks->m_DataId);
+    ASSERT_EQ(4u, heard.changed.size());
+    EXPECT_EQ(bits, heard.changed.back());
+    for (uint32_t lifetime = 0; lifetime < PROGRESS_LIFETIMES; ++lifetime)
+        EXPECT_EQ(lifetime + 1, bits->GetValue(lifetime)) << lifetime;
+    const uint32_t fewer[] = {0xF0F0};
+    ASSERT_TRUE(mgr.SetProgressBitMasks(masks, fewer, 1));
+    EXPECT_EQ(8u, bits->GetValue(0));
+    EXPECT_EQ(2u, bits->GetValue(1));
+    EXPECT_EQ(11u, bits->GetValue(10));
+    // A bit-mask report on a counter, or of words no lifetime can split, is dropped.
+    EXPECT_FALSE(mgr.SetProgressBitMasks(counts, fewer, 1));
+    EXPECT_EQ(4u, record->GetCount(0));
+    mask.m_Bit.count = 40;
+    EXPECT_FALSE(mgr.SetProgressBitMasks(masks, twelve, 3));
+    EXPECT_TRUE(log.Has("not a multiple", LOG_ERROR));
+    EXPECT_EQ(8u, bits->GetValue(0));
+    // Counts go to the eleven lifetimes at most; a count report on a bit mask is dropped.
+    Content::CProgressDef* many = content.Add(u"Many", Content::PROGRESS_DATA_TYPE_COUNTER, 0xFFF);
+    EXPECT_FALSE(mgr.SetProgressCounts(many, twelve, 12));
+    EXPECT_TRUE(log.Has("12 counts for 11 lifetimes", LOG_ERROR));
+    EXPECT_EQ(nullptr, mgr.GetProgress(many->m_DataId));
+    ASSERT_TRUE(mgr.SetProgressCounts(many, twelve, 11));
+    EXPECT_EQ(0x7FFu, mgr.GetProgress(many->m_DataId)->GetCount(10));
+    EXPECT_FALSE(mgr.SetProgressCounts(masks, twelve, 1));
+    EXPECT_EQ(8u, bits->GetValue(0));
+    // Without its complete value a counter is complete from 0.
+    Content::CProgressDef* bare = content.Add(u"Bare", Content::PROGRESS_DATA_TYPE_COUNTER, 0b1);
+    const uint32_t zero[] = {0};
+    ASSERT_TRUE(mgr.SetProgressCounts(bare, zero, 1));
+    EXPECT_TRUE(mgr.GetProgress(bare->m_DataId)->IsComplete(0));
+    // A mask without bits keeps no words and is complete at once.
+    Content::CProgressDef* empty = content.Add(u"Empty", Content::PROGRESS_DATA_TYPE_BIT_MASK, 0b1);
+    ASSERT_TRUE(mgr.SetProgressBitMasks(empty, twelve, 5));
+    EXPECT_EQ(0u, mgr.GetProgress(empty->m_DataId)->GetValue(0));
+    EXPECT_TRUE(mgr.GetProgress(empty->m_DataId)->IsComplete(0));
+    mgr.UnregisterNotify(&heard);
 }
 
 TEST(TaskRegions, RemovalMovesTheLastIntoTheGapAndUnknownCompletionsStillCount) {
