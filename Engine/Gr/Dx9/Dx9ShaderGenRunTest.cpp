@@ -346,6 +346,61 @@ TEST(Dx9ShaderGenRun, DistanceScaledInstancesShrinkWithDistance) {
     ExpectNear(run.Out(0), Apply(scaled, run.m.v[0]), 4, "world position");
 }
 
+// Skinned vertices: one blend index takes the three rows from 61 + 3 x index;
+// four weights blend the bones their index bytes name (weight x with index
+// z, y with y, z with x, w with w). The world position goes to clip space
+// by constant 2, and the normals turn with the same rows, the view normal
+// through the world one.
+TEST(Dx9ShaderGenRun, SkinnedVerticesTakeTheirBoneRows) {
+    const V4 bones[4][3] = {
+        {{1, 0, 0, 1}, {0, 1, 0, 2}, {0, 0, 1, 3}},
+        {{0, -1, 0, -4}, {1, 0, 0, 0.5f}, {0, 0, 1, 0}},
+        {{2, 0, 0, 0}, {0, 0, 2, 1}, {0, -2, 0, 6}},
+        {{0.8660254f, -0.5f, 0, 3}, {0.5f, 0.8660254f, 0, -2}, {0, 0, 1, 0.5f}},
+    };
+    const V4 vp[4] = {{1, 0, 0.5f, 0}, {0, 2, 0, 1}, {0, 0, 1, -1}, {0.25f, 0, 0, 1}};
+    const V4 p = {1.5f, -0.5f, 2, 1}, n = {0, 0.6f, 0.8f, 0};
+    auto blend = [&](std::vector<std::pair<float, uint32_t>> parts, V4 out[3]) {
+        for (uint32_t k = 0; k < 3; ++k) {
+            out[k] = {};
+            for (const auto& [weight, bone] : parts)
+                out[k] = Add(out[k], Scale(bones[bone][k], weight));
+        }
+    };
+    struct Case {
+        const char* what;
+        uint32_t format;
+        V4 indices, weights;
+        std::vector<std::pair<float, uint32_t>> parts;
+    };
+    const Case cases[] = {
+        {"one index", D3DFVF_XYZB1 | D3DFVF_NORMAL, {2, 1, 3, 0}, {}, {{1.0f, 2}}},
+        {"four weights", D3DFVF_XYZB1 | D3DFVF_WEIGHTS4 | D3DFVF_NORMAL, {3, 0, 1, 2}, {0.1f, 0.2f, 0.3f, 0.4f},
+         {{0.1f, 1}, {0.2f, 0}, {0.3f, 3}, {0.4f, 2}}},
+    };
+    for (const Case& c : cases) {
+        CRun run(0, c.format, {12u | SPACE_WORLD | FOUR, 11u | SPACE_WORLD, 11u | SPACE_VIEW});
+        ASSERT_TRUE(run.ok) << c.what;
+        for (uint32_t b = 0; b < 4; ++b)
+            for (uint32_t k = 0; k < 3; ++k)
+                run.m.c[61 + 3 * b + k] = bones[b][k];
+        run.Matrix(2, {vp[0], vp[1], vp[2], vp[3]});
+        run.Matrix(1, {VIEW[0], VIEW[1], VIEW[2]});
+        run.m.v[0] = p;
+        run.m.v[1] = c.indices;
+        run.m.v[2] = c.weights;
+        run.m.v[3] = n;
+        V4 m[3];
+        blend(c.parts, m);
+        const V4 world = Apply(m, p), worldNormal = Norm3(ApplyDir(m, n));
+        ExpectNear(run.Out(0), world, 4, c.what);
+        ExpectNear(run.Out(1), worldNormal, 3, c.what);
+        ExpectNear(run.Out(2), Norm3(ApplyDir(VIEW, worldNormal)), 3, c.what);
+        ExpectNear(run.Position(), {Dot4(vp[0], world), Dot4(vp[1], world), Dot4(vp[2], world), Dot4(vp[3], world)},
+                   4, c.what);
+    }
+}
+
 struct HazeConstants {
     V4 eye = {2, -3, 10, 0};
     V4 c55 = {0.2f, 0.4f, 0.6f, 0.9f};
@@ -556,6 +611,55 @@ TEST(Dx9ShaderGenRun, FrameVectorsReflectionsAndEyeValuesInW) {
     ExpectNear(flat.Out(0), {0, 0, 0, 0}, 3, "no frame");
     ExpectNear(flat.Out(1), {0, 0, 0, 0}, 3, "no frame");
     EXPECT_FALSE(CRun(0, format, {8u | SPACE_WORLD | 1u << 19}).ok);
+}
+
+// The normal of tangent space is (0, 0, 1, 1) with a tangent frame (its own,
+// or one made from the normal by key bit 23), else zero. The view normal of
+// a swaying plant is its object normal by the world-view rows, w the
+// inverse of that length; only skinned and instanced vertices go through
+// the world normal.
+TEST(Dx9ShaderGenRun, TangentSpaceAndViewNormals) {
+    struct Case {
+        uint32_t key, format;
+        V4 want;
+    };
+    const Case cases[] = {
+        {0, XYZ | D3DFVF_NORMAL | D3DFVF_TANGENT | D3DFVF_BITANGENT, {0, 0, 1, 1}},
+        {1u << 23, XYZ | D3DFVF_NORMAL, {0, 0, 1, 1}},
+        {0, XYZ | D3DFVF_NORMAL, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        CRun run(c.key, c.format, {11u | SPACE_TANGENT | FOUR});
+        ASSERT_TRUE(run.ok) << c.format;
+        run.m.v[3] = {0, 0.6f, 0.8f, 0};
+        ExpectNear(run.Out(0), c.want, 4, "tangent-space normal");
+    }
+
+    // A world matrix that doubles lengths; the world-view rows it makes.
+    V4 world[3], worldView[3];
+    for (uint32_t k = 0; k < 3; ++k)
+        world[k] = Scale(WORLD[k], 2);
+    for (uint32_t i = 0; i < 3; ++i) {
+        for (uint32_t c = 0; c < 4; ++c) {
+            worldView[i][c] = c == 3 ? VIEW[i][3] : 0;
+            for (uint32_t j = 0; j < 3; ++j)
+                worldView[i][c] += VIEW[i][j] * world[j][c];
+        }
+    }
+    CRun sway(1u << 21, XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE, {11u | SPACE_VIEW | FOUR});
+    ASSERT_TRUE(sway.ok);
+    sway.Matrix(3, {world[0], world[1], world[2]});
+    sway.Matrix(1, {VIEW[0], VIEW[1], VIEW[2]});
+    sway.Matrix(4, {worldView[0], worldView[1], worldView[2]});
+    const V4 n = {0, 0.6f, 0.8f, 0};
+    sway.m.v[0] = {1, 2, 3, 1};
+    sway.m.v[3] = n;
+    sway.m.v[6] = {0.5f, 0.5f, 0.5f, 0.5f};
+    const V4 turned = ApplyDir(worldView, n);
+    const float length = Len3(turned);
+    ASSERT_NEAR(length, 2.0f, 1e-4f);
+    const V4 unit = Norm3(turned);
+    ExpectNear(sway.Out(0), {unit[0], unit[1], unit[2], 1 / length}, 4, "view normal");
 }
 
 struct Deform {
