@@ -401,6 +401,62 @@ TEST(Dx9ShaderGenRun, SkinnedVerticesTakeTheirBoneRows) {
     }
 }
 
+// The frame the stages read: with key bit 23 the binormal is
+// normalize(0, n.z, -n.y) and the tangent binormal x normal; a format
+// without a bitangent reads a zero one. The temporaries start as garbage,
+// so a value left unwritten shows.
+TEST(Dx9ShaderGenRun, TangentFramesFromTheNormalOrZero) {
+    const V4 n = {0.3f, 1.2f, 1.6f, 0}, t = {0.6f, 0, 0.8f, 0};
+    CRun derived(1u << 23, XYZ | D3DFVF_NORMAL, {13u, 14u});
+    CRun missing(0, XYZ | D3DFVF_NORMAL | D3DFVF_TANGENT, {13u, 14u});
+    for (CRun* r : {&derived, &missing}) {
+        ASSERT_TRUE(r->ok);
+        for (V4& reg : r->m.r)
+            reg = {7, 7, 7, 7};
+        r->m.v[0] = {1, 2, 3, 1};
+        r->m.v[3] = n;
+        r->m.v[4] = t;
+    }
+    const V4 b = Norm3({0, n[2], -n[1], 0});
+    const V4 cross = {b[1] * n[2] - b[2] * n[1], b[2] * n[0] - b[0] * n[2], b[0] * n[1] - b[1] * n[0], 0};
+    ExpectNear(derived.Out(0), cross, 3, "tangent from the normal");
+    ExpectNear(derived.Out(1), b, 3, "binormal from the normal");
+    ExpectNear(missing.Out(0), t, 3, "tangent");
+    ExpectNear(missing.Out(1), {0, 0, 0, 0}, 3, "missing binormal");
+}
+
+// Words that read the clip position keep it: clip z, z / w and the whole
+// position in space 4, each alone in its shader. Key bit 14 scales the
+// clip position so that its w is the w of the named constant 0x04000000,
+// and those words read the scaled position.
+TEST(Dx9ShaderGenRun, ClipWordsReadTheKeptClipPosition) {
+    const V4 wvp[4] = {{1, 0, 0, 0.5f}, {0, 2, 0, 0}, {0, 0, 1, 1}, {0, 0, 0.5f, 1}};
+    const V4 p = {1, 2, 2, 1};
+    const V4 clip = {1.5f, 4, 3, 2}, scaled = Scale(clip, 6.0f / 2);
+    struct Case {
+        uint32_t key, word;
+        V4 want;
+        uint32_t components;
+    };
+    const Case cases[] = {
+        {0, 22u, {3, 3, 0, 0}, 2},
+        {0, 31u, {1.5f, 1.5f, 0, 0}, 2},
+        {0, 12u | 4u << 5 | FOUR, clip, 4},
+        {1u << 14, 22u, {9, 9, 0, 0}, 2},
+        {1u << 14, 12u | 4u << 5 | FOUR, scaled, 4},
+    };
+    for (const Case& c : cases) {
+        CRun run(c.key, XYZ, {c.word});
+        ASSERT_TRUE(run.ok) << c.word;
+        run.Matrix(5, {wvp[0], wvp[1], wvp[2], wvp[3]});
+        run.Set(0x04000000u, {9, 9, 9, 6});
+        EXPECT_EQ(c.key != 0, run.Has(0x04000000u));
+        run.m.v[0] = p;
+        ExpectNear(run.Out(0), c.want, c.components, "clip word");
+        ExpectNear(run.Position(), c.key ? scaled : clip, 4, "clip position");
+    }
+}
+
 struct HazeConstants {
     V4 eye = {2, -3, 10, 0};
     V4 c55 = {0.2f, 0.4f, 0.6f, 0.9f};
