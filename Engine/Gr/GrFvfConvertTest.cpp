@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -271,6 +272,76 @@ TEST(GrFvfConvert, TransformsByGroupAndBlendedMatrices) {
     const float k0 = 128 / 255.0f, k1 = 127 / 255.0f;
     EXPECT_FLOAT_NEAR(k0 * 2 + k1 * 11, pOnly[0]);
     EXPECT_FLOAT_NEAR(k0 * 6 + k1 * 1, pOnly[2]);
+}
+
+// Transformed vertices: the normal, tangent and bitangent turn with the
+// matrix, from separate fields into a frame and from a frame into separate
+// fields, on a compiled converter and on the generic loop alike. Between
+// formats without a frame separate tangents are copied as they are,
+// (1, 0, 0) when the source has none, and left alone with keep.
+TEST(GrFvfConvert, TransformedFramesTurnWithTheMatrix) {
+    // A quarter turn about Z, then moved by (1, 2, 3).
+    Mat34 turn[1];
+    const float m[12] = {0, -1, 0, 1, 1, 0, 0, 2, 0, 0, 1, 3};
+    std::memcpy(turn[0].m, m, 48);
+    auto turned = [](Vec3 v) { return Vec3{-v.y, v.x, v.z}; };
+    const Vec3 p{4, 5, 6}, frame[3] = {{0, 0, 1}, {0.6f, 0.8f, 0}, {-0.8f, 0.6f, 0}};
+    auto expectVec = [](Vec3 want, Vec3 got, const char* what) {
+        EXPECT_NEAR(want.x, got.x, 1e-5f) << what;
+        EXPECT_NEAR(want.y, got.y, 1e-5f) << what;
+        EXPECT_NEAR(want.z, got.z, 1e-5f) << what;
+    };
+
+    // p i n t b with sets -> p frame with sets (0x36D -> 0x381 is compiled,
+    // 0x16D -> 0x181 is not).
+    for (const auto& [source, dest, sets] : {std::tuple{0x36Du, 0x381u, 2u}, std::tuple{0x16Du, 0x181u, 1u}}) {
+        ASSERT_EQ(source == 0x36D, FvfFindConverter(dest, source, 1) != nullptr);
+        uint8_t in[12 + 4 + 36 + 16] = {}, out[12 + 12 + 16] = {};
+        std::memcpy(in, &p, 12);
+        for (uint32_t k = 0; k < 3; ++k)
+            std::memcpy(in + 16 + 12 * k, &frame[k], 12);
+        const float uv[4] = {0.25f, 0.5f, 0.75f, 1};
+        std::memcpy(in + 52, uv, 8 * sets);
+        ASSERT_TRUE(ConvertFvf(out, 0, dest, in, source, 1, nullptr, turn, 1, 0));
+        expectVec({-5 + 1, 4 + 2, 6 + 3}, ReadVec3(out), "position");
+        for (uint32_t k = 0; k < 3; ++k) {
+            uint32_t word;
+            std::memcpy(&word, out + 12 + 4 * k, 4);
+            EXPECT_EQ(MathVec3ToPackedNormal(turned(frame[k])), word) << source << " word " << k;
+        }
+        EXPECT_EQ(0, std::memcmp(out + 24, uv, 8 * sets));
+    }
+
+    // p i frame with a set -> p n t b with a set: the frame's words
+    // unpacked, turned and written over the separate fields.
+    uint8_t framed[12 + 4 + 12 + 8] = {}, separate[12 + 36 + 8];
+    std::memcpy(framed, &p, 12);
+    for (uint32_t k = 0; k < 3; ++k) {
+        const uint32_t word = MathVec3ToPackedNormal(frame[k]);
+        std::memcpy(framed + 16 + 4 * k, &word, 4);
+    }
+    ASSERT_TRUE(ConvertFvf(separate, 0, 0x169, framed, 0x185, 1, nullptr, turn, 1, 0));
+    for (uint32_t k = 0; k < 3; ++k)
+        expectVec(turned(MathVec3FromPackedNormal(MathVec3ToPackedNormal(frame[k]))), ReadVec3(separate + 12 + 12 * k),
+                  "frame vector");
+
+    // p i with a set -> p n t b with a set: the default normal turns, the
+    // tangents are (1, 0, 0) as they are, or untouched with keep.
+    uint8_t plain[12 + 4 + 8] = {};
+    std::memcpy(plain, &p, 12);
+    for (const uint32_t options : {0u, static_cast<uint32_t>(GR_FVF_CONVERT_KEEP)}) {
+        std::memset(separate, 0x5A, sizeof(separate));
+        ASSERT_TRUE(ConvertFvf(separate, 0, 0x169, plain, 0x105, 1, nullptr, turn, 1, options));
+        expectVec({0, 1, 0}, ReadVec3(separate + 12), "default normal");
+        if (options) {
+            uint8_t untouched[24];
+            std::memset(untouched, 0x5A, sizeof(untouched));
+            EXPECT_EQ(0, std::memcmp(separate + 24, untouched, 24));
+        } else {
+            expectVec({1, 0, 0}, ReadVec3(separate + 24), "tangent");
+            expectVec({1, 0, 0}, ReadVec3(separate + 36), "bitangent");
+        }
+    }
 }
 
 TEST(GrFvfConvert, BadFormatsAreRefusedBeforeAnyByteIsWritten) {
