@@ -457,6 +457,40 @@ TEST(Dx9ShaderGenRun, ClipWordsReadTheKeptClipPosition) {
     }
 }
 
+// While key bit 15 is clear, texture-coordinate sets share registers: set 0
+// in oT0.xy and set 1 (bit 29) in oT0.zw, and the next word goes to oT1
+// with three components. With bit 15 each word has a register of its own.
+// A colour word goes to oD0 in vs_2_0 and to a register of its own in
+// vs_3_0.
+TEST(Dx9ShaderGenRun, PackedSetsAndColourOutputs) {
+    const V4 p = {1, 2, 3, 1}, n = {0, 0.6f, 0.8f, 0}, s0 = {0.25f, 0.5f, 0, 0}, s1 = {0.75f, 1.0f, 0, 0},
+             colour = {0.1f, 0.2f, 0.3f, 0.4f};
+    const uint32_t format = XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | TEX2;
+    auto inputs = [&](CRun& run) {
+        run.m.v[0] = p;
+        run.m.v[3] = n;
+        run.m.v[6] = colour;
+        run.m.v[7] = s0;
+        run.m.v[8] = s1;
+    };
+    for (const uint32_t version : {0x200u, 0x300u}) {
+        CRun packed(0, format, {0u, 1u | 1u << 29, 11u | SPACE_WORLD, 25u | 1u << 17 | FOUR}, version);
+        ASSERT_TRUE(packed.ok) << version;
+        inputs(packed);
+        ExpectNear(packed.Out(0), {s0[0], s0[1], s1[0], s1[1]}, 4, "packed sets");
+        ExpectNear(packed.Out(1), n, 3, "world normal");
+        EXPECT_NEAR(packed.Out(1)[3], 0.0f, 1e-6f) << "three components only";
+        ExpectNear(version == 0x200 ? packed.m.colours[0] : packed.Out(2), colour, 4, "colour");
+
+        CRun separate(1u << 15, format, {0u, 1u | 1u << 29, 11u | SPACE_WORLD}, version);
+        ASSERT_TRUE(separate.ok) << version;
+        inputs(separate);
+        ExpectNear(separate.Out(0), s0, 2, "set 0");
+        ExpectNear(separate.Out(1), s1, 2, "set 1");
+        ExpectNear(separate.Out(2), n, 3, "world normal");
+    }
+}
+
 struct HazeConstants {
     V4 eye = {2, -3, 10, 0};
     V4 c55 = {0.2f, 0.4f, 0.6f, 0.9f};
