@@ -428,7 +428,7 @@ TEST(Dx9ShaderGenRun, TangentFramesFromTheNormalOrZero) {
 // Words that read the clip position keep it: clip z, z / w and the whole
 // position in space 4, each alone in its shader. Key bit 14 scales the
 // clip position so that its w is the w of the named constant 0x04000000,
-// and those words read the scaled position.
+// with or without such a word, and those words read the scaled position.
 TEST(Dx9ShaderGenRun, ClipWordsReadTheKeptClipPosition) {
     const V4 wvp[4] = {{1, 0, 0, 0.5f}, {0, 2, 0, 0}, {0, 0, 1, 1}, {0, 0, 0.5f, 1}};
     const V4 p = {1, 2, 2, 1};
@@ -444,6 +444,7 @@ TEST(Dx9ShaderGenRun, ClipWordsReadTheKeptClipPosition) {
         {0, 12u | 4u << 5 | FOUR, clip, 4},
         {1u << 14, 22u, {9, 9, 0, 0}, 2},
         {1u << 14, 12u | 4u << 5 | FOUR, scaled, 4},
+        {1u << 14, 11u, {}, 0},
     };
     for (const Case& c : cases) {
         CRun run(c.key, XYZ, {c.word});
@@ -457,13 +458,14 @@ TEST(Dx9ShaderGenRun, ClipWordsReadTheKeptClipPosition) {
     }
 }
 
-// While key bit 15 is clear, texture-coordinate sets share registers: set 0
-// in oT0.xy and set 1 (bit 29) in oT0.zw, and the next word goes to oT1
-// with three components. With bit 15 each word has a register of its own.
-// A colour word goes to oD0 in vs_2_0 and to a register of its own in
-// vs_3_0.
+// While key bit 15 is clear, texture-coordinate sets share registers: a
+// set in oT0.xy and another (bit 29) in oT0.zw, and the next word goes to
+// oT1 with three components. With bit 15 each word has a register of its
+// own, with as many components as its word asks. A colour word goes to oD0
+// in vs_2_0 and to a register of its own in vs_3_0; words of type 23 take
+// none.
 TEST(Dx9ShaderGenRun, PackedSetsAndColourOutputs) {
-    const V4 p = {1, 2, 3, 1}, n = {0, 0.6f, 0.8f, 0}, s0 = {0.25f, 0.5f, 0, 0}, s1 = {0.75f, 1.0f, 0, 0},
+    const V4 p = {1, 2, 3, 1}, n = {0, 0.6f, 0.8f, 0}, s0 = {0.25f, 0.5f, 0.9f, 0.7f}, s1 = {0.75f, 1.0f, 0, 0},
              colour = {0.1f, 0.2f, 0.3f, 0.4f};
     const uint32_t format = XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | TEX2;
     auto inputs = [&](CRun& run) {
@@ -474,23 +476,58 @@ TEST(Dx9ShaderGenRun, PackedSetsAndColourOutputs) {
         run.m.v[8] = s1;
     };
     for (const uint32_t version : {0x200u, 0x300u}) {
-        CRun packed(0, format, {0u, 1u | 1u << 29, 11u | SPACE_WORLD, 25u | 1u << 17 | FOUR}, version);
+        // Set 1 in xy and set 0 in zw, a colour, a word that writes nothing,
+        // the world normal and the eye vector.
+        CRun packed(0, format,
+                    {1u, 0u | 1u << 29, 25u | 1u << 17 | FOUR, 23u, 11u | SPACE_WORLD, 8u | SPACE_WORLD}, version);
         ASSERT_TRUE(packed.ok) << version;
         inputs(packed);
-        ExpectNear(packed.Out(0), {s0[0], s0[1], s1[0], s1[1]}, 4, "packed sets");
-        ExpectNear(packed.Out(1), n, 3, "world normal");
-        EXPECT_NEAR(packed.Out(1)[3], 0.0f, 1e-6f) << "three components only";
-        ExpectNear(version == 0x200 ? packed.m.colours[0] : packed.Out(2), colour, 4, "colour");
+        const V4 eye = {10, -4, 8, 0};
+        packed.Set(37, eye);
+        const bool vs2 = version == 0x200;
+        ExpectNear(packed.Out(0), {s1[0], s1[1], s0[0], s0[1]}, 4, "packed sets");
+        ExpectNear(vs2 ? packed.m.colours[0] : packed.Out(1), colour, 4, "colour");
+        ExpectNear(packed.Out(vs2 ? 1 : 2), n, 3, "world normal");
+        EXPECT_NEAR(packed.Out(vs2 ? 1 : 2)[3], 0.0f, 1e-6f) << "three components only";
+        ExpectNear(packed.Out(vs2 ? 2 : 3), Norm3(Sub(eye, p)), 3, "eye vector");
 
-        CRun separate(1u << 15, format, {0u, 1u | 1u << 29, 11u | SPACE_WORLD}, version);
+        // Then the vertex colour with bit 9 (three components), the object
+        // colour and sets 7 and 2, which the format lacks (set 0; two each).
+        CRun separate(1u << 15, format, {0u, 1u | 1u << 29, 11u | SPACE_WORLD, 25u | 1u << 9, 16u, 7u, 2u}, version);
         ASSERT_TRUE(separate.ok) << version;
         inputs(separate);
+        const V4 object = {0.9f, 0.8f, 0.7f, 0.6f};
+        separate.Set(39, object);
         ExpectNear(separate.Out(0), s0, 2, "set 0");
         ExpectNear(separate.Out(1), s1, 2, "set 1");
         ExpectNear(separate.Out(2), n, 3, "world normal");
+        ExpectNear(separate.Out(3), {colour[0], colour[1], colour[2], 0}, 4, "vertex colour, three components");
+        ExpectNear(separate.Out(4), {object[0], object[1], 0, 0}, 4, "object colour, two components");
+        ExpectNear(separate.Out(5), {s0[0], s0[1], 0, 0}, 4, "set 7 read as set 0, two components");
+        ExpectNear(separate.Out(6), {s0[0], s0[1], 0, 0}, 4, "set 2 read as set 0");
     }
-}
+    // Without any set a set word writes zeros (the temporaries poisoned).
+    CRun bare(1u << 15, XYZ, {0u});
+    ASSERT_TRUE(bare.ok);
+    for (V4& reg : bare.m.r)
+        reg = {7, 7, 7, 7};
+    bare.m.v[0] = p;
+    ExpectNear(bare.Out(0), {0, 0, 0, 0}, 2, "no set");
 
+    // A set with a texture transform (key bits 8-11): (DP4 of (u, v, 1, 1)
+    // with constants 29 and 30).
+    CRun transformed(1u << 8, format, {0u});
+    ASSERT_TRUE(transformed.ok);
+    inputs(transformed);
+    transformed.Set(29, {2, 0, 0, 0.5f});
+    transformed.Set(30, {0, 3, 1, 0});
+    ExpectNear(transformed.Out(0), {s0[0] * 2 + 0.5f, s0[1] * 3 + 1, 0, 0}, 2, "transformed set");
+    // vs_2_0 has two colour outputs; vs_3_0 takes a third.
+    const std::vector<uint32_t> colours(3, 25u | 1u << 17);
+    EXPECT_TRUE(CRun(0, format, {colours[0], colours[1]}, 0x200).ok);
+    EXPECT_FALSE(CRun(0, format, colours, 0x200).ok);
+    EXPECT_TRUE(CRun(0, format, colours, 0x300).ok);
+}
 struct HazeConstants {
     V4 eye = {2, -3, 10, 0};
     V4 c55 = {0.2f, 0.4f, 0.6f, 0.9f};
@@ -750,6 +787,17 @@ TEST(Dx9ShaderGenRun, TangentSpaceAndViewNormals) {
     ASSERT_NEAR(length, 2.0f, 1e-4f);
     const V4 unit = Norm3(turned);
     ExpectNear(sway.Out(0), {unit[0], unit[1], unit[2], 1 / length}, 4, "view normal");
+
+    // A reflection in world space is about the world normal.
+    CRun reflected(0, XYZ | D3DFVF_NORMAL, {8u | SPACE_WORLD | 1u << 13});
+    ASSERT_TRUE(reflected.ok);
+    SetWorld(reflected);
+    const V4 eye = {10, -4, 8, 0}, at = {1, 2, 3, 1};
+    reflected.Set(37, eye);
+    reflected.m.v[0] = at;
+    reflected.m.v[3] = n;
+    const V4 worldNormal = Norm3(ApplyDir(WORLD, n)), away = Scale(Norm3(Sub(eye, Apply(WORLD, at))), -1);
+    ExpectNear(reflected.Out(0), Sub(away, Scale(worldNormal, 2 * Dot3(worldNormal, away))), 3, "reflection");
 }
 
 struct Deform {
