@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -271,6 +274,201 @@ TEST(GrFvfConvert, TransformsByGroupAndBlendedMatrices) {
     const float k0 = 128 / 255.0f, k1 = 127 / 255.0f;
     EXPECT_FLOAT_NEAR(k0 * 2 + k1 * 11, pOnly[0]);
     EXPECT_FLOAT_NEAR(k0 * 6 + k1 * 1, pOnly[2]);
+}
+
+// Transformed vertices: the normal, tangent and bitangent turn with the
+// matrix, from separate fields into a frame and from a frame into separate
+// fields, on a compiled converter and on the generic loop alike. Between
+// formats without a frame separate tangents are copied as they are,
+// (1, 0, 0) when the source has none, and left alone with keep.
+TEST(GrFvfConvert, TransformedFramesTurnWithTheMatrix) {
+    // A quarter turn about Z, then moved by (1, 2, 3).
+    Mat34 turn[1];
+    const float m[12] = {0, -1, 0, 1, 1, 0, 0, 2, 0, 0, 1, 3};
+    std::memcpy(turn[0].m, m, 48);
+    auto turned = [](Vec3 v) { return Vec3{-v.y, v.x, v.z}; };
+    const Vec3 p{4, 5, 6}, frame[3] = {{0, 0, 1}, {0.6f, 0.8f, 0}, {-0.8f, 0.6f, 0}};
+    auto expectVec = [](Vec3 want, Vec3 got, const char* what) {
+        EXPECT_NEAR(want.x, got.x, 1e-5f) << what;
+        EXPECT_NEAR(want.y, got.y, 1e-5f) << what;
+        EXPECT_NEAR(want.z, got.z, 1e-5f) << what;
+    };
+
+    // p i n t b with sets -> p frame with sets (0x36D -> 0x381 is compiled,
+    // 0x16D -> 0x181 is not).
+    for (const auto& [source, dest, sets] : {std::tuple{0x36Du, 0x381u, 2u}, std::tuple{0x16Du, 0x181u, 1u}}) {
+        ASSERT_EQ(source == 0x36D, FvfFindConverter(dest, source, 1) != nullptr);
+        uint8_t in[12 + 4 + 36 + 16] = {}, out[12 + 12 + 16] = {};
+        std::memcpy(in, &p, 12);
+        for (uint32_t k = 0; k < 3; ++k)
+            std::memcpy(in + 16 + 12 * k, &frame[k], 12);
+        const float uv[4] = {0.25f, 0.5f, 0.75f, 1};
+        std::memcpy(in + 52, uv, 8 * sets);
+        ASSERT_TRUE(ConvertFvf(out, 0, dest, in, source, 1, nullptr, turn, 1, 0));
+        expectVec({-5 + 1, 4 + 2, 6 + 3}, ReadVec3(out), "position");
+        for (uint32_t k = 0; k < 3; ++k) {
+            uint32_t word;
+            std::memcpy(&word, out + 12 + 4 * k, 4);
+            EXPECT_EQ(MathVec3ToPackedNormal(turned(frame[k])), word) << source << " word " << k;
+        }
+        EXPECT_EQ(0, std::memcmp(out + 24, uv, 8 * sets));
+    }
+
+    // p i frame with a set -> p n t b with a set: the frame's words
+    // unpacked, turned and written over the separate fields.
+    uint8_t framed[12 + 4 + 12 + 8] = {}, separate[12 + 36 + 8];
+    std::memcpy(framed, &p, 12);
+    for (uint32_t k = 0; k < 3; ++k) {
+        const uint32_t word = MathVec3ToPackedNormal(frame[k]);
+        std::memcpy(framed + 16 + 4 * k, &word, 4);
+    }
+    ASSERT_TRUE(ConvertFvf(separate, 0, 0x169, framed, 0x185, 1, nullptr, turn, 1, 0));
+    for (uint32_t k = 0; k < 3; ++k)
+        expectVec(turned(MathVec3FromPackedNormal(MathVec3ToPackedNormal(frame[k]))), ReadVec3(separate + 12 + 12 * k),
+                  "frame vector");
+
+    // p i with a set -> p n t b with a set: the default normal turns, the
+    // tangents are (1, 0, 0) as they are, or untouched with keep.
+    uint8_t plain[12 + 4 + 8] = {};
+    std::memcpy(plain, &p, 12);
+    for (const uint32_t options : {0u, static_cast<uint32_t>(GR_FVF_CONVERT_KEEP)}) {
+        std::memset(separate, 0x5A, sizeof(separate));
+        ASSERT_TRUE(ConvertFvf(separate, 0, 0x169, plain, 0x105, 1, nullptr, turn, 1, options));
+        expectVec({-5 + 1, 4 + 2, 6 + 3}, ReadVec3(separate), "position");
+        expectVec({0, 1, 0}, ReadVec3(separate + 12), "default normal");
+        if (options) {
+            uint8_t untouched[24];
+            std::memset(untouched, 0x5A, sizeof(untouched));
+            EXPECT_EQ(0, std::memcmp(separate + 24, untouched, 24));
+        } else {
+            expectVec({1, 0, 0}, ReadVec3(separate + 24), "tangent");
+            expectVec({1, 0, 0}, ReadVec3(separate + 36), "bitangent");
+        }
+    }
+}
+
+// Without a transform, fields both formats have are copied byte for byte:
+// separate tangents and bitangents, and a frame of the same kind (words that
+// no repacking would give back).
+TEST(GrFvfConvert, SharedFieldsAreCopiedAsTheyAre) {
+    // p n t b, one set -> p n diffuse t b, one set.
+    uint8_t separate[12 + 36 + 8], withColour[12 + 12 + 4 + 24 + 8];
+    for (uint32_t i = 0; i < sizeof(separate); ++i)
+        separate[i] = static_cast<uint8_t>(i * 13 + 5);
+    std::memset(withColour, 0x5A, sizeof(withColour));
+    ASSERT_TRUE(ConvertFvf(withColour, 0x179, separate, 0x169, 1));
+    EXPECT_EQ(0, std::memcmp(withColour, separate, 24));
+    uint32_t diffuse;
+    std::memcpy(&diffuse, withColour + 24, 4);
+    EXPECT_EQ(0u, diffuse);
+    EXPECT_EQ(0, std::memcmp(withColour + 28, separate + 24, 24 + 8));
+
+    // p frame, one set -> p diffuse frame, one set.
+    const uint32_t words[3] = {0x12345678u, 0x9ABCDEF0u, 0x0F1E2D3Cu};
+    uint8_t frame[12 + 12 + 8] = {}, frameColour[12 + 4 + 12 + 8];
+    std::memcpy(frame + 12, words, 12);
+    ASSERT_TRUE(ConvertFvf(frameColour, 0x191, frame, 0x181, 1));
+    EXPECT_EQ(0, std::memcmp(frameColour + 16, words, 12));
+}
+
+// Blended matrices: every non-zero weight of the four takes part, by
+// weight / 255 and not renormalised; the index of a zero weight after the
+// first is not read, even when it names a matrix of NaNs.
+TEST(GrFvfConvert, BlendsTakeEveryNonZeroWeight) {
+    Mat34 matrices[5] = {};
+    for (uint32_t i = 0; i < 4; ++i) {
+        // Matrix i moves by (10^i, 0, i + 1).
+        const float m[12] = {1, 0, 0, std::pow(10.0f, static_cast<float>(i)), 0, 1, 0, 0, 0, 0, 1, i + 1.0f};
+        std::memcpy(matrices[i].m, m, 48);
+    }
+    for (float& e : matrices[4].m)
+        e = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        uint8_t weights[4], indices[4];
+        float x, z;
+    };
+    const Case cases[] = {
+        {{51, 51, 51, 102}, {0, 1, 2, 3}, 1 + (51 * 1 + 51 * 10 + 51 * 100 + 102 * 1000) / 255.0f,
+         (51 * 1 + 51 * 2 + 51 * 3 + 102 * 4) / 255.0f},
+        {{255, 0, 0, 0}, {1, 4, 4, 4}, 1 + 10, 2},
+    };
+    for (const Case& c : cases) {
+        uint8_t in[12 + 4 + 4] = {};
+        const float p[3] = {1, 0, 0};
+        std::memcpy(in, p, 12);
+        std::memcpy(in + 12, c.weights, 4);
+        std::memcpy(in + 16, c.indices, 4);
+        float out[3];
+        ASSERT_TRUE(ConvertFvf(out, 0x1, in, 0x7, 1, nullptr, matrices, 0));
+        EXPECT_NEAR(c.x, out[0], 1e-4f * c.x);
+        EXPECT_NEAR(c.z, out[2], 1e-4f * c.z);
+    }
+}
+
+// Transformed runs: without a group the first matrix; a diffuse word copied,
+// or 0 when the source has none; a frame of the default vectors, turned,
+// when the source has none of its fields.
+TEST(GrFvfConvert, TransformedRunsTakeTheFirstMatrixAndDefaults) {
+    Mat34 matrices[2];
+    // Matrix 0: a quarter turn about Z, then moved by (1, 2, 3); matrix 1 doubles.
+    const float m0[12] = {0, -1, 0, 1, 1, 0, 0, 2, 0, 0, 1, 3};
+    const float m1[12] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0};
+    std::memcpy(matrices[0].m, m0, 48);
+    std::memcpy(matrices[1].m, m1, 48);
+    const float pn[6] = {4, 5, 6, 0, 0, 1};
+    float p[3];
+    ASSERT_TRUE(ConvertFvf(p, 0, 0x1, pn, 0x9, 1, nullptr, matrices, 1, 0));
+    EXPECT_FLOAT_NEAR(-5.0f + 1, p[0]);
+    EXPECT_FLOAT_NEAR(4.0f + 2, p[1]);
+    EXPECT_FLOAT_NEAR(6.0f + 3, p[2]);
+
+    // p n c, one set: the diffuse word as it was; from p n, one set: 0.
+    uint8_t pnc[12 + 12 + 4 + 8] = {}, out[sizeof(pnc)];
+    std::memcpy(pnc, pn, 24);
+    const uint32_t colour = 0xAABBCCDDu;
+    std::memcpy(pnc + 24, &colour, 4);
+    ASSERT_TRUE(ConvertFvf(out, 0, 0x119, pnc, 0x119, 1, nullptr, matrices, 1, 0));
+    uint32_t word;
+    std::memcpy(&word, out + 24, 4);
+    EXPECT_EQ(colour, word);
+    uint8_t pn1[12 + 12 + 8] = {};
+    std::memcpy(pn1, pn, 24);
+    std::memset(out, 0x5A, sizeof(out));
+    ASSERT_TRUE(ConvertFvf(out, 0, 0x119, pn1, 0x109, 1, nullptr, matrices, 1, 0));
+    std::memcpy(&word, out + 24, 4);
+    EXPECT_EQ(0u, word);
+
+    // p i, one set -> p frame, one set: (1,0,0), (0,1,0), (0,0,1) turned.
+    uint8_t pi1[12 + 4 + 8] = {}, framed[12 + 12 + 8];
+    std::memcpy(pi1, pn, 12);
+    ASSERT_TRUE(ConvertFvf(framed, 0, 0x181, pi1, 0x105, 1, nullptr, matrices, 1, 0));
+    const Vec3 want[3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
+    for (uint32_t k = 0; k < 3; ++k) {
+        std::memcpy(&word, framed + 12 + 4 * k, 4);
+        EXPECT_EQ(MathVec3ToPackedNormal(want[k]), word) << k;
+    }
+}
+
+// A group source is transformed unasked only into a format without a group
+// and only when matrices are given; otherwise its fields are converted as
+// they are.
+TEST(GrFvfConvert, AnImpliedTransformNeedsMatricesAndADestinationWithoutAGroup) {
+    Mat34 matrices[1];
+    const float m[12] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0};
+    std::memcpy(matrices[0].m, m, 48);
+    uint8_t pin[12 + 4 + 12] = {};
+    const float p[3] = {1, 2, 3}, n[3] = {0, 0, 1};
+    const uint32_t group = 0;
+    std::memcpy(pin, p, 12);
+    std::memcpy(pin + 12, &group, 4);
+    std::memcpy(pin + 16, n, 12);
+    float pn[6];
+    ASSERT_TRUE(ConvertFvf(pn, 0x9, pin, 0xD, 1, nullptr, nullptr, 0));
+    EXPECT_FLOAT_NEAR(1.0f, pn[0]);
+    EXPECT_FLOAT_NEAR(1.0f, pn[5]);
+    uint8_t pi[16];
+    ASSERT_TRUE(ConvertFvf(pi, 0x5, pin, 0xD, 1, nullptr, matrices, 0));
+    EXPECT_EQ(0, std::memcmp(pi, pin, 16));
 }
 
 TEST(GrFvfConvert, BadFormatsAreRefusedBeforeAnyByteIsWritten) {

@@ -149,6 +149,15 @@ TEST(Dx9DrawState, ThreePassesDepthFunctionsAndBiases) {
     const Dx9DepthState disabled = Dx9DrawDepthState(true, 0, 0, 0, 0, key);
     EXPECT_EQ(DX9_CMP_ALWAYS, disabled.func);
     EXPECT_EQ(0u, disabled.write);
+    // Flag bits of no rule change nothing.
+    const Dx9DepthState plain = Dx9DrawDepthState(false, 1, 0x1, 0x1, 0, key);
+    EXPECT_EQ(DX9_CMP_EQUAL, plain.func);
+    EXPECT_EQ(1u, plain.write);
+    EXPECT_EQ(1u, plain.enable);
+    EXPECT_FLOAT_NEAR(-step, plain.bias);
+    const Dx9DepthState first = Dx9DrawDepthState(false, 0, 0x1, 0x1, 0, key);
+    EXPECT_EQ(DX9_CMP_LESSEQUAL, first.func);
+    EXPECT_FLOAT_NEAR(0.0f, first.bias);
 }
 
 TEST(Dx9DrawState, ColourWriteMask) {
@@ -159,7 +168,7 @@ TEST(Dx9DrawState, ColourWriteMask) {
     };
     const Case cases[] = {
         {0, 0, 15},      {0x4, 0, 0},     {0, 0x400, 0},   {0x8, 0, 8},     {0, 0x1000, 8},
-        {0x4000, 0, 7},  {0, 0x800, 7},   {0x8, 0x800, 0}, {0x4, 0x1000, 0},
+        {0x4000, 0, 7},  {0, 0x800, 7},   {0x8, 0x800, 0}, {0x4, 0x1000, 0}, {0x1, 0x1, 15},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.mask, Dx9DrawColorWriteMask(c.passFlags, c.drawFlags)) << c.passFlags << " " << c.drawFlags;

@@ -243,7 +243,7 @@ private:
     Reg SphericalHarmonic(uint32_t colour);
     Reg Ramp();
     Reg Projection();
-    void ToView(uint32_t op, Reg out, Reg (CGen::*world)(), Reg object);
+    void ToView(uint32_t op, Reg out, bool viaWorld, Reg (CGen::*world)(), Reg object);
     Reg Matrix(uint32_t row);
     // xyz normalized; w kept, or 1 / squared length, or 1 / length.
     enum { W_KEEP, W_INVERSE_SQUARE, W_INVERSE };
@@ -879,10 +879,9 @@ Reg CGen::WorldPosition() {
     return m_worldPos;
 }
 
-// Three rows into out.xyz: the view rows on the world value for skinned
-// and instanced vertices, else the world-view rows on the object value.
-void CGen::ToView(uint32_t op, Reg out, Reg (CGen::*world)(), Reg object) {
-    const bool viaWorld = ViewViaWorld();
+// Three rows into out.xyz: the view rows on the world value, or the
+// world-view rows on the object value.
+void CGen::ToView(uint32_t op, Reg out, bool viaWorld, Reg (CGen::*world)(), Reg object) {
     const Reg from = viaWorld ? (this->*world)() : object;
     Reg rows = Constant(viaWorld ? C_VIEW : C_WORLDVIEW, 3);
     for (uint32_t k = 0; k < 3; ++k, ++rows.index)
@@ -893,7 +892,7 @@ Reg CGen::ViewPosition() {
     if (m_viewPos.Valid())
         return m_viewPos;
     m_viewPos = Temp();
-    ToView(OP_DP4, m_viewPos, &CGen::WorldPosition, ObjectPosition());
+    ToView(OP_DP4, m_viewPos, ViewViaWorld(), &CGen::WorldPosition, ObjectPosition());
     Ins(OP_MOV, m_viewPos, 0x8, {Literal(1.0f)});
     return m_viewPos;
 }
@@ -932,7 +931,8 @@ Reg CGen::ViewNormal() {
     if (m_viewNormal.Valid())
         return m_viewNormal;
     m_viewNormal = Temp();
-    ToView(OP_DP3, m_viewNormal, &CGen::WorldNormal, m_normal);
+    // Deformers move the position only: their normal takes the world-view rows.
+    ToView(OP_DP3, m_viewNormal, Skinned() || Instanced(), &CGen::WorldNormal, m_normal);
     m_viewNormal = Normalized(m_viewNormal, W_INVERSE);
     return m_viewNormal;
 }
@@ -1239,7 +1239,7 @@ Reg CGen::SpaceNormal(uint32_t space) {
     const Reg r = Temp();
     Ins(OP_MOV, r, 0xF, {Literal(0.0f)});
     if (HasFrame())
-        Ins(OP_MOV, r, 0x4, {Literal(1.0f)});
+        Ins(OP_MOV, r, 0xC, {Literal(1.0f)});
     return r;
 }
 

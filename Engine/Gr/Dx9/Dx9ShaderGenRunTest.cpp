@@ -346,6 +346,188 @@ TEST(Dx9ShaderGenRun, DistanceScaledInstancesShrinkWithDistance) {
     ExpectNear(run.Out(0), Apply(scaled, run.m.v[0]), 4, "world position");
 }
 
+// Skinned vertices: one blend index takes the three rows from 61 + 3 x index;
+// four weights blend the bones their index bytes name (weight x with index
+// z, y with y, z with x, w with w). The world position goes to clip space
+// by constant 2, and the normals turn with the same rows, the view normal
+// through the world one.
+TEST(Dx9ShaderGenRun, SkinnedVerticesTakeTheirBoneRows) {
+    const V4 bones[4][3] = {
+        {{1, 0, 0, 1}, {0, 1, 0, 2}, {0, 0, 1, 3}},
+        {{0, -1, 0, -4}, {1, 0, 0, 0.5f}, {0, 0, 1, 0}},
+        {{2, 0, 0, 0}, {0, 0, 2, 1}, {0, -2, 0, 6}},
+        {{0.8660254f, -0.5f, 0, 3}, {0.5f, 0.8660254f, 0, -2}, {0, 0, 1, 0.5f}},
+    };
+    const V4 vp[4] = {{1, 0, 0.5f, 0}, {0, 2, 0, 1}, {0, 0, 1, -1}, {0.25f, 0, 0, 1}};
+    const V4 p = {1.5f, -0.5f, 2, 1}, n = {0, 0.6f, 0.8f, 0};
+    auto blend = [&](std::vector<std::pair<float, uint32_t>> parts, V4 out[3]) {
+        for (uint32_t k = 0; k < 3; ++k) {
+            out[k] = {};
+            for (const auto& [weight, bone] : parts)
+                out[k] = Add(out[k], Scale(bones[bone][k], weight));
+        }
+    };
+    struct Case {
+        const char* what;
+        uint32_t format;
+        V4 indices, weights;
+        std::vector<std::pair<float, uint32_t>> parts;
+    };
+    const Case cases[] = {
+        {"one index", D3DFVF_XYZB1 | D3DFVF_NORMAL, {2, 1, 3, 0}, {}, {{1.0f, 2}}},
+        {"four weights", D3DFVF_XYZB1 | D3DFVF_WEIGHTS4 | D3DFVF_NORMAL, {3, 0, 1, 2}, {0.1f, 0.2f, 0.3f, 0.4f},
+         {{0.1f, 1}, {0.2f, 0}, {0.3f, 3}, {0.4f, 2}}},
+    };
+    for (const Case& c : cases) {
+        CRun run(0, c.format, {12u | SPACE_WORLD | FOUR, 11u | SPACE_WORLD, 11u | SPACE_VIEW});
+        ASSERT_TRUE(run.ok) << c.what;
+        for (uint32_t b = 0; b < 4; ++b)
+            for (uint32_t k = 0; k < 3; ++k)
+                run.m.c[61 + 3 * b + k] = bones[b][k];
+        run.Matrix(2, {vp[0], vp[1], vp[2], vp[3]});
+        run.Matrix(1, {VIEW[0], VIEW[1], VIEW[2]});
+        run.m.v[0] = p;
+        run.m.v[1] = c.indices;
+        run.m.v[2] = c.weights;
+        run.m.v[3] = n;
+        V4 m[3];
+        blend(c.parts, m);
+        const V4 world = Apply(m, p), worldNormal = Norm3(ApplyDir(m, n));
+        ExpectNear(run.Out(0), world, 4, c.what);
+        ExpectNear(run.Out(1), worldNormal, 3, c.what);
+        ExpectNear(run.Out(2), Norm3(ApplyDir(VIEW, worldNormal)), 3, c.what);
+        ExpectNear(run.Position(), {Dot4(vp[0], world), Dot4(vp[1], world), Dot4(vp[2], world), Dot4(vp[3], world)},
+                   4, c.what);
+    }
+}
+
+// The frame the stages read: with key bit 23 the binormal is
+// normalize(0, n.z, -n.y) and the tangent binormal x normal; a format
+// without a bitangent reads a zero one. The temporaries start as garbage,
+// so a value left unwritten shows.
+TEST(Dx9ShaderGenRun, TangentFramesFromTheNormalOrZero) {
+    const V4 n = {0.3f, 1.2f, 1.6f, 0}, t = {0.6f, 0, 0.8f, 0};
+    CRun derived(1u << 23, XYZ | D3DFVF_NORMAL, {13u, 14u});
+    CRun missing(0, XYZ | D3DFVF_NORMAL | D3DFVF_TANGENT, {13u, 14u});
+    for (CRun* r : {&derived, &missing}) {
+        ASSERT_TRUE(r->ok);
+        for (V4& reg : r->m.r)
+            reg = {7, 7, 7, 7};
+        r->m.v[0] = {1, 2, 3, 1};
+        r->m.v[3] = n;
+        r->m.v[4] = t;
+    }
+    const V4 b = Norm3({0, n[2], -n[1], 0});
+    const V4 cross = {b[1] * n[2] - b[2] * n[1], b[2] * n[0] - b[0] * n[2], b[0] * n[1] - b[1] * n[0], 0};
+    ExpectNear(derived.Out(0), cross, 3, "tangent from the normal");
+    ExpectNear(derived.Out(1), b, 3, "binormal from the normal");
+    ExpectNear(missing.Out(0), t, 3, "tangent");
+    ExpectNear(missing.Out(1), {0, 0, 0, 0}, 3, "missing binormal");
+}
+
+// Words that read the clip position keep it: clip z, z / w and the whole
+// position in space 4, each alone in its shader. Key bit 14 scales the
+// clip position so that its w is the w of the named constant 0x04000000,
+// with or without such a word, and those words read the scaled position.
+TEST(Dx9ShaderGenRun, ClipWordsReadTheKeptClipPosition) {
+    const V4 wvp[4] = {{1, 0, 0, 0.5f}, {0, 2, 0, 0}, {0, 0, 1, 1}, {0, 0, 0.5f, 1}};
+    const V4 p = {1, 2, 2, 1};
+    const V4 clip = {1.5f, 4, 3, 2}, scaled = Scale(clip, 6.0f / 2);
+    struct Case {
+        uint32_t key, word;
+        V4 want;
+        uint32_t components;
+    };
+    const Case cases[] = {
+        {0, 22u, {3, 3, 0, 0}, 2},
+        {0, 31u, {1.5f, 1.5f, 0, 0}, 2},
+        {0, 12u | 4u << 5 | FOUR, clip, 4},
+        {1u << 14, 22u, {9, 9, 0, 0}, 2},
+        {1u << 14, 12u | 4u << 5 | FOUR, scaled, 4},
+        {1u << 14, 11u, {}, 0},
+    };
+    for (const Case& c : cases) {
+        CRun run(c.key, XYZ, {c.word});
+        ASSERT_TRUE(run.ok) << c.word;
+        run.Matrix(5, {wvp[0], wvp[1], wvp[2], wvp[3]});
+        run.Set(0x04000000u, {9, 9, 9, 6});
+        EXPECT_EQ(c.key != 0, run.Has(0x04000000u));
+        run.m.v[0] = p;
+        ExpectNear(run.Out(0), c.want, c.components, "clip word");
+        ExpectNear(run.Position(), c.key ? scaled : clip, 4, "clip position");
+    }
+}
+
+// While key bit 15 is clear, texture-coordinate sets share registers: a
+// set in oT0.xy and another (bit 29) in oT0.zw, and the next word goes to
+// oT1 with three components. With bit 15 each word has a register of its
+// own, with as many components as its word asks. A colour word goes to oD0
+// in vs_2_0 and to a register of its own in vs_3_0; words of type 23 take
+// none.
+TEST(Dx9ShaderGenRun, PackedSetsAndColourOutputs) {
+    const V4 p = {1, 2, 3, 1}, n = {0, 0.6f, 0.8f, 0}, s0 = {0.25f, 0.5f, 0.9f, 0.7f}, s1 = {0.75f, 1.0f, 0, 0},
+             colour = {0.1f, 0.2f, 0.3f, 0.4f};
+    const uint32_t format = XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | TEX2;
+    auto inputs = [&](CRun& run) {
+        run.m.v[0] = p;
+        run.m.v[3] = n;
+        run.m.v[6] = colour;
+        run.m.v[7] = s0;
+        run.m.v[8] = s1;
+    };
+    for (const uint32_t version : {0x200u, 0x300u}) {
+        // Set 1 in xy and set 0 in zw, a colour, a word that writes nothing,
+        // the world normal and the eye vector.
+        CRun packed(0, format,
+                    {1u, 0u | 1u << 29, 25u | 1u << 17 | FOUR, 23u, 11u | SPACE_WORLD, 8u | SPACE_WORLD}, version);
+        ASSERT_TRUE(packed.ok) << version;
+        inputs(packed);
+        const V4 eye = {10, -4, 8, 0};
+        packed.Set(37, eye);
+        const bool vs2 = version == 0x200;
+        ExpectNear(packed.Out(0), {s1[0], s1[1], s0[0], s0[1]}, 4, "packed sets");
+        ExpectNear(vs2 ? packed.m.colours[0] : packed.Out(1), colour, 4, "colour");
+        ExpectNear(packed.Out(vs2 ? 1 : 2), n, 3, "world normal");
+        EXPECT_NEAR(packed.Out(vs2 ? 1 : 2)[3], 0.0f, 1e-6f) << "three components only";
+        ExpectNear(packed.Out(vs2 ? 2 : 3), Norm3(Sub(eye, p)), 3, "eye vector");
+
+        // Then the vertex colour with bit 9 (three components), the object
+        // colour and sets 7 and 2, which the format lacks (set 0; two each).
+        CRun separate(1u << 15, format, {0u, 1u | 1u << 29, 11u | SPACE_WORLD, 25u | 1u << 9, 16u, 7u, 2u}, version);
+        ASSERT_TRUE(separate.ok) << version;
+        inputs(separate);
+        const V4 object = {0.9f, 0.8f, 0.7f, 0.6f};
+        separate.Set(39, object);
+        ExpectNear(separate.Out(0), s0, 2, "set 0");
+        ExpectNear(separate.Out(1), s1, 2, "set 1");
+        ExpectNear(separate.Out(2), n, 3, "world normal");
+        ExpectNear(separate.Out(3), {colour[0], colour[1], colour[2], 0}, 4, "vertex colour, three components");
+        ExpectNear(separate.Out(4), {object[0], object[1], 0, 0}, 4, "object colour, two components");
+        ExpectNear(separate.Out(5), {s0[0], s0[1], 0, 0}, 4, "set 7 read as set 0, two components");
+        ExpectNear(separate.Out(6), {s0[0], s0[1], 0, 0}, 4, "set 2 read as set 0");
+    }
+    // Without any set a set word writes zeros (the temporaries poisoned).
+    CRun bare(1u << 15, XYZ, {0u});
+    ASSERT_TRUE(bare.ok);
+    for (V4& reg : bare.m.r)
+        reg = {7, 7, 7, 7};
+    bare.m.v[0] = p;
+    ExpectNear(bare.Out(0), {0, 0, 0, 0}, 2, "no set");
+
+    // A set with a texture transform (key bits 8-11): (DP4 of (u, v, 1, 1)
+    // with constants 29 and 30).
+    CRun transformed(1u << 8, format, {0u});
+    ASSERT_TRUE(transformed.ok);
+    inputs(transformed);
+    transformed.Set(29, {2, 0, 0, 0.5f});
+    transformed.Set(30, {0, 3, 1, 0});
+    ExpectNear(transformed.Out(0), {s0[0] * 2 + 0.5f, s0[1] * 3 + 1, 0, 0}, 2, "transformed set");
+    // vs_2_0 has two colour outputs; vs_3_0 takes a third.
+    const std::vector<uint32_t> colours(3, 25u | 1u << 17);
+    EXPECT_TRUE(CRun(0, format, {colours[0], colours[1]}, 0x200).ok);
+    EXPECT_FALSE(CRun(0, format, colours, 0x200).ok);
+    EXPECT_TRUE(CRun(0, format, colours, 0x300).ok);
+}
 struct HazeConstants {
     V4 eye = {2, -3, 10, 0};
     V4 c55 = {0.2f, 0.4f, 0.6f, 0.9f};
@@ -556,6 +738,66 @@ TEST(Dx9ShaderGenRun, FrameVectorsReflectionsAndEyeValuesInW) {
     ExpectNear(flat.Out(0), {0, 0, 0, 0}, 3, "no frame");
     ExpectNear(flat.Out(1), {0, 0, 0, 0}, 3, "no frame");
     EXPECT_FALSE(CRun(0, format, {8u | SPACE_WORLD | 1u << 19}).ok);
+}
+
+// The normal of tangent space is (0, 0, 1, 1) with a tangent frame (its own,
+// or one made from the normal by key bit 23), else zero. The view normal of
+// a swaying plant is its object normal by the world-view rows, w the
+// inverse of that length; only skinned and instanced vertices go through
+// the world normal.
+TEST(Dx9ShaderGenRun, TangentSpaceAndViewNormals) {
+    struct Case {
+        uint32_t key, format;
+        V4 want;
+    };
+    const Case cases[] = {
+        {0, XYZ | D3DFVF_NORMAL | D3DFVF_TANGENT | D3DFVF_BITANGENT, {0, 0, 1, 1}},
+        {1u << 23, XYZ | D3DFVF_NORMAL, {0, 0, 1, 1}},
+        {0, XYZ | D3DFVF_NORMAL, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        CRun run(c.key, c.format, {11u | SPACE_TANGENT | FOUR});
+        ASSERT_TRUE(run.ok) << c.format;
+        run.m.v[3] = {0, 0.6f, 0.8f, 0};
+        ExpectNear(run.Out(0), c.want, 4, "tangent-space normal");
+    }
+
+    // A world matrix that doubles lengths; the world-view rows it makes.
+    V4 world[3], worldView[3];
+    for (uint32_t k = 0; k < 3; ++k)
+        world[k] = Scale(WORLD[k], 2);
+    for (uint32_t i = 0; i < 3; ++i) {
+        for (uint32_t c = 0; c < 4; ++c) {
+            worldView[i][c] = c == 3 ? VIEW[i][3] : 0;
+            for (uint32_t j = 0; j < 3; ++j)
+                worldView[i][c] += VIEW[i][j] * world[j][c];
+        }
+    }
+    CRun sway(1u << 21, XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE, {11u | SPACE_VIEW | FOUR});
+    ASSERT_TRUE(sway.ok);
+    sway.Matrix(3, {world[0], world[1], world[2]});
+    sway.Matrix(1, {VIEW[0], VIEW[1], VIEW[2]});
+    sway.Matrix(4, {worldView[0], worldView[1], worldView[2]});
+    const V4 n = {0, 0.6f, 0.8f, 0};
+    sway.m.v[0] = {1, 2, 3, 1};
+    sway.m.v[3] = n;
+    sway.m.v[6] = {0.5f, 0.5f, 0.5f, 0.5f};
+    const V4 turned = ApplyDir(worldView, n);
+    const float length = Len3(turned);
+    ASSERT_NEAR(length, 2.0f, 1e-4f);
+    const V4 unit = Norm3(turned);
+    ExpectNear(sway.Out(0), {unit[0], unit[1], unit[2], 1 / length}, 4, "view normal");
+
+    // A reflection in world space is about the world normal.
+    CRun reflected(0, XYZ | D3DFVF_NORMAL, {8u | SPACE_WORLD | 1u << 13});
+    ASSERT_TRUE(reflected.ok);
+    SetWorld(reflected);
+    const V4 eye = {10, -4, 8, 0}, at = {1, 2, 3, 1};
+    reflected.Set(37, eye);
+    reflected.m.v[0] = at;
+    reflected.m.v[3] = n;
+    const V4 worldNormal = Norm3(ApplyDir(WORLD, n)), away = Scale(Norm3(Sub(eye, Apply(WORLD, at))), -1);
+    ExpectNear(reflected.Out(0), Sub(away, Scale(worldNormal, 2 * Dot3(worldNormal, away))), 3, "reflection");
 }
 
 struct Deform {
