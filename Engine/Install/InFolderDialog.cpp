@@ -45,12 +45,8 @@ Rect ControlRect(uint32_t id) {
     return Rect{0, 0, 0, 0};
 }
 
-const char* ControlText(uint32_t text) {
-    if (text == INFOLDER_NO_TEXT)
-        return "";
-    const char* found = IInStrGet(text);
-    return found ? found : "";
-}
+constexpr uint32_t CONTROL_COUNT = arrsize(INFOLDER_CONTROLS);
+constexpr uint32_t CONTROL_TEXT_BYTES = 256;
 
 // Drops the '&' of an access key ("&Folders" reads "Folders").
 void StripAccessKey(const char* text, char* dst, uint32_t dstBytes) {
@@ -110,12 +106,21 @@ void DrawButton(CWindow& window, const Painter& painter, uint32_t font, const Re
 }
 
 // The folder dialog.
-class CFolderWindow final : public CWindow {
+class CFolderWindow final : public CWindow, public IInStrDlgTexts {
 public:
     explicit CFolderWindow(InFolder::CDialog* dialog)
-        : CWindow(ControlText(INFOLDER_CAPTION_TEXT), DIALOG_DLU_WIDTH * DLU_X_NUM / DLU_X_DEN,
-                  DIALOG_DLU_HEIGHT * DLU_Y_NUM / DLU_Y_DEN, 1),
+        : CWindow("", DIALOG_DLU_WIDTH * DLU_X_NUM / DLU_X_DEN, DIALOG_DLU_HEIGHT * DLU_Y_NUM / DLU_Y_DEN, 1),
           m_dialog(dialog) {
+        uint32_t ids[CONTROL_COUNT + 1] = {0};
+        uint32_t indexes[CONTROL_COUNT + 1] = {INFOLDER_CAPTION_TEXT};
+        uint32_t count = 1;
+        for (const InFolderControl& control : INFOLDER_CONTROLS) {
+            if (control.text == INFOLDER_NO_TEXT)
+                continue;
+            ids[count] = control.id;
+            indexes[count++] = control.text;
+        }
+        IInStrSetDlgTexts(this, count, ids, indexes);
         m_font = AddFont(FONT_HEIGHT, false, false);
         m_rowHeight = static_cast<int32_t>(GetFontLineHeight(m_font)) + TREE_PAD;
         InFolder::CItem root{};
@@ -128,6 +133,17 @@ public:
 
     bool Done() const { return m_done != 0; }
     int32_t Result() const { return m_result; }
+
+    void SetControlText(uint32_t id, const char* text) override {
+        if (id == 0) {
+            SetTitle(text);
+            return;
+        }
+        for (uint32_t i = 0; i < CONTROL_COUNT; ++i) {
+            if (INFOLDER_CONTROLS[i].id == id)
+                StrCopy(m_texts[i], text, sizeof(m_texts[i]));
+        }
+    }
 
     void OnIdle() override {
         if (m_dirty) {
@@ -160,12 +176,13 @@ public:
     void OnPaint(uint8_t* pixels, uint32_t stride) override {
         const Painter painter{pixels, stride, static_cast<int32_t>(GetWidth()), static_cast<int32_t>(GetHeight())};
         char text[TEXT_BYTES];
-        for (const InFolderControl& control : INFOLDER_CONTROLS) {
+        for (uint32_t i = 0; i < CONTROL_COUNT; ++i) {
+            const InFolderControl& control = INFOLDER_CONTROLS[i];
             const Rect rect = ControlRect(control.id);
             switch (control.id) {
                 case INFOLDER_ID_LABEL_LOCATION:
                 case INFOLDER_ID_LABEL_FOLDERS:
-                    StripAccessKey(ControlText(control.text), text, sizeof(text));
+                    StripAccessKey(m_texts[i], text, sizeof(text));
                     DrawLine(*this, m_font, rect, COLOR_BLACK, WINDOW_TEXT_VCENTER, text);
                     break;
                 case INFOLDER_ID_EDIT:
@@ -180,7 +197,7 @@ public:
                     break;
                 case INFOLDER_ID_OK:
                 case INFOLDER_ID_CANCEL:
-                    DrawButton(*this, painter, m_font, rect, ControlText(control.text), control.id == INFOLDER_ID_OK,
+                    DrawButton(*this, painter, m_font, rect, m_texts[i], control.id == INFOLDER_ID_OK,
                                m_pressed == control.id);
                     break;
                 default:
@@ -405,6 +422,7 @@ private:
 
     static constexpr uint32_t NONE = 0xFFFFFFFFu;
 
+    char m_texts[CONTROL_COUNT][CONTROL_TEXT_BYTES] = {};
     InFolder::CDialog* m_dialog;
     TFArray<Node> m_nodes;
     uint32_t m_font = 0;

@@ -235,3 +235,34 @@ TEST_F(InFolderDialogTest, PaintsTheTreeAndTheSelectionAndCancelButtonCloses) {
     EXPECT_TRUE(s_paintedTree);
     EXPECT_TRUE(s_highlighted);
 }
+
+namespace {
+std::string s_title;
+bool s_labelInk;
+}  // namespace
+
+TEST_F(InFolderDialogTest, CaptionAndLabelsComeFromTheInstallerTexts) {
+    // The location label at 6,6 (244 x 8) in dialog units: ink only when its
+    // installer text has words.
+    const auto open = [](CWindow* window, uint32_t) {
+        s_title = SDL_GetWindowTitle(SDL_GetWindowFromID(window->GetWindow()));
+        PumpUntilColor(*window, 360, 260, 370, 270, 255, 255, 255);
+        s_labelInk = HasColor(*window, 9, 9, 375, 22, 0, 0, 0);
+        PushKey(window->GetWindow(), SDL_SCANCODE_ESCAPE);
+    };
+    InFolderDialogSetOpenNotify(open);
+    std::string path;
+    EXPECT_EQ(0u, Browse("/initial", {}, &path));
+    EXPECT_EQ(s_title, "Select installation folder");
+    EXPECT_TRUE(s_labelInk);
+
+    const char* texts[INSTALL_STRING_COUNT];
+    std::copy(TEXTS, TEXTS + INSTALL_STRING_COUNT, texts);
+    texts[1] = "";
+    texts[3] = "Choose";
+    IInStrInit(texts);
+    EXPECT_EQ(0u, Browse("/initial", {}, &path));
+    EXPECT_EQ(s_title, "Choose");
+    EXPECT_FALSE(s_labelInk);
+    IInStrInit(TEXTS);
+}

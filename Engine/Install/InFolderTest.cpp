@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,6 +103,49 @@ TEST_F(InFolderTest, SpaceBelowTheNeedIsRefused) {
     char message[256];
     EXPECT_EQ(InFolder::FormatSpaceMessage(10000000, message, 256), 1u);
     EXPECT_STREQ(message, "Low on space %s %n (3600, 10)");
+    IInStrInit(TEXTS);
+}
+
+//============================================================================
+// Installer texts
+//============================================================================
+
+struct RecordedTexts final : IInStrDlgTexts {
+    std::vector<std::pair<uint32_t, std::string>> set;
+    void SetControlText(uint32_t id, const char* text) override { set.emplace_back(id, text); }
+};
+
+TEST_F(InFolderTest, InstallerTextsGoWidenedAndToDialogControlsByIndex) {
+    const char* texts[INSTALL_STRING_COUNT];
+    std::copy(TEXTS, TEXTS + INSTALL_STRING_COUNT, texts);
+    texts[5] = "Dossier \xC3\xA9tendu";
+    texts[9] = nullptr;
+    IInStrInit(texts);
+
+    // Widened from UTF-8, cut to the buffer and always terminated; a missing
+    // text widens to the empty text.
+    wchar wide[8] = {u'x', u'x'};
+    EXPECT_EQ(IInStrGetWide(5, 8, wide), wide);
+    EXPECT_EQ(Narrow(wide), "Dossier");
+    wchar full[64];
+    EXPECT_EQ(Narrow(IInStrGetWide(5, 64, full)), "Dossier \xC3\xA9tendu");
+    EXPECT_EQ(full[8], u'\u00E9');
+    EXPECT_EQ(Narrow(IInStrGetWide(9, 8, wide)), "");
+
+    // Each id takes the text of its own index, in the order given; id 0 is
+    // the dialog's caption.
+    RecordedTexts dialog;
+    const uint32_t ids[] = {0, 101, 1, 7};
+    const uint32_t indexes[] = {3, 1, 14, 9};
+    IInStrSetDlgTexts(&dialog, 4, ids, indexes);
+    const std::vector<std::pair<uint32_t, std::string>> expected = {
+        {0, "Select installation folder"}, {101, "&Location"}, {1, "Uninstall Successful"}, {7, ""}};
+    EXPECT_EQ(dialog.set, expected);
+    IInStrSetDlgTexts(&dialog, 0, ids, indexes);
+    EXPECT_EQ(dialog.set.size(), 4u);
+
+    wchar out[8];
+    EXPECT_DEATH(IInStrGetWide(INSTALL_STRING_COUNT, 8, out), "index < arrsize\\(s_installStrings\\)");
     IInStrInit(TEXTS);
 }
 

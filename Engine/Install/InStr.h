@@ -12,5 +12,21 @@ constexpr uint32_t INSTALL_GAME_NAME_CHARS = 260;
 void IInStrInit(const char* const* texts);
 // Text index (0 to 14); asserts "index < arrsize(s_installStrings)".
 const char* IInStrGet(uint32_t index);
+// The text widened from UTF-8 into the buffer (always terminated; empty for a
+// missing text); returns the buffer.
+wchar* IInStrGetWide(uint32_t index, uint32_t chars, wchar* buffer);
 // The localized game name; empty until the texts are stored.
 const wchar* IInStrGetLocalizedGameName();
+
+// A dialog that takes its controls' texts by control id (0: the dialog
+// itself, its caption).
+class IInStrDlgTexts {
+public:
+    virtual void SetControlText(uint32_t id, const char* text) = 0;
+
+protected:
+    ~IInStrDlgTexts() = default;
+};
+// For each pair, gives the control with that id installer text of that index
+// (a missing text gives the empty text).
+void IInStrSetDlgTexts(IInStrDlgTexts* dialog, uint32_t count, const uint32_t* ids, const uint32_t* indexes);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace WmmTest;
@@ -148,6 +150,38 @@ TEST_F(MarkerTest, MarkerFlagsGiveEdgeFloorsAndZoomOpacities) {
     s.world.AddMarker(2).defFlags = WMM_MARKER_DEF_NO_FLOOR;
     CWorldMapMarker anyFloor(2);
     EXPECT_TRUE(anyFloor.Floors().empty());
+}
+
+TEST_F(MarkerTest, EachZoomBitHidesItsOwnLevelAndTheIconScaleFollowsTheKind) {
+    const uint32_t bits[WORLD_MAP_ZOOM_LEVELS] = {WMM_MARKER_DEF_HIDE_ZOOM0, WMM_MARKER_DEF_HIDE_ZOOM1,
+                                                  WMM_MARKER_DEF_HIDE_ZOOM2, WMM_MARKER_DEF_HIDE_ZOOM3};
+    renderer.visibleFloor = renderer.focusFloor = 4;
+    for (uint32_t hidden = 0; hidden < WORLD_MAP_ZOOM_LEVELS; ++hidden) {
+        MarkerFacts& facts = s.world.AddMarker(10 + hidden);
+        facts.floor = 4;
+        facts.defFlags = bits[hidden];
+        CWorldMapMarker marker(10 + hidden);
+        for (uint32_t level = 0; level < WORLD_MAP_ZOOM_LEVELS; ++level) {
+            renderer.zoom = static_cast<float>(level);
+            EXPECT_NEAR(level == hidden ? 0.0f : 1.0f, marker.ComputeOpacity(&renderer), 1e-6f)
+                << "bit of level " << hidden << " at level " << level;
+        }
+    }
+
+    // Kinds 0, 1, 11 and 16 take the renderer's icon scale; their neighbours
+    // the default one.
+    renderer.iconScale = 3.0f;
+    const struct {
+        uint32_t kind;
+        bool iconScale;
+    } kinds[] = {{0, true},  {1, true},  {2, false},  {10, false}, {11, true},
+                 {12, false}, {15, false}, {16, true}, {17, false}};
+    MarkerFacts& facts = s.world.AddMarker(20);
+    CWorldMapMarker marker(20);
+    for (const auto& k : kinds) {
+        facts.kind = k.kind;
+        EXPECT_EQ(k.iconScale, std::fabs(marker.GetScale(&renderer) - 3.0f) < 1e-6f) << k.kind;
+    }
 }
 
 TEST_F(MarkerTest, MarkerDrawsItsIconWithAnArrowThatTurnsWithTheRenderer) {

@@ -24,8 +24,8 @@ public:
     int32_t GetFloorId() override { return static_cast<int32_t>(visibleFloor); }
     float GetCurrentZoom() override { return zoom; }
     float GetScale() override { return iconScale; }
-    Vec2 ContinentToMap(Vec2 p) override { return {p.x * scale, p.y * scale}; }
-    Vec2 WorldToMap(Vec2 p) override { return {p.x * scale, p.y * scale}; }
+    Vec2 ContinentToMap(Vec2 p) override { return {p.x * scale + origin.x, p.y * scale + origin.y}; }
+    Vec2 WorldToMap(Vec2 p) override { return {p.x * scale + origin.x, p.y * scale + origin.y}; }
     WorldMap::IWorldMapRenderer* GetRenderer() override { return &m_scene; }
 
     std::map<IWorldMapObject*, uint32_t> scene;
@@ -35,6 +35,7 @@ public:
     float zoom = 0.0f;
     float iconScale = 1.0f;
     float scale = 1.0f;
+    Vec2 origin = {0.0f, 0.0f};  // where the map's origin lands
 
 private:
     // Records the scene by world map object.
