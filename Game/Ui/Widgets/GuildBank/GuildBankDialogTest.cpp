@@ -5,6 +5,7 @@
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlCollapsible.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -94,6 +95,24 @@ TEST_F(GuildBankWidgetsTest, DialogOpensOnTheVaultAndEachTabChangeRebuildsItsPag
     SelectTab(2);
     EXPECT_TRUE(lines.Has("tab < GUILD_BANK_TABS"));
     EXPECT_EQ(Dialog()->GetActiveTab(), 1u);
+}
+
+// The page asks for 950 by 700 less the margins the dialog has at the time.
+TEST_F(GuildBankWidgetsTest, PageSizeIsTheDialogsLessItsMargins) {
+    Open();
+    const CtlDialogMargins margins = CtlDialogGetMargins(m_dialog);
+    EXPECT_FLOAT_EQ(15.0f, margins.left);
+    EXPECT_FLOAT_EQ(15.0f, margins.bottom);
+    EXPECT_FLOAT_EQ(15.0f, margins.right);
+    EXPECT_FLOAT_EQ(15.0f, margins.top);
+    Vec2 size = FrameMeasureNativeSize(m_page, {2000.0f, 2000.0f});
+    EXPECT_FLOAT_EQ(920.0f, size.x);
+    EXPECT_FLOAT_EQ(670.0f, size.y);
+    CtlDialogSetMargins(m_dialog, 10.0f, 20.0f, 30.0f, 40.0f);
+    FrameInvalidateNativeSize(m_page);
+    size = FrameMeasureNativeSize(m_page, {2000.0f, 2000.0f});
+    EXPECT_FLOAT_EQ(910.0f, size.x);
+    EXPECT_FLOAT_EQ(640.0f, size.y);
 }
 
 TEST_F(GuildBankWidgetsTest, TitleIsThePlainTextWithoutAGuildOrAMap) {
