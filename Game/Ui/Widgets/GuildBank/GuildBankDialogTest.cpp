@@ -143,6 +143,18 @@ TEST_F(GuildBankWidgetsTest, SessionEndingOnTheLogTabClosesTheDialogWithoutEndin
     EXPECT_TRUE(m_session.calls.empty());
 }
 
+TEST_F(GuildBankWidgetsTest, AnotherSessionEndingLeavesTheDialogOpenOnItsOwn) {
+    Open();
+    GuildBankTest::CSession other;
+    const size_t observers = m_session.observers.size();
+    TestSupport::CLogLines lines;
+    Dialog()->OnSessionEnding(&other);
+    EXPECT_TRUE(lines.Has("another session"));
+    EXPECT_EQ(Dialog()->GetSession(), static_cast<GuildClient::IBankSession*>(&m_session));
+    EXPECT_EQ(m_session.observers.size(), observers);
+    EXPECT_NE(CtlDialogGetWipeState(m_dialog), WIPE_STATE_OUT);
+}
+
 TEST_F(GuildBankWidgetsTest, PlayerClosingTheDialogEndsTheSessionOnce) {
     Open();
     FrameDestroy(m_dialog);
