@@ -91,6 +91,18 @@ protected:
         });
         return out;
     }
+    // The event types in list order.
+    std::vector<uint32_t> Types() const {
+        std::vector<uint32_t> out;
+        Ui::GuildDialog::GuildForEachItem(GuildHistoryListGetItems(m_list), [&out](FrameId item, int32_t) {
+            out.push_back(GuildHistoryWrapperGetEvent(item)->GetType());
+        });
+        return out;
+    }
+    void Added(CEvent* event) {
+        guild.Notify(&GuildClient::IGuildNotify::OnHistoryEventAdded, static_cast<GuildClient::IGuild*>(&guild),
+                     static_cast<GuildClient::IGuildHistoryListEvent*>(event));
+    }
     FrameId Entry(uint32_t position) const {
         std::vector<FrameId> items;
         Ui::GuildDialog::GuildForEachItem(GuildHistoryListGetItems(m_list),
@@ -258,6 +270,37 @@ TEST_F(GdHistoryTest, OnlyUpgradesThatCostSomethingShowTheirAmount) {
     EXPECT_NE(0u, FrameGetChild(Entry(0), GUILD_HISTORY_ENTRY_CHILD_ICON));
     EXPECT_NE(0u, FrameGetChild(Entry(1), GUILD_HISTORY_ENTRY_CHILD_TEXT));
     EXPECT_EQ(0u, FrameGetChild(Entry(1), GUILD_HISTORY_ENTRY_CHILD_ICON));
+}
+
+TEST_F(GdHistoryTest, ANewEventTakesItsPlaceByAgeAndEqualAgesKeepTheirOrder) {
+    Event(2, 300);
+    Open(0);
+    Added(Event(1, 400));
+    Added(Event(3, 100));
+    Added(Event(2, 200));
+    EXPECT_EQ((std::vector<uint32_t>{400, 300, 200, 100}), Times());
+
+    guild.history.clear();
+    Event(2, 100);
+    Event(3, 100);
+    Event(1, 100);
+    GuildHistoryListFromFrame(m_list)->SetType(1);
+    GuildHistoryListFromFrame(m_list)->SetType(0);
+    EXPECT_EQ((std::vector<uint32_t>{2, 3, 1}), Types());
+}
+
+TEST_F(GdHistoryTest, NothingIsListedBeforeAKindIsChosenOrAfterTheGuildGoesAway) {
+    Event(2, 300);
+    m_list = FrameCreate(parent, 0x30, 4, GuildHistoryListProc, nullptr);
+    Added(Event(1, 400));
+    EXPECT_TRUE(Times().empty());
+
+    GuildHistoryListFromFrame(m_list)->SetType(0);
+    EXPECT_EQ(2u, Times().size());
+    guild.Notify(&GuildClient::IGuildNotify::OnGuildDestroyed, static_cast<GuildClient::IGuild*>(&guild));
+    EXPECT_TRUE(guild.observers.empty());
+    GuildHistoryListFromFrame(m_list)->SetType(2);
+    EXPECT_TRUE(Times().empty());
 }
 
 }  // namespace

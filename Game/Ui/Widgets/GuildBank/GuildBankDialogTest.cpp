@@ -6,6 +6,7 @@
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlCollapsible.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -97,6 +98,24 @@ TEST_F(GuildBankWidgetsTest, DialogOpensOnTheVaultAndEachTabChangeRebuildsItsPag
     EXPECT_EQ(Dialog()->GetActiveTab(), 1u);
 }
 
+// The page asks for 950 by 700 less the margins the dialog has at the time.
+TEST_F(GuildBankWidgetsTest, PageSizeIsTheDialogsLessItsMargins) {
+    Open();
+    const CtlDialogMargins margins = CtlDialogGetMargins(m_dialog);
+    EXPECT_FLOAT_EQ(15.0f, margins.left);
+    EXPECT_FLOAT_EQ(15.0f, margins.bottom);
+    EXPECT_FLOAT_EQ(15.0f, margins.right);
+    EXPECT_FLOAT_EQ(15.0f, margins.top);
+    Vec2 size = FrameMeasureNativeSize(m_page, {2000.0f, 2000.0f});
+    EXPECT_FLOAT_EQ(920.0f, size.x);
+    EXPECT_FLOAT_EQ(670.0f, size.y);
+    CtlDialogSetMargins(m_dialog, 10.0f, 20.0f, 30.0f, 40.0f);
+    FrameInvalidateNativeSize(m_page);
+    size = FrameMeasureNativeSize(m_page, {2000.0f, 2000.0f});
+    EXPECT_FLOAT_EQ(910.0f, size.x);
+    EXPECT_FLOAT_EQ(640.0f, size.y);
+}
+
 TEST_F(GuildBankWidgetsTest, TitleIsThePlainTextWithoutAGuildOrAMap) {
     class CGuild final : public GuildClient::IGuild {
         const wchar* GetName() const override { return u"Knights"; }
@@ -123,6 +142,18 @@ TEST_F(GuildBankWidgetsTest, SessionEndingOnTheLogTabClosesTheDialogWithoutEndin
     FrameDestroy(m_dialog);
     m_dialog = 0;
     EXPECT_TRUE(m_session.calls.empty());
+}
+
+TEST_F(GuildBankWidgetsTest, AnotherSessionEndingLeavesTheDialogOpenOnItsOwn) {
+    Open();
+    GuildBankTest::CSession other;
+    const size_t observers = m_session.observers.size();
+    TestSupport::CLogLines lines;
+    Dialog()->OnSessionEnding(&other);
+    EXPECT_TRUE(lines.Has("another session"));
+    EXPECT_EQ(Dialog()->GetSession(), static_cast<GuildClient::IBankSession*>(&m_session));
+    EXPECT_EQ(m_session.observers.size(), observers);
+    EXPECT_NE(CtlDialogGetWipeState(m_dialog), WIPE_STATE_OUT);
 }
 
 TEST_F(GuildBankWidgetsTest, PlayerClosingTheDialogEndsTheSessionOnce) {
