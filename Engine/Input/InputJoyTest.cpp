@@ -100,6 +100,26 @@ TEST(InputJoyDeathTest, BothSlotsStartAndThereAreOnlyTwo) {
     EXPECT_DEATH(InputJoySetManager(2, &third), "slot < arrsize");
 }
 
+// Pumps SDL's events into records until a press of the button of the pad
+// in that slot comes, ten seconds at the most.
+static bool PumpUntilPadPress(uint32_t slot, uint32_t button) {
+    bool quit = false;
+    const uint32_t deadline = TimeGetMs() + 10000;
+    while (static_cast<int32_t>(deadline - TimeGetMs()) > 0) {
+        SDL_PumpEvents();
+        while (InputPumpMessage(&quit)) {
+        }
+        InputRecord record;
+        bool pressed = false;
+        while (InputGetNextRecord(&record))
+            pressed |= record.type == INPUT_EVENT_PAD_DOWN && record.a == slot && record.b == button;
+        if (pressed)
+            return true;
+        ThreadSleep(1);
+    }
+    return false;
+}
+
 // With a shown window's video, the devices' start takes SDL's pads: an
 // enumeration opens a pad SDL has found, whose presses the pump makes
 // records of, and closes it once it is gone; the shutdown stops SDL's
@@ -127,20 +147,7 @@ TEST(InputJoyTest, SdlPadsAreOpenedByTheEnumerationsAndLetGoAtShutdown) {
     EXPECT_EQ(nullptr, SDL_JoystickFromInstanceID(otherId));
     EXPECT_EQ(pad, SDL_JoystickFromInstanceID(id));
     ASSERT_EQ(0, SDL_JoystickSetVirtualButton(pad, 2, SDL_PRESSED));
-    bool pressed = false;
-    bool quit = false;
-    const uint32_t deadline = TimeGetMs() + 10000;
-    while (!pressed && static_cast<int32_t>(deadline - TimeGetMs()) > 0) {
-        SDL_PumpEvents();
-        while (InputPumpMessage(&quit)) {
-        }
-        InputRecord record;
-        while (InputGetNextRecord(&record))
-            pressed |= record.type == INPUT_EVENT_PAD_DOWN && record.a == 1u && record.b == 2;  // its slot
-        if (!pressed)
-            ThreadSleep(1);
-    }
-    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(PumpUntilPadPress(1, 2));  // its slot
     int now = -1;  // the pad's index since the first went
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
         if (SDL_JoystickGetDeviceInstanceID(i) == id)
@@ -184,20 +191,7 @@ TEST(InputJoyTest, APadPluggedInAgainAndAgainKeepsReportingInItsSlot) {
     SDL_Joystick* pad = SDL_JoystickFromInstanceID(id);
     ASSERT_NE(nullptr, pad);
     ASSERT_EQ(0, SDL_JoystickSetVirtualButton(pad, 3, SDL_PRESSED));
-    bool pressed = false;
-    bool quit = false;
-    const uint32_t deadline = TimeGetMs() + 10000;
-    while (!pressed && static_cast<int32_t>(deadline - TimeGetMs()) > 0) {
-        SDL_PumpEvents();
-        while (InputPumpMessage(&quit)) {
-        }
-        InputRecord record;
-        while (InputGetNextRecord(&record))
-            pressed |= record.type == INPUT_EVENT_PAD_DOWN && record.a == 0u && record.b == 3;
-        if (!pressed)
-            ThreadSleep(1);
-    }
-    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(PumpUntilPadPress(0, 3));
     ASSERT_EQ(0, SDL_JoystickDetachVirtual(0));
     InputDevicesEnumerate();
     EXPECT_EQ(-1, InputJoyPadSlot(id));
