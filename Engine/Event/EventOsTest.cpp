@@ -1,5 +1,6 @@
 #include "Engine/Event/EventOs.h"
 #include "Engine/Input/InputApi.h"
+#include "Engine/Input/InputJoy.h"
 
 #include "Tests/Support/FloatNear.h"
 
@@ -374,11 +375,23 @@ TEST_F(EventOsTest, PumpsSdlEventsHeadless) {
     EXPECT_FLOAT_NEAR(0.0f, got[3].As<EventMouseData>().y);
 }
 
+// The records name a pad's slot: two of SDL's virtual pads, opened by the
+// devices' enumeration, hold slots 0 and 1.
 TEST_F(EventOsTest, SdlPadRecordsCarryPreviousValuesAndHatAngles) {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+    InputDevicesStart(5);
+    SDL_JoystickID pads[2] = {-1, -1};
+    for (SDL_JoystickID& pad : pads) {
+        pad = SDL_JoystickGetDeviceInstanceID(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 4, 2));
+        ASSERT_GE(pad, 0) << SDL_GetError();
+    }
+    InputDevicesEnumerate();
+    ASSERT_EQ(1, InputJoyPadSlot(pads[1]));
     SDL_Event event = {};
     InputRecord records[4];
     event.type = SDL_JOYAXISMOTION;
-    event.jaxis.which = 1;
+    event.jaxis.which = pads[1];
     event.jaxis.axis = 2;
     event.jaxis.value = 20000;
     ASSERT_EQ(1u, EventOsRecordsFromSdl(event, records, 4));
@@ -391,6 +404,7 @@ TEST_F(EventOsTest, SdlPadRecordsCarryPreviousValuesAndHatAngles) {
     EXPECT_EQ(20000, records[0].y);
     event = {};
     event.type = SDL_JOYHATMOTION;
+    event.jhat.which = pads[0];
     event.jhat.hat = 1;
     event.jhat.value = SDL_HAT_LEFTUP;
     ASSERT_EQ(1u, EventOsRecordsFromSdl(event, records, 4));
@@ -403,6 +417,12 @@ TEST_F(EventOsTest, SdlPadRecordsCarryPreviousValuesAndHatAngles) {
     ASSERT_EQ((std::vector<uint32_t>{37, 37}), Ids(got));
     EXPECT_EQ(16u, got[0].As<EventPadData>().id);
     EXPECT_EQ(19u, got[1].As<EventPadData>().id);
+    // A pad the devices do not hold makes no record.
+    event.jhat.which = pads[1] + 1;
+    EXPECT_EQ(0u, EventOsRecordsFromSdl(event, records, 4));
+    InputDevicesShutdown();
+    InputDevicesStopTimer();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(EventOsTest, NotificationRecordsAndIgnoredTypes) {

@@ -282,6 +282,7 @@ TEST(GrFvfConvert, TransformsByGroupAndBlendedMatrices) {
 // formats without a frame separate tangents are copied as they are,
 // (1, 0, 0) when the source has none, and left alone with keep.
 TEST(GrFvfConvert, TransformedFramesTurnWithTheMatrix) {
+    FvfConvertersRegister();
     // A quarter turn about Z, then moved by (1, 2, 3).
     Mat34 turn[1];
     const float m[12] = {0, -1, 0, 1, 1, 0, 0, 2, 0, 0, 1, 3};
