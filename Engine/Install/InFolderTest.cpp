@@ -115,22 +115,11 @@ struct RecordedTexts final : IInStrDlgTexts {
     void SetControlText(uint32_t id, const char* text) override { set.emplace_back(id, text); }
 };
 
-TEST_F(InFolderTest, InstallerTextsGoWidenedAndToDialogControlsByIndex) {
+TEST_F(InFolderTest, InstallerTextsGoToDialogControlsByIndex) {
     const char* texts[INSTALL_STRING_COUNT];
     std::copy(TEXTS, TEXTS + INSTALL_STRING_COUNT, texts);
-    texts[5] = "Dossier \xC3\xA9tendu";
     texts[9] = nullptr;
     IInStrInit(texts);
-
-    // Widened from UTF-8, cut to the buffer and always terminated; a missing
-    // text widens to the empty text.
-    wchar wide[8] = {u'x', u'x'};
-    EXPECT_EQ(IInStrGetWide(5, 8, wide), wide);
-    EXPECT_EQ(Narrow(wide), "Dossier");
-    wchar full[64];
-    EXPECT_EQ(Narrow(IInStrGetWide(5, 64, full)), "Dossier \xC3\xA9tendu");
-    EXPECT_EQ(full[8], u'\u00E9');
-    EXPECT_EQ(Narrow(IInStrGetWide(9, 8, wide)), "");
 
     // Each id takes the text of its own index, in the order given; id 0 is
     // the dialog's caption.
@@ -144,8 +133,7 @@ TEST_F(InFolderTest, InstallerTextsGoWidenedAndToDialogControlsByIndex) {
     IInStrSetDlgTexts(&dialog, 0, ids, indexes);
     EXPECT_EQ(dialog.set.size(), 4u);
 
-    wchar out[8];
-    EXPECT_DEATH(IInStrGetWide(INSTALL_STRING_COUNT, 8, out), "index < arrsize\\(s_installStrings\\)");
+    EXPECT_DEATH(IInStrGet(INSTALL_STRING_COUNT), "index < arrsize\\(s_installStrings\\)");
     IInStrInit(TEXTS);
 }
 

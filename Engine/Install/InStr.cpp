@@ -28,15 +28,6 @@ const wchar* IInStrGetLocalizedGameName() {
     return s_localizedGameName;
 }
 
-wchar* IInStrGetWide(uint32_t index, uint32_t chars, wchar* buffer) {
-    ASSERTMSG(buffer && chars, "chars");
-    const char* text = IInStrGet(index);
-    buffer[0] = 0;
-    if (text)
-        StrUtf8ToUtf16(buffer, text, chars);
-    return buffer;
-}
-
 void IInStrSetDlgTexts(IInStrDlgTexts* dialog, uint32_t count, const uint32_t* ids, const uint32_t* indexes) {
     ASSERTMSG(dialog, "dialog");
     for (uint32_t i = 0; i < count; ++i) {

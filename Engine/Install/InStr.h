@@ -12,9 +12,6 @@ constexpr uint32_t INSTALL_GAME_NAME_CHARS = 260;
 void IInStrInit(const char* const* texts);
 // Text index (0 to 14); asserts "index < arrsize(s_installStrings)".
 const char* IInStrGet(uint32_t index);
-// The text widened from UTF-8 into the buffer (always terminated; empty for a
-// missing text); returns the buffer.
-wchar* IInStrGetWide(uint32_t index, uint32_t chars, wchar* buffer);
 // The localized game name; empty until the texts are stored.
 const wchar* IInStrGetLocalizedGameName();
 
