@@ -388,7 +388,7 @@ void CRow::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
             break;
         case FRAME_MSG_HOVER_CHANGED:
             FrameInvalidateContent(self);
-            if (p1.As<void>() && FrameId(p1.Value()) == self && portal)
+            if (const FrameHoverMsg* hover = p1.As<const FrameHoverMsg>(); hover && hover->newFocus == self && portal)
                 if (IUser* user = portal->FindUser(m_userId))
                     CtlDialogCreateDefault(self, ROW_TOOLTIP_CHILD, 0, UiUserTooltipProc, static_cast<IUser*>(user));
             break;

@@ -355,9 +355,10 @@ TEST_F(ContactsTest, ADoubleClickWhispersAContactAndARightClickOpensTheUserMenu)
     ASSERT_TRUE(FrameIsValid(menu));
     EXPECT_TRUE(FrameGetObject(menu));
     // The mouse resting on a known user's row opens the user tooltip.
-    Send(contactRow, FRAME_MSG_HOVER_CHANGED, FrameParam(static_cast<uintptr_t>(contactRow)));
+    FrameHoverMsg onto = {contactRow, 0};
+    Send(contactRow, FRAME_MSG_HOVER_CHANGED, &onto);
     EXPECT_TRUE(FrameGetChild(contactRow, 1));
-    Send(userRow, FRAME_MSG_HOVER_CHANGED, FrameParam(static_cast<uintptr_t>(contactRow)));
+    Send(userRow, FRAME_MSG_HOVER_CHANGED, &onto);
     EXPECT_FALSE(FrameGetChild(userRow, 1));
 }
 

@@ -5,6 +5,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
+#include "Game/Content/ConstKeys.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
@@ -36,10 +37,15 @@ constexpr uint32_t COLOR_MET = 0xFFFFFFFF;
 constexpr uint32_t COLOR_UNMET = 0xFFA0A0A0;
 constexpr uint32_t COLOR_LEVEL = 0xFFFF0000;
 constexpr uint32_t COLOR_TOO_DEAR = 0xFFFF1919;
-// White leaves the text style's own colour.
-constexpr uint32_t COLOR_AFFORDABLE = 0xFFFFFFFF;
+constexpr uint32_t STYLE_AFFORDABLE = 11;
 constexpr uint32_t FLAG_HIDDEN = 1;
 constexpr float ICON_SHOWN = 48.0f;
+
+// A cost the guild can pay shows in the colour of the style table's text style 11.
+uint32_t AffordableColor() {
+    const ConstTextStyle& style = ConstTextStyleGet(STYLE_AFFORDABLE);
+    return 0xFF000000u | ((style.red & 0xFF) << 16) | ((style.green & 0xFF) << 8) | (style.blue & 0xFF);
+}
 
 void SetTextColor(FrameId text, uint32_t color) {
     if (auto* control = GuildObject<CtlText::CCtlText>(text))
@@ -249,7 +255,7 @@ private:
             time->SetTextColor(color);
         const bool affordable = influence->GetInfluenceAvailable() >= m_def->GetCost();
         if (IGuildInfluenceDisplay* cost = GuildDialog::GuildInfluenceFromFrame(Child(GUILD_UPGRADE_ITEM_CHILD_COST)))
-            cost->SetTextColor(affordable ? COLOR_AFFORDABLE : COLOR_TOO_DEAR);
+            cost->SetTextColor(affordable ? AffordableColor() : COLOR_TOO_DEAR);
         if (met) {
             if (const FrameId level = Child(GUILD_UPGRADE_ITEM_CHILD_LEVEL))
                 FrameDestroy(level);

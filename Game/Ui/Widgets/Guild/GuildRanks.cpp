@@ -1091,6 +1091,8 @@ public:
         FrameCreate(ThisFrame(), 0x4430, GUILD_PERMISSION_CHILD_CHECK, CtlBtnStandardProc, nullptr);
         FrameShow(FrameCreate(ThisFrame(), 0xB0, GUILD_PERMISSION_CHILD_COMPARE, &CRankIcon::Proc, nullptr), false);
         FrameMouseEnable(ThisFrame(), 16);
+        // The check box takes the pointer, so its tooltip follows the hover focus.
+        FrameRegisterMsg(ThisFrame(), FRAME_MSG_HOVER_CHANGED);
     }
 
     const Content::CGuildPermissionDef* GetDef() const override { return m_def; }
@@ -1140,17 +1142,9 @@ public:
                     rec && rec->childCode == GUILD_PERMISSION_CHILD_CHECK)
                     CheckNotify(rec->notifyId);
                 break;
-            case FRAME_MSG_MOUSE_OVER:
-                if (m_def) {
-                    if (GuildDialog::GuildPointerInside(p1)) {
-                        uint32_t description = 0;
-                        m_def->GetTextDescription(&description);
-                        if (description)
-                            CtlTooltipCreateText(ThisFrame(), 2, nullptr, ContentTextToString(description), 0x30);
-                    } else if (const FrameId tip = Child(2)) {
-                        FrameDestroy(tip);
-                    }
-                }
+            case FRAME_MSG_HOVER_CHANGED:
+                if (const FrameHoverMsg* hover = p1.As<const FrameHoverMsg>())
+                    HoverChanged(*hover);
                 break;
             case FRAME_MSG_BUILD_CONTENT:
                 if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>(); rec && m_stripe)
@@ -1191,6 +1185,21 @@ public:
 private:
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
 
+    void HoverChanged(const FrameHoverMsg& hover) {
+        const FrameId check = Child(GUILD_PERMISSION_CHILD_CHECK);
+        if (!check)
+            return;
+        if (hover.newFocus == check && m_def) {
+            uint32_t description = 0;
+            m_def->GetTextDescription(&description);
+            if (description)
+                CtlTooltipCreateText(ThisFrame(), GUILD_PERMISSION_CHILD_TOOLTIP, nullptr,
+                                     ContentTextToString(description), 0x30);
+        } else if (hover.oldFocus == check) {
+            if (const FrameId tip = Child(GUILD_PERMISSION_CHILD_TOOLTIP))
+                FrameDestroy(tip);
+        }
+    }
     void CheckNotify(uint32_t notifyId) {
         auto* notify = static_cast<IPermissionListEntryNotify*>(GetNotify());
         GuildClient::IRole* record = notify ? RecordOf(notify->GetRole()) : nullptr;

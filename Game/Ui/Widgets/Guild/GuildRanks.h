@@ -61,6 +61,7 @@ enum : uint32_t {
 enum : int32_t {
     GUILD_PERMISSION_CHILD_CHECK = 0,
     GUILD_PERMISSION_CHILD_COMPARE = 1,
+    GUILD_PERMISSION_CHILD_TOOLTIP = 2,
 };
 constexpr uint32_t GUILD_RANK_NAME_CHARS = 16;
 

@@ -237,6 +237,25 @@ TEST_F(GuildPermissionsTest, TheTopRankShowsItsGrantsButCannotBeChanged) {
     }
 }
 
+// The check box takes the pointer, so its description follows the hover
+// focus onto the box and away from it.
+TEST_F(GuildPermissionsTest, APermissionsDescriptionShowsWhileThePointerIsOnItsBox) {
+    content.Permission(105, 7, 50)->m_TextDescription = 1;
+    Open();
+    const FrameId entry = Entry(7);
+    ASSERT_TRUE(entry);
+    FrameHoverMsg onto = {Check(7), entry};
+    Send(entry, FRAME_MSG_HOVER_CHANGED, &onto);
+    EXPECT_TRUE(FrameGetChild(entry, GUILD_PERMISSION_CHILD_TOOLTIP));
+    FrameHoverMsg away = {entry, Check(7)};
+    Send(entry, FRAME_MSG_HOVER_CHANGED, &away);
+    EXPECT_FALSE(FrameGetChild(entry, GUILD_PERMISSION_CHILD_TOOLTIP));
+    // A permission without a description opens nothing.
+    FrameHoverMsg other = {Check(5), 0};
+    Send(Entry(5), FRAME_MSG_HOVER_CHANGED, &other);
+    EXPECT_FALSE(FrameGetChild(Entry(5), GUILD_PERMISSION_CHILD_TOOLTIP));
+}
+
 // The header keeps the icon's slot whichever of the icon and its selector is
 // shown, and the name's slot whichever of the name and its editor is.
 TEST_F(GuildPermissionsTest, TheHeaderKeepsTheNameClearOfTheIconAndTheButtonsClearOfTheName) {

@@ -1,6 +1,7 @@
 #include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Widgets/GuildBank/GuildBankDialog.h"
 
+#include "Core/Basics/StrBuf.h"
 #include "Engine/Controls/CtlDropList.h"
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlTestSupport.h"
@@ -18,6 +19,7 @@
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/Inventory/InvDrag.h"
 #include "Game/Ui/Widgets/Inventory/InvItemSlot.h"
+#include "Game/DataLink/DlApi.h"
 #include "Game/Item/ItemConst.h"
 #include "Tests/Support/LogLines.h"
 
@@ -376,6 +378,58 @@ TEST_F(GuildBankWidgetsTest, LogLeavesOutAnEventOfAnUnknownTypeAndShowsTheRest) 
         const bool isKnown = CLogEntry::FromFrameId(item)->GetEvent() == &known;
         EXPECT_EQ(FrameGetChild(item, LOG_ENTRY_CHILD_TEXT) != 0, isKnown);
         EXPECT_EQ(FrameGetChild(item, LOG_ENTRY_CHILD_TIME) != 0, isKnown);
+    }
+}
+
+// Each event type has its own text; the line's parameters are the item
+// quantity (2), the actor (13), the item (14), the two bags' names (15, 16)
+// and the coins (17): an absent bag is text 49800, no coins text 49789 alone.
+TEST_F(GuildBankWidgetsTest, ALogLineFillsItsTypesTextWithActorItemBagsAndCoins) {
+    static Content::CItemDef sword = {};
+    sword.m_DataId = 77;
+    m_session.AddBag(1, 10);
+    auto literal = [](const wchar* text) { return std::u16string(TextEncodeIdArgs(49787, {TextParamString(7, text)})); };
+    // "[", the link and "]", each a literal appended to what comes before.
+    auto link = [](const std::u16string& before, const wchar* encoded) {
+        const std::u16string open = before.empty() ? std::u16string(TextEncodeIdArgs(49787, {TextParamString(7, u"[")}))
+                                                   : TextAppendIdArgs(before.c_str(), 49787, {TextParamString(7, u"[")});
+        const std::u16string body = TextAppendIdArgs(open.c_str(), 49787, {TextParamString(7, encoded)});
+        return std::u16string(TextAppendIdArgs(body.c_str(), 49787, {TextParamString(7, u"]")}));
+    };
+    TStrBuf<wchar> unknown, item, coins;
+    DataLinkEncodeNpc(&unknown, literal(u"Unknown User (mkstr)").c_str());
+    const std::u16string actor = DataLinkWrapLiteral(unknown.Str());
+    DataLinkEncodeItem(&item, 77);
+    const std::u16string itemText = link(u"", item.Str());
+    DataLinkEncodeCoins(&coins, 250);
+    const std::u16string noCoins = TextEncodeId(49789);
+    const std::u16string withCoins = link(noCoins, coins.Str());
+    struct Case {
+        uint32_t type, bag, secondBag, coins;
+        uint32_t text, bagName, secondBagName;
+    };
+    const Case cases[] = {{0, 1, 2, 0, 190815, 5001, 49800}, {1, 2, 1, 250, 190816, 49800, 5001},
+                          {2, 1, 1, 0, 190817, 5001, 5001},  {3, 2, 2, 250, 190818, 49800, 49800},
+                          {4, 1, 2, 0, 190819, 5001, 49800}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CEvent event;
+        event.type = c.type;
+        event.bag = c.bag;
+        event.secondBag = c.secondBag;
+        event.coins = c.coins;
+        event.itemDef = &sword;
+        event.itemQuantity = 3;
+        const std::u16string bagName = TextEncodeId(c.bagName);
+        const std::u16string secondBagName = TextEncodeId(c.secondBagName);
+        const std::u16string coinText = c.coins ? withCoins : noCoins;
+        const std::u16string expected = TextEncodeIdArgs(
+            c.text, {TextParamNumber(2, 3), TextParamString(13, actor.c_str()), TextParamString(14, itemText.c_str()),
+                     TextParamString(15, bagName.c_str()), TextParamString(16, secondBagName.c_str()),
+                     TextParamString(17, coinText.c_str())});
+        const wchar* line = BankLogLine(event, &m_session);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(std::u16string(line), expected);
     }
 }
 

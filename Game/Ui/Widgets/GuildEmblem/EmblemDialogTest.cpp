@@ -16,6 +16,7 @@
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
 #include "Game/Ui/Widgets/GuildEmblem/EmdGrid.h"
 #include "Game/Ui/Widgets/GuildEmblem/EmdPreview.h"
@@ -69,11 +70,11 @@ public:
     }
     CIGrTexture* CreateBackgroundTexture(const Content::CEmblemImage*, Emblem::ColorRefs, uint32_t) override {
         ++backgroundThumbnails;
-        return nullptr;
+        return Thumbnail();
     }
     CIGrTexture* CreateForegroundTexture(const Content::CEmblemImage*, Emblem::ColorRefs, uint32_t) override {
         ++foregroundThumbnails;
-        return nullptr;
+        return Thumbnail();
     }
     void ReleaseAll() override {}
     void Shutdown() override {}
@@ -90,7 +91,13 @@ public:
     bool makeTextures = false;
     uint32_t backgroundThumbnails = 0, foregroundThumbnails = 0;
 
+    bool makeThumbnails = false;
+
 private:
+    CIGrTexture* Thumbnail() const {
+        const uint8_t colour[4] = {0, 128, 0, 255};
+        return makeThumbnails ? GrBuildColorTextureDefault(colour) : nullptr;
+    }
     void AddImage(std::vector<const Content::CEmblemImage*>& list, int32_t id) {
         Content::CEmblemImage& image = images.emplace_back();
         image.m_SequenceId = id;
@@ -298,6 +305,32 @@ TEST_F(EmblemDialogTest, PressingAThumbnailSelectsOnlyItInItsGrid) {
     Send(grid->GetElement(0), FRAME_MSG_MOUSE_DOWN, &press);
     EXPECT_EQ(dialog->GetState().backgroundIndex, 0u);
     EXPECT_NE(CEmblemButton::FromFrameId(grid->GetElement(1))->GetSelectionWipe().GetState(), WIPE_STATE_IN);
+}
+
+// A thumbnail's selection and hover frames are wiped in and out through
+// their masks.
+TEST_F(EmblemDialogTest, AThumbnailDrawsItsSelectionAndHoverFramesThroughTheirWipeMasks) {
+    m_emblems.makeThumbnails = true;
+    ui.gr.m_acceptForeignTextures = true;
+    McTest::CRecordingMaterialCache cache;
+    ASSERT_NE(Open(), nullptr);
+    const FrameId button = Grid(EMBLEM_DIALOG_CHILD_BACKGROUNDS)->Grid()->GetElement(0);
+    ASSERT_NE(CEmblemButton::FromFrameId(button)->GetThumbnail(), nullptr);
+    cache.requests.clear();
+    FrameBuildContentRec rec = {64.0f, 64.0f, {0.0f, 0.0f, 64.0f, 64.0f}, 0, 0};
+    Send(button, FRAME_MSG_BUILD_CONTENT, &rec);
+    auto wiped = [&cache](uint32_t art, uint32_t mask) {
+        for (const auto& r : cache.requests)
+            if (r.shader == UI_SHADER_WIPE && r.files.size() >= 2 && r.files[0] == cache.IdPath(art) &&
+                r.files[1] == cache.IdPath(mask))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(wiped(193582, 193581)) << "selection";
+    EXPECT_TRUE(wiped(193580, 193579)) << "hover";
+    // The content goes with the dialog while the cache that made it lives.
+    FrameDestroy(m_dialog);
+    m_dialog = 0;
 }
 
 TEST_F(EmblemDialogTest, PickingAPaletteColourChangesTheActiveSlotAndRedrawsTheGrids) {

@@ -6,6 +6,7 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Text/Text.h"
@@ -13,7 +14,9 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Ui/Controls/CtlScrollSkin.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
+#include "Services/File3/FileArchive.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +34,9 @@ constexpr uint32_t PALETTE_PAGE_STYLES = 0x11000;
 constexpr uint32_t SWATCH_MATERIAL = 1;
 constexpr uint32_t PALETTE_BACKDROP = 0x80000000;
 constexpr uint32_t MOUSE_BUTTONS = 31;
+constexpr uint32_t ART_SELECTED[2] = {193582, 193581};
+constexpr uint32_t ART_HOVER[2] = {193580, 193579};
+constexpr float WIPE_ART_SIZE = 32.0f;
 
 FrameId CreateHeading(FrameId parent, int32_t code, uint32_t textId, ICtlTextNotify* notify) {
     const FrameId text = FrameCreate(parent, 0xB0, code, CtlTextProc, notify);
@@ -163,7 +169,8 @@ void CEmblemButton::Teardown() {
 
 void CEmblemButton::ReleaseThumbnail() {
     if (m_material)
-        RefCountPtrRelease(m_material);
+        GrFrameGraphics()->HandleRelease(m_material);
+    m_material = nullptr;
     if (m_thumbnail)
         m_thumbnail->Release();
     m_thumbnail = nullptr;
@@ -178,8 +185,9 @@ void CEmblemButton::SetImage(const Content::CEmblemImage* image, const Content::
     const Content::CColorDef* refs[EMBLEM_COLORS] = {colors[0], colors[1], colors[2]};
     m_thumbnail = isBackground ? emblems->CreateBackgroundTexture(image, refs, flags)
                                : emblems->CreateForegroundTexture(image, refs, flags);
+    // The thumbnail's material is made by the layer the frames draw through.
     if (m_thumbnail)
-        m_material = GrMaterialCreateTextured(m_thumbnail, 1, 0, 0);
+        m_material = GrFrameGraphics()->GrMaterialCreateTextured(m_thumbnail, 1, 0, 0);
     FrameInvalidateContent(ThisFrame());
 }
 
@@ -199,12 +207,20 @@ void CEmblemButton::BuildContent(const RectF& rect) {
         content.SetModelRect(rect);
         FrameAddContent(ThisFrame(), content);
     }
+    DrawWipe(ART_SELECTED, m_selectWipe, 1, rect);
+    DrawWipe(ART_HOVER, m_hoverWipe, 2, rect);
+}
+
+// The frame art wiped in and out through its mask by the wipe's shader values.
+void CEmblemButton::DrawWipe(const uint32_t art[2], const CWipeTransition& wipe, uint32_t layer, const RectF& rect) {
+    wchar image[FILE_ID_PATH_CHARS] = {}, mask[FILE_ID_PATH_CHARS] = {};
+    if (!FileMakeIdPath(art[0], image) || !FileMakeIdPath(art[1], mask))
+        return;
     float params[4];
-    const RectF inner = {0.0f, 0.0f, 32.0f, 32.0f};
-    if (m_selectWipe.GetShaderParams(params)[0] > 0.0f)
-        WidgetDrawFileArt(ThisFrame(), 193582, 32.0f, inner, rect, 1);
-    if (m_hoverWipe.GetShaderParams(params)[0] > 0.0f)
-        WidgetDrawFileArt(ThisFrame(), 193580, 32.0f, inner, rect, 2);
+    WidgetPicture picture = {layer, image, mask, UI_SHADER_WIPE, rect};
+    picture.params = wipe.GetShaderParams(params);
+    picture.materialSize = {WIPE_ART_SIZE, WIPE_ART_SIZE};
+    WidgetDrawPictureOf(ThisFrame(), picture);
 }
 
 void CEmblemButton::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

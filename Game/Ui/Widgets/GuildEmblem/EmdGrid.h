@@ -128,6 +128,7 @@ public:
 private:
     void ReleaseThumbnail();
     void BuildContent(const RectF& rect);
+    void DrawWipe(const uint32_t art[2], const CWipeTransition& wipe, uint32_t layer, const RectF& rect);
 
     CWipeTransition m_hoverWipe;
     CWipeTransition m_selectWipe;
