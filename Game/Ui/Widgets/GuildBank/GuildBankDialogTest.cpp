@@ -21,6 +21,7 @@
 #include "Game/Ui/Widgets/Inventory/InvItemSlot.h"
 #include "Game/DataLink/DlApi.h"
 #include "Game/Item/ItemConst.h"
+#include "Game/Mission/MissionTestSupport.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,30 @@ TEST_F(GuildBankWidgetsTest, TitleIsThePlainTextWithoutAGuildOrAMap) {
         EXPECT_EQ(title.find(TextEncodeId(GUILD_BANK_TEXT_TITLE)), std::u16string::npos);
         FrameDestroy(m_dialog);
     }
+    m_dialog = 0;
+}
+
+// With a guild and a current map the title names both.
+TEST_F(GuildBankWidgetsTest, TitleNamesTheGuildAndTheMapWhenThereAreBoth) {
+    class CGuild final : public GuildClient::IGuild {
+    public:
+        const wchar* GetName() const override { return name.c_str(); }
+        std::u16string name = TextEncodeIdArgs(49787, {TextParamString(7, u"Knights")});
+    } guild;
+    m_context.guild = &guild;
+    static Content::CMapDef map = {};
+    map.m_header.m_contentType = Content::CMapDef::TYPE;
+    map.m_TextName = 321;
+    MissionTest::CSlot mission;
+    mission.m_context.m_mapDef = &map.m_header;
+    Open();
+    const std::u16string title = Coded(FrameGetChild(m_dialog, CTL_DIALOG_CHILD_TEXT_TITLE));
+    const std::u16string mapName = TextEncodeId(321);
+    const std::u16string named = TextEncodeIdArgs(
+        GUILD_BANK_TEXT_TITLE, {TextParamString(13, guild.name.c_str()), TextParamString(14, mapName.c_str())});
+    EXPECT_NE(title.find(named), std::u16string::npos);
+    EXPECT_EQ(title.find(TextEncodeId(GUILD_BANK_TEXT_TITLE_PLAIN)), std::u16string::npos);
+    FrameDestroy(m_dialog);
     m_dialog = 0;
 }
 
