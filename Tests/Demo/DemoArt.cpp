@@ -916,8 +916,8 @@ const ArtRow ART_ROWS[] = {
     {111108, 1024, 64, ArtLook::TRIM, 0, ' ', 0, "screen edge trimming"},
     {111112, 64, 64, ArtLook::PANEL, 0, ' ', 0, "GuildJoin art info"},
     {111113, 64, 64, ArtLook::ICON, 0, 'C', 0, "GuildDialog guild art default crest"},
-    {111116, 64, 64, ArtLook::PANEL, 0, ' ', 0, "GuildMain art motd"},
-    {111117, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "GuildMain art motd hover"},
+    {111116, 256, 256, ArtLook::PANEL, 0, ' ', 0, "GuildMain art motd"},
+    {111117, 256, 256, ArtLook::OUTLINE, 0, ' ', 0, "GuildMain art motd hover"},
     {111118, 64, 64, ArtLook::ICON, 0, 'L', 0, "GuildJoin art leave"},
     {111119, 64, 64, ArtLook::ICON, 0, 'L', 0, "GuildJoin art leave"},
     {111120, 64, 64, ArtLook::ICON, 0, 'L', 0, "GuildJoin art leave"},
@@ -1524,6 +1524,10 @@ struct PartRow {
     ArtPart part;
 };
 const PartRow PART_ROWS[] = {
+    // The guild's message of the day: the page maps this inner area onto
+    // the panel; the margins round it stay clear.
+    {111116, {28, 42, 228, 224}},
+    {111117, {28, 42, 228, 224}},
     // The experience bar's caps: the source rects that the bar maps onto
     // its ends.
     {111097, {4, 4, 28, 24}},

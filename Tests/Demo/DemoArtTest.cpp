@@ -500,6 +500,9 @@ TEST(DemoArt, HudArtShowsOnlyThePartItsWidgetMapsOntoTheScreen) {
         // and the bar's trough, not a box over the whole picture.
         {111036, 56, 26, 440, 108}, {111041, 56, 26, 440, 108},
         {111037, 68, 36, 427, 97},  {111042, 68, 36, 427, 97},
+        // The guild's message of the day, whose page maps this inner area
+        // onto the panel: nothing spills over the tabs beside it.
+        {111116, 28, 42, 228, 224},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
