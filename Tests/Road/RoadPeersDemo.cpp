@@ -202,6 +202,8 @@ constexpr uint32_t MSG_DEFEATED_REQUEST = 0x3e;
 // tells the player's represented guild {player, id}.
 constexpr uint32_t MSG_REPRESENT_GUILD = 0x82;
 constexpr uint32_t MSG_PLAYER_GUILD = 0x9c;
+// A guild's tag {guild id, tag}.
+constexpr uint32_t MSG_GUILD_TAG = 0x24c;
 constexpr uint8_t DEMO_GUILD_ID[16] = {0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7,
                                        0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF};
 // The life signals of a character: its death {kind, value, other, skill,
@@ -859,7 +861,13 @@ std::vector<std::vector<uint8_t>> RepresentGuild(const Peers::GcWireMsg& msg, De
         return {};
     }
     DemoLog(state, represents ? "game: the hero represents the guild" : "game: the hero represents no guild");
-    return {Peers::CGcMsgBuilder(MSG_PLAYER_GUILD).U32(ROAD_PLAYER_ID).Block(id->data(), id->size()).Bytes()};
+    std::vector<std::vector<uint8_t>> answer = {
+        Peers::CGcMsgBuilder(MSG_PLAYER_GUILD).U32(ROAD_PLAYER_ID).Block(id->data(), id->size()).Bytes()};
+    // The represented guild's tag, which its pages show.
+    if (represents)
+        answer.push_back(
+            Peers::CGcMsgBuilder(MSG_GUILD_TAG).Block(id->data(), id->size()).TextEnded(Demo::GUILD_TAG).Bytes());
+    return answer;
 }
 
 // The party the hero leads, with Brin: each member's presence names the
