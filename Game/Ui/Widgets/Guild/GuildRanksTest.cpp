@@ -5,6 +5,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Ui/Widgets/Common/GridSelect.h"
+#include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
 #include "Game/Ui/Widgets/Guild/GuildPages.h"
 #include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
 #include "Game/Ui/Widgets/NameCreator/NameCreator.h"
@@ -154,6 +155,57 @@ TEST_F(GuildRanksTest, ADroppedRankMovesByTheZoneItLandsIn) {
     EXPECT_EQ(0, Drop(3, h / 2.0f, recruit));
     EXPECT_EQ(0, Drop(2, 2.0f, recruit));
     EXPECT_TRUE(Moves().empty());
+}
+
+// Only ranks below the player's own offer deletion on a right click and
+// are dragged once the pointer moves past the threshold.
+TEST_F(GuildRanksTest, OnlyRanksBelowTheOwnOfferDeletionAndAreDragged) {
+    Open();
+    auto entryOf = [this](const char16_t* name) {
+        const CRole* role = Role(name);
+        FrameId found = 0;
+        Ui::GuildDialog::GuildForEachItem(GuildRankBlockGetEntries(Block(role->rank)), [&](FrameId entry, int32_t) {
+            if (GuildRankEntryGetRole(entry) == role)
+                found = entry;
+        });
+        return found;
+    };
+    const struct {
+        const char16_t* name;
+        bool below;
+    } cases[] = {{u"recruit", true}, {u"member", false}, {u"officer", false}, {u"leader", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+        const FrameId entry = entryOf(c.name);
+        ASSERT_TRUE(entry);
+        FrameMouseMsg right = {2, 0, 10.0f, 10.0f, 1, 1, 0};
+        Send(entry, FRAME_MSG_MOUSE_DOWN, &right);
+        Send(entry, FRAME_MSG_MOUSE_UP, &right);
+        const FrameId menu = FrameGetChild(entry, GUILD_RANK_ENTRY_CHILD_MENU);
+        EXPECT_EQ(c.below, menu != 0);
+        if (menu) {
+            EXPECT_TRUE(FrameGetChild(menu, 0)) << "the delete entry";
+            guild.calls.clear();
+            FrameNotifyParent(menu, Ui::CONTEXT_MENU_NOTIFY_CHOSEN, 0, nullptr);
+            ASSERT_EQ(1u, guild.calls.size());
+            EXPECT_EQ("Delete " + std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)),
+                      guild.calls[0]);
+            FrameDestroy(menu);
+        }
+        // Squared distance 8 is short of the threshold, 13 past it.
+        FrameMouseMsg press = {0, 0, 10.0f, 10.0f, 1, 1, 0};
+        FrameMouseMsg near = {0, 0, 12.0f, 12.0f, 1, 1, 0};
+        FrameMouseMsg far = {0, 0, 13.0f, 12.0f, 1, 1, 0};
+        Send(entry, FRAME_MSG_MOUSE_DOWN, &press);
+        Send(entry, FRAME_MSG_MOUSE_MOVE, &near);
+        EXPECT_FALSE(FrameIsDragSource(entry));
+        Send(entry, FRAME_MSG_MOUSE_MOVE, &far);
+        EXPECT_EQ(c.below, FrameIsDragSource(entry));
+        if (c.below)
+            EXPECT_EQ(RANK_DRAG_TYPE, FrameDragGetType());
+        FrameDragCancel();
+        Send(entry, FRAME_MSG_MOUSE_UP, &far);
+    }
 }
 
 TEST_F(GuildRanksTest, TheRankIconShowsItsRecordsIconClamped) {
