@@ -102,6 +102,28 @@ TEST_F(GuildBankWidgetsTest, DialogOpensOnTheVaultAndEachTabChangeRebuildsItsPag
 }
 
 // The page asks for 950 by 700 less the margins the dialog has at the time.
+// The vault page: the inventory column 261 wide at the left, the bag list
+// 15 to its right to the page's right edge, both of the page's height.
+TEST_F(GuildBankWidgetsTest, TheVaultKeepsTheInventoryColumnLeftOfTheBagList) {
+    CVault* vault = Make<CVault>(1);
+    ASSERT_NE(vault, nullptr);
+    FrameLayoutRec layout = {900.0f, 600.0f, {10.0f, 20.0f, 910.0f, 620.0f}};
+    Send(vault->ThisFrame(), FRAME_MSG_LAYOUT, &layout);
+    const struct {
+        int32_t child;
+        float x0, x1;
+    } cases[] = {{VAULT_CHILD_INVENTORY, 10.0f, 271.0f}, {VAULT_CHILD_VIEW, 286.0f, 910.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.child);
+        FramePlacement placement = {};
+        FrameGetPlacement(FrameGetChild(vault->ThisFrame(), c.child), &placement);
+        EXPECT_NEAR(placement.left, c.x0, 0.01f);
+        EXPECT_NEAR(placement.right, c.x1, 0.01f);
+        EXPECT_NEAR(placement.bottom, 20.0f, 0.01f);
+        EXPECT_NEAR(placement.top, 620.0f, 0.01f);
+    }
+}
+
 TEST_F(GuildBankWidgetsTest, PageSizeIsTheDialogsLessItsMargins) {
     Open();
     const CtlDialogMargins margins = CtlDialogGetMargins(m_dialog);
