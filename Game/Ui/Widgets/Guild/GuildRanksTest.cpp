@@ -208,6 +208,25 @@ TEST_F(GuildRanksTest, OnlyRanksBelowTheOwnOfferDeletionAndAreDragged) {
     }
 }
 
+// A drop of another kind, one without its data, or of a role the roster
+// keeps no record of moves nothing.
+TEST_F(GuildRanksTest, ADropOfAnotherKindOrOfARoleWithoutARecordMovesNothing) {
+    Open();
+    const float h = FrameGetSize(Block(4)).y;
+    PortalClient::IRole* recruit = Role(u"recruit");
+    int32_t accept = 0;
+    FrameDragMsg other = {10.0f, h / 2.0f, RANK_DRAG_TYPE + 1, &recruit, 0, &accept, 0, 0};
+    Send(Block(4), FRAME_MSG_DRAG_QUERY, &other);
+    EXPECT_EQ(0, accept);
+    other.accept = MOUSE_OP_EFFECT_MOVE;
+    Send(Block(4), FRAME_MSG_DROP, &other);
+    FrameDragMsg empty = {10.0f, h / 2.0f, RANK_DRAG_TYPE, nullptr, MOUSE_OP_EFFECT_MOVE, nullptr, 0, 0};
+    Send(Block(4), FRAME_MSG_DROP, &empty);
+    CRole stray(u"stray", 4, &m_group, false);
+    Drop(4, h / 2.0f, &stray);
+    EXPECT_TRUE(Moves().empty());
+}
+
 TEST_F(GuildRanksTest, TheRankIconShowsItsRecordsIconClamped) {
     const FrameId icon = FrameCreate(parent, 0x30, 13, GuildRankIconProc, nullptr);
     GuildRankIconSetRole(icon, Role(u"member"));
