@@ -269,6 +269,53 @@ TEST(StsInetWireTest, ConnectRecordWritesFieldsInOrderAndReadsBack) {
     EXPECT_STREQ(read.peerProductName, "Client");
 }
 
+// Every optional field that is set travels, in its place, and reads back
+// where the server keeps it; a given program and build replace the
+// program's own.
+TEST(StsInetWireTest, ConnectRecordCarriesEverySetFieldAndTheGivenProgram) {
+    StsServerEntry server;
+    memset(&server, 0, sizeof(server));
+    server.productType = 11;
+    server.appIndex = 12;
+    server.deployment = 13;
+    server.epoch = 14;
+    StsInetConnInfo info = ClientRecord();
+    AddressSetPort(6112, &info.local);
+    info.deployment = 21;
+    info.programId = 55;
+    info.buildId = 66;
+    info.notifyFlags = 0x10;
+    info.versionFlags = 0x20;
+    CInetMsgOut out;
+    StsInetBuildConnect(&out, info, server);
+    const std::string text = Whole(out);
+    const char* order[] = {"<ConnType>400<",  "<ConnProductType>11<", "<ConnAppIndex>12<", "<ConnDeployment>13<",
+                           "<ConnEpoch>14<",  "<Address>10.0.0.5:6112<", "<ProductType>7<", "<ProductName>Client<",
+                           "<AppIndex>1<",    "<Deployment>21<",      "<Epoch>555<",       "<Program>55<",
+                           "<Build>66<",      "<Process>4242<",       "<NotifyFlags>16<",  "<VersionFlags>32<"};
+    size_t at = 0;
+    for (const char* field : order) {
+        const size_t found = text.find(field, at);
+        ASSERT_NE(found, std::string::npos) << field << " in " << text;
+        at = found;
+    }
+
+    auto msg = Parse(text);
+    StsInetConnInfo read;
+    memset(&read, 0, sizeof(read));
+    ASSERT_EQ(StsInetReadConnect(msg.get(), &read, STS_PROGRAM_ID_BAKED), 1);
+    EXPECT_EQ(read.productType, 11u);
+    EXPECT_EQ(read.appIndex, 12u);
+    EXPECT_EQ(read.deployment, 13u);
+    EXPECT_EQ(read.epoch, 14u);
+    EXPECT_EQ(AddressGetPort(&read.identity.address), 6112u);
+    EXPECT_EQ(read.identity.deployment, 21u);
+    EXPECT_EQ(read.programId, 55u);
+    EXPECT_EQ(read.buildId, 66u);
+    EXPECT_EQ(read.notifyFlags, 0x10u);
+    EXPECT_EQ(read.versionFlags, 0x20u);
+}
+
 std::string ConnectBody(const std::string& children) {
     return "<Connect>" + children + "</Connect>\n";
 }
