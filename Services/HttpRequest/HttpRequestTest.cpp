@@ -252,6 +252,8 @@ TEST_F(HttpRequestTest, BodiesAndChunks) {
          true},
         {"empty", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 0x03, "", false},
         {"length", "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody", 0x01, "body", false},
+        {"a transfer coding that is not chunked",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: identity\r\nContent-Length: 0\r\n\r\n", 0x03, "", false},
         {"hex cases, extensions and a trailer",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, Chunked\r\nContent-Length: 99\r\n\r\n"
          "A;name=v\r\n0123456789\r\nb \r\nabcdefghijk\r\n0\r\nX-Trailer: 1\r\n\r\n",
@@ -323,6 +325,7 @@ TEST_F(HttpRequestTest, BadRepliesEndTheConnection) {
         {"bad chunk data end", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nabX"},
         {"bad trailer end", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\rX"},
         {"huge chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFF\r\n"},
+        {"chunk size past 28 bits", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10000000\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,6 +339,41 @@ TEST_F(HttpRequestTest, BadRepliesEndTheConnection) {
         ASSERT_TRUE(WaitFor([] { return HttpRequestConnectionCount() == 0; }));
         HttpRequestFailAll();
     }
+}
+
+// The largest chunk size read is 28 bits: its data flows until the server
+// closes.
+TEST_F(HttpRequestTest, ChunkSizeOfTwentyEightBitsIsRead) {
+    Peers::CHttpServer server(
+        Always("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFF\r\nabc", true));
+    UseServer(server.GetPort());
+    CRecorder recorder;
+    HttpRequestGet("h", "/f", &recorder);
+    ASSERT_TRUE(recorder.WaitReleased());
+    EXPECT_EQ(recorder.Body(), "abc");
+    EXPECT_EQ(recorder.Errors(), std::vector<uint32_t>({NET_ERR_DISCONNECTED}));
+}
+
+// The collector starts each reply with an empty buffer and, at its end,
+// hands the whole body to the requester.
+TEST(HttpRequestGatherTest, HeadCallEmptiesTheBuffer) {
+    std::unique_ptr<IInetMsg> response(InetMsgCreate(4096, 16384));
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n";
+    int complete = 0;
+    uint32_t used = 0;
+    ASSERT_EQ(response->ParseHead(&complete, &used, head.data(), static_cast<uint32_t>(head.size())), 1);
+    ASSERT_EQ(complete, 1);
+    alignas(16) uint8_t storage[256];
+    CChunkedBuffer buffer;
+    buffer.Init(sizeof(storage), storage, 0);
+    buffer.Append("stale", 5);
+    CRecorder recorder;
+    HttpRequestGatherReply(&recorder, &buffer, response.get(), "ab", 2, HTTP_DATA_HEAD);
+    EXPECT_EQ(recorder.m_responses, 0);
+    HttpRequestGatherReply(&recorder, &buffer, response.get(), "c", 1, HTTP_DATA_COMPLETE);
+    EXPECT_EQ(recorder.m_responses, 1);
+    EXPECT_EQ(recorder.m_response, "abc");
+    buffer.Destroy();
 }
 
 TEST_F(HttpRequestTest, BytesBehindAReplyWithNoRequestEndTheConnection) {

@@ -113,6 +113,7 @@ TEST(MailTest, HeadersCannotBeInjected) {
 
 TEST(MailTest, RefusalsAndFailures) {
     {
+        TestSupport::CLogLines log;
         Peers::SmtpSinkScript script;
         script.rcptReply = "550 5.1.1 no such user";
         Peers::CSmtpSink sink(script);
@@ -121,6 +122,21 @@ TEST(MailTest, RefusalsAndFailures) {
         ASSERT_TRUE(WaitFor(outcome));
         EXPECT_EQ(MAIL_RESULT_NOT_ACCEPTED, outcome.result);
         EXPECT_FALSE(sink.MessageEnded());
+        // A refusal is logged as the step's error, not as a lost connection.
+        EXPECT_TRUE(log.Has("Mail: step 4 error '550 5.1.1 no such user', relay: [127.0.0.1"));
+        EXPECT_TRUE(log.Has("Mail: unable to mail to " + Relay(sink) + ", subject: s"));
+        EXPECT_FALSE(log.Has("unexpected disconnection"));
+    }
+    {
+        TestSupport::CLogLines log;
+        Peers::SmtpSinkScript script;
+        script.closeAfterMessage = true;
+        Peers::CSmtpSink sink(script);
+        Outcome outcome;
+        MailSend(Relay(sink).c_str(), "a@x", "b@x", "", "s", "", "body", "", 0, OnDone, &outcome);
+        ASSERT_TRUE(WaitFor(outcome));
+        EXPECT_EQ(MAIL_RESULT_NOT_ACCEPTED, outcome.result);
+        EXPECT_TRUE(log.Has("Mail: unexpected disconnection from " + Relay(sink) + ", subject: s"));
     }
     {
         // A multi-line greeting counts as a refusal.

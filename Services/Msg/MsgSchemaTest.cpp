@@ -232,6 +232,39 @@ TEST(MsgSchema, RegistrationFillsTablesByMessageId) {
     MsgChannelRelease(channel);
 }
 
+// The channel's largest receive size comes from whole receive schemas only:
+// not from a send schema, nor from the record behind a schema's id.
+TEST(MsgSchema, LargestReceiveSizeCountsWholeReceiveSchemas) {
+    static MsgFieldDef recvA[] = {{MP_MSGID, u"", 1, nullptr, 0, 0},
+                                  {MP_DWORD, u"", 0, nullptr, 0, 0},
+                                  {MP_BUFFER_FIXED, u"", 100, nullptr, 0, 0},
+                                  {MP_END, u"", 0, nullptr, 0, 0}};
+    static MsgFieldDef sendA[] = {{MP_MSGID, u"", 2, nullptr, 0, 0},
+                                  {MP_BUFFER_FIXED, u"", 500, nullptr, 0, 0},
+                                  {MP_END, u"", 0, nullptr, 0, 0}};
+    static MsgFieldDef* sendsA[] = {sendA};
+    static const MsgRecvDef recvsA[] = {{recvA, DefHandler}};
+    static const uint32_t recvB[] = {6, 0x200B, 0x6};
+    static const MsgCmdRecvDef recvsB[] = {{recvB, 3, CmdHandler}};
+    static bool s_registered = false;
+    if (!s_registered) {
+        s_registered = true;
+        MsgChannelRegister(45, 0, 1, sendsA, 1, recvsA);
+        MsgChannelRegisterCmds(45, 0, nullptr, 0, recvsB, 1);
+    }
+    uint32_t maxRecv = 0;
+    Msg::IMsgChannel* channel = MsgChannelFind(45, 0, &maxRecv);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(maxRecv, 2u + 4u + (100u + 4u));
+    // Each table is as long as its largest id + 1: the next id has no entry.
+    EXPECT_NE(channel->GetCmdRecv(6), nullptr);
+    EXPECT_EQ(channel->GetCmdRecv(7), nullptr);
+    EXPECT_NE(channel->GetRecv(1), nullptr);
+    EXPECT_EQ(channel->GetRecv(2), nullptr);
+    EXPECT_EQ(channel->GetSend(3), nullptr);
+    MsgChannelRelease(channel);
+}
+
 TEST(MsgSchema, ClientSendFieldLimitIsPerDirection) {
     static const uint32_t big[] = {1, CMD(5, 0, 513)};
     static const MsgCmdSendDef sends[] = {{big, 2}};

@@ -621,6 +621,84 @@ TEST_F(StsInetLoopbackTest, LostConnectionFailsOpenTransactionsThreeSecondsLater
     EXPECT_EQ(later.Replies()[0].body, "again");
 }
 
+// The system's clock, moved on by the test.
+std::atomic<uint32_t> s_clockAheadMs{0};
+uint32_t ClockAhead() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + s_clockAheadMs;
+}
+
+// A listening manager's socket that received nothing for the idle timeout
+// is disconnected, unless the option turns idle disconnects off. The
+// socket's timer is run by the test, on a clock moved ahead.
+TEST_F(StsInetLoopbackTest, AcceptedConnectionIdleForTheTimeoutIsDisconnected) {
+    StartServer();
+    StartClient();
+    // No ping from the client refreshes the server side meanwhile.
+    m_client->SetPingInterval(0xFFFFFFFFu);
+    Connect();
+    ASSERT_TRUE(WaitUntil([&] { return m_clientFactory.connected == 1 && m_service.LastSocket(); }));
+    auto* accepted = static_cast<StsInet::CStsInetSocket*>(m_service.LastSocket());
+    s_clockAheadMs = 0;
+    TimeSetTestClock(ClockAhead);
+
+    s_clockAheadMs = STS_SOCKET_DEFAULT_IDLE_TIMEOUT_MS / 2;
+    const int32_t left = accepted->OnTimer();
+    EXPECT_GT(left, 0);
+    EXPECT_LE(left, static_cast<int32_t>(STS_SOCKET_DEFAULT_IDLE_TIMEOUT_MS / 2));
+
+    s_clockAheadMs = STS_SOCKET_DEFAULT_IDLE_TIMEOUT_MS + 1000;
+    m_server->SetOptionFlags(STS_MGR_OPTION_DISABLE_IDLE_DISCONNECT);
+    EXPECT_EQ(accepted->OnTimer(), static_cast<int32_t>(STS_SOCKET_DEFAULT_IDLE_TIMEOUT_MS));
+    EXPECT_EQ(m_service.closed, 0);
+
+    // The timer thread slept through the clock's jump: the test runs the
+    // socket's timer once more itself, on a reference of its own.
+    accepted->AddRef();
+    m_server->SetOptionFlags(0);
+    EXPECT_EQ(accepted->OnTimer(), STS_TIMER_DISARM);
+    EXPECT_TRUE(WaitUntil([&] { return !accepted->IsConnected(); }));
+    accepted->OnTimer();
+    TimeSetTestClock(nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return m_service.closed == 1; }));
+    accepted->Release();
+}
+
+// A socket's first transaction gets id 1; the counter passes over 0 when it
+// wraps, and over ids whose transactions are still open.
+TEST_F(StsInetLoopbackTest, TransactionIdsSkipZeroAndIdsStillInUse) {
+    StartServer();
+    StartClient();
+    Connect();
+    ASSERT_TRUE(WaitUntil([&] { return m_clientFactory.connected == 1; }));
+    CTrans open;
+    Request("Silent", &open);
+    ASSERT_TRUE(WaitUntil([&] { return m_service.RequestCount() == 1; }));
+    EXPECT_EQ(m_service.Requests()[0].txnId, 1u);
+
+    struct CFirst final : IStsInetSocketEnum {
+        void OnSocket(const NetAddress&, IStsInetSocketNotify*, IStsInetSocket* socket) override {
+            if (!found)
+                found = static_cast<StsInet::CStsInetSocket*>(socket);
+        }
+        StsInet::CStsInetSocket* found = nullptr;
+    } first;
+    auto* manager = static_cast<StsInet::CStsInetSocketManager*>(m_client);
+    manager->Lock();
+    m_client->Enum(&first, 1, 0);
+    ASSERT_NE(first.found, nullptr);
+    uint32_t counter = 0xFFFFFFFEu;
+    EXPECT_EQ(manager->NextId(&counter, &first.found->m_transActive), 0xFFFFFFFFu);
+    EXPECT_EQ(manager->NextId(&counter, &first.found->m_transActive), 2u);
+    EXPECT_EQ(counter, 2u);
+    counter = 0xFFFFFFFFu;
+    EXPECT_EQ(manager->NextId(&counter, nullptr), 1u);
+    manager->Unlock();
+    // The open request ends with the stop, before its notify goes.
+    m_client->Stop();
+    EXPECT_TRUE(WaitUntil([&] { return open.done == 1; }));
+}
+
 TEST_F(StsInetLoopbackTest, PartialRepliesArriveAsPendingThenSuccess) {
     StartServer();
     StartClient();

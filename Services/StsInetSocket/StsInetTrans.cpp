@@ -75,7 +75,8 @@ void IStsInetTransNotifyOne::OnTransReply(const NetErrInfo& error, IInetMsg* msg
         }
         return;
     }
-    if (error.code != pending) {
+    // The reply itself says whether it is the last; its record must agree.
+    if (msg->IsFinalReply()) {
         if (error.code != static_cast<uint32_t>(NET_SUCCESS)) {
             Refuse(this, "invalid set of replies");
             return;
@@ -87,6 +88,10 @@ void IStsInetTransNotifyOne::OnTransReply(const NetErrInfo& error, IInetMsg* msg
         }
         OnTransMessage(msg);
         OnTransComplete(error);
+        return;
+    }
+    if (error.code != pending) {
+        Refuse(this, "invalid one/many reply");
         return;
     }
     if (m_flags & STS_TRANS_ACCEPT_MANY)

@@ -200,6 +200,11 @@ TEST(StsInetWireTest, FragmentBodyRefusesPiecesThatDoNotFit) {
     ASSERT_EQ(single.Total(), 1u);
     EXPECT_EQ(single.Data()[0], 'z');
 
+    // A first piece reaching past its total is refused and fixes no total.
+    CStsInetFragmentBody fresh;
+    EXPECT_EQ(fresh.Add(0, 10, 10, data.data(), 11), CStsInetFragmentBody::FRAGMENT_BAD);
+    EXPECT_EQ(fresh.Add(0, 19, 20, data.data(), 20), CStsInetFragmentBody::FRAGMENT_COMPLETE);
+
     CStsInetFragmentBody huge;
     EXPECT_EQ(huge.Add(0, 9, STS_INET_FRAGMENT_MAX_TOTAL + 1, data.data(), 10), CStsInetFragmentBody::FRAGMENT_BAD);
     EXPECT_EQ(huge.Add(0, 9, STS_INET_FRAGMENT_MAX_TOTAL, data.data(), 10),
@@ -267,6 +272,55 @@ TEST(StsInetWireTest, ConnectRecordWritesFieldsInOrderAndReadsBack) {
     EXPECT_EQ(read.identity.epoch, 555u);
     EXPECT_EQ(read.appIndex, 3u);
     EXPECT_STREQ(read.peerProductName, "Client");
+}
+
+// Every optional field that is set travels, in its place, and reads back
+// where the server keeps it; a given program and build replace the
+// program's own.
+TEST(StsInetWireTest, ConnectRecordCarriesEverySetFieldAndTheGivenProgram) {
+    StsServerEntry server;
+    memset(&server, 0, sizeof(server));
+    server.productType = 11;
+    server.appIndex = 12;
+    server.deployment = 13;
+    server.epoch = 14;
+    StsInetConnInfo info = ClientRecord();
+    strcpy(info.productName, "Q");
+    AddressSetPort(6112, &info.local);
+    info.deployment = 21;
+    info.programId = 55;
+    info.buildId = 66;
+    info.notifyFlags = 0x10;
+    info.versionFlags = 0x20;
+    CInetMsgOut out;
+    StsInetBuildConnect(&out, info, server);
+    const std::string text = Whole(out);
+    const char* order[] = {"<ConnType>400<",  "<ConnProductType>11<", "<ConnAppIndex>12<", "<ConnDeployment>13<",
+                           "<ConnEpoch>14<",  "<Address>10.0.0.5:6112<", "<ProductType>7<", "<ProductName>Q<",
+                           "<AppIndex>1<",    "<Deployment>21<",      "<Epoch>555<",       "<Program>55<",
+                           "<Build>66<",      "<Process>4242<",       "<NotifyFlags>16<",  "<VersionFlags>32<"};
+    size_t at = 0;
+    for (const char* field : order) {
+        const size_t found = text.find(field, at);
+        ASSERT_NE(found, std::string::npos) << field << " in " << text;
+        at = found;
+    }
+
+    auto msg = Parse(text);
+    StsInetConnInfo read;
+    memset(&read, 0, sizeof(read));
+    ASSERT_EQ(StsInetReadConnect(msg.get(), &read, STS_PROGRAM_ID_BAKED), 1);
+    EXPECT_EQ(read.productType, 11u);
+    EXPECT_EQ(read.appIndex, 12u);
+    EXPECT_EQ(read.deployment, 13u);
+    EXPECT_EQ(read.epoch, 14u);
+    EXPECT_EQ(AddressGetPort(&read.identity.address), 6112u);
+    EXPECT_EQ(read.identity.deployment, 21u);
+    EXPECT_EQ(read.programId, 55u);
+    EXPECT_EQ(read.buildId, 66u);
+    EXPECT_EQ(read.notifyFlags, 0x10u);
+    EXPECT_EQ(read.versionFlags, 0x20u);
+    EXPECT_STREQ(read.peerProductName, "Q");
 }
 
 std::string ConnectBody(const std::string& children) {
@@ -387,6 +441,74 @@ TEST(StsInetWireTest, ReplyAddressText) {
     AddressSetPort(6112, &local);
     StsInetFormatReplyAddress(text, sizeof(text), local, 7, 1, 2, 99);
     EXPECT_STREQ(text, "*10.0.0.5:6112 7 1 2 99");
+}
+
+// What a shape-checking notify passes on: the messages and the outcome.
+class CShapeNotify final : public IStsInetTransNotifyOne {
+public:
+    explicit CShapeNotify(uint32_t flags) : IStsInetTransNotifyOne(flags) {}
+    void OnTransMessage(IInetMsg* msg) override { messages.push_back(std::string(msg->GetBody(), msg->GetBodyLength())); }
+    void OnTransComplete(const NetErrInfo& error) override {
+        completes.push_back(std::to_string(error.code) + (error.text ? std::string(" ") + error.text : ""));
+    }
+    std::vector<std::string> messages;
+    std::vector<std::string> completes;
+};
+
+// The reply-shape check of a requester, by what arrives: no message, a
+// final reply alone or numbered, or a partial reply; and by the shapes the
+// requester accepts.
+TEST(StsInetTransShapeTest, RepliesOfTheWrongShapeAreRefusedAsBadData) {
+    enum EReply { NONE, FINAL, FINAL_NUMBERED, PARTIAL };
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        uint32_t code;
+        uint32_t server;
+        EReply reply;
+        const char* message;  // passed on, or null
+        const char* complete;  // the outcome, or null
+    };
+    const uint32_t pending = static_cast<uint32_t>(NET_ERR_PENDING);
+    const Case cases[] = {
+        {"result accepted", STS_TRANS_ACCEPT_RESULT, 0, 5, NONE, nullptr, "0"},
+        {"result from a server, not accepted", STS_TRANS_ACCEPT_SINGLE, 0, 5, NONE, nullptr, "4 reply not message"},
+        {"result naming no server", STS_TRANS_ACCEPT_SINGLE, 0, 0, NONE, nullptr, "0"},
+        {"pending without message", STS_TRANS_ACCEPT_MANY, pending, 0, NONE, nullptr, "4 invalid one/many reply"},
+        {"failure", STS_TRANS_ACCEPT_SINGLE, 42, 0, NONE, nullptr, "42"},
+        {"single final reply", STS_TRANS_ACCEPT_SINGLE, 0, 0, FINAL, "body", "0"},
+        {"single final reply, only many accepted", STS_TRANS_ACCEPT_MANY, 0, 0, FINAL, nullptr,
+         "4 reply not pass/fail"},
+        {"numbered final reply", STS_TRANS_ACCEPT_MANY, 0, 0, FINAL_NUMBERED, "body", "0"},
+        {"numbered final reply, only one accepted", STS_TRANS_ACCEPT_SINGLE, 0, 0, FINAL_NUMBERED, nullptr,
+         "4 has many replies"},
+        {"final reply with a failed record", STS_TRANS_ACCEPT_SINGLE | STS_TRANS_ACCEPT_MANY, pending, 0, FINAL,
+         nullptr, "4 invalid set of replies"},
+        {"partial reply", STS_TRANS_ACCEPT_MANY, pending, 0, PARTIAL, "body", nullptr},
+        {"partial reply, only one accepted", STS_TRANS_ACCEPT_SINGLE, pending, 0, PARTIAL, nullptr,
+         "4 has many replies"},
+        {"partial reply with a final record", STS_TRANS_ACCEPT_SINGLE | STS_TRANS_ACCEPT_MANY, 0, 0, PARTIAL,
+         nullptr, "4 invalid one/many reply"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<IInetMsg> msg;
+        if (c.reply != NONE) {
+            CInetMsgOut out;
+            out.StartReplyLine(200, "OK");
+            out.SetTxnReply(17, c.reply != PARTIAL, c.reply == FINAL ? 0 : 3);
+            out.Append("body", 4);
+            msg = Parse(Whole(out));
+        }
+        NetErrInfo record;
+        NetErrInfoInit(&record, c.code);
+        record.server = c.server;
+        CShapeNotify notify(c.flags);
+        notify.OnTransReply(record, msg.get());
+        EXPECT_EQ(notify.messages, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
+            << c.what;
+        EXPECT_EQ(notify.completes, c.complete ? std::vector<std::string>{c.complete} : std::vector<std::string>{})
+            << c.what;
+    }
 }
 
 }  // namespace

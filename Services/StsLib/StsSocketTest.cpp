@@ -32,6 +32,13 @@ using TestSupport::WaitUntil;
 
 namespace {
 
+// The system's clock, moved on by the test.
+std::atomic<uint32_t> s_clockAheadMs{0};
+uint32_t ClockAhead() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + s_clockAheadMs;
+}
+
 StsServerEntry Entry(uint16_t port, uint32_t productType = 0) {
     StsServerEntry entry;
     memset(&entry, 0, sizeof(entry));
@@ -199,6 +206,11 @@ public:
     void Write(const std::string& text) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_socket->Write(static_cast<uint32_t>(text.size()), text.data());
+    }
+    // Ends the last accepted connection from this side.
+    void Drop() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_socket->Disconnect();
     }
 
     uint16_t port = 0;
@@ -504,6 +516,144 @@ TEST_F(StsSocketTest, ConnectedSocketCarriesBytesBothWaysAndDropsThemWhileDown) 
     EXPECT_EQ(info.listening, 0u);
     StopManager();
     EXPECT_TRUE(WaitUntil([&] { return server.disconnects == 1; }));
+}
+
+// Each listed socket with its entry's port and state, in listing order.
+class CSocketList final : public IStsSocketEnum {
+public:
+    void OnSocket(const NetAddress&, IStsSocketNotify*, IStsSocket* socket) override {
+        StsSocketInfo info;
+        socket->GetInfo(&info);
+        rows.push_back({AddressGetPort(&info.identity.address), info.state, static_cast<CStsSocket*>(socket)});
+    }
+    struct Row {
+        uint16_t port;
+        uint32_t state;
+        CStsSocket* socket;
+    };
+    const Row* Active() const {
+        const Row* found = nullptr;
+        for (const Row& row : rows) {
+            if (row.state != STS_SOCKET_STATE_DEACTIVATED && row.state != STS_SOCKET_STATE_CLOSED) {
+                EXPECT_EQ(found, nullptr) << "two active sockets";
+                found = &row;
+            }
+        }
+        return found;
+    }
+    std::vector<Row> rows;
+};
+
+// A single-server manager asked whether to reconnect moves on to the next
+// server of its list, round it and back to the first, unless the connection
+// counted as established.
+TEST_F(StsSocketTest, QueryReconnectMovesAlongTheListUnlessEstablished) {
+    CTestManager* manager = NewManager(STS_MGR_FLAG_SINGLE_SERVER);
+    const uint16_t ports[] = {RefusedPort(), RefusedPort(), RefusedPort()};
+    const StsServerEntry list[] = {Entry(ports[0]), Entry(ports[1]), Entry(ports[2])};
+    // The held lock keeps the sockets' own timers from deciding meanwhile.
+    manager->Lock();
+    manager->ConnectServers(3, list, 0);
+    CSocketList first;
+    EXPECT_EQ(manager->Enum(&first, 0, 0), 1u);
+    ASSERT_NE(first.Active(), nullptr);
+    CStsSocket* start = first.Active()->socket;
+    std::vector<uint16_t> visited = {first.Active()->port};
+
+    EXPECT_EQ(manager->QueryReconnect(start, 1), 1u);
+    CSocketList same;
+    EXPECT_EQ(manager->Enum(&same, 0, 0), 1u);
+
+    CStsSocket* current = start;
+    for (int step = 0; step < 3; ++step) {
+        EXPECT_EQ(manager->QueryReconnect(current, 0), 0u) << step;
+        CSocketList now;
+        manager->Enum(&now, 0, 0);
+        ASSERT_NE(now.Active(), nullptr) << step;
+        current = now.Active()->socket;
+        visited.push_back(now.Active()->port);
+    }
+    // The round ends on the socket it began with, not on a new one.
+    EXPECT_EQ(current, start);
+    CSocketList all;
+    EXPECT_EQ(manager->Enum(&all, 0, 0), 3u);
+
+    // With one server left there is nothing to move on to.
+    manager->ConnectServers(1, list, 0);
+    CSocketList one;
+    manager->Enum(&one, 0, 0);
+    ASSERT_NE(one.Active(), nullptr);
+    EXPECT_EQ(one.Active()->port, ports[0]);
+    EXPECT_EQ(manager->QueryReconnect(one.Active()->socket, 0), 1u);
+    manager->Unlock();
+
+    std::vector<uint16_t> round(visited.begin(), visited.begin() + 3);
+    std::sort(round.begin(), round.end());
+    std::vector<uint16_t> expected(ports, ports + 3);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(round, expected);
+    EXPECT_EQ(visited[3], visited[0]);
+    StopManager();
+}
+
+// A connection that lasted more than ten seconds and carried data counts as
+// established: when it ends, a single-server manager tries the same server
+// again at once instead of moving on.
+TEST_F(StsSocketTest, EstablishedConnectionReconnectsToTheSameServer) {
+    Journal& journal = *m_journal;
+    s_clockAheadMs = 0;
+    TimeSetTestClock(ClockAhead);
+    m_server = std::make_unique<CServer>();
+    CServer& server = *m_server;
+    CTestManager* manager = NewManager(STS_MGR_FLAG_SINGLE_SERVER);
+    const uint16_t refused = RefusedPort();
+    const StsServerEntry list[] = {Entry(server.port), Entry(refused)};
+    manager->ConnectServers(2, list, 0);
+    ASSERT_TRUE(WaitUntil([&] { return journal.connected == 1 && server.accepts == 1; }, 15000ms));
+    server.Write("x");
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> lock(journal.mutex);
+        return journal.received == "x";
+    }));
+    const size_t attemptsBefore = journal.Attempts();
+    s_clockAheadMs = STS_SOCKET_ESTABLISHED_MS + 1000;
+    server.Drop();
+    ASSERT_TRUE(WaitUntil([&] { return server.accepts == 2; }, 10000ms))
+        << "attempts " << journal.Attempts() << " failed " << journal.failed;
+    {
+        std::lock_guard<std::mutex> lock(journal.mutex);
+        ASSERT_GT(journal.attempts.size(), attemptsBefore);
+        for (size_t i = attemptsBefore; i < journal.attempts.size(); ++i)
+            EXPECT_EQ(journal.attempts[i], server.port) << i;
+    }
+    StopManager();
+    TimeSetTestClock(nullptr);
+}
+
+// A connection that ends within ten seconds does not count as established,
+// data or not: the single-server manager moves on to the next server.
+TEST_F(StsSocketTest, ShortLivedConnectionMovesToTheNextServer) {
+    Journal& journal = *m_journal;
+    m_server = std::make_unique<CServer>();
+    CServer& server = *m_server;
+    CTestManager* manager = NewManager(STS_MGR_FLAG_SINGLE_SERVER);
+    const uint16_t refused = RefusedPort();
+    const StsServerEntry list[] = {Entry(server.port), Entry(refused)};
+    manager->ConnectServers(2, list, 0);
+    ASSERT_TRUE(WaitUntil([&] { return journal.connected == 1 && server.accepts == 1; }, 15000ms));
+    server.Write("x");
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> lock(journal.mutex);
+        return journal.received == "x";
+    }));
+    const size_t attemptsBefore = journal.Attempts();
+    server.Drop();
+    ASSERT_TRUE(WaitUntil([&] { return journal.Attempts() > attemptsBefore; }, 10000ms));
+    {
+        std::lock_guard<std::mutex> lock(journal.mutex);
+        EXPECT_EQ(journal.attempts[attemptsBefore], refused);
+    }
+    StopManager();
 }
 
 }  // namespace
