@@ -186,6 +186,12 @@ TEST_F(GuildRanksTest, OnlyRanksBelowTheOwnOfferDeletionAndAreDragged) {
         if (menu) {
             EXPECT_TRUE(FrameGetChild(menu, 0)) << "the delete entry";
             guild.calls.clear();
+            // Another entry, another notification or another child deletes nothing.
+            FrameNotifyParent(menu, Ui::CONTEXT_MENU_NOTIFY_CHOSEN, 1, nullptr);
+            FrameNotifyParent(menu, Ui::CONTEXT_MENU_NOTIFY_CHOSEN + 1, 0, nullptr);
+            FrameNotifyParent(FrameGetChild(entry, GUILD_RANK_ENTRY_CHILD_ICON), Ui::CONTEXT_MENU_NOTIFY_CHOSEN, 0,
+                              nullptr);
+            EXPECT_TRUE(guild.calls.empty());
             FrameNotifyParent(menu, Ui::CONTEXT_MENU_NOTIFY_CHOSEN, 0, nullptr);
             ASSERT_EQ(1u, guild.calls.size());
             EXPECT_EQ("Delete " + std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)),
