@@ -198,17 +198,25 @@ TEST_F(GuildRanksTest, OnlyRanksBelowTheOwnOfferDeletionAndAreDragged) {
                       guild.calls[0]);
             FrameDestroy(menu);
         }
-        // Squared distance 8 is short of the threshold, 13 past it.
+        // Squared distances 8 and 10 are short of the threshold, 13 past it;
+        // only a press starts a drag, once.
         FrameMouseMsg press = {0, 0, 10.0f, 10.0f, 1, 1, 0};
         FrameMouseMsg near = {0, 0, 12.0f, 12.0f, 1, 1, 0};
+        FrameMouseMsg edge = {0, 0, 11.0f, 13.0f, 1, 1, 0};
         FrameMouseMsg far = {0, 0, 13.0f, 12.0f, 1, 1, 0};
+        Send(entry, FRAME_MSG_MOUSE_MOVE, &far);
+        EXPECT_FALSE(FrameIsDragSource(entry)) << "no press";
         Send(entry, FRAME_MSG_MOUSE_DOWN, &press);
         Send(entry, FRAME_MSG_MOUSE_MOVE, &near);
+        Send(entry, FRAME_MSG_MOUSE_MOVE, &edge);
         EXPECT_FALSE(FrameIsDragSource(entry));
         Send(entry, FRAME_MSG_MOUSE_MOVE, &far);
         EXPECT_EQ(c.below, FrameIsDragSource(entry));
         if (c.below)
             EXPECT_EQ(RANK_DRAG_TYPE, FrameDragGetType());
+        FrameDragCancel();
+        Send(entry, FRAME_MSG_MOUSE_MOVE, &far);
+        EXPECT_FALSE(FrameIsDragSource(entry)) << "a second drag from one press";
         FrameDragCancel();
         Send(entry, FRAME_MSG_MOUSE_UP, &far);
     }
