@@ -653,6 +653,27 @@ TEST(ImgBltBlend, TheSourceIsWeighedByItsAlphaLevelAndTheLargerAlphaWins) {
         {GR_FORMAT_AL_8, 0x40, GR_FORMAT_AL_8, 0x00, 0x40},
         // Formats without alpha: a plain copy.
         {GR_FORMAT_RGB_565, 0x1234, GR_FORMAT_RGB_565, 0xABCD, 0xABCD},
+        // The top byte of XRGB is an alpha like any other.
+        {GR_FORMAT_XRGB_8888, 0x00000000, GR_FORMAT_XRGB_8888, 0x80FF0000, 0x80880000},
+        {GR_FORMAT_XRGB_8888, 0x00000000, GR_FORMAT_ARGB_8888, 0x80FF0000, 0x80880000},
+        // 4-bit fields at level 8: 255 parts weigh 136 and 119 (8 and 7 x 17).
+        {GR_FORMAT_ARGB_4444, 0x0F00, GR_FORMAT_ARGB_4444, 0x80F0, 0x8780},
+        {GR_FORMAT_ARGB_4444, 0x0F00, GR_FORMAT_ARGB_8888, 0x8800FF00, 0x8780},
+        // Three bytes a pixel: the fourth stays.
+        {GR_FORMAT_RGB_888, 0xAB0000FF, GR_FORMAT_ARGB_8888, 0x80FF0000, 0xAB880077},
+        // 136 and 119 narrowed to 5 bits are 17 and 15; the top bit of 555 is 0.
+        {GR_FORMAT_RGB_565, 0x001F, GR_FORMAT_ARGB_8888, 0x80FF0000, 0x880F},
+        {GR_FORMAT_RGB_555, 0x801F, GR_FORMAT_ARGB_8888, 0x80FF0000, 0x440F},
+        // Luminance formats store the weighted sum of the blend and the larger
+        // alpha; pure blue weighs 18, pure green 181.
+        {GR_FORMAT_AL_88, 0x4000, GR_FORMAT_AL_88, 0x80FF, 0x8088},
+        {GR_FORMAT_AL_88, 0x4000, GR_FORMAT_ARGB_8888, 0xFF0000FF, 0xFF12},
+        {GR_FORMAT_AL_44, 0x40, GR_FORMAT_AL_44, 0x8F, 0x88},
+        {GR_FORMAT_AL_44, 0x40, GR_FORMAT_ARGB_8888, 0xFF00FF00, 0xFB},
+        {GR_FORMAT_L_8, 0x00, GR_FORMAT_ARGB_8888, 0xFF00FF00, 0xB5},
+        {GR_FORMAT_L_8, 0x10, GR_FORMAT_ARGB_8888, 0x00FFFFFF, 0x10},
+        {GR_FORMAT_AL_8, 0x40, GR_FORMAT_ARGB_8888, 0xFF0000FF, 0x12},
+        {GR_FORMAT_A_8, 0x40, GR_FORMAT_ARGB_8888, 0x90000000, 0x90},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, BlendOnto(c.destFormat, c.dest, c.sourceFormat, c.source))
@@ -666,6 +687,52 @@ TEST(ImgBltBlend, TheSourceIsWeighedByItsAlphaLevelAndTheLargerAlphaWins) {
                              GR_BLT_BLEND, &passes));
     EXPECT_EQ(2u, passes);
     EXPECT_EQ(0xFF0000FFu, dest);
+}
+
+TEST(ImgBltBlend, OnlyTheRegisteredPairsBlend) {
+    struct Case {
+        uint32_t destFormat, sourceFormat, bltFlags, passes;  // 0: none
+    };
+    const uint32_t keepAlpha = GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_ALPHA;
+    const uint32_t keepRgb = GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_RGB;
+    const Case cases[] = {
+        {GR_FORMAT_VU_88, GR_FORMAT_VU_88, GR_BLT_BLEND, 1},
+        {GR_FORMAT_VU_88, GR_FORMAT_ARGB_8888, GR_BLT_BLEND, 0},
+        {GR_FORMAT_RGB_888, GR_FORMAT_RGB_888, GR_BLT_BLEND, 1},
+        {GR_FORMAT_L_8, GR_FORMAT_L_8, GR_BLT_BLEND, 1},
+        {GR_FORMAT_L_8, GR_FORMAT_AL_8, GR_BLT_BLEND, 2},
+        {GR_FORMAT_DXTA, GR_FORMAT_DXTA, GR_BLT_BLEND, 1},
+        {GR_FORMAT_DXTL, GR_FORMAT_DXTL, GR_BLT_BLEND, 1},
+        {GR_FORMAT_ARGB_16161616F, GR_FORMAT_ARGB_8888, GR_BLT_BLEND, 0},
+        {GR_FORMAT_ARGB_2101010, GR_FORMAT_ARGB_8888, GR_BLT_BLEND, 0},
+        {GR_FORMAT_R_32F, GR_FORMAT_ARGB_8888, GR_BLT_BLEND, 0},
+        {GR_FORMAT_P_8, GR_FORMAT_P_8, GR_BLT_BLEND, 0},
+        {GR_FORMAT_DXTN, GR_FORMAT_DXTN, GR_BLT_BLEND, 0},
+        {GR_FORMAT_3DC, GR_FORMAT_ARGB_8888, GR_BLT_BLEND, 0},
+        // Uncompressed destinations blend under the blend flag alone.
+        {GR_FORMAT_ARGB_8888, GR_FORMAT_ARGB_8888, keepAlpha, 0},
+        // DXT destinations: both flag words for pixels, keeping the colour
+        // for DXT5 onto DXT5 only.
+        {GR_FORMAT_DXT3, GR_FORMAT_ARGB_8888, keepAlpha, 1},
+        {GR_FORMAT_DXTA, GR_FORMAT_ARGB_8888, keepAlpha, 1},
+        {GR_FORMAT_DXT5, GR_FORMAT_ARGB_4444, GR_BLT_BLEND, 1},
+        {GR_FORMAT_DXT5, GR_FORMAT_ARGB_4444, keepAlpha, 2},
+        {GR_FORMAT_DXT5, GR_FORMAT_DXT5, keepRgb, 1},
+        {GR_FORMAT_DXT4, GR_FORMAT_DXT4, keepRgb, 0},
+        {GR_FORMAT_DXT5, GR_FORMAT_ARGB_8888, keepRgb, 0},
+        {GR_FORMAT_DXT1, GR_FORMAT_DXT5, keepAlpha, 1},
+        {GR_FORMAT_DXT1, GR_FORMAT_DXT5, GR_BLT_BLEND, 2},
+        {GR_FORMAT_DXT1, GR_FORMAT_DXT2, GR_BLT_BLEND, 1},
+        {GR_FORMAT_DXT3, GR_FORMAT_DXT2, keepAlpha, 1},
+        {GR_FORMAT_DXT2, GR_FORMAT_DXT3, GR_BLT_BLEND, 2},
+    };
+    CLogLines log;
+    for (const Case& c : cases) {
+        const CBltInterface *one = nullptr, *two = nullptr;
+        const bool found = ImgBltFindPasses(c.destFormat, c.sourceFormat, c.bltFlags, &one, &two);
+        EXPECT_EQ(c.passes != 0, found) << c.destFormat << " <- " << c.sourceFormat << " " << c.bltFlags;
+        EXPECT_EQ(c.passes == 2, two != nullptr) << c.destFormat << " <- " << c.sourceFormat << " " << c.bltFlags;
+    }
 }
 
 TEST(ImgBltBlend, TheTablesAreCheckedAtStartUp) {
