@@ -761,6 +761,37 @@ std::vector<uint8_t> SolidBlock(uint32_t format, uint32_t argb) {
     return block;
 }
 
+// Rows and pixels after the first, in rows wider than the region.
+TEST(ImgBltBlend, ARegionOfSeveralRowsBlendsEachPixelInItsPlace) {
+    // ARGB 1555 onto itself: set alpha bits replace, clear ones leave.
+    const uint16_t source[2][3] = {{0xFC00, 0x7FFF, 0x83E0}, {0x7C00, 0xFFFF, 0x801F}};
+    uint16_t dest[2][4] = {{0x1234, 0x1234, 0x1234, 0xBEEF}, {0x1234, 0x1234, 0x1234, 0xBEEF}};
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(source);
+    uint8_t* d = reinterpret_cast<uint8_t*>(dest);
+    const uint32_t destPitch = sizeof(dest[0]), sourcePitch = sizeof(source[0]);
+    ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_ARGB_1555, &destPitch, &s, GR_FORMAT_ARGB_1555, &sourcePitch,
+                             Coord2u(3, 2), 1, GR_BLT_BLEND));
+    const uint16_t expected[2][4] = {{0xFC00, 0x1234, 0x83E0, 0xBEEF}, {0x1234, 0xFFFF, 0x801F, 0xBEEF}};
+    for (uint32_t y = 0; y < 2; ++y)
+        for (uint32_t x = 0; x < 4; ++x)
+            EXPECT_EQ(expected[y][x], dest[y][x]) << x << "," << y;
+
+    // Pixels onto two DXT3 blocks keeping the destination's alpha: each
+    // block takes the colour of its own source pixels and keeps alpha 136.
+    std::vector<uint8_t> blocks = SolidBlock(GR_FORMAT_DXT3, 0x880000FF);
+    const std::vector<uint8_t> second = blocks;
+    blocks.insert(blocks.end(), second.begin(), second.end());
+    std::vector<uint32_t> pixels(8 * 4);
+    for (uint32_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = i % 8 < 4 ? 0xFFFF0000u : 0xFF00FF00u;
+    s = reinterpret_cast<const uint8_t*>(pixels.data());
+    d = blocks.data();
+    ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_DXT3, nullptr, &s, GR_FORMAT_ARGB_8888, nullptr, Coord2u(8, 4), 1,
+                             GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_ALPHA));
+    EXPECT_EQ(0x88FF0000u, DecodeBlock(GR_FORMAT_DXT3, blocks.data())[5]);
+    EXPECT_EQ(0x8800FF00u, DecodeBlock(GR_FORMAT_DXT3, blocks.data() + 16)[5]);
+}
+
 TEST(ImgBltBlend, PixelsBlendOntoDxtBlocks) {
     // A 2x2 level: the block's four pixels inside the region are blended.
     std::vector<uint8_t> block = SolidBlock(GR_FORMAT_DXT5, 0xFF0000FF);
@@ -843,6 +874,12 @@ TEST(ImgBltBlendDxt, OpaqueSourceBlocksReplaceAndTransparentOnesLeave) {
     BlendBlock(GR_FORMAT_DXT1, &d, GR_FORMAT_DXT1, four, GR_BLT_BLEND, &passes);
     EXPECT_EQ(1u, passes);
     EXPECT_EQ(four, d);
+    // Also one that encoding its pixels again would change (every pixel the
+    // colour between the two ends).
+    const std::vector<uint8_t> between = Bytes({0x00, 0xF8, 0x1F, 0x00, 0xAA, 0xAA, 0xAA, 0xAA});
+    d = destDxt1;
+    BlendBlock(GR_FORMAT_DXT1, &d, GR_FORMAT_DXT1, between, GR_BLT_BLEND);
+    EXPECT_EQ(between, d);
     d = destDxt1;
     BlendBlock(GR_FORMAT_DXT1, &d, GR_FORMAT_DXT1, Bytes({0x1F, 0x00, 0x00, 0xF8, 0xFF, 0xFF, 0xFF, 0xFF}),
                GR_BLT_BLEND);
