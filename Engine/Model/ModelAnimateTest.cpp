@@ -151,9 +151,20 @@ TEST_F(ModelAnimateTest, StaticModelsAreNotAnimatedForTheirWholeLife) {
     ASSERT_TRUE(held->AddBoneConstraint(constraint));
     held->m_flags &= ~MODEL_FLAG_STATIC_TESTED;
     EXPECT_TRUE(held->AnimateIsNeeded()) << "its bone constraints";
+    EXPECT_TRUE(held->AnimateIsNeeded()) << "the kept answer";
+    // Nothing to play: a bank without animations, or no bank at all.
+    SlideOptions none;
+    none.slide = false;
+    CModel* empty = Ready(u"empty.mdl", none, 0);
+    EXPECT_FALSE(empty->AnimateIsNeeded());
+    m_assets.Put(u"quad.mdl", QuadModelFile());
+    CModel* quad = ModelCreate(u"quad.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    EXPECT_FALSE(quad->AnimateIsNeeded());
     model->Release();
     moving->Release();
     held->Release();
+    empty->Release();
+    quad->Release();
 }
 
 TEST_F(ModelAnimateTest, AModelWithoutControlsNeverSamplesAndShowsEveryBone) {

@@ -788,8 +788,9 @@ TEST(ImgBltBlend, ARegionOfSeveralRowsBlendsEachPixelInItsPlace) {
     d = blocks.data();
     ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_DXT3, nullptr, &s, GR_FORMAT_ARGB_8888, nullptr, Coord2u(8, 4), 1,
                              GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_ALPHA));
-    EXPECT_EQ(0x88FF0000u, DecodeBlock(GR_FORMAT_DXT3, blocks.data())[5]);
-    EXPECT_EQ(0x8800FF00u, DecodeBlock(GR_FORMAT_DXT3, blocks.data() + 16)[5]);
+    for (uint32_t b = 0; b < 2; ++b)
+        for (const uint32_t p : DecodeBlock(GR_FORMAT_DXT3, blocks.data() + 16 * b))
+            EXPECT_EQ(b ? 0x8800FF00u : 0x88FF0000u, p) << b;
 }
 
 TEST(ImgBltBlend, PixelsBlendOntoDxtBlocks) {
@@ -979,6 +980,72 @@ TEST(ImgBltBlendDxt, KeepingTheDestinationAlphaKeepsItsAlphaHalf) {
     BlendBlock(GR_FORMAT_DXT1, &d, GR_FORMAT_DXT5, opaque5, GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_ALPHA);
     for (uint32_t p : DecodeBlock(GR_FORMAT_DXT1, d.data()))
         EXPECT_EQ(0u, p >> 24);
+}
+
+// A three-colour DXT1 source with clear pixels is blended pixel by pixel:
+// its columns are black, white, clear, clear.
+TEST(ImgBltBlendDxt, ClearPixelsOfAThreeColourSourceShowTheDestination) {
+    const std::vector<uint8_t> source = Bytes({0x00, 0x00, 0xFF, 0xFF, 0xF4, 0xF4, 0xF4, 0xF4});
+    // Onto white: black, white, white, white, all opaque.
+    std::vector<uint8_t> d = Bytes({0xFF, 0xFF, 0x00, 0x00, 0, 0, 0, 0});
+    BlendBlock(GR_FORMAT_DXT1, &d, GR_FORMAT_DXT1, source, GR_BLT_BLEND);
+    std::vector<uint32_t> px = DecodeBlock(GR_FORMAT_DXT1, d.data());
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(i % 4 ? 0xFFFFFFFFu : 0xFF000000u, px[i]) << i;
+    // Keeping the alpha of a destination whose first column is clear: that
+    // column stays clear under black, the others are white.
+    d = Bytes({0x00, 0x00, 0xFF, 0xFF, 0x57, 0x57, 0x57, 0x57});
+    BlendBlock(GR_FORMAT_DXT1, &d, GR_FORMAT_DXT1, source, GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_ALPHA);
+    px = DecodeBlock(GR_FORMAT_DXT1, d.data());
+    for (uint32_t i = 0; i < 16; ++i) {
+        if (i % 4) {
+            EXPECT_EQ(0xFFFFFFFFu, px[i]) << i;
+        } else {
+            EXPECT_EQ(0u, px[i] >> 24) << i;
+        }
+    }
+}
+
+TEST(ImgBltBlendDxt, AnOpaqueDxt4SourceReplacesTheHalvesItsFlagsAllow) {
+    std::vector<uint8_t> source(16), dest(16);
+    source[0] = 255;  // alpha 255 at every index 0
+    for (uint32_t i = 8; i < 16; ++i)
+        source[i] = static_cast<uint8_t>(i * 5);
+    for (uint32_t i = 0; i < 16; ++i)
+        dest[i] = static_cast<uint8_t>(i * 11 + 3);
+    std::vector<uint8_t> d = dest;
+    BlendBlock(GR_FORMAT_DXT4, &d, GR_FORMAT_DXT4, source, GR_BLT_BLEND);
+    EXPECT_EQ(source, d);
+    d = dest;
+    BlendBlock(GR_FORMAT_DXT4, &d, GR_FORMAT_DXT4, source, GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_ALPHA);
+    EXPECT_EQ(0, std::memcmp(dest.data(), d.data(), 8));
+    EXPECT_EQ(0, std::memcmp(source.data() + 8, d.data() + 8, 8));
+}
+
+// A mixed DXT5 source (red at alpha 176, level 10) over blue at alpha 100:
+// the colour weighs 170 and 85, the alpha is the larger one; keeping the
+// colour blends the alpha alone.
+TEST(ImgBltBlendDxt, AMixedInterpolatedAlphaBlendsByItsLevel) {
+    std::vector<uint8_t> source(16), dest(16);
+    source[0] = 200;
+    source[1] = 30;
+    const uint64_t twos = 0x492492492492ull;
+    std::memcpy(source.data() + 2, &twos, 6);
+    Store16Le(source.data() + 8, 0xF800);
+    dest[0] = 100;
+    Store16Le(dest.data() + 8, 0x001F);
+    struct Case {
+        uint32_t bltFlags, red, blue;
+    };
+    for (const Case& c : {Case{GR_BLT_BLEND, 170, 85}, Case{GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_RGB, 0, 255}}) {
+        std::vector<uint8_t> d = dest;
+        BlendBlock(GR_FORMAT_DXT5, &d, GR_FORMAT_DXT5, source, c.bltFlags);
+        for (uint32_t p : DecodeBlock(GR_FORMAT_DXT5, d.data())) {
+            EXPECT_NEAR(176, static_cast<int>(p >> 24), 2) << c.bltFlags;
+            EXPECT_NEAR(static_cast<int>(c.red), static_cast<int>((p >> 16) & 0xFF), 8) << c.bltFlags;
+            EXPECT_NEAR(static_cast<int>(c.blue), static_cast<int>(p & 0xFF), 8) << c.bltFlags;
+        }
+    }
 }
 
 TEST(ImgBltBlendDxt, BothFormsOfTheFullAlphaBlendGiveTheBlendedColour) {
