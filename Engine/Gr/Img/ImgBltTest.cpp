@@ -992,13 +992,13 @@ TEST(ImgBltBlendDxt, ClearPixelsOfAThreeColourSourceShowTheDestination) {
     std::vector<uint32_t> px = DecodeBlock(GR_FORMAT_DXT1, d.data());
     for (uint32_t i = 0; i < 16; ++i)
         EXPECT_EQ(i % 4 ? 0xFFFFFFFFu : 0xFF000000u, px[i]) << i;
-    // Keeping the alpha of a white destination whose second column is
-    // clear: black, clear, white, white.
-    d = Bytes({0x00, 0x00, 0xFF, 0xFF, 0x5D, 0x5D, 0x5D, 0x5D});
+    // Keeping the alpha of a destination of columns white, black, clear,
+    // white: the source's black and white, then clear and white.
+    d = Bytes({0x00, 0x00, 0xFF, 0xFF, 0x71, 0x71, 0x71, 0x71});
     BlendBlock(GR_FORMAT_DXT1, &d, GR_FORMAT_DXT1, source, GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_ALPHA);
     px = DecodeBlock(GR_FORMAT_DXT1, d.data());
     for (uint32_t i = 0; i < 16; ++i) {
-        if (i % 4 == 1) {
+        if (i % 4 == 2) {
             EXPECT_EQ(0u, px[i] >> 24) << i;
         } else {
             EXPECT_EQ(i % 4 ? 0xFFFFFFFFu : 0xFF000000u, px[i]) << i;
