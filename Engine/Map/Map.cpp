@@ -450,7 +450,7 @@ void CMap::Advance(float frameTime, const Vec3& position, const Vec3& focus, con
     m_flags |= FLAG_UPDATED;
     // The models advanced and animated since the last map frame (the model
     // step and the last frame's drawing) go to the performance figures.
-    MapPerfSetModelCounts(ModelGetAnimationUpdateCount(), ModelGetAnimateCount());
+    MapPerfSetModelCounts(ModelGetAnimatedCount2(), ModelGetAnimatedCount());
     ModelResetAnimateCounts();
     MapPerfUpdate(position, direction, frameTime);
 }

@@ -684,7 +684,7 @@ void ModelUpdateAnimatedList(float dt) {
     }
 }
 
-uint32_t ModelGetAnimatedCount() {
+uint32_t ModelGetAnimatedListLength() {
     uint32_t count = 0;
     for (CModel* model = s_animatedList.Head(); model; model = s_animatedList.Next(model))
         ++count;

@@ -969,7 +969,7 @@ void ModelGetWindForce(float out[3]);
 void ModelSetLodDisabled(bool disabled);
 void ModelAnimatedListAdd(NModel::CModel* model);
 // Models of the global animated list.
-uint32_t ModelGetAnimatedCount();
+uint32_t ModelGetAnimatedListLength();
 // Takes every model off the animated list and updates its animation; each
 // goes back while it still plays.
 void ModelUpdateAnimatedList(float dt);

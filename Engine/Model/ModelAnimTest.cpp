@@ -161,6 +161,20 @@ TEST_F(ModelAnimTest, FallbacksAreTriedInOrderAndTheControlKeepsTheRequestedName
     model->Release();
 }
 
+TEST_F(ModelAnimTest, ControlIdsCountUpFromOneWithinAndAcrossPlays) {
+    CModel* model = ReadyModel(u"ids.mdl", {m_walk, m_run}, MODEL_LOAD_NO_AUTO_PLAY);
+    const CModelAnimRequest both[2] = {Request(m_walk), Request(m_run)};
+    uint32_t ids[2] = {0, 0};
+    model->PlayAnimationsGetIds(0, 2, both, ids);
+    EXPECT_EQ(1u, ids[0]);
+    EXPECT_EQ(2u, ids[1]);
+    uint32_t third = 0;
+    model->PlayAnimationGetId(1, &both[0], &third);
+    EXPECT_EQ(3u, third);
+    EXPECT_EQ(m_run, model->FindAnimationControl(2)->GetName());
+    model->Release();
+}
+
 TEST_F(ModelAnimTest, SpeedOfAModelThatNeverPlayedIsOneAndCreatesNothing) {
     m_assets.Put(u"still.mdl", QuadModelFile());
     CModel* model = ModelCreate(u"still.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
@@ -660,6 +674,9 @@ TEST_F(ModelAnimTest, OneAdditivePartMakesTheCompoundAdditive) {
         CModelAnimLayer* layer = model->m_animState->FindLayer(0);
         ASSERT_EQ(layer->m_compounds.Count(), 1u);
         EXPECT_EQ(layer->m_compounds[0]->IsAdditive(), additivePart != 0) << "additive part " << additivePart;
+        // Named by its request and found by its id.
+        EXPECT_EQ(combo, layer->m_compounds[0]->GetName());
+        EXPECT_EQ(model->FindAnimationControl(layer->m_compounds[0]->GetId()), layer->m_compounds[0]);
         model->Release();
         ModelUpdate(true, 0.0f, 1.0f);
     }

@@ -476,8 +476,7 @@ bool CModel::AnimateIsNeeded() {
         return !(m_flags & MODEL_FLAG_STATIC_POSE);
     bool needed = true;
     if (!(m_flags & MODEL_FLAG_HAS_BILLBOARDS) && !m_lightEntries.Count() && !m_textureAnims.Count() &&
-        !ModelClothAny(this) && !m_cloudc && !m_streakc &&
-        !m_lightningc) {
+        !ModelClothAny(this) && !m_cloudc && !m_streakc && !m_lightningc && !HasBoneConstraints()) {
         if (!m_animationBanks) {
             needed = false;
         } else {
@@ -650,11 +649,11 @@ void ModelSetAllBoneBits(CModel* model, bool shown) {
         model->m_boneBits[b / 32] |= 1u << (b % 32);
 }
 
-uint32_t ModelGetAnimateCount() {
+uint32_t ModelGetAnimatedCount() {
     return static_cast<uint32_t>(s_animateCount);
 }
 
-uint32_t ModelGetAnimationUpdateCount() {
+uint32_t ModelGetAnimatedCount2() {
     return s_updateCount;
 }
 
@@ -676,14 +675,14 @@ void ModelResetAnimateReports() {
     s_postAnimateReported = false;
 }
 
-void ModelSetTestBoneRig(bool on) {
+void ModelEnableTestBoneRig(bool on) {
     s_testBoneRig = on;
 }
 
-void ModelSetBoneAdjustments(bool on) {
+void ModelSetBoneAdjustEnabled(bool on) {
     s_boneAdjustments = on;
 }
 
-bool ModelGetBoneAdjustments() {
+bool ModelGetBoneAdjustEnabled() {
     return s_boneAdjustments;
 }

@@ -23,15 +23,16 @@ void ModelSetAllBoneBits(NModel::CModel* model, bool shown);
 // translation component below 1,000,000 in magnitude.
 bool ModelTransformIsValid(const Mat34& m);
 // Animate passes and animation updates since the last reset.
-uint32_t ModelGetAnimateCount();
-uint32_t ModelGetAnimationUpdateCount();
+uint32_t ModelGetAnimatedCount();
+uint32_t ModelGetAnimatedCount2();
 void ModelResetAnimateCounts();
 uint32_t ModelGetSpeedVariationAccumulator();
 void ModelSetSpeedVariationAccumulator(uint32_t value);
 // Lets the once-a-process reports of the animate pass print again.
 void ModelResetAnimateReports();
-// The built-in test bone rig on every model animated from now on.
-void ModelSetTestBoneRig(bool on);
+// The built-in test bone rig on every model animated from now on (off at
+// start).
+void ModelEnableTestBoneRig(bool on = true);
 // Bone adjustments of the geometry files (on at start).
-void ModelSetBoneAdjustments(bool on);
-bool ModelGetBoneAdjustments();
+void ModelSetBoneAdjustEnabled(bool on);
+bool ModelGetBoneAdjustEnabled();

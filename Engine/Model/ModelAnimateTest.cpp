@@ -128,22 +128,43 @@ TEST_F(ModelAnimateTest, StaticModelsAreNotAnimatedForTheirWholeLife) {
     // The answer is kept even once something would make it animate.
     model->m_flags |= MODEL_FLAG_HAS_BILLBOARDS;
     EXPECT_FALSE(model->AnimateIsNeeded());
-    const uint32_t before = ModelGetAnimateCount();
+    const uint32_t before = ModelGetAnimatedCount();
     model->AnimateCallback();
-    EXPECT_EQ(ModelGetAnimateCount(), before) << "the drawing callback does not animate it";
+    EXPECT_EQ(ModelGetAnimatedCount(), before) << "the drawing callback does not animate it";
     // Moving it poses it at once.
     Mat34 moved;
     MathMat34Identity(&moved);
     moved.m[7] = 5.0f;
     model->SetTransform(&moved);
-    EXPECT_EQ(ModelGetAnimateCount(), before + 1);
+    EXPECT_EQ(ModelGetAnimatedCount(), before + 1);
     EXPECT_NEAR(model->GetWorldBonePosition(1).y, 5.0f, 1e-5);
 
     SlideOptions sliding;
     CModel* moving = Ready(u"moving.mdl", sliding);
     EXPECT_TRUE(moving->AnimateIsNeeded()) << "its track varies";
+    // Bone constraints are solved at every pass, even on a still animation.
+    CModel* held = Ready(u"held.mdl", still, 0);
+    ModelBoneConstraintDesc constraint = {};
+    constraint.token = TokenFromStringA("hand");
+    constraint.angle[1] = 3.1415927f;
+    EXPECT_FALSE(held->AnimateIsNeeded());
+    ASSERT_TRUE(held->AddBoneConstraint(constraint));
+    held->m_flags &= ~MODEL_FLAG_STATIC_TESTED;
+    EXPECT_TRUE(held->AnimateIsNeeded()) << "its bone constraints";
+    EXPECT_TRUE(held->AnimateIsNeeded()) << "the kept answer";
+    // Nothing to play: a bank without animations, or no bank at all.
+    SlideOptions none;
+    none.slide = false;
+    CModel* empty = Ready(u"empty.mdl", none, 0);
+    EXPECT_FALSE(empty->AnimateIsNeeded());
+    m_assets.Put(u"quad.mdl", QuadModelFile());
+    CModel* quad = ModelCreate(u"quad.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    EXPECT_FALSE(quad->AnimateIsNeeded());
     model->Release();
     moving->Release();
+    held->Release();
+    empty->Release();
+    quad->Release();
 }
 
 TEST_F(ModelAnimateTest, AModelWithoutControlsNeverSamplesAndShowsEveryBone) {
@@ -193,8 +214,8 @@ TEST_F(ModelAnimateTest, TheLoadDecidesWhetherAModelAnimates) {
         ASSERT_TRUE(model->IsReady());
         EXPECT_EQ(c.animates, model->m_animState != nullptr);
         // An animating model gets its first update inside the load.
-        EXPECT_EQ(c.animates ? 1u : 0u, ModelGetAnimationUpdateCount());
-        EXPECT_EQ(c.animates ? 1u : 0u, ModelGetAnimatedCount());
+        EXPECT_EQ(c.animates ? 1u : 0u, ModelGetAnimatedCount2());
+        EXPECT_EQ(c.animates ? 1u : 0u, ModelGetAnimatedListLength());
         // An animating model shows no bone until its first pass; a static
         // one is posed at once.
         EXPECT_EQ(!c.animates, BoneShown(model, 0) && BoneShown(model, 1));
@@ -270,9 +291,9 @@ TEST_F(ModelAnimateTest, CompletedControlsAreReleasedThenDestroyedUnlessKept) {
     EXPECT_TRUE(static_cast<CModelAnimControl*>(onceControl)->IsReleased());
     EXPECT_TRUE(model->m_flags & MODEL_FLAG_REANIMATE) << "the next update animates first";
     EXPECT_TRUE(model->FindAnimationControl(onceId));
-    const uint32_t animated = ModelGetAnimateCount();
+    const uint32_t animated = ModelGetAnimatedCount();
     model->UpdateAnimation(0.1f);  // destroyed
-    EXPECT_EQ(ModelGetAnimateCount(), animated + 1);
+    EXPECT_EQ(ModelGetAnimatedCount(), animated + 1);
     EXPECT_FALSE(model->FindAnimationControl(onceId));
     TFArray<IAnimationControl*> controls;
     model->GetLayerControls(0, &controls);
@@ -295,16 +316,16 @@ TEST_F(ModelAnimateTest, FinishedStaticModelsLeaveTheAnimatedList) {
     EXPECT_FALSE(missing) << "a missing animation makes no control once the files are ready";
     CModelAnimRequest once = Request(MODEL_DEFAULT_ANIMATION, 0.5f);
     model->PlayAnimation(0, &once);
-    EXPECT_EQ(ModelGetAnimatedCount(), 1u);
+    EXPECT_EQ(ModelGetAnimatedListLength(), 1u);
     // Frames: plays, completes, released, destroyed.
     for (int frame = 0; frame < 3; ++frame) {
         ModelUpdate(true, 0.4f, 1.0f);
         EXPECT_TRUE(model->IsAnimating());
-        EXPECT_EQ(ModelGetAnimatedCount(), 1u);
+        EXPECT_EQ(ModelGetAnimatedListLength(), 1u);
     }
     ModelUpdate(true, 0.4f, 1.0f);
     EXPECT_FALSE(model->IsAnimating());
-    EXPECT_EQ(ModelGetAnimatedCount(), 0u);
+    EXPECT_EQ(ModelGetAnimatedListLength(), 0u);
     model->Release();
 }
 

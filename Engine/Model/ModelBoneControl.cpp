@@ -153,7 +153,7 @@ void CModel::ApplyLocalOrientations() {
 }
 
 void CModel::ApplyBoneAdjustments() {
-    if (!ModelGetBoneAdjustments() || !m_localPose)
+    if (!ModelGetBoneAdjustEnabled() || !m_localPose)
         return;
     const uint32_t count = Kit::KitGetLocalPoseBoneCount(m_localPose);
     for (const ModelBoneAdjust& adjust : m_boneAdjusts) {
@@ -176,7 +176,7 @@ void CModel::ApplyBoneAdjustments() {
 }
 
 void CModel::ApplyBoneAdjustMatrices(Mat34* matrices, uint32_t count) const {
-    if (!ModelGetBoneAdjustments())
+    if (!ModelGetBoneAdjustEnabled())
         return;
     for (const ModelBoneAdjust& adjust : m_boneAdjusts) {
         const uint32_t bone = adjust.word & BONE_ADJUST_BONE_MASK;

@@ -34,8 +34,8 @@ Quat LocalOrientation(CModel* model, uint32_t bone) {
 class ModelBoneControlTest : public testing::Test {
 protected:
     void TearDown() override {
-        ModelSetTestBoneRig(false);
-        ModelSetBoneAdjustments(true);
+        ModelEnableTestBoneRig(false);
+        ModelSetBoneAdjustEnabled(true);
         ModelShutdown();
         EXPECT_EQ(ModelFileManagerGet()->GetFileCount(), 0u);
         ModelInit();
@@ -185,14 +185,14 @@ TEST_F(ModelBoneControlTest, BoneAdjustmentsFollowTheirSwitch) {
     model->m_flags |= MODEL_FLAG_TRANSFORM_DIRTY;
     model->AnimateNow();
     EXPECT_NEAR(model->GetWorldBonePosition(1).y, 2.0f, 1e-5);
-    ModelSetBoneAdjustments(false);
+    ModelSetBoneAdjustEnabled(false);
     model->AnimateNow();
     EXPECT_NEAR(model->GetWorldBonePosition(1).y, 0.0f, 1e-5);
     model->Release();
 }
 
 TEST_F(ModelBoneControlTest, TestRigScalesTheNeckOnce) {
-    ModelSetTestBoneRig(true);
+    ModelEnableTestBoneRig();
     CModel* model = Ready(u"rig.mdl", {"root", "neck01", "head"});
     model->AnimateNow();
     ASSERT_EQ(model->m_boneScales.Count(), 1u);
@@ -220,7 +220,7 @@ TEST_F(ModelBoneControlTest, TestRigScalesTheNeckOnce) {
 // The rig bends the head on its neck; a head hung elsewhere gets only the
 // neck scaling.
 TEST_F(ModelBoneControlTest, TestRigConstrainsAHeadOnTheNeck) {
-    ModelSetTestBoneRig(true);
+    ModelEnableTestBoneRig();
     const uint64_t head = TokenFromStringA("head");
     const struct {
         const char16_t* path;

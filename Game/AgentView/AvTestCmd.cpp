@@ -124,7 +124,7 @@ const wchar* IAvTestHost::GetSpeciesCategory(uint32_t index) {
 }
 
 void IAvTestHost::EnableHeadTurnTest() {
-    ModelSetTestBoneRig(true);
+    ModelEnableTestBoneRig();
 }
 
 namespace {

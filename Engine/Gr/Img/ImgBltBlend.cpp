@@ -72,21 +72,6 @@ public:
     }
 };
 
-// Formats whose blend onto themselves is a copy: those without alpha (the
-// source is opaque), and DXTA and DXTL blocks.
-template <uint32_t BITS, uint32_t BW = 1, uint32_t BH = 1>
-class CBltBlendCopy final : public CBltInterface {
-public:
-    explicit CBltBlendCopy(uint32_t format) : CBltInterface(format, format, GR_BLT_BLEND), m_copy(format, format, 0) {}
-    void Blt(void* dest, int32_t destPitch, const void* source, int32_t sourcePitch,
-             const Coord2u* dims) const override {
-        m_copy.Blt(dest, destPitch, source, sourcePitch, dims);
-    }
-
-private:
-    CBltNonConverting<BITS, BW, BH> m_copy;
-};
-
 // Pixels blended onto DXT blocks: each block decoded, the pixels inside
 // the region blended, the block encoded again. With
 // GR_BLT_PRESERVE_DEST_ALPHA the destination's alpha is kept.
@@ -142,6 +127,18 @@ BLT_BLEND_TO_DXT(s_blendOnDxtl_, GR_FORMAT_DXTL, DXT_ALPHA_INTERP, DXT_COLOR_SCA
 CBltBlendToDxt<Rd4444> s_blend4444OnDxt5(GR_FORMAT_DXT5, GR_FORMAT_ARGB_4444, GR_BLT_BLEND, DXT_ALPHA_INTERP,
                                          DXT_COLOR_STRAIGHT);
 
+// Formats whose blend onto themselves is a copy: those without alpha (the
+// source is opaque), and DXTA and DXTL blocks.
+#define BLT_BLEND_COPY(name, bits, bw, bh, format) CBltNonConverting<bits, bw, bh> name(format, format, GR_BLT_BLEND)
+BLT_BLEND_COPY(s_blend888, 24, 1, 1, GR_FORMAT_RGB_888);
+BLT_BLEND_COPY(s_blend565, 16, 1, 1, GR_FORMAT_RGB_565);
+BLT_BLEND_COPY(s_blend555, 16, 1, 1, GR_FORMAT_RGB_555);
+BLT_BLEND_COPY(s_blendL8, 8, 1, 1, GR_FORMAT_L_8);
+BLT_BLEND_COPY(s_blendVu88, 16, 1, 1, GR_FORMAT_VU_88);
+BLT_BLEND_COPY(s_blendDxta, 4, 4, 4, GR_FORMAT_DXTA);
+BLT_BLEND_COPY(s_blendDxtl, 8, 4, 4, GR_FORMAT_DXTL);
+#undef BLT_BLEND_COPY
+
 CBltBlendFull<WrArgb, RdArgb, RdArgb> s_blendArgb(GR_FORMAT_ARGB_8888, GR_FORMAT_ARGB_8888);
 CBltBlendFull<WrArgb, RdArgb, RdArgb> s_blendXrgb(GR_FORMAT_XRGB_8888, GR_FORMAT_XRGB_8888);
 CBltBlendFull<WrArgb, RdArgb, RdArgb> s_blendArgbOnXrgb(GR_FORMAT_XRGB_8888, GR_FORMAT_ARGB_8888);
@@ -149,11 +146,8 @@ CBltBlendFull<Wr4444, Rd4444, Rd4444> s_blend4444(GR_FORMAT_ARGB_4444, GR_FORMAT
 CBltBlendFull<Wr4444, Rd4444, RdArgb> s_blendArgbOn4444(GR_FORMAT_ARGB_4444, GR_FORMAT_ARGB_8888);
 CBltBlendBool s_blend1555;
 CBltBlendFull<Wr1555, Rd1555, RdArgb> s_blendArgbOn1555(GR_FORMAT_ARGB_1555, GR_FORMAT_ARGB_8888);
-CBltBlendCopy<24> s_blend888(GR_FORMAT_RGB_888);
 CBltBlendFull<Wr888, Rd888, RdArgb> s_blendArgbOn888(GR_FORMAT_RGB_888, GR_FORMAT_ARGB_8888);
-CBltBlendCopy<16> s_blend565(GR_FORMAT_RGB_565);
 CBltBlendFull<Wr565, Rd565, RdArgb> s_blendArgbOn565(GR_FORMAT_RGB_565, GR_FORMAT_ARGB_8888);
-CBltBlendCopy<16> s_blend555(GR_FORMAT_RGB_555);
 CBltBlendFull<Wr555, Rd555, RdArgb> s_blendArgbOn555(GR_FORMAT_RGB_555, GR_FORMAT_ARGB_8888);
 CBltBlendFull<WrAl88, RdAl88, RdAl88> s_blendAl88(GR_FORMAT_AL_88, GR_FORMAT_AL_88);
 CBltBlendFull<WrAl88, RdAl88, RdArgb> s_blendArgbOnAl88(GR_FORMAT_AL_88, GR_FORMAT_ARGB_8888);
@@ -161,13 +155,9 @@ CBltBlendFull<WrAl44, RdAl44, RdAl44> s_blendAl44(GR_FORMAT_AL_44, GR_FORMAT_AL_
 CBltBlendFull<WrAl44, RdAl44, RdArgb> s_blendArgbOnAl44(GR_FORMAT_AL_44, GR_FORMAT_ARGB_8888);
 CBltBlendFull<WrL8, RdAl8, RdAl8> s_blendAl8(GR_FORMAT_AL_8, GR_FORMAT_AL_8);
 CBltBlendFull<WrL8, RdAl8, RdArgb> s_blendArgbOnAl8(GR_FORMAT_AL_8, GR_FORMAT_ARGB_8888);
-CBltBlendCopy<8> s_blendL8(GR_FORMAT_L_8);
 CBltBlendFull<WrL8, RdL8, RdArgb> s_blendArgbOnL8(GR_FORMAT_L_8, GR_FORMAT_ARGB_8888);
 CBltBlendFull<WrA8, RdA8, RdA8> s_blendA8(GR_FORMAT_A_8, GR_FORMAT_A_8);
 CBltBlendFull<WrA8, RdA8, RdArgb> s_blendArgbOnA8(GR_FORMAT_A_8, GR_FORMAT_ARGB_8888);
-CBltBlendCopy<16> s_blendVu88(GR_FORMAT_VU_88);
-CBltBlendCopy<4, 4, 4> s_blendDxta(GR_FORMAT_DXTA);
-CBltBlendCopy<8, 4, 4> s_blendDxtl(GR_FORMAT_DXTL);
 
 CBltInterface* const s_blendConverters[] = {
     &s_blendArgb,     &s_blendXrgb,      &s_blendArgbOnXrgb, &s_blend4444,     &s_blendArgbOn4444,

@@ -33,11 +33,13 @@ uint32_t StraightColor(uint32_t colour, uint32_t alpha) {
 bool ExplicitOpaque(const uint8_t* half) { return Load32(half) == 0xFFFFFFFFu && Load32(half + 4) == 0xFFFFFFFFu; }
 bool ExplicitClear(const uint8_t* half) { return Load32(half) == 0 && Load32(half + 4) == 0; }
 
-void Encode(uint8_t* block, uint32_t* px, uint32_t alphaEnc, uint32_t colorEnc) {
+// The words stored, as many as the encoder gave.
+uint32_t Encode(uint8_t* block, uint32_t* px, uint32_t alphaEnc, uint32_t colorEnc) {
     uint32_t words[4], count = 0;
     ImgDxtEncodeBlock(words, &count, px, alphaEnc, colorEnc);
     for (uint32_t i = 0; i < count; ++i)
         Store32(block + 4 * i, words[i]);
+    return count;
 }
 
 // Walks the blocks of a region, both sides at the same block position.
@@ -284,7 +286,8 @@ protected:
             const uint32_t dest = dp[ColorIndex(d, i)];
             px[i] = BlendColor(sp[ColorIndex(s + 8, i)], dest, ImgAlphaLevel(sa[i]), false) | (dest & 0xFF000000u);
         }
-        Encode(d, px, DXT_ALPHA_1BIT, DXT_COLOR_STRAIGHT);
+        const uint32_t resultCount = Encode(d, px, DXT_ALPHA_1BIT, DXT_COLOR_STRAIGHT);
+        ASSERTMSG(resultCount == 2, "resultCount == 2");
     }
 };
 

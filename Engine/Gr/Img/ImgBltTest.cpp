@@ -653,6 +653,27 @@ TEST(ImgBltBlend, TheSourceIsWeighedByItsAlphaLevelAndTheLargerAlphaWins) {
         {GR_FORMAT_AL_8, 0x40, GR_FORMAT_AL_8, 0x00, 0x40},
         // Formats without alpha: a plain copy.
         {GR_FORMAT_RGB_565, 0x1234, GR_FORMAT_RGB_565, 0xABCD, 0xABCD},
+        // The top byte of XRGB is an alpha like any other.
+        {GR_FORMAT_XRGB_8888, 0x00000000, GR_FORMAT_XRGB_8888, 0x80FF0000, 0x80880000},
+        {GR_FORMAT_XRGB_8888, 0x00000000, GR_FORMAT_ARGB_8888, 0x80FF0000, 0x80880000},
+        // 4-bit fields at level 8: 255 parts weigh 136 and 119 (8 and 7 x 17).
+        {GR_FORMAT_ARGB_4444, 0x0F00, GR_FORMAT_ARGB_4444, 0x80F0, 0x8780},
+        {GR_FORMAT_ARGB_4444, 0x0F00, GR_FORMAT_ARGB_8888, 0x8800FF00, 0x8780},
+        // Three bytes a pixel: the fourth stays.
+        {GR_FORMAT_RGB_888, 0xAB0000FF, GR_FORMAT_ARGB_8888, 0x80FF0000, 0xAB880077},
+        // 136 and 119 narrowed to 5 bits are 17 and 15; the top bit of 555 is 0.
+        {GR_FORMAT_RGB_565, 0x001F, GR_FORMAT_ARGB_8888, 0x80FF0000, 0x880F},
+        {GR_FORMAT_RGB_555, 0x801F, GR_FORMAT_ARGB_8888, 0x80FF0000, 0x440F},
+        // Luminance formats store the weighted sum of the blend and the larger
+        // alpha; pure blue weighs 18, pure green 181.
+        {GR_FORMAT_AL_88, 0x4000, GR_FORMAT_AL_88, 0x80FF, 0x8088},
+        {GR_FORMAT_AL_88, 0x4000, GR_FORMAT_ARGB_8888, 0xFF0000FF, 0xFF12},
+        {GR_FORMAT_AL_44, 0x40, GR_FORMAT_AL_44, 0x8F, 0x88},
+        {GR_FORMAT_AL_44, 0x40, GR_FORMAT_ARGB_8888, 0xFF00FF00, 0xFB},
+        {GR_FORMAT_L_8, 0x00, GR_FORMAT_ARGB_8888, 0xFF00FF00, 0xB5},
+        {GR_FORMAT_L_8, 0x10, GR_FORMAT_ARGB_8888, 0x00FFFFFF, 0x10},
+        {GR_FORMAT_AL_8, 0x40, GR_FORMAT_ARGB_8888, 0xFF0000FF, 0x12},
+        {GR_FORMAT_A_8, 0x40, GR_FORMAT_ARGB_8888, 0x90000000, 0x90},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, BlendOnto(c.destFormat, c.dest, c.sourceFormat, c.source))
@@ -666,6 +687,52 @@ TEST(ImgBltBlend, TheSourceIsWeighedByItsAlphaLevelAndTheLargerAlphaWins) {
                              GR_BLT_BLEND, &passes));
     EXPECT_EQ(2u, passes);
     EXPECT_EQ(0xFF0000FFu, dest);
+}
+
+TEST(ImgBltBlend, OnlyTheRegisteredPairsBlend) {
+    struct Case {
+        uint32_t destFormat, sourceFormat, bltFlags, passes;  // 0: none
+    };
+    const uint32_t keepAlpha = GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_ALPHA;
+    const uint32_t keepRgb = GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_RGB;
+    const Case cases[] = {
+        {GR_FORMAT_VU_88, GR_FORMAT_VU_88, GR_BLT_BLEND, 1},
+        {GR_FORMAT_VU_88, GR_FORMAT_ARGB_8888, GR_BLT_BLEND, 0},
+        {GR_FORMAT_RGB_888, GR_FORMAT_RGB_888, GR_BLT_BLEND, 1},
+        {GR_FORMAT_L_8, GR_FORMAT_L_8, GR_BLT_BLEND, 1},
+        {GR_FORMAT_L_8, GR_FORMAT_AL_8, GR_BLT_BLEND, 2},
+        {GR_FORMAT_DXTA, GR_FORMAT_DXTA, GR_BLT_BLEND, 1},
+        {GR_FORMAT_DXTL, GR_FORMAT_DXTL, GR_BLT_BLEND, 1},
+        {GR_FORMAT_ARGB_16161616F, GR_FORMAT_ARGB_8888, GR_BLT_BLEND, 0},
+        {GR_FORMAT_ARGB_2101010, GR_FORMAT_ARGB_8888, GR_BLT_BLEND, 0},
+        {GR_FORMAT_R_32F, GR_FORMAT_ARGB_8888, GR_BLT_BLEND, 0},
+        {GR_FORMAT_P_8, GR_FORMAT_P_8, GR_BLT_BLEND, 0},
+        {GR_FORMAT_DXTN, GR_FORMAT_DXTN, GR_BLT_BLEND, 0},
+        {GR_FORMAT_3DC, GR_FORMAT_ARGB_8888, GR_BLT_BLEND, 0},
+        // Uncompressed destinations blend under the blend flag alone.
+        {GR_FORMAT_ARGB_8888, GR_FORMAT_ARGB_8888, keepAlpha, 0},
+        // DXT destinations: both flag words for pixels, keeping the colour
+        // for DXT5 onto DXT5 only.
+        {GR_FORMAT_DXT3, GR_FORMAT_ARGB_8888, keepAlpha, 1},
+        {GR_FORMAT_DXTA, GR_FORMAT_ARGB_8888, keepAlpha, 1},
+        {GR_FORMAT_DXT5, GR_FORMAT_ARGB_4444, GR_BLT_BLEND, 1},
+        {GR_FORMAT_DXT5, GR_FORMAT_ARGB_4444, keepAlpha, 2},
+        {GR_FORMAT_DXT5, GR_FORMAT_DXT5, keepRgb, 1},
+        {GR_FORMAT_DXT4, GR_FORMAT_DXT4, keepRgb, 0},
+        {GR_FORMAT_DXT5, GR_FORMAT_ARGB_8888, keepRgb, 0},
+        {GR_FORMAT_DXT1, GR_FORMAT_DXT5, keepAlpha, 1},
+        {GR_FORMAT_DXT1, GR_FORMAT_DXT5, GR_BLT_BLEND, 2},
+        {GR_FORMAT_DXT1, GR_FORMAT_DXT2, GR_BLT_BLEND, 1},
+        {GR_FORMAT_DXT3, GR_FORMAT_DXT2, keepAlpha, 1},
+        {GR_FORMAT_DXT2, GR_FORMAT_DXT3, GR_BLT_BLEND, 2},
+    };
+    CLogLines log;
+    for (const Case& c : cases) {
+        const CBltInterface *one = nullptr, *two = nullptr;
+        const bool found = ImgBltFindPasses(c.destFormat, c.sourceFormat, c.bltFlags, &one, &two);
+        EXPECT_EQ(c.passes != 0, found) << c.destFormat << " <- " << c.sourceFormat << " " << c.bltFlags;
+        EXPECT_EQ(c.passes == 2, two != nullptr) << c.destFormat << " <- " << c.sourceFormat << " " << c.bltFlags;
+    }
 }
 
 TEST(ImgBltBlend, TheTablesAreCheckedAtStartUp) {
@@ -692,6 +759,38 @@ std::vector<uint8_t> SolidBlock(uint32_t format, uint32_t argb) {
     uint8_t* d = block.data();
     EXPECT_TRUE(ImgBltLevels(&d, format, nullptr, &s, GR_FORMAT_ARGB_8888, nullptr, Coord2u(4, 4), 1, 0));
     return block;
+}
+
+// Rows and pixels after the first, in rows wider than the region.
+TEST(ImgBltBlend, ARegionOfSeveralRowsBlendsEachPixelInItsPlace) {
+    // ARGB 1555 onto itself: set alpha bits replace, clear ones leave.
+    const uint16_t source[2][3] = {{0xFC00, 0x7FFF, 0x83E0}, {0x7C00, 0xFFFF, 0x801F}};
+    uint16_t dest[2][4] = {{0x1234, 0x1234, 0x1234, 0xBEEF}, {0x1234, 0x1234, 0x1234, 0xBEEF}};
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(source);
+    uint8_t* d = reinterpret_cast<uint8_t*>(dest);
+    const uint32_t destPitch = sizeof(dest[0]), sourcePitch = sizeof(source[0]);
+    ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_ARGB_1555, &destPitch, &s, GR_FORMAT_ARGB_1555, &sourcePitch,
+                             Coord2u(3, 2), 1, GR_BLT_BLEND));
+    const uint16_t expected[2][4] = {{0xFC00, 0x1234, 0x83E0, 0xBEEF}, {0x1234, 0xFFFF, 0x801F, 0xBEEF}};
+    for (uint32_t y = 0; y < 2; ++y)
+        for (uint32_t x = 0; x < 4; ++x)
+            EXPECT_EQ(expected[y][x], dest[y][x]) << x << "," << y;
+
+    // Pixels onto two DXT3 blocks keeping the destination's alpha: each
+    // block takes the colour of its own source pixels and keeps alpha 136.
+    std::vector<uint8_t> blocks = SolidBlock(GR_FORMAT_DXT3, 0x880000FF);
+    const std::vector<uint8_t> second = blocks;
+    blocks.insert(blocks.end(), second.begin(), second.end());
+    std::vector<uint32_t> pixels(8 * 4);
+    for (uint32_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = i % 8 < 4 ? 0xFFFF0000u : 0xFF00FF00u;
+    s = reinterpret_cast<const uint8_t*>(pixels.data());
+    d = blocks.data();
+    ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_DXT3, nullptr, &s, GR_FORMAT_ARGB_8888, nullptr, Coord2u(8, 4), 1,
+                             GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_ALPHA));
+    for (uint32_t b = 0; b < 2; ++b)
+        for (const uint32_t p : DecodeBlock(GR_FORMAT_DXT3, blocks.data() + 16 * b))
+            EXPECT_EQ(b ? 0x8800FF00u : 0x88FF0000u, p) << b;
 }
 
 TEST(ImgBltBlend, PixelsBlendOntoDxtBlocks) {
@@ -776,6 +875,12 @@ TEST(ImgBltBlendDxt, OpaqueSourceBlocksReplaceAndTransparentOnesLeave) {
     BlendBlock(GR_FORMAT_DXT1, &d, GR_FORMAT_DXT1, four, GR_BLT_BLEND, &passes);
     EXPECT_EQ(1u, passes);
     EXPECT_EQ(four, d);
+    // Also one that encoding its pixels again would change (every pixel the
+    // colour between the two ends).
+    const std::vector<uint8_t> between = Bytes({0x00, 0xF8, 0x1F, 0x00, 0xAA, 0xAA, 0xAA, 0xAA});
+    d = destDxt1;
+    BlendBlock(GR_FORMAT_DXT1, &d, GR_FORMAT_DXT1, between, GR_BLT_BLEND);
+    EXPECT_EQ(between, d);
     d = destDxt1;
     BlendBlock(GR_FORMAT_DXT1, &d, GR_FORMAT_DXT1, Bytes({0x1F, 0x00, 0x00, 0xF8, 0xFF, 0xFF, 0xFF, 0xFF}),
                GR_BLT_BLEND);
@@ -875,6 +980,72 @@ TEST(ImgBltBlendDxt, KeepingTheDestinationAlphaKeepsItsAlphaHalf) {
     BlendBlock(GR_FORMAT_DXT1, &d, GR_FORMAT_DXT5, opaque5, GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_ALPHA);
     for (uint32_t p : DecodeBlock(GR_FORMAT_DXT1, d.data()))
         EXPECT_EQ(0u, p >> 24);
+}
+
+// A three-colour DXT1 source with clear pixels is blended pixel by pixel:
+// its columns are black, white, clear, clear.
+TEST(ImgBltBlendDxt, ClearPixelsOfAThreeColourSourceShowTheDestination) {
+    const std::vector<uint8_t> source = Bytes({0x00, 0x00, 0xFF, 0xFF, 0xF4, 0xF4, 0xF4, 0xF4});
+    // Onto white: black, white, white, white, all opaque.
+    std::vector<uint8_t> d = Bytes({0xFF, 0xFF, 0x00, 0x00, 0, 0, 0, 0});
+    BlendBlock(GR_FORMAT_DXT1, &d, GR_FORMAT_DXT1, source, GR_BLT_BLEND);
+    std::vector<uint32_t> px = DecodeBlock(GR_FORMAT_DXT1, d.data());
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(i % 4 ? 0xFFFFFFFFu : 0xFF000000u, px[i]) << i;
+    // Keeping the alpha of a destination of columns white, black, clear,
+    // white: the source's black and white, then clear and white.
+    d = Bytes({0x00, 0x00, 0xFF, 0xFF, 0x71, 0x71, 0x71, 0x71});
+    BlendBlock(GR_FORMAT_DXT1, &d, GR_FORMAT_DXT1, source, GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_ALPHA);
+    px = DecodeBlock(GR_FORMAT_DXT1, d.data());
+    for (uint32_t i = 0; i < 16; ++i) {
+        if (i % 4 == 2) {
+            EXPECT_EQ(0u, px[i] >> 24) << i;
+        } else {
+            EXPECT_EQ(i % 4 ? 0xFFFFFFFFu : 0xFF000000u, px[i]) << i;
+        }
+    }
+}
+
+TEST(ImgBltBlendDxt, AnOpaqueDxt4SourceReplacesTheHalvesItsFlagsAllow) {
+    std::vector<uint8_t> source(16), dest(16);
+    source[0] = 255;  // alpha 255 at every index 0
+    for (uint32_t i = 8; i < 16; ++i)
+        source[i] = static_cast<uint8_t>(i * 5);
+    for (uint32_t i = 0; i < 16; ++i)
+        dest[i] = static_cast<uint8_t>(i * 11 + 3);
+    std::vector<uint8_t> d = dest;
+    BlendBlock(GR_FORMAT_DXT4, &d, GR_FORMAT_DXT4, source, GR_BLT_BLEND);
+    EXPECT_EQ(source, d);
+    d = dest;
+    BlendBlock(GR_FORMAT_DXT4, &d, GR_FORMAT_DXT4, source, GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_ALPHA);
+    EXPECT_EQ(0, std::memcmp(dest.data(), d.data(), 8));
+    EXPECT_EQ(0, std::memcmp(source.data() + 8, d.data() + 8, 8));
+}
+
+// A mixed DXT5 source (red at alpha 176, level 10) over blue at alpha 100:
+// the colour weighs 170 and 85, the alpha is the larger one; keeping the
+// colour blends the alpha alone.
+TEST(ImgBltBlendDxt, AMixedInterpolatedAlphaBlendsByItsLevel) {
+    std::vector<uint8_t> source(16), dest(16);
+    source[0] = 200;
+    source[1] = 30;
+    const uint64_t twos = 0x492492492492ull;
+    std::memcpy(source.data() + 2, &twos, 6);
+    Store16Le(source.data() + 8, 0xF800);
+    dest[0] = 100;
+    Store16Le(dest.data() + 8, 0x001F);
+    struct Case {
+        uint32_t bltFlags, red, blue;
+    };
+    for (const Case& c : {Case{GR_BLT_BLEND, 170, 85}, Case{GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_RGB, 0, 255}}) {
+        std::vector<uint8_t> d = dest;
+        BlendBlock(GR_FORMAT_DXT5, &d, GR_FORMAT_DXT5, source, c.bltFlags);
+        for (uint32_t p : DecodeBlock(GR_FORMAT_DXT5, d.data())) {
+            EXPECT_NEAR(176, static_cast<int>(p >> 24), 2) << c.bltFlags;
+            EXPECT_NEAR(static_cast<int>(c.red), static_cast<int>((p >> 16) & 0xFF), 8) << c.bltFlags;
+            EXPECT_NEAR(static_cast<int>(c.blue), static_cast<int>(p & 0xFF), 8) << c.bltFlags;
+        }
+    }
 }
 
 TEST(ImgBltBlendDxt, BothFormsOfTheFullAlphaBlendGiveTheBlendedColour) {

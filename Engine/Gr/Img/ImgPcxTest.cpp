@@ -77,6 +77,11 @@ TEST(ImgPcx, ProbeRefusesOtherLayoutsAndRunsStayInTheirRow) {
     Bytes indexed = good;
     indexed[65] = 1;
     EXPECT_EQ(0u, probe(indexed));
+    // A window that ends one before it starts (no columns, lines of 0 bytes).
+    Bytes inverted = good;
+    inverted[4] = 4;  // x min 4, x max 3
+    inverted[66] = inverted[67] = 0;
+    EXPECT_EQ(0u, probe(inverted));
     EXPECT_EQ(0u, probe(Bytes(good.begin(), good.begin() + IMG_PCX_HEADER + 5)));
 
     // A run of 63 in a row of 4, then the data stops: never past the row
@@ -89,6 +94,34 @@ TEST(ImgPcx, ProbeRefusesOtherLayoutsAndRunsStayInTheirRow) {
     EXPECT_EQ(1, d.bits[0][2]);   // red of the first row's first pixel
     EXPECT_EQ(2, d.bits[0][1]);
     EXPECT_EQ(0, d.bits[0][12]);  // the data ended before the second row
+
+    // 192 is a run of none: its value byte is skipped.
+    Bytes empty(good.begin(), good.begin() + IMG_PCX_HEADER);
+    empty.insert(empty.end(), {192, 77, 5, 6, 7, 8});
+    Decoded e;
+    Decode(empty, &e);
+    ASSERT_EQ(1u, e.ok);
+    EXPECT_EQ(5, e.bits[0][2]);
+    EXPECT_EQ(6, e.bits[0][5]);
+}
+
+TEST(ImgPcx, EqualBytesBecomeRunsThatStopAtTheRowsEnd) {
+    // Two grey rows of 70, all 9 but the last two bytes: runs are at most
+    // 63 long and never cross into the next row.
+    ImgBits grey = ImgMemAlloc(GR_FORMAT_L_8, Coord2u(70, 2), 1, IMG_MEM_CATEGORY);
+    memset(grey[0], 9, 140);
+    grey[0][138] = 200;
+    grey[0][139] = 200;
+    const Bytes file = Encode(u"a.pcx", grey, GR_FORMAT_L_8, Coord2u(70, 2));
+    ImgMemFree(grey);
+    const Bytes data(file.begin() + IMG_PCX_HEADER, file.end() - 769);
+    EXPECT_EQ(Bytes({192 + 63, 9, 192 + 7, 9, 192 + 63, 9, 192 + 5, 9, 194, 200}), data);
+
+    ImgBits four = ImgMemAlloc(GR_FORMAT_L_8, Coord2u(4, 2), 1, IMG_MEM_CATEGORY);
+    memset(four[0], 9, 8);
+    const Bytes rows = Encode(u"a.pcx", four, GR_FORMAT_L_8, Coord2u(4, 2));
+    ImgMemFree(four);
+    EXPECT_EQ(Bytes({196, 9, 196, 9}), Bytes(rows.begin() + IMG_PCX_HEADER, rows.end() - 769));
 }
 
 TEST(ImgPcx, DcxPagesAreTheLevels) {
@@ -119,6 +152,26 @@ TEST(ImgPcx, DcxPagesAreTheLevels) {
     pair[second + 8] = 3;  // x max 3: 4 wide
     pair[second + 66] = 4;
     EXPECT_EQ(0u, ImgDcxProbe(pair.data(), static_cast<uint32_t>(pair.size()), &format, &size, &levels));
+    // A page of the first's size, or of another format at half size.
+    const Bytes page4(pair.begin() + ImgLoadU32(pair.data() + 4), pair.begin() + second);
+    ImgBits colour = Random(GR_FORMAT_RGB_888, Coord2u(2, 2), 1, 2);
+    const Bytes page2 = Encode(u"a.pcx", colour, GR_FORMAT_RGB_888, Coord2u(2, 2));
+    ImgMemFree(colour);
+    for (const Bytes* other : {&page4, &page2}) {
+        Bytes dcx(16, 0);  // the magic, two offsets and the 0 after them
+        ImgStoreU32(&dcx[0], IMG_DCX_MAGIC);
+        ImgStoreU32(&dcx[4], 16);
+        ImgStoreU32(&dcx[8], static_cast<uint32_t>(16 + page4.size()));
+        dcx.insert(dcx.end(), page4.begin(), page4.end());
+        dcx.insert(dcx.end(), other->begin(), other->end());
+        EXPECT_EQ(0u, ImgDcxProbe(dcx.data(), static_cast<uint32_t>(dcx.size()), &format, &size, &levels))
+            << other->size();
+    }
+    // A page that is no PCX file.
+    Bytes damaged = Encode(u"a.dcx", two, GR_FORMAT_L_8, Coord2u(4, 4), 1);
+    ASSERT_EQ(1u, ImgDcxProbe(damaged.data(), static_cast<uint32_t>(damaged.size()), &format, &size, &levels));
+    damaged[ImgLoadU32(damaged.data() + 4)] = 9;
+    EXPECT_EQ(0u, ImgDcxProbe(damaged.data(), static_cast<uint32_t>(damaged.size()), &format, &size, &levels));
     // Offsets out of order.
     Bytes swapped = Encode(u"a.dcx", two, GR_FORMAT_L_8, Coord2u(4, 4), 2);
     std::swap_ranges(swapped.begin() + 4, swapped.begin() + 8, swapped.begin() + 8);

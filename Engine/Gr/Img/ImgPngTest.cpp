@@ -144,9 +144,25 @@ TEST_F(ImgPng, ProbeReadsOnlyInsideTheFileAndDamagedDataFailsTheLoad) {
         const Bytes cut(file.begin(), file.begin() + n);
         EXPECT_EQ(0u, ImgPngProbe(cut.data(), n, &format, &dims, &levels)) << n;
     }
-    Bytes zeroWidth = file;
-    zeroWidth[16] = zeroWidth[17] = zeroWidth[18] = zeroWidth[19] = 0;
-    EXPECT_EQ(0u, ImgPngProbe(zeroWidth.data(), static_cast<uint32_t>(zeroWidth.size()), &format, &dims, &levels));
+    // The header alone is enough; a damaged signature is not a PNG.
+    EXPECT_EQ(1u, ImgPngProbe(file.data(), 26, &format, &dims, &levels));
+    Bytes foreign = file;
+    foreign[1] = 'Q';
+    EXPECT_EQ(0u, ImgPngProbe(foreign.data(), static_cast<uint32_t>(foreign.size()), &format, &dims, &levels));
+    // Sizes: none, or more than the library holds, on either side.
+    struct Size {
+        uint32_t width, height, found;
+    };
+    for (const Size& size : {Size{0, 16, 0}, Size{16, 0, 0}, Size{IMG_MAX_DIM + 1, 16, 0}, Size{16, IMG_MAX_DIM + 1, 0},
+                             Size{IMG_MAX_DIM, IMG_MAX_DIM, 1}}) {
+        Bytes sized = file;
+        for (uint32_t k = 0; k < 4; ++k) {
+            sized[16 + k] = static_cast<uint8_t>(size.width >> (24 - 8 * k));
+            sized[20 + k] = static_cast<uint8_t>(size.height >> (24 - 8 * k));
+        }
+        EXPECT_EQ(size.found, ImgPngProbe(sized.data(), static_cast<uint32_t>(sized.size()), &format, &dims, &levels))
+            << size.width << "x" << size.height;
+    }
 
     // A good header over damaged or missing pixel data.
     Bytes damagedFile = file;
@@ -166,9 +182,17 @@ TEST_F(ImgPng, ProbeReadsOnlyInsideTheFileAndDamagedDataFailsTheLoad) {
 
 TEST_F(ImgPng, RefusesOtherFormatsLevelCountsAndEmptyImages) {
     ImgBits bits = Random(GR_FORMAT_ARGB_8888, Coord2u(4, 4), 1);
-    EXPECT_TRUE(Encode(bits, GR_FORMAT_L_8, Coord2u(4, 4)).empty());
-    EXPECT_TRUE(Encode(bits, GR_FORMAT_ARGB_8888, Coord2u(4, 4), 2).empty());
-    EXPECT_TRUE(Encode(bits, GR_FORMAT_ARGB_8888, Coord2u(0, 4)).empty());
+    struct Refused {
+        uint32_t format;
+        Coord2u dims;
+        uint32_t levels;
+    };
+    for (const Refused& r : {Refused{GR_FORMAT_L_8, {4, 4}, 1}, Refused{GR_FORMAT_ARGB_8888, {4, 4}, 2},
+                             Refused{GR_FORMAT_ARGB_8888, {0, 4}, 1}, Refused{GR_FORMAT_RGB_888, {4, 0}, 1}}) {
+        ImgByteArray out;
+        EXPECT_EQ(0u, ImgPngEncode(bits, r.format, r.dims, r.levels, &out, TARGET_PLATFORM_WIN32, 0)) << r.format;
+        EXPECT_EQ(0u, out.Count());
+    }
     ImgMemFree(bits);
 }
 
