@@ -6,7 +6,9 @@
 #include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrText.h"
+#include "Game/MapLayout/MlConst.h"
 #include "Game/Ui/Controls/CtlTextFiltered.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
 
 #include <algorithm>
 #include <vector>
@@ -235,14 +237,30 @@ void CCtlTextDataLink::ChildNotify(const FrameNotifyRec* rec) {
         const auto* activated = static_cast<const CtlTextLinkActivated*>(rec->data);
         const uint32_t index = activated ? static_cast<uint32_t>(activated->linkId) : rec->value;
         DataLinkClient::IData* link = m_links.Get(index);
+        if (!link)
+            return;
         // The parent hears the link and the mouse button of the click.
-        if (link)
-            FrameNotifyParent(ThisFrame(), CTL_TEXT_NOTIFY_LINK_ACTIVATED, activated ? activated->button : 0, link);
+        FrameNotifyParent(ThisFrame(), CTL_TEXT_NOTIFY_LINK_ACTIVATED, activated ? activated->button : 0, link);
+        ShowOnWorldMap(link);
         return;
     }
     if (rec->notifyId == CTL_TEXT_NOTIFY_LINK_HOVER)
         return;
     FrameNotifyParent(ThisFrame(), rec->notifyId, rec->value, rec->data);
+}
+
+// A point of interest that the map layout places opens the world map there.
+void CCtlTextDataLink::ShowOnWorldMap(DataLinkClient::IData* link) {
+    const DataLinkClient::IDataPoi* poi = link->GetType() == DATA_LINK_POI ? link->AsPoi() : nullptr;
+    const Content::CPointOfInterestDef* def = poi ? poi->GetPoiDef() : nullptr;
+    const Content::CMapLayoutPointOfInterest* placed = def ? MapLayoutFindLayoutPoi(def->GetDataId(), nullptr) : nullptr;
+    if (!placed)
+        return;
+    uint32_t open = 1;
+    FrameBroadcastMsg(UI_MSG_WORLD_MAP, &open, nullptr);
+    const float* at = placed->GetWorldPosition();
+    UiWorldMapFocusRec focus = {1, Content::ContentDefCast<Content::CMapDef>(def->GetMap()), at[0], at[1], 0, 1};
+    FrameBroadcastMsg(UI_MSG_WORLD_MAP_FOCUS, &focus, nullptr);
 }
 
 void CCtlTextDataLink::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

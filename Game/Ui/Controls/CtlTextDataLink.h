@@ -73,6 +73,7 @@ public:
 private:
     void TextDelivered(const wchar* text);
     void ChildNotify(const FrameNotifyRec* rec);
+    void ShowOnWorldMap(DataLinkClient::IData* link);
 
     TFArray<wchar> m_raw;
     CTextDataLinks m_links;

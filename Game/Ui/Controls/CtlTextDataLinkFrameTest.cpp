@@ -10,10 +10,14 @@
 #include "Engine/Text/TextDecode.h"
 #include "Engine/Text/TextTestSupport.h"
 #include "Game/Chat/ChatClientContext.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/MapLayout/MapLayoutTestSupport.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +129,113 @@ TEST_F(TextDataLinkFrame, FilteredStyleShowsTheTextAtTheChatFilterLevel) {
     CtlTextSetText(plain, Literal(u"What the fuck"));
     EXPECT_EQ(u"What the fuck", Shown(plain, u"What the fuck"));
     FrameDestroy(plain);
+}
+
+// Points of interest by data id and the first map layout.
+class CPoiContent final : public Content::IContext {
+public:
+    CPoiContent() { ContentContextSet(this); }
+    ~CPoiContent() override { ContentContextSet(nullptr); }
+    CPoiContent(const CPoiContent&) = delete;
+    CPoiContent& operator=(const CPoiContent&) = delete;
+
+    Content::CPointOfInterestDef* Poi(uint32_t dataId, const Content::IContentDef* map) {
+        Content::CPointOfInterestDef& def = pois.emplace_back();
+        def = {};
+        def.m_header.m_contentType = Content::CPointOfInterestDef::TYPE;
+        def.m_DataId = dataId;
+        def.m_Map = {map, 0};
+        return &def;
+    }
+    const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+        return type == Content::CMapLayoutDef::TYPE && layout && (*iterator)++ == 0 ? layout : nullptr;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        for (Content::CPointOfInterestDef& def : pois)
+            if (type == Content::CPointOfInterestDef::TYPE && def.m_DataId == dataId)
+                return &def.m_header;
+        return nullptr;
+    }
+    const Content::IContentDef* FindByUid(uint32_t, uint32_t) override { return nullptr; }
+    const Content::IContentDef* FindByName(uint32_t, const Content::NameKey&) override { return nullptr; }
+    uint32_t GetMapContentType(uint32_t) override { return 13; }
+
+    std::deque<Content::CPointOfInterestDef> pois;
+    const Content::IContentDef* layout = nullptr;
+};
+
+// What the world map hears: open requests and the points to show.
+struct WorldMapHeard {
+    std::vector<uint32_t> opens;
+    std::vector<UiWorldMapFocusRec> focus;
+};
+WorldMapHeard s_heard;
+// The world map's focus broadcast.
+constexpr uint32_t WORLD_MAP_FOCUS = 0x1000005D;
+
+int32_t WorldMapListenerProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId == UI_MSG_WORLD_MAP)
+        s_heard.opens.push_back(*p1.As<const uint32_t>());
+    else if (hdr.msgId == WORLD_MAP_FOCUS)
+        s_heard.focus.push_back(*p1.As<const UiWorldMapFocusRec>());
+    return FrameDefProc(hdr, p1, p2);
+}
+
+// A click on a point of interest that the map layout places opens the
+// world map and shows the point on its map; one the layout lacks opens
+// nothing, and the parent hears every click.
+TEST_F(TextDataLinkFrame, AClickedPointOfInterestOpensTheWorldMapAtIt) {
+    CPoiContent content;
+    MapLayoutTest::CLayout layout;
+    Content::CMapLayoutPointOfInterest placed = {};
+    placed.m_WorldPosition[0] = 120.0f;
+    placed.m_WorldPosition[1] = -45.0f;
+    const Content::CMapLayoutPointOfInterest* placedPtr = &placed;
+    layout.AddMap(0, 8).m_PointOfInterest = {&placedPtr, 1};
+    layout.Link();
+    content.layout = layout.Layout();
+    placed.m_Name = {&content.Poi(31, layout.MapDef(8))->m_header, 0};
+    content.Poi(32, layout.MapDef(8));
+
+    s_heard = {};
+    const FrameId listener = FrameCreate(0, 0, 2, WorldMapListenerProc, nullptr);
+    FrameRegisterMsg(listener, UI_MSG_WORLD_MAP);
+    FrameRegisterMsg(listener, WORLD_MAP_FOCUS);
+    const FrameId parent = FrameCreate(0, 0, 3, FrameDefProc, nullptr);
+    const FrameId frame = FrameCreate(parent, 0, 1, CtlTextDataLinkProc, nullptr);
+    TStrBuf<wchar> there, elsewhere;
+    ASSERT_TRUE(DataLinkEncodePoi(&there, 31));
+    ASSERT_TRUE(DataLinkEncodePoi(&elsewhere, 32));
+    const std::u16string text = u"[" + std::u16string(elsewhere.Str()) + u"] [" + std::u16string(there.Str()) + u"]";
+    CtlTextSetText(frame, Literal(text.c_str()));
+    Ui::CCtlTextDataLink* control = Ui::CCtlTextDataLink::FromFrameId(frame);
+    ASSERT_NE(nullptr, control);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        TextAdvance(0);
+        m_ui.Advance();
+        return control->Links().Count() == 2;
+    }, std::chrono::seconds(5)));
+
+    const auto click = [&](int32_t link) {
+        CtlTextLinkActivated activated = {link, 0};
+        FrameNotifyParent(FrameGetChild(frame, 0), CTL_TEXT_NOTIFY_LINK_ACTIVATED, 0, &activated);
+    };
+    click(0);
+    EXPECT_TRUE(s_heard.opens.empty());
+    EXPECT_TRUE(s_heard.focus.empty());
+    click(1);
+    ASSERT_EQ(std::vector<uint32_t>{1}, s_heard.opens);
+    ASSERT_EQ(1u, s_heard.focus.size());
+    const UiWorldMapFocusRec& focus = s_heard.focus[0];
+    EXPECT_EQ(1u, focus.coordMode);
+    ASSERT_NE(nullptr, focus.map);
+    EXPECT_EQ(8u, focus.map->m_DataId);
+    EXPECT_NEAR(120.0f, focus.x, 1e-4f);
+    EXPECT_NEAR(-45.0f, focus.y, 1e-4f);
+    EXPECT_EQ(0u, focus.extra);
+    EXPECT_EQ(1u, focus.zoom);
+    FrameDestroy(parent);
+    FrameDestroy(listener);
 }
 
 }  // namespace
