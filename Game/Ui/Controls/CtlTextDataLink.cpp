@@ -8,6 +8,7 @@
 #include "Engine/Frame/FrText.h"
 #include "Game/MapLayout/MlConst.h"
 #include "Game/Ui/Controls/CtlTextFiltered.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 
 #include <algorithm>
@@ -197,6 +198,8 @@ namespace {
 constexpr uint32_t CHILD_TEXT_STYLES = 0x28;
 constexpr int32_t CHILD_TEXT = 0;
 
+CtlTextDataLinkTooltipFn s_tooltipSource = nullptr;
+
 }  // namespace
 
 void CCtlTextDataLink::Create(const FrameParam* createParam) {
@@ -244,8 +247,11 @@ void CCtlTextDataLink::ChildNotify(const FrameNotifyRec* rec) {
         ShowOnWorldMap(link);
         return;
     }
-    if (rec->notifyId == CTL_TEXT_NOTIFY_LINK_HOVER)
+    if (rec->notifyId == CTL_TEXT_NOTIFY_LINK_HOVER) {
+        if (const auto* hover = static_cast<const CtlTextLinkHover*>(rec->data); hover && hover->over)
+            ShowTooltip(*hover);
         return;
+    }
     FrameNotifyParent(ThisFrame(), rec->notifyId, rec->value, rec->data);
 }
 
@@ -261,6 +267,32 @@ void CCtlTextDataLink::ShowOnWorldMap(DataLinkClient::IData* link) {
     const float* at = placed->GetWorldPosition();
     UiWorldMapFocusRec focus = {1, Content::ContentDefCast<Content::CMapDef>(def->GetMap()), at[0], at[1], 0, 1};
     FrameBroadcastMsg(UI_MSG_WORLD_MAP_FOCUS, &focus, nullptr);
+}
+
+// A point of interest shows its name; items, skills and traits their
+// widgets' pages; other links nothing.
+void CCtlTextDataLink::ShowTooltip(const CtlTextLinkHover& hover) {
+    DataLinkClient::IData* link = hover.linkId >= 0 ? m_links.Get(static_cast<uint32_t>(hover.linkId)) : nullptr;
+    if (!link || !hover.piece)
+        return;
+    const int32_t code = static_cast<int32_t>(hover.zero);
+    switch (link->GetType()) {
+        case DATA_LINK_POI:
+            if (const Content::CPointOfInterestDef* def = link->AsPoi() ? link->AsPoi()->GetPoiDef() : nullptr) {
+                uint32_t name = 0;
+                def->GetTextName(&name);
+                CtlDialogCreateDefault(hover.piece, code, 0, CtlTextProc, TextEncodeId(name));
+            }
+            break;
+        case DATA_LINK_ITEM:
+        case DATA_LINK_SKILL:
+        case DATA_LINK_TRAIT:
+            if (s_tooltipSource)
+                s_tooltipSource(hover.piece, code, link);
+            break;
+        default:
+            break;
+    }
 }
 
 void CCtlTextDataLink::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
@@ -290,6 +322,10 @@ void CCtlTextDataLink::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, Fra
         if (const FrameId child = FrameGetChild(ThisFrame(), CHILD_TEXT))
             FrameSendMsg(child, hdr.msgId, p1, p2);
     }
+}
+
+void CtlTextDataLinkSetTooltipSource(CtlTextDataLinkTooltipFn make) {
+    s_tooltipSource = make;
 }
 
 }  // namespace Ui

@@ -20,6 +20,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ChatTest {
@@ -150,9 +151,19 @@ public:
     const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
         return type == Content::CMapLayoutDef::TYPE && layout && (*iterator)++ == 0 ? layout : nullptr;
     }
+    Content::CItemDef* Item(uint32_t dataId) {
+        Content::CItemDef& def = items.emplace_back();
+        def = {};
+        def.m_header.m_contentType = Content::CItemDef::TYPE;
+        def.m_DataId = dataId;
+        return &def;
+    }
     const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
         for (Content::CPointOfInterestDef& def : pois)
             if (type == Content::CPointOfInterestDef::TYPE && def.m_DataId == dataId)
+                return &def.m_header;
+        for (Content::CItemDef& def : items)
+            if (type == Content::CItemDef::TYPE && def.m_DataId == dataId)
                 return &def.m_header;
         return nullptr;
     }
@@ -161,6 +172,7 @@ public:
     uint32_t GetMapContentType(uint32_t) override { return 13; }
 
     std::deque<Content::CPointOfInterestDef> pois;
+    std::deque<Content::CItemDef> items;
     const Content::IContentDef* layout = nullptr;
 };
 
@@ -236,6 +248,56 @@ TEST_F(TextDataLinkFrame, AClickedPointOfInterestOpensTheWorldMapAtIt) {
     EXPECT_EQ(1u, focus.zoom);
     FrameDestroy(parent);
     FrameDestroy(listener);
+}
+
+// The tooltips the widgets were asked for: child code and link kind.
+std::vector<std::pair<int32_t, uint32_t>> s_asked;
+void RecordTooltip(FrameId, int32_t childCode, DataLinkClient::IData* link) {
+    s_asked.emplace_back(childCode, link->GetType());
+}
+
+// A hovered point of interest shows its name in a tooltip under the piece
+// that asks; an item is left to the widgets; a user link, a hover that
+// ends and a link the control does not hold show nothing.
+TEST_F(TextDataLinkFrame, AHoveredLinkShowsItsTooltipUnderThePieceThatAsks) {
+    CPoiContent content;
+    content.Poi(31, nullptr);
+    content.Item(7);
+    s_asked.clear();
+    Ui::CtlTextDataLinkSetTooltipSource(RecordTooltip);
+    const FrameId frame = Make(0);
+    TStrBuf<wchar> poi, item;
+    ASSERT_TRUE(DataLinkEncodePoi(&poi, 31));
+    ASSERT_TRUE(DataLinkEncodeItem(&item, 7));
+    const std::u16string text = u"[" + std::u16string(poi.Str()) + u"] [" + std::u16string(item.Str()) + u"] [" +
+                                UserLink(u"Bob") + u"]";
+    CtlTextSetText(frame, Literal(text.c_str()));
+    Ui::CCtlTextDataLink* control = Ui::CCtlTextDataLink::FromFrameId(frame);
+    ASSERT_NE(nullptr, control);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        TextAdvance(0);
+        m_ui.Advance();
+        return control->Links().Count() == 3;
+    }, std::chrono::seconds(5)));
+
+    const FrameId piece = FrameCreate(0, 0, 4, FrameDefProc, nullptr);
+    const auto hover = [&](int32_t link, uint32_t over, uint32_t code) {
+        CtlTextLinkHover rec = {link, over, piece, code};
+        FrameNotifyParent(FrameGetChild(frame, 0), CTL_TEXT_NOTIFY_LINK_HOVER, 0, &rec);
+    };
+    hover(0, 0, 9);
+    EXPECT_EQ(0u, FrameGetChild(piece, 9));
+    hover(0, 1, 9);
+    EXPECT_NE(0u, FrameGetChild(piece, 9));
+    hover(1, 1, 10);
+    hover(2, 1, 11);
+    hover(3, 1, 12);
+    EXPECT_EQ((std::vector<std::pair<int32_t, uint32_t>>{{10, DATA_LINK_ITEM}}), s_asked);
+    for (uint32_t code : {10u, 11u, 12u})
+        EXPECT_EQ(0u, FrameGetChild(piece, static_cast<int32_t>(code))) << code;
+    Ui::CtlTextDataLinkSetTooltipSource(nullptr);
+    FrameDestroy(piece);
+    FrameDestroy(frame);
 }
 
 }  // namespace
