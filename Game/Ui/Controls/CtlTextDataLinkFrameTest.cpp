@@ -12,6 +12,7 @@
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/MapLayout/MapLayoutTestSupport.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Tests/Support/Wait.h"
 
@@ -35,6 +36,7 @@ ChatClient::IContext* ChatScopeContext(ChatTest::CScope* scope);
 
 namespace {
 
+constexpr uint32_t POI_NAME = 5;
 const Guid BOB = {0x11223344, 0x5566, 0x7788, {1, 2, 3, 4, 5, 6, 7, 8}};
 
 const wchar* Literal(const wchar* text) {
@@ -49,6 +51,7 @@ protected:
         strings[Ui::TEXT_DATA_LINK_LITERAL] = {u"%str1%", 0, false};
         strings[Ui::TEXT_DATA_LINK_COLORED] = {u"{%num1%:%STR1%:%str2%}", 0, false};
         strings[Ui::TEXT_DATA_LINK_PLAIN] = {u"{%num1%:%STR1%}", 0, false};
+        strings[POI_NAME] = {u"Falls", 0, false};
         TextCacheReset();
         TextCacheSetFileSource(&m_texts);
         m_texts.files[u"texts"].bytes = TextTest::StringFile(strings);
@@ -261,7 +264,7 @@ void RecordTooltip(FrameId, int32_t childCode, DataLinkClient::IData* link) {
 // ends and a link the control does not hold show nothing.
 TEST_F(TextDataLinkFrame, AHoveredLinkShowsItsTooltipUnderThePieceThatAsks) {
     CPoiContent content;
-    content.Poi(31, nullptr);
+    content.Poi(31, nullptr)->m_TextName = POI_NAME;
     content.Item(7);
     s_asked.clear();
     Ui::CtlTextDataLinkSetTooltipSource(RecordTooltip);
@@ -288,7 +291,17 @@ TEST_F(TextDataLinkFrame, AHoveredLinkShowsItsTooltipUnderThePieceThatAsks) {
     hover(0, 0, 9);
     EXPECT_EQ(0u, FrameGetChild(piece, 9));
     hover(0, 1, 9);
-    EXPECT_NE(0u, FrameGetChild(piece, 9));
+    const FrameId name = CtlTooltipGetContent(FrameGetChild(piece, 9));
+    ASSERT_NE(0u, name);
+    std::u16string shown;
+    EXPECT_TRUE(TestSupport::WaitUntil([&] {
+        TextAdvance(0);
+        m_ui.Advance();
+        TFArray<wchar> decoded;
+        CtlTextGetDecodedText(name, &decoded);
+        shown = decoded.Count() && decoded.Ptr() ? std::u16string(decoded.Ptr()) : std::u16string();
+        return shown == u"Falls";
+    }, std::chrono::seconds(5))) << std::string(shown.begin(), shown.end());
     hover(1, 1, 10);
     hover(2, 1, 11);
     hover(3, 1, 12);
