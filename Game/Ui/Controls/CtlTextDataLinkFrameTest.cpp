@@ -85,6 +85,16 @@ protected:
         }, std::chrono::seconds(5));
         return shown;
     }
+    // Gives the frame the literal text; true once it holds count links.
+    bool ShowsLinks(FrameId frame, const std::u16string& text, uint32_t count) {
+        CtlTextSetText(frame, Literal(text.c_str()));
+        const Ui::CCtlTextDataLink* control = Ui::CCtlTextDataLink::FromFrameId(frame);
+        return control && TestSupport::WaitUntil([&] {
+            TextAdvance(0);
+            m_ui.Advance();
+            return control->Links().Count() == count;
+        }, std::chrono::seconds(5));
+    }
     std::u16string UserLink(const wchar* name) {
         TStrBuf<wchar> link;
         DataLinkEncodeUser(&link, name, BOB);
@@ -222,14 +232,7 @@ TEST_F(TextDataLinkFrame, AClickedPointOfInterestOpensTheWorldMapAtIt) {
     ASSERT_TRUE(DataLinkEncodePoi(&there, 31));
     ASSERT_TRUE(DataLinkEncodePoi(&elsewhere, 32));
     const std::u16string text = u"[" + std::u16string(elsewhere.Str()) + u"] [" + std::u16string(there.Str()) + u"]";
-    CtlTextSetText(frame, Literal(text.c_str()));
-    Ui::CCtlTextDataLink* control = Ui::CCtlTextDataLink::FromFrameId(frame);
-    ASSERT_NE(nullptr, control);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] {
-        TextAdvance(0);
-        m_ui.Advance();
-        return control->Links().Count() == 2;
-    }, std::chrono::seconds(5)));
+    ASSERT_TRUE(ShowsLinks(frame, text, 2));
 
     const auto click = [&](int32_t link) {
         CtlTextLinkActivated activated = {link, 0};
@@ -274,14 +277,7 @@ TEST_F(TextDataLinkFrame, AHoveredLinkShowsItsTooltipUnderThePieceThatAsks) {
     ASSERT_TRUE(DataLinkEncodeItem(&item, 7));
     const std::u16string text = u"[" + std::u16string(poi.Str()) + u"] [" + std::u16string(item.Str()) + u"] [" +
                                 UserLink(u"Bob") + u"]";
-    CtlTextSetText(frame, Literal(text.c_str()));
-    Ui::CCtlTextDataLink* control = Ui::CCtlTextDataLink::FromFrameId(frame);
-    ASSERT_NE(nullptr, control);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] {
-        TextAdvance(0);
-        m_ui.Advance();
-        return control->Links().Count() == 3;
-    }, std::chrono::seconds(5)));
+    ASSERT_TRUE(ShowsLinks(frame, text, 3));
 
     const FrameId piece = FrameCreate(0, 0, 4, FrameDefProc, nullptr);
     const auto hover = [&](int32_t link, uint32_t over, uint32_t code) {
