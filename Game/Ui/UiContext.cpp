@@ -14,6 +14,7 @@
 #include "Game/Mission/MissionContext.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Ui/Controls/CtlTextDataLink.h"
 #include "Game/Ui/Controls/UiArt.h"
 #include "Game/Ui/Controls/UiTextStyles.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
@@ -27,6 +28,7 @@
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/Error/UiError.h"
+#include "Game/Ui/Widgets/ToolTip/TtDataLink.h"
 #include "Game/View/View.h"
 #include "Services/File3/FileArchive.h"
 
@@ -217,7 +219,9 @@ StartupExitFn Startup() {
     Ui::s_uiContext = &Ui::UiContextInstance();
     ErrorSetAccountNameSource(LoginAccountName);
     ErrorSetGameServerAddressSource(MissionGetGameServerAddress);
+    Ui::CtlTextDataLinkSetTooltipSource(TtDataLinkCreate);
     return [] {
+        Ui::CtlTextDataLinkSetTooltipSource(nullptr);
         ErrorSetGameServerAddressSource(nullptr);
         ErrorSetAccountNameSource(nullptr);
         Ui::s_uiContext = nullptr;

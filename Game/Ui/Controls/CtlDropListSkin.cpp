@@ -7,6 +7,7 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlShared.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextSelectable.h"
 #include "Engine/Controls/CtlView.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
@@ -406,4 +407,30 @@ float CtlDropListGetHighlight(FrameId dropList) {
                                ? static_cast<const DropLook*>(FrameGetObject(dropList))
                                : nullptr;
     return look ? look->highlight.m_value : 0.0f;
+}
+
+namespace {
+
+bool s_scratchInUse = false;
+
+}  // namespace
+
+int32_t CtlDropListSortByText(FrameId first, FrameId second) {
+    ASSERTMSG(!s_scratchInUse, "!s_scratchInUse");
+    if (s_scratchInUse)
+        return 0;
+    s_scratchInUse = true;
+    static TFArray<wchar> s_first;
+    static TFArray<wchar> s_second;
+    s_first.SetGrowStep(128);
+    s_second.SetGrowStep(128);
+    s_first.SetCount(0);
+    s_second.SetCount(0);
+    FrameSendMsg(first, ENTRY_MSG_GET_TEXT, nullptr, &s_first);
+    FrameSendMsg(second, ENTRY_MSG_GET_TEXT, nullptr, &s_second);
+    const wchar* a = s_first.Count() ? s_first.Ptr() : u"";
+    const wchar* b = s_second.Count() ? s_second.Ptr() : u"";
+    const int32_t after = CtlStrCmpNatural(a, b) > 0 ? 1 : 0;
+    s_scratchInUse = false;
+    return after;
 }

@@ -26,3 +26,6 @@ int32_t CtlDropListPopupViewProc(const FrameMsgHdr& hdr, FrameParam p1, FramePar
 RectF CtlDropListPlacePopup(FrameId control, const RectF& rect, Vec2 listSize);
 // The filter drop list's highlight amount (0 to 1; 0 for another frame).
 float CtlDropListGetHighlight(FrameId dropList);
+// A frame-list sort handler over two entry frames: 1 when the first entry's
+// text comes after the second's in natural order (digit runs as numbers).
+int32_t CtlDropListSortByText(FrameId first, FrameId second);

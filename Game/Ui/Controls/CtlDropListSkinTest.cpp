@@ -94,4 +94,33 @@ TEST_F(DropListSkinTest, TheFilterHighlightHoldsWhileThePopupIsOpen) {
     EXPECT_FLOAT_NEAR(0.0f, CtlDropListGetHighlight(list));
 }
 
+class DropListSortTest : public CtlTest::CFixture {
+protected:
+    DropListSortTest() : CFixture({u"Slot 9", u"Slot 10", u"slot 10", u"Slot 9"}) {}
+};
+
+// Entries sort by their decoded texts: digit runs as numbers, other
+// characters by code unit.
+TEST_F(DropListSortTest, EntriesSortByTheirTextsInNaturalOrder) {
+    const FrameId list = FrameCreate(parent, 0x30, 4, CtlDropListBasicProc, nullptr);
+    FrameProc entryProc = nullptr;
+    FrameSendMsg(list, CTL_DROP_LIST_MSG_GET_TEXT_ENTRY_PROC, 0, &entryProc);
+    ASSERT_NE(nullptr, entryProc);
+    FrameId entries[4] = {};
+    for (uint32_t i = 0; i < 4; ++i) {
+        const std::u16string coded = TextEncodeId(i);
+        entries[i] = FrameCreate(parent, 0x30, 10 + static_cast<int32_t>(i), entryProc, coded.c_str());
+    }
+    Decode();
+    TFArray<wchar> text;
+    FrameSendMsg(entries[1], 72, nullptr, &text);
+    ASSERT_EQ(u"Slot 10", std::u16string(text.Count() ? text.Ptr() : u""));
+    const struct {
+        uint32_t first, second;
+        int32_t after;
+    } CASES[] = {{1, 0, 1}, {0, 1, 0}, {0, 3, 0}, {2, 1, 1}, {1, 2, 0}};
+    for (const auto& c : CASES)
+        EXPECT_EQ(c.after, CtlDropListSortByText(entries[c.first], entries[c.second])) << c.first << " " << c.second;
+}
+
 }  // namespace

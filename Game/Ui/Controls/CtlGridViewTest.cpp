@@ -99,24 +99,28 @@ TEST_F(GridViewTest, AColumnPastTheEndLeavesFreeHiddenSlotsBeforeIt) {
 }
 
 TEST_F(GridViewTest, SpareWidthGoesToStretchColumnsAndAShortageShrinksAllColumnsAlike) {
+    constexpr uint32_t STRETCH = Ui::CTL_GRID_COLUMN_STRETCH;
     const struct {
         float available;
-        uint32_t flags1;
+        uint32_t flags0, flags1;
         float extra0, extra1;
     } CASES[] = {
         // Two columns 40 and 60 wide, 8 after each: 116 is exactly enough;
         // with less than the gaps they are 0 wide.
-        {116.0f, 0, 0.0f, 0.0f},
-        {216.0f, 0, 0.0f, 0.0f},
-        {216.0f, Ui::CTL_GRID_COLUMN_STRETCH, 0.0f, 100.0f},
-        {66.0f, 0, -20.0f, -30.0f},
-        {10.0f, 0, -40.0f, -60.0f},
+        {116.0f, 0, 0, 0.0f, 0.0f},
+        {216.0f, 0, 0, 0.0f, 0.0f},
+        {216.0f, 0, STRETCH, 0.0f, 100.0f},
+        {216.0f, STRETCH, 0, 100.0f, 0.0f},
+        {66.0f, 0, 0, -20.0f, -30.0f},
+        // A shortage shrinks stretch columns like the others.
+        {66.0f, STRETCH, STRETCH, -20.0f, -30.0f},
+        {10.0f, 0, 0, -40.0f, -60.0f},
     };
     for (const auto& c : CASES) {
         FrameDestroy(grid->ThisFrame());
         const FrameId id = FrameCreate(parent, 0x30, 3, &CCtlGridView::Proc, nullptr);
         grid = CCtlGridView::FromFrameId(id);
-        grid->AddColumnPlain(0, ByNumber, 0);
+        grid->AddColumnPlain(0, ByNumber, c.flags0);
         grid->AddColumnPlain(1, ByNumber, c.flags1);
         Cell(1, 0, 40);
         Cell(1, 1, 60);

@@ -103,4 +103,39 @@ TEST_F(SelectionGridTest, WhileGlidingTheEdgeColumnsFadeAndOnlyTheClearOnesTakeI
     EXPECT_TRUE(seen);
 }
 
+// Elements are kept row by row, as many in a row as there are columns in
+// all: with one column shown of three in all, the second row starts at element 3.
+TEST_F(SelectionGridTest, EachRowStartsAtItsFirstElementAndTheShownOnesAreOpaque) {
+    CCtlSelectionGrid* grid = Make(5, 1, 2);
+    Frame();
+    const float left = grid->GetButtonSpan() + Ui::CTL_SELECTION_GRID_INSET_X;
+    const RectF first = FrameGetRect(At(grid, 0));
+    EXPECT_NEAR(left, first.x0, 0.5f);
+    // Places from element 0's; the UI's y axis points up.
+    const struct {
+        uint32_t index;
+        float dx, dy, opacity;
+    } rows[] = {
+        {0, 0.0f, 0.0f, 1.0f},
+        {1, 40.0f, 0.0f, 0.0f},
+        {3, 0.0f, -40.0f, 1.0f},
+        {4, 40.0f, -40.0f, 0.0f},
+    };
+    for (const auto& row : rows) {
+        const RectF at = FrameGetRect(At(grid, row.index));
+        EXPECT_NEAR(row.dx, at.x0 - first.x0, 0.5f) << row.index;
+        EXPECT_NEAR(row.dy, at.y0 - first.y0, 0.5f) << row.index;
+        EXPECT_FLOAT_NEAR(row.opacity, FrameGetOpacity(At(grid, row.index))) << row.index;
+    }
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetOpacity(At(grid, 2)));
+    FrameDestroy(grid->ThisFrame());
+
+    // Between the edge columns every element is opaque.
+    CCtlSelectionGrid* wide = Make(6, 3, 1);
+    Frame();
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_FLOAT_NEAR(1.0f, FrameGetOpacity(At(wide, i))) << i;
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetOpacity(At(wide, 3)));
+}
+
 }  // namespace

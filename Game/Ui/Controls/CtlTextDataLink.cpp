@@ -6,7 +6,10 @@
 #include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrText.h"
+#include "Game/MapLayout/MlConst.h"
 #include "Game/Ui/Controls/CtlTextFiltered.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
 
 #include <algorithm>
 #include <vector>
@@ -195,6 +198,8 @@ namespace {
 constexpr uint32_t CHILD_TEXT_STYLES = 0x28;
 constexpr int32_t CHILD_TEXT = 0;
 
+CtlTextDataLinkTooltipFn s_tooltipSource = nullptr;
+
 }  // namespace
 
 void CCtlTextDataLink::Create(const FrameParam* createParam) {
@@ -235,14 +240,59 @@ void CCtlTextDataLink::ChildNotify(const FrameNotifyRec* rec) {
         const auto* activated = static_cast<const CtlTextLinkActivated*>(rec->data);
         const uint32_t index = activated ? static_cast<uint32_t>(activated->linkId) : rec->value;
         DataLinkClient::IData* link = m_links.Get(index);
+        if (!link)
+            return;
         // The parent hears the link and the mouse button of the click.
-        if (link)
-            FrameNotifyParent(ThisFrame(), CTL_TEXT_NOTIFY_LINK_ACTIVATED, activated ? activated->button : 0, link);
+        FrameNotifyParent(ThisFrame(), CTL_TEXT_NOTIFY_LINK_ACTIVATED, activated ? activated->button : 0, link);
+        ShowOnWorldMap(link);
         return;
     }
-    if (rec->notifyId == CTL_TEXT_NOTIFY_LINK_HOVER)
+    if (rec->notifyId == CTL_TEXT_NOTIFY_LINK_HOVER) {
+        if (const auto* hover = static_cast<const CtlTextLinkHover*>(rec->data); hover && hover->over)
+            ShowTooltip(*hover);
         return;
+    }
     FrameNotifyParent(ThisFrame(), rec->notifyId, rec->value, rec->data);
+}
+
+// A point of interest that the map layout places opens the world map there.
+void CCtlTextDataLink::ShowOnWorldMap(DataLinkClient::IData* link) {
+    const DataLinkClient::IDataPoi* poi = link->GetType() == DATA_LINK_POI ? link->AsPoi() : nullptr;
+    const Content::CPointOfInterestDef* def = poi ? poi->GetPoiDef() : nullptr;
+    const Content::CMapLayoutPointOfInterest* placed = def ? MapLayoutFindLayoutPoi(def->GetDataId(), nullptr) : nullptr;
+    if (!placed)
+        return;
+    uint32_t open = 1;
+    FrameBroadcastMsg(UI_MSG_WORLD_MAP, &open, nullptr);
+    const float* at = placed->GetWorldPosition();
+    UiWorldMapFocusRec focus = {1, Content::ContentDefCast<Content::CMapDef>(def->GetMap()), at[0], at[1], 0, 1};
+    FrameBroadcastMsg(UI_MSG_WORLD_MAP_FOCUS, &focus, nullptr);
+}
+
+// A point of interest shows its name; items, skills and traits their
+// widgets' pages; other links nothing.
+void CCtlTextDataLink::ShowTooltip(const CtlTextLinkHover& hover) {
+    DataLinkClient::IData* link = hover.linkId >= 0 ? m_links.Get(static_cast<uint32_t>(hover.linkId)) : nullptr;
+    if (!link || !hover.piece)
+        return;
+    const int32_t code = static_cast<int32_t>(hover.zero);
+    switch (link->GetType()) {
+        case DATA_LINK_POI:
+            if (const Content::CPointOfInterestDef* def = link->AsPoi() ? link->AsPoi()->GetPoiDef() : nullptr) {
+                uint32_t name = 0;
+                def->GetTextName(&name);
+                CtlDialogCreateDefault(hover.piece, code, 0, CtlTextProc, TextEncodeId(name));
+            }
+            break;
+        case DATA_LINK_ITEM:
+        case DATA_LINK_SKILL:
+        case DATA_LINK_TRAIT:
+            if (s_tooltipSource)
+                s_tooltipSource(hover.piece, code, link);
+            break;
+        default:
+            break;
+    }
 }
 
 void CCtlTextDataLink::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
@@ -272,6 +322,10 @@ void CCtlTextDataLink::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, Fra
         if (const FrameId child = FrameGetChild(ThisFrame(), CHILD_TEXT))
             FrameSendMsg(child, hdr.msgId, p1, p2);
     }
+}
+
+void CtlTextDataLinkSetTooltipSource(CtlTextDataLinkTooltipFn make) {
+    s_tooltipSource = make;
 }
 
 }  // namespace Ui

@@ -40,8 +40,15 @@ void CtlTextDataLinkBuild(const wchar* text, CTextDataLinks* links, TextBuffer* 
 }  // namespace Ui
 
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Controls/CtlText.h"
 
 namespace Ui {
+
+// Makes the tooltip of a hovered item, skill or trait link under parent with
+// the child code; those tooltip pages are the widgets'. Without one set
+// such links show no tooltip.
+using CtlTextDataLinkTooltipFn = void (*)(FrameId parent, int32_t childCode, DataLinkClient::IData* link);
+void CtlTextDataLinkSetTooltipSource(CtlTextDataLinkTooltipFn make);
 
 // Styles of the data link control's frame.
 constexpr uint32_t CTL_TEXT_DATA_LINK_STYLE_FILTERED = 0x100;  // child 0 shows chat-filtered text
@@ -73,6 +80,8 @@ public:
 private:
     void TextDelivered(const wchar* text);
     void ChildNotify(const FrameNotifyRec* rec);
+    void ShowOnWorldMap(DataLinkClient::IData* link);
+    void ShowTooltip(const CtlTextLinkHover& hover);
 
     TFArray<wchar> m_raw;
     CTextDataLinks m_links;

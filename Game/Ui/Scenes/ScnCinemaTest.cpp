@@ -229,4 +229,24 @@ TEST_F(ScnCinemaTest, WithoutAPlayingCinematicTheSceneIsEmptyAndLogs) {
     EXPECT_TRUE(FrameIsValid(m_scene));
 }
 
+// The kind button's press is the cinematic's own action; the performance
+// list lies above the picture; the fade waits for more than four seconds.
+TEST_F(ScnCinemaTest, TheKindButtonActsAndTheFadeWaitsPastFourSeconds) {
+    m_cinematic.kind4 = true;
+    Start();
+    FrameNotifyParent(Child(CHILD_KIND_BUTTON), 3, 0, nullptr);
+    EXPECT_EQ(1u, m_cinematic.kindActions);
+    EXPECT_EQ(0u, m_cinematic.resumes);
+    EXPECT_EQ(0u, m_cinematic.skips);
+    ASSERT_NE(0u, Child(3));
+    EXPECT_EQ(300013, FrameGetZOrder(Child(3)));
+
+    MouseActivity();
+    m_ui.Advance(0.0f);
+    m_ui.Advance(4.0f);
+    EXPECT_TRUE(FrameIsCursorShown());
+    m_ui.Advance(0.25f);
+    EXPECT_FALSE(FrameIsCursorShown());
+}
+
 }  // namespace

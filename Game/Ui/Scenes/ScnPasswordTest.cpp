@@ -80,8 +80,25 @@ TEST_F(ScnPasswordTest, TheToggleOpensAndClosesTheForm) {
     FrameNotifyParent(Child(CHILD_TOGGLE), CTL_BTN_NOTIFY_CHECKED, 0, nullptr);
     EXPECT_NE(0u, Child(CHILD_FORM));
     FrameNotifyParent(Child(CHILD_TOGGLE), CTL_BTN_NOTIFY_CHECKED, 0, nullptr);
+    m_ui.Advance(1.0f);
+    EXPECT_NE(0u, Child(CHILD_FORM));
     FrameNotifyParent(Child(CHILD_TOGGLE), CTL_BTN_NOTIFY_UNCHECKED, 0, nullptr);
     EXPECT_TRUE(FormGone());
+}
+
+// The toggle sits 100 in from the left, centred up and down; the back
+// button 100 in from the right and the bottom (the UI's y axis points up).
+TEST_F(ScnPasswordTest, TheButtonsKeepAHundredFromTheirEdges) {
+    const RectF area = FrameGetRect(m_scene);
+    ASSERT_GT(area.x1 - area.x0, 300.0f);
+    const RectF toggle = FrameGetRect(Child(CHILD_TOGGLE));
+    const RectF back = FrameGetRect(Child(CHILD_BACK));
+    EXPECT_GT(toggle.x1 - toggle.x0, 1.0f);
+    EXPECT_GT(back.x1 - back.x0, 1.0f);
+    EXPECT_NEAR(100.0f, toggle.x0 - area.x0, 0.5f);
+    EXPECT_NEAR((area.y1 - area.y0) / 2.0f, (toggle.y0 + toggle.y1) / 2.0f - area.y0, 0.5f);
+    EXPECT_NEAR(100.0f, area.x1 - back.x1, 0.5f);
+    EXPECT_NEAR(100.0f, back.y0 - area.y0, 0.5f);
 }
 
 TEST_F(ScnPasswordTest, TheFormHandsThePairToTheViewAndKeepsNothing) {
@@ -124,6 +141,13 @@ TEST_F(ScnPasswordTest, AFailureShowsTheErrorUntilItCloses) {
     ASSERT_NE(0u, error);
     EXPECT_FALSE(FrameIsEnabled(m_scene));
     FrameNotifyParent(error, 3, 0, nullptr);
+    EXPECT_TRUE(FrameIsEnabled(m_scene));
+    // The error frame's other close notice enables it too.
+    FrameBroadcastMsg(VIEW_MSG_CHANGE_PASSWORD, nullptr, nullptr);
+    FrameBroadcastMsg(VIEW_MSG_MESSAGE19_ERROR, failure, nullptr);
+    ASSERT_NE(0u, Child(CHILD_ERROR));
+    EXPECT_FALSE(FrameIsEnabled(m_scene));
+    FrameNotifyParent(Child(CHILD_ERROR), 4, 0, nullptr);
     EXPECT_TRUE(FrameIsEnabled(m_scene));
 }
 

@@ -18,8 +18,6 @@ namespace Ui::Gameplay {
 
 namespace {
 
-constexpr uint32_t MSG_SET_AGENT = FRAME_MSG_EX + 2;
-constexpr uint32_t MSG_GET_ANCHOR = FRAME_MSG_EX + 1;
 constexpr FrameProc FLOATER_PROC = Ui::AgentDebug::CAgentDebugFloater::Proc;
 
 }  // namespace
@@ -69,9 +67,11 @@ FrameId CAgentDebug::Floater(Agent::IAgent* agent) const {
     return FrameGetChild(m_sceneFrameId, static_cast<int32_t>(m_allocatedChildCodesFirst + id));
 }
 
-// The floater keeps its agent; the view's removal takes the floater first.
+// The floater names its agent; the view's removal takes the floater first.
 Agent::IAgent* CAgentDebug::AgentOf(FrameId floater) const {
-    return static_cast<Agent::IAgent*>(FrameGetUserData(floater));
+    Agent::IAgent* agent = nullptr;
+    FrameSendMsg(floater, Ui::AgentDebug::AD_MSG_GET_AGENT, &agent, nullptr);
+    return agent;
 }
 
 void CAgentDebug::CreateFloater(Agent::IAgent* agent) {
@@ -102,8 +102,7 @@ void CAgentDebug::CreateFloater(Agent::IAgent* agent) {
         return;
     }
     FrameSetZOrder(floater, static_cast<int32_t>(layer));
-    FrameSetUserData(floater, agent);
-    FrameSendMsg(floater, MSG_SET_AGENT, agent, nullptr);
+    FrameSendMsg(floater, Ui::AgentDebug::AD_MSG_SET_AGENT, agent, nullptr);
     UpdateVisibility(floater);
 }
 
@@ -177,7 +176,7 @@ void CAgentDebug::Place(FrameId floater) {
     const Vec2 point{(s.x + 1.0f) / 2.0f * root.x, (s.y + 1.0f) / 2.0f * root.y};
     const Vec2 size = FrameGetNativeSize(floater);
     Vec2 anchor{0, 0};
-    FrameSendMsg(floater, MSG_GET_ANCHOR, &anchor, nullptr);
+    FrameSendMsg(floater, Ui::AgentDebug::AD_MSG_GET_ANCHOR, &anchor, nullptr);
     const RectF b{anchor.x, anchor.y, root.x - (size.x - anchor.x), root.y - (size.y - anchor.y)};
     const Vec2 c{root.x / 2.0f, root.y / 2.0f};
     const Vec2 d{point.x - c.x, point.y - c.y};

@@ -91,6 +91,9 @@ TEST_F(GpAgentDebugTest, FloatersFollowTheirAgentAndStayOnScreen) {
         {{0.5f, -0.5f}, 1.0f, {768, 192}},
         {{3.0f, 0.0f}, 1.0f, {right, 384}},   // off the right edge: on it
         {{0.5f, 0.0f}, -1.0f, {right, 384}},  // behind: pushed out, then back onto the edge
+        // In front, however near: where it projects.
+        {{0.5f, -0.5f}, 0.0f, {768, 192}},
+        {{0.5f, -0.5f}, 0.5f, {768, 192}},
     };
     for (const auto& row : rows) {
         m_view.projected = row.projected;
@@ -112,6 +115,22 @@ TEST_F(GpAgentDebugTest, HidingTheUnimportantShowsOnlyTheHoveredAndSelected) {
     m_selection.autoSelection = &m_b;
     m_part->OnTargetSelectionChanged(nullptr);
     EXPECT_TRUE(FrameIsShown(m_part->Floater(&m_b)));
+}
+
+// Characters, gadgets, attack targets and items carry floaters; other agents
+// (projectiles and the like) never do.
+TEST_F(GpAgentDebugTest, OnlyCharactersGadgetsAttackTargetsAndItemsWantFloaters) {
+    const struct {
+        EAgentType type;
+        bool wants;
+    } rows[] = {{0, true}, {8, true}, {9, true}, {13, true}, {1, false}, {7, false}, {10, false}, {12, false}};
+    for (const auto& row : rows) {
+        m_c.agentType = row.type;
+        EXPECT_EQ(row.wants, CAgentDebug::WantsFloater(&m_c)) << static_cast<int>(row.type);
+    }
+    PrefSetFlag(PREF_FLAG_AGENT_DEBUG_FLOATERS_ARE_SHOWN, 0);
+    m_c.agentType = 0;
+    EXPECT_FALSE(CAgentDebug::WantsFloater(&m_c));
 }
 
 }  // namespace

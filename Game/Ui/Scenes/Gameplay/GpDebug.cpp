@@ -9,6 +9,7 @@
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Map/Collide/CollideApi.h"
 #include "Game/Chat/ChatClientContext.h"
+#include "Game/Content/ConstKeys.h"
 #include "Game/WorldView/WvContext.h"
 #include "Game/Comm/CommCli.h"
 #include "Game/Pref/Pref.h"
@@ -55,9 +56,10 @@ void AppendUtf16(TFArray<wchar>* text, const char* ascii) {
 }  // namespace
 
 void GpDebugRegisterKey(FrameId frame, uint32_t key, uint32_t flags) {
-    // Keys of the key command table (128 and up) are bound by the key map;
-    // the ones below 128 are always there.
-    FrameKeyRegister(frame, key, flags);
+    // A command the key table keeps for the game is left unregistered; keys
+    // below 128 are always there.
+    if (ConstKeyIsBindable(key))
+        FrameKeyRegister(frame, key, flags);
 }
 
 //============================================================================

@@ -179,4 +179,33 @@ TEST_F(GpDebugTest, AnArchiveFileIsNamedByTheFileNameTableOrByItsId) {
     ArtRootReset();
 }
 
+// Commands the key table keeps for the game stay unregistered; the keys
+// below 128 and the commands players may bind are registered.
+TEST_F(GpDebugTest, OnlyKeysTheKeyTableOffersAreRegistered) {
+    CDebugBugz bugz;
+    CDebugProp prop;
+    CDebugOverlay overlay;
+    bugz.Init(m_scene);
+    prop.Init(m_scene);
+    overlay.Init(m_scene);
+    bugz.RegisterKeys();
+    prop.RegisterKeys();
+    overlay.RegisterKeys();
+    m_arrow.RegisterKeys();
+    GpDebugRegisterKey(m_scene, 130, 4);
+    GpDebugRegisterKey(m_scene, 144, 4);
+    GpDebugRegisterKey(m_scene, 202, 4);
+    const struct {
+        uint32_t key;
+        uint32_t flags;
+        bool registered;
+    } cases[] = {
+        {DEBUG_KEY_BUGZ, 0x23, true},  {DEBUG_KEY_PROP, 4, false}, {DEBUG_KEY_ARROW_TIME, 4, false},
+        {DEBUG_KEY_OVERLAY, 4, false}, {130, 4, true},             {144, 4, false},
+        {202, 4, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.registered, FrameKeyIsRegistered(m_scene, c.key, c.flags)) << c.key;
+}
+
 }  // namespace

@@ -59,7 +59,7 @@ constexpr uint32_t UI_MSG_OPTIONS_OPEN = 0x10000055;
 constexpr uint32_t UI_MSG_OPTIONS_TOGGLE = 0x10000056;
 // Broadcasts of the world map: centre the open map on a point (a
 // UiWorldMapFocusRec), and a text alert on the screen (a UiScreenAlertRec).
-constexpr uint32_t UI_MSG_WORLD_MAP_FOCUS = 0x10000067;
+constexpr uint32_t UI_MSG_WORLD_MAP_FOCUS = 0x1000005D;
 constexpr uint32_t UI_MSG_SCREEN_ALERT = 0x10000068;
 
 namespace Content {
