@@ -42,6 +42,8 @@ constexpr uint32_t CHAR_SUMMARY_SAVE_DELAY_MS = 1000;
 constexpr uint32_t CHAR_MAP_TYPE_NONE = 0xFFFFFFFFu;
 // The map type on which pets can be charmed.
 constexpr uint32_t CHAR_MAP_TYPE_PET_CHARMING = 12;
+// The map flag that sets every monster's flag 13.
+constexpr uint32_t CHAR_MAP_FLAG_FLAG13 = 1u << 1;
 
 // The fields of a notice that both notice messages carry.
 struct CharNotice {
@@ -216,6 +218,8 @@ public:
     }
     // The current map's type; CHAR_MAP_TYPE_NONE without a map.
     virtual uint32_t GetMapType() { return CHAR_MAP_TYPE_NONE; }
+    // The current map definition's flags; 0 without a map.
+    virtual uint32_t GetMapFlags() { return 0; }
     // The camera's distance pair; false when there is no camera.
     virtual bool GetCameraDistance(float distance[2]) {
         (void)distance;

@@ -1,5 +1,6 @@
 #include "Game/Char/CharClient.h"
 
+#include "Engine/Text/Text.h"
 #include "Engine/Text/TextDecode.h"
 
 #include "Engine/Agent/AgentTestSupport.h"
@@ -780,6 +781,64 @@ TEST_F(CharContextTest, TheCrashAnnotationNamesTheSpeciesAndBothPositions) {
     ASSERT_EQ(1u, host.crashLines.size());
     EXPECT_EQ(u"OnAgentAboutToCrash: m_speciesDef=\"(null)\" Position=\"1 2 3\" PositionFast=\"1 2 3\"",
               host.crashLines[0]);
+}
+
+namespace {
+
+// Species 77 with the flags a test sets.
+class CSpeciesContent final : public Content::IContext {
+public:
+    CSpeciesContent() {
+        species.m_header.m_contentType = Content::CSpeciesDef::TYPE;
+        ContentContextSet(this);
+    }
+    ~CSpeciesContent() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        return type == Content::CSpeciesDef::TYPE && dataId == 77 ? &species.m_header : nullptr;
+    }
+    Content::CSpeciesDef species{};
+};
+
+}  // namespace
+
+// A monster's flags 12 and 13 as the species and the map make them; a
+// player's species flags count for nothing.
+TEST_F(CharContextTest, MonsterFlagsFollowTheirSpeciesAndTheMap) {
+    CSpeciesContent content;
+    CFakeAgent monsterAgent(3, MonsterWord(77));
+    CCharacter* monster = context->CharacterCreate(&monsterAgent);
+    ASSERT_NE(nullptr, monster);
+    ASSERT_TRUE(monster->SetNameText(TextEncodeId(1000)));
+    ASSERT_TRUE(monster->Finalize());
+    CFakeAgent playerAgent(4, PlayerWord(2));
+    CCharacter* player = Make(playerAgent);
+    struct Case {
+        const char* what;
+        uint32_t mapFlags, speciesFlags, ownFlags;
+        bool flag13, flag12, speciesFlag12, speciesFlag26;
+    };
+    const Case cases[] = {
+        {"nothing set", 0, 0, 0, false, false, false, false},
+        {"the map's flag 1", 1u << 1, 0, 0, true, false, false, false},
+        {"another map flag", 1u << 0 | 1u << 2, 0, 0, false, false, false, false},
+        {"species flag 9", 0, 1u << 9, 0, true, false, false, false},
+        {"its own flag 13", 0, 0, CHAR_FLAG_13, true, false, false, false},
+        {"its own flag 12", 0, 0, CHAR_FLAG_12, false, true, false, false},
+        {"flag 12 hidden by species flag 13", 0, 1u << 13, CHAR_FLAG_12, false, false, false, false},
+        {"species flags 12 and 26", 0, 1u << 12 | 1u << 26, 0, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        host.mapFlags = c.mapFlags;
+        content.species.m_Flags = c.speciesFlags;
+        monster->SetFlagBit(CHAR_FLAG_12 | CHAR_FLAG_13, false);
+        monster->SetFlagBit(c.ownFlags, true);
+        EXPECT_EQ(c.flag13, monster->IsFlag13Effective()) << c.what;
+        EXPECT_EQ(c.flag12, monster->IsFlag12Effective()) << c.what;
+        EXPECT_EQ(c.speciesFlag12, monster->IsSpeciesFlag12()) << c.what;
+        EXPECT_EQ(c.speciesFlag26, monster->IsSpeciesFlag26()) << c.what;
+        EXPECT_FALSE(player->IsFlag13Effective()) << c.what;
+        EXPECT_FALSE(player->IsSpeciesFlag26()) << c.what;
+    }
 }
 
 TEST(CharAgentStateGroup, StatesMapToTheirGroups) {
