@@ -52,12 +52,12 @@ public:
     }
     void OnPlayerCreated(CPlayer* p) override { events.push_back("player+ " + std::to_string(p->GetPlayerId())); }
     void OnPlayerDestroyed(CPlayer* p) override { events.push_back("player- " + std::to_string(p->GetPlayerId())); }
-    void OnCharacterListComplete() override { events.push_back("ready"); }
-    void OnCharacterPrefsLoaded(const void* data, uint32_t bytes) override {
+    void OnDataReady() override { events.push_back("ready"); }
+    void OnCharacterPrefsReceived(const void* data, uint32_t bytes) override {
         const auto* p = static_cast<const uint8_t*>(data);
         prefs.assign(p, p + bytes);
     }
-    void OnOpenPanelC() override { events.push_back("window3"); }
+    void OnServerOpenWindow3() override { events.push_back("window3"); }
 
     void OnDamage(ICharacter*, const CharDamage& d) override { damages.push_back(d); }
     void OnDeath(ICharacter*, const CharLifeRecord* r) override {
@@ -298,7 +298,7 @@ TEST_F(CharContextTest, ChangingPlayersLeavesNoObserverOnThePreviousOne) {
     EXPECT_FALSE(first->GetAchievementMgr()->HasNotify(context.Get()));
     EXPECT_TRUE(second->GetAchievementMgr()->HasNotify(context.Get()));
     // The previous player's progress no longer reaches the summary.
-    context->OnCharacterListComplete();
+    context->OnDataReady();
     progress.SetCount(first, u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Glory", 3, 50);
     EXPECT_TRUE(host.saves.empty());
     EXPECT_EQ(0u, context->GetPlayerSummary()->pvpGlory);
@@ -337,7 +337,7 @@ TEST_F(CharContextTest, SummaryRoundTripsThroughTheFifteenByteChunk) {
     CharTest::CProgressContent progress;
     CPlayer* player = context->PlayerCreate(1, u"A", GuidOf(1));
     context->SetControlledPlayer(player);
-    context->OnCharacterListComplete();
+    context->OnDataReady();
     player->GetAchievementMgr()->SetPoints(1000, 200, 34);
     progress.SetCount(player, u"Vlm.Common.Progress.Player.Map Complete Percent Account", 3, 50);
     progress.SetCount(player, u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Bulwark", 2, 1);
@@ -380,7 +380,7 @@ TEST_F(CharContextTest, SummaryUpdateSavesOnlyWhenOneOfItsEntriesChanged) {
     // Before the data is ready nothing is computed.
     progress.SetCount(player, u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Glory", 3, 9);
     EXPECT_EQ(0u, context->GetPlayerSummary()->pvpGlory);
-    context->OnCharacterListComplete();
+    context->OnDataReady();
     for (const wchar* name : {u"Vlm.Common.Progress.Player.Map Complete Percent Account",
                               u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Lorekeep",
                               u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Bulwark",
