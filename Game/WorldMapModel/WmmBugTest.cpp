@@ -10,10 +10,12 @@
 #include "Services/Panel/PnTestSupport.h"
 #include "Services/WorldState/WorldState.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -29,9 +31,10 @@ class CMovement final : public Movement::IContext {
 public:
     bool TeleportToPick(const Movement::PickRecord& pick) override {
         picks.push_back(pick);
-        return true;
+        return takes;
     }
     std::vector<Movement::PickRecord> picks;
+    bool takes = true;
 };
 
 class CBugList final : public IBugList {
@@ -120,10 +123,15 @@ TEST_F(BugPanelTest, FilterEditsReachTheBugList) {
     ASSERT_TRUE(PnFormTest::Choose(area, 28));
     EXPECT_EQ(0, StrCmp(u"TvT", list.filter.area));
     EXPECT_EQ(28, list.filter.areaIndex);
-    ASSERT_TRUE(PnFormTest::Choose(priority, 3));
-    EXPECT_EQ(2, list.filter.priority);
-    ASSERT_TRUE(PnFormTest::Choose(priority, 0));
-    EXPECT_EQ(-1, list.filter.priority);
+    // "Any" is -1; the seven priorities after it are 0 to 6.
+    for (const auto& [choice, expected] : {std::pair{1, 0}, std::pair{3, 2}, std::pair{7, 6}, std::pair{0, -1}}) {
+        ASSERT_TRUE(PnFormTest::Choose(priority, choice));
+        EXPECT_EQ(expected, list.filter.priority) << choice;
+    }
+    ASSERT_TRUE(PnFormTest::Choose(area, 1));
+    EXPECT_EQ(0, StrCmp(u"Animation", list.filter.area));
+    EXPECT_EQ(1, list.filter.areaIndex);
+    ASSERT_TRUE(PnFormTest::Choose(area, 28));
     ASSERT_TRUE(PnFormTest::Type(mapId, u"1234"));
     EXPECT_EQ(1234, list.filter.mapId);
     const uint32_t before = list.filters;
@@ -166,6 +174,7 @@ TEST_F(BugPanelTest, SelectedBugShowsItsTextsAndOpensItsPage) {
 // The teleport is the world state's record with the player moved onto the
 // bug and the camera kept at its distance from the player.
 TEST_F(BugPanelTest, TeleportMovesTheWorldStatesPlacesOntoTheBug) {
+    TestSupport::CLogLines log;
     WorldStateSetCameraPos(10, 20, 30);
     WorldStateSetPlayerPos(11, 25, 29);
     const uint32_t id[2] = {42, 0};
@@ -181,6 +190,11 @@ TEST_F(BugPanelTest, TeleportMovesTheWorldStatesPlacesOntoTheBug) {
     EXPECT_NE(0u, pick.flags & Movement::PICK_FLAG_SECOND_POINT);
     EXPECT_FLOAT_NEAR((std::vector<float>{0, -3, 4}), (std::vector<float>{pick.first.x, pick.first.y, pick.first.z}));
     EXPECT_FLOAT_NEAR((std::vector<float>{1, 2, 3}), (std::vector<float>{pick.second.x, pick.second.y, pick.second.z}));
+    // A teleport the movement refuses is logged; a taken one is not.
+    EXPECT_EQ(0u, log.Count("took no teleport"));
+    movement.takes = false;
+    ASSERT_TRUE(PnFormTest::Press(Control(u"Teleport To Bug", "btn")));
+    EXPECT_EQ(1u, log.Count("took no teleport"));
 }
 
 TEST_F(BugPanelTest, TrackerAddressMustBeConfiguredAndWeb) {
