@@ -373,6 +373,43 @@ TEST_F(CharContextTest, SummaryRoundTripsThroughTheFifteenByteChunk) {
     file->Release();
 }
 
+// Each story chapter sets its own bit from its own view; the map progress
+// is the percentage's hundredth, held to 0..100.
+TEST_F(CharContextTest, SummaryStoryBitsAndMapProgressComeFromTheirViews) {
+    CharTest::CProgressContent progress;
+    CPlayer* player = context->PlayerCreate(1, u"A", GuidOf(1));
+    context->SetControlledPlayer(player);
+    context->OnDataReady();
+    const std::u16string chapter = u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 ";
+    struct Case {
+        const char16_t* name;
+        uint32_t view;
+        uint32_t bit;  // 0: the view is not the chapter's
+    };
+    const Case cases[] = {
+        {u"Lorekeep", 1, 1}, {u"Lorekeep", 2, 0}, {u"Bulwark", 2, 2},
+        {u"Bulwark", 1, 0},  {u"Hushveil", 1, 4}, {u"Hushveil", 3, 0},
+    };
+    for (const Case& c : cases) {
+        for (const char16_t* name : {u"Lorekeep", u"Bulwark", u"Hushveil"})
+            for (uint32_t view = 0; view < 4; ++view)
+                progress.SetCount(player, chapter + name, view, 0);
+        progress.SetCount(player, chapter + c.name, c.view, 1);
+        EXPECT_EQ(c.bit, context->GetPlayerSummary()->storyComplete)
+            << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)) << " " << c.view;
+    }
+    const std::u16string map = u"Vlm.Common.Progress.Player.Map Complete Percent Account";
+    for (const auto& [value, expected] : {std::pair{9999u, 99.99f}, std::pair{10000u, 100.0f},
+                                          std::pair{20000u, 100.0f}, std::pair{0u, 0.0f}}) {
+        progress.SetCount(player, map, 3, value);
+        EXPECT_FLOAT_NEAR(expected, context->GetPlayerSummary()->mapProgress) << value;
+    }
+    // The legendary item count keeps the low byte of its view 2.
+    progress.SetCount(player, u"Vlm.Common.Progress.Achievement.Progress Achievement Legendary Items Expansion 0", 2,
+                      0x1FF);
+    EXPECT_EQ(0xFFu, context->GetPlayerSummary()->legendaryItems);
+}
+
 TEST_F(CharContextTest, SummaryUpdateSavesOnlyWhenOneOfItsEntriesChanged) {
     CharTest::CProgressContent progress;
     CPlayer* player = context->PlayerCreate(1, u"A", GuidOf(1));
