@@ -635,6 +635,8 @@ bool CCharacter::IsMonster() const {
 bool CCharacter::IsFlag13Effective() const {
     if (IsPlayer())
         return false;
+    if (CharHost()->GetMapFlags() & CHAR_MAP_FLAG_FLAG13)
+        return true;
     if ((SpeciesFlags() >> 9) & 1)
         return true;
     return (m_flags & CHAR_FLAG_13) != 0;

@@ -340,8 +340,8 @@ void CContext::SetControlledPlayer(CPlayer* player) {
     m_notifier.ForEach(&IContextNotify::OnControlledPlayerChanged, previous);
 }
 
-void CContext::OnCharacterListComplete() {
-    m_notifier.ForEach(&IContextNotify::OnCharacterListComplete);
+void CContext::OnDataReady() {
+    m_notifier.ForEach(&IContextNotify::OnDataReady);
     // The skill bar refreshes only when the controlled character is the
     // controlled player's and has one.
     CCharacter* character = GetControlledCharacter();
@@ -438,20 +438,20 @@ void CContext::PrefSaved(const void* data, uint32_t bytes) {
 }
 
 void CContext::CharacterLoaded(const void* data, uint32_t bytes) {
-    m_notifier.ForEach(&IContextNotify::OnCharacterPrefsLoaded, data, bytes);
+    m_notifier.ForEach(&IContextNotify::OnCharacterPrefsReceived, data, bytes);
 }
 
 void CContext::NotifyKarmaPurchaseResult(uint32_t result) {
-    m_notifier.ForEach(&IContextNotify::OnServerResult, result);
+    m_notifier.ForEach(&IContextNotify::OnKarmaPurchaseResult, result);
 }
 
 void CContext::NotifyPing(const CharPing* pings, uint32_t count, uint32_t value, uint32_t flag) {
-    m_notifier.ForEach(&IContextNotify::OnPingsReceived, pings, count, value, flag);
+    m_notifier.ForEach(&IContextNotify::OnPing, pings, count, value, flag);
 }
 
 void CContext::NotifyPingStroke(uint32_t first, uint32_t second, const CharStrokePoint* points, uint32_t count,
                                 uint32_t last) {
-    m_notifier.ForEach(&IContextNotify::OnPingsCleared, first, second, points, count, last);
+    m_notifier.ForEach(&IContextNotify::OnPingStroke, first, second, points, count, last);
 }
 
 void CContext::NotifyServerValue(float value) {
@@ -460,20 +460,20 @@ void CContext::NotifyServerValue(float value) {
 
 void CContext::NotifyOpenWindow(uint32_t window) {
     static constexpr void (IContextNotify::*OPEN[6])() = {
-        &IContextNotify::OnOpenPanelA, &IContextNotify::OnOpenPanelB,
-        &IContextNotify::OnOpenPanelC, &IContextNotify::OnOpenPanelD,
-        &IContextNotify::OnOpenPanelE, &IContextNotify::OnOpenPanelF,
+        &IContextNotify::OnServerOpenWindow1, &IContextNotify::OnServerOpenWindow2,
+        &IContextNotify::OnServerOpenWindow3, &IContextNotify::OnServerOpenWindow4,
+        &IContextNotify::OnServerOpenWindow5, &IContextNotify::OnServerOpenWindow6,
     };
     if (window >= 1 && window <= 6)
         m_notifier.ForEach(OPEN[window - 1]);
 }
 
 void CContext::NotifyServerNoticePoi(const CharNotice& notice, uint32_t fourth, uint32_t fifth, const wchar* text2) {
-    m_notifier.ForEach(&IContextNotify::OnPointOfInterest, notice, fourth, fifth, text2);
+    m_notifier.ForEach(&IContextNotify::OnServerNoticePoi, notice, fourth, fifth, text2);
 }
 
 void CContext::NotifyServerNotice(const CharNotice& notice) {
-    m_notifier.ForEach(&IContextNotify::OnPointOfInterestShort, notice);
+    m_notifier.ForEach(&IContextNotify::OnServerNotice, notice);
 }
 
 void CContext::NotifyCharacterCreated(CCharacter* character) {

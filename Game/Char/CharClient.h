@@ -42,6 +42,8 @@ constexpr uint32_t CHAR_SUMMARY_SAVE_DELAY_MS = 1000;
 constexpr uint32_t CHAR_MAP_TYPE_NONE = 0xFFFFFFFFu;
 // The map type on which pets can be charmed.
 constexpr uint32_t CHAR_MAP_TYPE_PET_CHARMING = 12;
+// The map flag that sets every monster's flag 13.
+constexpr uint32_t CHAR_MAP_FLAG_FLAG13 = 1u << 1;
 
 // The fields of a notice that both notice messages carry.
 struct CharNotice {
@@ -59,22 +61,22 @@ public:
     virtual void OnCharacterDeath(CCharacter* character) { (void)character; }
     virtual void OnCharacterDestroyed(CCharacter* character) { (void)character; }
     // The controlled character's stored preference bytes (data, size).
-    virtual void OnCharacterPrefsLoaded(const void* data, uint32_t bytes) {
+    virtual void OnCharacterPrefsReceived(const void* data, uint32_t bytes) {
         (void)data;
         (void)bytes;
     }
     virtual void OnControlledCharacterChanged(CCharacter* previous) { (void)previous; }
     virtual void OnControlledPlayerChanged(CPlayer* previous) { (void)previous; }
-    virtual void OnServerResult(uint32_t flag) { (void)flag; }
+    virtual void OnKarmaPurchaseResult(uint32_t flag) { (void)flag; }
     virtual void OnPlayerCreated(CPlayer* player) { (void)player; }
     virtual void OnPlayerDestroyed(CPlayer* player) { (void)player; }
-    virtual void OnCharacterListComplete() {}
+    virtual void OnDataReady() {}
     virtual void OnSelectionStatus(uint32_t a, uint32_t b, uint32_t c) {
         (void)a;
         (void)b;
         (void)c;
     }
-    virtual void OnPingsReceived(const CharPing* pings, uint32_t count, uint32_t value, uint32_t single) {
+    virtual void OnPing(const CharPing* pings, uint32_t count, uint32_t value, uint32_t single) {
         (void)pings;
         (void)count;
         (void)value;
@@ -82,24 +84,24 @@ public:
     }
     // A drawn stroke: the first dword, the byte, the points with their
     // count, the last dword.
-    virtual void OnPingsCleared(uint32_t first, uint32_t second, const CharStrokePoint* points, uint32_t count,
-                                uint32_t last) {
+    virtual void OnPingStroke(uint32_t first, uint32_t second, const CharStrokePoint* points, uint32_t count,
+                              uint32_t last) {
         (void)first, (void)second, (void)points, (void)count, (void)last;
     }
     virtual void OnServerValue(float value) { (void)value; }
-    virtual void OnOpenPanelA() {}
-    virtual void OnOpenPanelB() {}
-    virtual void OnOpenPanelC() {}
-    virtual void OnOpenPanelD() {}
-    virtual void OnOpenPanelE() {}
-    virtual void OnOpenPanelF() {}
+    virtual void OnServerOpenWindow1() {}
+    virtual void OnServerOpenWindow2() {}
+    virtual void OnServerOpenWindow3() {}
+    virtual void OnServerOpenWindow4() {}
+    virtual void OnServerOpenWindow5() {}
+    virtual void OnServerOpenWindow6() {}
     // A notice: the first dword, the text, the third dword, the second
     // dword and the words with their count; the long form adds two dwords
     // and a second text.
-    virtual void OnPointOfInterest(const CharNotice& notice, uint32_t fourth, uint32_t fifth, const wchar* text2) {
+    virtual void OnServerNoticePoi(const CharNotice& notice, uint32_t fourth, uint32_t fifth, const wchar* text2) {
         (void)notice, (void)fourth, (void)fifth, (void)text2;
     }
-    virtual void OnPointOfInterestShort(const CharNotice& notice) { (void)notice; }
+    virtual void OnServerNotice(const CharNotice& notice) { (void)notice; }
 
 protected:
     ~IContextNotify() = default;
@@ -216,6 +218,8 @@ public:
     }
     // The current map's type; CHAR_MAP_TYPE_NONE without a map.
     virtual uint32_t GetMapType() { return CHAR_MAP_TYPE_NONE; }
+    // The current map definition's flags; 0 without a map.
+    virtual uint32_t GetMapFlags() { return 0; }
     // The camera's distance pair; false when there is no camera.
     virtual bool GetCameraDistance(float distance[2]) {
         (void)distance;
@@ -374,7 +378,7 @@ public:
     void PlayerDestroy(CPlayer* player);
     void SetControlledCharacter(CCharacter* character);
     void SetControlledPlayer(CPlayer* player);
-    void OnCharacterListComplete();
+    void OnDataReady();
     void UpdatePlayerSummary(const CProgress* changed);
 
     // The preference observer's part (the preference context calls these

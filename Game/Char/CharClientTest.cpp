@@ -1,5 +1,6 @@
 #include "Game/Char/CharClient.h"
 
+#include "Engine/Text/Text.h"
 #include "Engine/Text/TextDecode.h"
 
 #include "Engine/Agent/AgentTestSupport.h"
@@ -51,12 +52,12 @@ public:
     }
     void OnPlayerCreated(CPlayer* p) override { events.push_back("player+ " + std::to_string(p->GetPlayerId())); }
     void OnPlayerDestroyed(CPlayer* p) override { events.push_back("player- " + std::to_string(p->GetPlayerId())); }
-    void OnCharacterListComplete() override { events.push_back("ready"); }
-    void OnCharacterPrefsLoaded(const void* data, uint32_t bytes) override {
+    void OnDataReady() override { events.push_back("ready"); }
+    void OnCharacterPrefsReceived(const void* data, uint32_t bytes) override {
         const auto* p = static_cast<const uint8_t*>(data);
         prefs.assign(p, p + bytes);
     }
-    void OnOpenPanelC() override { events.push_back("window3"); }
+    void OnServerOpenWindow3() override { events.push_back("window3"); }
 
     void OnDamage(ICharacter*, const CharDamage& d) override { damages.push_back(d); }
     void OnDeath(ICharacter*, const CharLifeRecord* r) override {
@@ -297,7 +298,7 @@ TEST_F(CharContextTest, ChangingPlayersLeavesNoObserverOnThePreviousOne) {
     EXPECT_FALSE(first->GetAchievementMgr()->HasNotify(context.Get()));
     EXPECT_TRUE(second->GetAchievementMgr()->HasNotify(context.Get()));
     // The previous player's progress no longer reaches the summary.
-    context->OnCharacterListComplete();
+    context->OnDataReady();
     progress.SetCount(first, u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Glory", 3, 50);
     EXPECT_TRUE(host.saves.empty());
     EXPECT_EQ(0u, context->GetPlayerSummary()->pvpGlory);
@@ -336,7 +337,7 @@ TEST_F(CharContextTest, SummaryRoundTripsThroughTheFifteenByteChunk) {
     CharTest::CProgressContent progress;
     CPlayer* player = context->PlayerCreate(1, u"A", GuidOf(1));
     context->SetControlledPlayer(player);
-    context->OnCharacterListComplete();
+    context->OnDataReady();
     player->GetAchievementMgr()->SetPoints(1000, 200, 34);
     progress.SetCount(player, u"Vlm.Common.Progress.Player.Map Complete Percent Account", 3, 50);
     progress.SetCount(player, u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Bulwark", 2, 1);
@@ -372,6 +373,43 @@ TEST_F(CharContextTest, SummaryRoundTripsThroughTheFifteenByteChunk) {
     file->Release();
 }
 
+// Each story chapter sets its own bit from its own view; the map progress
+// is the percentage's hundredth, held to 0..100.
+TEST_F(CharContextTest, SummaryStoryBitsAndMapProgressComeFromTheirViews) {
+    CharTest::CProgressContent progress;
+    CPlayer* player = context->PlayerCreate(1, u"A", GuidOf(1));
+    context->SetControlledPlayer(player);
+    context->OnDataReady();
+    const std::u16string chapter = u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 ";
+    struct Case {
+        const char16_t* name;
+        uint32_t view;
+        uint32_t bit;  // 0: the view is not the chapter's
+    };
+    const Case cases[] = {
+        {u"Lorekeep", 1, 1}, {u"Lorekeep", 2, 0}, {u"Bulwark", 2, 2},
+        {u"Bulwark", 1, 0},  {u"Hushveil", 1, 4}, {u"Hushveil", 3, 0},
+    };
+    for (const Case& c : cases) {
+        for (const char16_t* name : {u"Lorekeep", u"Bulwark", u"Hushveil"})
+            for (uint32_t view = 0; view < 4; ++view)
+                progress.SetCount(player, chapter + name, view, 0);
+        progress.SetCount(player, chapter + c.name, c.view, 1);
+        EXPECT_EQ(c.bit, context->GetPlayerSummary()->storyComplete)
+            << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)) << " " << c.view;
+    }
+    const std::u16string map = u"Vlm.Common.Progress.Player.Map Complete Percent Account";
+    for (const auto& [value, expected] : {std::pair{9999u, 99.99f}, std::pair{10000u, 100.0f},
+                                          std::pair{20000u, 100.0f}, std::pair{0u, 0.0f}}) {
+        progress.SetCount(player, map, 3, value);
+        EXPECT_FLOAT_NEAR(expected, context->GetPlayerSummary()->mapProgress) << value;
+    }
+    // The legendary item count keeps the low byte of its view 2.
+    progress.SetCount(player, u"Vlm.Common.Progress.Achievement.Progress Achievement Legendary Items Expansion 0", 2,
+                      0x1FF);
+    EXPECT_EQ(0xFFu, context->GetPlayerSummary()->legendaryItems);
+}
+
 TEST_F(CharContextTest, SummaryUpdateSavesOnlyWhenOneOfItsEntriesChanged) {
     CharTest::CProgressContent progress;
     CPlayer* player = context->PlayerCreate(1, u"A", GuidOf(1));
@@ -379,7 +417,7 @@ TEST_F(CharContextTest, SummaryUpdateSavesOnlyWhenOneOfItsEntriesChanged) {
     // Before the data is ready nothing is computed.
     progress.SetCount(player, u"Vlm.Common.Progress.Achievement.Progress Achievement PvP Glory", 3, 9);
     EXPECT_EQ(0u, context->GetPlayerSummary()->pvpGlory);
-    context->OnCharacterListComplete();
+    context->OnDataReady();
     for (const wchar* name : {u"Vlm.Common.Progress.Player.Map Complete Percent Account",
                               u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Lorekeep",
                               u"Vlm.Common.Progress.Achievement.Quest.Progress Achievement C4 Bulwark",
@@ -780,6 +818,64 @@ TEST_F(CharContextTest, TheCrashAnnotationNamesTheSpeciesAndBothPositions) {
     ASSERT_EQ(1u, host.crashLines.size());
     EXPECT_EQ(u"OnAgentAboutToCrash: m_speciesDef=\"(null)\" Position=\"1 2 3\" PositionFast=\"1 2 3\"",
               host.crashLines[0]);
+}
+
+namespace {
+
+// Species 77 with the flags a test sets.
+class CSpeciesContent final : public Content::IContext {
+public:
+    CSpeciesContent() {
+        species.m_header.m_contentType = Content::CSpeciesDef::TYPE;
+        ContentContextSet(this);
+    }
+    ~CSpeciesContent() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        return type == Content::CSpeciesDef::TYPE && dataId == 77 ? &species.m_header : nullptr;
+    }
+    Content::CSpeciesDef species{};
+};
+
+}  // namespace
+
+// A monster's flags 12 and 13 as the species and the map make them; a
+// player's species flags count for nothing.
+TEST_F(CharContextTest, MonsterFlagsFollowTheirSpeciesAndTheMap) {
+    CSpeciesContent content;
+    CFakeAgent monsterAgent(3, MonsterWord(77));
+    CCharacter* monster = context->CharacterCreate(&monsterAgent);
+    ASSERT_NE(nullptr, monster);
+    ASSERT_TRUE(monster->SetNameText(TextEncodeId(1000)));
+    ASSERT_TRUE(monster->Finalize());
+    CFakeAgent playerAgent(4, PlayerWord(2));
+    CCharacter* player = Make(playerAgent);
+    struct Case {
+        const char* what;
+        uint32_t mapFlags, speciesFlags, ownFlags;
+        bool flag13, flag12, speciesFlag12, speciesFlag26;
+    };
+    const Case cases[] = {
+        {"nothing set", 0, 0, 0, false, false, false, false},
+        {"the map's flag 1", 1u << 1, 0, 0, true, false, false, false},
+        {"another map flag", 1u << 0 | 1u << 2, 0, 0, false, false, false, false},
+        {"species flag 9", 0, 1u << 9, 0, true, false, false, false},
+        {"its own flag 13", 0, 0, CHAR_FLAG_13, true, false, false, false},
+        {"its own flag 12", 0, 0, CHAR_FLAG_12, false, true, false, false},
+        {"flag 12 hidden by species flag 13", 0, 1u << 13, CHAR_FLAG_12, false, false, false, false},
+        {"species flags 12 and 26", 0, 1u << 12 | 1u << 26, 0, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        host.mapFlags = c.mapFlags;
+        content.species.m_Flags = c.speciesFlags;
+        monster->SetFlagBit(CHAR_FLAG_12 | CHAR_FLAG_13, false);
+        monster->SetFlagBit(c.ownFlags, true);
+        EXPECT_EQ(c.flag13, monster->IsFlag13Effective()) << c.what;
+        EXPECT_EQ(c.flag12, monster->IsFlag12Effective()) << c.what;
+        EXPECT_EQ(c.speciesFlag12, monster->IsSpeciesFlag12()) << c.what;
+        EXPECT_EQ(c.speciesFlag26, monster->IsSpeciesFlag26()) << c.what;
+        EXPECT_FALSE(player->IsFlag13Effective()) << c.what;
+        EXPECT_FALSE(player->IsSpeciesFlag26()) << c.what;
+    }
 }
 
 TEST(CharAgentStateGroup, StatesMapToTheirGroups) {

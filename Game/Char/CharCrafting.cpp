@@ -149,10 +149,16 @@ int32_t CCraftingMgr::GetRecipeLevelMargin(const Content::CCraftingRecipeDef* re
     return margin;
 }
 
-const wchar* CCraftingMgr::GetRecipeLevelText(const Content::CCraftingRecipeDef* recipe) const {
+const wchar* CCraftingMgr::GetRecipeRatingText(const Content::CCraftingRecipeDef* recipe) const {
     constexpr uint32_t TEXT_NUMBER = 49780;
     const int32_t level = recipe ? std::max(ConstCharRecipeMinRating(recipe), 0) : 0;
-    return TextEncodeIdArgs(TEXT_NUMBER, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, static_cast<uint32_t>(level))});
+    const TextParam number = TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, static_cast<uint32_t>(level));
+    if (!recipe || IsRatingReached(recipe))
+        return TextEncodeIdArgs(TEXT_NUMBER, {number});
+    // A rating the player has not reached shows in red.
+    const wchar* red = TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"<c=#ff0000>")});
+    red = TextAppendIdArgs(red, TEXT_NUMBER, {number});
+    return TextAppendIdArgs(red, TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"</c>")});
 }
 
 const wchar* CCraftingMgr::GetRecipeListText(const Content::CCraftingRecipeDef* recipe) const {

@@ -106,8 +106,9 @@ public:
     uint32_t GetDisciplineRating(uint32_t discipline) const;
     uint32_t GetDisciplineLevel(uint32_t discipline) const;
     int32_t GetRecipeLevelMargin(const Content::CCraftingRecipeDef* recipe) const;
-    // The coded text of the recipe's level (its minimum rating).
-    const wchar* GetRecipeLevelText(const Content::CCraftingRecipeDef* recipe) const;
+    // The coded text of the recipe's level (its minimum rating), in red
+    // while no discipline of the recipe reaches it.
+    const wchar* GetRecipeRatingText(const Content::CCraftingRecipeDef* recipe) const;
     // The recipe's coded list text in its colour: its name when known or
     // listed before it is learned, else its recipe type.
     const wchar* GetRecipeListText(const Content::CCraftingRecipeDef* recipe) const;

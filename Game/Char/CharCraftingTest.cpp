@@ -1,6 +1,7 @@
 #include "Game/Char/CharCrafting.h"
 
 #include "Engine/Agent/AgentTestSupport.h"
+#include "Engine/Text/Text.h"
 #include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Char/CharMsgs.h"
 #include "Game/Char/CharTestSupport.h"
@@ -143,6 +144,28 @@ TEST_F(CraftingTest, CraftabilityReasonsAndAFullInventory) {
     EXPECT_TRUE(m_host.sent.empty());
     // Ingredients bound the count; without ingredients there is no bound.
     EXPECT_EQ(UINT32_MAX, m_mgr.GetMaxCraftCount(&m_recipe));
+}
+
+// The rating text is the recipe's minimum rating, red while no discipline
+// of the recipe reaches it.
+TEST_F(CraftingTest, TheRatingTextIsRedWhileTheRatingIsNotReached) {
+    const auto has = [](const wchar* text, const char16_t* part) {
+        return std::u16string(text).find(part) != std::u16string::npos;
+    };
+    for (const int32_t required : {0, 5}) {
+        m_recipe.m_RatingRequired = required;
+        const std::u16string rating(TextEncodeIdArgs(
+            49780, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, static_cast<uint32_t>(required))}));
+        const wchar* text = m_mgr.GetRecipeRatingText(&m_recipe);
+        const bool red = !m_mgr.IsRatingReached(&m_recipe);
+        EXPECT_EQ(required != 0, red);
+        EXPECT_TRUE(has(text, rating.c_str())) << required;
+        EXPECT_EQ(red, has(text, u"<c=#ff0000>")) << required;
+        EXPECT_EQ(red, has(text, u"</c>")) << required;
+        if (!red) {
+            EXPECT_EQ(rating, std::u16string(text));
+        }
+    }
 }
 
 TEST_F(CraftingTest, RatingsLevelsDisciplinesAndRecipes) {

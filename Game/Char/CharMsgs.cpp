@@ -1182,7 +1182,7 @@ int32_t RecvPlayerDestroy(uintptr_t, void* msg) {
 }
 
 int32_t RecvDataReady(uintptr_t, void*) {
-    CharClientContext()->OnCharacterListComplete();
+    CharClientContext()->OnDataReady();
     return 1;
 }
 

@@ -37,8 +37,8 @@ public:
         Say("sound " + std::to_string(low) + " " + std::to_string(high));
     }
     void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
-    void OnOpenPanelC() override { Say("window3"); }
-    void OnPointOfInterest(const CharNotice& n, uint32_t fourth, uint32_t fifth, const wchar* text2) override {
+    void OnServerOpenWindow3() override { Say("window3"); }
+    void OnServerNoticePoi(const CharNotice& n, uint32_t fourth, uint32_t fifth, const wchar* text2) override {
         std::string words;
         for (uint32_t i = 0; i < n.wordCount; ++i)
             words += " " + std::to_string(n.words[i]);
@@ -46,8 +46,8 @@ public:
             std::to_string(n.second) + words + " / " + std::to_string(fourth) + " " + std::to_string(fifth) + " " +
             Narrow(text2));
     }
-    void OnPingsCleared(uint32_t first, uint32_t second, const CharStrokePoint*, uint32_t count,
-                        uint32_t last) override {
+    void OnPingStroke(uint32_t first, uint32_t second, const CharStrokePoint*, uint32_t count,
+                      uint32_t last) override {
         Say("stroke " + std::to_string(first) + " " + std::to_string(second) + " " + std::to_string(count) + " " +
             std::to_string(last));
     }
@@ -57,7 +57,7 @@ public:
             out += static_cast<char>(*p);
         return out;
     }
-    void OnCharacterPrefsLoaded(const void*, uint32_t bytes) override { Say("prefs " + std::to_string(bytes)); }
+    void OnCharacterPrefsReceived(const void*, uint32_t bytes) override { Say("prefs " + std::to_string(bytes)); }
     void Say(const std::string& what) { events.push_back(what); }
     std::vector<std::string> events;
 };

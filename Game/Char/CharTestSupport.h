@@ -342,6 +342,7 @@ public:
     bool IsInPvpGame() override { return pvpMap; }
     bool IsPvpEquipmentLocked() override { return pvpEquipmentLocked; }
     uint32_t GetMapType() override { return mapType; }
+    uint32_t GetMapFlags() override { return mapFlags; }
 
     struct ChatLine {
         uint32_t channel;
@@ -371,6 +372,7 @@ public:
     bool pvpMap = false;
     bool pvpEquipmentLocked = false;
     uint32_t mapType = CharClient::CHAR_MAP_TYPE_NONE;
+    uint32_t mapFlags = 0;
     // Map markers by handle: x, y, z and the kind.
     std::map<uint32_t, std::vector<float>> mapMarkers;
     uint32_t lastMapMarker = 0;

@@ -72,7 +72,7 @@ public:
     // CharClient::IContextNotify
     void OnControlledPlayerChanged(CharClient::CPlayer* previous) override;
     // The player's data is ready (server message 0x98).
-    void OnCharacterListComplete() override { RefreshHints(); }
+    void OnDataReady() override { RefreshHints(); }
 
     // Makes or re-activates every kind.
     void RefreshHints();

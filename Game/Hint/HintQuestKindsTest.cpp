@@ -198,7 +198,7 @@ TEST_F(HintQuestTest, AQuestReportedAfterControlIsFollowedOnceThePlayersDataIsRe
     CharClient::CQuestMgr* mgr = player->GetQuestMgrForServer();
     ASSERT_TRUE(mgr->CreateQuest(QUEST, false));
     ASSERT_TRUE(mgr->SetReported());
-    characters->OnCharacterListComplete();
+    characters->OnDataReady();
     ASSERT_TRUE(mgr->SetActiveGoal(1));
     Step(2040);
     EXPECT_EQ(Heard(HINT_PERSONAL_STORY), (std::vector<std::string>{"show 60"}));

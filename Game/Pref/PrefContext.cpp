@@ -101,7 +101,7 @@ public:
     void SetDirty(uint32_t location, uint32_t delayMs) override;
 
     // CharClient::IContextNotify
-    void OnCharacterPrefsLoaded(const void* data, uint32_t bytes) override;
+    void OnCharacterPrefsReceived(const void* data, uint32_t bytes) override;
 
     // IPrefNotify
     void PrefLoad(uint32_t location, NPackFile::CPackFile* packFile) override;
@@ -211,7 +211,7 @@ void CContext::LoadAccount() {
     LoadBytes(PREF_LOCATION_ACCOUNT, data.Ptr(), data.Count());
 }
 
-void CContext::OnCharacterPrefsLoaded(const void* data, uint32_t bytes) {
+void CContext::OnCharacterPrefsReceived(const void* data, uint32_t bytes) {
     LoadBytes(PREF_LOCATION_CHARACTER, data, data ? bytes : 0);
 }
 

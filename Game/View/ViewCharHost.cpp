@@ -329,6 +329,11 @@ uint32_t CCharHost::GetMapType() {
     return MissionGetMapDef() ? MissionGetCurrentMapType() : CharClient::CHAR_MAP_TYPE_NONE;
 }
 
+uint32_t CCharHost::GetMapFlags() {
+    const auto* map = Content::ContentDefCast<Content::CMapDef>(MissionGetMapDef());
+    return map ? map->m_Flags : 0;
+}
+
 const CharCommon::AbilityAnimationRecord* CCharHost::FindAbilityAnimation(uint64_t token, uint64_t variantToken) {
     return AnimationContext()->FindAbilityAnimation(token, variantToken);
 }

@@ -64,6 +64,7 @@ public:
     bool IsInPvpGame() override;
     bool GetPrefFlag(uint32_t flag) override;
     uint32_t GetMapType() override;
+    uint32_t GetMapFlags() override;
     // The gadget module's gadget behind a gadget or attack-target agent.
     bool DescribeGadget(Agent::IAgent* agent, CharClient::CharGadgetFacts* out) override;
     const CharCommon::AbilityAnimationRecord* FindAbilityAnimation(uint64_t token, uint64_t variantToken) override;

@@ -600,7 +600,7 @@ void CContext::RemoveNotify(IViewContextNotify* handler) {
     ASSERTMSG(found, "found");
 }
 
-void CContext::OnPointOfInterest(const CharClient::CharNotice& notice, uint32_t poiDataId, uint32_t poiVoiceFile,
+void CContext::OnServerNoticePoi(const CharClient::CharNotice& notice, uint32_t poiDataId, uint32_t poiVoiceFile,
                                  const wchar* poiCodedText) {
     // The message reader hands an empty text for a missing one.
     if (poiCodedText && !*poiCodedText)
@@ -626,8 +626,8 @@ void CContext::OnPointOfInterest(const CharClient::CharNotice& notice, uint32_t 
                      notice.words, notice.wordCount, poiDef, poiDef ? poiVoiceFile : 0u, poiCodedText);
 }
 
-void CContext::OnPointOfInterestShort(const CharClient::CharNotice& notice) {
-    OnPointOfInterest(notice, 0, 0, nullptr);
+void CContext::OnServerNotice(const CharClient::CharNotice& notice) {
+    OnServerNoticePoi(notice, 0, 0, nullptr);
 }
 
 void CContext::SetRenderCallback(ViewRenderCallback onRendered, uint32_t flags) {

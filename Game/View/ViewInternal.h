@@ -198,9 +198,9 @@ public:
 
     // The character client's task-region notices: view 13, then the
     // region's data to every view observer.
-    void OnPointOfInterest(const CharClient::CharNotice& notice, uint32_t poiDataId, uint32_t poiVoiceFile,
+    void OnServerNoticePoi(const CharClient::CharNotice& notice, uint32_t poiDataId, uint32_t poiVoiceFile,
                            const wchar* poiCodedText) override;
-    void OnPointOfInterestShort(const CharClient::CharNotice& notice) override;
+    void OnServerNotice(const CharClient::CharNotice& notice) override;
 
     // Per-frame work (ViewAdvance.cpp).
     void AdvanceFrame(uint32_t elapsedMs);

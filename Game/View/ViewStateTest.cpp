@@ -484,7 +484,7 @@ TEST_F(ViewStateTest, ATaskRegionNoticeShowsView13AndHandsTheRegionOn) {
     // Region 50, voice-over 7000, speaker 77; the short form has no point
     // of interest, and an empty second text means none.
     const CharClient::CharNotice notice = {50, 7000, 77, u"region", sectors, 2};
-    m_context->OnPointOfInterestShort(notice);
+    m_context->OnServerNotice(notice);
     ASSERT_EQ(1, observer.calls);
     EXPECT_EQ(VIEW_POINT_OF_INTEREST, observer.viewAtCall);
     EXPECT_EQ(50u, observer.region);
@@ -500,9 +500,9 @@ TEST_F(ViewStateTest, ATaskRegionNoticeShowsView13AndHandsTheRegionOn) {
     // point the content does not know: dropped with an error, view kept.
     m_context->SetView(VIEW_GAMEPLAY);
     TestSupport::CLogLines log;
-    m_context->OnPointOfInterest(notice, 12, 5, u"");
-    m_context->OnPointOfInterest(notice, 0, 5, u"poi");
-    m_context->OnPointOfInterest(notice, 12, 5, u"poi");
+    m_context->OnServerNoticePoi(notice, 12, 5, u"");
+    m_context->OnServerNoticePoi(notice, 0, 5, u"poi");
+    m_context->OnServerNoticePoi(notice, 12, 5, u"poi");
     EXPECT_EQ(1, observer.calls);
     EXPECT_EQ(VIEW_GAMEPLAY, m_context->GetView());
     EXPECT_TRUE(log.Has("(poiDataId == 0) == (poiCodedText == NULL)", LOG_ERROR));

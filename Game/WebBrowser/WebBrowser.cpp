@@ -217,7 +217,7 @@ public:
     void MailResponse(uint32_t requestId, uint32_t response, uint32_t value) override;
 
     // The character module's answer to a karma purchase.
-    void OnServerResult(uint32_t success) override;
+    void OnKarmaPurchaseResult(uint32_t success) override;
 
     IWebBrowserMessageNotify* Host() const { return m_host; }
     // Whether the document shown is of a service's origin.
@@ -349,7 +349,7 @@ void CBrowserMessageHandler::MailResponse(uint32_t requestId, uint32_t response,
     WebBrowserCallJs(browser, m_sellSuccess.c_str(), answer.c_str());
 }
 
-void CBrowserMessageHandler::OnServerResult(uint32_t success) {
+void CBrowserMessageHandler::OnKarmaPurchaseResult(uint32_t success) {
     if (!m_karmaBrowser)
         return;
     IWebBrowser* browser = m_karmaBrowser;

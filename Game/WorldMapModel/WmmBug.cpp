@@ -3,6 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Game/Movement/MovementContext.h"
 #include "Game/Ui/Services/Language/Language.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/WorldMapModel/WorldMapDefaults.h"
@@ -10,6 +11,7 @@
 #include "Services/Panel/Panel.h"
 #include "Services/Panel/PnCtlEdit.h"
 #include "Services/Panel/PnForm.h"
+#include "Services/WorldState/WorldState.h"
 
 #include <cstdio>
 #include <cstring>
@@ -88,7 +90,6 @@ struct BugState {
     bool open = false;
     char tracker[WMM_BUG_URL_CHARS] = {};
     IBugList* list = nullptr;
-    WmmTeleportFn teleport = nullptr;
 };
 
 BugState s_bug;
@@ -189,11 +190,20 @@ void OnTeleport(void* user, const char* name, int argument) {
         LogPrintf(LOG_ERROR, "WorldMapModel: the selected bug is not in the map's bug list");
         return;
     }
-    if (!s_bug.teleport) {
-        LogPrintf(LOG_ERROR, "WorldMapModel: no teleport request is installed");
-        return;
-    }
-    s_bug.teleport(record.position);
+    // The world state's camera and player places, both moved so that the
+    // player stands on the bug; its mask tells the movement which to use.
+    const WorldStateRecord* state = WorldStateGet();
+    const float offset[3] = {record.position[0] - state->playerPos[0], record.position[1] - state->playerPos[1],
+                             record.position[2] - state->playerPos[2]};
+    Movement::PickRecord pick;
+    pick.flags = state->mask;
+    pick.first = Vec3{state->cameraPos[0] + offset[0], state->cameraPos[1] + offset[1],
+                      state->cameraPos[2] + offset[2]};
+    pick.second = Vec3{state->playerPos[0] + offset[0], state->playerPos[1] + offset[1],
+                       state->playerPos[2] + offset[2]};
+    Movement::IContext* movement = MovementContext();
+    if (!movement || !movement->TeleportToPick(pick))
+        LogPrintf(LOG_ERROR, "WorldMapModel: the movement took no teleport to the bug");
 #endif
 }
 
@@ -308,10 +318,6 @@ void WmmBugSetList(IBugList* list) {
     s_bug.list = list;
 }
 
-void WmmBugSetTeleport(WmmTeleportFn teleport) {
-    s_bug.teleport = teleport;
-}
-
 bool WmmBugIsOpen() {
     return s_bug.open;
 }
@@ -342,7 +348,6 @@ void WmmBugReset() {
     s_bug.selected[0] = s_bug.selected[1] = WMM_BUG_NONE;
     s_bug.tracker[0] = 0;
     s_bug.list = nullptr;
-    s_bug.teleport = nullptr;
     DefaultRect(s_bug.rect);
     ResetFilter();
 }

@@ -58,10 +58,6 @@ public:
     virtual void Refresh() = 0;
 };
 
-// Moves the local player to a position (the movement module's teleport
-// request).
-using WmmTeleportFn = void (*)(const float position[3]);
-
 }  // namespace WorldMapModel
 
 void WmmBugToggle();
@@ -73,7 +69,6 @@ void WmmBugClose();
 void WmmBugSetTrackerAddress(const char* address);
 // The map's bug list (null: the map has none).
 void WmmBugSetList(WorldMapModel::IBugList* list);
-void WmmBugSetTeleport(WorldMapModel::WmmTeleportFn teleport);
 
 // State for tools and tests.
 bool WmmBugIsOpen();

@@ -1,17 +1,21 @@
 #include "Game/WorldMapModel/WmmBug.h"
 
 #include "Core/Basics/Str.h"
+#include "Game/Movement/MovementContext.h"
 #include "Game/Ui/Services/Language/Language.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Services/Panel/PnCtlDropList.h"
 #include "Services/Panel/PnForm.h"
 #include "Services/Panel/PnFormTestSupport.h"
 #include "Services/Panel/PnTestSupport.h"
+#include "Services/WorldState/WorldState.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -23,10 +27,15 @@ int RecordOpen(const char* address) {
     return 1;
 }
 
-std::vector<float> s_teleported;
-void RecordTeleport(const float position[3]) {
-    s_teleported.assign(position, position + 3);
-}
+class CMovement final : public Movement::IContext {
+public:
+    bool TeleportToPick(const Movement::PickRecord& pick) override {
+        picks.push_back(pick);
+        return takes;
+    }
+    std::vector<Movement::PickRecord> picks;
+    bool takes = true;
+};
 
 class CBugList final : public IBugList {
 public:
@@ -55,13 +64,13 @@ class BugPanelTest : public ::testing::Test {
 protected:
     BugPanelTest() {
         s_opened.clear();
-        s_teleported.clear();
         UiSetOpenUrlHandler(RecordOpen);
         WmmBugSetList(&list);
-        WmmBugSetTeleport(RecordTeleport);
+        MovementContextSet(&movement);
     }
     ~BugPanelTest() override {
         WmmBugReset();
+        MovementContextSet(nullptr);
         UiSetOpenUrlHandler(nullptr);
     }
     static CRefObject* Form() { return WmmBugGetForm()->GetPanel(); }
@@ -71,6 +80,7 @@ protected:
         return PnFormTest::Find(Form(), label, kind);
     }
     CBugList list;
+    CMovement movement;
 };
 
 TEST_F(BugPanelTest, ToggleOpensTheFilterAndReopensWhereItWas) {
@@ -113,10 +123,15 @@ TEST_F(BugPanelTest, FilterEditsReachTheBugList) {
     ASSERT_TRUE(PnFormTest::Choose(area, 28));
     EXPECT_EQ(0, StrCmp(u"TvT", list.filter.area));
     EXPECT_EQ(28, list.filter.areaIndex);
-    ASSERT_TRUE(PnFormTest::Choose(priority, 3));
-    EXPECT_EQ(2, list.filter.priority);
-    ASSERT_TRUE(PnFormTest::Choose(priority, 0));
-    EXPECT_EQ(-1, list.filter.priority);
+    // "Any" is -1; the seven priorities after it are 0 to 6.
+    for (const auto& [choice, expected] : {std::pair{1, 0}, std::pair{3, 2}, std::pair{7, 6}, std::pair{0, -1}}) {
+        ASSERT_TRUE(PnFormTest::Choose(priority, choice));
+        EXPECT_EQ(expected, list.filter.priority) << choice;
+    }
+    ASSERT_TRUE(PnFormTest::Choose(area, 1));
+    EXPECT_EQ(0, StrCmp(u"Animation", list.filter.area));
+    EXPECT_EQ(1, list.filter.areaIndex);
+    ASSERT_TRUE(PnFormTest::Choose(area, 28));
     ASSERT_TRUE(PnFormTest::Type(mapId, u"1234"));
     EXPECT_EQ(1234, list.filter.mapId);
     const uint32_t before = list.filters;
@@ -154,11 +169,32 @@ TEST_F(BugPanelTest, SelectedBugShowsItsTextsAndOpensItsPage) {
     EXPECT_FALSE(PnFormTest::Type(title, u"changed"));  // read-only
     ASSERT_TRUE(PnFormTest::Press(Control(u"View In FogBugz", "btn")));
     EXPECT_EQ((std::vector<std::string>{"https://tracker.example/default.asp?42"}), s_opened);
+}
+
+// The teleport is the world state's record with the player moved onto the
+// bug and the camera kept at its distance from the player.
+TEST_F(BugPanelTest, TeleportMovesTheWorldStatesPlacesOntoTheBug) {
+    TestSupport::CLogLines log;
+    WorldStateSetCameraPos(10, 20, 30);
+    WorldStateSetPlayerPos(11, 25, 29);
+    const uint32_t id[2] = {42, 0};
+    WmmBugSelect(id);
     ASSERT_TRUE(PnFormTest::Press(Control(u"Teleport To Bug", "btn")));
-    if (WMM_BUG_TELEPORT)
-        EXPECT_FLOAT_NEAR((std::vector<float>{1, 2, 3}), s_teleported);
-    else
-        EXPECT_TRUE(s_teleported.empty());
+    if (!WMM_BUG_TELEPORT) {
+        EXPECT_TRUE(movement.picks.empty());
+        return;
+    }
+    ASSERT_EQ(1u, movement.picks.size());
+    const Movement::PickRecord& pick = movement.picks[0];
+    EXPECT_EQ(WorldStateGet()->mask, pick.flags);
+    EXPECT_NE(0u, pick.flags & Movement::PICK_FLAG_SECOND_POINT);
+    EXPECT_FLOAT_NEAR((std::vector<float>{0, -3, 4}), (std::vector<float>{pick.first.x, pick.first.y, pick.first.z}));
+    EXPECT_FLOAT_NEAR((std::vector<float>{1, 2, 3}), (std::vector<float>{pick.second.x, pick.second.y, pick.second.z}));
+    // A teleport the movement refuses is logged; a taken one is not.
+    EXPECT_EQ(0u, log.Count("took no teleport"));
+    movement.takes = false;
+    ASSERT_TRUE(PnFormTest::Press(Control(u"Teleport To Bug", "btn")));
+    EXPECT_EQ(1u, log.Count("took no teleport"));
 }
 
 TEST_F(BugPanelTest, TrackerAddressMustBeConfiguredAndWeb) {

@@ -289,12 +289,12 @@ public:
     // CharClient::IContextNotify: the server opens the windows of its
     // services (account storage, commerce, emblem editor, guild join,
     // forge, trading post); the manager refuses each while it is open.
-    void OnOpenPanelA() override { UiGetDialogMgr()->OpenAccountStorage(); }
-    void OnOpenPanelB() override { UiGetDialogMgr()->OpenCommerce(); }
-    void OnOpenPanelC() override { UiGetDialogMgr()->OpenEmblemDialog(); }
-    void OnOpenPanelD() override { UiGetDialogMgr()->OpenGuildJoin(); }
-    void OnOpenPanelE() override { UiGetDialogMgr()->OpenArcaneForge(); }
-    void OnOpenPanelF() override { UiGetDialogMgr()->OpenTradingPost(); }
+    void OnServerOpenWindow1() override { UiGetDialogMgr()->OpenAccountStorage(); }
+    void OnServerOpenWindow2() override { UiGetDialogMgr()->OpenCommerce(); }
+    void OnServerOpenWindow3() override { UiGetDialogMgr()->OpenEmblemDialog(); }
+    void OnServerOpenWindow4() override { UiGetDialogMgr()->OpenGuildJoin(); }
+    void OnServerOpenWindow5() override { UiGetDialogMgr()->OpenArcaneForge(); }
+    void OnServerOpenWindow6() override { UiGetDialogMgr()->OpenTradingPost(); }
     // CharClient::IInventoryNotify: items that found no room open the
     // overflow dialog.
     void OnOverflowStateChanged(CharClient::ICharacter*, bool hasOverflowItems) override {

@@ -202,8 +202,7 @@ void CServerRelay::Listen(CharClient::CContext* context) {
         m_context->AddNotify(this);
 }
 
-void CServerRelay::OnPingsReceived(const CharClient::CharPing* pings, uint32_t count, uint32_t floorId,
-                                   uint32_t single) {
+void CServerRelay::OnPing(const CharClient::CharPing* pings, uint32_t count, uint32_t floorId, uint32_t single) {
     if (!pings || !count)
         return;
     if (single) {
@@ -216,8 +215,8 @@ void CServerRelay::OnPingsReceived(const CharClient::CharPing* pings, uint32_t c
     m_canvas->AddPings(points.data(), count, static_cast<int32_t>(floorId));
 }
 
-void CServerRelay::OnPingsCleared(uint32_t strokeId, uint32_t owner, const CharClient::CharStrokePoint* points,
-                                  uint32_t count, uint32_t floorId) {
+void CServerRelay::OnPingStroke(uint32_t strokeId, uint32_t owner, const CharClient::CharStrokePoint* points,
+                                uint32_t count, uint32_t floorId) {
     if (!points || !count)
         return;
     std::vector<Vec2> mapPoints(count);

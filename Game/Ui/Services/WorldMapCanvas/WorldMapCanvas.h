@@ -96,11 +96,10 @@ public:
     void Listen(CharClient::CContext* context);
 
     // One ping in world coordinates, or several in continent pixels.
-    void OnPingsReceived(const CharClient::CharPing* pings, uint32_t count, uint32_t floorId,
-                         uint32_t single) override;
+    void OnPing(const CharClient::CharPing* pings, uint32_t count, uint32_t floorId, uint32_t single) override;
     // A drawn stroke: its id, its owner, its points and its floor.
-    void OnPingsCleared(uint32_t strokeId, uint32_t owner, const CharClient::CharStrokePoint* points, uint32_t count,
-                        uint32_t floorId) override;
+    void OnPingStroke(uint32_t strokeId, uint32_t owner, const CharClient::CharStrokePoint* points, uint32_t count,
+                      uint32_t floorId) override;
 
 private:
     IWorldMapCanvas* m_canvas;

@@ -179,7 +179,7 @@ void COutputList::Redisplay() {
         for (uint32_t i = 1; i < m_potentialRecipeMatches.Count(); ++i)
             if (ConstCharRecipeMinRating(m_potentialRecipeMatches[i]) < ConstCharRecipeMinRating(lowest))
                 lowest = m_potentialRecipeMatches[i];
-        CtlTextSetText(level, m_craftingMgr->GetRecipeLevelText(lowest));
+        CtlTextSetText(level, m_craftingMgr->GetRecipeRatingText(lowest));
     }
     auto* image = SimpleImage::CSimpleImageFrame::FromFrameId(picture);
     const FrameId craft = FrameGetChild(self, OUTPUT_CHILD_CRAFT);

@@ -71,7 +71,7 @@ public:
                     TextEncodeIdArgs(48123, {TextParamString(TEXT_PARAM_SEGMENT_FIRST,
                                                              m_craftingMgr->GetRecipeListText(m_recipeDef))}));
         if (ConstCharRecipeMinRating(m_recipeDef) != 0)
-            FrameCreate(self, 0x30, RECIPE_CHILD_LEVEL, CtlTextProc, m_craftingMgr->GetRecipeLevelText(m_recipeDef));
+            FrameCreate(self, 0x30, RECIPE_CHILD_LEVEL, CtlTextProc, m_craftingMgr->GetRecipeRatingText(m_recipeDef));
         FrameInvalidateLayout(self);
     }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {

@@ -1026,7 +1026,7 @@ TEST_F(CraftingDialogTest, TheOutputListTellsTheStateTheCountAndTheLowestLevelAn
         return std::u16string(TextEncodeIdArgs(48911, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, n)}));
     };
     const auto level = [&](const Content::CCraftingRecipeDef* recipe) {
-        return std::u16string(m_mgr->GetRecipeLevelText(recipe));
+        return std::u16string(m_mgr->GetRecipeRatingText(recipe));
     };
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(output, OUTPUT_CHILD_RESET)));
 
@@ -1371,7 +1371,7 @@ TEST_F(RecipeListTest, TheRecipeTooltipNamesTheRecipeAndItsLevelAndFollowsTheRat
             u"1" + std::u16string(TextEncodeIdArgs(
                        48123, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, m_mgr->GetRecipeListText(recipe))}))};
         if (level)
-            out.push_back(u"2" + std::u16string(m_mgr->GetRecipeLevelText(recipe)));
+            out.push_back(u"2" + std::u16string(m_mgr->GetRecipeRatingText(recipe)));
         return out;
     };
     // Level 0: the name alone.
