@@ -144,11 +144,21 @@ TEST(MapShape, CompoundTakesTheLargestWeightAndKeepsItsBox) {
     compound.GetBounds(&box);
     EXPECT_FLOAT_NEAR(box.min[0], -20);
     EXPECT_FLOAT_NEAR(box.max[0], 30);
+    // A removed child is destroyed and the caller's pointer to it cleared.
     EXPECT_TRUE(compound.RemoveChild(b));
+    EXPECT_EQ(b, nullptr);
+    EXPECT_EQ(compound.ChildCount(), 1u);
+    Vec3 kept;
+    compound.Child(0)->GetCenter(&kept);
+    EXPECT_FLOAT_NEAR(kept.x, 0);
     compound.GetBounds(&box);
     EXPECT_FLOAT_NEAR(box.max[0], 20);
+    IMapShape* notHeld = MEM_NEW(MEM_ARENA_DEFAULT, 1, CMapSphere)(Vec3{0, 0, 0}, 0, 1);
+    EXPECT_FALSE(compound.RemoveChild(notHeld));
+    EXPECT_NE(notHeld, nullptr);
+    MapShapeDestroy(notHeld);
     EXPECT_TRUE(compound.RemoveChild(a));
-    EXPECT_FALSE(compound.RemoveChild(a));
+    EXPECT_EQ(a, nullptr);
     compound.GetBounds(&box);
     EXPECT_GT(box.min[0], box.max[0]);
     bool inside = true;
