@@ -46,6 +46,11 @@ TEST(MapShape, EqualRadiiOrZeroFadesGiveNoNaN) {
     bool inside = false;
     EXPECT_FLOAT_NEAR(WeightAt(hard, {10, 0, 0}, &inside), 0);
     EXPECT_TRUE(inside);
+    // Inside the inner radius is full weight, even past an outer radius
+    // smaller than it.
+    const CMapSphere inverted({0, 0, 0}, 20, 10);
+    EXPECT_FLOAT_NEAR(WeightAt(inverted, {10, 0, 0}, &inside), 1);
+    EXPECT_TRUE(inside);
     const CMapSphere point({0, 0, 0}, 0, 0);
     EXPECT_FLOAT_NEAR(WeightAt(point, {0, 0, 0}, &inside), 0);
     EXPECT_TRUE(inside);
@@ -78,6 +83,10 @@ TEST(MapShape, CylinderUsesHalfHeightAndOuterRadiusBounds) {
     EXPECT_FALSE(inside);
     EXPECT_FLOAT_NEAR(WeightAt(cylinder, {0, 0, 5}, &inside), 1);
     EXPECT_TRUE(inside);
+    EXPECT_FLOAT_NEAR(WeightAt(cylinder, {0, 0, -5}, &inside), 1);  // the bottom face too
+    EXPECT_TRUE(inside);
+    WeightAt(cylinder, {0, 0, -5.01f}, &inside);
+    EXPECT_FALSE(inside);
     EXPECT_NEAR(WeightAt(cylinder, {std::sqrt(175.0f), 0, -4}), 0.75f, 1e-4f);
     MapShapeBox box;
     cylinder.GetBounds(&box);
