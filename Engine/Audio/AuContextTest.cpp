@@ -4,8 +4,11 @@
 #include "Engine/Audio/AuEmitter.h"
 #include "Engine/Audio/AuExternalPlaylist.h"
 #include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AuMixer.h"
+#include "Engine/Audio/AuMusic.h"
 #include "Engine/Audio/AuNullDevice.h"
 #include "Engine/Audio/AuScriptTestSupport.h"
+#include "Engine/Audio/AuTestSupport.h"
 
 #include "Core/Platform/Common/ExeFolders.h"
 #include "Core/Platform/Common/Thread.h"
@@ -515,4 +518,116 @@ TEST_F(ContextDeviceTest, ReloadedSettingsAreLoadedOnceByTheRestart) {
     const size_t first = m_log.find(line);
     ASSERT_NE(first, std::u16string::npos);
     EXPECT_EQ(m_log.find(line, first + 1), std::u16string::npos);
+}
+
+namespace {
+
+constexpr uint64_t MUSIC_CATEGORY = 0x34CEAD;
+constexpr uint64_t SNAP_DEFAULT = 0x1, SNAP_LOW = 0x2, SNAP_HIGH = 0x3;
+
+// A settings file of two busses, three snapshots (the default, one of
+// priority 1, one of priority 3), the music category and three playlists.
+class ContextSettingsTest : public ContextTest {
+protected:
+    void SetUp() override {
+        ContextTest::SetUp();
+        m_busses[0] = {0xB1, 0, 0, nullptr};
+        m_busses[1] = {0xB2, 0, 0xB1, nullptr};
+        const uint64_t names[3] = {SNAP_DEFAULT, SNAP_LOW, SNAP_HIGH};
+        const uint8_t priority[3] = {0, 1, 3};
+        for (int i = 0; i < 3; ++i) {
+            m_entries[i][0] = {0xB1, 1, 1.0f, {0, nullptr}};
+            m_entries[i][1] = {0xB2, 1, 0.5f, {0, nullptr}};
+            m_snapshots[i] = {};
+            m_snapshots[i].name = names[i];
+            m_snapshots[i].buss = {2, m_entries[i]};
+            m_snapshots[i].priority = priority[i];
+        }
+        m_category.name = MUSIC_CATEGORY;
+        for (uint64_t token : {0x10, 0x20, 0x30}) {
+            MusicPlaylistData record = {};
+            record.category = MUSIC_CATEGORY;
+            record.name = token;
+            record.volume.value = 1.0f;
+            m_playlists.push_back(record);
+        }
+        AudioSettingsData settings = {};
+        settings.distanceScale = 1.0f;
+        settings.defaultSnapshot = SNAP_DEFAULT;
+        settings.buss = {2, m_busses};
+        settings.snapshot = {3, m_snapshots};
+        settings.category = {1, &m_category};
+        settings.musicPlaylist = {uint32_t(m_playlists.size()), m_playlists.data()};
+        ScriptFileData root = {};
+        root.audioSettings = &settings;
+        const std::vector<uint8_t> image = AuTestAmspFile(&root);
+        m_context.LoadSettingsFromMemory(image.data(), uint32_t(image.size()));
+        m_context.Initialize(nullptr, nullptr, nullptr);
+    }
+    // Until the update thread has the wanted snapshot (bounded).
+    static bool WaitForSnapshot(uint64_t wanted) {
+        for (int i = 0; i < 400 && MixerCurrentSnapshot() != wanted; ++i)
+            ThreadSleep(5);
+        return MixerCurrentSnapshot() == wanted;
+    }
+    // Until the cues posted so far have run, and a pass after them.
+    void WaitForCues() {
+        for (int round = 0; round < 2; ++round) {
+            if (round)
+                m_context.ReleaseCachedAudio();  // a cue these tests do not watch: one more pass
+            for (int i = 0; i < 400 && m_context.CueCount(); ++i)
+                ThreadSleep(5);
+        }
+    }
+    // The tokens of the music stack, first to last.
+    static std::vector<uint64_t> Stack() {
+        std::vector<uint64_t> tokens;
+        for (uint32_t i = 0; i < MusicStackCount(); ++i)
+            tokens.push_back(MusicStackAt(i)->token);
+        return tokens;
+    }
+
+    BussData m_busses[2];
+    BussDynamicData m_entries[3][2];
+    SnapshotData m_snapshots[3];
+    CategoryData m_category = {};
+    std::vector<MusicPlaylistData> m_playlists;
+};
+
+}  // namespace
+
+// A snapshot started through the context replaces the ones it started
+// before, whatever their priority; a stop names one, or all with 0.
+TEST_F(ContextSettingsTest, AContextSnapshotReplacesTheOnesBeforeIt) {
+    ASSERT_EQ(m_context.IsInitialized(), 1);
+    EXPECT_TRUE(WaitForSnapshot(SNAP_DEFAULT));
+    m_context.StartSnapshot(SNAP_HIGH);
+    EXPECT_TRUE(WaitForSnapshot(SNAP_HIGH));
+    m_context.StartSnapshot(SNAP_LOW);
+    EXPECT_TRUE(WaitForSnapshot(SNAP_LOW));
+    m_context.StopSnapshot(SNAP_HIGH);  // not active: the low one stays
+    WaitForCues();
+    EXPECT_EQ(MixerCurrentSnapshot(), SNAP_LOW);
+    m_context.StopSnapshot(0);
+    EXPECT_TRUE(WaitForSnapshot(SNAP_DEFAULT));
+}
+
+// Each music request takes a tracker of its own while the others play; a
+// stop names one request, and 0 stops them all.
+TEST_F(ContextSettingsTest, MusicRequestsTakeTrackersAndStopsNameThem) {
+    ASSERT_EQ(m_context.IsInitialized(), 1);
+    m_context.PlayMusic(0x10, 2);
+    m_context.PlayMusic(0x20, 2);
+    WaitForCues();
+    EXPECT_EQ(Stack(), (std::vector<uint64_t>{0x20, 0x10}));
+    m_context.StopMusic(0x10);
+    m_context.StopMusic(0x99);  // no request of it
+    WaitForCues();
+    EXPECT_EQ(Stack(), (std::vector<uint64_t>{0x20}));
+    m_context.PlayMusic(0x30, 0);  // the lowest priority is a priority
+    WaitForCues();
+    EXPECT_EQ(Stack(), (std::vector<uint64_t>{0x20, 0x30}));
+    m_context.StopMusic(0);
+    WaitForCues();
+    EXPECT_TRUE(Stack().empty());
 }
