@@ -104,7 +104,7 @@ class CTestCategory final : public ICategory {
 public:
     HSoundGroup GetSoundGroup() override { return group; }
     const CategoryData* GetSettings() override { return &record; }
-    float GetParam1() override { return 1.0f; }
+    float GetParam1() override { return nonFocus; }
     float GetParam2() override { return 0.0f; }
     float GetParam3() override { return 0.0f; }
     float GetParam4() override { return 0.0f; }
@@ -112,6 +112,7 @@ public:
     float GetVolume() override { return volume; }
     CategoryData record = {};
     float volume = 1.0f;
+    float nonFocus = 1.0f;
     HSoundGroup group = nullptr;
 };
 
@@ -121,13 +122,15 @@ public:
     void AddRef() override { ++refs; }
     uint32_t GetRefCount() const override { return uint32_t(refs); }
     uint64_t GetToken() override { return 1; }
-    float GetValue() override { return 1.0f; }
+    float GetValue() override { return value; }
     HChannelGroup GetSubMixGroup(uint64_t, uint64_t) override { return nullptr; }
     float GetSubMixDistance(uint64_t, uint64_t) override { return distance; }
-    float GetSubMixOcclusion(uint64_t, uint64_t) override { return 0.0f; }
+    float GetSubMixOcclusion(uint64_t, uint64_t) override { return occlusion; }
     void GetSubMixPosition(uint64_t, uint64_t, float* out) override { out[0] = out[1] = out[2] = 0; }
     int refs = 1;
     float distance = 10.0f;
+    float value = 1.0f;
+    float occlusion = 0.0f;
 };
 
 class CTestOwner final : public ISoundOwner {
@@ -429,6 +432,19 @@ TEST_F(SoundTest, DistantLoopingSoundIsSuspendedAndResumed) {
     m_sounds.push_back(far);
     far->Init(m_params, &m_owner);
     EXPECT_EQ(far->State(), SOUND_SUSPENDED);
+    // At the maximum itself it starts; placed around the listener, a sound
+    // gives its emitter back and is never that far.
+    emitter.distance = 80.0f;
+    CSound* edge = SoundCreate();
+    m_sounds.push_back(edge);
+    edge->Init(m_params, &m_owner);
+    EXPECT_EQ(edge->State(), SOUND_LOADING);
+    emitter.distance = 120.0f;
+    m_meta.positionMode = POSITION_MODE_LISTENER;
+    CSound* around = SoundCreate();
+    m_sounds.push_back(around);
+    around->Init(m_params, &m_owner);
+    EXPECT_EQ(around->State(), SOUND_LOADING);
     for (CSound* s : m_sounds)
         s->Release();
     m_sounds.clear();
@@ -470,6 +486,140 @@ TEST_F(SoundTest, PoolLimitsStartsPerEmitter) {
     m_sounds.push_back(refused);
     refused->Init(m_params, &m_owner);
     EXPECT_EQ(refused->State(), SOUND_STOPPED);
+}
+
+namespace {
+
+// A fading parameter of two points, the last at offset with value.
+struct Envelope {
+    Envelope(uint8_t input, float offset, float value, uint32_t count = 2) {
+        points[0] = {0.0f, 1.0f};
+        points[1] = {offset, value};
+        data.envelopePoint = {count, points};
+        data.offsetType = input;
+        param.type = 2;
+        param.envelopeData = &data;
+    }
+    EnvelopePointData points[2];
+    EnvelopeData data = {};
+    DynamicParamData param = {};
+};
+
+}  // namespace
+
+// A sound is heard up to the last point of a distance envelope of volumeA
+// or volumeB that ends at 0.05 or less, the nearer of the two; the
+// meta-sound's own attenuation before the category's; else without limit.
+TEST(SoundDistance, TheLastQuietPointOfADistanceEnvelopeLimitsTheSound) {
+    constexpr float NONE = SOUND_NO_LIMIT_DISTANCE;
+    struct Case {
+        const char* what;
+        uint8_t typeA, inputA;
+        float valueA;
+        uint32_t pointsA;
+        bool withB;
+        float expected;
+    };
+    const Case cases[] = {
+        {"silent at 40", 2, ENVELOPE_DISTANCE, 0.0f, 2, false, 40.0f},
+        {"0.05 is quiet enough", 2, ENVELOPE_DISTANCE, 0.05f, 2, false, 40.0f},
+        {"0.06 is still heard", 2, ENVELOPE_DISTANCE, 0.06f, 2, false, NONE},
+        {"a fixed value", 1, ENVELOPE_DISTANCE, 0.0f, 2, false, NONE},
+        {"another input", 2, ENVELOPE_DISTANCE + 1, 0.0f, 2, false, NONE},
+        {"no points", 2, ENVELOPE_DISTANCE, 0.0f, 0, false, NONE},
+        {"B nearer", 2, ENVELOPE_DISTANCE, 0.0f, 2, true, 30.0f},
+        {"only B", 1, ENVELOPE_DISTANCE, 0.0f, 2, true, 30.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Envelope a(c.inputA, 40.0f, c.valueA, c.pointsA), b(ENVELOPE_DISTANCE, 30.0f, 0.0f);
+        a.param.type = c.typeA;
+        AttenuationData attenuation = {};
+        attenuation.volumeA = a.param;
+        if (c.withB)
+            attenuation.volumeB = b.param;
+        CategoryData category = {};
+        category.attenuation = &attenuation;
+        EXPECT_FLOAT_NEAR(MaxAudibleDistance(nullptr, &category), c.expected);
+    }
+    Envelope own(ENVELOPE_DISTANCE, 20.0f, 0.0f), categorys(ENVELOPE_DISTANCE, 30.0f, 0.0f);
+    AttenuationData ownAttenuation = {}, categoryAttenuation = {};
+    ownAttenuation.volumeA = own.param;
+    categoryAttenuation.volumeA = categorys.param;
+    MetaSoundData meta = {};
+    CategoryData category = {};
+    category.attenuation = &categoryAttenuation;
+    EXPECT_FLOAT_NEAR(MaxAudibleDistance(&meta, &category), 30.0f);
+    meta.attenuation = &ownAttenuation;
+    EXPECT_FLOAT_NEAR(MaxAudibleDistance(&meta, &category), 20.0f);
+    EXPECT_FLOAT_NEAR(MaxAudibleDistance(nullptr, nullptr), NONE);
+}
+
+// A source streams when its file entry says so or its waveform is longer
+// than ten seconds, is decoded into memory for format 2 or loop mode 2, and
+// is 3-D with an emitter; streaming sources are never shared.
+TEST_F(SoundTest, SourceFlagsFollowTheFileTheWaveformTheLoopAndTheEmitter) {
+    struct Case {
+        const char16_t* name;
+        uint8_t audioType;
+        float length;
+        uint8_t format, loopMode;
+        bool emitter;
+        uint8_t flags;
+    };
+    const uint8_t all = SOUND_FLAG_STREAM | SOUND_FLAG_DECODE | SOUND_FLAG_3D;
+    const Case cases[] = {
+        {u"sfx/plain.asnd", 0, 0.01f, 0, 0, false, 0},
+        {u"sfx/typed.asnd", 1, 0.01f, 0, 0, false, SOUND_FLAG_STREAM},
+        {u"sfx/ten.asnd", 0, 10.0f, 0, 0, false, 0},
+        {u"sfx/long.asnd", 0, 10.5f, 0, 0, false, SOUND_FLAG_STREAM},
+        {u"sfx/format1.asnd", 0, 0.01f, 1, 0, false, 0},
+        {u"sfx/format2.asnd", 0, 0.01f, 2, 0, false, SOUND_FLAG_DECODE},
+        {u"sfx/format3.asnd", 0, 0.01f, 3, 0, false, 0},
+        {u"sfx/loop2.asnd", 0, 0.01f, 0, 2, false, SOUND_FLAG_DECODE},
+        {u"sfx/loop3.asnd", 0, 0.01f, 0, 3, false, 0},
+        {u"sfx/placed.asnd", 0, 0.01f, 0, 0, true, SOUND_FLAG_3D},
+        {u"sfx/all.asnd", 1, 10.5f, 2, 2, true, all},
+    };
+    const std::vector<uint8_t> wav = AuTestWav(1, 48000, 480, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+        WaveformData waveform = {};
+        waveform.length = c.length;
+        waveform.format = c.format;
+        waveform.audioData = {uint32_t(wav.size()), const_cast<uint8_t*>(wav.data())};
+        s_files[c.name] = AuTestPackFile(ASND_FILE_TYPE, ASND_CHUNK_ID, 1, AsndRootType(1), &waveform);
+        m_file.fileName = c.name;
+        m_file.audioType = c.audioType;
+        m_meta.loopMode = c.loopMode;
+        m_owner.emitter = c.emitter ? &m_emitter : nullptr;
+        const size_t before = m_device.createFlags.size();
+        Start();
+        ASSERT_EQ(m_device.createFlags.size(), before + 1);
+        EXPECT_EQ(m_device.createFlags.back(), c.flags);
+        Start();  // the same file again: a source of its own only when streamed
+        EXPECT_EQ(m_device.createFlags.size(), before + ((c.flags & SOUND_FLAG_STREAM) ? 2 : 1));
+    }
+}
+
+// With an emitter, the emitter's value opens the category's non-focus gain
+// into the volume, and the sub-mix's occlusion, opened by the low-pass,
+// goes to the channel unless the meta-sound's flags turn occlusion off.
+TEST_F(SoundTest, TheEmitterMixesNonFocusGainAndOcclusionIntoTheChannel) {
+    m_category.nonFocus = 0.5f;
+    m_emitter.value = 0.5f;
+    m_emitter.occlusion = 0.25f;
+    m_owner.emitter = &m_emitter;
+    Start();
+    EXPECT_FLOAT_NEAR(m_device.volume, 0.5f + 0.5f * 0.5f);
+    EXPECT_FLOAT_NEAR(m_device.occlusion, 0.25f);
+    m_params.lowPass = 0.5f;  // half open: 1 - 0.75 x 0.5
+    Start();
+    EXPECT_FLOAT_NEAR(m_device.occlusion, 0.625f);
+    m_device.occlusion = -1;
+    m_meta.flags = META_FLAG_NO_OCCLUSION;
+    Start();
+    EXPECT_FLOAT_NEAR(m_device.occlusion, -1.0f);
 }
 
 TEST_F(SoundTest, FailuresEndTheSoundAndTellTheOwner) {
