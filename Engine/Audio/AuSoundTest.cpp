@@ -418,6 +418,9 @@ TEST_F(SoundTest, DistantLoopingSoundIsSuspendedAndResumed) {
     emitter.distance = 81.0f;  // not yet below the maximum
     sound->Update();
     EXPECT_EQ(sound->State(), SOUND_SUSPENDED);
+    emitter.distance = 80.0f;  // nor at it
+    sound->Update();
+    EXPECT_EQ(sound->State(), SOUND_SUSPENDED);
     emitter.distance = 79.0f;
     sound->Update();
     EXPECT_EQ(sound->State(), SOUND_LOADING);
@@ -441,10 +444,12 @@ TEST_F(SoundTest, DistantLoopingSoundIsSuspendedAndResumed) {
     EXPECT_EQ(edge->State(), SOUND_LOADING);
     emitter.distance = 120.0f;
     m_meta.positionMode = POSITION_MODE_LISTENER;
+    const int held = emitter.refs;
     CSound* around = SoundCreate();
     m_sounds.push_back(around);
     around->Init(m_params, &m_owner);
     EXPECT_EQ(around->State(), SOUND_LOADING);
+    EXPECT_EQ(emitter.refs, held);
     for (CSound* s : m_sounds)
         s->Release();
     m_sounds.clear();
@@ -468,6 +473,8 @@ TEST_F(SoundTest, PoolLimitsStartsPerEmitter) {
     EXPECT_TRUE(SoundPoolAllowStart(9, 2, 0.5f));
     passes(3, 2);
     EXPECT_FALSE(SoundPoolAllowStart(9, 2, 0.5f));  // two are playing
+    passes(1, 1);
+    EXPECT_TRUE(SoundPoolAllowStart(9, 2, 0.5f));  // one of them ended
     EXPECT_TRUE(SoundPoolAllowStart(0, 2, 0.5f));   // no emitter, no pool
     EXPECT_TRUE(SoundPoolAllowStart(5, 0, 0.5f));   // the script uses none
     // Idle for 30 s, the pool goes.
@@ -600,6 +607,113 @@ TEST_F(SoundTest, SourceFlagsFollowTheFileTheWaveformTheLoopAndTheEmitter) {
         Start();  // the same file again: a source of its own only when streamed
         EXPECT_EQ(m_device.createFlags.size(), before + ((c.flags & SOUND_FLAG_STREAM) ? 2 : 1));
     }
+}
+
+// Only sounds that loop for ever, or whose flags have both 0x4 and 0x8, and
+// that have a play length, are suspended past 1.1 times their distance.
+TEST_F(SoundTest, WhichSoundsAreSuspendedByDistance) {
+    Envelope fade(ENVELOPE_DISTANCE, 80.0f, 0.0f);
+    AttenuationData attenuation = {};
+    attenuation.volumeA = fade.param;
+    attenuation.volumeB = Fixed(1.0f);
+    m_category.record.attenuation = &attenuation;
+    m_owner.emitter = &m_emitter;
+    struct Case {
+        const char* what;
+        uint8_t loopMode;
+        uint32_t flags;
+        bool playLength;
+        float distance;
+        bool suspended;
+    };
+    const Case cases[] = {
+        {"loops for ever", 1, META_FLAG_LOOP_FOREVER, true, 88.1f, true},
+        {"at 1.1 times", 1, META_FLAG_LOOP_FOREVER, true, 88.0f, false},
+        {"the flag without a loop", 0, META_FLAG_LOOP_FOREVER, true, 100.0f, false},
+        {"a loop without the flag", 1, 0, true, 100.0f, false},
+        {"0x4 and 0x8", 0, 0x4 | 0x8, true, 100.0f, true},
+        {"0x4 alone", 0, 0x4, true, 100.0f, false},
+        {"0x8 alone", 0, 0x8, true, 100.0f, false},
+        {"no play length", 1, META_FLAG_LOOP_FOREVER, false, 100.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_meta.loopMode = c.loopMode;
+        m_meta.flags = c.flags;
+        m_meta.playLength = c.playLength ? RangeData{5.0f, 5.0f, 0} : RangeData{0.0f, 0.0f, 0};
+        m_emitter.distance = 10.0f;
+        CSound* sound = Start();
+        ASSERT_EQ(sound->State(), SOUND_PLAYING);
+        m_emitter.distance = c.distance;
+        sound->Update();
+        EXPECT_EQ(sound->State(), c.suspended ? SOUND_SUSPENDED : SOUND_PLAYING);
+    }
+}
+
+// A sound is not finished while someone else holds it, while it is active,
+// or while it loads, opens or is suspended.
+TEST_F(SoundTest, ASoundIsFinishedOnlyWhenNothingWaitsOnIt) {
+    m_device.openState = OPEN_OPENING;
+    CSound* sound = SoundCreate();
+    m_sounds.push_back(sound);
+    sound->Init(m_params, &m_owner);
+    ASSERT_EQ(sound->State(), SOUND_LOADING);
+    EXPECT_FALSE(sound->IsFinished());
+    sound->Update();
+    ASSERT_EQ(sound->State(), SOUND_OPENING);
+    EXPECT_FALSE(sound->IsFinished());
+    Envelope fade(ENVELOPE_DISTANCE, 80.0f, 0.0f);
+    AttenuationData attenuation = {};
+    attenuation.volumeA = fade.param;
+    attenuation.volumeB = Fixed(1.0f);
+    m_category.record.attenuation = &attenuation;
+    m_owner.emitter = &m_emitter;
+    m_emitter.distance = 100.0f;
+    CSound* far = SoundCreate();
+    m_sounds.push_back(far);
+    far->Init(m_params, &m_owner);
+    ASSERT_EQ(far->State(), SOUND_SUSPENDED);
+    EXPECT_FALSE(far->IsFinished());
+    far->Stop();  // stopped, no source: finished unless held
+    EXPECT_TRUE(far->IsFinished());
+    far->AddRef();
+    EXPECT_FALSE(far->IsFinished());
+    far->AddRef();
+    EXPECT_FALSE(far->IsFinished());
+    far->Release();
+    far->Release();
+}
+
+// A fade-out ends the sound once it has run; a channel that stops playing
+// takes the sound back to waiting for a start.
+TEST_F(SoundTest, AFadeOutEndsTheSoundAndAStoppedChannelWaits) {
+    m_meta.channelFadeOut = 0.5f;
+    CSound* sound = Start();
+    ASSERT_EQ(sound->State(), SOUND_PLAYING);
+    sound->FadeOut();
+    Pass(200);
+    sound->Update();
+    EXPECT_EQ(sound->State(), SOUND_PLAYING);
+    for (int i = 0; i < 3; ++i) {
+        Pass(200);
+        sound->Update();
+    }
+    EXPECT_EQ(sound->State(), SOUND_STOPPED);
+    m_meta.channelFadeOut = 0.0f;
+    CSound* other = Start();
+    ASSERT_EQ(other->State(), SOUND_PLAYING);
+    m_device.playState = PLAY_STOPPED;
+    other->Update();
+    EXPECT_EQ(other->State(), SOUND_READY);
+    EXPECT_FALSE(other->IsActive());
+}
+
+// Without a category the sound plays at its own volumes.
+TEST_F(SoundTest, ASoundWithoutACategoryPlaysAtItsOwnVolume) {
+    m_params.category = nullptr;
+    m_params.volume = 0.5f;
+    Start();
+    EXPECT_FLOAT_NEAR(m_device.volume, 0.5f);
 }
 
 // With an emitter, the emitter's value opens the category's non-focus gain
@@ -2121,6 +2235,14 @@ TEST_F(ScriptTest, VoiceScriptPlaysItsLineFromTheBankAndFallsBackToRowZero) {
     EXPECT_NE(Log().find(u"CScript::PlayVoice ()  Playing voice id: 12"), std::u16string::npos);
     ASSERT_EQ(voice->MetaSounds().Count(), 1u);
     EXPECT_GE(m_device.starts, 1);
+    // The same line again, while the first plays: a source of its own.
+    const size_t sources = m_device.createFlags.size();
+    CScript* again = ScriptCreateVoice(12, nullptr, 0);
+    Passes(4);
+    again->Start();
+    Passes(4);
+    EXPECT_EQ(m_device.createFlags.size(), sources + 1);
+    again->Release();
     voice->Release();
 
     // A voice missing in every row fails after trying row 0 once.
