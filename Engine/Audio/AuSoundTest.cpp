@@ -477,6 +477,10 @@ TEST_F(SoundTest, PoolLimitsStartsPerEmitter) {
     EXPECT_TRUE(SoundPoolAllowStart(9, 2, 0.5f));  // one of them ended
     EXPECT_TRUE(SoundPoolAllowStart(0, 2, 0.5f));   // no emitter, no pool
     EXPECT_TRUE(SoundPoolAllowStart(5, 0, 0.5f));   // the script uses none
+    EXPECT_TRUE(SoundPoolAllowStart(11, 4, 1.0f));
+    Pass(200);
+    SoundPoolUpdate();
+    EXPECT_FALSE(SoundPoolAllowStart(11, 4, 1.0f));  // a delay of a whole second holds too
     // Idle for 30 s, the pool goes.
     for (int i = 0; i < 160; ++i) {
         Pass(200);
@@ -634,6 +638,8 @@ TEST_F(SoundTest, WhichSoundsAreSuspendedByDistance) {
         {"0x4 and 0x8", 0, 0x4 | 0x8, true, 100.0f, true},
         {"0x4 alone", 0, 0x4, true, 100.0f, false},
         {"0x8 alone", 0, 0x8, true, 100.0f, false},
+        {"0x8 with 0x1", 0, 0x8 | 0x1, true, 100.0f, false},
+        {"0x4 with 0x1", 0, 0x4 | 0x1, true, 100.0f, false},
         {"no play length", 1, META_FLAG_LOOP_FOREVER, false, 100.0f, false},
     };
     for (const Case& c : cases) {
