@@ -42,6 +42,16 @@ std::u16string Wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
+// Until the master volume group has the wanted value (bounded).
+bool WaitForMaster(float wanted) {
+    for (int i = 0; i < 400; ++i) {
+        if (std::abs(GetGroupValue(nullptr) - wanted) < 1e-6f)
+            return true;
+        ThreadSleep(5);
+    }
+    return false;
+}
+
 class ContextTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -167,17 +177,9 @@ TEST_F(ContextTest, VoiceChatDucksAndMuteSilencesTheMaster) {
     m_context.Initialize(nullptr, nullptr, nullptr);
     ASSERT_EQ(m_context.IsVoiceChatRunning(), 1);
     m_context.SetVoiceChatVolume(0.3f);
-    auto waitForMaster = [](float wanted) {
-        for (int i = 0; i < 400; ++i) {
-            if (std::abs(GetGroupValue(nullptr) - wanted) < 1e-6f)
-                return true;
-            ThreadSleep(5);
-        }
-        return false;
-    };
-    EXPECT_TRUE(waitForMaster(0.3f));
+    EXPECT_TRUE(WaitForMaster(0.3f));
     m_context.SetMute(1);
-    EXPECT_TRUE(waitForMaster(0.0f));
+    EXPECT_TRUE(WaitForMaster(0.0f));
 }
 
 TEST_F(ContextTest, PropertiesSpectrumAndLevels) {
@@ -448,18 +450,10 @@ TEST_F(ContextDeviceTest, WithoutVoiceChatTheMasterIsFullUnlessMuted) {
     m_context.Initialize(nullptr, nullptr, nullptr);
     ASSERT_EQ(m_context.IsVoiceChatRunning(), 0);
     m_context.SetVoiceChatVolume(0.3f);
-    auto waitForMaster = [](float wanted) {
-        for (int i = 0; i < 400; ++i) {
-            if (std::abs(GetGroupValue(nullptr) - wanted) < 1e-6f)
-                return true;
-            ThreadSleep(5);
-        }
-        return false;
-    };
     m_context.SetMute(1);
-    EXPECT_TRUE(waitForMaster(0.0f));
+    EXPECT_TRUE(WaitForMaster(0.0f));
     m_context.SetMute(0);
-    EXPECT_TRUE(waitForMaster(1.0f));
+    EXPECT_TRUE(WaitForMaster(1.0f));
 }
 
 // Each frame casts one ray, an occlusion ray and a reverb ray by turns; a

@@ -516,6 +516,16 @@ struct Envelope {
     DynamicParamData param = {};
 };
 
+// A category attenuation whose volumeA fades out by distance.
+struct FadeByDistance {
+    explicit FadeByDistance(float distance) : fade(ENVELOPE_DISTANCE, distance, 0.0f) {
+        attenuation.volumeA = fade.param;
+        attenuation.volumeB = Fixed(1.0f);
+    }
+    Envelope fade;
+    AttenuationData attenuation = {};
+};
+
 }  // namespace
 
 // A sound is heard up to the last point of a distance envelope of volumeA
@@ -616,11 +626,8 @@ TEST_F(SoundTest, SourceFlagsFollowTheFileTheWaveformTheLoopAndTheEmitter) {
 // Only sounds that loop for ever, or whose flags have both 0x4 and 0x8, and
 // that have a play length, are suspended past 1.1 times their distance.
 TEST_F(SoundTest, WhichSoundsAreSuspendedByDistance) {
-    Envelope fade(ENVELOPE_DISTANCE, 80.0f, 0.0f);
-    AttenuationData attenuation = {};
-    attenuation.volumeA = fade.param;
-    attenuation.volumeB = Fixed(1.0f);
-    m_category.record.attenuation = &attenuation;
+    FadeByDistance fade(80.0f);
+    m_category.record.attenuation = &fade.attenuation;
     m_owner.emitter = &m_emitter;
     struct Case {
         const char* what;
@@ -668,11 +675,8 @@ TEST_F(SoundTest, ASoundIsFinishedOnlyWhenNothingWaitsOnIt) {
     sound->Update();
     ASSERT_EQ(sound->State(), SOUND_OPENING);
     EXPECT_FALSE(sound->IsFinished());
-    Envelope fade(ENVELOPE_DISTANCE, 80.0f, 0.0f);
-    AttenuationData attenuation = {};
-    attenuation.volumeA = fade.param;
-    attenuation.volumeB = Fixed(1.0f);
-    m_category.record.attenuation = &attenuation;
+    FadeByDistance fade(80.0f);
+    m_category.record.attenuation = &fade.attenuation;
     m_owner.emitter = &m_emitter;
     m_emitter.distance = 100.0f;
     CSound* far = SoundCreate();
