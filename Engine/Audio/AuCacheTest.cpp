@@ -159,3 +159,76 @@ TEST_F(CacheTest, FlushKeepsAnObjectStillLoadingUntilItIsReady) {
     Pass(33, 0);
     EXPECT_EQ(s_destroyed, 1);
 }
+
+// A hit makes the object young again: its idle age starts over.
+TEST_F(CacheTest, AnAcquireStartsTheIdleAgeOver) {
+    Add(u"a.asnd", 1000);
+    Age(119.0f, 30 * MIB);
+    ICacheable* mine = CacheAcquire(CACHE_SOUND_DATA, u"a.asnd", 0, 0, 0);
+    ASSERT_NE(mine, nullptr);
+    mine->Release();
+    // Misses count for the current second.
+    EXPECT_EQ(CacheAcquire(CACHE_SOUND_DATA, u"none.asnd", 0, 0, 0), nullptr);
+    float misses = 0;
+    CacheGetStats(nullptr, nullptr, &misses, nullptr);
+    EXPECT_FLOAT_NEAR(misses, 1.0f);
+    Age(2.0f, 30 * MIB);
+    CacheGetStats(nullptr, nullptr, &misses, nullptr);
+    EXPECT_FLOAT_NEAR(misses, 0.0f);
+    EXPECT_EQ(s_destroyed, 0);
+    Age(119.0f, 30 * MIB);
+    EXPECT_EQ(s_destroyed, 1);
+}
+
+// An object the cache holds is not added again; one given back to a
+// disabled cache is not taken in, and goes with its holder's reference.
+TEST_F(CacheTest, NoSecondAddAndNothingTakenBackWhenDisabled) {
+    CObject* object = Add(u"a.asnd", 10);
+    CacheAdd(object, false);  // held already: nothing
+    CacheRelease(nullptr);
+    Pass(33, 0);
+    ICacheable* mine = CacheAcquire(CACHE_SOUND_DATA, u"a.asnd", 0, 0, 0);
+    ASSERT_NE(mine, nullptr);
+    CacheDisable();
+    Pass(33, 0);  // just acquired: kept this pass
+    Pass(33, 0);  // out of the cache, alive in my hands
+    EXPECT_EQ(s_destroyed, 0);
+    CacheRelease(mine);
+    mine->Release();
+    EXPECT_EQ(s_destroyed, 1);
+}
+
+// The marks hold at their values; an eviction lowers the memory in use for
+// the objects after it in the same pass; the eviction age is the evicted
+// object's idle age.
+TEST_F(CacheTest, TheMarksCountFromTheirValuesAndEvictionsLowerTheUseAtOnce) {
+    Add(u"low.asnd", 1000);
+    Pass(33, 0);  // cached: 1000 bytes
+    Age(120.4f, 27 * MIB - 1000);
+    EXPECT_EQ(s_destroyed, 1);  // at the low-water mark: idle objects go at 120 s
+    Add(u"ceiling.asnd", 1000);
+    Pass(33, 0);
+    Pass(33, 36 * MIB - 1000);  // at the ceiling itself
+    EXPECT_EQ(s_destroyed, 2);
+    float age = 100;
+    CacheGetStats(nullptr, nullptr, nullptr, &age);
+    EXPECT_LT(age, 1.5f);
+    Age(3.0f, 0);  // then one more for every second
+    CacheGetStats(nullptr, nullptr, nullptr, &age);
+    EXPECT_GT(age, 2.5f);
+    EXPECT_LT(age, 4.5f);
+
+    Add(u"a.asnd", 5 * MIB);
+    Add(u"b.asnd", 5 * MIB);
+    Pass(33, 0);
+    float touched = 0;
+    CacheGetStats(&touched, nullptr, nullptr, nullptr);
+    EXPECT_FLOAT_NEAR(touched, 10.0f);  // both new in this pass
+    Pass(33, 27 * MIB);  // 37 MiB: a goes, and 32 MiB keep b
+    EXPECT_EQ(s_destroyed, 3);
+    CacheGetStats(&touched, nullptr, nullptr, nullptr);
+    EXPECT_FLOAT_NEAR(touched, 0.0f);  // b sat idle
+    ICacheable* b = CacheAcquire(CACHE_SOUND_DATA, u"b.asnd", 0, 0, 0);
+    ASSERT_NE(b, nullptr);
+    b->Release();
+}

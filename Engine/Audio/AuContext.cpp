@@ -656,6 +656,7 @@ void CContext::CopyPropertyToScript(uint64_t name, IScript* script) {
         return;
     uint64_t token = 0;
     float value = 0.0f;
+    m_properties->FindOrAdd(name);
     m_properties->GetToken(name, &token);
     m_properties->GetFloat(name, &value);
     if (token)

@@ -104,7 +104,7 @@ class CTestCategory final : public ICategory {
 public:
     HSoundGroup GetSoundGroup() override { return group; }
     const CategoryData* GetSettings() override { return &record; }
-    float GetParam1() override { return 1.0f; }
+    float GetParam1() override { return nonFocus; }
     float GetParam2() override { return 0.0f; }
     float GetParam3() override { return 0.0f; }
     float GetParam4() override { return 0.0f; }
@@ -112,6 +112,7 @@ public:
     float GetVolume() override { return volume; }
     CategoryData record = {};
     float volume = 1.0f;
+    float nonFocus = 1.0f;
     HSoundGroup group = nullptr;
 };
 
@@ -121,13 +122,15 @@ public:
     void AddRef() override { ++refs; }
     uint32_t GetRefCount() const override { return uint32_t(refs); }
     uint64_t GetToken() override { return 1; }
-    float GetValue() override { return 1.0f; }
+    float GetValue() override { return value; }
     HChannelGroup GetSubMixGroup(uint64_t, uint64_t) override { return nullptr; }
     float GetSubMixDistance(uint64_t, uint64_t) override { return distance; }
-    float GetSubMixOcclusion(uint64_t, uint64_t) override { return 0.0f; }
+    float GetSubMixOcclusion(uint64_t, uint64_t) override { return occlusion; }
     void GetSubMixPosition(uint64_t, uint64_t, float* out) override { out[0] = out[1] = out[2] = 0; }
     int refs = 1;
     float distance = 10.0f;
+    float value = 1.0f;
+    float occlusion = 0.0f;
 };
 
 class CTestOwner final : public ISoundOwner {
@@ -415,6 +418,9 @@ TEST_F(SoundTest, DistantLoopingSoundIsSuspendedAndResumed) {
     emitter.distance = 81.0f;  // not yet below the maximum
     sound->Update();
     EXPECT_EQ(sound->State(), SOUND_SUSPENDED);
+    emitter.distance = 80.0f;  // nor at it
+    sound->Update();
+    EXPECT_EQ(sound->State(), SOUND_SUSPENDED);
     emitter.distance = 79.0f;
     sound->Update();
     EXPECT_EQ(sound->State(), SOUND_LOADING);
@@ -429,6 +435,21 @@ TEST_F(SoundTest, DistantLoopingSoundIsSuspendedAndResumed) {
     m_sounds.push_back(far);
     far->Init(m_params, &m_owner);
     EXPECT_EQ(far->State(), SOUND_SUSPENDED);
+    // At the maximum itself it starts; placed around the listener, a sound
+    // gives its emitter back and is never that far.
+    emitter.distance = 80.0f;
+    CSound* edge = SoundCreate();
+    m_sounds.push_back(edge);
+    edge->Init(m_params, &m_owner);
+    EXPECT_EQ(edge->State(), SOUND_LOADING);
+    emitter.distance = 120.0f;
+    m_meta.positionMode = POSITION_MODE_LISTENER;
+    const int held = emitter.refs;
+    CSound* around = SoundCreate();
+    m_sounds.push_back(around);
+    around->Init(m_params, &m_owner);
+    EXPECT_EQ(around->State(), SOUND_LOADING);
+    EXPECT_EQ(emitter.refs, held);
     for (CSound* s : m_sounds)
         s->Release();
     m_sounds.clear();
@@ -452,8 +473,14 @@ TEST_F(SoundTest, PoolLimitsStartsPerEmitter) {
     EXPECT_TRUE(SoundPoolAllowStart(9, 2, 0.5f));
     passes(3, 2);
     EXPECT_FALSE(SoundPoolAllowStart(9, 2, 0.5f));  // two are playing
+    passes(1, 1);
+    EXPECT_TRUE(SoundPoolAllowStart(9, 2, 0.5f));  // one of them ended
     EXPECT_TRUE(SoundPoolAllowStart(0, 2, 0.5f));   // no emitter, no pool
     EXPECT_TRUE(SoundPoolAllowStart(5, 0, 0.5f));   // the script uses none
+    EXPECT_TRUE(SoundPoolAllowStart(11, 4, 1.0f));
+    Pass(200);
+    SoundPoolUpdate();
+    EXPECT_FALSE(SoundPoolAllowStart(11, 4, 1.0f));  // a delay of a whole second holds too
     // Idle for 30 s, the pool goes.
     for (int i = 0; i < 160; ++i) {
         Pass(200);
@@ -470,6 +497,253 @@ TEST_F(SoundTest, PoolLimitsStartsPerEmitter) {
     m_sounds.push_back(refused);
     refused->Init(m_params, &m_owner);
     EXPECT_EQ(refused->State(), SOUND_STOPPED);
+}
+
+namespace {
+
+// A fading parameter of two points, the last at offset with value.
+struct Envelope {
+    Envelope(uint8_t input, float offset, float value, uint32_t count = 2) {
+        points[0] = {0.0f, 1.0f};
+        points[1] = {offset, value};
+        data.envelopePoint = {count, points};
+        data.offsetType = input;
+        param.type = 2;
+        param.envelopeData = &data;
+    }
+    EnvelopePointData points[2];
+    EnvelopeData data = {};
+    DynamicParamData param = {};
+};
+
+// A category attenuation whose volumeA fades out by distance.
+struct FadeByDistance {
+    explicit FadeByDistance(float distance) : fade(ENVELOPE_DISTANCE, distance, 0.0f) {
+        attenuation.volumeA = fade.param;
+        attenuation.volumeB = Fixed(1.0f);
+    }
+    Envelope fade;
+    AttenuationData attenuation = {};
+};
+
+}  // namespace
+
+// A sound is heard up to the last point of a distance envelope of volumeA
+// or volumeB that ends at 0.05 or less, the nearer of the two; the
+// meta-sound's own attenuation before the category's; else without limit.
+TEST(SoundDistance, TheLastQuietPointOfADistanceEnvelopeLimitsTheSound) {
+    constexpr float NONE = SOUND_NO_LIMIT_DISTANCE;
+    struct Case {
+        const char* what;
+        uint8_t typeA, inputA;
+        float valueA;
+        uint32_t pointsA;
+        bool withB;
+        float expected;
+    };
+    const Case cases[] = {
+        {"silent at 40", 2, ENVELOPE_DISTANCE, 0.0f, 2, false, 40.0f},
+        {"0.05 is quiet enough", 2, ENVELOPE_DISTANCE, 0.05f, 2, false, 40.0f},
+        {"0.06 is still heard", 2, ENVELOPE_DISTANCE, 0.06f, 2, false, NONE},
+        {"a fixed value", 1, ENVELOPE_DISTANCE, 0.0f, 2, false, NONE},
+        {"another input", 2, ENVELOPE_DISTANCE + 1, 0.0f, 2, false, NONE},
+        {"no points", 2, ENVELOPE_DISTANCE, 0.0f, 0, false, NONE},
+        {"B nearer", 2, ENVELOPE_DISTANCE, 0.0f, 2, true, 30.0f},
+        {"only B", 1, ENVELOPE_DISTANCE, 0.0f, 2, true, 30.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Envelope a(c.inputA, 40.0f, c.valueA, c.pointsA), b(ENVELOPE_DISTANCE, 30.0f, 0.0f);
+        a.param.type = c.typeA;
+        AttenuationData attenuation = {};
+        attenuation.volumeA = a.param;
+        if (c.withB)
+            attenuation.volumeB = b.param;
+        CategoryData category = {};
+        category.attenuation = &attenuation;
+        EXPECT_FLOAT_NEAR(MaxAudibleDistance(nullptr, &category), c.expected);
+    }
+    Envelope own(ENVELOPE_DISTANCE, 20.0f, 0.0f), categorys(ENVELOPE_DISTANCE, 30.0f, 0.0f);
+    AttenuationData ownAttenuation = {}, categoryAttenuation = {};
+    ownAttenuation.volumeA = own.param;
+    categoryAttenuation.volumeA = categorys.param;
+    MetaSoundData meta = {};
+    CategoryData category = {};
+    category.attenuation = &categoryAttenuation;
+    EXPECT_FLOAT_NEAR(MaxAudibleDistance(&meta, &category), 30.0f);
+    meta.attenuation = &ownAttenuation;
+    EXPECT_FLOAT_NEAR(MaxAudibleDistance(&meta, &category), 20.0f);
+    EXPECT_FLOAT_NEAR(MaxAudibleDistance(nullptr, nullptr), NONE);
+}
+
+// A source streams when its file entry says so or its waveform is longer
+// than ten seconds, is decoded into memory for format 2 or loop mode 2, and
+// is 3-D with an emitter; streaming sources are never shared.
+TEST_F(SoundTest, SourceFlagsFollowTheFileTheWaveformTheLoopAndTheEmitter) {
+    struct Case {
+        const char16_t* name;
+        uint8_t audioType;
+        float length;
+        uint8_t format, loopMode;
+        bool emitter;
+        uint8_t flags;
+    };
+    const uint8_t all = SOUND_FLAG_STREAM | SOUND_FLAG_DECODE | SOUND_FLAG_3D;
+    const Case cases[] = {
+        {u"sfx/plain.asnd", 0, 0.01f, 0, 0, false, 0},
+        {u"sfx/typed.asnd", 1, 0.01f, 0, 0, false, SOUND_FLAG_STREAM},
+        {u"sfx/ten.asnd", 0, 10.0f, 0, 0, false, 0},
+        {u"sfx/long.asnd", 0, 10.5f, 0, 0, false, SOUND_FLAG_STREAM},
+        {u"sfx/format1.asnd", 0, 0.01f, 1, 0, false, 0},
+        {u"sfx/format2.asnd", 0, 0.01f, 2, 0, false, SOUND_FLAG_DECODE},
+        {u"sfx/format3.asnd", 0, 0.01f, 3, 0, false, 0},
+        {u"sfx/loop2.asnd", 0, 0.01f, 0, 2, false, SOUND_FLAG_DECODE},
+        {u"sfx/loop3.asnd", 0, 0.01f, 0, 3, false, 0},
+        {u"sfx/placed.asnd", 0, 0.01f, 0, 0, true, SOUND_FLAG_3D},
+        {u"sfx/all.asnd", 1, 10.5f, 2, 2, true, all},
+    };
+    const std::vector<uint8_t> wav = AuTestWav(1, 48000, 480, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+        WaveformData waveform = {};
+        waveform.length = c.length;
+        waveform.format = c.format;
+        waveform.audioData = {uint32_t(wav.size()), const_cast<uint8_t*>(wav.data())};
+        s_files[c.name] = AuTestPackFile(ASND_FILE_TYPE, ASND_CHUNK_ID, 1, AsndRootType(1), &waveform);
+        m_file.fileName = c.name;
+        m_file.audioType = c.audioType;
+        m_meta.loopMode = c.loopMode;
+        m_owner.emitter = c.emitter ? &m_emitter : nullptr;
+        const size_t before = m_device.createFlags.size();
+        Start();
+        ASSERT_EQ(m_device.createFlags.size(), before + 1);
+        EXPECT_EQ(m_device.createFlags.back(), c.flags);
+        Start();  // the same file again: a source of its own only when streamed
+        EXPECT_EQ(m_device.createFlags.size(), before + ((c.flags & SOUND_FLAG_STREAM) ? 2 : 1));
+    }
+}
+
+// Only sounds that loop for ever, or whose flags have both 0x4 and 0x8, and
+// that have a play length, are suspended past 1.1 times their distance.
+TEST_F(SoundTest, WhichSoundsAreSuspendedByDistance) {
+    FadeByDistance fade(80.0f);
+    m_category.record.attenuation = &fade.attenuation;
+    m_owner.emitter = &m_emitter;
+    struct Case {
+        const char* what;
+        uint8_t loopMode;
+        uint32_t flags;
+        bool playLength;
+        float distance;
+        bool suspended;
+    };
+    const Case cases[] = {
+        {"loops for ever", 1, META_FLAG_LOOP_FOREVER, true, 88.1f, true},
+        {"at 1.1 times", 1, META_FLAG_LOOP_FOREVER, true, 88.0f, false},
+        {"the flag without a loop", 0, META_FLAG_LOOP_FOREVER, true, 100.0f, false},
+        {"a loop without the flag", 1, 0, true, 100.0f, false},
+        {"0x4 and 0x8", 0, 0x4 | 0x8, true, 100.0f, true},
+        {"0x4 alone", 0, 0x4, true, 100.0f, false},
+        {"0x8 alone", 0, 0x8, true, 100.0f, false},
+        {"0x8 with 0x1", 0, 0x8 | 0x1, true, 100.0f, false},
+        {"0x4 with 0x1", 0, 0x4 | 0x1, true, 100.0f, false},
+        {"no play length", 1, META_FLAG_LOOP_FOREVER, false, 100.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_meta.loopMode = c.loopMode;
+        m_meta.flags = c.flags;
+        m_meta.playLength = c.playLength ? RangeData{5.0f, 5.0f, 0} : RangeData{0.0f, 0.0f, 0};
+        m_emitter.distance = 10.0f;
+        CSound* sound = Start();
+        ASSERT_EQ(sound->State(), SOUND_PLAYING);
+        m_emitter.distance = c.distance;
+        sound->Update();
+        EXPECT_EQ(sound->State(), c.suspended ? SOUND_SUSPENDED : SOUND_PLAYING);
+    }
+}
+
+// A sound is not finished while someone else holds it, while it is active,
+// or while it loads, opens or is suspended.
+TEST_F(SoundTest, ASoundIsFinishedOnlyWhenNothingWaitsOnIt) {
+    m_device.openState = OPEN_OPENING;
+    CSound* sound = SoundCreate();
+    m_sounds.push_back(sound);
+    sound->Init(m_params, &m_owner);
+    ASSERT_EQ(sound->State(), SOUND_LOADING);
+    EXPECT_FALSE(sound->IsFinished());
+    sound->Update();
+    ASSERT_EQ(sound->State(), SOUND_OPENING);
+    EXPECT_FALSE(sound->IsFinished());
+    FadeByDistance fade(80.0f);
+    m_category.record.attenuation = &fade.attenuation;
+    m_owner.emitter = &m_emitter;
+    m_emitter.distance = 100.0f;
+    CSound* far = SoundCreate();
+    m_sounds.push_back(far);
+    far->Init(m_params, &m_owner);
+    ASSERT_EQ(far->State(), SOUND_SUSPENDED);
+    EXPECT_FALSE(far->IsFinished());
+    far->Stop();  // stopped, no source: finished unless held
+    EXPECT_TRUE(far->IsFinished());
+    far->AddRef();
+    EXPECT_FALSE(far->IsFinished());
+    far->AddRef();
+    EXPECT_FALSE(far->IsFinished());
+    far->Release();
+    far->Release();
+}
+
+// A fade-out ends the sound once it has run; a channel that stops playing
+// takes the sound back to waiting for a start.
+TEST_F(SoundTest, AFadeOutEndsTheSoundAndAStoppedChannelWaits) {
+    m_meta.channelFadeOut = 0.5f;
+    CSound* sound = Start();
+    ASSERT_EQ(sound->State(), SOUND_PLAYING);
+    sound->FadeOut();
+    Pass(200);
+    sound->Update();
+    EXPECT_EQ(sound->State(), SOUND_PLAYING);
+    for (int i = 0; i < 3; ++i) {
+        Pass(200);
+        sound->Update();
+    }
+    EXPECT_EQ(sound->State(), SOUND_STOPPED);
+    m_meta.channelFadeOut = 0.0f;
+    CSound* other = Start();
+    ASSERT_EQ(other->State(), SOUND_PLAYING);
+    m_device.playState = PLAY_STOPPED;
+    other->Update();
+    EXPECT_EQ(other->State(), SOUND_READY);
+    EXPECT_FALSE(other->IsActive());
+}
+
+// Without a category the sound plays at its own volumes.
+TEST_F(SoundTest, ASoundWithoutACategoryPlaysAtItsOwnVolume) {
+    m_params.category = nullptr;
+    m_params.volume = 0.5f;
+    Start();
+    EXPECT_FLOAT_NEAR(m_device.volume, 0.5f);
+}
+
+// With an emitter, the emitter's value opens the category's non-focus gain
+// into the volume, and the sub-mix's occlusion, opened by the low-pass,
+// goes to the channel unless the meta-sound's flags turn occlusion off.
+TEST_F(SoundTest, TheEmitterMixesNonFocusGainAndOcclusionIntoTheChannel) {
+    m_category.nonFocus = 0.5f;
+    m_emitter.value = 0.5f;
+    m_emitter.occlusion = 0.25f;
+    m_owner.emitter = &m_emitter;
+    Start();
+    EXPECT_FLOAT_NEAR(m_device.volume, 0.5f + 0.5f * 0.5f);
+    EXPECT_FLOAT_NEAR(m_device.occlusion, 0.25f);
+    m_params.lowPass = 0.5f;  // half open: 1 - 0.75 x 0.5
+    Start();
+    EXPECT_FLOAT_NEAR(m_device.occlusion, 0.625f);
+    m_device.occlusion = -1;
+    m_meta.flags = META_FLAG_NO_OCCLUSION;
+    Start();
+    EXPECT_FLOAT_NEAR(m_device.occlusion, -1.0f);
 }
 
 TEST_F(SoundTest, FailuresEndTheSoundAndTellTheOwner) {
@@ -1971,6 +2245,14 @@ TEST_F(ScriptTest, VoiceScriptPlaysItsLineFromTheBankAndFallsBackToRowZero) {
     EXPECT_NE(Log().find(u"CScript::PlayVoice ()  Playing voice id: 12"), std::u16string::npos);
     ASSERT_EQ(voice->MetaSounds().Count(), 1u);
     EXPECT_GE(m_device.starts, 1);
+    // The same line again, while the first plays: a source of its own.
+    const size_t sources = m_device.createFlags.size();
+    CScript* again = ScriptCreateVoice(12, nullptr, 0);
+    Passes(4);
+    again->Start();
+    Passes(4);
+    EXPECT_EQ(m_device.createFlags.size(), sources + 1);
+    again->Release();
     voice->Release();
 
     // A voice missing in every row fails after trying row 0 once.

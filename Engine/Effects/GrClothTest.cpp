@@ -4,7 +4,9 @@
 #include "Engine/Effects/GrObstacle.h"
 #include "Engine/Effects/GrSoftBody.h"
 #include "Engine/Gr/GrDebug.h"
+#include "Engine/Gr/GrDrawTestSupport.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrModel.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -752,6 +754,64 @@ TEST(GrClothStep, LockedVerticesKeepTheirPlaces) {
     EXPECT_FLOAT_NEAR(strip.Pos(1).x, 10.0f);
     EXPECT_FLOAT_NEAR(strip.Pos(1).y, 5.0f);
     EXPECT_GT(strip.Pos(3).z, 10.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// In a model, the step skins the locked vertices and the soft locks' targets
+// with the model's transforms, through the mesh's bone map: a weighted sum
+// of bone matrices, not the attachment. Bones the named mesh does not have
+// count for nothing; a mesh the model does not have leaves the attachment.
+TEST(GrClothStep, AModelsBonesPlaceTheLockedVerticesAndTheSoftLockTargets) {
+    const float vertices[] = {0, 0, 0, 10, 0, 0, 0, 10, 0};
+    const uint16_t indices[] = {0, 1, 2};
+    const GrClothBoneWeight first = {0, 1};
+    const GrClothBoneWeight halves[] = {{0, 0.5f}, {1, 0.5f}};
+    const GrClothBoneWeight second = {1, 1};
+    const GrClothVertGroupIn groups[] = {{1, &first}, {2, halves}, {1, &second}};
+    const GrClothSoftLockIn lock = {2, 1.0f};
+    const uint32_t transforms[] = {1, 0};  // bone 0 is the model's transform 1
+    CIGrCloth* cloth = GrClothCreate(0, 3, vertices, 3, indices, 2, nullptr, nullptr, nullptr, 1, &lock, 3, groups, 2,
+                                     transforms, GR_CLOTH_FLAG_NORMALS);
+    ASSERT_TRUE(cloth);
+    Strip oneBone;  // a mesh whose only bone is the model's transform 0
+    CIGrMaterial* material = GrTest::NewPlainMaterial(1);
+    CIGrIdObject* geometries[] = {GrClothGetDynaset(oneBone.cloth), GrClothGetDynaset(cloth)};
+    CIGrMaterial* materials[] = {material, material};
+    CIGrModel* model = GrModelCreate(2, geometries, materials, 0, nullptr, nullptr);
+    ASSERT_TRUE(model);
+    const Mat34 bones[] = {At(100, 0, 0), At(0, 200, 0)};
+    GrModelSetWorldTransforms(model, 2, bones);
+    const Vec3* cur = nullptr;
+    auto step = [&](uint32_t mesh) {
+        GrClothUpdate(cloth, model, GR_CLOTH_STEP, mesh, {0, 0, 0}, At(0, 0, 0));
+        GrClothGetPositions(cloth, &cur, nullptr);
+    };
+
+    step(7);
+    EXPECT_FLOAT_NEAR(Distance(cur[0], {0, 0, 0}), 0.0f);
+    EXPECT_FLOAT_NEAR(Distance(cur[1], {10, 0, 0}), 0.0f);
+    EXPECT_FLOAT_NEAR(Distance(cur[2], {0, 10, 0}), 0.0f);
+
+    step(1);
+    EXPECT_FLOAT_NEAR(Distance(cur[0], {0, 200, 0}), 0.0f);
+    EXPECT_FLOAT_NEAR(Distance(cur[1], {60, 100, 0}), 0.0f);
+    // One pass pulls the free vertex 1/30 s of its pull rate of the way to
+    // its rest place under bone 1 (the model's transform 0).
+    const float pull = GR_CLOTH_STEP * (16.666666f + 1.6666667f);
+    EXPECT_NEAR(cur[2].x, 100 * pull, 1e-3f);
+    EXPECT_NEAR(cur[2].y, 10.0f, 1e-4f);
+
+    step(0);
+    EXPECT_FLOAT_NEAR(Distance(cur[0], {100, 0, 0}), 0.0f);
+    EXPECT_FLOAT_NEAR(Distance(cur[1], {55, 0, 0}), 0.0f);
+
+    model->Release();
+    GrModelProcessPendingFrees();
+    material->Release();
+    GrClothRelease(cloth);
 }
 
 }  // namespace

@@ -229,10 +229,11 @@ bool CMapCompound::DetachChild(IMapShape* child) {
     return false;
 }
 
-bool CMapCompound::RemoveChild(IMapShape* child) {
+bool CMapCompound::RemoveChild(IMapShape*& child) {
     if (!DetachChild(child))
         return false;
     MapShapeDestroy(child);
+    child = nullptr;
     return true;
 }
 

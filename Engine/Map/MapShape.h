@@ -117,8 +117,9 @@ public:
 
     // Takes ownership; a child already held is not added twice.
     void AddChild(IMapShape* child);
-    // Removes and destroys a held child; false when it is not held.
-    bool RemoveChild(IMapShape* child);
+    // Removes and destroys a held child and clears the caller's pointer to
+    // it; false (the pointer kept) when it is not held.
+    bool RemoveChild(IMapShape*& child);
     // Removes a held child and hands it to the caller; false when not held.
     bool DetachChild(IMapShape* child);
     uint32_t ChildCount() const { return m_children.Count(); }

@@ -46,6 +46,11 @@ TEST(MapShape, EqualRadiiOrZeroFadesGiveNoNaN) {
     bool inside = false;
     EXPECT_FLOAT_NEAR(WeightAt(hard, {10, 0, 0}, &inside), 0);
     EXPECT_TRUE(inside);
+    // Inside the inner radius is full weight, even past an outer radius
+    // smaller than it.
+    const CMapSphere inverted({0, 0, 0}, 20, 10);
+    EXPECT_FLOAT_NEAR(WeightAt(inverted, {10, 0, 0}, &inside), 1);
+    EXPECT_TRUE(inside);
     const CMapSphere point({0, 0, 0}, 0, 0);
     EXPECT_FLOAT_NEAR(WeightAt(point, {0, 0, 0}, &inside), 0);
     EXPECT_TRUE(inside);
@@ -78,6 +83,10 @@ TEST(MapShape, CylinderUsesHalfHeightAndOuterRadiusBounds) {
     EXPECT_FALSE(inside);
     EXPECT_FLOAT_NEAR(WeightAt(cylinder, {0, 0, 5}, &inside), 1);
     EXPECT_TRUE(inside);
+    EXPECT_FLOAT_NEAR(WeightAt(cylinder, {0, 0, -5}, &inside), 1);  // the bottom face too
+    EXPECT_TRUE(inside);
+    WeightAt(cylinder, {0, 0, -5.01f}, &inside);
+    EXPECT_FALSE(inside);
     EXPECT_NEAR(WeightAt(cylinder, {std::sqrt(175.0f), 0, -4}), 0.75f, 1e-4f);
     MapShapeBox box;
     cylinder.GetBounds(&box);
@@ -144,11 +153,21 @@ TEST(MapShape, CompoundTakesTheLargestWeightAndKeepsItsBox) {
     compound.GetBounds(&box);
     EXPECT_FLOAT_NEAR(box.min[0], -20);
     EXPECT_FLOAT_NEAR(box.max[0], 30);
+    // A removed child is destroyed and the caller's pointer to it cleared.
     EXPECT_TRUE(compound.RemoveChild(b));
+    EXPECT_EQ(b, nullptr);
+    EXPECT_EQ(compound.ChildCount(), 1u);
+    Vec3 kept;
+    compound.Child(0)->GetCenter(&kept);
+    EXPECT_FLOAT_NEAR(kept.x, 0);
     compound.GetBounds(&box);
     EXPECT_FLOAT_NEAR(box.max[0], 20);
+    IMapShape* notHeld = MEM_NEW(MEM_ARENA_DEFAULT, 1, CMapSphere)(Vec3{0, 0, 0}, 0, 1);
+    EXPECT_FALSE(compound.RemoveChild(notHeld));
+    EXPECT_NE(notHeld, nullptr);
+    MapShapeDestroy(notHeld);
     EXPECT_TRUE(compound.RemoveChild(a));
-    EXPECT_FALSE(compound.RemoveChild(a));
+    EXPECT_EQ(a, nullptr);
     compound.GetBounds(&box);
     EXPECT_GT(box.min[0], box.max[0]);
     bool inside = true;
