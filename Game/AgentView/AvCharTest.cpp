@@ -50,6 +50,7 @@
 #include "Game/Content/ContentPool.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/TempDir.h"
 #include "Services/File3/FileTestSupport.h"
 
 #include "Game/AgentView/AvVisualizer.h"
@@ -60,6 +61,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -894,6 +896,43 @@ TEST(AvVisualizerTest, SamplesKeepNewestFirstWithASumAndStaleSeriesGo) {
         visualizer.AddSamples(20000 + t, {{7, 0x10, 0.5f}});
     EXPECT_EQ(AV_VISUALIZER_SAMPLES, series.at(7).samples.size());
     EXPECT_EQ(20100u, series.at(7).samples.back().timeMs);
+}
+
+// The window's place is kept in the panel preferences, across runs too;
+// without them it opens at least 1000 x 270.
+TEST(AvVisualizerTest, TheWindowsPlaceIsKeptInThePanelPreferences) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    TestSupport::CTempDir dir;
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    const std::string oldRuntime = runtime ? runtime : "";
+    setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
+    wchar path[PANEL_PATH_CHARS];
+    PanelGetPrefsPath(path, PANEL_PATH_CHARS, u"animationVisualizer");
+    char narrow[PANEL_PATH_CHARS * 3];
+    StrUtf16ToUtf8(narrow, path, sizeof(narrow));
+    const auto attribute = [&](const char* name) {
+        const std::string text = TestSupport::ReadFileText(narrow);
+        const std::string key = std::string(name) + "=\"";
+        const size_t at = text.find(key);
+        return at == std::string::npos ? -1 : atoi(text.c_str() + at + key.size());
+    };
+
+    delete new CVisualizer(AvContextGet());
+    EXPECT_GE(attribute("width"), AV_VISUALIZER_MIN_WIDTH);
+    EXPECT_GE(attribute("height"), AV_VISUALIZER_MIN_HEIGHT);
+    // A place another run stored, smaller than the first opening's, holds.
+    std::filesystem::create_directories(std::filesystem::path(narrow).parent_path());
+    TestSupport::WriteFileText(narrow, "<panelPrefs x=\"30\" y=\"40\" width=\"640\" height=\"200\" "
+                                       "maximized=\"false\"/>");
+    delete new CVisualizer(AvContextGet());
+    EXPECT_EQ(640, attribute("width"));
+    EXPECT_EQ(200, attribute("height"));
+
+    if (runtime)
+        setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(AvVisualizerTest, APointsPlaceFollowsItsAgeAndWeight) {
