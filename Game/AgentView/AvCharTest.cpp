@@ -888,7 +888,9 @@ TEST(AvVisualizerTest, SamplesKeepNewestFirstWithASumAndStaleSeriesGo) {
     visualizer.AddSamples(300, {});
     EXPECT_FLOAT_NEAR(1.0f, series.at(0).samples.front().weight);
 
-    // A series silent for the window's width x 10 ms goes.
+    // A series silent for the window's width x 10 ms goes, not before.
+    visualizer.AddSamples(100 + 9999, {{7, 0x10, 0.5f}});
+    EXPECT_EQ(1u, series.count(8));
     visualizer.AddSamples(100 + 10000, {{7, 0x10, 0.5f}});
     EXPECT_EQ(0u, series.count(8));
     // At most 600 samples, the oldest dropped first.
@@ -942,6 +944,9 @@ TEST(AvVisualizerTest, APointsPlaceFollowsItsAgeAndWeight) {
     const PanelPointF old = CVisualizer::SamplePoint(5000, 0.0f, 1000, 270);
     EXPECT_FLOAT_NEAR(450.0f, old.x);  // 5000 / 10000 x 900
     EXPECT_FLOAT_NEAR(260.0f, old.y);
+    // Before the canvas has a width every sample stands at its left edge.
+    EXPECT_FLOAT_NEAR(0.0f, CVisualizer::SamplePoint(5000, 0.0f, 0, 270).x);
+    EXPECT_FLOAT_NEAR(-990.0f, CVisualizer::SamplePoint(100, 0.0f, 1, 270).x);  // 100 / 10 x -99
     EXPECT_EQ(AV_VISUALIZER_SUM_COLOR, CVisualizer::SeriesColor(0));
     EXPECT_EQ(0xFF000000u, CVisualizer::SeriesColor(7) & 0xFF000000u);
 }
