@@ -35,6 +35,7 @@
 #include "Services/Panel/Panel.h"
 #include "Services/Panel/PnCtlCheckBox.h"
 #include "Services/Panel/PnForm.h"
+#include "Services/Panel/PnFormTestSupport.h"
 #include "Services/Panel/PnTestSupport.h"
 #include "Engine/Cinema/CinTestSupport.h"
 #include "Engine/Map/Map.h"
@@ -60,6 +61,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -865,6 +867,30 @@ TEST_F(AvTestCommandTest, TheTweakerShowsAndSetsTheSelectedCharactersFootIk) {
     EXPECT_NE(nullptr, av->GetTweaker());
     av->ToggleTweaker();
     EXPECT_EQ(nullptr, av->GetTweaker());
+}
+
+// The animation section's blend and scale values are the ones the
+// animation channels play with.
+TEST_F(AvTestCommandTest, TheTweakersBlendAndScaleOverrideTheChannels) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    av->ToggleTweaker();
+    ASSERT_NE(nullptr, av->GetTweaker());
+    CRefObject* panel = av->GetTweaker()->GetForm()->GetPanel();
+    const AvAnimOverrides& overrides = AvAnimGetOverrides();
+    struct Case {
+        const wchar* label;
+        const float* value;
+    };
+    for (const Case& c : {Case{u"Blend in", &overrides.blendIn}, Case{u"Blend out", &overrides.blendOut},
+                          Case{u"Scale", &overrides.speedScale}}) {
+        NPanel::CControl* slider = PnFormTest::Find(panel, c.label, "sld");
+        ASSERT_NE(nullptr, slider) << std::string(c.label, c.label + StrLen(c.label));
+        PnFormTest::Type(slider, u"0.5");
+        EXPECT_TRUE(PanelTestPumpUntil([&] { return std::fabs(*c.value - 0.5f) < 1e-4f; }));
+    }
+    av->ToggleTweaker();
+    AvAnimGetOverrides() = AvAnimOverrides{};
 }
 
 }  // namespace
