@@ -893,6 +893,31 @@ TEST_F(AvTestCommandTest, TheTweakersBlendAndScaleOverrideTheChannels) {
     AvAnimGetOverrides() = AvAnimOverrides{};
 }
 
+// The four hit pauses' durations and speeds are the ones a hit plays.
+TEST_F(AvTestCommandTest, TheTweakersHitPausesAreTheMachines) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    av->ToggleTweaker();
+    ASSERT_NE(nullptr, av->GetTweaker());
+    CRefObject* panel = av->GetTweaker()->GetForm()->GetPanel();
+    const AvCharMachineTweaks& tweaks = AvCharMachineGetTweaks();
+    // The headings' order: normal source, normal target, big source, big target.
+    for (uint32_t i = 0; i < 4; ++i) {
+        NPanel::CControl* duration = PnFormTest::Find(panel, u"Duration (ms)", "sld", i);
+        NPanel::CControl* speed = PnFormTest::Find(panel, u"Timescale", "sld", i);
+        ASSERT_NE(nullptr, duration) << i;
+        ASSERT_NE(nullptr, speed) << i;
+        PnFormTest::Type(duration, u"1.5");
+        PnFormTest::Type(speed, u"0.5");
+        EXPECT_TRUE(PanelTestPumpUntil([&] {
+            return std::fabs(tweaks.hitPause[i].duration - 1.5f) < 1e-4f &&
+                   std::fabs(tweaks.hitPause[i].speed - 0.5f) < 1e-4f;
+        })) << i;
+    }
+    av->ToggleTweaker();
+    AvCharMachineGetTweaks() = AvCharMachineTweaks{};
+}
+
 }  // namespace
 
 namespace {
