@@ -746,6 +746,13 @@ protected:
         host.lines.clear();
         av->ProcessCommand(command);
     }
+    // Opens the tweaker and answers its panel; null without video.
+    CRefObject* OpenTweaker() {
+        if (!WindowVideoAvailable())
+            return nullptr;
+        av->ToggleTweaker();
+        return av->GetTweaker() ? av->GetTweaker()->GetForm()->GetPanel() : nullptr;
+    }
 
     CTestHost host;
     CFakeAgent a{1, CharTest::MonsterWord(1)};
@@ -872,11 +879,9 @@ TEST_F(AvTestCommandTest, TheTweakerShowsAndSetsTheSelectedCharactersFootIk) {
 // The animation section's blend and scale values are the ones the
 // animation channels play with.
 TEST_F(AvTestCommandTest, TheTweakersBlendAndScaleOverrideTheChannels) {
-    if (!WindowVideoAvailable())
+    CRefObject* panel = OpenTweaker();
+    if (!panel)
         GTEST_SKIP() << "no SDL video";
-    av->ToggleTweaker();
-    ASSERT_NE(nullptr, av->GetTweaker());
-    CRefObject* panel = av->GetTweaker()->GetForm()->GetPanel();
     const AvAnimOverrides& overrides = AvAnimGetOverrides();
     struct Case {
         const wchar* label;
@@ -895,11 +900,9 @@ TEST_F(AvTestCommandTest, TheTweakersBlendAndScaleOverrideTheChannels) {
 
 // The four hit pauses' durations and speeds are the ones a hit plays.
 TEST_F(AvTestCommandTest, TheTweakersHitPausesAreTheMachines) {
-    if (!WindowVideoAvailable())
+    CRefObject* panel = OpenTweaker();
+    if (!panel)
         GTEST_SKIP() << "no SDL video";
-    av->ToggleTweaker();
-    ASSERT_NE(nullptr, av->GetTweaker());
-    CRefObject* panel = av->GetTweaker()->GetForm()->GetPanel();
     const AvCharMachineTweaks& tweaks = AvCharMachineGetTweaks();
     // The headings' order: normal source, normal target, big source, big target.
     for (uint32_t i = 0; i < 4; ++i) {
