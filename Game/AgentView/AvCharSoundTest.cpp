@@ -522,11 +522,15 @@ TEST_F(CharSoundTest, ControlledHealthReachesTheGameAudio) {
     sound.Advance(0.1f);
     EXPECT_FLOAT_NEAR(audio.health, 1.0f);
     EXPECT_TRUE(audio.healthDead);
-    // A health without a maximum reads as full.
+    // A health without a maximum reads as full; any maximum divides.
     host.lifeForce = false;
     host.healthMaximum = 0.0f;
     sound.Advance(0.1f);
     EXPECT_FLOAT_NEAR(audio.health, 1.0f);
+    host.healthCurrent = 0.25f;
+    host.healthMaximum = 1.0f;
+    sound.Advance(0.1f);
+    EXPECT_FLOAT_NEAR(audio.health, 0.25f);
 }
 
 // A hit between two others marks the attacker only when the one hit is
