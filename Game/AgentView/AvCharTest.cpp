@@ -787,6 +787,23 @@ TEST_F(AvTestCommandTest, AnEffectNumberInTheListShowsItsModelAndAnyOtherPrintsT
     EXPECT_NE(nullptr, self->GetCharModel()->GetExtraModel());
 }
 
+// A number is read to its last digit and only a number of the list plays;
+// a word is matched whole.
+TEST_F(AvTestCommandTest, NumbersAndWordsAreReadToTheirEnds) {
+    // Past the list, and past any list (also a number that would wrap to 1).
+    for (const wchar* command : {u"effect 10", u"effect 29", u"effect 4294967297"}) {
+        Run(command);
+        EXPECT_TRUE(host.Printed(u"AgentView::Effect\n")) << std::string(command, command + StrLen(command));
+    }
+    EXPECT_EQ(nullptr, self->GetCharModel()->GetExtraModel());
+    Run(u"effect 1");
+    EXPECT_TRUE(host.lines.empty());
+    EXPECT_NE(nullptr, self->GetCharModel()->GetExtraModel());
+
+    Run(u"effectseffectseffectseffectseffe");  // 32 letters
+    EXPECT_TRUE(host.Printed(u"AgentView commands:"));
+}
+
 TEST_F(AvTestCommandTest, TheEffectsSwitchActsOnTheTargetAndRefusesOtherWords) {
     selection.target = &b;
     Run(u"enableeffects off");
@@ -826,6 +843,10 @@ TEST_F(AvTestCommandTest, ShapeshiftAppliesAListedModelOrASpeciesToSelfOrTheTarg
     EXPECT_TRUE(host.Printed(u"AgentView::Shapeshift\n"));
     EXPECT_TRUE(host.Printed(u"Model list:"));
     Run(u"shapeshift 9");
+    EXPECT_TRUE(host.Printed(u"AgentView::Shapeshift\n"));
+    EXPECT_EQ(2u, host.replaced.size());
+    // The target prefix is six letters.
+    Run(u"shapeshift targe 1");
     EXPECT_TRUE(host.Printed(u"AgentView::Shapeshift\n"));
     EXPECT_EQ(2u, host.replaced.size());
 }
