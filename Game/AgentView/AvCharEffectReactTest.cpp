@@ -86,10 +86,11 @@ TEST_F(CharReactTest, BuffEffectsOncePerKeyAndUntilTheLastInstance) {
     AvBuff buff{3, SKILL};
     host.buffCounts[SKILL] = 1;
     view->OnBuffAdded(buff);
+    // The burst plays for the first instance only.
+    EXPECT_EQ(effects.Of(u"buff burst").size(), 1u);
     host.buffCounts[SKILL] = 2;
     view->OnBuffAdded(buff);
     EXPECT_EQ(effects.Of(u"buff aura").size(), 1u);
-    // The burst plays for the first instance only.
     ASSERT_EQ(effects.Of(u"buff burst").size(), 1u);
     EXPECT_EQ(effects.Of(u"buff burst")[0]->duration, 0);
 
@@ -257,6 +258,42 @@ TEST_F(CharReactTest, SkillEffectsAndWeapons) {
     EXPECT_TRUE(effects.Of(u"begin")[1]->stoppedAtOnce);
     EXPECT_EQ(effects.Of(u"Vlm.Common.Effect.Common Skill Fizzle").size(), 1u);
     EXPECT_EQ(view->GetSkillEffectCount(), 0u);
+}
+
+// A list entry plays for its definition's own time; lists 3, 5, 15 and 16
+// loop. Lists 4, 5, 9 and 16 go on the first weapon, 6 on the second, the
+// others on the character's model.
+TEST_F(CharReactTest, EachListLoopsAndAttachesItsOwnWay) {
+    host.weaponState = 5;
+    for (uint32_t list = 0; list < AV_SKILL_EFFECT_LISTS; ++list) {
+        auto* effect = static_cast<FakeEffect*>(view->StartListEffect(Entry(u"entry"), list, nullptr));
+        ASSERT_NE(nullptr, effect) << list;
+        EXPECT_EQ(0, effect->duration) << list;
+        const bool loops = list == 3 || list == 5 || list == 15 || list == 16;
+        EXPECT_EQ(loops, effect->loop) << list;
+        const bool firstWeapon = list == 4 || list == 5 || list == 9 || list == 16;
+        EXPECT_EQ(firstWeapon ? host.weapons[0] : list == 6 ? host.weapons[1] : host.model, effect->model) << list;
+    }
+}
+
+// The weapon state picks the weapon: the first weapon's lists go on the
+// first weapon in states 4 to 7 and 12 to 15 and on the second in 8 and 9,
+// list 6 the other way round, and on none in any other state.
+TEST_F(CharReactTest, TheWeaponStateChoosesTheWeapon) {
+    for (uint32_t state = 0; state <= 16; ++state) {
+        host.weaponState = state;
+        const bool first = (state >= 4 && state <= 7) || (state >= 12 && state <= 15);
+        const bool second = state == 8 || state == 9;
+        auto* firstList = static_cast<FakeEffect*>(view->StartListEffect(Entry(u"first"), 4, nullptr));
+        auto* secondList = static_cast<FakeEffect*>(view->StartListEffect(Entry(u"second"), 6, nullptr));
+        ASSERT_TRUE(firstList && secondList) << state;
+        EXPECT_EQ(first || second, firstList->started) << state;
+        EXPECT_EQ(first || second, secondList->started) << state;
+        if (first || second) {
+            EXPECT_EQ(host.weapons[first ? 0 : 1], firstList->model) << state;
+            EXPECT_EQ(host.weapons[first ? 1 : 0], secondList->model) << state;
+        }
+    }
 }
 
 TEST_F(CharReactTest, Streaks) {

@@ -85,7 +85,6 @@ constexpr float TUMBLE_SPEED = 900.0f;
 constexpr float LANDING_HEIGHT = 32.0f;
 constexpr uint32_t SKILL_STEP_SPEED_BYTE = 1;
 constexpr uint32_t FLINCH_INTERVAL_MS = 500;
-constexpr float HIT_PAUSE_SPEED = 0.00001f;
 
 // The game data's fixed tokens of the additive flinch and the stance
 // changes (letter fields empty); the high word of a stance token names the
@@ -339,8 +338,12 @@ void CAvCharMachine::PlayHit(uint32_t skillId, uint32_t attackIndex, IAvAgent* s
     uint32_t attackFlags = 0;
     CAvCharAnimChannels* sourceChannels = m_host->GetHitSource(source, skillId, attackIndex, &attackFlags);
     if (sourceChannels && !(attackFlags & 2)) {
-        sourceChannels->SetTimedSpeed((attackFlags & 1) ? 0.2f : 0.08f, HIT_PAUSE_SPEED);
-        m_channels->SetTimedSpeed(AvCharMachineGetTweaks().targetPause, HIT_PAUSE_SPEED);
+        const AvHitPause* pause = AvCharMachineGetTweaks().hitPause;
+        const bool big = (attackFlags & 1) != 0;
+        const AvHitPause& source = pause[big ? AV_HIT_PAUSE_BIG_SOURCE : AV_HIT_PAUSE_NORMAL_SOURCE];
+        const AvHitPause& target = pause[big ? AV_HIT_PAUSE_BIG_TARGET : AV_HIT_PAUSE_NORMAL_TARGET];
+        sourceChannels->SetTimedSpeed(source.duration, source.speed);
+        m_channels->SetTimedSpeed(target.duration, target.speed);
     }
     if ((m_host->GetViewFlags() & 1) || (flags & 0x6) || !m_host->CanReactToHits())
         return;

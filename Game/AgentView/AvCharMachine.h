@@ -205,11 +205,21 @@ protected:
     ~IAvCharMachineHost() = default;
 };
 
+// How long a hit holds an animation still, and at what speed.
+struct AvHitPause {
+    float duration;
+    float speed;
+};
+constexpr uint32_t AV_HIT_PAUSE_NORMAL_SOURCE = 0;
+constexpr uint32_t AV_HIT_PAUSE_NORMAL_TARGET = 1;
+constexpr uint32_t AV_HIT_PAUSE_BIG_SOURCE = 2;
+constexpr uint32_t AV_HIT_PAUSE_BIG_TARGET = 3;
+
 // The tweaker's values.
 struct AvCharMachineTweaks {
     float runThreshold = 105.0f;
     float sprintThreshold = 280.0f;
-    float targetPause = 0.0f;
+    AvHitPause hitPause[4] = {{0.08f, 0.00001f}, {0.0f, 0.00001f}, {0.2f, 0.00001f}, {0.0f, 0.00001f}};
 };
 AvCharMachineTweaks& AvCharMachineGetTweaks();
 

@@ -416,14 +416,33 @@ TEST_F(CharMachine, HitPausesTheSource) {
     // A small hit pauses the source for 0.08 s; the target pauses for the
     // tweaked time.
     host.attackFlags = 0;
-    AvCharMachineGetTweaks().targetPause = 0.1f;
+    AvCharMachineGetTweaks().hitPause[AV_HIT_PAUSE_NORMAL_TARGET].duration = 0.1f;
     machine.PlayHit(1, 0, nullptr, 1, 0);
-    AvCharMachineGetTweaks().targetPause = 0.0f;
+    AvCharMachineGetTweaks() = AvCharMachineTweaks{};
     source.Update(0.07f);
     EXPECT_TRUE(source.IsTimedSpeedRunning());
     EXPECT_TRUE(host.channels.IsTimedSpeedRunning());
     source.Update(0.02f);
     EXPECT_FALSE(source.IsTimedSpeedRunning());
+
+    // The tweaked big pauses hold the source and the target that long, at
+    // their speed.
+    host.channels.Update(0.2f);
+    ASSERT_FALSE(host.channels.IsTimedSpeedRunning());
+    host.attackFlags = 1;
+    AvCharMachineGetTweaks().hitPause[AV_HIT_PAUSE_BIG_SOURCE] = {0.5f, 0.25f};
+    AvCharMachineGetTweaks().hitPause[AV_HIT_PAUSE_BIG_TARGET] = {0.3f, 0.5f};
+    machine.PlayHit(1, 0, nullptr, 1, 0);
+    AvCharMachineGetTweaks() = AvCharMachineTweaks{};
+    EXPECT_FLOAT_NEAR(sourceHost.model.Last()->speed, 0.25f);
+    source.Update(0.45f);
+    EXPECT_TRUE(source.IsTimedSpeedRunning());
+    source.Update(0.1f);
+    EXPECT_FALSE(source.IsTimedSpeedRunning());
+    host.channels.Update(0.25f);
+    EXPECT_TRUE(host.channels.IsTimedSpeedRunning());
+    host.channels.Update(0.1f);
+    EXPECT_FALSE(host.channels.IsTimedSpeedRunning());
 
     FakeHost quietHost;
     CAvCharAnimChannels quiet(&quietHost);

@@ -425,13 +425,18 @@ namespace {
 class CAimRegistry final : public IAvAimRegistry {
 public:
     void RegisterAimDefinition(const AvAimDefinition& definition) override {
+        // The definitions' clamps are degrees; the runtime turns in radians.
+        constexpr float RADIANS_PER_DEGREE = 3.14159265f / 180.0f;
+        float clamps[3];
+        for (uint32_t i = 0; i < 3; ++i)
+            clamps[i] = definition.clamps[i] * RADIANS_PER_DEGREE;
         NModel::ModelIKPresetDesc preset = {};
         preset.key = definition.definition;
-        preset.coneAngle = definition.horizontalClamp;
-        preset.pitchLimit = definition.verticalClamp;
+        preset.coneAngle = definition.horizontalClamp * RADIANS_PER_DEGREE;
+        preset.pitchLimit = definition.verticalClamp * RADIANS_PER_DEGREE;
         preset.negatedNearDistance = -definition.pushPlane;
         preset.maxTargetSpeed = definition.maxTargetSpeed;
-        preset.limits = definition.clamps;
+        preset.limits = clamps;
         preset.weights = definition.weights;
         preset.blends = definition.smoothing;
         // A definition with joints aims; the empty one turns the aim off.

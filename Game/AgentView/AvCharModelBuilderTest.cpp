@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Model/ModelFileWriter.h"
+#include "Engine/Model/ModelIk.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Game/AgentView/AvCharModel.h"
 #include "Game/AgentView/AvCompositeTestSupport.h"
@@ -558,6 +559,32 @@ TEST_F(AvEngineModelTest, TheSoundViewSwitchesTheModelsAudio) {
     EXPECT_FALSE(m_engine->GetAudioSwitch());
     EXPECT_EQ(nullptr, sound->GetAudioScript()) << "a model without a sound script";
     EXPECT_EQ(77u, sound->GetPropertyToken(1234, 77));
+}
+
+// The model runtime takes the aim's limits in radians: a skill aim turns at
+// most 35 degrees sideways (the wide one 90) and 15 up or down, each joint 30.
+TEST_F(AvEngineModelTest, TheAimDefinitionsLimitTheModelsAimInRadians) {
+    NModel::ModelIKClearPresets();
+    AvCharRegisterEngineAims();
+    m_engine->AimIKEnable(true, 0.0f, true);
+    const auto degrees = [](float angle) { return angle * 3.14159265f / 180.0f; };
+    struct Case {
+        uint32_t definition;
+        float yaw;
+    };
+    for (const Case& c : {Case{AV_AIM_DEFINITION_SKILL, 35.0f}, Case{AV_AIM_DEFINITION_WIDE, 90.0f}}) {
+        NModel::ModelIKApplyPreset(m_engine, c.definition);
+        float yaw = 0.0f, lower = 0.0f, upper = 0.0f, nearDistance = 0.0f;
+        m_engine->AimIKGetParams2(&yaw, &lower, &upper, &nearDistance);
+        EXPECT_NEAR(degrees(c.yaw), yaw, 1e-4f) << c.definition;
+        EXPECT_NEAR(degrees(15.0f), lower, 1e-4f);
+        EXPECT_NEAR(degrees(15.0f), upper, 1e-4f);
+        const TFArray<NModel::ModelIKAimJoint>& joints = m_engine->m_ikc->modelIKData->aimJoints;
+        ASSERT_EQ(3u, joints.Count());
+        for (uint32_t i = 0; i < joints.Count(); ++i)
+            EXPECT_NEAR(degrees(30.0f), joints[i].angleLimit, 1e-4f);
+    }
+    NModel::ModelIKClearPresets();
 }
 
 TEST_F(AvEngineModelTest, TheAimSphereIsMadeWhenFirstShownAndHiddenAfter) {

@@ -115,8 +115,8 @@ public:
     uint64_t GetSurfaceToken() override { return surface; }
     bool IsInLifeForce() override { return lifeForce; }
     bool GetHealth(float* current, float* maximum) override {
-        *current = 30;
-        *maximum = 120;
+        *current = healthCurrent;
+        *maximum = healthMaximum;
         return true;
     }
     CAvCharSound* GetSoundOf(IAvAgent* agent) override {
@@ -139,6 +139,7 @@ public:
     uint32_t attitude = 1, skillSlot = 17, race = 2, agentState = 2, medium = 0;
     Vec3 velocity{0, 0, 0};
     float referenceSpeed = 300.0f;
+    float healthCurrent = 30.0f, healthMaximum = 120.0f;
     uint64_t surface = 0;
     std::map<IAvAgent*, CAvCharSound*> views;
     std::vector<std::u16string> voiceNames;
@@ -415,6 +416,18 @@ TEST_F(CharSoundTest, MovementIntensity) {
         sound.Advance(0.016f);
         EXPECT_FLOAT_NEAR(Float(Script(), AV_SOUND_MOVEMENT), c.intensity);
     }
+    // Only above 0.99 does the intensity round up; any reference speed above
+    // 0 divides.
+    host.agentState = 2;
+    struct Reference {
+        float reference, speed, intensity;
+    };
+    for (const Reference& r : {Reference{100.0f, 99.0f, 0.99f}, Reference{0.5f, 0.25f, 0.5f}}) {
+        host.referenceSpeed = r.reference;
+        host.velocity = {r.speed, 0, 0};
+        sound.Advance(0.016f);
+        EXPECT_FLOAT_NEAR(Float(Script(), AV_SOUND_MOVEMENT), r.intensity);
+    }
     host.referenceSpeed = 0.0f;
     sound.Advance(0.016f);
     EXPECT_FLOAT_NEAR(Float(Script(), AV_SOUND_MOVEMENT), 0.0f);
@@ -509,6 +522,32 @@ TEST_F(CharSoundTest, ControlledHealthReachesTheGameAudio) {
     sound.Advance(0.1f);
     EXPECT_FLOAT_NEAR(audio.health, 1.0f);
     EXPECT_TRUE(audio.healthDead);
+    // A health without a maximum reads as full; any maximum divides.
+    host.lifeForce = false;
+    host.healthMaximum = 0.0f;
+    sound.Advance(0.1f);
+    EXPECT_FLOAT_NEAR(audio.health, 1.0f);
+    host.healthCurrent = 0.25f;
+    host.healthMaximum = 1.0f;
+    sound.Advance(0.1f);
+    EXPECT_FLOAT_NEAR(audio.health, 0.25f);
+}
+
+// A hit between two others marks the attacker only when the one hit is
+// friendly to the controlled character, and makes neither heard.
+TEST_F(CharSoundTest, AHitBetweenOthersMarksTheAttackerOfAFriend) {
+    Host attackerHost;
+    CAvCharSound attacker(&attackerHost);
+    host.views[Agent(1)] = &attacker;
+    for (uint32_t attitude : {0u, 1u}) {
+        audio.hostile.clear();
+        host.attitude = attitude;
+        sound.PlayHit(0, Agent(1), 1, 0);
+        EXPECT_EQ(attitude == 0 ? 1u : 0u, audio.hostile.size()) << attitude;
+        EXPECT_TRUE(audio.hostile.empty() || audio.hostile[0] == &attacker);
+        EXPECT_FALSE(attackerHost.model.audible);
+        EXPECT_FLOAT_NEAR(attacker.GetCombatTime(), 8.0f);
+    }
 }
 
 TEST(CharSoundLife, DestructionLeavesTheListsAndEndsLowHealth) {

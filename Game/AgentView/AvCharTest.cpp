@@ -35,6 +35,7 @@
 #include "Services/Panel/Panel.h"
 #include "Services/Panel/PnCtlCheckBox.h"
 #include "Services/Panel/PnForm.h"
+#include "Services/Panel/PnFormTestSupport.h"
 #include "Services/Panel/PnTestSupport.h"
 #include "Engine/Cinema/CinTestSupport.h"
 #include "Engine/Map/Map.h"
@@ -50,6 +51,7 @@
 #include "Game/Content/ContentPool.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/TempDir.h"
 #include "Services/File3/FileTestSupport.h"
 
 #include "Game/AgentView/AvVisualizer.h"
@@ -59,7 +61,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -742,6 +746,13 @@ protected:
         host.lines.clear();
         av->ProcessCommand(command);
     }
+    // Opens the tweaker and answers its panel; null without video.
+    CRefObject* OpenTweaker() {
+        if (!WindowVideoAvailable())
+            return nullptr;
+        av->ToggleTweaker();
+        return av->GetTweaker() ? av->GetTweaker()->GetForm()->GetPanel() : nullptr;
+    }
 
     CTestHost host;
     CFakeAgent a{1, CharTest::MonsterWord(1)};
@@ -774,6 +785,23 @@ TEST_F(AvTestCommandTest, AnEffectNumberInTheListShowsItsModelAndAnyOtherPrintsT
     Run(u"effect 2");
     EXPECT_TRUE(host.lines.empty());
     EXPECT_NE(nullptr, self->GetCharModel()->GetExtraModel());
+}
+
+// A number is read to its last digit and only a number of the list plays;
+// a word is matched whole.
+TEST_F(AvTestCommandTest, NumbersAndWordsAreReadToTheirEnds) {
+    // Past the list, and past any list (also a number that would wrap to 1).
+    for (const wchar* command : {u"effect 10", u"effect 29", u"effect 4294967297"}) {
+        Run(command);
+        EXPECT_TRUE(host.Printed(u"AgentView::Effect\n")) << std::string(command, command + StrLen(command));
+    }
+    EXPECT_EQ(nullptr, self->GetCharModel()->GetExtraModel());
+    Run(u"effect 1");
+    EXPECT_TRUE(host.lines.empty());
+    EXPECT_NE(nullptr, self->GetCharModel()->GetExtraModel());
+
+    Run(u"effectseffectseffectseffectseffe");  // 32 letters
+    EXPECT_TRUE(host.Printed(u"AgentView commands:"));
 }
 
 TEST_F(AvTestCommandTest, TheEffectsSwitchActsOnTheTargetAndRefusesOtherWords) {
@@ -815,6 +843,10 @@ TEST_F(AvTestCommandTest, ShapeshiftAppliesAListedModelOrASpeciesToSelfOrTheTarg
     EXPECT_TRUE(host.Printed(u"AgentView::Shapeshift\n"));
     EXPECT_TRUE(host.Printed(u"Model list:"));
     Run(u"shapeshift 9");
+    EXPECT_TRUE(host.Printed(u"AgentView::Shapeshift\n"));
+    EXPECT_EQ(2u, host.replaced.size());
+    // The target prefix is six letters.
+    Run(u"shapeshift targe 1");
     EXPECT_TRUE(host.Printed(u"AgentView::Shapeshift\n"));
     EXPECT_EQ(2u, host.replaced.size());
 }
@@ -865,6 +897,51 @@ TEST_F(AvTestCommandTest, TheTweakerShowsAndSetsTheSelectedCharactersFootIk) {
     EXPECT_EQ(nullptr, av->GetTweaker());
 }
 
+// The animation section's blend and scale values are the ones the
+// animation channels play with.
+TEST_F(AvTestCommandTest, TheTweakersBlendAndScaleOverrideTheChannels) {
+    CRefObject* panel = OpenTweaker();
+    if (!panel)
+        GTEST_SKIP() << "no SDL video";
+    const AvAnimOverrides& overrides = AvAnimGetOverrides();
+    struct Case {
+        const wchar* label;
+        const float* value;
+    };
+    for (const Case& c : {Case{u"Blend in", &overrides.blendIn}, Case{u"Blend out", &overrides.blendOut},
+                          Case{u"Scale", &overrides.speedScale}}) {
+        NPanel::CControl* slider = PnFormTest::Find(panel, c.label, "sld");
+        ASSERT_NE(nullptr, slider) << std::string(c.label, c.label + StrLen(c.label));
+        PnFormTest::Type(slider, u"0.5");
+        EXPECT_TRUE(PanelTestPumpUntil([&] { return std::fabs(*c.value - 0.5f) < 1e-4f; }));
+    }
+    av->ToggleTweaker();
+    AvAnimGetOverrides() = AvAnimOverrides{};
+}
+
+// The four hit pauses' durations and speeds are the ones a hit plays.
+TEST_F(AvTestCommandTest, TheTweakersHitPausesAreTheMachines) {
+    CRefObject* panel = OpenTweaker();
+    if (!panel)
+        GTEST_SKIP() << "no SDL video";
+    const AvCharMachineTweaks& tweaks = AvCharMachineGetTweaks();
+    // The headings' order: normal source, normal target, big source, big target.
+    for (uint32_t i = 0; i < 4; ++i) {
+        NPanel::CControl* duration = PnFormTest::Find(panel, u"Duration (ms)", "sld", i);
+        NPanel::CControl* speed = PnFormTest::Find(panel, u"Timescale", "sld", i);
+        ASSERT_NE(nullptr, duration) << i;
+        ASSERT_NE(nullptr, speed) << i;
+        PnFormTest::Type(duration, u"1.5");
+        PnFormTest::Type(speed, u"0.5");
+        EXPECT_TRUE(PanelTestPumpUntil([&] {
+            return std::fabs(tweaks.hitPause[i].duration - 1.5f) < 1e-4f &&
+                   std::fabs(tweaks.hitPause[i].speed - 0.5f) < 1e-4f;
+        })) << i;
+    }
+    av->ToggleTweaker();
+    AvCharMachineGetTweaks() = AvCharMachineTweaks{};
+}
+
 }  // namespace
 
 namespace {
@@ -886,7 +963,9 @@ TEST(AvVisualizerTest, SamplesKeepNewestFirstWithASumAndStaleSeriesGo) {
     visualizer.AddSamples(300, {});
     EXPECT_FLOAT_NEAR(1.0f, series.at(0).samples.front().weight);
 
-    // A series silent for the window's width x 10 ms goes.
+    // A series silent for the window's width x 10 ms goes, not before.
+    visualizer.AddSamples(100 + 9999, {{7, 0x10, 0.5f}});
+    EXPECT_EQ(1u, series.count(8));
     visualizer.AddSamples(100 + 10000, {{7, 0x10, 0.5f}});
     EXPECT_EQ(0u, series.count(8));
     // At most 600 samples, the oldest dropped first.
@@ -896,6 +975,43 @@ TEST(AvVisualizerTest, SamplesKeepNewestFirstWithASumAndStaleSeriesGo) {
     EXPECT_EQ(20100u, series.at(7).samples.back().timeMs);
 }
 
+// The window's place is kept in the panel preferences, across runs too;
+// without them it opens at least 1000 x 270.
+TEST(AvVisualizerTest, TheWindowsPlaceIsKeptInThePanelPreferences) {
+    if (!WindowVideoAvailable())
+        GTEST_SKIP() << "no SDL video";
+    TestSupport::CTempDir dir;
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    const std::string oldRuntime = runtime ? runtime : "";
+    setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
+    wchar path[PANEL_PATH_CHARS];
+    PanelGetPrefsPath(path, PANEL_PATH_CHARS, u"animationVisualizer");
+    char narrow[PANEL_PATH_CHARS * 3];
+    StrUtf16ToUtf8(narrow, path, sizeof(narrow));
+    const auto attribute = [&](const char* name) {
+        const std::string text = TestSupport::ReadFileText(narrow);
+        const std::string key = std::string(name) + "=\"";
+        const size_t at = text.find(key);
+        return at == std::string::npos ? -1 : atoi(text.c_str() + at + key.size());
+    };
+
+    delete new CVisualizer(AvContextGet());
+    EXPECT_GE(attribute("width"), AV_VISUALIZER_MIN_WIDTH);
+    EXPECT_GE(attribute("height"), AV_VISUALIZER_MIN_HEIGHT);
+    // A place another run stored, smaller than the first opening's, holds.
+    std::filesystem::create_directories(std::filesystem::path(narrow).parent_path());
+    TestSupport::WriteFileText(narrow, "<panelPrefs x=\"30\" y=\"40\" width=\"640\" height=\"200\" "
+                                       "maximized=\"false\"/>");
+    delete new CVisualizer(AvContextGet());
+    EXPECT_EQ(640, attribute("width"));
+    EXPECT_EQ(200, attribute("height"));
+
+    if (runtime)
+        setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
+}
+
 TEST(AvVisualizerTest, APointsPlaceFollowsItsAgeAndWeight) {
     const PanelPointF now = CVisualizer::SamplePoint(0, 1.0f, 1000, 270);
     EXPECT_FLOAT_NEAR(0.0f, now.x);
@@ -903,6 +1019,9 @@ TEST(AvVisualizerTest, APointsPlaceFollowsItsAgeAndWeight) {
     const PanelPointF old = CVisualizer::SamplePoint(5000, 0.0f, 1000, 270);
     EXPECT_FLOAT_NEAR(450.0f, old.x);  // 5000 / 10000 x 900
     EXPECT_FLOAT_NEAR(260.0f, old.y);
+    // Before the canvas has a width every sample stands at its left edge.
+    EXPECT_FLOAT_NEAR(0.0f, CVisualizer::SamplePoint(5000, 0.0f, 0, 270).x);
+    EXPECT_FLOAT_NEAR(-990.0f, CVisualizer::SamplePoint(100, 0.0f, 1, 270).x);  // 100 / 10 x -99
     EXPECT_EQ(AV_VISUALIZER_SUM_COLOR, CVisualizer::SeriesColor(0));
     EXPECT_EQ(0xFF000000u, CVisualizer::SeriesColor(7) & 0xFF000000u);
 }

@@ -675,8 +675,12 @@ TEST_F(AvGadgetViewTest, ACapturePointBandsItsAreaInTheOwnersColourAndRebuildsOn
     view->OnCapturePointRadiusShow(&point, 2);
     EXPECT_TRUE(band.enabled);
     EXPECT_FLOAT_NEAR(AV_CAPTURE_COLORS[2][0], band.constants[AV_CAPTURE_COLOR_CONSTANT][0]);
-    view->OnCapturePointRadiusUpdate(&point, 9);  // beyond the table: neutral
-    EXPECT_FLOAT_NEAR(AV_CAPTURE_COLORS[0][0], band.constants[AV_CAPTURE_COLOR_CONSTANT][0]);
+    // Beyond the table's five rows: neutral.
+    for (uint32_t owner : {5u, 9u}) {
+        view->OnCapturePointRadiusUpdate(&point, 2);
+        view->OnCapturePointRadiusUpdate(&point, owner);
+        EXPECT_FLOAT_NEAR(AV_CAPTURE_COLORS[0][0], band.constants[AV_CAPTURE_COLOR_CONSTANT][0]) << owner;
+    }
 
     view->Advance(0.5f, Vec3{});  // the first frame always builds
     EXPECT_EQ(1, band.builds);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -114,12 +115,40 @@ TEST_F(AvShadowManagerTest, TheSixteenNearestGetBlobsAndTheSeventeenthWaitsForAF
     Run(1);
     EXPECT_EQ(3u, manager.GetBlobState(owners[0].get()));
     EXPECT_EQ(0u, manager.GetBlobState(owners[16].get()));
+    Run(1);
+    EXPECT_EQ(3u, manager.GetBlobState(owners[0].get())) << "a shown blob fades out over frames";
+    EXPECT_LT(freed->opacity, 255);
+    EXPECT_GT(freed->opacity, 0);
     Run(40);
     EXPECT_EQ(0u, manager.GetBlobState(owners[0].get()));
     EXPECT_EQ(nullptr, owners[0]->model);
     EXPECT_NE(0u, manager.GetBlobState(owners[16].get()));
     EXPECT_EQ(freed, owners[16]->model);  // the pool's model, reused
     EXPECT_EQ(16u, host.blobs.size());
+}
+
+// A blob that goes out of range while it fades in turns round and fades
+// out from where it was.
+TEST_F(AvShadowManagerTest, ABlobLeftWhileFadingInFadesOutFromThere) {
+    MakeOwners(1);
+    Run(2);
+    ASSERT_EQ(1u, manager.GetBlobState(owners[0].get()));
+    auto* blob = static_cast<FakeBlob*>(owners[0]->model);
+    const int fadingIn = blob->opacity;
+    ASSERT_GT(fadingIn, 0);
+    ASSERT_LT(fadingIn, 255);
+    owners[0]->position = Vec3{5000.0f, 0.0f, 0.0f};
+    Run(1);
+    EXPECT_EQ(3u, manager.GetBlobState(owners[0].get()));
+    // The spring's way up carries it a little further, never to full.
+    int highest = 0;
+    for (int frame = 0; frame < 60 && manager.GetBlobState(owners[0].get()) == 3; ++frame) {
+        Run(1);
+        highest = std::max(highest, blob->opacity);
+    }
+    EXPECT_LT(highest, 128);
+    EXPECT_EQ(0u, manager.GetBlobState(owners[0].get()));
+    EXPECT_FALSE(blob->visible);
 }
 
 // The blob range's edges: a blob up to 3072 units exactly, and from mode 2

@@ -1,6 +1,7 @@
 #include "Game/AgentView/AvTweaker.h"
 
 #include "Game/AgentView/AvChar.h"
+#include "Game/AgentView/AvCharAnimChannels.h"
 #include "Game/AgentView/AvCharEffect.h"
 #include "Game/AgentView/AvCharMachine.h"
 #include "Game/AgentView/AvCharModel.h"
@@ -129,15 +130,17 @@ void CAvTweaker::BuildAnimation() {
     AvTweakerValues& values = AvTweakerGetValues();
     f->AddLabel(u"Walk > run > sprint transitions");
     f->AddSliderRange(u"Range (in)", 100.0f, 330.0f, m_range, Call<&CAvTweaker::ApplySwitches>, this);
+    AvAnimOverrides& overrides = AvAnimGetOverrides();
     f->AddLabel(u"Global blend time override (< 0 to disable)");
-    f->AddSlider(u"Blend in", -1.0f, 5.0f, &values.blendIn, nullptr, nullptr);
-    f->AddSlider(u"Blend out", -1.0f, 5.0f, &values.blendOut, nullptr, nullptr);
+    f->AddSlider(u"Blend in", -1.0f, 5.0f, &overrides.blendIn, nullptr, nullptr);
+    f->AddSlider(u"Blend out", -1.0f, 5.0f, &overrides.blendOut, nullptr, nullptr);
     f->AddLabel(u"Global animation scale override (1 to disable)");
-    f->AddSlider(u"Scale", 0.0f, 5.0f, &values.animationScale, nullptr, nullptr);
+    f->AddSlider(u"Scale", 0.0f, 5.0f, &overrides.speedScale, nullptr, nullptr);
+    AvHitPause* pauses = AvCharMachineGetTweaks().hitPause;
     for (uint32_t i = 0; i < 4; ++i) {
         f->AddLabel(PAUSE_HEADINGS[i]);
-        f->AddSlider(u"Duration (ms)", 0.0f, 5.0f, &values.hitPause[i][0], nullptr, nullptr);
-        f->AddSlider(u"Timescale", 0.0f, 1.0f, &values.hitPause[i][1], nullptr, nullptr);
+        f->AddSlider(u"Duration (ms)", 0.0f, 5.0f, &pauses[i].duration, nullptr, nullptr);
+        f->AddSlider(u"Timescale", 0.0f, 1.0f, &pauses[i].speed, nullptr, nullptr);
     }
     f->AddLabel(u"Model offset");
     f->AddSlider(u"X", -500.0f, 500.0f, &values.modelOffset[0], nullptr, nullptr);

@@ -18,12 +18,6 @@ class CContext;
 
 // Tuning values the tweaker edits that have no home in another view yet.
 struct AvTweakerValues {
-    float blendIn = -1.0f;
-    float blendOut = -1.0f;
-    float animationScale = 1.0f;
-    // Normal source, normal target, big source, big target: duration (ms)
-    // and time scale.
-    float hitPause[4][2] = {{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}};
     float modelOffset[3] = {0.0f, 0.0f, 0.0f};
     bool boundsShown = false;
     bool boundsInstanced = false;

@@ -1,6 +1,7 @@
 #include "Game/AgentView/AvVisualizer.h"
 
 #include "Core/Basics/Hash.h"
+#include "Core/Platform/Common/FileSys.h"
 #include "Core/Platform/Common/Time.h"
 #include "Game/AgentView/AvChar.h"
 #include "Game/AgentView/AvContext.h"
@@ -18,13 +19,8 @@ namespace {
 constexpr uint32_t GUIDE_COLOR = 0xFF606060u;
 constexpr uint64_t SUM_KEY = 0;
 
-// Kept between openings for the run of the program.
-struct Stored {
-    bool valid = false;
-    int32_t x = 0, y = 0, width = 0, height = 0;
-    bool maximized = false;
-};
-Stored s_stored;
+// The panel preferences the window's place is kept under.
+constexpr const wchar* PREFS_NAME = u"animationVisualizer";
 
 float HueToChannel(float p, float q, float t) {
     if (t < 0.0f)
@@ -45,21 +41,21 @@ float HueToChannel(float p, float q, float t) {
 CVisualizer::CVisualizer(CContext* context) : m_context(context) {
     m_form = PnFormCreate(u"Animation Visualizer", nullptr, nullptr, nullptr);
     m_canvas = m_form->AddCanvas(this, AV_VISUALIZER_MIN_HEIGHT);
-    int32_t x = 0, y = 0, width = 0, height = 0;
-    bool maximized = false;
-    PanelGetPlacement(m_form->GetPanel(), &x, &y, &width, &height, &maximized);
-    if (s_stored.valid)
-        PanelSetPlacement(m_form->GetPanel(), s_stored.x, s_stored.y, s_stored.width, s_stored.height,
-                          s_stored.maximized);
-    else
+    wchar prefs[PANEL_PATH_CHARS];
+    PanelGetPrefsPath(prefs, PANEL_PATH_CHARS, PREFS_NAME);
+    const bool stored = PathFileExists(prefs);
+    // The panel saves its place there again when it goes.
+    PanelLoadPrefs(m_form->GetPanel(), PREFS_NAME);
+    if (!stored) {
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        bool maximized = false;
+        PanelGetPlacement(m_form->GetPanel(), &x, &y, &width, &height, &maximized);
         PanelSetPlacement(m_form->GetPanel(), x, y, std::max(width, AV_VISUALIZER_MIN_WIDTH),
                           std::max(height, AV_VISUALIZER_MIN_HEIGHT), false);
+    }
 }
 
 CVisualizer::~CVisualizer() {
-    PanelGetPlacement(m_form->GetPanel(), &s_stored.x, &s_stored.y, &s_stored.width, &s_stored.height,
-                      &s_stored.maximized);
-    s_stored.valid = true;
     if (m_canvas)
         m_canvas->Release();
     m_form->Release();
