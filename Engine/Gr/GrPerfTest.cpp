@@ -68,16 +68,17 @@ TEST_F(GrPerfTest, TheWindowKeepsTheNewestSampleAtLeastASecondOld) {
 }
 
 TEST_F(GrPerfTest, SavedCountersComeBackExceptTheLiveOnes) {
-    GrPerfCounterAdd(0, 5);
-    GrPerfCounterAdd(9, 5);
+    for (uint32_t c = 0; c < GR_COUNTERS; ++c)
+        GrPerfCounterAdd(c, 5);
     GrPerfCountersSave();
-    GrPerfCounterAdd(0, 100);
-    GrPerfCounterAdd(9, 100);
-    GrPerfCounterAdd(33, 100);
+    for (uint32_t c = 0; c < GR_COUNTERS; ++c)
+        GrPerfCounterAdd(c, 100);
     GrPerfCountersRestore();
-    EXPECT_EQ(5u, GrPerfCounterGetTotal(0));
-    EXPECT_EQ(105u, GrPerfCounterGetTotal(9));
-    EXPECT_EQ(100u, GrPerfCounterGetTotal(33));
+    const std::vector<uint32_t> live = {7, 9, 14, 15, 16, 17, 33};
+    for (uint32_t c = 0; c < GR_COUNTERS; ++c) {
+        const bool keeps = std::find(live.begin(), live.end(), c) != live.end();
+        EXPECT_EQ(keeps ? 105u : 5u, GrPerfCounterGetTotal(c)) << "counter " << c;
+    }
 }
 
 TEST_F(GrPerfTest, TheFrameTimeFilterSmoothsShortFramesAndPassesLongOnes) {
