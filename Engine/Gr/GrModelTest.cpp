@@ -169,6 +169,56 @@ TEST_F(GrModelF, BoundsPassPlacesOnlyMovedSubmodels) {
     model->Release();
 }
 
+// The mirror object holds the submodel's box mirrored through z = 0 and is
+// enabled only while the box reaches below z = 0.
+TEST_F(GrModelF, MirrorObjectsTakeTheBoxMirroredThroughZeroAndShowOnlyBelowIt) {
+    CIGrScene* scene = GrSceneCreate();
+    CIGrModel* model = Model();
+    GrModelSetScene(model, scene);
+    PlaceAt(model, {0, 0, -5});  // z from -6 to -4
+    GrUpdateModels();
+    GrModelSetPassFlags(model, 1);
+    const GrSubmodel& sub = model->m_submodel[0];
+    const GrOcclusionObject* mirror = sub.mirror;
+    ASSERT_NE(nullptr, mirror);
+    EXPECT_EQ(sub.occlusion->cell, mirror->cell);
+    EXPECT_FLOAT_NEAR(4.0f, mirror->objectToCell[2][3]);
+    EXPECT_FLOAT_NEAR(2.0f, mirror->objectToCell[2][2]);
+    EXPECT_FLOAT_NEAR(sub.occlusion->objectToCell[0][3], mirror->objectToCell[0][3]);
+    EXPECT_EQ(1u, GrDevGetObjectProperty(mirror, GR_OCCLUSION_PROP_ENABLED));
+    const struct {
+        float z;
+        float mirroredMin;
+        uint32_t enabled;
+    } cases[] = {{10, -11, 0}, {-5, 4, 1}, {-0.5f, -0.5f, 1}, {1, -2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "z " << c.z);
+        PlaceAt(model, {0, 0, c.z});
+        GrUpdateModels();
+        EXPECT_FLOAT_NEAR(c.mirroredMin, mirror->objectToCell[2][3]);
+        EXPECT_FLOAT_NEAR(c.z - 1, sub.occlusion->objectToCell[2][3]);
+        EXPECT_EQ(c.enabled, GrDevGetObjectProperty(mirror, GR_OCCLUSION_PROP_ENABLED));
+    }
+    // The enable call goes only to a mirror whose state changes.
+    const uint32_t enables = GrDevUmbraGetCalls().enables;
+    PlaceAt(model, {0, 0, 2});
+    GrUpdateModels();
+    EXPECT_EQ(enables, GrDevUmbraGetCalls().enables);
+    PlaceAt(model, {0, 0, -2});
+    GrUpdateModels();
+    EXPECT_EQ(enables + 1, GrDevUmbraGetCalls().enables);
+    // Made over a box above z = 0, a mirror starts disabled.
+    GrModelSetPassFlags(model, 2);
+    PlaceAt(model, {0, 0, 3});
+    GrUpdateModels();
+    GrModelSetPassFlags(model, 3);
+    ASSERT_NE(nullptr, sub.mirror);
+    EXPECT_FLOAT_NEAR(-4.0f, sub.mirror->objectToCell[2][3]);
+    EXPECT_EQ(0u, GrDevGetObjectProperty(sub.mirror, GR_OCCLUSION_PROP_ENABLED));
+    model->Release();
+    scene->Release();
+}
+
 TEST_F(GrModelF, BadTransformsBecomeIdentity) {
     CIGrModel* model = Model();
     GrTransIdentity(GR_TRANSFORM_WORLD);
