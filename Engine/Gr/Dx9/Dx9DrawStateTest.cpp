@@ -66,6 +66,10 @@ TEST_F(Dx9DrawLightsF, NinePointLightsGiveConstantsForTheEightLowest) {
     Dx9DrawGatherLights(m_table, mask, nullptr, &m_lights);
     ASSERT_EQ(8u, m_lights.pointCount);
     EXPECT_EQ(10u, m_lights.point[7]);
+    // Point lights add nothing to the harmonics and give no dominant light.
+    for (const auto& row : m_lights.sh)
+        EXPECT_FLOAT_NEAR((std::vector<float>{0, 0, 0, 0}), std::vector<float>(row, row + 4));
+    EXPECT_FLOAT_NEAR(0.0f, m_lights.dominantWeight);
     const uint32_t n = Dx9DrawLightConstants(m_table, m_lights, m_constants);
     EXPECT_EQ(8u * 2 + 6, n);
     const Dx9DrawConstant* position = Find(m_constants, n, 15 + 7);
@@ -81,8 +85,12 @@ TEST_F(Dx9DrawLightsF, OwnHarmonicsAloneAndTheDominantLight) {
     const float own[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     Dx9DrawGatherLights(m_table, DX9_LIGHT_MASK_OWN_SH, own, &m_lights);
     EXPECT_EQ(0u, m_lights.pointCount);
-    EXPECT_FLOAT_NEAR(12.0f, m_lights.sh[2][3]);
-    EXPECT_FLOAT_NEAR(0.0f, m_lights.sh[3][0]);
+    // The draw's own twelve floats go to the first three sums, in order.
+    for (uint32_t row = 0; row < 3; ++row)
+        EXPECT_FLOAT_NEAR(std::vector<float>(own + 4 * row, own + 4 * row + 4),
+                          std::vector<float>(m_lights.sh[row], m_lights.sh[row] + 4)) << row;
+    EXPECT_FLOAT_NEAR((std::vector<float>{0, 0, 0, 0}), std::vector<float>(m_lights.sh[3], m_lights.sh[3] + 4));
+    EXPECT_DEATH(Dx9DrawGatherLights(m_table, DX9_LIGHT_MASK_OWN_SH, nullptr, &m_lights), "item->sh");
     EXPECT_FLOAT_NEAR(0.0f, m_lights.dominantWeight);
 
     // Equal weights: the lower index stays dominant; sums add up.
@@ -97,6 +105,11 @@ TEST_F(Dx9DrawLightsF, OwnHarmonicsAloneAndTheDominantLight) {
     // Direction and extra value; colour and weight.
     EXPECT_FLOAT_NEAR((std::vector<float>{4, 0.5f, 0.25f, 9}), Values(*Find(m_constants, n, 27)));
     EXPECT_FLOAT_NEAR((std::vector<float>{3, 4, 5, 0.5f}), Values(*Find(m_constants, n, 28)));
+    // A gathered index outside the light table stops.
+    Dx9DrawLights outside = {};
+    outside.pointCount = 1;
+    outside.point[0] = DX9_LIGHTS;
+    EXPECT_DEATH(Dx9DrawLightConstants(m_table, outside, m_constants), "lightIndex < arrsize");
     // An unknown light type stops.
     m_table[2].kind = DDI_LIGHT_SPOT;
     EXPECT_DEATH(Dx9DrawGatherLights(m_table, 1ull << 2, nullptr, &m_lights), "light.type");
