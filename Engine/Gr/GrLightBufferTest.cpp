@@ -224,6 +224,69 @@ TEST_F(GrLightBufferF, PointLightsReachTheDeviceWithTheirConstants) {
     EXPECT_FLOAT_NEAR(std::vector<float>(colour, colour + 4), (std::vector<float>{0.5f, 0.25f, 1, 1.0f / 50}));
 }
 
+// A point light brightens when some colour component is above 0, else it
+// darkens; the eye is inside below 1.15 times the sphere's reach.
+TEST_F(GrLightBufferF, PointLightKeysByColourAndByTheEyesDistance) {
+    const float far = 50;
+    const float reach = far * GR_LIGHT_BUFFER_SPHERE_RADIUS * 1.15f;
+    const struct {
+        Vec3 colour;
+        float x;
+        uint32_t key;
+    } cases[] = {
+        {{0, 0.5f, 0}, 300, 0x1081},      {{0, 0, 0.5f}, 300, 0x1081},      {{0, -1, -1}, 300, 0xAB3},
+        {{-1, 0, -1}, 300, 0xAB3},        {{-1, -1, 0}, 300, 0xAB3},        {{1, 1, 1}, reach, 0x1081},
+        {{1, 1, 1}, reach * 0.99f, 0x1331081}, {{-1, -1, 0}, reach * 0.99f, 0x1330AB3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "colour " << c.colour.x << " " << c.colour.y << " " << c.colour.z
+                                        << " at " << c.x);
+        Point(c.x, far, c.colour);
+        RenderFrames();
+        const std::vector<GrLightBufferPass> passes = Passes(GR_LBUF_PASS_POINT);
+        ASSERT_EQ(passes.size(), 1u);
+        EXPECT_EQ(passes[0].keyLow, c.key);
+        EXPECT_EQ(passes[0].fullScreen, c.key > 0xFFFF);
+        for (IGrLightPoint* point : m_points)
+            point->Release();
+        m_points.clear();
+    }
+}
+
+// The harmonics light sends its rows and dominant light, and its intensity
+// divides the points' brightness: 1 / max(intensity, 0.001), 1 without one.
+TEST_F(GrLightBufferF, TheHarmonicsIntensityScalesThePointsBrightness) {
+    const struct {
+        bool sh;
+        float intensity;
+        float factor;
+    } cases[] = {{false, 0, 1.0f}, {true, 4.0f, 0.25f}, {true, 0.0005f, 1000.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "harmonics " << c.sh << " intensity " << c.intensity);
+        Point(300, 50, {0.5f, 0.25f, 1});
+        if (c.sh) {
+            Sh();
+            m_sh.back()->AddDirectional({0, 0, 1}, {1, 0.5f, 0.25f}, c.intensity);
+            m_sh.back()->SetExtra(7);
+        }
+        RenderFrames();
+        ASSERT_EQ(Passes(GR_LBUF_PASS_POINT).size(), 1u);
+        const float luminance = 0.2125f * 0.5f + 0.7154f * 0.25f + 0.0721f * 1;
+        EXPECT_FLOAT_NEAR(Constant(0x30257303), (std::vector<float>{c.factor * luminance, 0, 0, 0}));
+        if (c.sh) {
+            EXPECT_FLOAT_NEAR(Constant(0x7807744A), (std::vector<float>{0, 0, 1, 7}));
+            EXPECT_FLOAT_NEAR(Constant(0x894AF0B5),
+                              (std::vector<float>{c.intensity, 0.5f * c.intensity, 0.25f * c.intensity, c.intensity}));
+        }
+        for (IGrLightPoint* point : m_points)
+            point->Release();
+        for (IGrLightSh* sh : m_sh)
+            sh->Release();
+        m_points.clear();
+        m_sh.clear();
+    }
+}
+
 TEST_F(GrLightBufferF, SpotLightsPickGeometryOrFullScreenAndSendTheirCone) {
     const float outer = 0.5f, far = 100;
     const struct {

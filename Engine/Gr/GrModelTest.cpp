@@ -169,6 +169,72 @@ TEST_F(GrModelF, BoundsPassPlacesOnlyMovedSubmodels) {
     model->Release();
 }
 
+// The mirror object holds the submodel's box mirrored through z = 0 and is
+// enabled only while the box reaches below z = 0.
+TEST_F(GrModelF, MirrorObjectsTakeTheBoxMirroredThroughZeroAndShowOnlyBelowIt) {
+    CIGrScene* scene = GrSceneCreate();
+    CIGrModel* model = Model();
+    GrModelSetScene(model, scene);
+    PlaceAt(model, {5, 7, -5});  // x from 4 to 6, y from 6 to 8, z from -6 to -4
+    GrUpdateModels();
+    const GrSubmodel& sub = model->m_submodel[0];
+    GrDevSetObjectProperty(sub.occlusion, GR_OCCLUSION_PROP_7, 1);
+    GrModelSetPassFlags(model, 1);
+    const GrOcclusionObject* mirror = sub.mirror;
+    ASSERT_NE(nullptr, mirror);
+    // A second call keeps the mirror it has.
+    const uint32_t live = GrDevUmbraGetCalls().live;
+    GrModelSetPassFlags(model, 1);
+    EXPECT_EQ(mirror, sub.mirror);
+    EXPECT_EQ(live, GrDevUmbraGetCalls().live);
+    EXPECT_EQ(sub.occlusion->cell, mirror->cell);
+    EXPECT_EQ(1u, GrDevGetObjectProperty(mirror, GR_OCCLUSION_PROP_8));
+    EXPECT_EQ(1u, GrDevGetObjectProperty(mirror, GR_OCCLUSION_PROP_7));
+    EXPECT_FLOAT_NEAR(4.0f, mirror->objectToCell[2][3]);
+    EXPECT_FLOAT_NEAR(2.0f, mirror->objectToCell[2][2]);
+    EXPECT_FLOAT_NEAR(4.0f, mirror->objectToCell[0][3]);
+    EXPECT_FLOAT_NEAR(6.0f, mirror->objectToCell[1][3]);
+    EXPECT_EQ(1u, GrDevGetObjectProperty(mirror, GR_OCCLUSION_PROP_ENABLED));
+    const struct {
+        float z;
+        float mirroredMin;
+        uint32_t enabled;
+    } cases[] = {{10, -11, 0}, {-5, 4, 1}, {-0.5f, -0.5f, 1}, {1, -2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "z " << c.z);
+        PlaceAt(model, {5, 7, c.z});
+        GrUpdateModels();
+        EXPECT_FLOAT_NEAR(c.mirroredMin, mirror->objectToCell[2][3]);
+        EXPECT_FLOAT_NEAR(c.z - 1, sub.occlusion->objectToCell[2][3]);
+        for (uint32_t axis = 0; axis < 3; ++axis)
+            EXPECT_FLOAT_NEAR(2.0f, mirror->objectToCell[axis][axis]) << axis;
+        EXPECT_FLOAT_NEAR(4.0f, mirror->objectToCell[0][3]);
+        EXPECT_FLOAT_NEAR(6.0f, mirror->objectToCell[1][3]);
+        EXPECT_EQ(c.enabled, GrDevGetObjectProperty(mirror, GR_OCCLUSION_PROP_ENABLED));
+    }
+    // The enable call goes only to a mirror whose state changes.
+    const uint32_t enables = GrDevUmbraGetCalls().enables;
+    PlaceAt(model, {5, 7, 2});
+    GrUpdateModels();
+    EXPECT_EQ(enables, GrDevUmbraGetCalls().enables);
+    PlaceAt(model, {5, 7, -2});
+    GrUpdateModels();
+    EXPECT_EQ(enables + 1, GrDevUmbraGetCalls().enables);
+    PlaceAt(model, {5, 7, -3});
+    GrUpdateModels();
+    EXPECT_EQ(enables + 1, GrDevUmbraGetCalls().enables);
+    // Made over a box whose bottom is at z = 0, a mirror starts disabled.
+    GrModelSetPassFlags(model, 2);
+    PlaceAt(model, {5, 7, 1});
+    GrUpdateModels();
+    GrModelSetPassFlags(model, 3);
+    ASSERT_NE(nullptr, sub.mirror);
+    EXPECT_FLOAT_NEAR(-2.0f, sub.mirror->objectToCell[2][3]);
+    EXPECT_EQ(0u, GrDevGetObjectProperty(sub.mirror, GR_OCCLUSION_PROP_ENABLED));
+    model->Release();
+    scene->Release();
+}
+
 TEST_F(GrModelF, BadTransformsBecomeIdentity) {
     CIGrModel* model = Model();
     GrTransIdentity(GR_TRANSFORM_WORLD);

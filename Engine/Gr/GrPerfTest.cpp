@@ -56,6 +56,22 @@ TEST_F(GrPerfTest, CountersReadByPeriod) {
     EXPECT_DEATH(GrPerfCounterGet(GR_COUNTERS, 0), "counter < GR_COUNTERS");
 }
 
+// Right after start there is one sample: no frames to average over and no
+// frame before the newest; the average rounds to the nearest.
+TEST_F(GrPerfTest, PeriodsOfAShortHistory) {
+    GrPerfCounterAdd(0, 5);
+    EXPECT_EQ(0u, GrPerfCounterGet(0, GR_PERIOD_AVERAGE));
+    EXPECT_EQ(0u, GrPerfCounterGet(0, GR_PERIOD_LAST_FRAME));
+    EXPECT_EQ(5u, GrPerfCounterGet(0, GR_PERIOD_CURRENT));
+    GrPerfFrameEnd();
+    EXPECT_EQ(5u, GrPerfCounterGet(0, GR_PERIOD_LAST_FRAME));
+    EXPECT_EQ(5u, GrPerfCounterGet(0, GR_PERIOD_AVERAGE));
+    GrPerfFrameEnd();
+    // 5 over 2 frames: 2.5 rounds to 3.
+    EXPECT_EQ(3u, GrPerfCounterGet(0, GR_PERIOD_AVERAGE));
+    EXPECT_EQ(0u, GrPerfCounterGet(0, GR_PERIOD_LAST_FRAME));
+}
+
 TEST_F(GrPerfTest, TheWindowKeepsTheNewestSampleAtLeastASecondOld) {
     Frame(1, 1, 0);
     Frame(1, 1, 400);
@@ -65,19 +81,26 @@ TEST_F(GrPerfTest, TheWindowKeepsTheNewestSampleAtLeastASecondOld) {
     EXPECT_EQ(2u, GrPerfCounterGet(1, GR_PERIOD_WINDOW));
     Frame(1, 1, 1000);
     EXPECT_EQ(1u, GrPerfCounterGet(1, GR_PERIOD_WINDOW));
+    // 999 ms is not yet a second: the sample before it stays the oldest.
+    Frame(1, 1, 999);
+    EXPECT_EQ(2u, GrPerfCounterGet(1, GR_PERIOD_WINDOW));
+    // A frame counter raised outside the frame end breaks the history.
+    GrPerfCounterAdd(GR_COUNTER_FRAMES, 1);
+    EXPECT_DEATH(GrPerfFrameEnd(), "m_frameList.Tail");
 }
 
 TEST_F(GrPerfTest, SavedCountersComeBackExceptTheLiveOnes) {
-    GrPerfCounterAdd(0, 5);
-    GrPerfCounterAdd(9, 5);
+    for (uint32_t c = 0; c < GR_COUNTERS; ++c)
+        GrPerfCounterAdd(c, 5);
     GrPerfCountersSave();
-    GrPerfCounterAdd(0, 100);
-    GrPerfCounterAdd(9, 100);
-    GrPerfCounterAdd(33, 100);
+    for (uint32_t c = 0; c < GR_COUNTERS; ++c)
+        GrPerfCounterAdd(c, 100);
     GrPerfCountersRestore();
-    EXPECT_EQ(5u, GrPerfCounterGetTotal(0));
-    EXPECT_EQ(105u, GrPerfCounterGetTotal(9));
-    EXPECT_EQ(100u, GrPerfCounterGetTotal(33));
+    const std::vector<uint32_t> live = {7, 9, 14, 15, 16, 17, 33};
+    for (uint32_t c = 0; c < GR_COUNTERS; ++c) {
+        const bool keeps = std::find(live.begin(), live.end(), c) != live.end();
+        EXPECT_EQ(keeps ? 105u : 5u, GrPerfCounterGetTotal(c)) << "counter " << c;
+    }
 }
 
 TEST_F(GrPerfTest, TheFrameTimeFilterSmoothsShortFramesAndPassesLongOnes) {
@@ -91,6 +114,10 @@ TEST_F(GrPerfTest, TheFrameTimeFilterSmoothsShortFramesAndPassesLongOnes) {
     // average left as it was.
     EXPECT_FLOAT_NEAR(0.3f + error + (0.05f - second), GrPerfSmoothFrameTime(0.3f));
     EXPECT_FLOAT_NEAR(avg2 + (0.05f - avg2) * 0.125f, GrPerfSmoothFrameTime(0.05f));
+    // A quarter of a second is already a long frame.
+    GrPerfResetForTest();
+    EXPECT_FLOAT_NEAR(0.25f, GrPerfSmoothFrameTime(0.25f));
+    EXPECT_FLOAT_NEAR(0.03f + (0.05f - 0.03f) * 0.125f, GrPerfSmoothFrameTime(0.05f));
 }
 
 // Records what the timeline draws.

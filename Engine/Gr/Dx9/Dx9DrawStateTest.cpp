@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -17,6 +18,10 @@ const Dx9DrawConstant* Find(const Dx9DrawConstant* constants, uint32_t count, ui
     return nullptr;
 }
 
+std::vector<float> Values(const Dx9DrawConstant& constant) {
+    return {constant.value, constant.value + 4};
+}
+
 class Dx9DrawLightsF : public ::testing::Test {
 protected:
     void SetUp() override { memset(m_table, 0, sizeof(m_table)); }
@@ -24,7 +29,11 @@ protected:
         m_table[index].kind = DDI_LIGHT_POINT;
         float* v = m_table[index].record.values;
         v[0] = x;
+        v[1] = x + 1;
+        v[2] = x + 2;
         v[3] = 0.5f;
+        v[4] = 0.25f;
+        v[5] = 0.125f;
         v[6] = nearDist;
         v[7] = farDist;
     }
@@ -34,6 +43,11 @@ protected:
         for (uint32_t i = 0; i < 16; ++i)
             v[i] = coefficient;
         v[16] = static_cast<float>(index);  // direction x tells the lights apart
+        v[17] = 0.5f;
+        v[18] = 0.25f;
+        v[19] = 3;  // the colour
+        v[20] = 4;
+        v[21] = 5;
         v[22] = weight;
         v[23] = 9;
     }
@@ -52,16 +66,18 @@ TEST_F(Dx9DrawLightsF, NinePointLightsGiveConstantsForTheEightLowest) {
     Dx9DrawGatherLights(m_table, mask, nullptr, &m_lights);
     ASSERT_EQ(8u, m_lights.pointCount);
     EXPECT_EQ(10u, m_lights.point[7]);
+    // Point lights add nothing to the harmonics and give no dominant light.
+    for (const auto& row : m_lights.sh)
+        EXPECT_FLOAT_NEAR((std::vector<float>{0, 0, 0, 0}), std::vector<float>(row, row + 4));
+    EXPECT_FLOAT_NEAR(0.0f, m_lights.dominantWeight);
     const uint32_t n = Dx9DrawLightConstants(m_table, m_lights, m_constants);
     EXPECT_EQ(8u * 2 + 6, n);
     const Dx9DrawConstant* position = Find(m_constants, n, 15 + 7);
     ASSERT_NE(nullptr, position);
-    EXPECT_FLOAT_NEAR(107.0f, position->value[0]);
-    EXPECT_FLOAT_NEAR(10.0f, position->value[3]);
-    // 1 / (far - near), or 1 when they are equal.
-    EXPECT_FLOAT_NEAR(1.0f, Find(m_constants, n, 7)->value[3]);
-    EXPECT_FLOAT_NEAR(0.125f, Find(m_constants, n, 8)->value[3]);
-    EXPECT_FLOAT_NEAR(0.5f, Find(m_constants, n, 8)->value[0]);
+    EXPECT_FLOAT_NEAR((std::vector<float>{107, 108, 109, 10}), Values(*position));
+    // Colour and 1 / (far - near), or 1 when they are equal.
+    EXPECT_FLOAT_NEAR((std::vector<float>{0.5f, 0.25f, 0.125f, 1}), Values(*Find(m_constants, n, 7)));
+    EXPECT_FLOAT_NEAR((std::vector<float>{0.5f, 0.25f, 0.125f, 0.125f}), Values(*Find(m_constants, n, 8)));
 }
 
 TEST_F(Dx9DrawLightsF, OwnHarmonicsAloneAndTheDominantLight) {
@@ -69,8 +85,12 @@ TEST_F(Dx9DrawLightsF, OwnHarmonicsAloneAndTheDominantLight) {
     const float own[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     Dx9DrawGatherLights(m_table, DX9_LIGHT_MASK_OWN_SH, own, &m_lights);
     EXPECT_EQ(0u, m_lights.pointCount);
-    EXPECT_FLOAT_NEAR(12.0f, m_lights.sh[2][3]);
-    EXPECT_FLOAT_NEAR(0.0f, m_lights.sh[3][0]);
+    // The draw's own twelve floats go to the first three sums, in order.
+    for (uint32_t row = 0; row < 3; ++row)
+        EXPECT_FLOAT_NEAR(std::vector<float>(own + 4 * row, own + 4 * row + 4),
+                          std::vector<float>(m_lights.sh[row], m_lights.sh[row] + 4)) << row;
+    EXPECT_FLOAT_NEAR((std::vector<float>{0, 0, 0, 0}), std::vector<float>(m_lights.sh[3], m_lights.sh[3] + 4));
+    EXPECT_DEATH(Dx9DrawGatherLights(m_table, DX9_LIGHT_MASK_OWN_SH, nullptr, &m_lights), "item->sh");
     EXPECT_FLOAT_NEAR(0.0f, m_lights.dominantWeight);
 
     // Equal weights: the lower index stays dominant; sums add up.
@@ -78,14 +98,18 @@ TEST_F(Dx9DrawLightsF, OwnHarmonicsAloneAndTheDominantLight) {
     Sh(6, 2, 0.5f);
     Sh(9, 3, 0.25f);
     Dx9DrawGatherLights(m_table, (1ull << 4) | (1ull << 6) | (1ull << 9), nullptr, &m_lights);
-    EXPECT_FLOAT_NEAR(4.0f, m_lights.dominantA[0]);
-    EXPECT_FLOAT_NEAR(9.0f, m_lights.dominantA[3]);
-    EXPECT_FLOAT_NEAR(0.5f, m_lights.dominantB[3]);
     EXPECT_FLOAT_NEAR(6.0f, m_lights.sh[3][3]);
     const uint32_t n = Dx9DrawLightConstants(m_table, m_lights, m_constants);
-    EXPECT_FLOAT_NEAR(6.0f, Find(m_constants, n, 26)->value[0]);
-    EXPECT_FLOAT_NEAR(4.0f, Find(m_constants, n, 27)->value[0]);
-    EXPECT_FLOAT_NEAR(0.5f, Find(m_constants, n, 28)->value[3]);
+    for (uint32_t id = 23; id <= 26; ++id)
+        EXPECT_FLOAT_NEAR((std::vector<float>{6, 6, 6, 6}), Values(*Find(m_constants, n, id))) << id;
+    // Direction and extra value; colour and weight.
+    EXPECT_FLOAT_NEAR((std::vector<float>{4, 0.5f, 0.25f, 9}), Values(*Find(m_constants, n, 27)));
+    EXPECT_FLOAT_NEAR((std::vector<float>{3, 4, 5, 0.5f}), Values(*Find(m_constants, n, 28)));
+    // A gathered index outside the light table stops.
+    Dx9DrawLights outside = {};
+    outside.pointCount = 1;
+    outside.point[0] = DX9_LIGHTS;
+    EXPECT_DEATH(Dx9DrawLightConstants(m_table, outside, m_constants), "lightIndex < arrsize");
     // An unknown light type stops.
     m_table[2].kind = DDI_LIGHT_SPOT;
     EXPECT_DEATH(Dx9DrawGatherLights(m_table, 1ull << 2, nullptr, &m_lights), "light.type");

@@ -514,6 +514,23 @@ TEST(Dx9DrawList, AFifthStreamTakesOverTheLastSlot) {
     EXPECT_EQ((std::vector<uint32_t>{1, 1, 2, 3, 4, 5, 5, 4}), ListKeys(list));
 }
 
+// Segments keep their batch order even when the first one is a single draw;
+// a batch that ends after a shader record is malformed.
+TEST(Dx9DrawList, SegmentsOfOneDrawFollowEachOtherAndATrailingRecordStops) {
+    ListRecords r;
+    r.Shader();
+    r.Draw(1, 7);
+    r.Draw(2, 8);
+    r.Draw(3, 7);
+    Dx9DrawList list;
+    Dx9DrawBuildList(nullptr, r.bytes.data(), static_cast<uint32_t>(r.bytes.size()), &list, KeyOfGeometry);
+    EXPECT_EQ((std::vector<uint32_t>{7, 8, 7}), ListKeys(list));
+    r.Shader();
+    EXPECT_DEATH(
+        Dx9DrawBuildList(nullptr, r.bytes.data(), static_cast<uint32_t>(r.bytes.size()), &list, KeyOfGeometry),
+        "curr != term");
+}
+
 TEST(Dx9DrawMatrix, InversesOfSingularMatrices) {
     const float singular[4][4] = {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}};
     float out[4][4];
