@@ -33,7 +33,9 @@
 #include "Game/Marker/MarkerStub.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Item/ItemTestSupport.h"
 
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrInput.h"
@@ -548,6 +550,52 @@ TEST_F(CombatTextTest, AnItemEndsWithItsTimelineAndItsCodeIsReusedMostRecentFirs
     EXPECT_EQ(0u, FrameGetChild(manager, 20003));
 }
 
+TEST_F(CombatTextTest, TextOverAGadgetOrItsPartRisesWhereTheGadgetClientPlacesThem) {
+    class CPlacedGadget final : public GadgetTest::CGadgetStub {
+    public:
+        Vec3& GetPosition(Vec3& out) const override { return out = Vec3{700.0f, 40.0f, -5.0f}; }
+    } gadget;
+    class CPlacedPart final : public GadgetClient::IGadgetAttackTarget {
+    public:
+        Agent::IAgent* GetAgent() const override { return nullptr; }
+        uint64_t GetAttachBone() const override { return 0; }
+        GadgetClient::IGadget* GetOwner() const override { return nullptr; }
+        Vec3& GetPosition(Vec3& out) const override { return out = Vec3{300.0f, -60.0f, -5.0f}; }
+        bool IsActive() const override { return true; }
+        void AddNotify(GadgetClient::IHealthNotify*) override {}
+        void RemoveNotify(GadgetClient::IHealthNotify*) override {}
+    } part;
+    GadgetTest::CContextStub gadgets;
+    GadgetClientContextSet(&gadgets);
+    gadgets.Set(20, &gadget);
+    gadgets.SetAttackTarget(21, &part);
+    CharTest::CFakeAgent gadgetAgent(20, 0), partAgent(21, 0), lostAgent(22, 0);
+    gadgetAgent.agentType = AGENT_TYPE_GADGET;
+    partAgent.agentType = AGENT_TYPE_GADGET_ATTACK_TARGET;
+    lostAgent.agentType = AGENT_TYPE_GADGET;
+    lostAgent.position = {-80.0f, 90.0f, 0.0f, 0};
+    const struct {
+        CharTest::CFakeAgent* agent;
+        Vec3 expected;
+    } cases[] = {{&gadgetAgent, {700.0f, 40.0f, -5.0f}},
+                 {&partAgent, {300.0f, -60.0f, -5.0f}},
+                 // A gadget the client does not know stands at its agent.
+                 {&lostAgent, {-80.0f, 90.0f, 0.0f}}};
+    int32_t code = FLOATER_COMBAT_EVENT_FIRST;
+    for (const auto& c : cases) {
+        // No radius: no spread across; the height only raises the text.
+        c.agent->radius = 0.0f;
+        ASSERT_TRUE(Events().SpawnCombatEvent(20, 5, 0, nullptr, nullptr, c.agent));
+        const Vec3 at = Events().GetChildWorldPosition(FrameGetChild(manager, code++));
+        EXPECT_FLOAT_NEAR(c.expected.x, at.x);
+        EXPECT_FLOAT_NEAR(c.expected.y, at.y);
+        // Raised by at most half its height.
+        EXPECT_LE(at.z, c.expected.z + 1e-3f);
+        EXPECT_GE(at.z, c.expected.z - 0.5f * c.agent->GetHeight() - 1e-3f);
+    }
+    GadgetClientContextSet(nullptr);
+}
+
 TEST_F(CombatTextTest, ItemsStopSpawningWhenEveryCodeIsInUse) {
     FrameDestroy(manager);
     manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
@@ -706,6 +754,25 @@ TEST_F(BangTest, MarkersThatExistAtStartAndLaterOnesGetOneBangPerAgent) {
     EXPECT_EQ(0u, BangOf(5));
     markers.SetBang(19999, nullptr);
     markers.SetBang(20000, nullptr);
+}
+
+TEST_F(BangTest, AMarkerHiddenFromTheControlledCharacterGetsNoBang) {
+    HudWidgetTest::CMap map;
+    controlled.Control();
+    // For crafters of a discipline the character has not taken.
+    const Content::CMarkerDef crafters = BangDef(u"bang-c", 1000.0f, 1u << 2);
+    CBangMarker hidden(5, &crafters), shown(6, &withBang);
+    markers.bangs[5] = &hidden;
+    markers.bangs[6] = &shown;
+    Start();
+    EXPECT_EQ(0u, BangOf(5));
+    EXPECT_NE(0u, BangOf(6));
+
+    CBangMarker later(7, &crafters);
+    markers.SetBang(7, &later);
+    EXPECT_EQ(0u, BangOf(7));
+    for (AgentId agent : {5u, 6u, 7u})
+        markers.SetBang(agent, nullptr);
 }
 
 // A bang stands over its agent: the agent's position raised by its height
@@ -874,6 +941,31 @@ TEST_F(FloaterManagerTest, APropBossTargetDrawsOnlyWhileItsPartIsActiveAndOwned)
         EXPECT_EQ(r.art == PROP_BOSS_ICON_SELECTED ? 1u : 0u, selected) << r.what;
     }
     EXPECT_EQ(floater, FrameGetChild(manager, static_cast<int32_t>(FLOATER_PROP_BOSS_FIRST + 21)));
+}
+
+TEST(InfoBarAgentsTest, AnItemGetsABarUnlessItsDefinitionHidesIt) {
+    ItemTest::CScope items;
+    ItemTest::CGroundItems ground;
+    Content::CItemDef* sword = items.Register(items.items.Weapon(0), 31);
+    ASSERT_TRUE(items.Feed(ItemTest::Wire(0x140, {ItemTest::U32(90), ItemTest::U32(31), ItemTest::U8(0)})));
+    CharTest::CFakeAgent lying(60, 90, AGENT_CATEGORY_STATIC);
+    lying.agentType = AGENT_TYPE_ITEM;
+    AgentBehavior behavior{};
+    behavior.byteCount = 4;
+    ItemClient::CItemAgent* itemAgent = ItemClient::CItemAgent::Create(items.context, &lying, &behavior);
+    ASSERT_NE(nullptr, itemAgent);
+    // An item the item client does not place keeps its bar.
+    EXPECT_TRUE(CInfoBarFloatingManager::AgentShouldHaveInfoBar(&lying));
+    ground.byAgent[lying.GetAgentId()] = itemAgent;
+    const struct {
+        uint32_t flags;
+        bool bar;
+    } cases[] = {{0, true}, {1u << 1, false}, {~(1u << 1), true}, {~0u, false}};
+    for (const auto& c : cases) {
+        sword->m_Flags = c.flags;
+        EXPECT_EQ(c.bar, CInfoBarFloatingManager::AgentShouldHaveInfoBar(&lying)) << c.flags;
+    }
+    itemAgent->OnAgentDestroy();
 }
 
 TEST(InfoBarTargetsTest, GadgetsShowTheirNameByFlagKindAndSelection) {
@@ -1133,6 +1225,42 @@ TEST_F(NamePlateTest, APlateFollowsLevelChangesAndLetsGoOfADestroyedCharacter) {
     EXPECT_EQ(8u, object->GetNameAttitude());
     EXPECT_EQ(6u, object->GetConfidence());
     FrameDestroy(plate);
+}
+
+// One species definition, found by its data id.
+class CSpeciesById final : public Content::IContext {
+public:
+    CSpeciesById(uint32_t id, uint32_t flags) : m_id(id) {
+        m_species.m_header.m_contentType = Content::CSpeciesDef::TYPE;
+        m_species.m_Flags = flags;
+        ContentContextSet(this);
+    }
+    ~CSpeciesById() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        return type == Content::CSpeciesDef::TYPE && dataId == m_id ? &m_species.m_header : nullptr;
+    }
+
+private:
+    uint32_t m_id;
+    Content::CSpeciesDef m_species = {};
+};
+
+TEST_F(NamePlateTest, AMonsterWhoseSpeciesHidesItsLevelShowsNone) {
+    ASSERT_TRUE(monster->GetCoreStats()->SetLevel(5));
+    const struct {
+        uint32_t speciesFlags;
+        uint32_t level;
+    } cases[] = {{0, 5}, {1u << 9, 0}, {~(1u << 9), 5}};
+    for (const auto& c : cases) {
+        CSpeciesById species(4, c.speciesFlags);
+        EXPECT_EQ(c.level, NameAgentLevel(&monsterAgent)) << c.speciesFlags;
+        for (uint32_t styles : {0x830u, 0x230u}) {
+            const FrameId plate = Plate(styles);
+            FrameSendMsg(plate, NAME_MSG_SET_AGENT, &monsterAgent, nullptr);
+            EXPECT_EQ(c.level > 0, FrameIsShown(FrameGetChild(plate, NAME_CHILD_LEVEL))) << c.speciesFlags;
+            FrameDestroy(plate);
+        }
+    }
 }
 
 TEST_F(NamePlateTest, AnAttackTargetNamesItsGadgetUntilTheGadgetGoes) {
