@@ -54,6 +54,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <limits>
 #include <vector>
@@ -757,7 +758,7 @@ TEST_F(BangTest, MarkersThatExistAtStartAndLaterOnesGetOneBangPerAgent) {
 }
 
 TEST_F(BangTest, AMarkerHiddenFromTheControlledCharacterGetsNoBang) {
-    HudWidgetTest::CMap map;
+    std::optional<HudWidgetTest::CMap> map(std::in_place);
     controlled.Control();
     // For crafters of a discipline the character has not taken.
     const Content::CMarkerDef crafters = BangDef(u"bang-c", 1000.0f, 1u << 2);
@@ -771,8 +772,67 @@ TEST_F(BangTest, AMarkerHiddenFromTheControlledCharacterGetsNoBang) {
     CBangMarker later(7, &crafters);
     markers.SetBang(7, &later);
     EXPECT_EQ(0u, BangOf(7));
-    for (AgentId agent : {5u, 6u, 7u})
+
+    // Before the map, or the character's stats, have come nothing is hidden.
+    map.reset();
+    CBangMarker early(8, &crafters);
+    markers.SetBang(8, &early);
+    EXPECT_NE(0u, BangOf(8));
+    map.emplace();
+    ASSERT_TRUE(controlled.character->DestroyCoreStats());
+    CBangMarker unstated(9, &crafters);
+    markers.SetBang(9, &unstated);
+    EXPECT_NE(0u, BangOf(9));
+
+    // A marker that is not its agent's current one gets no bang.
+    CBangMarker stray(10, &withBang);
+    for (MarkerClient::IMarkerNotify* n : markers.notifies)
+        n->OnMarkerBangAdded(&stray);
+    EXPECT_EQ(0u, BangOf(10));
+    for (AgentId agent : {5u, 6u, 7u, 8u, 9u})
         markers.SetBang(agent, nullptr);
+}
+
+// The scale value of a bang falls with the squared distance over the range
+// of its kind: skill challenges (13) from 500 to 13000, other client markers
+// from 1000 to 4000; a server marker is not scaled.
+TEST_F(BangTest, ABangsScaleValueFollowsTheRangeOfItsKind) {
+    controlled.Control();
+    controlled.agent.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    const Content::CMarkerDef wideRange = BangDef(u"bang-a", 13000.0f);
+    GadgetTest::CStaticAgent* carrier = world.Create(5, AGENT_TYPE_ITEM, 0, {});
+    carrier->position = Point3f{240.0f, 0.0f, 0.0f, 0};
+    Start();
+    const auto value = [](float d, float farDistance, float nearDistance) {
+        const float t = (d * d - nearDistance * nearDistance) /
+                        (farDistance * farDistance - nearDistance * nearDistance);
+        return std::clamp(0.5f - 0.45f * t, 0.0f, 1.0f);
+    };
+    constexpr uint32_t CHALLENGE = MarkerClient::MARKER_CLIENT_SKILL_CHALLENGE;
+    // At each range's ends, where a unit more or less of the range shows.
+    const struct {
+        uint32_t clientType;
+        float distance;
+        float expected;
+    } cases[] = {{CHALLENGE, 500.0f, 0.5f},
+                 {CHALLENGE, 2500.0f, value(2500.0f, 13000.0f, 500.0f)},
+                 {CHALLENGE, 12990.0f, value(12990.0f, 13000.0f, 500.0f)},
+                 {0, 1000.0f, 0.5f},
+                 {0, 2500.0f, value(2500.0f, 4000.0f, 1000.0f)},
+                 {MarkerClient::MARKER_CLIENT_TYPES - 1, 3990.0f, value(3990.0f, 4000.0f, 1000.0f)},
+                 {MarkerClient::MARKER_CLIENT_TYPES, 2500.0f, 0.0f}};
+    for (const auto& c : cases) {
+        CBangMarker marker(5, &wideRange);
+        marker.clientType = c.clientType;
+        marker.position = {c.distance, 0.0f, 0.0f};
+        markers.SetBang(5, &marker);
+        Run(1.0f);
+        materials.offsets.clear();
+        ui.Frame(0.05f);
+        ASSERT_FALSE(materials.offsets.empty()) << c.clientType;
+        EXPECT_NEAR(c.expected, materials.offsets.back()[3], 2e-6f) << c.clientType << " " << c.distance;
+        markers.SetBang(5, nullptr);
+    }
 }
 
 // A bang stands over its agent: the agent's position raised by its height
