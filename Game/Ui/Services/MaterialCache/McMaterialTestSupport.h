@@ -72,7 +72,10 @@ public:
         colors.push_back(colour);
         return Fill(out, static_cast<float>(colour), value, 0, 0);
     }
-    float* GetOffsetParams(float out[4], float a, float b, float c, float d) override { return Fill(out, a, b, c, d); }
+    float* GetOffsetParams(float out[4], float a, float b, float c, float d) override {
+        offsets.push_back({a, b, c, d});
+        return Fill(out, a, b, c, d);
+    }
     float* GetRatioParams(float out[4], const float n[2], const float d[2]) override {
         return Fill(out, n[0], n[1], d[0], d[1]);
     }
@@ -121,6 +124,8 @@ public:
     std::vector<std::vector<float>> states;
     // The pairs handed to GetWipeParams, in order.
     std::vector<std::pair<float, float>> wipes;
+    // The four values handed to GetOffsetParams, in order.
+    std::vector<std::vector<float>> offsets;
 
 private:
     CIGrMaterial* Record(std::initializer_list<const wchar*> files, uint32_t shader) {

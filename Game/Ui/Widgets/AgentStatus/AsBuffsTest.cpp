@@ -75,6 +75,11 @@ TEST(BuffGridTest, TheOldestStackSitsTopLeft) {
     // Nothing to hit, or no scale.
     EXPECT_EQ(-1, BuffGridHit({1.0f, 1.0f}, size, 1.0f, 0, grid, false));
     EXPECT_EQ(-1, BuffGridHit({1.0f, 1.0f}, size, 0.0f, 7, grid, false));
+    // The frame's own edges hit; points left of it or over it do not.
+    EXPECT_EQ(6, BuffGridHit({0.0f, size.y}, size, 1.0f, 7, grid, false));
+    EXPECT_EQ(6, BuffGridHit({0.5f, size.y - 0.5f}, size, 1.0f, 7, grid, false));
+    EXPECT_EQ(-1, BuffGridHit({-1.0f, size.y - 1.0f}, size, 1.0f, 7, grid, false));
+    EXPECT_EQ(-1, BuffGridHit({1.0f, size.y + 1.0f}, size, 1.0f, 7, grid, false));
 }
 
 TEST(BuffValuesTest, BlinkAndCount) {
@@ -85,6 +90,8 @@ TEST(BuffValuesTest, BlinkAndCount) {
     // sin(sqrt(4)) > 0, sin(sqrt(16)) < 0.
     EXPECT_FLOAT_NEAR(0.4f, BuffBlinkParam(4, 1));
     EXPECT_FLOAT_NEAR(1.0f, BuffBlinkParam(16, 1));
+    // The blink runs to the last millisecond: sin(1) > 0.
+    EXPECT_FLOAT_NEAR(0.4f, BuffBlinkParam(1, 1));
 
     wchar text[3] = {};
     EXPECT_FALSE(BuffCountText(1, text));

@@ -12,6 +12,7 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/UiServices.h"
@@ -91,6 +92,22 @@ Vec3 AgentPosition(Agent::IAgent* agent) {
     Point3f p = {};
     agent->GetPosition(&p);
     return {p.x, p.y, p.z};
+}
+
+// Where the text over an agent starts from: a gadget and a gadget's part
+// stand where the gadget client places them, any other agent at its own
+// position.
+Vec3 BasePosition(Agent::IAgent* agent) {
+    GadgetClient::IContext* gadgets = GadgetClientContext();
+    Vec3 out;
+    if (gadgets && agent->GetAgentType() == AGENT_TYPE_GADGET) {
+        if (const GadgetClient::IGadget* gadget = gadgets->GetGadget(agent->GetAgentId()))
+            return gadget->GetPosition(out);
+    } else if (gadgets && agent->GetAgentType() == AGENT_TYPE_GADGET_ATTACK_TARGET) {
+        if (const GadgetClient::IGadgetAttackTarget* target = gadgets->GetAttackTarget(agent->GetAgentId()))
+            return target->GetPosition(out);
+    }
+    return AgentPosition(agent);
 }
 
 // Whether a label text exists for the item.
@@ -351,7 +368,7 @@ bool CCombatEventManager::SpawnCombatEvent(uint32_t type, uint32_t amount, uint3
 
 void CCombatEventManager::ComputeTrajectory(uint32_t type, const Content::CSkillDef* skill, Agent::IAgent* agent,
                                             Vec3* start, Vec3* end) {
-    Vec3 base = AgentPosition(agent);
+    Vec3 base = BasePosition(agent);
     float height = agent->GetHeight();
     float radius = agent->GetRadius();
     const EAgentType agentType = agent->GetAgentType();

@@ -33,7 +33,9 @@
 #include "Game/Marker/MarkerStub.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Item/ItemTestSupport.h"
 
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrInput.h"
@@ -52,6 +54,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <limits>
 #include <vector>
@@ -548,6 +551,52 @@ TEST_F(CombatTextTest, AnItemEndsWithItsTimelineAndItsCodeIsReusedMostRecentFirs
     EXPECT_EQ(0u, FrameGetChild(manager, 20003));
 }
 
+TEST_F(CombatTextTest, TextOverAGadgetOrItsPartRisesWhereTheGadgetClientPlacesThem) {
+    class CPlacedGadget final : public GadgetTest::CGadgetStub {
+    public:
+        Vec3& GetPosition(Vec3& out) const override { return out = Vec3{700.0f, 40.0f, -5.0f}; }
+    } gadget;
+    class CPlacedPart final : public GadgetClient::IGadgetAttackTarget {
+    public:
+        Agent::IAgent* GetAgent() const override { return nullptr; }
+        uint64_t GetAttachBone() const override { return 0; }
+        GadgetClient::IGadget* GetOwner() const override { return nullptr; }
+        Vec3& GetPosition(Vec3& out) const override { return out = Vec3{300.0f, -60.0f, -5.0f}; }
+        bool IsActive() const override { return true; }
+        void AddNotify(GadgetClient::IHealthNotify*) override {}
+        void RemoveNotify(GadgetClient::IHealthNotify*) override {}
+    } part;
+    GadgetTest::CContextStub gadgets;
+    GadgetClientContextSet(&gadgets);
+    gadgets.Set(20, &gadget);
+    gadgets.SetAttackTarget(21, &part);
+    CharTest::CFakeAgent gadgetAgent(20, 0), partAgent(21, 0), lostAgent(22, 0);
+    gadgetAgent.agentType = AGENT_TYPE_GADGET;
+    partAgent.agentType = AGENT_TYPE_GADGET_ATTACK_TARGET;
+    lostAgent.agentType = AGENT_TYPE_GADGET;
+    lostAgent.position = {-80.0f, 90.0f, 0.0f, 0};
+    const struct {
+        CharTest::CFakeAgent* agent;
+        Vec3 expected;
+    } cases[] = {{&gadgetAgent, {700.0f, 40.0f, -5.0f}},
+                 {&partAgent, {300.0f, -60.0f, -5.0f}},
+                 // A gadget the client does not know stands at its agent.
+                 {&lostAgent, {-80.0f, 90.0f, 0.0f}}};
+    int32_t code = FLOATER_COMBAT_EVENT_FIRST;
+    for (const auto& c : cases) {
+        // No radius: no spread across; the height only raises the text.
+        c.agent->radius = 0.0f;
+        ASSERT_TRUE(Events().SpawnCombatEvent(20, 5, 0, nullptr, nullptr, c.agent));
+        const Vec3 at = Events().GetChildWorldPosition(FrameGetChild(manager, code++));
+        EXPECT_FLOAT_NEAR(c.expected.x, at.x);
+        EXPECT_FLOAT_NEAR(c.expected.y, at.y);
+        // Raised by at most half its height.
+        EXPECT_LE(at.z, c.expected.z + 1e-3f);
+        EXPECT_GE(at.z, c.expected.z - 0.5f * c.agent->GetHeight() - 1e-3f);
+    }
+    GadgetClientContextSet(nullptr);
+}
+
 TEST_F(CombatTextTest, ItemsStopSpawningWhenEveryCodeIsInUse) {
     FrameDestroy(manager);
     manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
@@ -706,6 +755,84 @@ TEST_F(BangTest, MarkersThatExistAtStartAndLaterOnesGetOneBangPerAgent) {
     EXPECT_EQ(0u, BangOf(5));
     markers.SetBang(19999, nullptr);
     markers.SetBang(20000, nullptr);
+}
+
+TEST_F(BangTest, AMarkerHiddenFromTheControlledCharacterGetsNoBang) {
+    std::optional<HudWidgetTest::CMap> map(std::in_place);
+    controlled.Control();
+    // For crafters of a discipline the character has not taken.
+    const Content::CMarkerDef crafters = BangDef(u"bang-c", 1000.0f, 1u << 2);
+    CBangMarker hidden(5, &crafters), shown(6, &withBang);
+    markers.bangs[5] = &hidden;
+    markers.bangs[6] = &shown;
+    Start();
+    EXPECT_EQ(0u, BangOf(5));
+    EXPECT_NE(0u, BangOf(6));
+
+    CBangMarker later(7, &crafters);
+    markers.SetBang(7, &later);
+    EXPECT_EQ(0u, BangOf(7));
+
+    // Before the map, or the character's stats, have come nothing is hidden.
+    map.reset();
+    CBangMarker early(8, &crafters);
+    markers.SetBang(8, &early);
+    EXPECT_NE(0u, BangOf(8));
+    map.emplace();
+    ASSERT_TRUE(controlled.character->DestroyCoreStats());
+    CBangMarker unstated(9, &crafters);
+    markers.SetBang(9, &unstated);
+    EXPECT_NE(0u, BangOf(9));
+
+    // A marker that is not its agent's current one gets no bang.
+    CBangMarker stray(10, &withBang);
+    for (MarkerClient::IMarkerNotify* n : markers.notifies)
+        n->OnMarkerBangAdded(&stray);
+    EXPECT_EQ(0u, BangOf(10));
+    for (AgentId agent : {5u, 6u, 7u, 8u, 9u})
+        markers.SetBang(agent, nullptr);
+}
+
+// The scale value of a bang falls with the squared distance over the range
+// of its kind: skill challenges (13) from 500 to 13000, other client markers
+// from 1000 to 4000; a server marker is not scaled.
+TEST_F(BangTest, ABangsScaleValueFollowsTheRangeOfItsKind) {
+    controlled.Control();
+    controlled.agent.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    const Content::CMarkerDef wideRange = BangDef(u"bang-a", 13000.0f);
+    GadgetTest::CStaticAgent* carrier = world.Create(5, AGENT_TYPE_ITEM, 0, {});
+    carrier->position = Point3f{240.0f, 0.0f, 0.0f, 0};
+    Start();
+    const auto value = [](float d, float farDistance, float nearDistance) {
+        const float t = (d * d - nearDistance * nearDistance) /
+                        (farDistance * farDistance - nearDistance * nearDistance);
+        return std::clamp(0.5f - 0.45f * t, 0.0f, 1.0f);
+    };
+    constexpr uint32_t CHALLENGE = MarkerClient::MARKER_CLIENT_SKILL_CHALLENGE;
+    // At each range's ends, where a unit more or less of the range shows.
+    const struct {
+        uint32_t clientType;
+        float distance;
+        float expected;
+    } cases[] = {{CHALLENGE, 500.0f, 0.5f},
+                 {CHALLENGE, 2500.0f, value(2500.0f, 13000.0f, 500.0f)},
+                 {CHALLENGE, 12990.0f, value(12990.0f, 13000.0f, 500.0f)},
+                 {0, 1000.0f, 0.5f},
+                 {0, 2500.0f, value(2500.0f, 4000.0f, 1000.0f)},
+                 {MarkerClient::MARKER_CLIENT_TYPES - 1, 3990.0f, value(3990.0f, 4000.0f, 1000.0f)},
+                 {MarkerClient::MARKER_CLIENT_TYPES, 2500.0f, 0.0f}};
+    for (const auto& c : cases) {
+        CBangMarker marker(5, &wideRange);
+        marker.clientType = c.clientType;
+        marker.position = {c.distance, 0.0f, 0.0f};
+        markers.SetBang(5, &marker);
+        Run(1.0f);
+        materials.offsets.clear();
+        ui.Frame(0.05f);
+        ASSERT_FALSE(materials.offsets.empty()) << c.clientType;
+        EXPECT_NEAR(c.expected, materials.offsets.back()[3], 2e-6f) << c.clientType << " " << c.distance;
+        markers.SetBang(5, nullptr);
+    }
 }
 
 // A bang stands over its agent: the agent's position raised by its height
@@ -874,6 +1001,31 @@ TEST_F(FloaterManagerTest, APropBossTargetDrawsOnlyWhileItsPartIsActiveAndOwned)
         EXPECT_EQ(r.art == PROP_BOSS_ICON_SELECTED ? 1u : 0u, selected) << r.what;
     }
     EXPECT_EQ(floater, FrameGetChild(manager, static_cast<int32_t>(FLOATER_PROP_BOSS_FIRST + 21)));
+}
+
+TEST(InfoBarAgentsTest, AnItemGetsABarUnlessItsDefinitionHidesIt) {
+    ItemTest::CScope items;
+    ItemTest::CGroundItems ground;
+    Content::CItemDef* sword = items.Register(items.items.Weapon(0), 31);
+    ASSERT_TRUE(items.Feed(ItemTest::Wire(0x140, {ItemTest::U32(90), ItemTest::U32(31), ItemTest::U8(0)})));
+    CharTest::CFakeAgent lying(60, 90, AGENT_CATEGORY_STATIC);
+    lying.agentType = AGENT_TYPE_ITEM;
+    AgentBehavior behavior{};
+    behavior.byteCount = 4;
+    ItemClient::CItemAgent* itemAgent = ItemClient::CItemAgent::Create(items.context, &lying, &behavior);
+    ASSERT_NE(nullptr, itemAgent);
+    // An item the item client does not place keeps its bar.
+    EXPECT_TRUE(CInfoBarFloatingManager::AgentShouldHaveInfoBar(&lying));
+    ground.byAgent[lying.GetAgentId()] = itemAgent;
+    const struct {
+        uint32_t flags;
+        bool bar;
+    } cases[] = {{0, true}, {1u << 1, false}, {~(1u << 1), true}, {~0u, false}};
+    for (const auto& c : cases) {
+        sword->m_Flags = c.flags;
+        EXPECT_EQ(c.bar, CInfoBarFloatingManager::AgentShouldHaveInfoBar(&lying)) << c.flags;
+    }
+    itemAgent->OnAgentDestroy();
 }
 
 TEST(InfoBarTargetsTest, GadgetsShowTheirNameByFlagKindAndSelection) {
@@ -1133,6 +1285,42 @@ TEST_F(NamePlateTest, APlateFollowsLevelChangesAndLetsGoOfADestroyedCharacter) {
     EXPECT_EQ(8u, object->GetNameAttitude());
     EXPECT_EQ(6u, object->GetConfidence());
     FrameDestroy(plate);
+}
+
+// One species definition, found by its data id.
+class CSpeciesById final : public Content::IContext {
+public:
+    CSpeciesById(uint32_t id, uint32_t flags) : m_id(id) {
+        m_species.m_header.m_contentType = Content::CSpeciesDef::TYPE;
+        m_species.m_Flags = flags;
+        ContentContextSet(this);
+    }
+    ~CSpeciesById() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        return type == Content::CSpeciesDef::TYPE && dataId == m_id ? &m_species.m_header : nullptr;
+    }
+
+private:
+    uint32_t m_id;
+    Content::CSpeciesDef m_species = {};
+};
+
+TEST_F(NamePlateTest, AMonsterWhoseSpeciesHidesItsLevelShowsNone) {
+    ASSERT_TRUE(monster->GetCoreStats()->SetLevel(5));
+    const struct {
+        uint32_t speciesFlags;
+        uint32_t level;
+    } cases[] = {{0, 5}, {1u << 9, 0}, {~(1u << 9), 5}};
+    for (const auto& c : cases) {
+        CSpeciesById species(4, c.speciesFlags);
+        EXPECT_EQ(c.level, NameAgentLevel(&monsterAgent)) << c.speciesFlags;
+        for (uint32_t styles : {0x830u, 0x230u}) {
+            const FrameId plate = Plate(styles);
+            FrameSendMsg(plate, NAME_MSG_SET_AGENT, &monsterAgent, nullptr);
+            EXPECT_EQ(c.level > 0, FrameIsShown(FrameGetChild(plate, NAME_CHILD_LEVEL))) << c.speciesFlags;
+            FrameDestroy(plate);
+        }
+    }
 }
 
 TEST_F(NamePlateTest, AnAttackTargetNamesItsGadgetUntilTheGadgetGoes) {

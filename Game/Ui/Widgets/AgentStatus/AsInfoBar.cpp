@@ -11,6 +11,7 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Gadget/GadgetClient.h"
+#include "Game/Item/ItemClientInt.h"
 #include "Game/Marker/MarkerClient.h"
 #include "Game/Ui/Widgets/Downed/DwnHealth.h"
 #include "Game/Portal/PortalModel.h"
@@ -31,6 +32,7 @@ namespace {
 
 constexpr float VISIBLE = 1.0f / 255.0f;
 constexpr float NEAR_DISTANCE = 1800.0f;
+constexpr uint32_t ITEM_FLAG_NO_INFO_BAR = 1u << 1;
 constexpr float PLACEMENT_SCALE = 0.375f;
 constexpr uint32_t PREF_SHOW_HOSTILE = 36;
 constexpr uint32_t PREF_SHOW_PLAYERS = 37;
@@ -156,8 +158,15 @@ bool CInfoBarFloatingManager::AgentShouldHaveInfoBar(Agent::IAgent* agent) {
             return !character || character->IsPlayer() || !character->IsSpeciesFlag12();
         }
         case AGENT_TYPE_GADGET:
-        case AGENT_TYPE_ITEM:
             return true;
+        case AGENT_TYPE_ITEM: {
+            // Items whose definition hides their bar (flags bit 1).
+            ItemClient::IContext* items = ItemClientContext();
+            const ItemClient::CItemAgent* itemAgent = items ? items->GetItemAgentByAgentId(agent->GetAgentId()) : nullptr;
+            const ItemClient::IItem* item = itemAgent ? itemAgent->GetItem() : nullptr;
+            const Content::CItemDef* def = item ? item->GetDef() : nullptr;
+            return !def || !(def->m_Flags & ITEM_FLAG_NO_INFO_BAR);
+        }
         default:
             return false;
     }

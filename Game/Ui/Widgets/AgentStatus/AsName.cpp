@@ -128,7 +128,10 @@ uint32_t NameAgentLevel(Agent::IAgent* agent) {
         return gadget ? gadget->GetLevel() : 0;
     }
     const CharClient::CCharacter* character = CharacterOf(agent);
-    const CharClient::CCoreStats* stats = character ? character->GetCoreStats() : nullptr;
+    // A character whose level is hidden (by its species or the map) has none to show.
+    if (!character || character->IsFlag13Effective())
+        return 0;
+    const CharClient::CCoreStats* stats = character->GetCoreStats();
     return stats ? stats->GetLevel() : 0;
 }
 

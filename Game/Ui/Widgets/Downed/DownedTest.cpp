@@ -1,6 +1,10 @@
 #include "Game/Ui/Widgets/Downed/DwnBanner.h"
+#include "Game/Ui/Widgets/Downed/DwnNecroLifeForce.h"
+#include "Game/Ui/Widgets/Downed/DwnSkillbar.h"
 #include "Game/Ui/Widgets/Downed/DwnRally.h"
 
+#include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharProfession.h"
 #include "Game/Poi/PoiTestSupport.h"
 #include "Game/Pvp/PvpCliContext.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
@@ -68,6 +72,38 @@ protected:
     FrameId m_rallyId = 0;
     std::vector<uint32_t> m_mapOpened;
 };
+
+// The necromancer's bar holds its profession slot, and the downed skills
+// are the spirit's, while the profession stands in its life-force state;
+// the profession number of the core stats plays no part.
+TEST_F(DownedTest, TheLifeForceStateGivesTheNecromancerSlotAndTheSpiritSkills) {
+    ASSERT_TRUE(m_character->CreateCoreStats());
+    auto* necro = new CharClient::CProfessionNecro(m_character);
+    ASSERT_TRUE(m_character->CreateProfession(necro));
+    const struct {
+        uint32_t professionValue;
+        uint32_t state;
+        bool lifeForce;
+    } cases[] = {{8, CharClient::CHAR_PROFESSION_STATE_LIFE_FORCE, true}, {8, 0, false}, {5, 0, false},
+                 {5, CharClient::CHAR_PROFESSION_STATE_LIFE_FORCE, true}};
+    for (const auto& c : cases) {
+        m_character->GetCoreStats()->SetProfessionValue(c.professionValue);
+        necro->SetState(c.state);
+        CharClient::ICharacter* character = m_character;
+        const FrameId bar = FrameCreate(parent, 0x10, 2, DownedNecroLifeForceBarProc, character);
+        EXPECT_EQ(c.lifeForce, FrameGetChild(bar, 1) != 0) << c.professionValue << " " << c.state;
+        FrameDestroy(bar);
+        const FrameId skills = FrameCreate(parent, 0x10, 5, DownedSkillbarProc, character);
+        for (int32_t i = 0; i < 4; ++i) {
+            const FrameId slot = FrameGetChild(skills, i);
+            EXPECT_EQ(c.lifeForce,
+                      FrameTestStyles(slot, Ui::Skillbar::SKILLBAR_SLOT_STYLE_SPIRIT_WALK_SKILLBAR) != 0)
+                << c.professionValue << " " << c.state;
+            EXPECT_EQ(!c.lifeForce, FrameTestStyles(slot, Ui::Skillbar::SKILLBAR_SLOT_STYLE_DOWNED_SKILLBAR) != 0);
+        }
+        FrameDestroy(skills);
+    }
+}
 
 TEST_F(DownedTest, BannerWipesInHoldsASecondAndRemovesItself) {
     const FrameId id = FrameCreate(parent, 0x10, 0, &CDownedBannerFrame::Proc, nullptr);

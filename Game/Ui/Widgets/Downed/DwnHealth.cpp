@@ -8,6 +8,8 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Char/CharProfession.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Marker/MarkerClient.h"
 #include "Game/Ui/Services/Common/Common.h"
@@ -56,6 +58,11 @@ void AddLayer(FrameId frame, uint32_t layer, CIGrMaterial* material, Vec2 dims, 
 }
 
 }  // namespace
+
+bool DownedInLifeForceState(const CharClient::ICharacter* character) {
+    const CharClient::CProfession* profession = character ? character->GetProfession() : nullptr;
+    return profession && ConstCharProfessionIsNecromancer(profession->GetState());
+}
 
 bool CDownedBar::Begin(FrameId frame, const FrameParam* createParam) {
     m_frame = frame;

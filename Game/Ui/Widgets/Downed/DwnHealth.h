@@ -19,6 +19,10 @@ enum : uint32_t {
     DOWNED_MSG_GET_CHARACTER = 72,
 };
 
+// Whether the character's profession stands in the life-force state, in
+// which the downed widgets show the necromancer's slot and skills.
+bool DownedInLifeForceState(const CharClient::ICharacter* character);
+
 // What the two bars share: the character, its listener registration and
 // the wipe.
 class CDownedBar : public CharClient::ICharacterNotify, public Ui::IWipeTransitionNotify {

@@ -3,8 +3,6 @@
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
-#include "Game/Char/CharConst.h"
-#include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharProfession.h"
 #include "Game/Ui/Widgets/Skillbar/SbSlot.h"
 
@@ -20,8 +18,7 @@ constexpr uint32_t PROFESSION_SLOT = 12;
 void CDownedNecroLifeForceBarFrame::Create(const FrameParam* createParam) {
     if (!Begin(ThisFrame(), createParam))
         return;
-    const CharClient::CCoreStats* stats = m_character->GetCoreStats();
-    if (!stats || !ConstCharProfessionIsNecromancer(stats->GetProfessionValue()))
+    if (!DownedInLifeForceState(m_character))
         return;
     const FrameId slot = FrameCreate(ThisFrame(), 0x10, 1, &Ui::Skillbar::CSkillbarSlotFrame::Proc, nullptr);
     FrameSendMsg(slot, Ui::Skillbar::SKILLBAR_SLOT_MSG_SET_SLOT, PROFESSION_SLOT, nullptr);

@@ -5,8 +5,7 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Gr/GrMaterial.h"
-#include "Game/Char/CharConst.h"
-#include "Game/Char/CharCoreStats.h"
+#include "Game/Ui/Widgets/Downed/DwnHealth.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
@@ -36,8 +35,7 @@ RectF DownedSkillbarSlotRect(uint32_t i, float w, float h) {
 
 void CDownedSkillbarFrame::Create(const FrameParam* createParam) {
     CharClient::ICharacter* character = createParam ? createParam->As<CharClient::ICharacter>() : nullptr;
-    const CharClient::CCoreStats* stats = character ? character->GetCoreStats() : nullptr;
-    const uint32_t style = stats && ConstCharProfessionIsNecromancer(stats->GetProfessionValue())
+    const uint32_t style = DownedInLifeForceState(character)
                                ? Ui::Skillbar::SKILLBAR_SLOT_STYLE_SPIRIT_WALK_SKILLBAR | 0x10
                                : Ui::Skillbar::SKILLBAR_SLOT_STYLE_DOWNED_SKILLBAR | 0x10;
     for (uint32_t i = 0; i < SLOTS; ++i) {
