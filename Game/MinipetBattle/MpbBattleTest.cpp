@@ -4,6 +4,7 @@
 #include "Game/MinipetBattle/MpbBattle.h"
 
 #include "Core/Common/PropContext.h"
+#include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentDefs.h"
@@ -102,6 +103,16 @@ public:
         log.push_back("order " + std::to_string(slot) + (d ? " set" : " none") +
                       (b->GetHandOrder(slot) == d ? "" : " before it is held"));
     }
+    std::vector<std::string> log;
+};
+
+// The selection's context mode as the battles switch it.
+class CSelectionModes final : public AgentSelection::IAgentSelection {
+public:
+    CSelectionModes() { AgentSelectionContextSet(this); }
+    ~CSelectionModes() override { AgentSelectionContextSet(nullptr); }
+    void SetContextModeGame() override { log.push_back("game"); }
+    void SetContextModeMinipetBattle() override { log.push_back("battle"); }
     std::vector<std::string> log;
 };
 
@@ -297,6 +308,54 @@ TEST_F(MinipetBattle, ClearingTellsEveryBattlesEnd) {
     EXPECT_EQ(m_recorder.log, (std::vector<std::string>(3, "destroyed")));
     for (uint32_t id : {1u, 2u, 3u})
         EXPECT_EQ(m_battles.GetBattle(id), nullptr);
+}
+
+// Only the battle the local player joins switches the selection, and its end
+// switches it back.
+TEST_F(MinipetBattle, TheLocalPlayersBattleHoldsTheSelectionInItsModeUntilItGoes) {
+    CSelectionModes modes;
+    Feed(Create(6, MINIPET_BATTLE_STATE_PREP, 0, 0, 0, 0));
+    Feed(Ids(0x164, {6, RIVAL}));
+    Feed(Ids(0x164, {6, 0}));
+    EXPECT_TRUE(modes.log.empty());
+    Battle();
+    EXPECT_EQ(modes.log, (std::vector<std::string>{"battle"}));
+    Feed(Ids(0x163, {6}));
+    Feed(Ids(0x163, {5}));
+    EXPECT_EQ(modes.log, (std::vector<std::string>{"battle", "game"}));
+}
+
+TEST_F(MinipetBattle, ObserversHearEveryStateButNotTheSameCharacterTwice) {
+    Character(40, CharTest::PlayerWord(ME));
+    ASSERT_TRUE(m_player->SetOwnedCharacter(40));
+    CRecorder second;
+    m_battles.AddNotify(&second);
+    m_battles.AddNotify(&second);  // once is enough
+    m_battles.AddNotify(nullptr);
+    IMinipetBattle* battle = Battle();
+    Feed({0x66, 0x01, 5, 0, 0, 0, MINIPET_BATTLE_STATE_PREGAME});  // unchanged, still told
+    std::vector<uint8_t> named;
+    Put16(named, 0x167);
+    Put32(named, 5);
+    Put32(named, 40);
+    named.push_back(1);
+    Feed(named);
+    Feed(named);
+    std::vector<uint8_t> none = named;
+    none[6] = 0;  // agent 0: no character
+    Feed(none);
+    const std::vector<std::string> heard{"created",       "player 7",         "player 8",
+                                         "state 1>1",     "character 8 set", "character 8 none"};
+    EXPECT_EQ(second.log, heard);
+    m_battles.RemoveNotify(&second);
+    Feed(named);
+    EXPECT_EQ(second.log, heard);
+    EXPECT_EQ(m_recorder.log.back(), "character 8 set");
+    // The player table gives the sides' characters; the rival has no player.
+    EXPECT_NE(battle->GetPlayerCharacter(1), nullptr);
+    EXPECT_EQ(battle->GetPlayerCharacter(1), battle->GetLocalCharacter());
+    EXPECT_EQ(battle->GetPlayerCharacter(0), nullptr);
+    EXPECT_EQ(m_battles.FindBattleByCharacter(nullptr), nullptr);
 }
 
 }  // namespace
