@@ -70,7 +70,10 @@ using HintTest::CRecorder;
 class CLoot final : public LootClient::IContext {
 public:
     void GameJoined() override {}
-    void Reset() override {}
+    void Reset() override {
+        for (auto* n : std::vector(listeners))
+            n->OnLootContextReset();
+    }
     void GameLeft() override {}
     void AddNotify(LootClient::IContextNotify* n) override { listeners.push_back(n); }
     void RemoveNotify(LootClient::IContextNotify* n) override { std::erase(listeners, n); }
@@ -232,6 +235,29 @@ TEST_F(HintTest, LootingShowsOnTheFourthSetFlagAndAClearFlagCompletes) {
     SetComplete(41);
     context.RefreshHints();
     EXPECT_TRUE(m_loot.listeners.empty());
+}
+
+TEST_F(HintTest, LootingLetsGoOfTheLootWhenTheLootContextResets) {
+    m_content.Add(41, u"Vlm.Common.Hint.Looting");
+    Controlled();
+    CRecorder heard;
+    CContext context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    ASSERT_EQ(1u, m_loot.listeners.size());
+    m_loot.State(1);
+    m_loot.Reset();
+    EXPECT_TRUE(m_loot.listeners.empty());
+    for (int i = 0; i < 4; ++i)
+        m_loot.State(1);
+    EXPECT_TRUE(heard.events.empty());
+    // The next refresh follows the loot again; the count goes on from one.
+    context.RefreshHints();
+    ASSERT_EQ(1u, m_loot.listeners.size());
+    for (int i = 0; i < 3; ++i)
+        m_loot.State(1);
+    EXPECT_EQ((std::vector<std::string>{"show 41"}), heard.events);
+    context.RemoveNotify(&heard);
 }
 
 }  // namespace
