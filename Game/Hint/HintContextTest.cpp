@@ -315,6 +315,18 @@ TEST_F(HintTest, LootingCountsOnlyWhileItsTipMayShowAndLetsGoOnceComplete) {
     EXPECT_TRUE(heard.events.empty());
 }
 
+TEST_F(HintTest, ALootingHintCompletedElsewhereRaisesNoTipAtItsNextSetFlag) {
+    m_content.Add(41, u"Vlm.Common.Hint.Looting");
+    Controlled();
+    CStarted started;
+    for (int i = 0; i < 3; ++i)
+        m_loot.State(1);
+    SetComplete(41);
+    m_loot.State(1);
+    EXPECT_TRUE(started.heard.events.empty());
+    EXPECT_TRUE(m_loot.listeners.empty());
+}
+
 TEST_F(HintTest, LootingCompletesWhenThePlayerTakesLootOrAllOfItIsTaken) {
     m_content.Add(41, u"Vlm.Common.Hint.Looting");
     Controlled();
