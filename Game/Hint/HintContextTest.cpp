@@ -70,7 +70,10 @@ using HintTest::CRecorder;
 class CLoot final : public LootClient::IContext {
 public:
     void GameJoined() override {}
-    void Reset() override {}
+    void Reset() override {
+        for (auto* n : std::vector(listeners))
+            n->OnLootContextReset();
+    }
     void GameLeft() override {}
     void AddNotify(LootClient::IContextNotify* n) override { listeners.push_back(n); }
     void RemoveNotify(LootClient::IContextNotify* n) override { std::erase(listeners, n); }
@@ -79,6 +82,14 @@ public:
     void State(uint32_t flag) {
         for (auto* n : std::vector(listeners))
             n->OnLootableStateChanged(nullptr, flag);
+    }
+    void Taken(uint32_t playerId) {
+        for (auto* n : std::vector(listeners))
+            n->OnLootItemRemoved(nullptr, LootClient::LootEntry{3, playerId});
+    }
+    void AllTaken() {
+        for (auto* n : std::vector(listeners))
+            n->OnLootTakeAll(nullptr);
     }
     std::vector<LootClient::IContextNotify*> listeners;
 };
@@ -109,6 +120,17 @@ protected:
     CharTest::CFakeAgent m_agent{7, CharTest::PlayerWord(1)};
     CHintContent m_content;
     CLoot m_loot;
+};
+
+// A context with a recorder that has refreshed its hints.
+struct CStarted {
+    CStarted() {
+        heard.context = &context;
+        context.AddNotify(&heard);
+        context.RefreshHints();
+    }
+    CRecorder heard;
+    CContext context;
 };
 
 TEST_F(HintTest, ThePrerequisitesOfAHint) {
@@ -234,6 +256,34 @@ TEST_F(HintTest, LootingShowsOnTheFourthSetFlagAndAClearFlagCompletes) {
     EXPECT_TRUE(m_loot.listeners.empty());
 }
 
+TEST_F(HintTest, LootingLetsGoOfTheLootWhenTheLootContextResets) {
+    Controlled();
+    CStarted started;
+    CRecorder& heard = started.heard;
+    CContext& context = started.context;
+    EXPECT_TRUE(m_loot.listeners.empty());  // no definition, nothing followed
+    m_content.Add(41, u"Vlm.Common.Hint.Looting");
+    context.RefreshHints();
+    context.RefreshHints();
+    ASSERT_EQ(1u, m_loot.listeners.size());
+    m_loot.State(1);
+    context.CloseHint(99, true);  // another tip's close keeps the count
+    EXPECT_EQ(1u, context.GetLoot()->GetCount());
+    m_loot.Reset();
+    EXPECT_TRUE(m_loot.listeners.empty());
+    for (int i = 0; i < 4; ++i)
+        m_loot.State(1);
+    // Nor does a close reach it while it follows nothing.
+    context.CloseHint(41, true);
+    heard.events.clear();
+    // The next refresh follows the loot again; the count goes on from one.
+    context.RefreshHints();
+    ASSERT_EQ(1u, m_loot.listeners.size());
+    for (int i = 0; i < 3; ++i)
+        m_loot.State(1);
+    EXPECT_EQ((std::vector<std::string>{"show 41"}), heard.events);
+}
+
 }  // namespace
 
 namespace {
@@ -247,6 +297,64 @@ protected:
     }
     AgentTest::CWorldScope m_world;
 };
+
+TEST_F(HintTest, LootingCountsOnlyWhileItsTipMayShowAndLetsGoOnceComplete) {
+    m_content.Add(41, u"Vlm.Common.Hint.Looting")->m_PrereqLevel = 10;
+    Controlled()->GetCoreStats()->SetLevel(9);
+    CStarted started;
+    CRecorder& heard = started.heard;
+    CContext& context = started.context;
+    ASSERT_EQ(1u, m_loot.listeners.size());
+    for (int i = 0; i < 4; ++i)
+        m_loot.State(1);
+    EXPECT_EQ(0u, context.GetLoot()->GetCount());
+    // Completed elsewhere: the next set flag lets go of the loot.
+    SetComplete(41);
+    m_loot.State(1);
+    EXPECT_TRUE(m_loot.listeners.empty());
+    EXPECT_TRUE(heard.events.empty());
+}
+
+TEST_F(HintTest, ALootingHintCompletedElsewhereRaisesNoTipAtItsNextSetFlag) {
+    m_content.Add(41, u"Vlm.Common.Hint.Looting");
+    Controlled();
+    CStarted started;
+    for (int i = 0; i < 3; ++i)
+        m_loot.State(1);
+    SetComplete(41);
+    m_loot.State(1);
+    EXPECT_TRUE(started.heard.events.empty());
+    EXPECT_TRUE(m_loot.listeners.empty());
+}
+
+TEST_F(HintTest, LootingCompletesWhenThePlayerTakesLootOrAllOfItIsTaken) {
+    m_content.Add(41, u"Vlm.Common.Hint.Looting");
+    Controlled();
+    struct Case {
+        const char* what;
+        uint32_t taker;
+        bool all;
+        bool completes;
+    };
+    const Case cases[] = {
+        {"another player's item", 2, false, false},
+        {"an item of nobody's", 0, false, false},
+        {"my item", 1, false, true},
+        {"all of it", 0, true, true},
+    };
+    for (const Case& c : cases) {
+        CContext context;
+        context.RefreshHints();
+        ASSERT_EQ(1u, m_loot.listeners.size()) << c.what;
+        const size_t sent = m_charHost.sent.size();
+        if (c.all)
+            m_loot.AllTaken();
+        else
+            m_loot.Taken(c.taker);
+        EXPECT_EQ(m_charHost.sent.size(), sent + (c.completes ? 1 : 0)) << c.what;
+        EXPECT_EQ(m_loot.listeners.empty(), c.completes) << c.what;
+    }
+}
 
 TEST_F(HintTimerTest, DeathShowsTheTipAfterTwentySecondsAndAWaypointReviveCompletesIt) {
     m_content.Add(50, u"Vlm.Common.Hint.Death");
@@ -652,15 +760,51 @@ TEST_F(HintTimerTest, SkillsShowTenSecondsAfterTargetingAHostileWithASkillInSlot
 namespace {
 
 // A context that tells a recorder what it shows and closes, refreshed once.
-struct CStarted {
-    CStarted() {
-        heard.context = &context;
-        context.AddNotify(&heard);
-        context.RefreshHints();
-    }
-    CRecorder heard;
-    CContext context;
-};
+// An active event arms its wait only while the Events tip may show and the
+// hint is not complete; a notice without its event arms nothing.
+TEST_F(HintTimerTest, AnActiveEventArmsNoWaitWhileTheEventsTipMayNotShowOrIsComplete) {
+    Content::CHintDef* def = m_content.Add(80, u"Vlm.Common.Hint.Events");
+    Controlled()->GetCoreStats()->SetLevel(9);
+    EventTest::CContext events;
+    EventTest::CEvent& event = events.Add(5);
+    CStarted started;
+    CHintEvent* kind = started.context.GetEvent();
+    ASSERT_NE(kind, nullptr);
+    kind->OnEventStateChanged(nullptr, 1, EventClient::EVENT_STATE_ACTIVE);
+    def->m_PrereqLevel = 10;
+    kind->OnEventStateChanged(&event, 1, EventClient::EVENT_STATE_ACTIVE);
+    EXPECT_FALSE(kind->HasEventTimer(5));
+    def->m_PrereqLevel = 0;
+    SetComplete(80);
+    kind->OnEventStateChanged(&event, 1, EventClient::EVENT_STATE_ACTIVE);
+    EXPECT_FALSE(kind->HasEventTimer(5));
+    m_characters->PlayerFind(1)->GetAccountMgr()->ClearAccountFlags();
+    kind->OnEventStateChanged(&event, 1, EventClient::EVENT_STATE_ACTIVE);
+    EXPECT_TRUE(kind->HasEventTimer(5));
+}
+
+TEST_F(HintTimerTest, APausedEventsTipComesTenSecondsLaterAndOnceForTwoEvents) {
+    m_content.Add(80, u"Vlm.Common.Hint.Events");
+    Controlled();
+    EventTest::CContext events;
+    EventTest::CEvent& first = events.Add(5);
+    EventTest::CEvent& second = events.Add(6);
+    CStarted started;
+    CHintEvent* kind = started.context.GetEvent();
+    ASSERT_NE(kind, nullptr);
+    kind->OnEventStateChanged(&first, 1, EventClient::EVENT_STATE_ACTIVE);
+    Step(1000);
+    kind->OnEventStateChanged(&second, 1, EventClient::EVENT_STATE_ACTIVE);
+    started.context.PauseHints();
+    Step(59040);
+    EXPECT_TRUE(started.heard.events.empty());
+    EXPECT_FALSE(kind->HasEventTimer(6));  // the first one's due let the other go
+    started.context.ResumeHints();
+    Step(9920);
+    EXPECT_TRUE(started.heard.events.empty());
+    Step(80);
+    EXPECT_EQ((std::vector<std::string>{"show 80"}), started.heard.events);
+}
 
 TEST_F(HintTimerTest, EventsShowAMinuteIntoAnActiveEventThenTheObjectivesTipCompletesItself) {
     m_content.Add(80, u"Vlm.Common.Hint.Events");
@@ -1258,6 +1402,11 @@ TEST_F(HintTimerTest, AnUnreadParcelRaisesTheMailTipWhichWaitsOutCombatAndTheMai
     context.AddNotify(&heard);
     context.RefreshHints();
     ASSERT_EQ(1u, mail.listeners.size());
+    {
+        TestSupport::CLogLines log;
+        mail.listeners[0]->ParcelAdded(nullptr);  // logged, nothing armed
+        EXPECT_EQ(1u, log.Count(LOG_ERROR));
+    }
     // A read parcel raises nothing; an unread one the tip 4 s after it came.
     Step(5000);
     mail.Add(MailClient::PARCEL_FLAG_READ);
@@ -1274,6 +1423,63 @@ TEST_F(HintTimerTest, AnUnreadParcelRaisesTheMailTipWhichWaitsOutCombatAndTheMai
     EXPECT_EQ((std::vector<std::string>{"show 53", "close 53"}), heard.events);
     EXPECT_TRUE(mail.listeners.empty());
     EXPECT_EQ(1u, m_charHost.sent.size());
+}
+
+// Completed elsewhere, the hint lets go of the mailbox at its next unread
+// parcel or when the wait for one it already had ends.
+TEST_F(HintTimerTest, AMailHintCompletedElsewhereLetsGoOfTheMailboxAndRaisesNothing) {
+    m_content.Add(53, u"Vlm.Common.Hint.Mail");
+    Controlled();
+    for (const bool atStart : {false, true}) {
+        CMailbox mail;
+        if (atStart)
+            mail.parcels.emplace_back(0);
+        CRecorder heard;
+        CContext context;
+        heard.context = &context;
+        context.AddNotify(&heard);
+        m_characters->PlayerFind(1)->GetAccountMgr()->ClearAccountFlags();
+        context.RefreshHints();
+        ASSERT_EQ(1u, mail.listeners.size());
+        SetComplete(53);
+        if (!atStart)
+            mail.Add(0);
+        Step(5000);
+        EXPECT_TRUE(mail.listeners.empty()) << atStart;
+        EXPECT_TRUE(heard.events.empty()) << atStart;
+    }
+}
+
+TEST_F(HintTest, OpeningTheMailWindowCompletesTheMailHintWithParcelsInItWhileItsTipMayShow) {
+    Content::CHintDef* def = m_content.Add(53, u"Vlm.Common.Hint.Mail");
+    Controlled();
+    struct Case {
+        uint32_t parcels;
+        int32_t prereqLevel;
+        bool completes;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{1, 0, true}, Case{1, 10, false}}) {
+        def->m_PrereqLevel = c.prereqLevel;
+        CMailbox mail;
+        for (uint32_t i = 0; i < c.parcels; ++i)
+            mail.parcels.emplace_back(MailClient::PARCEL_FLAG_READ);
+        CContext context;
+        context.RefreshHints();
+        const size_t sent = m_charHost.sent.size();
+        context.OnMailDialogOpened();
+        EXPECT_EQ(m_charHost.sent.size(), sent + (c.completes ? 1 : 0)) << c.parcels << " " << c.prereqLevel;
+    }
+}
+
+TEST_F(HintTimerTest, AnUnreadParcelRaisesNothingWhileTheMailTipMayNotShow) {
+    m_content.Add(53, u"Vlm.Common.Hint.Mail")->m_PrereqLevel = 10;
+    Controlled()->GetCoreStats()->SetLevel(9);
+    CMailbox mail;
+    mail.parcels.emplace_back(0);
+    CStarted started;
+    CRecorder& heard = started.heard;
+    Step(20000);
+    EXPECT_TRUE(heard.events.empty());
 }
 
 TEST_F(HintTimerTest, AMailboxWithAnUnreadParcelAtTheStartRaisesTheTipAndItsShutdownLetsGo) {

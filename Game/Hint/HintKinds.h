@@ -355,6 +355,7 @@ public:
     void OnLootableStateChanged(LootClient::ILootable* lootable, uint32_t value) override;
     void OnLootItemRemoved(LootClient::ILootable* lootable, LootClient::LootEntry entry) override;
     void OnLootTakeAll(LootClient::ILootable* lootable) override;
+    void OnLootContextReset() override { Deactivate(); }
     // IHintContextNotify
     void OnHintClose(uint32_t hintId) override;
     void OnHintContextDestroy() override { Deactivate(); }

@@ -4,6 +4,7 @@
 #include "Game/MinipetBattle/MpbBattle.h"
 
 #include "Core/Common/PropContext.h"
+#include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentDefs.h"
@@ -69,6 +70,12 @@ std::vector<uint8_t> Hand(uint16_t msgId, uint32_t battleId, uint16_t id, uint8_
     return m;
 }
 
+std::vector<uint8_t> PlayerCharacter(uint32_t battleId, uint32_t agentId, uint8_t playerIndex) {
+    std::vector<uint8_t> m = Ids(0x167, {battleId, agentId});
+    m.push_back(playerIndex);
+    return m;
+}
+
 class CContent final : public Content::IContext {
 public:
     CContent() { ContentContextSet(this); }
@@ -84,11 +91,13 @@ class CRecorder final : public IContextNotify {
 public:
     void OnBattleCreated(IMinipetBattle*) override { log.push_back("created"); }
     void OnBattleDestroyed(IMinipetBattle*) override { log.push_back("destroyed"); }
-    void OnBattlePlayerAdded(IMinipetBattle*, uint32_t playerId) override {
-        log.push_back("player " + std::to_string(playerId));
+    // With a probe, a player added is heard once the battle counts it.
+    void OnBattlePlayerAdded(IMinipetBattle* b, uint32_t playerId) override {
+        log.push_back("player " + std::to_string(playerId) + (probe && b->IsParticipant(probe) ? " held" : ""));
     }
-    void OnBattleStateChanged(IMinipetBattle*, uint32_t now, uint32_t old) override {
-        log.push_back("state " + std::to_string(old) + ">" + std::to_string(now));
+    void OnBattleStateChanged(IMinipetBattle* b, uint32_t now, uint32_t old) override {
+        log.push_back("state " + std::to_string(old) + ">" + std::to_string(now) +
+                      (b->GetState() == now ? "" : " before it is held"));
     }
     void OnBattlePlayerCharacterChanged(IMinipetBattle*, uint32_t playerId, CharClient::ICharacter* c) override {
         log.push_back("character " + std::to_string(playerId) + (c ? " set" : " none"));
@@ -102,6 +111,17 @@ public:
         log.push_back("order " + std::to_string(slot) + (d ? " set" : " none") +
                       (b->GetHandOrder(slot) == d ? "" : " before it is held"));
     }
+    std::vector<std::string> log;
+    CharClient::ICharacter* probe = nullptr;
+};
+
+// The selection's context mode as the battles switch it.
+class CSelectionModes final : public AgentSelection::IAgentSelection {
+public:
+    CSelectionModes() { AgentSelectionContextSet(this); }
+    ~CSelectionModes() override { AgentSelectionContextSet(nullptr); }
+    void SetContextModeGame() override { log.push_back("game"); }
+    void SetContextModeMinipetBattle() override { log.push_back("battle"); }
     std::vector<std::string> log;
 };
 
@@ -196,18 +216,14 @@ TEST_F(MinipetBattle, MessagesThatBreakTheProtocolChangeNothing) {
     Feed(Create(5, MINIPET_BATTLE_STATE_FIGHT, 0, 0, 0, 0));  // already there
     Feed(Ids(0x163, {6}));                                     // no such battle
     Feed(Ids(0x164, {6, 3}));
+    Feed(Ids(0x164, {5, 9}));  // a third player
     Feed(Hand(0x168, 5, 30, 4));  // slot out of range
     Feed(Hand(0x169, 5, 20, 4));
-    std::vector<uint8_t> character;
-    Put16(character, 0x167);
-    Put32(character, 5);
-    Put32(character, 0);
-    character.push_back(2);  // player index out of range
-    Feed(character);
+    Feed(PlayerCharacter(5, 0, 2));  // player index out of range
     EXPECT_TRUE(m_recorder.log.empty());
     EXPECT_EQ(battle->GetState(), MINIPET_BATTLE_STATE_PREGAME);
     EXPECT_EQ(battle, m_battles.GetBattle(5));
-    EXPECT_EQ(log.Count(LOG_ERROR), 6u);
+    EXPECT_EQ(log.Count(LOG_ERROR), 7u);
 }
 
 TEST_F(MinipetBattle, ReplacingAHandOrderRestartsTheRechargeAndTheCountdownStopsAtZero) {
@@ -277,12 +293,7 @@ TEST_F(MinipetBattle, CharactersAreFoundThroughTheirOwnersAndForgottenWhenTheyGo
     b->SetOwner(42);
     EXPECT_EQ(m_battles.FindBattleByCharacter(a), nullptr);
 
-    std::vector<uint8_t> named;
-    Put16(named, 0x167);
-    Put32(named, 5);
-    Put32(named, 40);
-    named.push_back(1);
-    Feed(named);
+    Feed(PlayerCharacter(5, 40, 1));
     EXPECT_EQ(battle->GetLocalCharacter(), mine);
     m_chars->CharacterDestroy(mine);
     EXPECT_EQ(battle->GetLocalCharacter(), nullptr);
@@ -297,6 +308,58 @@ TEST_F(MinipetBattle, ClearingTellsEveryBattlesEnd) {
     EXPECT_EQ(m_recorder.log, (std::vector<std::string>(3, "destroyed")));
     for (uint32_t id : {1u, 2u, 3u})
         EXPECT_EQ(m_battles.GetBattle(id), nullptr);
+}
+
+// Only the battle the local player joins switches the selection, and its end
+// switches it back.
+TEST_F(MinipetBattle, TheLocalPlayersBattleHoldsTheSelectionInItsModeUntilItGoes) {
+    struct Case {
+        uint32_t first;
+        uint32_t second;
+        std::vector<std::string> modes;
+    };
+    const Case cases[] = {
+        {RIVAL, 0, {}},
+        {RIVAL, ME, {"battle", "game"}},
+        {ME, RIVAL, {"battle", "game"}},
+    };
+    for (const Case& c : cases) {
+        CSelectionModes modes;
+        Feed(Create(6, MINIPET_BATTLE_STATE_PREP, 0, 0, 0, 0));
+        Feed(Ids(0x164, {6, c.first}));
+        Feed(Ids(0x164, {6, c.second}));
+        Feed(Ids(0x163, {6}));
+        EXPECT_EQ(modes.log, c.modes) << c.first << " " << c.second;
+    }
+}
+
+TEST_F(MinipetBattle, ObserversHearEveryStateButNotTheSameCharacterTwice) {
+    CharClient::CCharacter* mine = Character(40, CharTest::PlayerWord(ME));
+    ASSERT_TRUE(m_player->SetOwnedCharacter(40));
+    CRecorder second;
+    second.probe = mine;
+    m_battles.AddNotify(&second);
+    m_battles.AddNotify(&second);  // once is enough
+    m_battles.AddNotify(nullptr);
+    IMinipetBattle* battle = Battle();
+    Feed({0x66, 0x01, 5, 0, 0, 0, MINIPET_BATTLE_STATE_PREGAME});  // unchanged, still told
+    Feed(PlayerCharacter(5, 40, 1));
+    Feed(PlayerCharacter(5, 40, 1));
+    Feed(PlayerCharacter(5, 0, 1));  // agent 0: no character
+    const std::vector<std::string> heard{"created",       "player 7",         "player 8 held",
+                                         "state 1>1",     "character 8 set", "character 8 none"};
+    EXPECT_EQ(second.log, heard);
+    m_battles.RemoveNotify(&second);
+    Feed(PlayerCharacter(5, 40, 1));
+    EXPECT_EQ(second.log, heard);
+    EXPECT_EQ(m_recorder.log.back(), "character 8 set");
+    // The player table gives the sides' characters; the rival has no player.
+    EXPECT_NE(battle->GetPlayerCharacter(1), nullptr);
+    EXPECT_EQ(battle->GetPlayerCharacter(1), battle->GetLocalCharacter());
+    EXPECT_EQ(battle->GetPlayerCharacter(0), nullptr);
+    EXPECT_EQ(m_battles.FindBattleByCharacter(nullptr), nullptr);
+    EXPECT_DEATH(battle->GetPlayerCharacter(MINIPET_BATTLE_PLAYER_COUNT),
+                 "playerIndex < MINIPET_BATTLE_PLAYER_COUNT");
 }
 
 }  // namespace
