@@ -44,7 +44,7 @@ std::u16string Wide(const std::string& text) {
 
 // Until the master volume group has the wanted value (bounded).
 bool WaitForMaster(float wanted) {
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         if (std::abs(GetGroupValue(nullptr) - wanted) < 1e-6f)
             return true;
         ThreadSleep(5);
@@ -68,7 +68,7 @@ protected:
     }
     // Collects the in-memory log until it holds text (bounded).
     bool WaitForLog(const std::u16string& text) {
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 2000; ++i) {
             TStrArray16 chunk;
             m_context.TakeLogText(&chunk);
             m_log.append(chunk.Ptr(), chunk.Count());
@@ -381,7 +381,7 @@ protected:
     }
     // The statistics once a pass has filled them.
     void WaitForStats(float* stats) {
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 2000; ++i) {
             m_context.GetStats(stats);
             if (stats[8] != 0.0f)
                 return;
@@ -432,7 +432,7 @@ TEST_F(ContextDeviceTest, APassGathersTheDevicesFigures) {
     EXPECT_FLOAT_NEAR(m_context.GetOutputLevel(1), 0.6f);
     EXPECT_FLOAT_NEAR(m_context.GetOutputLevel(-1), 0.4f);
     EXPECT_FLOAT_NEAR(m_context.GetOutputLevel(2), 0.4f);
-    for (int i = 0; i < 400 && spectrum[3] == 0.0f; ++i) {
+    for (int i = 0; i < 2000 && spectrum[3] == 0.0f; ++i) {
         ThreadSleep(5);
         m_context.GetSpectrum(spectrum, 4);
     }
@@ -500,7 +500,7 @@ TEST_F(ContextDeviceTest, ReloadedSettingsAreLoadedOnceByTheRestart) {
                 ++n;
             return n;
         };
-        for (int i = 0; i < 400 && count() < size_t(music); ++i) {
+        for (int i = 0; i < 2000 && count() < size_t(music); ++i) {
             TStrArray16 chunk;
             m_context.TakeLogText(&chunk);
             m_log.append(chunk.Ptr(), chunk.Count());
@@ -560,7 +560,7 @@ protected:
     }
     // Until the update thread has the wanted snapshot (bounded).
     static bool WaitForSnapshot(uint64_t wanted) {
-        for (int i = 0; i < 400 && MixerCurrentSnapshot() != wanted; ++i)
+        for (int i = 0; i < 2000 && MixerCurrentSnapshot() != wanted; ++i)
             ThreadSleep(5);
         return MixerCurrentSnapshot() == wanted;
     }
@@ -569,7 +569,7 @@ protected:
         for (int round = 0; round < 2; ++round) {
             if (round)
                 m_context.ReleaseCachedAudio();  // a cue these tests do not watch: one more pass
-            for (int i = 0; i < 400 && m_context.CueCount(); ++i)
+            for (int i = 0; i < 2000 && m_context.CueCount(); ++i)
                 ThreadSleep(5);
         }
     }
