@@ -529,6 +529,44 @@ TEST_F(HintTimerTest, LevelingUpShowsASecondAfterTheLevelAndCompletesAMinuteLate
     EXPECT_EQ(1u, m_charHost.sent.size());
 }
 
+TEST_F(HintTimerTest, TraitPointsWaitFiveMinutesWithTwoUnspentPointsAndSpendingCompletes) {
+    m_content.Add(71, u"Vlm.Common.Hint.Trait Points");
+    CharClient::CCharacter* character = Controlled();
+    // The fixture makes the core stats after the creation's end, which is
+    // when the trait manager takes them up; the server sends them before.
+    CharClient::CTraitMgr* traits = m_characters->PlayerFind(1)->GetTraitMgr();
+    traits->RegisterCoreStats(character->GetCoreStats());
+    // Without a configured first tier every level gives level + 1 points.
+    ASSERT_EQ(1u, traits->GetUnspentTraitPoints());
+    CStarted started;
+    CRecorder& heard = started.heard;
+    Step(300040);
+    EXPECT_TRUE(heard.events.empty()) << "one unspent point arms nothing";
+    character->GetCoreStats()->SetLevel(2);
+    Step(299000);
+    EXPECT_TRUE(heard.events.empty());
+    Step(1040);
+    EXPECT_EQ((std::vector<std::string>{"show 71"}), heard.events);
+    Step(300040);
+    EXPECT_EQ(1u, heard.events.size()) << "the tip is raised once";
+    character->GetCoreStats()->SetLevel(1);
+    EXPECT_EQ((std::vector<std::string>{"show 71", "close 71"}), heard.events);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+}
+
+TEST_F(HintTimerTest, TraitPointsUnspentAtTheStartArmTheWaitAndAPauseDefersTheTip) {
+    m_content.Add(71, u"Vlm.Common.Hint.Trait Points");
+    Controlled()->GetCoreStats()->SetLevel(3);
+    CStarted started;
+    CRecorder& heard = started.heard;
+    started.context.PauseHints();
+    Step(300040);
+    EXPECT_TRUE(heard.events.empty());
+    started.context.ResumeHints();
+    Step(300040);
+    EXPECT_EQ((std::vector<std::string>{"show 71"}), heard.events);
+}
+
 TEST_F(HintTimerTest, MovementShowsAfterTwoIdleMinutesAndMovingCompletes) {
     m_content.Add(71, u"Vlm.Common.Hint.Movement");
     Controlled();
