@@ -529,6 +529,24 @@ TEST_F(HintTimerTest, LevelingUpShowsASecondAfterTheLevelAndCompletesAMinuteLate
     EXPECT_EQ(1u, m_charHost.sent.size());
 }
 
+TEST_F(HintTimerTest, LevelingUpWaitsOutAPauseAndLetsGoOfCoreStatsThatGo) {
+    m_content.Add(70, u"Vlm.Common.Hint.Leveling Up");
+    CharClient::CCharacter* character = Controlled();
+    CStarted started;
+    CRecorder& heard = started.heard;
+    started.context.PauseHints();
+    character->GetCoreStats()->SetLevel(2);
+    Step(3040);
+    EXPECT_TRUE(heard.events.empty()) << "paused";
+    started.context.ResumeHints();
+    Step(1040);
+    EXPECT_EQ((std::vector<std::string>{"show 70"}), heard.events);
+    // Core stats that go are let go of before the tip completes itself.
+    character->DestroyCoreStats();
+    Step(61040);
+    EXPECT_EQ((std::vector<std::string>{"show 70", "close 70"}), heard.events);
+}
+
 TEST_F(HintTimerTest, TraitPointsWaitFiveMinutesWithTwoUnspentPointsAndSpendingCompletes) {
     m_content.Add(71, u"Vlm.Common.Hint.Trait Points");
     CharClient::CCharacter* character = Controlled();
