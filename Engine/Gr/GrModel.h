@@ -223,6 +223,10 @@ uint32_t GrModelIntersectConeUnchecked(CIGrModel* model, const Vec3& origin, con
                                        uint32_t* submodel, int32_t* instance, uint32_t queryBits);
 uint32_t GrModelIntersectCapsule(CIGrModel* model, const Vec3& origin, const Vec3& dir, float radius, float* best,
                                  uint32_t* submodel, int32_t* instance, uint32_t queryBits);
+// A ray of the given length along a unit direction; on a hit the distance,
+// submodel and instance (any output may be null) and 1.
+uint32_t GrModelRayTest(CIGrModel* model, const Vec3& origin, const Vec3& dir, float length, float* distance,
+                        uint32_t* submodel, int32_t* instance, uint32_t queryBits);
 
 // The device front end's model update: both halves of the bounds pass.
 void GrUpdateModels();

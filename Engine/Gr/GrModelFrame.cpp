@@ -819,6 +819,15 @@ uint32_t GrModelIntersectCapsule(CIGrModel* model, const Vec3& origin, const Vec
     return Intersect(EProbe::Capsule, model, origin, dir, radius, best, submodel, instance, queryBits);
 }
 
+uint32_t GrModelRayTest(CIGrModel* model, const Vec3& origin, const Vec3& dir, float length, float* distance,
+                        uint32_t* submodel, int32_t* instance, uint32_t queryBits) {
+    float best = length;
+    const uint32_t hit = GrModelIntersectCone(model, origin, dir, 0.0f, &best, submodel, instance, queryBits);
+    if (hit && distance)
+        *distance = best;
+    return hit;
+}
+
 //============================================================================
 // Device-side readers
 //============================================================================

@@ -362,6 +362,30 @@ TEST_F(GrModelF, RayQueriesFindTheNearestSubmodel) {
     model->Release();
 }
 
+TEST_F(GrModelF, ARayTestReachesOnlyAsFarAsItsLength) {
+    CIGrModel* model = Model(1, 0);
+    PlaceAt(model, {0, 0, 20});
+    GrUpdateModels();
+    struct Case {
+        float length;
+        uint32_t hit;
+    };
+    for (const Case c : {Case{1000.0f, 1u}, Case{19.5f, 1u}, Case{18.5f, 0u}}) {
+        float distance = -1;
+        uint32_t submodel = 9;
+        EXPECT_EQ(c.hit, GrModelRayTest(model, {0, 0, 0}, {0, 0, 1}, c.length, &distance, &submodel, nullptr, 0))
+            << c.length;
+        if (c.hit) {
+            EXPECT_FLOAT_NEAR(19.0f, distance);
+            EXPECT_EQ(0u, submodel);
+        } else {
+            EXPECT_FLOAT_NEAR(-1.0f, distance) << "a miss leaves the distance";
+        }
+    }
+    EXPECT_DEATH(GrModelRayTest(model, {}, {0, 0, 2}, 100, nullptr, nullptr, nullptr, 0), "Invalid unit vector");
+    model->Release();
+}
+
 TEST_F(GrModelF, SettersOnEverySubmodel) {
     CIGrModel* model = Model(2);
     const uint8_t colour[4] = {1, 2, 3, 4};

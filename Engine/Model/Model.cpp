@@ -23,6 +23,7 @@
 #include "Engine/Model/ModelLink.h"
 #include "Engine/Model/ModelMirror.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -159,6 +160,26 @@ void CModel::GetBoundingSphere(Vec3* centre, float* radius) const {
         *centre = {0.0f, 0.0f, 0.0f};
         *radius = 0.0f;
     }
+}
+
+bool CModel::RayTest(const Vec3& start, const Vec3& end, float radius, float* distance, uint32_t* submodel) const {
+    if (!m_model)
+        return false;
+    Vec3 dir = {end.x - start.x, end.y - start.y, end.z - start.z};
+    const float length = std::sqrt(MathMagnitudeSq(dir));
+    if (!(length > 0.0f))
+        return false;
+    dir = {dir.x / length, dir.y / length, dir.z / length};
+    float hitDistance = 0.0f;
+    uint32_t hitSubmodel = 0;
+    const float reach = distance ? std::min(*distance, length) : length;
+    if (!ModelGraphics()->RayTest(m_model, start, dir, reach, radius, &hitDistance, &hitSubmodel))
+        return false;
+    if (distance)
+        *distance = hitDistance;
+    if (submodel)
+        *submodel = hitSubmodel;
+    return true;
 }
 
 float CModel::GetScale() const {

@@ -437,6 +437,11 @@ public:
     // without a graphics model or when the radius is not a number.
     void GetBounds(Vec3* min, Vec3* max) const;
     void GetBoundingSphere(Vec3* centre, float* radius) const;
+    // The graphics model's ray test (a capsule with a radius) from start
+    // toward end, no farther than *distance when given; a hit lowers
+    // *distance and names the submodel (either may be null). False without
+    // a graphics model or for a ray of no length.
+    bool RayTest(const Vec3& start, const Vec3& end, float radius, float* distance, uint32_t* submodel) const;
     void JoinUpdateList();
 
     // Linked models (ModelLink.cpp).

@@ -255,6 +255,17 @@ void IModelGraphics::GetBoundingSphere(CIGrModel* model, Vec3* centre, float* ra
     *radius = std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+uint32_t IModelGraphics::RayTest(CIGrModel* model, const Vec3& origin, const Vec3& dir, float length, float radius,
+                                 float* distance, uint32_t* submodel) {
+    if (radius == 0.0f)
+        return GrModelRayTest(model, origin, dir, length, distance, submodel, nullptr, 0);
+    float best = length;
+    const uint32_t hit = GrModelIntersectCapsule(model, origin, dir, radius, &best, submodel, nullptr, 0);
+    if (hit)
+        *distance = best;
+    return hit;
+}
+
 void IModelGraphics::SetBoneMatrices(CIGrModel* model, uint32_t count, const Mat34* matrices) {
     GrModelSetWorldTransforms(model, count, matrices);
 }

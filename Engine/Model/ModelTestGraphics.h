@@ -108,6 +108,16 @@ public:
         *centre = sphereCentre;
         *radius = sphereRadius;
     }
+    // Hits at rayHitDistance when that is within the asked length.
+    uint32_t RayTest(CIGrModel*, const Vec3& origin, const Vec3& dir, float length, float radius, float* distance,
+                     uint32_t* submodel) override {
+        rays.push_back({origin, dir, length, radius});
+        if (rayHitDistance < 0.0f || rayHitDistance >= length)
+            return 0;
+        *distance = rayHitDistance;
+        *submodel = raySubmodel;
+        return 1;
+    }
     void SetBoneMatrices(CIGrModel*, uint32_t count, const Mat34* matrices) override {
         bones.assign(matrices, matrices + count);
     }
@@ -167,6 +177,13 @@ public:
     Vec3 worldBoxMin = {0, 0, 0}, worldBoxMax = {0, 0, 0};
     Vec3 sphereCentre = {0, 0, 0};
     float sphereRadius = 1.0f;
+    struct Ray {
+        Vec3 origin, dir;
+        float length, radius;
+    };
+    std::vector<Ray> rays;
+    float rayHitDistance = -1.0f;
+    uint32_t raySubmodel = 0;
     std::vector<Mat34> bones;
     // The last instance list handed over, and to which graphics model.
     CIGrModel* instanceModel = nullptr;
