@@ -12,6 +12,9 @@ class CIGrScene;
 
 namespace NMap {
 
+class CProp;
+class IZoneModel;
+
 // The parameters record: the map rectangle first.
 struct MapParamsRecord {
     RectF rect;
@@ -223,6 +226,12 @@ public:
     virtual void SetLayerTint(bool on) { (void)on; }
     // Off, then debug view A, then B, then off again.
     virtual void CycleDebugView() {}
+    // The nearest pickable prop along the ray from start toward end within
+    // *distance, which a hit lowers; *hit names the placement hit.
+    virtual CProp* PickProp(const Vec3& start, const Vec3& end, float* distance, int32_t* hit) {
+        (void)start, (void)end, (void)distance, (void)hit;
+        return nullptr;
+    }
 };
 
 class IRiverContext : public IMapModule {
@@ -318,6 +327,13 @@ public:
     virtual void SetLayerTint(bool on) { (void)on; }
     // Off, then debug view A, then B, then off again.
     virtual void CycleDebugView() {}
+    // The chunk model nearest along the ray from start toward end within
+    // *distance (infinite when null), with a reference for the caller; null
+    // when none is hit.
+    virtual IZoneModel* PickModel(const Vec3& start, const Vec3& end, float* distance) {
+        (void)start, (void)end, (void)distance;
+        return nullptr;
+    }
 };
 
 // Module 8 has no module in this client; the map forwards to it when present.

@@ -133,6 +133,11 @@ const wchar* CModel::GetName() const {
     return m_animationBanks ? m_animationBanks->bankModelFile->GetKey() : nullptr;
 }
 
+const wchar* CModel::GetFilePath() const {
+    const CModelFile* file = GetGeometryFile();
+    return file ? file->GetKey() : nullptr;
+}
+
 bool CModel::AreAnimBanksReady() const {
     for (const ModelAnimBankDirectory* bank = m_animationBanks; bank; bank = bank->m_next)
         if (!bank->bankModelFile->IsReady())
@@ -162,7 +167,8 @@ void CModel::GetBoundingSphere(Vec3* centre, float* radius) const {
     }
 }
 
-bool CModel::RayTest(const Vec3& start, const Vec3& end, float radius, float* distance, uint32_t* submodel) const {
+bool CModel::RayTest(const Vec3& start, const Vec3& end, float radius, float* distance, uint32_t* submodel,
+                     int32_t* instance) const {
     if (!m_model)
         return false;
     Vec3 dir = {end.x - start.x, end.y - start.y, end.z - start.z};
@@ -172,13 +178,16 @@ bool CModel::RayTest(const Vec3& start, const Vec3& end, float radius, float* di
     dir = {dir.x / length, dir.y / length, dir.z / length};
     float hitDistance = 0.0f;
     uint32_t hitSubmodel = 0;
+    int32_t hitInstance = -1;
     const float reach = distance ? std::min(*distance, length) : length;
-    if (!ModelGraphics()->RayTest(m_model, start, dir, reach, radius, &hitDistance, &hitSubmodel))
+    if (!ModelGraphics()->RayTest(m_model, start, dir, reach, radius, &hitDistance, &hitSubmodel, &hitInstance))
         return false;
     if (distance)
         *distance = hitDistance;
     if (submodel)
         *submodel = hitSubmodel;
+    if (instance)
+        *instance = hitInstance;
     return true;
 }
 

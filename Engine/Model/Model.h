@@ -202,6 +202,15 @@ public:
     virtual uint32_t GetOwnerFlags() const = 0;
     virtual void SetOwnerFlags(uint32_t bits) = 0;
     virtual void ClearOwnerFlags(uint32_t bits) = 0;
+    // The path of the first geometry file, or null.
+    virtual const wchar* GetFilePath() const = 0;
+    // The graphics model's ray test (a capsule with a radius) from start
+    // toward end, no farther than *distance when given; a hit lowers
+    // *distance and names the submodel and the instance (-1 for none; any
+    // output may be null). False without a graphics model or for a ray of
+    // no length.
+    virtual bool RayTest(const Vec3& start, const Vec3& end, float radius, float* distance, uint32_t* submodel,
+                         int32_t* instance) const = 0;
 
 protected:
     ~IModel() = default;
@@ -437,11 +446,9 @@ public:
     // without a graphics model or when the radius is not a number.
     void GetBounds(Vec3* min, Vec3* max) const;
     void GetBoundingSphere(Vec3* centre, float* radius) const;
-    // The graphics model's ray test (a capsule with a radius) from start
-    // toward end, no farther than *distance when given; a hit lowers
-    // *distance and names the submodel (either may be null). False without
-    // a graphics model or for a ray of no length.
-    bool RayTest(const Vec3& start, const Vec3& end, float radius, float* distance, uint32_t* submodel) const;
+    const wchar* GetFilePath() const override;
+    bool RayTest(const Vec3& start, const Vec3& end, float radius, float* distance, uint32_t* submodel,
+                 int32_t* instance) const override;
     void JoinUpdateList();
 
     // Linked models (ModelLink.cpp).

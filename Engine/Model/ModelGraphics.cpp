@@ -256,11 +256,11 @@ void IModelGraphics::GetBoundingSphere(CIGrModel* model, Vec3* centre, float* ra
 }
 
 uint32_t IModelGraphics::RayTest(CIGrModel* model, const Vec3& origin, const Vec3& dir, float length, float radius,
-                                 float* distance, uint32_t* submodel) {
+                                 float* distance, uint32_t* submodel, int32_t* instance) {
     if (radius == 0.0f)
-        return GrModelRayTest(model, origin, dir, length, distance, submodel, nullptr, 0);
+        return GrModelRayTest(model, origin, dir, length, distance, submodel, instance, 0);
     float best = length;
-    const uint32_t hit = GrModelIntersectCapsule(model, origin, dir, radius, &best, submodel, nullptr, 0);
+    const uint32_t hit = GrModelIntersectCapsule(model, origin, dir, radius, &best, submodel, instance, 0);
     if (hit)
         *distance = best;
     return hit;

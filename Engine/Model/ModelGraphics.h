@@ -81,9 +81,10 @@ public:
     virtual void GetWorldBox(CIGrModel* model, Vec3* min, Vec3* max);
     virtual void GetBoundingSphere(CIGrModel* model, Vec3* centre, float* radius);
     // A ray (radius 0) or a capsule from origin along the unit direction,
-    // at most length long; on a hit the distance, the submodel and 1.
+    // at most length long; on a hit the distance, the submodel, the
+    // instance (-1 for none) and 1.
     virtual uint32_t RayTest(CIGrModel* model, const Vec3& origin, const Vec3& dir, float length, float radius,
-                             float* distance, uint32_t* submodel);
+                             float* distance, uint32_t* submodel, int32_t* instance);
     // The callback the graphics model runs (through a compute object) before
     // it is drawn, at most once a frame while its box is seen; a null
     // callback removes it.

@@ -260,25 +260,28 @@ TEST_F(ModelLodTest, BoundsAreZeroWithoutAGraphicsModelOrARadius) {
 TEST_F(ModelLodTest, ARayTestGoesToTheGraphicsModelAlongTheUnitDirectionNoFartherThanAsked) {
     float distance = 50.0f;
     uint32_t submodel = 9;
-    EXPECT_FALSE(m_model->RayTest({0, 0, 0}, {0, 0, 100}, 0.0f, &distance, &submodel)) << "no graphics model";
+    int32_t instance = 9;
+    EXPECT_FALSE(m_model->RayTest({0, 0, 0}, {0, 0, 100}, 0.0f, &distance, &submodel, &instance)) << "no graphics model";
     Submodels({0, 0});
     m_graphics.rayHitDistance = 30.0f;
     m_graphics.raySubmodel = 1;
-    EXPECT_FALSE(m_model->RayTest({1, 2, 3}, {1, 2, 3}, 0.0f, &distance, &submodel)) << "a ray of no length";
-    ASSERT_TRUE(m_model->RayTest({0, 0, 10}, {0, 0, 110}, 0.0f, &distance, &submodel));
+    m_graphics.rayInstance = 4;
+    EXPECT_FALSE(m_model->RayTest({1, 2, 3}, {1, 2, 3}, 0.0f, &distance, &submodel, &instance)) << "a ray of no length";
+    ASSERT_TRUE(m_model->RayTest({0, 0, 10}, {0, 0, 110}, 0.0f, &distance, &submodel, &instance));
     ASSERT_EQ(1u, m_graphics.rays.size());
     EXPECT_FLOAT_NEAR(m_graphics.rays[0].dir.z, 1.0f);
     EXPECT_FLOAT_NEAR(m_graphics.rays[0].origin.z, 10.0f);
     EXPECT_FLOAT_NEAR(m_graphics.rays[0].length, 50.0f) << "the best distance so far bounds the ray";
     EXPECT_FLOAT_NEAR(distance, 30.0f);
     EXPECT_EQ(1u, submodel);
+    EXPECT_EQ(4, instance);
     // A nearer best distance misses the hit at 30 and keeps its value.
     distance = 20.0f;
-    EXPECT_FALSE(m_model->RayTest({0, 0, 10}, {0, 0, 110}, 2.0f, &distance, &submodel));
+    EXPECT_FALSE(m_model->RayTest({0, 0, 10}, {0, 0, 110}, 2.0f, &distance, &submodel, &instance));
     EXPECT_FLOAT_NEAR(distance, 20.0f);
     EXPECT_FLOAT_NEAR(m_graphics.rays[1].radius, 2.0f);
     // Without a best distance the segment's own length bounds it.
-    EXPECT_TRUE(m_model->RayTest({0, 0, 0}, {0, 40, 0}, 0.0f, nullptr, nullptr));
+    EXPECT_TRUE(m_model->RayTest({0, 0, 0}, {0, 40, 0}, 0.0f, nullptr, nullptr, nullptr));
     EXPECT_FLOAT_NEAR(m_graphics.rays[2].length, 40.0f);
     EXPECT_FLOAT_NEAR(m_graphics.rays[2].dir.y, 1.0f);
 }

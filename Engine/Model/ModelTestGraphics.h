@@ -110,12 +110,13 @@ public:
     }
     // Hits at rayHitDistance when that is within the asked length.
     uint32_t RayTest(CIGrModel*, const Vec3& origin, const Vec3& dir, float length, float radius, float* distance,
-                     uint32_t* submodel) override {
+                     uint32_t* submodel, int32_t* instance) override {
         rays.push_back({origin, dir, length, radius});
         if (rayHitDistance < 0.0f || rayHitDistance >= length)
             return 0;
         *distance = rayHitDistance;
         *submodel = raySubmodel;
+        *instance = rayInstance;
         return 1;
     }
     void SetBoneMatrices(CIGrModel*, uint32_t count, const Mat34* matrices) override {
@@ -184,6 +185,7 @@ public:
     std::vector<Ray> rays;
     float rayHitDistance = -1.0f;
     uint32_t raySubmodel = 0;
+    int32_t rayInstance = -1;
     std::vector<Mat34> bones;
     // The last instance list handed over, and to which graphics model.
     CIGrModel* instanceModel = nullptr;

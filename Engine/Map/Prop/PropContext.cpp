@@ -109,6 +109,13 @@ uint32_t CProp::RenderFlags() const {
     return flags;
 }
 
+bool CProp::Pick(const Vec3& start, const Vec3& end, float* distance, int32_t* hit) const {
+    if (m_flags & PROP_FLAG_NOT_PICKABLE)
+        return false;
+    ASSERTMSG(distance, "dist != NULL");
+    return m_model && distance && m_model->RayTest(start, end, distance, hit);
+}
+
 void CProp::Activate(const Vec3& viewer, uint16_t displayMode, uint32_t loadFlag) {
     ASSERTMSG(!m_model, "!m_model");
     if (!IsInstance() && PropGetDetailPref() != 1 && (m_flags & PROP_FLAG_NEEDS_DETAIL))
@@ -645,6 +652,14 @@ void CPropContext::QueryPropsInRect(const RectF& a, const RectF& b, TFArray<CPro
     for (uint32_t id : ids)
         if (CProp* prop = PropOfId(id))
             out->Add(prop);
+}
+
+CProp* CPropContext::PickProp(const Vec3& start, const Vec3& end, float* distance, int32_t* hit) {
+    CProp* picked = nullptr;
+    for (CProp* prop : m_visible)
+        if (!(prop->m_flags & PROP_FLAG_HIDDEN) && prop->Pick(start, end, distance, hit))
+            picked = prop;
+    return picked;
 }
 
 IPropModel* CPropContext::AcquireModel(const CProp* prop, uint32_t loadFlags) {

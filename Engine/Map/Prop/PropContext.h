@@ -19,6 +19,9 @@
 #include <vector>
 
 class CIGrScene;
+namespace NModel {
+class IModel;
+}
 
 namespace NMap {
 
@@ -71,6 +74,11 @@ public:
     // Appends the world-space triangles of the model that reach into the
     // decal box (worldToBox maps it onto [-1, 1]^3); the count appended.
     virtual uint32_t CollectDecalGeometry(const Mat34& worldToBox, std::vector<Vec3>* faces) = 0;
+    // A hit of the ray from start toward end nearer than *distance lowers it
+    // and names the instance hit (-1 for none).
+    virtual bool RayTest(const Vec3& start, const Vec3& end, float* distance, int32_t* instance) = 0;
+    // The model object beneath, or null.
+    virtual NModel::IModel* GetEngineModel() = 0;
 
 protected:
     ~IPropModel() = default;
@@ -107,6 +115,7 @@ enum EPropFlags : uint32_t {
     PROP_FLAG_FADING_IN = 0x400000u,
     PROP_FLAG_FADING_OUT = 0x800000u,
     PROP_FLAG_FADED_OUT = 0x1000000u,
+    PROP_FLAG_NOT_PICKABLE = 0x2000000u,
     PROP_FLAG_FADE_FORCED = 0x4000000u,
     PROP_FLAG_DIRTY = 0x10000000u,
 };
@@ -117,6 +126,12 @@ class CProp : public IPropModelNotify {
 public:
     virtual ~CProp();
     uint64_t GetGuid() const { return m_guid; }
+    // The guid of a pick's hit index: a group's original guid at that
+    // placement, or the prop's own.
+    virtual uint64_t GetGuid(int32_t index) const {
+        (void)index;
+        return m_guid;
+    }
     uint32_t GetFlags() const { return m_flags; }
     const Vec3& GetPosition() const { return m_position; }
     // Euler angles in radians.
@@ -143,6 +158,9 @@ public:
     // The render flags of the prop's model.
     uint32_t RenderFlags() const;
     float GetFade() const { return m_fade; }
+    // The model's ray test, unless the prop is not pickable; a hit lowers
+    // *distance and names the placement hit in *hit.
+    bool Pick(const Vec3& start, const Vec3& end, float* distance, int32_t* hit) const;
     // The 32-bit description key of the model pool.
     uint32_t PoolKey() const;
     // The model's box goes to the decal module, so that decals waiting on
@@ -189,6 +207,9 @@ protected:
 class CPropInstance final : public CProp {
 public:
     bool IsInstance() const override { return true; }
+    uint64_t GetGuid(int32_t index) const override {
+        return index >= 0 && static_cast<uint32_t>(index) < m_origGuids.Count() ? m_origGuids[index] : m_guid;
+    }
     uint32_t GetTransformCount() const { return m_transforms.Count(); }
     const MapPropTransformData& GetTransform(uint32_t i) const { return m_transforms[i]; }
     uint64_t GetOrigGuid(uint32_t i) const { return m_origGuids[i]; }
@@ -235,6 +256,10 @@ public:
     // its own on first use.
     CProp* FindProp(uint64_t guid);
     void QueryPropsInRect(const RectF& a, const RectF& b, TFArray<CProp*>* out);
+    // The nearest pickable prop of the current query along the ray from
+    // start toward end, within *distance, which a hit lowers; *hit names its
+    // placement. Null when none is hit.
+    CProp* PickProp(const Vec3& start, const Vec3& end, float* distance, int32_t* hit) override;
     float GetMaxViewRadius() const { return m_maxViewRadius; }
     const ViewRegion& GetViewRegion() const { return m_region; }
     uint16_t GetDisplayMode() const;

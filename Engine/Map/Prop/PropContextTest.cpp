@@ -739,3 +739,43 @@ TEST_F(PropContextTest, PooledModelsGoOnlyToPropsOfTheSameDescription) {
             got->Release();
     }
 }
+
+// A pick asks every prop of the view; the nearest hit wins, a group names
+// the placement hit, and the distance so far bounds every later test.
+TEST_F(PropContextTest, APickFindsTheNearestPropAlongTheRayAndAGroupNamesThePlacementHit) {
+    PropAndGroup props(0.0f);
+    CPropContext* context = Load(props.chunk);
+    ASSERT_TRUE(context);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    CProp* plain = context->FindProp(1);
+    CProp* group = context->FindProp(10);
+    ASSERT_TRUE(plain && group && plain->IsActive() && group->IsActive());
+    auto* plainModel = static_cast<CFakeModel*>(plain->GetModelRaw());
+    auto* groupModel = static_cast<CFakeModel*>(group->GetModelRaw());
+    const Vec3 start{0, -500, 50}, end{0, 500, 50};
+    float distance = 1000.0f;
+    int32_t hit = 7;
+    EXPECT_EQ(context->PickProp(start, end, &distance, &hit), nullptr) << "nothing hit";
+    EXPECT_FLOAT_NEAR(distance, 1000.0f);
+    EXPECT_FLOAT_NEAR(plainModel->rayEnd.y, 500.0f);
+
+    plainModel->hitDistance = 50.0f;
+    groupModel->hitDistance = 30.0f;
+    groupModel->hitInstance = 0;
+    EXPECT_EQ(context->PickProp(start, end, &distance, &hit), group);
+    EXPECT_FLOAT_NEAR(distance, 30.0f);
+    EXPECT_EQ(hit, 0);
+    EXPECT_EQ(group->GetGuid(hit), 12u) << "the placement's original guid";
+    EXPECT_EQ(group->GetGuid(1), 10u) << "the record's own placement";
+    EXPECT_EQ(group->GetGuid(-1), 10u);
+    EXPECT_EQ(plain->GetGuid(0), 1u);
+
+    // A nearer bound than every hit picks nothing and keeps it.
+    distance = 20.0f;
+    EXPECT_EQ(context->PickProp(start, end, &distance, &hit), nullptr);
+    EXPECT_FLOAT_NEAR(distance, 20.0f);
+    // Props out of the view are not asked.
+    distance = 1000.0f;
+    context->Advance(0.1f, {5000, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_EQ(context->PickProp(start, end, &distance, &hit), nullptr);
+}

@@ -35,6 +35,10 @@ public:
     bool GetBoundingBox(Vec3* min, Vec3* max) override;
     bool IsLoaded() override;
     uint32_t CollectDecalGeometry(const Mat34& worldToBox, std::vector<Vec3>* faces) override;
+    bool RayTest(const Vec3& start, const Vec3& end, float* distance, int32_t* instance) override {
+        return m_model->RayTest(start, end, 0.0f, distance, nullptr, instance);
+    }
+    NModel::IModel* GetEngineModel() override { return m_model; }
 
     NModel::CModel* GetModel() const { return m_model; }
 

@@ -1,6 +1,7 @@
 #include "Engine/Map/Prop/PropModelSource.h"
 #include "Engine/Map/Prop/PropTestSupport.h"
 
+#include "Engine/Gr/GrModel.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
@@ -165,7 +166,7 @@ TEST_F(PropModelSourceTest, AGroupsModelStandsAtItsFirstPlacement) {
     EXPECT_FLOAT_NEAR(model->m_instanceTransforms[2].m[3], 20.0f);
 }
 
-TEST_F(PropModelSourceTest, APropsModelGivesADecalItsTrianglesWhereThePropStands) {
+TEST_F(PropModelSourceTest, APropsModelGivesADecalItsTrianglesAndARayItsHitWhereThePropStands) {
     // The quad drawn with one material: corners (0,0,0) (2,0,0) (0,3,0) (2,3,4).
     ModelTest::CQuadMesh quad;
     NModel::CModelFileWriter writer;
@@ -230,6 +231,26 @@ TEST_F(PropModelSourceTest, APropsModelGivesADecalItsTrianglesWhereThePropStands
     box.m[3] = 30.0f;
     faces.clear();
     EXPECT_EQ(model->CollectDecalGeometry(box, &faces), 0u);
+    // Once faded in, a ray down through the crate meets its top; one beside
+    // it nothing.
+    for (int frame = 0; frame < 60; ++frame) {
+        context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+        ModelUpdate(true, 0.1f, 1.0f);
+    }
+    GrUpdateModels();
+    float distance = 5000.0f;
+    int32_t instance = 7;
+    EXPECT_TRUE(model->RayTest({301, -199, 1000}, {301, -199, -1000}, &distance, &instance));
+    EXPECT_GT(distance, 945.0f);
+    EXPECT_LT(distance, 951.0f);
+    EXPECT_EQ(instance, -1);
+    EXPECT_EQ(context->PickProp({301, -199, 1000}, {301, -199, -1000}, &distance, &instance), nullptr)
+        << "no nearer hit than the one found";
+    distance = 5000.0f;
+    EXPECT_EQ(context->PickProp({301, -199, 1000}, {301, -199, -1000}, &distance, &instance), context->FindProp(100));
+    distance = 5000.0f;
+    EXPECT_FALSE(model->RayTest({320, -199, 1000}, {320, -199, -1000}, &distance, &instance));
+    EXPECT_FLOAT_NEAR(distance, 5000.0f);
     MemDelete(m_context);
     m_context = nullptr;
     map.SetModule(MAP_MODULE_DECAL, nullptr);

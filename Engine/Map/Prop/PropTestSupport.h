@@ -53,6 +53,17 @@ public:
             loadNotify->OnPropModelLoaded(this);
     }
     bool IsLoaded() override { return loaded; }
+    // Hits at hitDistance, placement hitInstance, when that is nearer.
+    bool RayTest(const Vec3& start, const Vec3& end, float* distance, int32_t* instance) override {
+        rayStart = start;
+        rayEnd = end;
+        if (hitDistance < 0.0f || hitDistance >= *distance)
+            return false;
+        *distance = hitDistance;
+        *instance = hitInstance;
+        return true;
+    }
+    NModel::IModel* GetEngineModel() override { return nullptr; }
     uint32_t CollectDecalGeometry(const Mat34& worldToBox, std::vector<Vec3>* out) override {
         decalBox = worldToBox;
         out->insert(out->end(), faces.begin(), faces.end());
@@ -69,6 +80,9 @@ public:
         uint32_t flags;
         bool once;
     };
+    float hitDistance = -1.0f;
+    int32_t hitInstance = -1;
+    Vec3 rayStart{}, rayEnd{};
     int refs = 1;
     uint32_t visible = 0;
     std::vector<uint8_t> color;

@@ -13,6 +13,9 @@
 #include "Engine/Map/Zones/ZonePlacement.h"
 
 class CIGrScene;
+namespace NModel {
+class IModel;
+}
 
 namespace NMap {
 
@@ -54,6 +57,8 @@ public:
     virtual void SetEffectConstant(uint32_t token, uint32_t index, const Quat& value, uint32_t flags) = 0;
     // A hit nearer than *distance stores its distance there.
     virtual bool RayTest(const Vec3& start, const Vec3& end, float* distance) = 0;
+    // The model object beneath, or null.
+    virtual NModel::IModel* GetEngineModel() { return nullptr; }
     // Instanced ground cover, once loaded: makes the graphics model that
     // draws the instances with the ground-cover material of the layer's
     // list flags and material name; false when the model draws none.

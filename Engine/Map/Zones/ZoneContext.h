@@ -55,7 +55,7 @@ public:
     void CollectPlacements(TFArray<ZonePlacementRecord>* out, const RectF& rect, uint32_t flags);
     // The last model of the window hit by the ray, with a reference added;
     // *distance (infinite without one) becomes the hit's distance.
-    IZoneModel* PickModel(const Vec3& start, const Vec3& end, float* distance);
+    IZoneModel* PickModel(const Vec3& start, const Vec3& end, float* distance) override;
 
     const CZoneDefTable& GetDefs() const { return m_defs; }
     uint32_t GetZoneCount() const { return m_zones.Count(); }

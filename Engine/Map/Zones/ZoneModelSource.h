@@ -47,7 +47,10 @@ public:
     void SetLod(uint32_t lod) override { m_model->SetLod(lod); }
     uint32_t GetLod(bool* forced) override;
     void SetEffectConstant(uint32_t token, uint32_t index, const Quat& value, uint32_t flags) override;
-    bool RayTest(const Vec3&, const Vec3&, float*) override { return false; }
+    bool RayTest(const Vec3& start, const Vec3& end, float* distance) override {
+        return m_model->RayTest(start, end, 0.0f, distance, nullptr, nullptr);
+    }
+    NModel::IModel* GetEngineModel() override { return m_model; }
 
     void OnModelLoaded(NModel::IModel* model) override;
     void OnModelDestroyed(NModel::IModel*) override {}
