@@ -108,13 +108,16 @@ public:
         *centre = sphereCentre;
         *radius = sphereRadius;
     }
-    // Hits at rayHitDistance when that is within the asked length.
-    uint32_t RayTest(CIGrModel*, const Vec3& origin, const Vec3& dir, float length, float radius, float* distance,
-                     uint32_t* submodel, int32_t* instance) override {
+    // Hits at the model's entry of rayHits, else at rayHitDistance, when that
+    // is within the asked length.
+    uint32_t RayTest(CIGrModel* model, const Vec3& origin, const Vec3& dir, float length, float radius,
+                     float* distance, uint32_t* submodel, int32_t* instance) override {
         rays.push_back({origin, dir, length, radius});
-        if (rayHitDistance < 0.0f || rayHitDistance >= length)
+        const auto it = rayHits.find(model);
+        const float hit = it != rayHits.end() ? it->second : rayHitDistance;
+        if (hit < 0.0f || hit >= length)
             return 0;
-        *distance = rayHitDistance;
+        *distance = hit;
         *submodel = raySubmodel;
         *instance = rayInstance;
         return 1;
@@ -184,6 +187,7 @@ public:
     };
     std::vector<Ray> rays;
     float rayHitDistance = -1.0f;
+    std::map<const CIGrModel*, float> rayHits;
     uint32_t raySubmodel = 0;
     int32_t rayInstance = -1;
     std::vector<Mat34> bones;

@@ -63,7 +63,7 @@ public:
         *instance = hitInstance;
         return true;
     }
-    NModel::IModel* GetEngineModel() override { return nullptr; }
+    NModel::IModel* GetEngineModel() override { return engineModel; }
     uint32_t CollectDecalGeometry(const Mat34& worldToBox, std::vector<Vec3>* out) override {
         decalBox = worldToBox;
         out->insert(out->end(), faces.begin(), faces.end());
@@ -81,6 +81,7 @@ public:
         bool once;
     };
     float hitDistance = -1.0f;
+    NModel::IModel* engineModel = nullptr;
     int32_t hitInstance = -1;
     Vec3 rayStart{}, rayEnd{};
     int refs = 1;

@@ -8,6 +8,13 @@
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Map/Collide/CollideApi.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Map/Prop/PropContext.h"
+#include "Engine/Map/Zones/ZoneChunks.h"
+#include "Engine/Model/Model.h"
+#include "Game/AgentView/AgentViewContext.h"
+#include "Game/AgentView/AvAgent.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/Content/ConstKeys.h"
 #include "Game/WorldView/WvContext.h"
@@ -18,6 +25,7 @@
 #include "Services/File3/FileArchive.h"
 #include "Services/FileUtil/FileTable.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -128,7 +136,15 @@ int32_t CDebugProp::OnKeyUp(uint32_t key) {
     if (key != DEBUG_KEY_PROP)
         return 0;
     m_showModelInfo = false;
+    Forget();
     return 1;
+}
+
+void CDebugProp::Forget() {
+    if (m_model)
+        m_model->Release();
+    m_model = nullptr;
+    m_propId = 0;
 }
 
 void CDebugProp::Advance() {
@@ -136,9 +152,96 @@ void CDebugProp::Advance() {
         Update();
 }
 
-// Picking a model along the camera ray needs the graphics model's ray test,
-// which the graphics layer does not offer: nothing is picked.
-void CDebugProp::Update() {}
+void CDebugProp::Update() {
+    ASSERTMSG(m_showModelInfo, "m_showModelInfo");
+    GpModelPick pick;
+    const Vec2 size = FrameGetSize(m_sceneFrameId);
+    if (IWorldView* view = WorldViewFind(); view && size.x > 0.0f && size.y > 0.0f) {
+        const float point[2] = {2.0f * m_mouse[0] / size.x - 1.0f, 2.0f * m_mouse[1] / size.y - 1.0f};
+        Vec3 origin{0, 0, 0};
+        Vec3 direction{0, 0, 0};
+        view->GetWorldRay(point, &origin, &direction);
+        pick = GpPickModel(origin, {origin.x + direction.x * PICK_RAY_LENGTH, origin.y + direction.y * PICK_RAY_LENGTH,
+                                    origin.z + direction.z * PICK_RAY_LENGTH});
+    }
+    if (pick.model == m_model) {
+        if (pick.model)
+            pick.model->Release();
+        return;
+    }
+    Forget();
+    if (!pick.model)
+        return;
+    m_model = pick.model;
+    m_propId = pick.propId;
+    Describe(m_model->GetFilePath(), m_propId);
+}
+
+namespace {
+
+// Keeps the nearer of two picks, with one reference.
+void TakePick(GpModelPick* pick, NModel::IModel* model, uint64_t propId) {
+    if (!model)
+        return;
+    model->AddRef();
+    if (pick->model)
+        pick->model->Release();
+    *pick = {model, propId};
+}
+
+// The model of a view of the agent view context's lists, or null.
+NModel::IModel* ViewModel(IAvAgent* view) {
+    auto* base = dynamic_cast<AgentView::IAvBase*>(view);
+    return base ? base->GetModel() : nullptr;
+}
+
+}  // namespace
+
+GpModelPick GpPickModel(const Vec3& origin, const Vec3& end) {
+    GpModelPick pick;
+    float best = PICK_RAY_LENGTH;
+    if (ICollideScene* scene = MapCollideScene()) {
+        CollideRayHit hit = {};
+        if (scene->RayCast(origin, end, PICK_RAY_MASK, &hit)) {
+            const float dx = hit.hitPosition.x - origin.x;
+            const float dy = hit.hitPosition.y - origin.y;
+            const float dz = hit.hitPosition.z - origin.z;
+            best = std::min(best, std::sqrt(dx * dx + dy * dy + dz * dz));
+        }
+    }
+    NMap::CMap* map = MapThunkGetMap();
+    if (auto* props = map ? map->Module<NMap::IPropContext>(NMap::MAP_MODULE_PROP) : nullptr) {
+        int32_t index = -1;
+        if (NMap::CProp* prop = props->PickProp(origin, end, &best, &index))
+            TakePick(&pick, prop->GetModelRaw() ? prop->GetModelRaw()->GetEngineModel() : nullptr,
+                     prop->GetGuid(index));
+    }
+    if (auto* zones = map ? map->Module<NMap::IZoneContext>(NMap::MAP_MODULE_ZONE) : nullptr) {
+        if (NMap::IZoneModel* zone = zones->PickModel(origin, end, &best)) {
+            TakePick(&pick, zone->GetEngineModel(), 0);
+            zone->Release();
+        }
+    }
+    IAvContext* views = AgentViewContext();
+    if (!views)
+        return pick;
+    TFArray<IAvGadget*> gadgets;
+    views->GetGadgets(&gadgets);
+    for (IAvGadget* view : gadgets) {
+        NModel::IModel* model = ViewModel(view);
+        if (!model || !model->RayTest(origin, end, 0.0f, &best, nullptr, nullptr))
+            continue;
+        GadgetClient::IContext* gadgetContext = GadgetClientContext();
+        GadgetClient::IGadget* gadget = gadgetContext ? gadgetContext->GetGadget(view->GetAgentId()) : nullptr;
+        TakePick(&pick, model, gadget ? gadget->GetPropId() : 0);
+    }
+    TFArray<IAvItem*> items;
+    views->GetItems(&items);
+    for (IAvItem* view : items)
+        if (NModel::IModel* model = ViewModel(view); model && model->RayTest(origin, end, 0.0f, &best, nullptr, nullptr))
+            TakePick(&pick, model, 0);
+    return pick;
+}
 
 void CDebugProp::DescribeText(const wchar* modelFile, uint64_t propId, TFArray<wchar>* text) {
     uint32_t stream = 0;

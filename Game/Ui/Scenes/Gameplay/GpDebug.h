@@ -11,6 +11,9 @@
 
 class ICollideScene;
 class IWorldView;
+namespace NModel {
+class IModel;
+}
 
 namespace Ui::Gameplay {
 
@@ -24,10 +27,23 @@ void GpDebugRegisterKey(FrameId frame, uint32_t key, uint32_t flags);
 
 // What a camera ray through the screen meets: characters and the static world.
 constexpr uint32_t CAMERA_RAY_MASK = 7702;
+// The collision that bounds the model pick.
+constexpr uint32_t PICK_RAY_MASK = 1024;
+constexpr float PICK_RAY_LENGTH = 10000.0f;
 // How far the camera ray through a screen point (-1 to 1 each way, y up)
 // runs into the collision scene within length; false when it meets nothing.
 bool GpCameraRayDistance(IWorldView* view, ICollideScene* scene, const float point[2], float length,
                          float* distance);
+
+// The model nearest along the ray from origin to end, not behind the
+// collision: the current map's props and zone models, then the gadget and
+// item views. The model comes with a reference for the caller; the prop id
+// is the prop's (a group's placement's) or a gadget's, else 0.
+struct GpModelPick {
+    NModel::IModel* model = nullptr;
+    uint64_t propId = 0;
+};
+GpModelPick GpPickModel(const Vec3& origin, const Vec3& end);
 
 class CDebugBugz {
 public:
@@ -44,6 +60,10 @@ private:
 
 class CDebugProp {
 public:
+    CDebugProp() = default;
+    ~CDebugProp() { Forget(); }
+    CDebugProp(const CDebugProp&) = delete;
+    CDebugProp& operator=(const CDebugProp&) = delete;
     void Init(FrameId sceneFrameId);
     void RegisterKeys();
     int32_t OnMove(const FrameMouseMsg& msg);
@@ -55,10 +75,17 @@ public:
     // The text Describe reports.
     static void DescribeText(const wchar* modelFile, uint64_t propId, TFArray<wchar>* text);
 
+    // The model described last, held while shown; null for none.
+    NModel::IModel* GetShownModel() const { return m_model; }
+    uint64_t GetShownPropId() const { return m_propId; }
+
 private:
     void Update();
+    void Forget();
 
     float m_mouse[2] = {};
+    NModel::IModel* m_model = nullptr;
+    uint64_t m_propId = 0;
     FrameId m_sceneFrameId = 0;
     bool m_showModelInfo = false;
 };

@@ -1,6 +1,18 @@
 #include "Game/Ui/Scenes/Gameplay/GpDebug.h"
 
+#include "Engine/Map/Collide/CollideApi.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Map/Prop/PropModelSource.h"
+#include "Engine/Map/Prop/PropTestSupport.h"
+#include "Engine/Map/Zones/ZoneModelSource.h"
+#include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelTestGraphics.h"
+#include "Game/AgentView/AgentViewContext.h"
+#include "Game/AgentView/AvCollideTestSupport.h"
+#include "Game/AgentView/AvViewTestSupport.h"
+#include "Game/Gadget/GadgetStub.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/View/ViewTestSupport.h"
 #include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
 #include "Core/Basics/Str.h"
 #include "Services/Asset/Asset.h"
@@ -11,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -209,3 +223,235 @@ TEST_F(GpDebugTest, OnlyKeysTheKeyTableOffersAreRegistered) {
 }
 
 }  // namespace
+
+namespace {
+
+// A collision scene whose ray meets a wall a set distance away.
+class CWall final : public AvTest::CCollideScene {
+public:
+    uint32_t RayCast(const Vec3& from, const Vec3& to, uint32_t mask, CollideRayHit* out) override {
+        masks.push_back(mask);
+        *out = CollideRayHit{};
+        if (distance < 0.0f)
+            return 0;
+        const Vec3 d{to.x - from.x, to.y - from.y, to.z - from.z};
+        const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        out->hitPosition = {from.x + d.x / length * distance, from.y + d.y / length * distance,
+                            from.z + d.z / length * distance};
+        return 1;
+    }
+    float distance = -1.0f;
+    std::vector<uint32_t> masks;
+};
+
+// A prop the test places, with its model.
+class CTestProp final : public NMap::CProp {
+public:
+    CTestProp(NMap::IPropModel* model, uint64_t guid) {
+        m_model = model;
+        m_guid = guid;
+    }
+    ~CTestProp() override { m_model = nullptr; }
+};
+
+class CPickProps final : public NMap::IPropContext {
+public:
+    NMap::CProp* PickProp(const Vec3& start, const Vec3& end, float* distance, int32_t* hit) override {
+        return prop && prop->Pick(start, end, distance, hit) ? prop : nullptr;
+    }
+    NMap::CProp* prop = nullptr;
+};
+
+class CPickZones final : public NMap::IZoneContext {
+public:
+    NMap::IZoneModel* PickModel(const Vec3& start, const Vec3& end, float* distance) override {
+        if (!model || !model->RayTest(start, end, distance))
+            return nullptr;
+        model->AddRef();
+        return model;
+    }
+    NMap::IZoneModel* model = nullptr;
+};
+
+// A gadget or item view of a model.
+class CItemView final : public AvTest::TModelView<IAvItem> {
+public:
+    using TModelView::TModelView;
+    EAgentType GetAgentType() override { return AGENT_TYPE_ITEM; }
+};
+
+class CGadgetView final : public AvTest::TModelView<IAvGadget> {
+public:
+    using TModelView::TModelView;
+    EAgentType GetAgentType() override { return AGENT_TYPE_GADGET; }
+    float GetHeight() override { return 0.0f; }
+    Vec3 GetGadgetAttachmentPoint(uint32_t, uint32_t) override { return Vec3{0, 0, 0}; }
+};
+
+class CViews final : public ViewTest::CFakeAgentView {
+public:
+    CViews() { AgentViewContextSet(this); }
+    ~CViews() override { AgentViewContextSet(nullptr); }
+    void GetGadgets(TFArray<IAvGadget*>* out) override {
+        for (IAvGadget* view : gadgets)
+            out->Add(view);
+    }
+    void GetItems(TFArray<IAvItem*>* out) override {
+        for (IAvItem* view : items)
+            out->Add(view);
+    }
+    std::vector<IAvGadget*> gadgets;
+    std::vector<IAvItem*> items;
+};
+
+// Gadget 21 of prop id 0xABCD.
+class CGadgets final : public GadgetClient::IContext {
+public:
+    CGadgets() { GadgetClientContextSet(this); }
+    ~CGadgets() override { GadgetClientContextSet(nullptr); }
+    GadgetClient::IGadget* GetNextGadget(uint32_t&) override { return nullptr; }
+    GadgetClient::IGadget* GetGadget(AgentId agentId) override { return agentId == 21 ? &m_gadget : nullptr; }
+    GadgetClient::IGadgetAttackTarget* GetAttackTarget(AgentId) override { return nullptr; }
+    void Reset() override {}
+    void AddNotify(GadgetClient::IContextNotify*) override {}
+    void RemoveNotify(GadgetClient::IContextNotify*) override {}
+
+private:
+    struct CGadget final : GadgetTest::CGadgetStub {
+        uint64_t GetPropId() const override { return 0xABCD; }
+    } m_gadget;
+};
+
+// A map with props and zones, a collision scene, gadget and item views, and
+// a model object for each (none hit until the test says where).
+class GpPickTest : public GpDebugTest {
+protected:
+    GpPickTest() {
+        m_map = MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, NMap::CMap)(u"test.map", NMap::MAP_TYPE_CLIENT, 1);
+        m_map->SetModuleCount(NMap::MODULE_COUNT_MAX - 1);
+        m_map->SetModule(NMap::MAP_MODULE_PROP, &m_props);
+        m_map->SetModule(NMap::MAP_MODULE_ZONE, &m_zones);
+        MapThunkSetMap(m_map);
+        m_propModel = MEM_NEW(MEM_ARENA_DEFAULT, NMap::MAP_MEM_CATEGORY, NMap::CPropModelObject)(Model());
+        m_zoneModel = MEM_NEW(MEM_ARENA_DEFAULT, NMap::MAP_MEM_CATEGORY, NMap::CZoneModelObject)(Model());
+        m_prop = std::make_unique<CTestProp>(m_propModel, 77);
+        m_props.prop = m_prop.get();
+        m_zones.model = m_zoneModel;
+        m_gadgetModel = Model();
+        m_itemModel = Model();
+        m_gadget = std::make_unique<CGadgetView>(21, m_gadgetModel);
+        m_item = std::make_unique<CItemView>(22, m_itemModel);
+        m_views.gadgets.push_back(m_gadget.get());
+        m_views.items.push_back(m_item.get());
+    }
+    ~GpPickTest() override {
+        m_views.gadgets.clear();
+        m_views.items.clear();
+        m_prop.reset();
+        m_propModel->Release();
+        m_zoneModel->Release();
+        m_gadgetModel->Release();
+        m_itemModel->Release();
+        // The map is the thread's until it goes; the modules are the test's.
+        m_map->SetModule(NMap::MAP_MODULE_PROP, nullptr);
+        m_map->SetModule(NMap::MAP_MODULE_ZONE, nullptr);
+        MapThunkSetMap(nullptr);
+    }
+    // A model object of its own graphics model, one reference.
+    NModel::CModel* Model() {
+        auto* model = new NModel::CModel(NModel::MODEL_MEM_CATEGORY, 2);
+        model->AddRef();
+        model->m_model = m_graphics.CreateModel(0, nullptr, nullptr, 0);
+        return model;
+    }
+    void HitAt(NModel::IModel* model, float distance) {
+        m_graphics.rayHits[static_cast<NModel::CModel*>(model)->m_model] = distance;
+    }
+    GpModelPick Pick() { return GpPickModel({0, 0, 0}, {PICK_RAY_LENGTH, 0, 0}); }
+
+    ModelTest::CRecordingGraphics m_graphics;
+    CWall m_wall;
+    CPickProps m_props;
+    CPickZones m_zones;
+    CViews m_views;
+    CGadgets m_gadgets;
+    NMap::CMap* m_map = nullptr;
+    NMap::CPropModelObject* m_propModel = nullptr;
+    NMap::CZoneModelObject* m_zoneModel = nullptr;
+    std::unique_ptr<CTestProp> m_prop;
+    NModel::CModel* m_gadgetModel = nullptr;
+    NModel::CModel* m_itemModel = nullptr;
+    std::unique_ptr<CGadgetView> m_gadget;
+    std::unique_ptr<CItemView> m_item;
+};
+
+}  // namespace
+
+TEST_F(GpPickTest, TheNearestModelAlongTheRayIsPickedWithItsPropIdAndTheCollisionBoundsTheSearch) {
+    struct Case {
+        const char* name;
+        float prop, zone, gadget, item;  // -1: not hit
+        int picked;                      // 0 prop, 1 zone, 2 gadget, 3 item, -1 none
+        uint64_t propId;
+    };
+    const Case cases[] = {
+        {"nothing", -1, -1, -1, -1, -1, 0},
+        {"a prop alone", 300, -1, -1, -1, 0, 77},
+        {"a nearer zone model", 300, 200, -1, -1, 1, 0},
+        {"a nearer gadget", 300, 200, 100, -1, 2, 0xABCD},
+        {"a nearer item", 300, 200, 100, 50, 3, 0},
+        {"farther views lose", 30, 200, 100, 50, 0, 77},
+        {"behind the wall", 600, -1, -1, -1, -1, 0},
+    };
+    m_wall.distance = 500.0f;
+    NModel::IModel* models[] = {m_propModel->GetEngineModel(), m_zoneModel->GetEngineModel(), m_gadgetModel,
+                                m_itemModel};
+    for (const Case& c : cases) {
+        const float hits[] = {c.prop, c.zone, c.gadget, c.item};
+        for (int i = 0; i < 4; ++i)
+            HitAt(models[i], hits[i]);
+        GpModelPick pick = Pick();
+        if (c.picked < 0) {
+            EXPECT_EQ(pick.model, nullptr) << c.name;
+        } else {
+            EXPECT_EQ(pick.model, models[c.picked]) << c.name;
+            EXPECT_EQ(pick.propId, c.propId) << c.name;
+        }
+        if (pick.model)
+            pick.model->Release();
+    }
+    ASSERT_FALSE(m_wall.masks.empty());
+    EXPECT_EQ(m_wall.masks.back(), PICK_RAY_MASK);
+    // The collision bounds the first ray: no test reaches past the wall.
+    EXPECT_FLOAT_NEAR(m_graphics.rays.front().length, 500.0f);
+}
+
+TEST_F(GpPickTest, HoldingTheKeyDescribesTheModelUnderTheMouseOnceAndLetsGoWhenReleased) {
+    GpTest::CFakeWorldView view;
+    view.rayOrigin = {0, 0, 0};
+    view.rayDirection = {1, 0, 0};
+    CDebugProp props;
+    props.Init(m_scene);
+    HitAt(m_propModel->GetEngineModel(), 300.0f);
+    FrameMouseMsg move{};
+    move.x = 10.0f;
+    move.y = 20.0f;
+    EXPECT_EQ(0, props.OnMove(move));
+    EXPECT_EQ(1, props.OnKeyDown(DEBUG_KEY_PROP));
+    EXPECT_EQ(props.GetShownModel(), m_propModel->GetEngineModel());
+    EXPECT_EQ(props.GetShownPropId(), 77u);
+    const int32_t held = m_propModel->GetEngineModel()->GetRefCount();
+    props.Advance();
+    EXPECT_EQ(m_propModel->GetEngineModel()->GetRefCount(), held) << "the same model is held once";
+    // Moved off every model: the shown one is let go.
+    HitAt(m_propModel->GetEngineModel(), -1.0f);
+    props.Advance();
+    EXPECT_EQ(props.GetShownModel(), nullptr);
+    EXPECT_EQ(m_propModel->GetEngineModel()->GetRefCount(), held - 1);
+    HitAt(m_zoneModel->GetEngineModel(), 100.0f);
+    props.Advance();
+    EXPECT_EQ(props.GetShownModel(), m_zoneModel->GetEngineModel());
+    EXPECT_EQ(1, props.OnKeyUp(DEBUG_KEY_PROP));
+    EXPECT_EQ(props.GetShownModel(), nullptr);
+    ASSERT_FALSE(view.rays.empty());
+}
