@@ -284,4 +284,9 @@ TEST_F(ModelLodTest, ARayTestGoesToTheGraphicsModelAlongTheUnitDirectionNoFarthe
     EXPECT_TRUE(m_model->RayTest({0, 0, 0}, {0, 40, 0}, 0.0f, nullptr, nullptr, nullptr));
     EXPECT_FLOAT_NEAR(m_graphics.rays[2].length, 40.0f);
     EXPECT_FLOAT_NEAR(m_graphics.rays[2].dir.y, 1.0f);
+    // A segment shorter than a unit is still a ray.
+    m_graphics.rayHitDistance = 0.25f;
+    distance = 100.0f;
+    EXPECT_TRUE(m_model->RayTest({0, 0, 0}, {0, 0, 0.5f}, 0.0f, &distance, nullptr, nullptr));
+    EXPECT_FLOAT_NEAR(distance, 0.25f);
 }

@@ -13,6 +13,7 @@
 #include "Game/Gadget/GadgetStub.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/View/ViewTestSupport.h"
+#include "Kits/Window/Clipboard.h"
 #include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
 #include "Core/Basics/Str.h"
 #include "Services/Asset/Asset.h"
@@ -304,13 +305,16 @@ public:
     std::vector<IAvItem*> items;
 };
 
-// Gadget 21 of prop id 0xABCD.
+// Gadget 21 of prop id 0xABCD, while known.
 class CGadgets final : public GadgetClient::IContext {
 public:
     CGadgets() { GadgetClientContextSet(this); }
     ~CGadgets() override { GadgetClientContextSet(nullptr); }
     GadgetClient::IGadget* GetNextGadget(uint32_t&) override { return nullptr; }
-    GadgetClient::IGadget* GetGadget(AgentId agentId) override { return agentId == 21 ? &m_gadget : nullptr; }
+    GadgetClient::IGadget* GetGadget(AgentId agentId) override {
+        return known && agentId == 21 ? &m_gadget : nullptr;
+    }
+    bool known = true;
     GadgetClient::IGadgetAttackTarget* GetAttackTarget(AgentId) override { return nullptr; }
     void Reset() override {}
     void AddNotify(GadgetClient::IContextNotify*) override {}
@@ -393,12 +397,14 @@ TEST_F(GpPickTest, TheNearestModelAlongTheRayIsPickedWithItsPropIdAndTheCollisio
         float prop, zone, gadget, item;  // -1: not hit
         int picked;                      // 0 prop, 1 zone, 2 gadget, 3 item, -1 none
         uint64_t propId;
+        bool gadgetKnown = true;
     };
     const Case cases[] = {
         {"nothing", -1, -1, -1, -1, -1, 0},
         {"a prop alone", 300, -1, -1, -1, 0, 77},
         {"a nearer zone model", 300, 200, -1, -1, 1, 0},
         {"a nearer gadget", 300, 200, 100, -1, 2, 0xABCD},
+        {"a gadget the gadget module does not know", 300, 200, 100, -1, 2, 0, false},
         {"a nearer item", 300, 200, 100, 50, 3, 0},
         {"farther views lose", 30, 200, 100, 50, 0, 77},
         {"behind the wall", 600, -1, -1, -1, -1, 0},
@@ -410,6 +416,7 @@ TEST_F(GpPickTest, TheNearestModelAlongTheRayIsPickedWithItsPropIdAndTheCollisio
         const float hits[] = {c.prop, c.zone, c.gadget, c.item};
         for (int i = 0; i < 4; ++i)
             HitAt(models[i], hits[i]);
+        m_gadgets.known = c.gadgetKnown;
         GpModelPick pick = Pick();
         if (c.picked < 0) {
             EXPECT_EQ(pick.model, nullptr) << c.name;
@@ -424,6 +431,19 @@ TEST_F(GpPickTest, TheNearestModelAlongTheRayIsPickedWithItsPropIdAndTheCollisio
     EXPECT_EQ(m_wall.masks.back(), PICK_RAY_MASK);
     // The collision bounds the first ray: no test reaches past the wall.
     EXPECT_FLOAT_NEAR(m_graphics.rays.front().length, 500.0f);
+    for (const auto& ray : m_graphics.rays)
+        EXPECT_FLOAT_NEAR(ray.radius, 0.0f) << "rays, not capsules";
+}
+
+TEST_F(GpPickTest, APropWithoutAModelObjectIsNoPick) {
+    PropTest::CFakeModel bare;
+    bare.hitDistance = 100.0f;
+    CTestProp prop(&bare, 5);
+    m_props.prop = &prop;
+    HitAt(m_zoneModel->GetEngineModel(), 300.0f);
+    GpModelPick pick = Pick();
+    EXPECT_EQ(pick.model, nullptr) << "the prop's hit only shortens the ray";
+    m_props.prop = m_prop.get();
 }
 
 TEST_F(GpPickTest, HoldingTheKeyDescribesTheModelUnderTheMouseOnceAndLetsGoWhenReleased) {
@@ -437,12 +457,28 @@ TEST_F(GpPickTest, HoldingTheKeyDescribesTheModelUnderTheMouseOnceAndLetsGoWhenR
     move.x = 10.0f;
     move.y = 20.0f;
     EXPECT_EQ(0, props.OnMove(move));
+    auto clipboard = [] {
+        TFArray<wchar> text;
+        ClipboardGetText(STR_NO_LIMIT, &text);
+        return std::u16string(text.Count() ? text.Ptr() : u"");
+    };
+    ClipboardSetText(u"");
     EXPECT_EQ(1, props.OnKeyDown(DEBUG_KEY_PROP));
     EXPECT_EQ(props.GetShownModel(), m_propModel->GetEngineModel());
     EXPECT_EQ(props.GetShownPropId(), 77u);
+    EXPECT_EQ(clipboard(), u"\r\nPropId 77") << "described with its prop id";
+    // The ray goes through the mouse, the scene's size spanning -1 to 1.
+    const Vec2 size = FrameGetSize(m_scene);
+    ASSERT_FALSE(view.rays.empty());
+    EXPECT_FLOAT_NEAR(view.rays.back()[0], 2.0f * 10.0f / size.x - 1.0f);
+    EXPECT_FLOAT_NEAR(view.rays.back()[1], 2.0f * 20.0f / size.y - 1.0f);
+    ClipboardSetText(u"");
     const int32_t held = m_propModel->GetEngineModel()->GetRefCount();
     props.Advance();
     EXPECT_EQ(m_propModel->GetEngineModel()->GetRefCount(), held) << "the same model is held once";
+    EXPECT_EQ(clipboard(), u"") << "and described once";
+    EXPECT_EQ(0, props.OnKeyUp(DEBUG_KEY_PROP + 1));
+    EXPECT_EQ(props.GetShownModel(), m_propModel->GetEngineModel()) << "another key's release";
     // Moved off every model: the shown one is let go.
     HitAt(m_propModel->GetEngineModel(), -1.0f);
     props.Advance();
@@ -453,5 +489,14 @@ TEST_F(GpPickTest, HoldingTheKeyDescribesTheModelUnderTheMouseOnceAndLetsGoWhenR
     EXPECT_EQ(props.GetShownModel(), m_zoneModel->GetEngineModel());
     EXPECT_EQ(1, props.OnKeyUp(DEBUG_KEY_PROP));
     EXPECT_EQ(props.GetShownModel(), nullptr);
-    ASSERT_FALSE(view.rays.empty());
+    EXPECT_EQ(props.GetShownPropId(), 0u);
+    // A scene of no size casts no ray.
+    const FrameId empty = FrameCreate(m_scene, 0, 9, FrTest::CProcs::Proc(0), nullptr);
+    ASSERT_FLOAT_NEAR(FrameGetSize(empty).x, 0.0f);
+    CDebugProp unsized;
+    unsized.Init(empty);
+    const size_t rays = view.rays.size();
+    EXPECT_EQ(1, unsized.OnKeyDown(DEBUG_KEY_PROP));
+    EXPECT_EQ(unsized.GetShownModel(), nullptr);
+    EXPECT_EQ(view.rays.size(), rays);
 }
