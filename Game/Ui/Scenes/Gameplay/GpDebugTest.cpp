@@ -454,8 +454,8 @@ TEST_F(GpPickTest, HoldingTheKeyDescribesTheModelUnderTheMouseOnceAndLetsGoWhenR
     props.Init(m_scene);
     HitAt(m_propModel->GetEngineModel(), 300.0f);
     FrameMouseMsg move{};
-    move.x = 10.0f;
-    move.y = 20.0f;
+    move.x = 400.0f;
+    move.y = 300.0f;
     EXPECT_EQ(0, props.OnMove(move));
     auto clipboard = [] {
         TFArray<wchar> text;
@@ -470,8 +470,8 @@ TEST_F(GpPickTest, HoldingTheKeyDescribesTheModelUnderTheMouseOnceAndLetsGoWhenR
     // The ray goes through the mouse, the scene's size spanning -1 to 1.
     const Vec2 size = FrameGetSize(m_scene);
     ASSERT_FALSE(view.rays.empty());
-    EXPECT_FLOAT_NEAR(view.rays.back()[0], 2.0f * 10.0f / size.x - 1.0f);
-    EXPECT_FLOAT_NEAR(view.rays.back()[1], 2.0f * 20.0f / size.y - 1.0f);
+    EXPECT_FLOAT_NEAR(view.rays.back()[0], 2.0f * 400.0f / size.x - 1.0f);
+    EXPECT_FLOAT_NEAR(view.rays.back()[1], 2.0f * 300.0f / size.y - 1.0f);
     ClipboardSetText(u"");
     const int32_t held = m_propModel->GetEngineModel()->GetRefCount();
     props.Advance();
@@ -479,6 +479,12 @@ TEST_F(GpPickTest, HoldingTheKeyDescribesTheModelUnderTheMouseOnceAndLetsGoWhenR
     EXPECT_EQ(clipboard(), u"") << "and described once";
     EXPECT_EQ(0, props.OnKeyUp(DEBUG_KEY_PROP + 1));
     EXPECT_EQ(props.GetShownModel(), m_propModel->GetEngineModel()) << "another key's release";
+    // Released: the model and its id are let go, and frames pick nothing.
+    EXPECT_EQ(1, props.OnKeyUp(DEBUG_KEY_PROP));
+    EXPECT_EQ(props.GetShownPropId(), 0u);
+    props.Advance();
+    EXPECT_EQ(props.GetShownModel(), nullptr);
+    EXPECT_EQ(1, props.OnKeyDown(DEBUG_KEY_PROP));
     // Moved off every model: the shown one is let go.
     HitAt(m_propModel->GetEngineModel(), -1.0f);
     props.Advance();
