@@ -1555,3 +1555,158 @@ TEST_F(HintTimerTest, AMailboxWithAnUnreadParcelAtTheStartRaisesTheTipAndItsShut
 }
 
 }  // namespace
+
+namespace {
+
+// A monster the controlled character sees with the given attitude.
+struct CSeenMonster {
+    CSeenMonster(CharTest::CContextScope& characters, AgentId id, uint32_t attitude)
+        : agent(id, CharTest::MonsterWord(3)) {
+        CharClient::CCharacter* monster = characters->CharacterCreate(&agent);
+        monster->Finalize();
+        monster->NotifyAttitude(attitude);
+    }
+    CharTest::CFakeAgent agent;
+};
+
+TEST_F(HintTimerTest, SkillsTipComesTenSecondsAfterTheLastHostileTargetWhenSlotFiveHoldsASkill) {
+    m_content.Add(90, u"Vlm.Common.Hint.Skills");
+    CharClient::CCharacter* character = Controlled();
+    ASSERT_TRUE(character->CreateInventory());
+    ASSERT_TRUE(character->CreateSkillbar());
+    CharTest::CSkills skills;
+    const Content::CSkillDef* skill = skills.Ability(610);
+    CharClient::CSkillMgr* mgr = m_characters->GetControlledPlayer()->GetSkillMgr();
+    mgr->AddSkill(skill, 0);
+    // Slot 5 is the main hand's first: a sword that brings the skill.
+    CharTest::CItemDefs defs;
+    Content::CItemDef* swordDef = defs.Weapon(0);
+    const_cast<Content::CItemWeapon*>(swordDef->GetItemWeapon())->m_SkillPalette.ptr =
+        &skills.SlotPalette({{HINT_SKILLS_SLOT, skill}})->m_header;
+    CharTest::CFakeItem sword(1, swordDef);
+    CharClient::CInventory* inventory = character->GetInventory();
+    ASSERT_TRUE(inventory->SetActiveWeaponSet(4));
+    ASSERT_TRUE(inventory->EquipItem(&sword, 29));
+    ASSERT_EQ(skill, character->GetSkillbar()->GetSlotSkillDef(HINT_SKILLS_SLOT));
+    CSeenMonster hostile(m_characters, 20, HINT_ATTITUDE_HOSTILE);
+    CSeenMonster friendly(m_characters, 21, 0);
+    CSelection selection;
+    AgentSelectionContextSet(&selection);
+    {
+        CStarted started;
+        const std::vector<std::string>& heard = started.heard.events;
+        selection.Target(&friendly.agent);
+        Step(10040);
+        EXPECT_TRUE(heard.empty()) << "a target of another attitude";
+        selection.Target(&hostile.agent);
+        Step(6000);
+        selection.Target(&hostile.agent);  // a new target starts the wait again
+        Step(6000);
+        EXPECT_TRUE(heard.empty());
+        started.context.PauseHints();
+        Step(4040);
+        EXPECT_TRUE(heard.empty()) << "paused";
+        started.context.ResumeHints();
+        Step(10040);
+        EXPECT_EQ((std::vector<std::string>{"show 90"}), heard);
+        EXPECT_TRUE(selection.listeners.empty()) << "once shown the selection is not followed";
+        Step(20040);
+        EXPECT_EQ(1u, heard.size());
+    }
+    AgentSelectionContextSet(nullptr);
+    ASSERT_TRUE(inventory->UnequipItem(&sword));
+}
+
+TEST_F(HintTimerTest, SwitchingSkillsOutOfAFightWaitsOutAPauseAndOneEarlierUnlockLetsASlotChangeComplete) {
+    m_content.Add(94, u"Vlm.Common.Hint.Switching Skills");
+    CharClient::CCharacter* character = Controlled();
+    ASSERT_TRUE(character->CreateSkillbar());
+    CharTest::CSkills skills;
+    const Content::CSkillDef* first = skills.Ability(620);
+    const Content::CSkillDef* second = skills.Ability(621);
+    const Content::CSkillDef* filler = skills.Ability(622);
+    const Content::CSkillDef* other = skills.Ability(623);
+    m_content.SetPalette(first, skills.Palette({}, HINT_SKILL_SWITCH_PALETTE_KIND));
+    m_content.SetPalette(second, skills.Palette({}, HINT_SKILL_SWITCH_PALETTE_KIND));
+    CStarted started;
+    const std::vector<std::string>& heard = started.heard.events;
+    CHintSkillSwitch* kind = started.context.GetSkillSwitch();
+    CharClient::CSkillMgr* mgr = m_characters->GetControlledPlayer()->GetSkillMgr();
+    mgr->AddSkill(first, 0);  // slot 1 empty: counted once
+    mgr->AddSkill(filler, 0);
+    mgr->SetStandardSlotPalette(&skills.SlotPalette({{1, filler}})->m_header, 1);
+    EXPECT_TRUE(heard.empty());
+    started.context.PauseHints();
+    mgr->AddSkill(second, 0);  // slot 1 filled, out of a fight
+    EXPECT_TRUE(heard.empty()) << "paused";
+    EXPECT_FALSE(mgr->HasNotify(kind)) << "the manager is no longer heard";
+    started.context.ResumeHints();
+    Step(10040);
+    EXPECT_EQ((std::vector<std::string>{"show 94"}), heard);
+    // One unlock counted before: a slot change completes the hint.
+    mgr->AddSkill(other, 0);
+    mgr->SetStandardSlotPalette(&skills.SlotPalette({{2, other}})->m_header, 2);
+    EXPECT_EQ((std::vector<std::string>{"show 94", "close 94"}), heard);
+}
+
+TEST_F(HintTimerTest, SwitchingSkillsPausedWhenTheFightEndsRaisesTheTipTenSecondsLater) {
+    m_content.Add(94, u"Vlm.Common.Hint.Switching Skills");
+    CharClient::CCharacter* character = Controlled();
+    ASSERT_TRUE(character->CreateSkillbar());
+    CharTest::CSkills skills;
+    const Content::CSkillDef* switching = skills.Ability(630);
+    const Content::CSkillDef* filler = skills.Ability(631);
+    m_content.SetPalette(switching, skills.Palette({}, HINT_SKILL_SWITCH_PALETTE_KIND));
+    CStarted started;
+    const std::vector<std::string>& heard = started.heard.events;
+    CHintSkillSwitch* kind = started.context.GetSkillSwitch();
+    CharClient::CSkillMgr* mgr = m_characters->GetControlledPlayer()->GetSkillMgr();
+    mgr->AddSkill(filler, 0);
+    mgr->SetStandardSlotPalette(&skills.SlotPalette({{1, filler}})->m_header, 1);
+    character->NotifyFlag4(1);
+    mgr->AddSkill(switching, 0);
+    ASSERT_TRUE(kind->IsWaitingForFightEnd());
+    started.context.PauseHints();
+    character->NotifyFlag4(0);
+    EXPECT_TRUE(heard.empty());
+    started.context.ResumeHints();
+    Step(10040);
+    EXPECT_EQ((std::vector<std::string>{"show 94"}), heard);
+}
+
+TEST_F(HintTest, SkillUnlockingIgnoresSlotChangesBeforeAnUnlock) {
+    m_content.Add(92, u"Vlm.Common.Hint.Skill Unlocking");
+    CharClient::CCharacter* character = Controlled();
+    ASSERT_TRUE(character->CreateSkillbar());
+    CStarted started;
+    CHintSkillUnlocking* kind = started.context.GetSkillUnlocking();
+    // An emptied slot before any unlock is no unlocked skill put on the bar.
+    static_cast<CharClient::ISkillbarNotify*>(kind)->OnSlotSkillChanged(character, 3, nullptr);
+    EXPECT_TRUE(started.heard.events.empty());
+    EXPECT_TRUE(m_charHost.sent.empty());
+}
+
+TEST_F(HintTest, WeaponSkillsCompleteOnAChangeOfAWeaponSlotOfEitherLoadoutOnly) {
+    m_content.Add(65, u"Vlm.Common.Hint.Weapon Skills");
+    CharClient::CCharacter* character = Controlled();
+    ASSERT_TRUE(character->CreateInventory());
+    CharClient::CInventory* inventory = character->GetInventory();
+    CharTest::CItemDefs defs;
+    struct Case {
+        uint32_t slot;
+        bool completes;
+    };
+    const Case cases[] = {{24, true},  {25, true},  {26, false}, {27, false}, {28, false}, {29, true},
+                          {30, true},  {31, true},  {32, true},  {33, false}, {48, true},  {49, true},
+                          {50, true},  {51, true},  {52, true},  {53, true},  {5, false},  {34, false}};
+    for (const Case& c : cases) {
+        m_characters->PlayerFind(1)->GetAccountMgr()->ClearAccountFlags();
+        CharTest::CFakeItem item(100 + c.slot, defs.Weapon(0));
+        CStarted started;
+        ASSERT_TRUE(inventory->EquipItem(&item, c.slot));
+        EXPECT_EQ(c.completes, started.heard.events == std::vector<std::string>{"close 65"}) << c.slot;
+        ASSERT_TRUE(inventory->UnequipItem(&item));
+    }
+}
+
+}  // namespace
