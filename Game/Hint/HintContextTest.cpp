@@ -1600,8 +1600,18 @@ TEST_F(HintTimerTest, SkillsTipComesTenSecondsAfterTheLastHostileTargetWhenSlotF
         EXPECT_TRUE(heard.empty()) << "a target of another attitude";
         selection.Target(&hostile.agent);
         Step(6000);
+        selection.Target(&friendly.agent);  // the wait goes with the hostile target
+        Step(6000);
+        EXPECT_TRUE(heard.empty());
+        selection.Target(&hostile.agent);
+        Step(6000);
         selection.Target(&hostile.agent);  // a new target starts the wait again
         Step(6000);
+        EXPECT_TRUE(heard.empty());
+        // Another character's skill ending completes nothing.
+        CharClient::CCharacter* other = m_characters->CharacterFind(20);
+        ASSERT_TRUE(other);
+        other->Notify(&CharClient::ICharacterNotify::OnSkillEnd, nullptr, nullptr, 0u, nullptr);
         EXPECT_TRUE(heard.empty());
         started.context.PauseHints();
         Step(4040);
@@ -1666,6 +1676,9 @@ TEST_F(HintTimerTest, SwitchingSkillsPausedWhenTheFightEndsRaisesTheTipTenSecond
     character->NotifyFlag4(1);
     mgr->AddSkill(switching, 0);
     ASSERT_TRUE(kind->IsWaitingForFightEnd());
+    character->NotifyFlag4(1);  // still in the fight
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(kind->IsWaitingForFightEnd());
     started.context.PauseHints();
     character->NotifyFlag4(0);
     EXPECT_TRUE(heard.empty());
@@ -1707,6 +1720,74 @@ TEST_F(HintTest, WeaponSkillsCompleteOnAChangeOfAWeaponSlotOfEitherLoadoutOnly) 
         EXPECT_EQ(c.completes, started.heard.events == std::vector<std::string>{"close 65"}) << c.slot;
         ASSERT_TRUE(inventory->UnequipItem(&item));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HintTimerTest, KindsWhoseTipMayNotShowArmNothing) {
+    // Leveling up needs no due check; the skills and trait points do.
+    Content::CHintDef* skillsDef = m_content.Add(90, u"Vlm.Common.Hint.Skills");
+    skillsDef->m_PrereqLevel = 10;
+    Content::CHintDef* traitsDef = m_content.Add(71, u"Vlm.Common.Hint.Trait Points");
+    traitsDef->m_PrereqLevel = 10;
+    CharClient::CCharacter* character = Controlled();
+    m_characters->PlayerFind(1)->GetTraitMgr()->RegisterCoreStats(character->GetCoreStats());
+    CSeenMonster hostile(m_characters, 20, HINT_ATTITUDE_HOSTILE);
+    CSelection selection;
+    AgentSelectionContextSet(&selection);
+    {
+        CStarted started;
+        selection.Target(&hostile.agent);
+        character->GetCoreStats()->SetLevel(3);  // 4 points, below the tips' level
+        Step(300040);
+        EXPECT_TRUE(started.heard.events.empty());
+        character->GetCoreStats()->SetLevel(2);  // fewer points: no completion either
+        EXPECT_TRUE(m_charHost.sent.empty());
+    }
+    AgentSelectionContextSet(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HintTimerTest, WeaponSkillsArmOnlyForANewKindOfWeaponComingIntoTheBagsThatFitsAWeaponSlot) {
+    Content::CHintDef* def = m_content.Add(65, u"Vlm.Common.Hint.Weapon Skills");
+    CharClient::CCharacter* character = Controlled();
+    character->GetCoreStats()->SetProfessionValue(2);
+    character->GetCoreStats()->SetLevel(80);
+    ASSERT_TRUE(character->CreateInventory());
+    CharClient::CInventory* inventory = character->GetInventory();
+    CharTest::CItemDefs defs;
+    CharTest::CFakeItem bag(1, defs.Bag(20)), sword(2, defs.Weapon(0)), carried(3, defs.Weapon(17)),
+        stored(4, defs.Weapon(4)), axe(5, defs.Weapon(4));
+    ASSERT_TRUE(inventory->SetInventorySlotCount(CharClient::CHAR_INVENTORY_BAG_MAX_SIZE));
+    ASSERT_TRUE(inventory->SetBag(0, &bag));
+    inventory->SetAccountSlotCount(4);
+    ASSERT_TRUE(inventory->EquipItem(&sword, 29));
+    CStarted started;
+    const std::vector<std::string>& heard = started.heard.events;
+    TestSupport::CLogLines log;
+    // A bundle fits no weapon slot; a weapon put in the account storage is
+    // not in the bags; an item notice without its item is logged.
+    ASSERT_TRUE(inventory->AddInventoryItem(&carried, 0, 0));
+    ASSERT_TRUE(inventory->AddAccountItem(&stored, 0, 0));
+    static_cast<CharClient::IInventoryNotify*>(started.context.GetWeaponSkills())
+        ->OnItemAdded(character, nullptr, ConstItem::LOCATION_INVENTORY, 1, 0);
+    EXPECT_EQ(1u, log.Count("an item added without its item", LOG_ERROR));
+    Step(60040);
+    EXPECT_TRUE(heard.empty());
+    // While the tip may not show, a new kind arms nothing either.
+    def->m_PrereqLevel = 90;
+    ASSERT_TRUE(inventory->AddInventoryItem(&axe, 1, 0));
+    Step(60040);
+    EXPECT_TRUE(heard.empty());
+    ASSERT_TRUE(inventory->UnequipItem(&sword));
+    for (CharTest::CFakeItem* item : {&carried, &stored, &axe})
+        ASSERT_TRUE(inventory->RemoveItem(item));
+    ASSERT_TRUE(inventory->SetBag(0, nullptr));
 }
 
 }  // namespace
