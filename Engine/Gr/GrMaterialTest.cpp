@@ -10,6 +10,8 @@
 #include "Engine/Gr/GrTexTestSupport.h"
 
 #include "Kits/Gfx/Rd9Shader.h"
+#include "Services/File3/File.h"
+#include "Services/File3/FileArchive.h"
 #include "Tests/Support/StartupCheck.h"
 #include "Tests/Support/TempDir.h"
 
@@ -272,6 +274,56 @@ TEST_F(GrMaterialF, FileMaterialsWaitForTheirLoadAndShareTheFile) {
     for (CIGrMaterial* x : {a, b, c, d})
         x->Release();
     EXPECT_EQ(GrMaterialFilePaths(), pathsBefore);
+}
+
+// A file of another kind fails without a line of its own; a file-id path
+// that no archive holds is given up with a warning. Both make their
+// materials invalid.
+TEST_F(GrMaterialF, FilesOfAnotherKindAndUnheldFileIdsFail) {
+    TestSupport::CTempDir dir;
+    {
+        std::ofstream out(dir.File("text.amat"), std::ios::binary);
+        out << "plain text where a material file should be";
+    }
+    const std::u16string text = Wide(dir.File("text.amat"));
+    uint32_t error = 0;
+    IArchive* archive = FileArchiveOpen(Wide(dir.File("Local.dat")).c_str(), 104, FILE_OPEN_READ | FILE_OPEN_WRITE,
+                                        &error, nullptr, nullptr, 1);
+    ASSERT_NE(nullptr, archive) << error;
+    FileSetDefaultArchive(archive);
+    wchar idPath[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x1234, idPath));
+    CIGrMaterial* a = GrMaterialLoad(text.c_str(), 0, nullptr, 0, 0);
+    CIGrMaterial* b = GrMaterialLoad(idPath, 0, nullptr, 0, 0);
+    GrMaterialDrawInfo info;
+    GrMaterialGetDrawInfo(a, &info);
+    GrMaterialGetDrawInfo(b, &info);
+    EXPECT_FALSE(GrMaterialIsValid(a));
+    EXPECT_FALSE(GrMaterialIsValid(b));
+    EXPECT_FALSE(m_log.Logged("Failed to load material from '"));
+    EXPECT_TRUE(m_log.Logged("WARNING - aborting load for material 1234."));
+    EXPECT_FALSE(m_log.Logged("file not found"));
+    a->Release();
+    b->Release();
+    for (int i = 0; i < 4000 && !archive->IsIdle(); ++i)
+        ThreadSleep(5);
+    archive->Release();
+}
+
+// At exit every material file still held is reported by its name.
+TEST(GrMaterialExit, FilesStillHeldAtExitAreReported) {
+    EXPECT_EXIT(
+        {
+            StartupRun();
+            CGrLogCapture log;
+            CIGrMaterial* held = GrMaterialLoad(u"Art/Held.amat", 0, nullptr, 0, 0);
+            GrMaterialDrawInfo info;
+            GrMaterialGetDrawInfo(held, &info);
+            const bool before = log.Logged("leaked");
+            StartupTable()->Exit();
+            _exit(!before && log.Logged("Material file Art/Held.amat leaked.") ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // The material paths and the texture operations have heaps of their own,
