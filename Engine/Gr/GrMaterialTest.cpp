@@ -205,6 +205,75 @@ TEST_F(GrMaterialF, SortOrdersAndFlagsComeFromTheFile) {
     EXPECT_EQ(GrMaterialShaderFlags(0x2), 0u);
 }
 
+// Each flag of the file's low byte gives its shader flag, the file's other
+// values their render flags, and the material flags asked for the shader
+// flags of their own; triangle sorting is the file's to ask for.
+TEST_F(GrMaterialF, FileAndMaterialFlagsGiveTheirShaderAndRenderFlags) {
+    struct Case {
+        uint32_t grmtFlags;
+        uint8_t sortTri, procAnim;
+        uint32_t materialFlags;
+        uint32_t shader, render;
+    } cases[] = {
+        {0x01, 0, 0, 0, 0x80, 0},
+        {0x02, 0, 0, 0, 0x200, 0},
+        {0x04, 0, 0, 0, 0x400, 0},
+        {0x08, 0, 0, 0, 0x1800, 0},
+        {0x10, 0, 0, 0, 0x10000, 0},
+        {0x20, 0, 0, 0, 0, 0},
+        {0x40, 0, 0, 0, 0x800, 0},
+        {0x80, 0, 0, 0, 0x4000, 0},
+        {0x200, 0, 0, 0, 0, 0x20000},
+        {0x800, 0, 0, 0, 0, 0x80000},
+        {0x100, 0, 0, 0, 0, 0x100000},
+        {0, 1, 0, 0, 0, 0x800000},
+        {0, 2, 0, 0, 0, 0x1000000},
+        {0, 3, 0, 0, 0, 0x2000000},
+        {0, 4, 0, 0, 0, 0},
+        {0, 0, 1, 0, 0, 0x4},
+        {0, 0, 2, 0, 0, 0x2},
+        {0, 0, 3, 0, 0, 0x10},
+        {0, 0, 4, 0, 0, 0x20},
+        {0, 0, 5, 0, 0, 0x80000000u},
+        {0, 0, 6, 0, 0, 0},
+        {0, 0, 0, 0x8000, 0x10, 0x8000},
+        {0, 0, 0, 0x1, 0x2, 0x1},
+        {0, 0, 0, 0x2000, 0x20, 0x2000},
+        {0, 0, 0, 0x4000, 0x40, 0x4000},
+        {0, 0, 0, 0x2, 0, 0x2},
+        {0, 0, 0, 0x1000000 | 0x1, 0x2, 0x1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.grmtFlags << " " << int(c.sortTri) << " "
+                                        << int(c.procAnim) << " " << c.materialFlags);
+        AmatTest::Material m;
+        m.grmt.flags = c.grmtFlags;
+        m.grmt.sortTri = c.sortTri;
+        m.grmt.procAnim = c.procAnim;
+        CIGrMaterial* material = Create(File(m), {m_textures[0]}, c.materialFlags);
+        ASSERT_TRUE(GrMaterialIsValid(material));
+        GrMaterialDrawInfo info;
+        GrMaterialGetDrawInfo(material, &info);
+        EXPECT_EQ(c.shader, info.shaderFlags);
+        EXPECT_EQ(c.render, info.materialFlags);
+        material->Release();
+    }
+    // Up to 8 texture arrays and 7 texture transforms.
+    struct Range {
+        uint8_t arrays, transforms;
+        bool valid;
+    } ranges[] = {{8, 7, true}, {9, 0, false}, {1, 8, false}};
+    for (const Range& r : ranges) {
+        AmatTest::Material m;
+        m.grmt.texArrayRange = r.arrays;
+        m.grmt.texTransformRange = r.transforms;
+        CGrLogCapture log;
+        CIGrMaterial* material = Create(File(m), {m_textures[0]});
+        EXPECT_EQ(r.valid, GrMaterialIsValid(material) != 0) << int(r.arrays) << " " << int(r.transforms);
+        material->Release();
+    }
+}
+
 TEST_F(GrMaterialF, TheDeviceReadsTheShaderChunkThroughTheShaderId) {
     AmatTest::Material m;
     m.techniques[0].passes[0][0].flags = 0x2;
