@@ -12,6 +12,7 @@
 #include "Kits/Gfx/Rd9Shader.h"
 #include "Services/File3/File.h"
 #include "Services/File3/FileArchive.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/StartupCheck.h"
 #include "Tests/Support/TempDir.h"
 
@@ -104,12 +105,22 @@ TEST_F(GrMaterialF, EqualRequestsShareOneMaterial) {
 TEST_F(GrMaterialF, TextureCountsAreCheckedAgainstTheFile) {
     AmatTest::Material m;
     m.grmt.texCount = 2;
+    m.grmt.sortTri = 1;
+    m.grmt.sortOrder = 3;
     const std::vector<uint8_t> bytes = File(m);
+    TestSupport::CLogLines lines;
     CIGrMaterial* few = Create(bytes, {m_textures[0]});
     EXPECT_TRUE(m_log.Logged("Material expected 2 textures but got 1."));
     EXPECT_TRUE(m_log.Logged("is missing textures."));
     EXPECT_FALSE(GrMaterialIsValid(few));
     EXPECT_EQ(GrMaterialIsLoaded(few), 0u);
+    // Resolved once, invalid: it takes nothing of the file.
+    GrMaterialDrawInfo info;
+    GrMaterialGetDrawInfo(few, &info);
+    GrMaterialGetDrawInfo(few, &info);
+    EXPECT_EQ(1u, lines.Count(std::string_view("Material expected 2 textures but got 1."), LOG_DEBUG));
+    EXPECT_EQ(0u, info.materialFlags);
+    EXPECT_EQ(2u, info.sortOrder);
     CGrLogCapture log;
     CIGrMaterial* many = Create(bytes, {m_textures[0], m_textures[1], m_textures[2]});
     EXPECT_TRUE(log.Logged("Material expected 2 textures but got 3."));
@@ -250,8 +261,11 @@ TEST_F(GrMaterialF, FileAndMaterialFlagsGiveTheirShaderAndRenderFlags) {
         m.grmt.flags = c.grmtFlags;
         m.grmt.sortTri = c.sortTri;
         m.grmt.procAnim = c.procAnim;
+        CGrLogCapture log;
         CIGrMaterial* material = Create(File(m), {m_textures[0]}, c.materialFlags);
         ASSERT_TRUE(GrMaterialIsValid(material));
+        // A new shader is opaque until its file is read: order 2 stands.
+        EXPECT_FALSE(log.Logged("not valid for"));
         GrMaterialDrawInfo info;
         GrMaterialGetDrawInfo(material, &info);
         EXPECT_EQ(c.shader, info.shaderFlags);
