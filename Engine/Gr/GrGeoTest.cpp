@@ -58,10 +58,13 @@ TEST_F(GrGeo, GroupCountsFromTheGroupField) {
     EXPECT_FLOAT_NEAR(1.0f, box.extent.y);
     g->Release();
 
-    const WeightedVertex weighted[2] = {{0, 0, 0, {255, 0, 0, 0}, {3, 7, 7, 7}}, {0, 0, 0, {128, 127, 0, 0}, {1, 2, 9, 9}}};
-    g = GrGeosetCreateGrouped(2, FVF_WEIGHTED, weighted, 3, indices, 10, nullptr, 0, nullptr, 66);
+    // Each weighted slot counts, the last one too.
+    const WeightedVertex weighted[3] = {{0, 0, 0, {255, 0, 0, 0}, {3, 7, 7, 7}},
+                                        {0, 0, 0, {128, 127, 0, 0}, {1, 2, 9, 9}},
+                                        {0, 0, 0, {0, 0, 0, 5}, {9, 9, 9, 4}}};
+    g = GrGeosetCreateGrouped(3, FVF_WEIGHTED, weighted, 3, indices, 10, nullptr, 0, nullptr, 66);
     ASSERT_NE(nullptr, g);
-    const uint32_t expected[10] = {0, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+    const uint32_t expected[10] = {0, 1, 1, 1, 1, 0, 0, 0, 0, 0};
     for (uint32_t i = 0; i < 10; ++i)
         EXPECT_EQ(expected[i], g->m_groupVertexCount[i]) << i;
     g->Release();

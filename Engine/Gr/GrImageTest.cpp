@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -142,6 +143,64 @@ TEST(GrImage, CopyRect8CopiesTheOverlapOfBothClampedRectangles) {
     EXPECT_EQ(0, std::memcmp(expected, dest[0], 32));
     ImgMemFree(dest);
     ImgMemFree(source);
+}
+
+// The source rectangle is cut to its image as the destination is to its
+// own, and only the rows of the overlap are written; images may touch.
+TEST(GrImage, CopyRect8CutsTheSourceToo) {
+    uint8_t block[64];
+    std::memset(block, 0, 32);
+    for (uint32_t i = 0; i < 16; ++i)
+        block[32 + i] = static_cast<uint8_t>(i + 1);
+    std::memset(block + 48, 0xEE, 16);
+    uint8_t* destLevel[1] = {block};        // 8 x 4
+    uint8_t* sourceLevel[1] = {block + 32};  // 4 x 4, right after it
+    GrImageCopyRect8(destLevel, Coord2u(8, 4), Rect2u{0, 0, 8, 4}, sourceLevel, Coord2u(4, 4), Rect2u{2, 2, 9, 9});
+    const uint8_t cut[32] = {11, 12, 0, 0, 0, 0, 0, 0,  //
+                             15, 16, 0, 0, 0, 0, 0, 0,  //
+                             0,  0,  0, 0, 0, 0, 0, 0,  //
+                             0,  0,  0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(0, std::memcmp(cut, block, 32));
+    // A destination reaching below its image stops at its last row.
+    GrImageCopyRect8(destLevel, Coord2u(8, 4), Rect2u{4, 2, 8, 9}, sourceLevel, Coord2u(4, 4), Rect2u{0, 0, 4, 4});
+    EXPECT_EQ(1, block[2 * 8 + 4]);
+    EXPECT_EQ(8, block[3 * 8 + 7]);
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(i + 1, block[32 + i]) << i;
+    // The other way round: the source ends where the destination starts.
+    GrImageCopyRect8(sourceLevel, Coord2u(4, 4), Rect2u{0, 0, 1, 1}, destLevel, Coord2u(8, 4), Rect2u{0, 0, 1, 1});
+    EXPECT_EQ(11, block[32]);
+}
+
+TEST(GrImageDeathTest, CopyRect8StopsOnImagesItCannotCopy) {
+    std::vector<uint8_t> a(16), b(16);
+    uint8_t* levelA[1] = {a.data()};
+    uint8_t* levelB[1] = {b.data()};
+    uint8_t* none[1] = {nullptr};
+    const Coord2u dims(4, 4);
+    const Rect2u all{0, 0, 4, 4};
+    struct Case {
+        ImgBits dest;
+        Coord2u destDims;
+        Rect2u destRect;
+        ImgBits source;
+        Rect2u sourceRect;
+        const char* message;
+    } cases[] = {
+        {nullptr, dims, all, levelB, all, "destBits"},
+        {none, dims, all, levelB, all, "destBits\\[0\\]"},
+        {levelA, dims, all, nullptr, all, "sourceBits"},
+        {levelA, dims, all, none, all, "sourceBits\\[0\\]"},
+        {levelA, Coord2u(4, 0), all, levelB, all, "destDims.x && destDims.y"},
+        {levelA, dims, all, levelA, all, "destEnd < \\*sourceBits"},
+        {levelA, dims, Rect2u{4, 0, 9, 4}, levelB, all, "dstRect.x1 - dstRect.x0 > 0"},
+        {levelA, dims, Rect2u{0, 1, 4, 1}, levelB, all, "dstRect.x1 - dstRect.x0 > 0"},
+        {levelA, dims, all, levelB, Rect2u{2, 4, 4, 9}, "srcRect.x1 - srcRect.x0 > 0"},
+        {levelA, dims, all, levelB, Rect2u{3, 0, 3, 4}, "srcRect.x1 - srcRect.x0 > 0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_DEATH(GrImageCopyRect8(c.dest, c.destDims, c.destRect, c.source, dims, c.sourceRect), c.message)
+            << c.message;
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/GrTexInternal.h"
 #include "Core/Platform/Common/SharedFile.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/ThreadPool.h"
 #include "Services/Crc/Crc.h"
 #include "Services/File3/File.h"
+#include "Services/File3/FileArchive.h"
 #include "Services/Packfile/PackFile.h"
 #include "Services/TempHeap/TempHeap.h"
 
@@ -51,8 +53,6 @@ struct Registry {
 
 // Material file paths; built at start-up, destroyed at exit.
 CRollingTempHeapGlobal s_pathHeap{MEM_ARENA_DEFAULT, MEM_CATEGORY_STRING};
-
-STARTUP_INIT(STARTUP_ENGINE_GR, "Engine.GrMaterialPathHeap", RollingTempHeapStartup<s_pathHeap>);
 
 Registry& Reg() {
     static Registry* s_registry = new Registry;
@@ -557,13 +557,11 @@ void LoadCallback(uintptr_t value) {
         uint32_t bytes = 0;
         const void* data = FileReadAll(handle, &bytes);
         if (data && bytes > 1) {
+            // A file of another kind only fails.
             if (PackFileGetType(bytes, data) == AMAT_FILE_TYPE) {
                 CCritSectLock lock(reg.lock);
                 if (file->m_data)
                     failed = !file->m_data->LoadFromBytes(bytes, data);
-            } else {
-                LogPrintf(LOG_ERROR, "Failed to load material from '%S': %s", file->m_path,
-                          "not a material file");
             }
         } else {
             LogPrintf(LOG_ERROR, "Failed to load material from '%S': %s", file->m_path,
@@ -571,6 +569,8 @@ void LoadCallback(uintptr_t value) {
         }
         FileReleaseData(handle, data);
         HandleRelease(handle);
+    } else if (const FileId id = FileConvertPathToId(file->m_path, nullptr)) {
+        LogPrintf(LOG_DEBUG, "WARNING - aborting load for material %x.", id);
     } else {
         LogPrintf(LOG_ERROR, "Material '%S' file not found", file->m_path);
     }
@@ -670,3 +670,23 @@ void GrMaterialUpdate() {
     for (auto& [path, file] : reg.files)
         RequestLoad(file);
 }
+
+namespace {
+
+// At exit the material files still held are reported, then their paths go.
+StartupExitFn MaterialFilesStartup() {
+    s_pathHeap.Get();
+    return [] {
+        Registry& reg = Reg();
+        {
+            CCritSectLock lock(reg.lock);
+            for (const auto& [path, file] : reg.files)
+                LogPrintf(LOG_ERROR, "Material file %s leaked.", GrTexDisplayName(file->m_path).c_str());
+        }
+        s_pathHeap.Destroy();
+    };
+}
+
+STARTUP_INIT(STARTUP_ENGINE_GR, "Engine.GrMaterialPathHeap", MaterialFilesStartup);
+
+}  // namespace

@@ -10,6 +10,9 @@
 #include "Engine/Gr/GrTexTestSupport.h"
 
 #include "Kits/Gfx/Rd9Shader.h"
+#include "Services/File3/File.h"
+#include "Services/File3/FileArchive.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/StartupCheck.h"
 #include "Tests/Support/TempDir.h"
 
@@ -102,12 +105,22 @@ TEST_F(GrMaterialF, EqualRequestsShareOneMaterial) {
 TEST_F(GrMaterialF, TextureCountsAreCheckedAgainstTheFile) {
     AmatTest::Material m;
     m.grmt.texCount = 2;
+    m.grmt.sortTri = 1;
+    m.grmt.sortOrder = 3;
     const std::vector<uint8_t> bytes = File(m);
+    TestSupport::CLogLines lines;
     CIGrMaterial* few = Create(bytes, {m_textures[0]});
     EXPECT_TRUE(m_log.Logged("Material expected 2 textures but got 1."));
     EXPECT_TRUE(m_log.Logged("is missing textures."));
     EXPECT_FALSE(GrMaterialIsValid(few));
     EXPECT_EQ(GrMaterialIsLoaded(few), 0u);
+    // Resolved once, invalid: it takes nothing of the file.
+    GrMaterialDrawInfo info;
+    GrMaterialGetDrawInfo(few, &info);
+    GrMaterialGetDrawInfo(few, &info);
+    EXPECT_EQ(1u, lines.Count(std::string_view("Material expected 2 textures but got 1."), LOG_DEBUG));
+    EXPECT_EQ(0u, info.materialFlags);
+    EXPECT_EQ(2u, info.sortOrder);
     CGrLogCapture log;
     CIGrMaterial* many = Create(bytes, {m_textures[0], m_textures[1], m_textures[2]});
     EXPECT_TRUE(log.Logged("Material expected 2 textures but got 3."));
@@ -203,6 +216,78 @@ TEST_F(GrMaterialF, SortOrdersAndFlagsComeFromTheFile) {
     EXPECT_EQ(GrMaterialShaderFlags(0x2), 0u);
 }
 
+// Each flag of the file's low byte gives its shader flag, the file's other
+// values their render flags, and the material flags asked for the shader
+// flags of their own; triangle sorting is the file's to ask for.
+TEST_F(GrMaterialF, FileAndMaterialFlagsGiveTheirShaderAndRenderFlags) {
+    struct Case {
+        uint32_t grmtFlags;
+        uint8_t sortTri, procAnim;
+        uint32_t materialFlags;
+        uint32_t shader, render;
+    } cases[] = {
+        {0x01, 0, 0, 0, 0x80, 0},
+        {0x02, 0, 0, 0, 0x200, 0},
+        {0x04, 0, 0, 0, 0x400, 0},
+        {0x08, 0, 0, 0, 0x1800, 0},
+        {0x10, 0, 0, 0, 0x10000, 0},
+        {0x20, 0, 0, 0, 0, 0},
+        {0x40, 0, 0, 0, 0x800, 0},
+        {0x80, 0, 0, 0, 0x4000, 0},
+        {0x200, 0, 0, 0, 0, 0x20000},
+        {0x800, 0, 0, 0, 0, 0x80000},
+        {0x100, 0, 0, 0, 0, 0x100000},
+        {0, 1, 0, 0, 0, 0x800000},
+        {0, 2, 0, 0, 0, 0x1000000},
+        {0, 3, 0, 0, 0, 0x2000000},
+        {0, 4, 0, 0, 0, 0},
+        {0, 0, 1, 0, 0, 0x4},
+        {0, 0, 2, 0, 0, 0x2},
+        {0, 0, 3, 0, 0, 0x10},
+        {0, 0, 4, 0, 0, 0x20},
+        {0, 0, 5, 0, 0, 0x80000000u},
+        {0, 0, 6, 0, 0, 0},
+        {0, 0, 0, 0x8000, 0x10, 0x8000},
+        {0, 0, 0, 0x1, 0x2, 0x1},
+        {0, 0, 0, 0x2000, 0x20, 0x2000},
+        {0, 0, 0, 0x4000, 0x40, 0x4000},
+        {0, 0, 0, 0x2, 0, 0x2},
+        {0, 0, 0, 0x1000000 | 0x1, 0x2, 0x1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.grmtFlags << " " << int(c.sortTri) << " "
+                                        << int(c.procAnim) << " " << c.materialFlags);
+        AmatTest::Material m;
+        m.grmt.flags = c.grmtFlags;
+        m.grmt.sortTri = c.sortTri;
+        m.grmt.procAnim = c.procAnim;
+        CGrLogCapture log;
+        CIGrMaterial* material = Create(File(m), {m_textures[0]}, c.materialFlags);
+        ASSERT_TRUE(GrMaterialIsValid(material));
+        // A new shader is opaque until its file is read: order 2 stands.
+        EXPECT_FALSE(log.Logged("not valid for"));
+        GrMaterialDrawInfo info;
+        GrMaterialGetDrawInfo(material, &info);
+        EXPECT_EQ(c.shader, info.shaderFlags);
+        EXPECT_EQ(c.render, info.materialFlags);
+        material->Release();
+    }
+    // Up to 8 texture arrays and 7 texture transforms.
+    struct Range {
+        uint8_t arrays, transforms;
+        bool valid;
+    } ranges[] = {{8, 7, true}, {9, 0, false}, {1, 8, false}};
+    for (const Range& r : ranges) {
+        AmatTest::Material m;
+        m.grmt.texArrayRange = r.arrays;
+        m.grmt.texTransformRange = r.transforms;
+        CGrLogCapture log;
+        CIGrMaterial* material = Create(File(m), {m_textures[0]});
+        EXPECT_EQ(r.valid, GrMaterialIsValid(material) != 0) << int(r.arrays) << " " << int(r.transforms);
+        material->Release();
+    }
+}
+
 TEST_F(GrMaterialF, TheDeviceReadsTheShaderChunkThroughTheShaderId) {
     AmatTest::Material m;
     m.techniques[0].passes[0][0].flags = 0x2;
@@ -272,6 +357,56 @@ TEST_F(GrMaterialF, FileMaterialsWaitForTheirLoadAndShareTheFile) {
     for (CIGrMaterial* x : {a, b, c, d})
         x->Release();
     EXPECT_EQ(GrMaterialFilePaths(), pathsBefore);
+}
+
+// A file of another kind fails without a line of its own; a file-id path
+// that no archive holds is given up with a warning. Both make their
+// materials invalid.
+TEST_F(GrMaterialF, FilesOfAnotherKindAndUnheldFileIdsFail) {
+    TestSupport::CTempDir dir;
+    {
+        std::ofstream out(dir.File("text.amat"), std::ios::binary);
+        out << "plain text where a material file should be";
+    }
+    const std::u16string text = Wide(dir.File("text.amat"));
+    uint32_t error = 0;
+    IArchive* archive = FileArchiveOpen(Wide(dir.File("Local.dat")).c_str(), 104, FILE_OPEN_READ | FILE_OPEN_WRITE,
+                                        &error, nullptr, nullptr, 1);
+    ASSERT_NE(nullptr, archive) << error;
+    FileSetDefaultArchive(archive);
+    wchar idPath[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x1234, idPath));
+    CIGrMaterial* a = GrMaterialLoad(text.c_str(), 0, nullptr, 0, 0);
+    CIGrMaterial* b = GrMaterialLoad(idPath, 0, nullptr, 0, 0);
+    GrMaterialDrawInfo info;
+    GrMaterialGetDrawInfo(a, &info);
+    GrMaterialGetDrawInfo(b, &info);
+    EXPECT_FALSE(GrMaterialIsValid(a));
+    EXPECT_FALSE(GrMaterialIsValid(b));
+    EXPECT_FALSE(m_log.Logged("Failed to load material from '"));
+    EXPECT_TRUE(m_log.Logged("WARNING - aborting load for material 1234."));
+    EXPECT_FALSE(m_log.Logged("file not found"));
+    a->Release();
+    b->Release();
+    for (int i = 0; i < 4000 && !archive->IsIdle(); ++i)
+        ThreadSleep(5);
+    archive->Release();
+}
+
+// At exit every material file still held is reported by its name.
+TEST(GrMaterialExit, FilesStillHeldAtExitAreReported) {
+    EXPECT_EXIT(
+        {
+            StartupRun();
+            CGrLogCapture log;
+            CIGrMaterial* held = GrMaterialLoad(u"Art/Held.amat", 0, nullptr, 0, 0);
+            GrMaterialDrawInfo info;
+            GrMaterialGetDrawInfo(held, &info);
+            const bool before = log.Logged("leaked");
+            StartupTable()->Exit();
+            _exit(!before && log.Logged("Material file Art/Held.amat leaked.") ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // The material paths and the texture operations have heaps of their own,

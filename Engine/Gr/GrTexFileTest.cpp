@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/GrTexFileTestSupport.h"
+#include "Engine/Gr/GrTexInternal.h"
 #include "Engine/Gr/GrTexTestSupport.h"
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgMip.h"
@@ -195,6 +196,46 @@ TEST_F(GrTexFileF, ABlitSourceAndADeviceTextureOfOneFileLoadApart) {
         first->Release();
         second->Release();
     }
+}
+
+// A cursor asked for while its file is read is set once the file is in. A
+// cursor file of another size fails its load, and so does a file the
+// device makes no texture for.
+TEST_F(GrTexFileF, ACursorWaitsForItsFileAndFilesTheDataCannotTakeFail) {
+    m_assets.Put(u"Ui/Arrow.dds", ImageFile(u"a.dds", {32, 32}, 1));
+    m_assets.Put(u"Ui/Small.dds", ImageFile(u"a.dds", {16, 16}, 1));
+    m_assets.Put(u"Art/Wall.dds", ImageFile(u"a.dds", {16, 16}, 1));
+    constexpr uint32_t CURSOR = GR_TEXTURE_CURSOR | GR_TEXTURE_DISABLE_MIP_MAPPING;
+    CIGrTexture* cursor = GrTex2dCreateFromFile(u"Ui/Arrow.dds", CURSOR);
+    ASSERT_NE(nullptr, cursor);
+    ASSERT_FALSE(GrTextureIsLoaded(cursor));
+    GrTex2dSetCursor(cursor, 5, 6);
+    EXPECT_EQ(0u, m_device.cursorWidth);
+    Frame();
+    ASSERT_TRUE(GrTextureIsLoaded(cursor));
+    EXPECT_EQ(32u, m_device.cursorWidth);
+    EXPECT_EQ(GR_FORMAT_ARGB_8888, m_device.cursorFormat);
+    EXPECT_EQ(5, m_device.hotX);
+    EXPECT_EQ(6, m_device.hotY);
+    // Applied once: a reload of its pixels leaves the cursor alone.
+    m_device.hotX = -1;
+    GrTex2dGetData(cursor)->Reload(true);
+    EXPECT_TRUE(GrTextureIsLoaded(cursor));
+    EXPECT_EQ(-1, m_device.hotX);
+
+    TestSupport::CLogLines log;
+    CIGrTexture* small = GrTex2dCreateFromFile(u"Ui/Small.dds", CURSOR);
+    Frame();
+    EXPECT_TRUE(GrTex2dLoadFailed(small));
+    EXPECT_EQ(1u, log.Count(std::string_view("Cursor dimensions must be 32x32"), LOG_ERROR));
+    m_device.refuseCreate = true;
+    CIGrTexture* wall = GrTex2dCreateFromFile(u"Art/Wall.dds", 0);
+    Frame();
+    EXPECT_TRUE(GrTex2dLoadFailed(wall));
+    EXPECT_EQ(1u, log.Count(std::string_view("Texture 'Art/Wall.dds' could not be made from its file."), LOG_ERROR))
+        << testing::PrintToString(log.Lines());
+    for (CIGrTexture* texture : {cursor, small, wall})
+        texture->Release();
 }
 
 TEST_F(GrTexFileF, AFailedLoadLogsOnceAndShowsTheErrorTexture) {

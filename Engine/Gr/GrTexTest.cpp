@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrDeviceObjects.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/GrTexCube.h"
+#include "Engine/Gr/GrTexInternal.h"
 #include "Engine/Gr/GrTexTestSupport.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/Img/ImgMip.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -225,9 +227,25 @@ TEST_F(GrTexTest, MainMemoryBlocksAreAdoptedWhenTheirLayoutFitsElseCopied) {
     ASSERT_NE(nullptr, bits);
     EXPECT_EQ(4u, GrTex2dGetLevels(copied));
     EXPECT_EQ(0, std::memcmp(bits[0], whole[0], 8 * 8 * 4));
+    ImgBits chain = Pattern(GR_FORMAT_ARGB_8888, dims, 4);
+    ImgMipGenerateLevels(chain, GR_FORMAT_ARGB_8888, dims, nullptr, 1, 4);
+    for (uint32_t level = 1; level < 4; ++level)
+        EXPECT_EQ(0, std::memcmp(bits[level], chain[level], ImgCalcFmtLevelSize(GR_FORMAT_ARGB_8888, dims, level)))
+            << level;
+    ImgMemFree(chain);
     EXPECT_TRUE(GrTextureIsLoaded(copied));
     adopted->Release();
     copied->Release();
+
+    // Without the transfer the caller keeps its block: it is copied, not
+    // freed, for a device texture as for a main-memory one.
+    for (const uint32_t flags : {0u, static_cast<uint32_t>(GR_TEXTURE_CPU_ONLY)}) {
+        ImgBits kept = Pattern(GR_FORMAT_ARGB_8888, dims, 1);
+        CIGrTexture* texture = GrTextureCreate(kept, GR_FORMAT_ARGB_8888, {dims, 1, flags});
+        EXPECT_TRUE(GrTextureIsLoaded(texture)) << flags;
+        texture->Release();
+        ImgMemFree(kept);
+    }
 }
 
 TEST_F(GrTexTest, CursorsMustBe32By32AndAreHandedToTheDevice) {
@@ -238,6 +256,12 @@ TEST_F(GrTexTest, CursorsMustBe32By32AndAreHandedToTheDevice) {
     EXPECT_TRUE(log.Logged("Cursor dimensions must be 32x32"));
     EXPECT_FALSE(GrTextureIsLoaded(wrong));
     EXPECT_EQ(nullptr, GrTex2dGetBits(wrong));
+    // Without the transfer the refused block stays the caller's.
+    ImgBits kept = Pattern(GR_FORMAT_ARGB_8888, {16, 16}, 1);
+    CIGrTexture* refused = GrTextureCreate(kept, GR_FORMAT_ARGB_8888, {{16, 16}, 1, GR_TEXTURE_CURSOR});
+    EXPECT_FALSE(GrTextureIsLoaded(refused));
+    refused->Release();
+    ImgMemFree(kept);
 
     ImgBits bits = Pattern(GR_FORMAT_ARGB_8888, {32, 32}, 1);
     CIGrTexture* cursor = GrTextureCreate(bits, GR_FORMAT_ARGB_8888, {{32, 32}, 1, GR_TEXTURE_CURSOR});
@@ -251,7 +275,10 @@ TEST_F(GrTexTest, CursorsMustBe32By32AndAreHandedToTheDevice) {
     GrTex2dSetCursor(nullptr, 3, 4);
     EXPECT_EQ(nullptr, m_device.cursorPixels);
     EXPECT_EQ(GR_FORMATS, m_device.cursorFormat);
+    EXPECT_EQ(0u, m_device.cursorWidth);
+    EXPECT_EQ(0u, m_device.cursorHeight);
     EXPECT_EQ(0, m_device.hotX);
+    EXPECT_EQ(0, m_device.hotY);
     wrong->Release();
     cursor->Release();
 }
@@ -374,6 +401,117 @@ TEST_F(GrTexTest, DeviceBlitsCopyEachLevelFromTheOffsetLevelOfTheSource) {
     source->Release();
 }
 
+// The rectangle is cut to the source level and to the room right and below
+// the destination position; what is left is copied pixel for pixel.
+TEST_F(GrTexTest, DeviceBlitsCutTheirRectangleToBothTextures) {
+    constexpr uint32_t ALL = UINT32_MAX;
+    struct Case {
+        Coord2u destPos;
+        uint32_t x0, y0, x1, y1, levelOffset;
+        Coord2u copied;  // 0 x 0: outside, logged
+    } cases[] = {
+        {{2, 3}, 4, 5, ALL, ALL, 0, {6, 5}},
+        {{0, 0}, 1, 1, ALL, 3, 2, {3, 2}},
+        {{0, 0}, 0, 0, ALL, ALL, 4, {1, 1}},
+        {{0, 6}, 12, 0, 14, 9, 0, {2, 2}},
+        {{9, 0}, 0, 0, 4, 4, 0, {0, 0}},
+        {{0, 0}, 3, 0, 3, 4, 0, {0, 0}},
+        {{0, 0}, 0, 16, 4, ALL, 0, {0, 0}},
+    };
+    CIGrTexture* source = GrTex2dCreate(GR_FORMAT_ARGB_8888, {16, 16}, 0, 0);
+    // Source pixel (x, y) of level n holds x + 16 y + 256 n.
+    for (uint32_t level = 0; level < 5; ++level) {
+        const uint32_t side = 16 >> level;
+        std::vector<uint32_t> pixels(side * side);
+        for (uint32_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = i % side + 16 * (i / side) + 256 * level;
+        ASSERT_TRUE(m_device.WriteLevel(DeviceOf(source), level, GR_FORMAT_ARGB_8888,
+                                        reinterpret_cast<const uint8_t*>(pixels.data())));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.destPos.x << "," << c.destPos.y << " " << c.x0 << "," << c.y0);
+        CIGrTexture* dest = GrTex2dCreate(GR_FORMAT_ARGB_8888, {8, 8}, 1, GR_TEXTURE_DISABLE_MIP_MAPPING);
+        std::vector<uint32_t> zero(64, 0xFFFFFFFF);
+        ASSERT_TRUE(m_device.WriteLevel(DeviceOf(dest), 0, GR_FORMAT_ARGB_8888,
+                                        reinterpret_cast<const uint8_t*>(zero.data())));
+        CGrLogCapture log;
+        GrTex2dBlitDevice(dest, source, c.destPos, c.x0, c.y0, c.x1, c.y1, c.levelOffset, 0);
+        EXPECT_EQ(c.copied.x ? 0u : 1u, log.Errors().size());
+        const std::vector<uint8_t>& written = DeviceOf(dest)->written[0];
+        ASSERT_EQ(64u * 4, written.size());
+        for (uint32_t y = 0; y < 8; ++y)
+            for (uint32_t x = 0; x < 8; ++x) {
+                uint32_t got;
+                std::memcpy(&got, &written[(y * 8 + x) * 4], 4);
+                const bool inside = x >= c.destPos.x && x < c.destPos.x + c.copied.x && y >= c.destPos.y &&
+                                    y < c.destPos.y + c.copied.y;
+                const uint32_t want =
+                    inside ? (c.x0 + x - c.destPos.x) + 16 * (c.y0 + y - c.destPos.y) + 256 * c.levelOffset
+                           : 0xFFFFFFFF;
+                EXPECT_EQ(want, got) << x << "," << y;
+            }
+        dest->Release();
+    }
+    EXPECT_EQ(m_device.locks, m_device.unlocks);
+    CIGrTexture* dest = GrTex2dCreate(GR_FORMAT_ARGB_8888, {8, 8}, 1, GR_TEXTURE_DISABLE_MIP_MAPPING);
+    // A side that the level offset takes below one pixel counts as one.
+    for (const Coord2u dims : {Coord2u(16, 4), Coord2u(4, 16)}) {
+        CIGrTexture* thin = GrTex2dCreate(GR_FORMAT_ARGB_8888, dims, 0, 0);
+        const std::vector<uint8_t> zero(ImgCalcFmtLevelSize(GR_FORMAT_ARGB_8888, dims, 3), 0);
+        ASSERT_TRUE(m_device.WriteLevel(DeviceOf(thin), 3, GR_FORMAT_ARGB_8888, zero.data()));
+        DeviceOf(dest)->written[0].assign(64 * 4, 0xFF);
+        CGrLogCapture log;
+        GrTex2dBlitDevice(dest, thin, {0, 0}, 0, 0, ALL, ALL, 3, 0);
+        EXPECT_TRUE(log.Errors().empty()) << dims.x;
+        const std::vector<uint8_t>& written = DeviceOf(dest)->written[0];
+        EXPECT_EQ(2u * 4, static_cast<size_t>(std::count(written.begin(), written.end(), 0))) << dims.x;
+        thin->Release();
+    }
+    EXPECT_DEATH(GrTex2dBlitDevice(dest, source, {0, 0}, 0, 0, ALL, ALL, 5, 0), "levelOffset < src.m_levels");
+    dest->Release();
+    source->Release();
+}
+
+// A cursor asked for before its data is ready is set when the pixels come
+// in; a later request or the empty cursor replaces the one waiting.
+TEST_F(GrTexTest, ACursorWaitsForItsPixelsUnlessALaterRequestReplacesIt) {
+    ImgBits bits = Pattern(GR_FORMAT_ARGB_8888, {32, 32}, 1);
+    CIGrTexture* ready = GrTextureCreate(bits, GR_FORMAT_ARGB_8888, {{32, 32}, 1, GR_TEXTURE_CURSOR});
+    CIGrTexture* waiting = GrTextureCreate(bits, GR_FORMAT_ARGB_8888, {{32, 32}, 1, GR_TEXTURE_CURSOR});
+    ImgMemFree(bits);
+    enum Later { NONE, READY, EMPTY };
+    struct Case {
+        Later later;
+        int32_t hotX;  // after the waiting texture's pixels came in
+    } cases[] = {{NONE, 1}, {READY, 7}, {EMPTY, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.later);
+        m_device.hotX = -1;
+        GrTex2dSetReady(waiting, false);
+        GrTex2dSetCursor(waiting, 1, 2);
+        EXPECT_EQ(-1, m_device.hotX);
+        if (c.later != NONE)
+            GrTex2dSetCursor(c.later == READY ? ready : nullptr, 7, 8);
+        // The waiting texture's pixels come in again.
+        CIGrTexture2dData* data = GrTex2dGetData(waiting);
+        ImgMemFree(data->m_bits);
+        data->m_bits = nullptr;
+        bool rejected = false;
+        ASSERT_TRUE(data->SetData(Pattern(GR_FORMAT_ARGB_8888, {32, 32}, 1), GR_FORMAT_ARGB_8888, {32, 32}, 1, 1, true,
+                                  &rejected, 46, 2));
+        EXPECT_EQ(c.hotX, m_device.hotX);
+        EXPECT_EQ(c.later == EMPTY ? 0u : 32u, m_device.cursorWidth);
+    }
+    ready->Release();
+    waiting->Release();
+}
+
+// Render targets take only the flags of their kind.
+TEST_F(GrTexTest, ATargetWithAFlagOfAnotherKindStopsTheProgram) {
+    EXPECT_DEATH(GrTex2dCreateTarget({8, 8}, 46, GR_FORMAT_ARGB_8888, GR_TEXTURE_CPU_ONLY, 0),
+                 "!\\(flags & ~validFlags\\)");
+}
+
 TEST_F(GrTexTest, MainMemoryTexturesFlipAndTakeColourAdjustmentsOverEveryLevel) {
     // The flippers, as start-up fills them.
     const CStartupEntry* flips = StartupTable()->Find("Engine.ImgFlips");
@@ -464,6 +602,12 @@ TEST_F(GrTexTest, TexturesWithAnArenaMayStartEmptyOrSmallWithOneLevel) {
                                            46, 2});
     ASSERT_NE(nullptr, small);
     EXPECT_EQ(static_cast<uint8_t>(7), GrTex2dGetBits(small)[0][1]);
+    // A main-memory one without pixels stays without them.
+    CIGrTexture* none = IGrTextureCreate(nullptr, GR_FORMAT_ARGB_8888, {{8, 8}, 1, GR_TEXTURE_CPU_ONLY, 46, 2});
+    ASSERT_NE(nullptr, none);
+    EXPECT_EQ(nullptr, GrTex2dGetBits(none));
+    EXPECT_EQ(4u, GrTex2dGetLevels(none));
+    none->Release();
     small->Release();
     empty->Release();
 }

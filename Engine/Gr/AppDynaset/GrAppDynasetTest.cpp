@@ -69,6 +69,34 @@ TEST(GrDynaset, BoundsAreClampedAndRefusedOutsideTheWorld) {
     dynaset->Release();
 }
 
+// Corners give the middle and the half size in every axis; the flag is
+// stored as 0 or 1 and handed to the callback as given.
+TEST(GrDynaset, CornersGiveTheMiddleAndHalfTheSize) {
+    CIGrAppDynaset* dynaset = GrAppDynasetCreate(FVF, 0);
+    uint32_t seenWorld = 7;
+    GrDynasetSetBoundsCallback(
+        dynaset,
+        [](uint32_t, const BoundsVec4&, const BoundsVec4&, void* user, uint32_t worldSpace) {
+            *static_cast<uint32_t*>(user) = worldSpace;
+        },
+        &seenWorld, 0);
+    GrDynasetSetBoundsMinMax(dynaset, {-4, 2, 10}, {6, 14, 40}, 1);
+    EXPECT_EQ(1u, dynaset->m_worldSpace);
+    EXPECT_EQ(1u, seenWorld);
+    GrDynasetSetBoundsMinMax(dynaset, {-4, 2, 10}, {6, 14, 40}, 0);
+    EXPECT_EQ(0u, dynaset->m_worldSpace);
+    EXPECT_EQ(0u, seenWorld);
+    const float center[4] = {1, 8, 25, 0};
+    const float extent[4] = {5, 6, 15, 1};
+    const float* gotCenter = &dynaset->m_center.x;
+    const float* gotExtent = &dynaset->m_extent.x;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_NEAR(center[i], gotCenter[i]) << i;
+        EXPECT_FLOAT_NEAR(extent[i], gotExtent[i]) << i;
+    }
+    dynaset->Release();
+}
+
 TEST(GrDynaset, GroupsAndTransformCount) {
     const uint32_t indices[3] = {4, 0, 2};
     CIGrAppDynaset* a = GrAppDynasetCreateGroups(FVF, 0, nullptr, 3, indices, GR_APP_DYNASET_CATEGORY);
@@ -196,6 +224,48 @@ TEST(GrDynaset, OutputConvertsAndReportsAppliedTransforms) {
     EXPECT_FLOAT_NEAR(3.0f, first[2]);
     EXPECT_EQ(0u, dynaset->m_data->flags);
     dynaset->Release();
+}
+
+// Growing the index array keeps the first indices; the vertex array takes
+// the alignment the dynaset was made with.
+TEST(GrDynaset, GrownIndicesKeepTheStartAndVerticesTheirAlignment) {
+    CIGrAppDynaset* dynaset = GrAppDynasetCreateEx(FVF, 0, 256);
+    const uint16_t three[3] = {7, 8, 9};
+    GrAppDynasetSetIndices(dynaset, 3, three);
+    uint16_t* grown = GrAppDynasetLockIndices(dynaset, 5);
+    EXPECT_EQ(5u, dynaset->GetIndexCount());
+    EXPECT_EQ(7u, grown[0]);
+    EXPECT_EQ(9u, grown[2]);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(grown) % 16);
+    grown[3] = grown[4] = 0;
+    GrAppDynasetUnlockIndices(dynaset);
+    void* vertices = GrAppDynasetLockVertices(dynaset, 3);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(vertices) % 256);
+    memset(vertices, 0, 3 * GrFvfCalcStride(FVF));
+    GrAppDynasetUnlockVertices(dynaset, {0, 0, 0}, {1, 1, 1});
+
+    // The output asks for the counts the dynaset holds.
+    std::vector<uint8_t> out(3 * GrFvfCalcStride(FVF));
+    uint16_t outIndices[4] = {};
+    uint32_t converted = 0;
+    const GrDynasetConvertArgs args = {};
+    EXPECT_DEATH(dynaset->Output(3, out.data(), FVF, 4, outIndices, args, &converted),
+                 "indexCount == m_data->indexCount");
+    EXPECT_DEATH(dynaset->Output(2, out.data(), FVF, 0, nullptr, args, &converted),
+                 "vertexCount == m_data->vertexCount");
+    dynaset->Release();
+}
+
+// Ids are 16 bits: the one after the last stops the program rather than
+// handing out an id in use.
+TEST(GrDynasetDeathTest, IdsStopAtTheirSixteenBits) {
+    std::vector<CIGrAppDynaset*> all;
+    for (uint32_t i = 0; i < 0x10000; ++i)
+        all.push_back(GrAppDynasetCreate(FVF, 0));
+    EXPECT_EQ(0xffffu, all.back()->m_data->id);
+    EXPECT_DEATH(GrAppDynasetCreate(FVF, 0), "s_nextId");
+    for (CIGrAppDynaset* dynaset : all)
+        dynaset->Release();
 }
 
 TEST(GrDynaset, GroupedFormatNeedsConversionOnlyToAnUngroupedOne) {
