@@ -760,7 +760,15 @@ void CModel::SetLayerWeight(uint32_t layerId, float weight) {
 }
 
 bool CModel::HasAnimationControls() const {
-    return m_animState && m_animState->m_controls.Head();
+    if (!m_animState)
+        return false;
+    if (m_animState->m_controls.Head())
+        return true;
+    // Compounds are kept by their layers, outside the list.
+    for (const CModelAnimLayer* layer : m_animState->m_layers)
+        if (layer->m_compounds.Count())
+            return true;
+    return false;
 }
 
 IAnimationControl* CModel::FindAnimationControl(uint32_t id) const {
