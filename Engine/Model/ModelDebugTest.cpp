@@ -332,6 +332,7 @@ TEST_F(ModelDebugShapesTest, EachSwitchDrawsOnlyItsOwnItems) {
         uint32_t list0;  // line vertices
         uint32_t drawnLines;
         uint32_t filled;  // triangle vertices
+        uint32_t list1 = 0;
     } cases[] = {
         {MODEL_DEBUG_COLLISION, 0, 3 + 12 + SPHERE + 24 + 2 * SPHERE, 3},
         {MODEL_DEBUG_NORMALS, 4 * 2, 0, 0},  // the quad has normals only
@@ -339,13 +340,15 @@ TEST_F(ModelDebugShapesTest, EachSwitchDrawsOnlyItsOwnItems) {
         {MODEL_DEBUG_AIM_IK, 0, 12 + 1, 0},
         {MODEL_DEBUG_ARM_IK, 0, 3 + 12 + 1, 0},
         {MODEL_DEBUG_SKELETON, 7 * 2, 0, 0},
-        {MODEL_DEBUG_CYLINDER | MODEL_DEBUG_COMPUTE_BOUNDS, 0, 0, 0},
+        {MODEL_DEBUG_CYLINDER, 0, 0, 0},
+        {MODEL_DEBUG_COMPUTE_BOUNDS, 0, 0, 0, 12 * 2},
     };
+    ASSERT_TRUE(model->m_flags & MODEL_FLAG_COMPUTE);
     for (const Case& c : cases) {
         model->SetDebugVis(c.flags);
         const CGrDebugModel* drawing = model->m_debugVis->GetDrawing();
         EXPECT_EQ(ModelDebugLines(0).Count(), c.list0) << std::hex << c.flags;
-        EXPECT_EQ(ModelDebugLines(1).Count(), 0u) << std::hex << c.flags;
+        EXPECT_EQ(ModelDebugLines(1).Count(), c.list1) << std::hex << c.flags;
         EXPECT_EQ(DrawnLines(drawing), c.drawnLines) << std::hex << c.flags;
         EXPECT_EQ(drawing->FillVertices().Count(), c.filled) << std::hex << c.flags;
     }
@@ -581,7 +584,7 @@ TEST_F(ModelDebugShapesTest, TheLabelPassDrawsTheLabelledModelsOnly) {
     CModel* child = Load(u"child.mdl", BoundQuadFile({"alpha", "beta"}));
     CModel* other = Load(u"other.mdl", BoundQuadFile({"gamma", "delta"}));
     asked->LinkModel(TokenFromStringA("hand"), child, 0, 0, nullptr);
-    asked->SetDebugVis(MODEL_DEBUG_BONE_LABELS);
+    asked->SetDebugVis(MODEL_DEBUG_BONE_LABELS | MODEL_DEBUG_NOT_LINKED);
     other->SetDebugVis(MODEL_DEBUG_SKELETON);
     // Every point lands in the middle cell.
     CLabelDrawer drawer([](const Vec3&, float* clip) {
@@ -596,6 +599,61 @@ TEST_F(ModelDebugShapesTest, TheLabelPassDrawsTheLabelledModelsOnly) {
     other->Release();
     child->Release();
     asked->Release();
+}
+
+// A parent's switches reach the models linked to it, unless 0x1000 keeps
+// them to the parent; switching off reaches them too.
+TEST_F(ModelDebugShapesTest, LinkedModelsTakeTheirParentsSwitches) {
+    CModel* parent = Load(u"parent.mdl", BoundQuadFile({"root", "L:hand"}));
+    CModel* child = Load(u"child.mdl", BoundQuadFile({"alpha", "beta"}));
+    parent->LinkModel(TokenFromStringA("hand"), child, 0, 0, nullptr);
+    struct Case {
+        uint32_t flags;
+        uint32_t childFlags;  // 0: no visualisation
+    } const cases[] = {
+        {MODEL_DEBUG_SKELETON, MODEL_DEBUG_SKELETON},
+        {MODEL_DEBUG_BONE_LABELS | MODEL_DEBUG_SHORT_AXES, MODEL_DEBUG_BONE_LABELS | MODEL_DEBUG_SHORT_AXES},
+        {MODEL_DEBUG_SKELETON | MODEL_DEBUG_NOT_LINKED, 0},
+        {MODEL_DEBUG_BONE_LABELS, MODEL_DEBUG_BONE_LABELS},
+        {0, 0},
+    };
+    for (const Case& c : cases) {
+        parent->SetDebugVis(c.flags);
+        EXPECT_EQ(parent->m_debugVis ? parent->m_debugVis->GetFlags() : 0u, c.flags);
+        EXPECT_EQ(child->m_debugVis ? child->m_debugVis->GetFlags() : 0u, c.childFlags) << std::hex << c.flags;
+        EXPECT_EQ(ModelDebugHasLabels(child), (c.childFlags & MODEL_DEBUG_BONE_LABELS) != 0) << std::hex << c.flags;
+    }
+    parent->UnlinkModel(child);
+    child->Release();
+    parent->Release();
+}
+
+// Switch 0x20 outlines the box the model's compute object holds, in list 1;
+// a model without one draws nothing there.
+TEST_F(ModelDebugShapesTest, TheComputeBoxIsOutlinedInTheSecondList) {
+    CModel* model = Load(u"computed.mdl", BoundQuadFile());
+    ASSERT_TRUE(model->m_flags & MODEL_FLAG_COMPUTE);
+    m_graphics.drawBoxMin = {-1, -2, -3};
+    m_graphics.drawBoxMax = {4, 5, 6};
+    model->SetDebugVis(MODEL_DEBUG_COMPUTE_BOUNDS);
+    const TFArray<ModelDebugVertex>& box = ModelDebugLines(1);
+    ASSERT_EQ(box.Count(), 24u);
+    Vec3 lo = {INFINITY, INFINITY, INFINITY}, hi = {-INFINITY, -INFINITY, -INFINITY};
+    for (const ModelDebugVertex& v : box) {
+        lo = {std::min(lo.x, v.position[0]), std::min(lo.y, v.position[1]), std::min(lo.z, v.position[2])};
+        hi = {std::max(hi.x, v.position[0]), std::max(hi.y, v.position[1]), std::max(hi.z, v.position[2])};
+    }
+    EXPECT_FLOAT_NEAR(lo.x, -1.0f);
+    EXPECT_FLOAT_NEAR(lo.z, -3.0f);
+    EXPECT_FLOAT_NEAR(hi.y, 5.0f);
+    EXPECT_FLOAT_NEAR(hi.z, 6.0f);
+    EXPECT_EQ(ModelDebugLines(0).Count(), 0u);
+    model->m_flags &= ~MODEL_FLAG_COMPUTE;
+    model->SetDebugVis(MODEL_DEBUG_COMPUTE_BOUNDS);
+    EXPECT_EQ(ModelDebugLines(1).Count(), 0u);
+    model->m_flags |= MODEL_FLAG_COMPUTE;
+    model->SetDebugVis(0);
+    model->Release();
 }
 
 namespace {
