@@ -17,6 +17,7 @@
 #include "Engine/Model/ModelEffectLightning.h"
 #include "Engine/Model/ModelEffectStreaks.h"
 #include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelAnimate.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIk.h"
@@ -822,3 +823,7 @@ void CModel::PlayDefaultAnimation() {
 }
 
 }  // namespace NModel
+
+void ModelResetPlayReport() {
+    NModel::s_rootTransformReported = false;
+}

@@ -3,6 +3,7 @@
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelAnimate.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelMirror.h"
 #include "Engine/Model/ModelTestSupport.h"
@@ -252,6 +253,8 @@ TEST_F(ModelAnimTest, DefaultAnimationPlaysQuietlyOnLayerZero) {
     withDefault->GetLayerControls(0, &controls);
     ASSERT_EQ(controls.Count(), 1u);
     EXPECT_EQ(controls[0]->GetName(), MODEL_DEFAULT_ANIMATION);
+    EXPECT_FLOAT_NEAR(static_cast<CModelAnimControl*>(controls[0])->GetEaseOutDuration(), -1.0f);
+    EXPECT_FLOAT_NEAR(controls[0]->GetDuration(), INFINITY);
     EXPECT_FALSE(withDefault->m_flags & MODEL_FLAG_NO_DEFAULT_MOTION);
     CModel* without = ReadyModel(u"other.mdl", {m_walk});
     EXPECT_TRUE(without->m_flags & MODEL_FLAG_NO_DEFAULT_MOTION);
@@ -261,6 +264,7 @@ TEST_F(ModelAnimTest, DefaultAnimationPlaysQuietlyOnLayerZero) {
 }
 
 TEST_F(ModelAnimTest, InvalidRootTransformIsRepairedAndReportedOncePerProcess) {
+    ModelResetAnimateReports();
     CModel* model = ReadyModel(u"rooted.mdl", {m_walk});
     Mat34 broken = {};
     CModelAnimRequest request = Request(m_walk);
@@ -273,9 +277,8 @@ TEST_F(ModelAnimTest, InvalidRootTransformIsRepairedAndReportedOncePerProcess) {
     request.rootTransform = &again;
     model->PlayAnimation(0, &request);
     EXPECT_EQ(memcmp(&again, &identity, sizeof(identity)), 0);
-    // Once per process: an earlier test run in this process may have used it.
-    EXPECT_LE(m_log.Count("Play Animations"), 1u);
-    EXPECT_LE(m_log.Count("rootTransform(walk)"), 1u);
+    EXPECT_EQ(m_log.Count("Play Animations", LOG_ERROR), 1u);
+    EXPECT_EQ(m_log.Count("rootTransform(walk), \n"), 1u);
     model->Release();
 }
 
@@ -317,6 +320,41 @@ TEST_F(ModelAnimTest, AddedBankAnswersOnceItsFileIsReady) {
     model->Release();
 }
 
+// Banks join the chain second, the latest first; a bank from memory is
+// named "unnamed (n)" and read from its bytes; banks whose files are ready
+// answer at once.
+TEST_F(ModelAnimTest, AddedBanksJoinTheChainSecondAndBanksFromMemoryAreNamed) {
+    const uint64_t jump = TokenFromStringA("jump"), hop = TokenFromStringA("hop"), spin = TokenFromStringA("spin");
+    CModel* spinner = ReadyModel(u"spin.mdl", {spin});
+    CModel* model = ReadyModel(u"base.mdl", {m_walk}, MODEL_LOAD_NO_AUTO_PLAY);
+    const std::vector<uint8_t> jumps = AnimatedFile({jump}), hops = AnimatedFile({hop});
+    model->AddAnimationBankFromData(jumps.data(), static_cast<uint32_t>(jumps.size()));
+    model->AddAnimationBankFromData(hops.data(), static_cast<uint32_t>(hops.size()));
+    model->AddAnimationBank(u"spin.mdl");
+    std::vector<std::u16string> names;
+    for (const ModelAnimBankDirectory* bank = model->m_animationBanks; bank; bank = bank->m_next)
+        names.emplace_back(reinterpret_cast<const char16_t*>(bank->m_name));
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(names[0], u"base.mdl");
+    EXPECT_EQ(names[1], u"spin.mdl");
+    ASSERT_EQ(names[2].rfind(u"unnamed (", 0), 0u);
+    ASSERT_EQ(names[3].rfind(u"unnamed (", 0), 0u);
+    EXPECT_EQ(std::stoi(std::string(names[2].begin() + 9, names[2].end() - 1)),
+              std::stoi(std::string(names[3].begin() + 9, names[3].end() - 1)) + 1);
+    EXPECT_TRUE(model->AreAnimBanksReady());
+    EXPECT_FALSE(model->m_pendingBanks.Head());
+    for (uint64_t token : {jump, hop, spin}) {
+        const CModelAnimRequest request = Request(token);
+        IAnimationControl* control = nullptr;
+        model->PlayAnimationGetControl(1, &request, &control);
+        ASSERT_TRUE(control) << token;
+        EXPECT_FALSE(control->IsDeferred()) << token;
+    }
+    EXPECT_EQ(m_log.Count("Missing anim"), 0u);
+    model->Release();
+    spinner->Release();
+}
+
 TEST_F(ModelAnimTest, LayerTrackMasksComeFromNamedMasksAndWaitForTheSkeleton) {
     CQuadMesh quad;
     CModelFileWriter writer;
@@ -349,6 +387,17 @@ TEST_F(ModelAnimTest, LayerTrackMasksComeFromNamedMasksAndWaitForTheSkeleton) {
     model->SetLayerTrackMask(1, &upper, 1);
     model->ClearLayerTrackMask(1);
     EXPECT_FALSE(layer->GetTrackMask());
+    // A second model of the ready file has no skeleton before its load ends:
+    // the mask waits for it too.
+    CModel* second = ModelCreate(u"masked.mdl", MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_FALSE(second->HasSkeleton());
+    second->SetLayerTrackMask(1, &upper, 1);
+    EXPECT_FALSE(second->m_animState->FindLayer(1)->GetTrackMask());
+    ModelUpdate(true, 0.016f, 1.0f);
+    ASSERT_TRUE(second->IsReady());
+    ASSERT_TRUE(second->m_animState->FindLayer(1)->GetTrackMask());
+    EXPECT_FLOAT_NEAR(second->m_animState->FindLayer(1)->GetTrackMask()->BoneWeights[1], 1.0f);
+    second->Release();
     model->Release();
 }
 

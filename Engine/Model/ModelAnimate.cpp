@@ -673,6 +673,7 @@ void ModelSetSpeedVariationAccumulator(uint32_t value) {
 void ModelResetAnimateReports() {
     s_preAnimateReported = false;
     s_postAnimateReported = false;
+    ModelResetPlayReport();
 }
 
 void ModelEnableTestBoneRig(bool on) {
