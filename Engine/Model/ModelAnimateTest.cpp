@@ -368,6 +368,50 @@ TEST_F(ModelAnimateTest, SpeedVariationPicksFromTheTableWhenTheLowByteReaches240
     model->Release();
 }
 
+// A model moved while time passed (as the terrain turns it) has its
+// driver's box moved by the next pass; a pass without elapsed time keeps it.
+TEST_F(ModelAnimateTest, APassAfterTimeAndAMoveMovesTheDriversBox) {
+    CRecordingGraphics graphics;
+    CModel* model = Ready(u"moved.mdl", Drawn(true));
+    const CModelAnimRequest slide = Request(TokenFromStringA("slide"));
+    model->PlayAnimation(0, &slide);
+    ASSERT_TRUE(model->m_flags & MODEL_FLAG_COMPUTE);
+    const float before = 0.5f * (graphics.drawBoxMin.x + graphics.drawBoxMax.x);
+    struct Case {
+        float elapsed;
+        float centre;
+    } const cases[] = {{0.0f, before}, {0.1f, before + 40.0f}};
+    for (const Case& c : cases) {
+        model->m_transform.m[3] += 20.0f;
+        model->m_flags |= MODEL_FLAG_TRANSFORM_DIRTY;
+        model->m_animPendingTime = c.elapsed;
+        model->Animate();
+        EXPECT_NEAR(0.5f * (graphics.drawBoxMin.x + graphics.drawBoxMax.x), c.centre, 1e-3) << c.elapsed;
+        EXPECT_FALSE(model->m_flags & MODEL_FLAG_TRANSFORM_DIRTY);
+    }
+    model->Release();
+}
+
+// Bones that fail the check are reported once before the IK solves too,
+// with the controls of the pass.
+TEST_F(ModelAnimateTest, BadBonesAreReportedOnceBeforeTheIk) {
+    m_assets.Put(u"far.mdl", HandHoldFile({{"reach", 2000000.0f}}));
+    CModel* model = ModelCreate(u"far.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
+                                MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    model->AimIKEnable(true, 1.0f, false);
+    const CModelAnimRequest reach = Request(TokenFromStringA("reach"));
+    model->PlayAnimation(0, &reach);
+    model->UpdateAnimation(0.1f);
+    model->AnimateNow();
+    EXPECT_EQ(m_log.Count("Post Animate[reach|w:", LOG_ERROR), 1u);
+    EXPECT_EQ(m_log.Count("Pre-IK[reach|w:", LOG_ERROR), 1u);
+    model->UpdateAnimation(0.1f);
+    model->AnimateNow();
+    EXPECT_EQ(m_log.Count("Pre-IK", LOG_ERROR), 1u) << "once a process";
+    model->Release();
+}
+
 TEST_F(ModelAnimateTest, BadTransformIsResetAndReportedOnceBeforeAnimating) {
     CModel* model = Ready(u"far.mdl", SlideOptions{});
     Mat34 far;
