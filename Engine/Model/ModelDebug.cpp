@@ -11,6 +11,7 @@
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelGraphics.h"
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelCollisionAnim.h"
 #include "Engine/Model/ModelFile.h"
@@ -421,6 +422,8 @@ void CModelDebugVis::DrawCollision() {
         token = controls[0]->GetName();
         if (const auto* control = dynamic_cast<const CModelAnimControl*>(controls[0]))
             time = control->GetTime();
+        else if (const auto* compound = dynamic_cast<const CModelAnimCompound*>(controls[0]))
+            time = compound->GetTime();
     }
     const uint32_t shapeColor = Word(SHAPE_COLOR);
     bool reported = false;

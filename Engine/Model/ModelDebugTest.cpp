@@ -11,6 +11,7 @@
 
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelIk.h"
@@ -484,6 +485,36 @@ TEST_F(ModelDebugShapesTest, CollisionShapesFollowTheirAnimation) {
     EXPECT_TRUE(SameColour(drawing->FillVertices()[0].color, {0x00, 0xFF, 0xFF, 0xFF}));
 
     Detach(model);
+    model->Release();
+}
+
+// A compound playing alone gives the collision animation its token and its
+// time: the box moves along the keys.
+TEST_F(ModelDebugTest, CollisionShapesFollowAPlayingCompoundsTime) {
+    const uint64_t combo = TokenFromStringA("combo");
+    const ModelCompoundAnimationData compound = {combo, TokenFromStringA("start"), TokenFromStringA("loop"), 0};
+    CModel* model = LoadNow(u"combo.mdl", HandHoldFile({{"start", 2.0f}, {"loop", 2.0f}}, {}, nullptr, {compound}));
+    CCollisionFixture collision;
+    // Before the second key the first one holds.
+    ModelCollisionKeyFrameV10 keys[3] = {
+        {0.0f, {100, 0, 0}, {0, 0, 0, 1}}, {0.25f, {100, 0, 0}, {0, 0, 0, 1}}, {1.0f, {175, 0, 0}, {0, 0, 0, 1}}};
+    collision.object.keyFrames = {3, keys};
+    collision.animation.animation = combo;
+    model->GetGeometryFile()->m_collData = &collision.chunk;
+    CModelAnimRequest request;
+    request.Set(static_cast<uint32_t>(combo), static_cast<uint32_t>(combo >> 32));
+    IAnimationControl* played = nullptr;
+    model->PlayAnimationGetControl(0, &request, &played);
+    auto* playing = dynamic_cast<CModelAnimCompound*>(played);
+    ASSERT_TRUE(playing);
+    model->UpdateAnimation(0.5f);
+    const float time = playing->GetTime();
+    ASSERT_GT(time, 0.3f);
+    ASSERT_LT(time, 0.9f);
+    model->SetDebugVis(MODEL_DEBUG_COLLISION);
+    EXPECT_NEAR(BoxCentre(model->m_debugVis->GetDrawing(), 6).x, 100.0f + 100.0f * (time - 0.25f), 1e-3);
+    model->SetDebugVis(0);
+    model->GetGeometryFile()->m_collData = nullptr;
     model->Release();
 }
 
