@@ -756,7 +756,7 @@ public:
     void GetAnimationControls(TFArray<IAnimationControl*>* out) const;
     void GetLayerControls(uint32_t layerId, TFArray<IAnimationControl*>* out) const;
     void GetLayerIds(TFArray<uint32_t>* out) const;
-    bool HasMirrorPairs() const { return m_mirrorPairs != nullptr; }
+    bool HasMirrorSpecification() const { return m_mirrorPairs != nullptr; }
     void SetMirrored(bool on);
     uint32_t NewControlId();
 

@@ -17,6 +17,7 @@
 #include "Engine/Model/ModelEffectLightning.h"
 #include "Engine/Model/ModelEffectStreaks.h"
 #include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelAnimate.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIk.h"
@@ -760,7 +761,15 @@ void CModel::SetLayerWeight(uint32_t layerId, float weight) {
 }
 
 bool CModel::HasAnimationControls() const {
-    return m_animState && m_animState->m_controls.Head();
+    if (!m_animState)
+        return false;
+    if (m_animState->m_controls.Head())
+        return true;
+    // Compounds are kept by their layers, outside the list.
+    for (const CModelAnimLayer* layer : m_animState->m_layers)
+        if (layer->m_compounds.Count())
+            return true;
+    return false;
 }
 
 IAnimationControl* CModel::FindAnimationControl(uint32_t id) const {
@@ -814,3 +823,7 @@ void CModel::PlayDefaultAnimation() {
 }
 
 }  // namespace NModel
+
+void ModelResetPlayReport() {
+    NModel::s_rootTransformReported = false;
+}

@@ -3,6 +3,7 @@
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelAnimate.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelMirror.h"
 #include "Engine/Model/ModelTestSupport.h"
@@ -252,6 +253,8 @@ TEST_F(ModelAnimTest, DefaultAnimationPlaysQuietlyOnLayerZero) {
     withDefault->GetLayerControls(0, &controls);
     ASSERT_EQ(controls.Count(), 1u);
     EXPECT_EQ(controls[0]->GetName(), MODEL_DEFAULT_ANIMATION);
+    EXPECT_FLOAT_NEAR(static_cast<CModelAnimControl*>(controls[0])->GetEaseOutDuration(), -1.0f);
+    EXPECT_FLOAT_NEAR(controls[0]->GetDuration(), INFINITY);
     EXPECT_FALSE(withDefault->m_flags & MODEL_FLAG_NO_DEFAULT_MOTION);
     CModel* without = ReadyModel(u"other.mdl", {m_walk});
     EXPECT_TRUE(without->m_flags & MODEL_FLAG_NO_DEFAULT_MOTION);
@@ -261,6 +264,7 @@ TEST_F(ModelAnimTest, DefaultAnimationPlaysQuietlyOnLayerZero) {
 }
 
 TEST_F(ModelAnimTest, InvalidRootTransformIsRepairedAndReportedOncePerProcess) {
+    ModelResetAnimateReports();
     CModel* model = ReadyModel(u"rooted.mdl", {m_walk});
     Mat34 broken = {};
     CModelAnimRequest request = Request(m_walk);
@@ -273,9 +277,8 @@ TEST_F(ModelAnimTest, InvalidRootTransformIsRepairedAndReportedOncePerProcess) {
     request.rootTransform = &again;
     model->PlayAnimation(0, &request);
     EXPECT_EQ(memcmp(&again, &identity, sizeof(identity)), 0);
-    // Once per process: an earlier test run in this process may have used it.
-    EXPECT_LE(m_log.Count("Play Animations"), 1u);
-    EXPECT_LE(m_log.Count("rootTransform(walk)"), 1u);
+    EXPECT_EQ(m_log.Count("Play Animations", LOG_ERROR), 1u);
+    EXPECT_EQ(m_log.Count("rootTransform(walk), \n"), 1u);
     model->Release();
 }
 
@@ -317,6 +320,41 @@ TEST_F(ModelAnimTest, AddedBankAnswersOnceItsFileIsReady) {
     model->Release();
 }
 
+// Banks join the chain second, the latest first; a bank from memory is
+// named "unnamed (n)" and read from its bytes; banks whose files are ready
+// answer at once.
+TEST_F(ModelAnimTest, AddedBanksJoinTheChainSecondAndBanksFromMemoryAreNamed) {
+    const uint64_t jump = TokenFromStringA("jump"), hop = TokenFromStringA("hop"), spin = TokenFromStringA("spin");
+    CModel* spinner = ReadyModel(u"spin.mdl", {spin});
+    CModel* model = ReadyModel(u"base.mdl", {m_walk}, MODEL_LOAD_NO_AUTO_PLAY);
+    const std::vector<uint8_t> jumps = AnimatedFile({jump}), hops = AnimatedFile({hop});
+    model->AddAnimationBankFromData(jumps.data(), static_cast<uint32_t>(jumps.size()));
+    model->AddAnimationBankFromData(hops.data(), static_cast<uint32_t>(hops.size()));
+    model->AddAnimationBank(u"spin.mdl");
+    std::vector<std::u16string> names;
+    for (const ModelAnimBankDirectory* bank = model->m_animationBanks; bank; bank = bank->m_next)
+        names.emplace_back(reinterpret_cast<const char16_t*>(bank->m_name));
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(names[0], u"base.mdl");
+    EXPECT_EQ(names[1], u"spin.mdl");
+    ASSERT_EQ(names[2].rfind(u"unnamed (", 0), 0u);
+    ASSERT_EQ(names[3].rfind(u"unnamed (", 0), 0u);
+    EXPECT_EQ(std::stoi(std::string(names[2].begin() + 9, names[2].end() - 1)),
+              std::stoi(std::string(names[3].begin() + 9, names[3].end() - 1)) + 1);
+    EXPECT_TRUE(model->AreAnimBanksReady());
+    EXPECT_FALSE(model->m_pendingBanks.Head());
+    for (uint64_t token : {jump, hop, spin}) {
+        const CModelAnimRequest request = Request(token);
+        IAnimationControl* control = nullptr;
+        model->PlayAnimationGetControl(1, &request, &control);
+        ASSERT_TRUE(control) << token;
+        EXPECT_FALSE(control->IsDeferred()) << token;
+    }
+    EXPECT_EQ(m_log.Count("Missing anim"), 0u);
+    model->Release();
+    spinner->Release();
+}
+
 TEST_F(ModelAnimTest, LayerTrackMasksComeFromNamedMasksAndWaitForTheSkeleton) {
     CQuadMesh quad;
     CModelFileWriter writer;
@@ -349,6 +387,17 @@ TEST_F(ModelAnimTest, LayerTrackMasksComeFromNamedMasksAndWaitForTheSkeleton) {
     model->SetLayerTrackMask(1, &upper, 1);
     model->ClearLayerTrackMask(1);
     EXPECT_FALSE(layer->GetTrackMask());
+    // A second model of the ready file has no skeleton before its load ends:
+    // the mask waits for it too.
+    CModel* second = ModelCreate(u"masked.mdl", MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_FALSE(second->HasSkeleton());
+    second->SetLayerTrackMask(1, &upper, 1);
+    EXPECT_FALSE(second->m_animState->FindLayer(1)->GetTrackMask());
+    ModelUpdate(true, 0.016f, 1.0f);
+    ASSERT_TRUE(second->IsReady());
+    ASSERT_TRUE(second->m_animState->FindLayer(1)->GetTrackMask());
+    EXPECT_FLOAT_NEAR(second->m_animState->FindLayer(1)->GetTrackMask()->BoneWeights[1], 1.0f);
+    second->Release();
     model->Release();
 }
 
@@ -356,7 +405,7 @@ namespace {
 
 // The quad model with a "wave" animation and two named bone masks: "arm"
 // (the hand) and "half" (both bones at half weight).
-std::vector<uint8_t> MaskedFile(uint64_t wave) {
+std::vector<uint8_t> MaskedFile(uint64_t wave, uint64_t compound = 0) {
     static float arm[2] = {0.0f, 1.0f};
     static float half[2] = {0.5f, 0.5f};
     CQuadMesh quad;
@@ -367,6 +416,8 @@ std::vector<uint8_t> MaskedFile(uint64_t wave) {
     writer.AddTrackMask(TokenFromStringA("arm"), Kit::KitTrackMask{0.0f, 2, arm});
     writer.AddTrackMask(TokenFromStringA("half"), Kit::KitTrackMask{0.0f, 2, half});
     writer.AddAnimation(wave, {"wave", 1.0f, 1.0f / 30, 0, nullptr});
+    if (compound)
+        writer.AddCompound({compound, wave, wave, 0});
     TFArray<uint8_t> out;
     writer.Write(&out);
     return Bytes(out);
@@ -379,21 +430,24 @@ std::vector<float> Weights(const Kit::KitTrackMask* mask) {
 
 }  // namespace
 
-// A control's own bone mask: each bone takes the largest weight the named
-// masks give it, unknown names give nothing, and clearing weights every bone
-// fully again.
+// A control's own bone mask, a single play's and a compound's: each bone
+// takes the largest weight the named masks give it, unknown names give
+// nothing, and clearing weights every bone fully again.
 TEST_F(ModelAnimTest, ControlBoneMasksComeFromTheNamedMasks) {
-    const uint64_t wave = TokenFromStringA("wave");
-    m_assets.Put(u"masked.mdl", MaskedFile(wave));
+    const uint64_t wave = TokenFromStringA("wave"), combo = TokenFromStringA("combo");
+    m_assets.Put(u"masked.mdl", MaskedFile(wave, combo));
     CModel* model = ModelCreate(u"masked.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
                                 MODEL_MEM_CATEGORY, 2);
     ASSERT_TRUE(model->IsReady());
-    const CModelAnimRequest request = Request(wave);
-    IAnimationControl* control = nullptr;
-    model->PlayAnimationGetControl(2, &request, &control);
-    ASSERT_TRUE(control);
-    auto* played = static_cast<CModelAnimControl*>(control);
-    EXPECT_FALSE(played->GetControlTrackMask());
+    const CModelAnimRequest requests[2] = {Request(wave), Request(combo)};
+    IAnimationControl* controls[2] = {};
+    model->PlayAnimations(2, 2, requests, controls);
+    auto* played = dynamic_cast<CModelAnimControl*>(controls[0]);
+    auto* compound = dynamic_cast<CModelAnimCompound*>(controls[1]);
+    ASSERT_TRUE(played && compound);
+    auto masks = [&](const IAnimationControl* control) {
+        return Weights(control == played ? played->GetControlTrackMask() : compound->GetControlTrackMask());
+    };
 
     struct Case {
         std::vector<const char*> names;
@@ -405,16 +459,28 @@ TEST_F(ModelAnimTest, ControlBoneMasksComeFromTheNamedMasks) {
         {{"nothing"}, {0.0f, 0.0f}},
         {{"half", "nothing"}, {0.5f, 0.5f}},
     };
-    for (const Case& c : cases) {
-        std::vector<uint64_t> keys;
-        for (const char* name : c.names)
-            keys.push_back(TokenFromStringA(name));
-        control->SetBoneMask(static_cast<uint32_t>(keys.size()), keys.data());
-        EXPECT_FLOAT_NEAR(Weights(played->GetControlTrackMask()), c.weights) << c.names[0];
+    for (IAnimationControl* control : controls) {
+        EXPECT_TRUE(masks(control).empty());
+        for (const Case& c : cases) {
+            std::vector<uint64_t> keys;
+            for (const char* name : c.names)
+                keys.push_back(TokenFromStringA(name));
+            control->SetBoneMask(static_cast<uint32_t>(keys.size()), keys.data());
+            EXPECT_FLOAT_NEAR(masks(control), c.weights) << c.names[0] << " " << control->GetName();
+        }
+        control->ClearBoneMask();
+        EXPECT_FLOAT_NEAR(masks(control), (std::vector<float>{1.0f, 1.0f})) << control->GetName();
     }
+    const uint64_t half = TokenFromStringA("half");
+    played->SetBoneMask(1, &half);
     EXPECT_FLOAT_NEAR(played->GetBoneEffectiveWeight(0), 0.5f * played->GetEffectiveWeight());
-    control->ClearBoneMask();
-    EXPECT_FLOAT_NEAR(Weights(played->GetControlTrackMask()), (std::vector<float>{1.0f, 1.0f}));
+    // A compound playing alone is a control of the model too.
+    const uint32_t playedId = played->GetId();
+    played->EaseOut(0.0f, 0);
+    model->UpdateAnimation(0.1f);
+    model->UpdateAnimation(0.1f);
+    ASSERT_FALSE(model->FindAnimationControl(playedId));
+    EXPECT_TRUE(model->HasAnimationControls());
     model->Release();
 }
 
@@ -949,14 +1015,17 @@ TEST_F(ModelAnimWaitingTest, APlayOfAReadBankSimulatesUntilTheFileIsReady) {
 // the next advance.
 TEST_F(ModelAnimWaitingTest, PlaysMadeBeforeTheBankIsReadWaitForIt) {
     CModel* model = ModelWithReadBank();
-    const CModelAnimRequest requests[2] = {LengthRequest(m_jump, -1.0f),
-                                           LengthRequest(TokenFromStringA("fly"), -1.0f)};
+    MissingObserver observer;
+    model->RegisterNotifier(&observer);
+    CModelAnimRequest requests[2] = {LengthRequest(m_jump, -1.0f), LengthRequest(TokenFromStringA("fly"), -1.0f)};
+    requests[1].flags = REQUEST_FLAG_NOTIFY_MISSING;
     IAnimationControl* controls[2] = {};
     model->PlayAnimations(0, 2, requests, controls);
     ASSERT_TRUE(controls[0] && controls[1]);
     EXPECT_TRUE(controls[0]->IsDeferred() && controls[1]->IsDeferred());
     EXPECT_STREQ(static_cast<CModelAnimControl*>(controls[0])->GetTypeName(), "Deferred");
     EXPECT_EQ(m_log.Count("Missing anim"), 0u);
+    EXPECT_TRUE(observer.missing.empty()) << "not known to be missing while a bank is unread";
     // Without its length it keeps the weight asked of it but weighs nothing.
     static_cast<CModelAnimControl*>(controls[0])->SetWeight(0.5f);
     EXPECT_FLOAT_NEAR(controls[0]->GetWeight(), 0.5f);
@@ -968,6 +1037,7 @@ TEST_F(ModelAnimWaitingTest, PlaysMadeBeforeTheBankIsReadWaitForIt) {
     EXPECT_STREQ(static_cast<CModelAnimControl*>(controls[0])->GetTypeName(), "Smart Deferred");
     EXPECT_FLOAT_NEAR(static_cast<CModelAnimControl*>(controls[0])->GetLocalDuration(), 2.0f);
     EXPECT_EQ(m_log.Count("Missing anim or fallbacks: fly", LOG_ERROR), 1u);
+    EXPECT_EQ(observer.missing, std::vector<uint64_t>{TokenFromStringA("fly")});
     model->UpdateAnimation(0.1f);
     EXPECT_FALSE(model->FindAnimationControl(flyId)) << "released, then destroyed";
 
@@ -975,6 +1045,8 @@ TEST_F(ModelAnimWaitingTest, PlaysMadeBeforeTheBankIsReadWaitForIt) {
     EXPECT_FALSE(controls[0]->IsDeferred());
     EXPECT_TRUE(controls[0]->IsActive());
     EXPECT_EQ(m_log.Count("Missing anim"), 1u);
+    EXPECT_EQ(observer.missing.size(), 1u);
+    model->UnregisterNotifier(&observer);
     model->Release();
 }
 

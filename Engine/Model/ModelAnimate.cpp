@@ -42,6 +42,7 @@ uint32_t s_speedAccumulator;
 RandState s_speedRandom = {0x5EED0001u, 0x2545F491u};
 bool s_preAnimateReported;
 bool s_postAnimateReported;
+bool s_preIkReported;
 bool s_testBoneRig;
 bool s_boneAdjustments = true;
 
@@ -436,6 +437,7 @@ void CModel::UpdateAnimation(float dt) {
         s = m_animState->m_speed * dt;
     }
     m_animPendingTime += s;
+    UpdateAudio();
     if (m_skeleton) {
         m_animTime += s;
         if (m_animState) {
@@ -523,6 +525,12 @@ void CModel::Animate() {
     if (s_testBoneRig)
         InstallTestBoneRig();
     AtomicIncrement(&s_animateCount);
+    // Moved while time passed: the tree's driver and its box follow.
+    if (m_animPendingTime > 0.0f && (m_flags & MODEL_FLAG_TRANSFORM_DIRTY) && !IsLinked()) {
+        m_flags &= ~MODEL_FLAG_TRANSFORM_DIRTY;
+        ModelChooseRootDriver(this);
+        m_flags |= MODEL_FLAG_TRANSFORM_DIRTY;
+    }
     bool post = m_skeleton && (m_flags & MODEL_FLAG_TRANSFORM_DIRTY);
     m_flags &= ~MODEL_FLAG_SAMPLED;
 
@@ -582,6 +590,12 @@ void CModel::Animate() {
                                               : BONE_SCALE_ROTATION | BONE_SCALE_SCALE | BONE_SCALE_POSITION);
         }
         BuildWorldPose(this);
+        if (IKIsActive() || HasBoneConstraints()) {
+            const std::string preIk = sampled ? ControlTitle(this, "Pre-IK") : std::string("Pre-IK");
+            std::string bones;
+            CheckBones(this, &bones);
+            LogReport(this, &s_preIkReported, preIk.c_str(), bones);
+        }
         // Terrain orientation, IK and bone constraints work on the built pose.
         ModelIKAnimate(this, m_animPendingTime, sampled);
         if (scaleAfterIk) {
@@ -673,6 +687,8 @@ void ModelSetSpeedVariationAccumulator(uint32_t value) {
 void ModelResetAnimateReports() {
     s_preAnimateReported = false;
     s_postAnimateReported = false;
+    s_preIkReported = false;
+    ModelResetPlayReport();
 }
 
 void ModelEnableTestBoneRig(bool on) {

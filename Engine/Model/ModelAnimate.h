@@ -28,8 +28,10 @@ uint32_t ModelGetAnimatedCount2();
 void ModelResetAnimateCounts();
 uint32_t ModelGetSpeedVariationAccumulator();
 void ModelSetSpeedVariationAccumulator(uint32_t value);
-// Lets the once-a-process reports of the animate pass print again.
+// Lets the once-a-process reports of the animate pass and of plays print
+// again.
 void ModelResetAnimateReports();
+void ModelResetPlayReport();
 // The built-in test bone rig on every model animated from now on (off at
 // start).
 void ModelEnableTestBoneRig(bool on = true);

@@ -167,6 +167,63 @@ TEST_F(ModelAnimateTest, StaticModelsAreNotAnimatedForTheirWholeLife) {
     quad->Release();
 }
 
+namespace {
+
+// Still animations holding the hand, the first with trigger times when
+// asked.
+std::vector<uint8_t> StillFile(uint32_t count, bool triggers) {
+    static float times[2] = {0.0f, 1.0f};
+    static float positions[6] = {1, 0, 0, 1, 0, 0};
+    static Kit::KitTransformTrack track = {"L:hand", 2, times, 6, positions, 0, nullptr, 0, nullptr};
+    static Kit::KitTrackGroup group = {"g", 1, &track, 0, nullptr};
+    static float triggerTimes[1] = {0.5f};
+    static uint64_t triggerTokens[1] = {TokenFromStringA("step")};
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("still", "skeleton", TwoBones());
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t index = writer.AddAnimation(TokenFromStringA(i ? "rest" : "stand"), {"still", 1.0f, 1.0f / 30, 1, &group});
+        if (!i && triggers) {
+            ModelAnimationData& record = writer.AnimationRecord(index);
+            record.triggerTimes = {1, triggerTimes};
+            record.triggerTokens = {1, triggerTokens};
+        }
+    }
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
+}  // namespace
+
+// A single still animation alone spares the model; a second animation, a
+// second bank or data beside the tracks make it animate.
+TEST_F(ModelAnimateTest, AStillAnimationNeedsAnimatingOnlyWithCompany) {
+    m_assets.Put(u"bank.mdl", StillFile(1, false));
+    struct Case {
+        const char16_t* path;
+        uint32_t animations;
+        bool triggers, secondBank, needed;
+    } const cases[] = {
+        {u"alone.mdl", 1, false, false, false},
+        {u"two.mdl", 2, false, false, true},
+        {u"triggered.mdl", 1, true, false, true},
+        {u"banked.mdl", 1, false, true, true},
+    };
+    for (const Case& c : cases) {
+        m_assets.Put(c.path, StillFile(c.animations, c.triggers));
+        CModel* model = ModelCreate(c.path, MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+        ASSERT_TRUE(model->IsReady());
+        if (c.secondBank)
+            model->AddAnimationBank(u"bank.mdl");
+        model->m_flags &= ~MODEL_FLAG_STATIC_TESTED;
+        EXPECT_EQ(model->AnimateIsNeeded(), c.needed) << std::string(c.path, c.path + 5);
+        model->Release();
+    }
+}
+
 TEST_F(ModelAnimateTest, AModelWithoutControlsNeverSamplesAndShowsEveryBone) {
     CModel* model = Ready(u"idle.mdl", SlideOptions{});
     ASSERT_FALSE(model->IsAnimating());
@@ -365,6 +422,50 @@ TEST_F(ModelAnimateTest, SpeedVariationPicksFromTheTableWhenTheLowByteReaches240
         }
     }
     EXPECT_GT(changes, 0u);
+    model->Release();
+}
+
+// A model moved while time passed (as the terrain turns it) has its
+// driver's box moved by the next pass; a pass without elapsed time keeps it.
+TEST_F(ModelAnimateTest, APassAfterTimeAndAMoveMovesTheDriversBox) {
+    CRecordingGraphics graphics;
+    CModel* model = Ready(u"moved.mdl", Drawn(true));
+    const CModelAnimRequest slide = Request(TokenFromStringA("slide"));
+    model->PlayAnimation(0, &slide);
+    ASSERT_TRUE(model->m_flags & MODEL_FLAG_COMPUTE);
+    const float before = 0.5f * (graphics.drawBoxMin.x + graphics.drawBoxMax.x);
+    struct Case {
+        float elapsed;
+        float centre;
+    } const cases[] = {{0.0f, before}, {0.1f, before + 40.0f}};
+    for (const Case& c : cases) {
+        model->m_transform.m[3] += 20.0f;
+        model->m_flags |= MODEL_FLAG_TRANSFORM_DIRTY;
+        model->m_animPendingTime = c.elapsed;
+        model->Animate();
+        EXPECT_NEAR(0.5f * (graphics.drawBoxMin.x + graphics.drawBoxMax.x), c.centre, 1e-3) << c.elapsed;
+        EXPECT_FALSE(model->m_flags & MODEL_FLAG_TRANSFORM_DIRTY);
+    }
+    model->Release();
+}
+
+// Bones that fail the check are reported once before the IK solves too,
+// with the controls of the pass.
+TEST_F(ModelAnimateTest, BadBonesAreReportedOnceBeforeTheIk) {
+    m_assets.Put(u"far.mdl", HandHoldFile({{"reach", 2000000.0f}}));
+    CModel* model = ModelCreate(u"far.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
+                                MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    model->AimIKEnable(true, 1.0f, false);
+    const CModelAnimRequest reach = Request(TokenFromStringA("reach"));
+    model->PlayAnimation(0, &reach);
+    model->UpdateAnimation(0.1f);
+    model->AnimateNow();
+    EXPECT_EQ(m_log.Count("Post Animate[reach|w:", LOG_ERROR), 1u);
+    EXPECT_EQ(m_log.Count("Pre-IK[reach|w:", LOG_ERROR), 1u);
+    model->UpdateAnimation(0.1f);
+    model->AnimateNow();
+    EXPECT_EQ(m_log.Count("Pre-IK", LOG_ERROR), 1u) << "once a process";
     model->Release();
 }
 

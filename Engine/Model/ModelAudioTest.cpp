@@ -132,6 +132,23 @@ TEST(ModelAudio, EmittersFollowTheModelAndChildrenInheritTheSwitch) {
 
 // A file naming a sound script gives its model an emitter when the load
 // finishes, unless the load flag 0x20 leaves the sound to the caller.
+// Each update moves the emitters to the model, whether or not it animates.
+TEST(ModelAudio, TheUpdateMovesTheEmittersToTheModel) {
+    CFakeAudio audio;
+    {
+        CIkModels models;
+        CModel* model = models.Make(u"walker.mdl", kBones);
+        model->GetAudioEmitter()->Release();
+        ASSERT_EQ(audio.emitters.size(), 1u);
+        model->m_transform.m[3] = 9.0f;
+        model->m_transform.m[11] = -3.0f;
+        model->m_flags &= ~MODEL_FLAG_REANIMATE;
+        model->UpdateAnimation(0.016f);
+        EXPECT_FLOAT_NEAR(audio.emitters[0]->position[0], 9.0f);
+        EXPECT_FLOAT_NEAR(audio.emitters[0]->position[2], -3.0f);
+    }
+}
+
 TEST(ModelAudio, AFileWithASoundScriptGetsAnEmitterAtLoad) {
     CFakeAudio audio;
     CMemoryAssets assets;

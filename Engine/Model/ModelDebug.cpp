@@ -11,6 +11,7 @@
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelGraphics.h"
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelCollisionAnim.h"
 #include "Engine/Model/ModelFile.h"
@@ -389,9 +390,9 @@ void CModelDebugVis::Rebuild() {
     if (m_flags & MODEL_DEBUG_BONE_BOXES)
         DrawBoneBoxes();
     SetLabelled(m_model, (m_flags & MODEL_DEBUG_BONE_LABELS) != 0);
-    // The model keeps no compute object of its own (its graphics model's
-    // draw callback holds no bounds) and offers no bounding cylinder, so
-    // switches 0x20 and 0x10 have nothing to draw.
+    if (m_flags & MODEL_DEBUG_COMPUTE_BOUNDS)
+        DrawComputeBounds();
+    // The model offers no bounding cylinder: switch 0x10 has nothing to draw.
     UploadLines();
     if (m_flags & MODEL_DEBUG_AIM_IK)
         DrawAimIk();
@@ -421,6 +422,8 @@ void CModelDebugVis::DrawCollision() {
         token = controls[0]->GetName();
         if (const auto* control = dynamic_cast<const CModelAnimControl*>(controls[0]))
             time = control->GetTime();
+        else if (const auto* compound = dynamic_cast<const CModelAnimCompound*>(controls[0]))
+            time = compound->GetTime();
     }
     const uint32_t shapeColor = Word(SHAPE_COLOR);
     bool reported = false;
@@ -682,6 +685,15 @@ void CModelDebugVis::DrawBoneBoxes() {
     }
 }
 
+// The box the model's compute object is seen by, in list 1.
+void CModelDebugVis::DrawComputeBounds() {
+    if (!(m_model->m_flags & MODEL_FLAG_COMPUTE) || !m_model->m_model)
+        return;
+    Vec3 min, max;
+    if (ModelGraphics()->GetDrawCallbackBox(m_model->m_model, &min, &max))
+        ModelDebugAddBox(1, nullptr, min, max, &m_bounds);
+}
+
 void CModelDebugVis::DrawPose(Kit::KitWorldPose* pose, uint32_t index) {
     if (!pose)
         return;
@@ -725,12 +737,19 @@ void CModel::SetDebugVis(uint32_t flags) {
     if (!flags) {
         delete m_debugVis;
         m_debugVis = nullptr;
-        return;
+    } else {
+        if (!m_debugVis)
+            m_debugVis = new CModelDebugVis(this);
+        m_debugVis->SetFlags(flags);
+        m_debugVis->Rebuild();
     }
-    if (!m_debugVis)
-        m_debugVis = new CModelDebugVis(this);
-    m_debugVis->SetFlags(flags);
-    m_debugVis->Rebuild();
+    if (!m_linkc)
+        return;
+    const uint32_t childFlags = (flags & MODEL_DEBUG_NOT_LINKED) ? 0 : flags;
+    for (const ModelLinkGroup* group = m_linkc->groups.Head(); group; group = m_linkc->groups.Next(group))
+        for (const ModelLinkRecord& record : group->links)
+            if (record.child)
+                record.child->SetDebugVis(childFlags);
 }
 
 void CModel::SetDebugVisMode(uint32_t mode) {

@@ -117,6 +117,7 @@ private:
     // The oriented box of every bone binding of the model's meshes, placed
     // by its bone's world matrix.
     void DrawBoneBoxes();
+    void DrawComputeBounds();
     void DrawPose(Kit::KitWorldPose* pose, uint32_t index);
     void DrawCollision();
     void DrawNormals();

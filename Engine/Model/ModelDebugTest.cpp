@@ -11,6 +11,7 @@
 
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelIk.h"
@@ -332,6 +333,7 @@ TEST_F(ModelDebugShapesTest, EachSwitchDrawsOnlyItsOwnItems) {
         uint32_t list0;  // line vertices
         uint32_t drawnLines;
         uint32_t filled;  // triangle vertices
+        uint32_t list1 = 0;
     } cases[] = {
         {MODEL_DEBUG_COLLISION, 0, 3 + 12 + SPHERE + 24 + 2 * SPHERE, 3},
         {MODEL_DEBUG_NORMALS, 4 * 2, 0, 0},  // the quad has normals only
@@ -339,13 +341,15 @@ TEST_F(ModelDebugShapesTest, EachSwitchDrawsOnlyItsOwnItems) {
         {MODEL_DEBUG_AIM_IK, 0, 12 + 1, 0},
         {MODEL_DEBUG_ARM_IK, 0, 3 + 12 + 1, 0},
         {MODEL_DEBUG_SKELETON, 7 * 2, 0, 0},
-        {MODEL_DEBUG_CYLINDER | MODEL_DEBUG_COMPUTE_BOUNDS, 0, 0, 0},
+        {MODEL_DEBUG_CYLINDER, 0, 0, 0},
+        {MODEL_DEBUG_COMPUTE_BOUNDS, 0, 0, 0, 12 * 2},
     };
+    ASSERT_TRUE(model->m_flags & MODEL_FLAG_COMPUTE);
     for (const Case& c : cases) {
         model->SetDebugVis(c.flags);
         const CGrDebugModel* drawing = model->m_debugVis->GetDrawing();
         EXPECT_EQ(ModelDebugLines(0).Count(), c.list0) << std::hex << c.flags;
-        EXPECT_EQ(ModelDebugLines(1).Count(), 0u) << std::hex << c.flags;
+        EXPECT_EQ(ModelDebugLines(1).Count(), c.list1) << std::hex << c.flags;
         EXPECT_EQ(DrawnLines(drawing), c.drawnLines) << std::hex << c.flags;
         EXPECT_EQ(drawing->FillVertices().Count(), c.filled) << std::hex << c.flags;
     }
@@ -484,6 +488,36 @@ TEST_F(ModelDebugShapesTest, CollisionShapesFollowTheirAnimation) {
     model->Release();
 }
 
+// A compound playing alone gives the collision animation its token and its
+// time: the box moves along the keys.
+TEST_F(ModelDebugTest, CollisionShapesFollowAPlayingCompoundsTime) {
+    const uint64_t combo = TokenFromStringA("combo");
+    const ModelCompoundAnimationData compound = {combo, TokenFromStringA("start"), TokenFromStringA("loop"), 0};
+    CModel* model = LoadNow(u"combo.mdl", HandHoldFile({{"start", 2.0f}, {"loop", 2.0f}}, {}, nullptr, {compound}));
+    CCollisionFixture collision;
+    // Before the second key the first one holds.
+    ModelCollisionKeyFrameV10 keys[3] = {
+        {0.0f, {100, 0, 0}, {0, 0, 0, 1}}, {0.25f, {100, 0, 0}, {0, 0, 0, 1}}, {1.0f, {175, 0, 0}, {0, 0, 0, 1}}};
+    collision.object.keyFrames = {3, keys};
+    collision.animation.animation = combo;
+    model->GetGeometryFile()->m_collData = &collision.chunk;
+    CModelAnimRequest request;
+    request.Set(static_cast<uint32_t>(combo), static_cast<uint32_t>(combo >> 32));
+    IAnimationControl* played = nullptr;
+    model->PlayAnimationGetControl(0, &request, &played);
+    auto* playing = dynamic_cast<CModelAnimCompound*>(played);
+    ASSERT_TRUE(playing);
+    model->UpdateAnimation(0.5f);
+    const float time = playing->GetTime();
+    ASSERT_GT(time, 0.3f);
+    ASSERT_LT(time, 0.9f);
+    model->SetDebugVis(MODEL_DEBUG_COLLISION);
+    EXPECT_NEAR(BoxCentre(model->m_debugVis->GetDrawing(), 6).x, 100.0f + 100.0f * (time - 0.25f), 1e-3);
+    model->SetDebugVis(0);
+    model->GetGeometryFile()->m_collData = nullptr;
+    model->Release();
+}
+
 namespace {
 
 // A screen of 100 x 50 cells with a chosen clip transform; records labels.
@@ -581,7 +615,7 @@ TEST_F(ModelDebugShapesTest, TheLabelPassDrawsTheLabelledModelsOnly) {
     CModel* child = Load(u"child.mdl", BoundQuadFile({"alpha", "beta"}));
     CModel* other = Load(u"other.mdl", BoundQuadFile({"gamma", "delta"}));
     asked->LinkModel(TokenFromStringA("hand"), child, 0, 0, nullptr);
-    asked->SetDebugVis(MODEL_DEBUG_BONE_LABELS);
+    asked->SetDebugVis(MODEL_DEBUG_BONE_LABELS | MODEL_DEBUG_NOT_LINKED);
     other->SetDebugVis(MODEL_DEBUG_SKELETON);
     // Every point lands in the middle cell.
     CLabelDrawer drawer([](const Vec3&, float* clip) {
@@ -596,6 +630,205 @@ TEST_F(ModelDebugShapesTest, TheLabelPassDrawsTheLabelledModelsOnly) {
     other->Release();
     child->Release();
     asked->Release();
+}
+
+// The aim marker's colour tells blending in, blending out and steady; a
+// disabled arm is drawn while it fades out, red, and not after.
+TEST_F(ModelDebugShapesTest, IkMarkersTakeTheColourOfTheirFade) {
+    CModel* model = Load(u"ik.mdl", BoundQuadFile());
+    model->AimIKEnable(true, 1.0f, false);
+    model->AimIKSetTargetPoint({5, 6, 7});
+    ModelIKData* aim = model->m_ikc->modelIKData;
+    struct AimCase {
+        float elapsed, time, fadeOut;
+        std::initializer_list<uint8_t> colour;
+    } const aims[] = {
+        {0.5f, 1.0f, 0.0f, {0xFF, 0x00, 0x00, 0xFF}},
+        {1.0f, 1.0f, 0.5f, {0x00, 0xFF, 0x00, 0xFF}},
+        {1.0f, 1.0f, 0.0f, {0x00, 0x00, 0xFF, 0xFF}},
+    };
+    for (const AimCase& c : aims) {
+        aim->fadeInElapsed = c.elapsed;
+        aim->fadeInTime = c.time;
+        aim->fadeOutRemaining = c.fadeOut;
+        model->SetDebugVis(MODEL_DEBUG_AIM_IK);
+        const CGrDebugModel* drawing = model->m_debugVis->GetDrawing();
+        ASSERT_GT(drawing->LineVertices(0).Count(), 0u);
+        EXPECT_TRUE(SameColour(drawing->LineVertices(0)[0].color, c.colour)) << c.elapsed << " " << c.fadeOut;
+    }
+    model->ArmIKSetArm(0, TokenFromStringA("hand"), {1, 0, 0}, 0.5f);
+    model->ArmIKEnable(0, true, 0.5f, false);
+    model->ArmIKSetTarget(0, {0, 0, 30});
+    ModelIKArm& arm = model->m_ikc->armData->arms[0];
+    arm.enabled = 0;
+    struct ArmCase {
+        float fadeOut;
+        uint32_t lines;
+    } const arms[] = {{0.5f, 3 + 12 + 1}, {0.0f, 0}};
+    for (const ArmCase& c : arms) {
+        arm.fadeOutRemaining = c.fadeOut;
+        model->SetDebugVis(MODEL_DEBUG_ARM_IK);
+        const CGrDebugModel* drawing = model->m_debugVis->GetDrawing();
+        ASSERT_EQ(DrawnLines(drawing), c.lines) << c.fadeOut;
+        if (c.lines)
+            EXPECT_TRUE(SameColour(drawing->LineVertices(0)[6].color, {0xFF, 0x00, 0x00, 0xFF}));
+    }
+    model->SetDebugVis(0);
+    model->Release();
+}
+
+// Triangles of surface type t take entry (t mod 5) + 1, and entry 0 in a
+// mesh without surface types.
+TEST_F(ModelDebugShapesTest, CollisionTrianglesAreColouredBySurfaceType) {
+    struct Case {
+        uint32_t surfaces;
+        uint8_t type;
+        std::initializer_list<uint8_t> colour;
+    } const cases[] = {
+        {1, 7, {0xFF, 0xFF, 0x00, 0x80}},
+        {1, 9, {0xFF, 0xFF, 0xFF, 0x80}},
+        {0, 0, {0xFF, 0x00, 0x00, 0x80}},
+    };
+    for (const Case& c : cases) {
+        CCollisionFixture collision;
+        collision.surfaces[0] = c.type;
+        collision.meshes[0].surfaces.count = c.surfaces;
+        CModel* model = Load(u"typed.mdl", BoundQuadFile());
+        model->GetGeometryFile()->m_collData = &collision.chunk;
+        model->SetDebugVis(MODEL_DEBUG_COLLISION);
+        const CGrDebugModel* drawing = model->m_debugVis->GetDrawing();
+        ASSERT_EQ(drawing->FillVertices().Count(), 3u);
+        EXPECT_TRUE(SameColour(drawing->FillVertices()[0].color, c.colour)) << int(c.type);
+        model->SetDebugVis(0);
+        Detach(model);
+        model->Release();
+    }
+}
+
+// Labels leave out points behind the eye plane, above or below the screen
+// and, for vertices, beside it; a bone with no column is left out too.
+TEST_F(ModelDebugShapesTest, LabelsLeaveOutPointsOffTheScreen) {
+    CModel* model = Load(u"culled.mdl", BoundQuadFile());
+    model->Animate();
+    struct Case {
+        void (*clip)(const Vec3&, float*);
+        std::vector<std::string> labels;
+    } const cases[] = {
+        // x 2 lies past the right edge.
+        {[](const Vec3& p, float* c) {
+             const float v[4] = {p.x - 0.5f, 0.0f, 0.0f, 1.0f};
+             memcpy(c, v, sizeof(v));
+         },
+         {"25,25:0[0],2[0]"}},
+        // x 0 lies on the left edge, inside.
+        {[](const Vec3& p, float* c) {
+             const float v[4] = {p.x * 0.75f - 1.0f, 0.0f, 0.0f, 1.0f};
+             memcpy(c, v, sizeof(v));
+         },
+         {"0,25:0[0],2[0]", "75,25:1[0],3[0]"}},
+        // y 3 lies above the top.
+        {[](const Vec3& p, float* c) {
+             const float v[4] = {0.0f, p.y - 0.5f, 0.0f, 1.0f};
+             memcpy(c, v, sizeof(v));
+         },
+         {"50,37:0[0],1[0]"}},
+        // z 4 sits on the eye plane's margin.
+        {[](const Vec3& p, float* c) {
+             const float v[4] = {0.0f, 0.0f, 0.0f, p.z > 0.0f ? 0.000001f : 1.0f};
+             memcpy(c, v, sizeof(v));
+         },
+         {"50,25:0[0],1[0],2[0]"}},
+    };
+    for (const Case& c : cases) {
+        CLabelDrawer drawer(c.clip);
+        model->DrawVertexLabels(&drawer);
+        EXPECT_EQ(drawer.labels, c.labels);
+    }
+    CLabelDrawer bones([](const Vec3& p, float* c) {
+        const float v[4] = {p.x > 0.5f ? 0.5f : NAN, 0.25f, 0.0f, 1.0f};
+        memcpy(c, v, sizeof(v));
+    });
+    model->DrawBoneLabels(&bones, false, nullptr);
+    EXPECT_EQ(bones.labels, (std::vector<std::string>{"75,18:L:hand"}));
+    model->Release();
+}
+
+// Whole axes without 0x100; poses past the third start the colours again.
+TEST_F(ModelDebugTest, AFourthPoseTakesTheFirstColourAndAxesAreWhole) {
+    m_assets.Put(u"posed4.mdl", HandHoldFile({{"hold", 1.0f}, {"push", 3.0f}, {"lift", 2.0f}}));
+    CModel* model = ModelCreate(u"posed4.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
+                                MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    const char* tokens[3] = {"hold", "push", "lift"};
+    for (uint32_t layer = 0; layer < 3; ++layer) {
+        const uint64_t token = TokenFromStringA(tokens[layer]);
+        CModelAnimRequest request;
+        request.Set(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
+        model->PlayAnimation(layer, &request);
+    }
+    model->SetDebugVis(MODEL_DEBUG_SKELETON | MODEL_DEBUG_LAYER_SKELETONS);
+    const TFArray<ModelDebugVertex>& lines = ModelDebugLines(0);
+    ASSERT_EQ(lines.Count(), 4u * 7 * 2);
+    EXPECT_EQ(memcmp(lines[3 * 14 + 6].color, lines[6].color, 4), 0) << "pose 3 in the colour of pose 0";
+    EXPECT_NE(memcmp(lines[2 * 14 + 6].color, lines[6].color, 4), 0);
+    EXPECT_NEAR(lines[1].position[0] - lines[0].position[0], 1.0f, 1e-5);
+    model->SetDebugVis(0);
+    model->Release();
+}
+
+// A parent's switches reach the models linked to it, unless 0x1000 keeps
+// them to the parent; switching off reaches them too.
+TEST_F(ModelDebugShapesTest, LinkedModelsTakeTheirParentsSwitches) {
+    CModel* parent = Load(u"parent.mdl", BoundQuadFile({"root", "L:hand"}));
+    CModel* child = Load(u"child.mdl", BoundQuadFile({"alpha", "beta"}));
+    parent->LinkModel(TokenFromStringA("hand"), child, 0, 0, nullptr);
+    struct Case {
+        uint32_t flags;
+        uint32_t childFlags;  // 0: no visualisation
+    } const cases[] = {
+        {MODEL_DEBUG_SKELETON, MODEL_DEBUG_SKELETON},
+        {MODEL_DEBUG_BONE_LABELS | MODEL_DEBUG_SHORT_AXES, MODEL_DEBUG_BONE_LABELS | MODEL_DEBUG_SHORT_AXES},
+        {MODEL_DEBUG_SKELETON | MODEL_DEBUG_NOT_LINKED, 0},
+        {MODEL_DEBUG_BONE_LABELS, MODEL_DEBUG_BONE_LABELS},
+        {0, 0},
+    };
+    for (const Case& c : cases) {
+        parent->SetDebugVis(c.flags);
+        EXPECT_EQ(parent->m_debugVis ? parent->m_debugVis->GetFlags() : 0u, c.flags);
+        EXPECT_EQ(child->m_debugVis ? child->m_debugVis->GetFlags() : 0u, c.childFlags) << std::hex << c.flags;
+        EXPECT_EQ(ModelDebugHasLabels(child), (c.childFlags & MODEL_DEBUG_BONE_LABELS) != 0) << std::hex << c.flags;
+    }
+    parent->UnlinkModel(child);
+    child->Release();
+    parent->Release();
+}
+
+// Switch 0x20 outlines the box the model's compute object holds, in list 1;
+// a model without one draws nothing there.
+TEST_F(ModelDebugShapesTest, TheComputeBoxIsOutlinedInTheSecondList) {
+    CModel* model = Load(u"computed.mdl", BoundQuadFile());
+    ASSERT_TRUE(model->m_flags & MODEL_FLAG_COMPUTE);
+    m_graphics.drawBoxMin = {-1, -2, -3};
+    m_graphics.drawBoxMax = {4, 5, 6};
+    model->SetDebugVis(MODEL_DEBUG_COMPUTE_BOUNDS);
+    const TFArray<ModelDebugVertex>& box = ModelDebugLines(1);
+    ASSERT_EQ(box.Count(), 24u);
+    Vec3 lo = {INFINITY, INFINITY, INFINITY}, hi = {-INFINITY, -INFINITY, -INFINITY};
+    for (const ModelDebugVertex& v : box) {
+        lo = {std::min(lo.x, v.position[0]), std::min(lo.y, v.position[1]), std::min(lo.z, v.position[2])};
+        hi = {std::max(hi.x, v.position[0]), std::max(hi.y, v.position[1]), std::max(hi.z, v.position[2])};
+    }
+    EXPECT_FLOAT_NEAR(lo.x, -1.0f);
+    EXPECT_FLOAT_NEAR(lo.z, -3.0f);
+    EXPECT_FLOAT_NEAR(hi.y, 5.0f);
+    EXPECT_FLOAT_NEAR(hi.z, 6.0f);
+    EXPECT_EQ(ModelDebugLines(0).Count(), 0u);
+    model->m_flags &= ~MODEL_FLAG_COMPUTE;
+    model->SetDebugVis(MODEL_DEBUG_COMPUTE_BOUNDS);
+    EXPECT_EQ(ModelDebugLines(1).Count(), 0u);
+    model->m_flags |= MODEL_FLAG_COMPUTE;
+    model->SetDebugVis(0);
+    model->Release();
 }
 
 namespace {

@@ -243,6 +243,10 @@ void IModelGraphics::SetDrawCallbackBox(CIGrModel* model, const Vec3& min, const
     GrModelSetComputeBox(model, min, max);
 }
 
+bool IModelGraphics::GetDrawCallbackBox(CIGrModel* model, Vec3* min, Vec3* max) {
+    return GrModelGetComputeBox(model, min, max) != 0;
+}
+
 void IModelGraphics::GetWorldBox(CIGrModel* model, Vec3* min, Vec3* max) {
     GrModelGetWorldBox(model, min, max);
 }

@@ -90,6 +90,8 @@ public:
     // callback removes it.
     virtual void SetDrawCallback(CIGrModel* model, void (*callback)(void* data), void* data);
     virtual void SetDrawCallbackBox(CIGrModel* model, const Vec3& min, const Vec3& max);
+    // The box the callback's compute object holds; false without one.
+    virtual bool GetDrawCallbackBox(CIGrModel* model, Vec3* min, Vec3* max);
     virtual void SetBoneMatrices(CIGrModel* model, uint32_t count, const Mat34* matrices);
     // Draws the model at each matrix, with a word each when words is not
     // null; count 0 draws it once.

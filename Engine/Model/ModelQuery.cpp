@@ -295,6 +295,19 @@ public:
         return count;
     }
 
+    bool GetPropertyBool(uint64_t key) override {
+        Prepare();
+        return m_model->m_animationBanks && m_model->GetPropertyBool(key);
+    }
+    float GetPropertyFloat(uint64_t key, float fallback) override {
+        Prepare();
+        return m_model->m_animationBanks ? m_model->GetPropertyFloat(key, fallback) : fallback;
+    }
+    int32_t GetPropertyInt(uint64_t key, int32_t fallback) override {
+        Prepare();
+        return m_model->m_animationBanks ? m_model->GetPropertyInt(key, fallback) : fallback;
+    }
+
     bool IsCompoundAnimationPart(uint64_t token) override {
         return AskBanks(token, [token](const ModelFileAnimationBank& anim, uint64_t base) {
             const ModelCompoundAnimationData* compound = ModelGrannyFindCompound(&anim, base);

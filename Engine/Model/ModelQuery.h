@@ -63,6 +63,11 @@ public:
     virtual bool HasRootMotion() = 0;
     // The layers' root motion blended by layer weight; the layer count.
     virtual uint32_t SampleRootMotion(float position[3], float rotation[4]) = 0;
+    // The model's properties once it is loaded; false or the default
+    // without animation banks.
+    virtual bool GetPropertyBool(uint64_t key) = 0;
+    virtual float GetPropertyFloat(uint64_t key, float fallback) = 0;
+    virtual int32_t GetPropertyInt(uint64_t key, int32_t fallback) = 0;
     virtual bool IsCompoundAnimationPart(uint64_t token) = 0;
     virtual bool IsAnimationVariant(uint64_t token) = 0;
     virtual const wchar* FindAnimationBankName(uint64_t token) = 0;

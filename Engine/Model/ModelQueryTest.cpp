@@ -2,6 +2,7 @@
 
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimProperties.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,8 @@ namespace {
 
 constexpr uint64_t NUMBER_ONE = 1ull << 60;
 
-// Bones as named; "walk" with the variant "walk" number 1.
+// Bones as named; "walk" with the variant "walk" number 1; the properties
+// "tall" (bool, on), "height" (float 2.5) and "legs" (int 4).
 std::vector<uint8_t> QueryFile(const std::vector<const char*>& names, uint64_t walk) {
     CQuadMesh quad;
     CModelFileWriter writer;
@@ -31,6 +34,12 @@ std::vector<uint8_t> QueryFile(const std::vector<const char*>& names, uint64_t w
     writer.SetSkeleton("queried", "skeleton", NamedBones(names));
     writer.AddAnimation(walk, {"walk", 1.0f, 1.0f / 30, 0, nullptr}, {1});
     writer.AddAnimation(walk | NUMBER_ONE, {"walk01", 1.0f, 1.0f / 30, 0, nullptr});
+    const float height = 2.5f;
+    uint32_t heightBits;
+    memcpy(&heightBits, &height, sizeof(heightBits));
+    writer.AddProperty({TokenFromStringA("tall"), ANIM_PROP_BOOL, 0, 0.0f, 1, nullptr});
+    writer.AddProperty({TokenFromStringA("height"), ANIM_PROP_FLOAT, 0, 0.0f, heightBits, nullptr});
+    writer.AddProperty({TokenFromStringA("legs"), ANIM_PROP_INT, 0, 0.0f, 4, nullptr});
     TFArray<uint8_t> out;
     writer.Write(&out);
     return Bytes(out);
@@ -189,4 +198,33 @@ TEST_F(ModelQueryTest, RootMotionIsTheHoldingBanksRecordOfTheSequence) {
     model->GetGeometryFile()->m_rootData = nullptr;
     query->Release();
     model->Release();
+}
+
+// Properties are read from the loaded model, each of its own type only;
+// whichever is asked first loads the model.
+TEST_F(ModelQueryTest, PropertiesAreReadOnceTheModelIsLoaded) {
+    const uint64_t tall = TokenFromStringA("tall"), height = TokenFromStringA("height"), legs = TokenFromStringA("legs");
+    struct Case {
+        const char16_t* path;
+        float (*ask)(IModelQuery* query, uint64_t key);
+        uint64_t key;
+        float expected;
+    } const cases[] = {
+        {u"bool.mdl", [](IModelQuery* q, uint64_t k) { return q->GetPropertyBool(k) ? 1.0f : 0.0f; }, tall, 1.0f},
+        {u"bool2.mdl", [](IModelQuery* q, uint64_t k) { return q->GetPropertyBool(k) ? 1.0f : 0.0f; }, legs, 0.0f},
+        {u"float.mdl", [](IModelQuery* q, uint64_t k) { return q->GetPropertyFloat(k, 1.0f); }, height, 2.5f},
+        {u"float2.mdl", [](IModelQuery* q, uint64_t k) { return q->GetPropertyFloat(k, 1.0f); }, legs, 1.0f},
+        {u"int.mdl", [](IModelQuery* q, uint64_t k) { return static_cast<float>(q->GetPropertyInt(k, -1)); }, legs, 4.0f},
+        {u"int2.mdl", [](IModelQuery* q, uint64_t k) { return static_cast<float>(q->GetPropertyInt(k, -1)); }, height,
+         -1.0f},
+    };
+    for (const Case& c : cases) {
+        CModel* model = Create(c.path, {"root"});
+        ASSERT_FALSE(model->IsReady());
+        IModelQuery* query = ModelQueryCreate(model);
+        EXPECT_FLOAT_NEAR(c.ask(query, c.key), c.expected) << std::string(c.path, c.path + 5);
+        EXPECT_TRUE(model->IsReady()) << std::string(c.path, c.path + 5);
+        query->Release();
+        model->Release();
+    }
 }

@@ -100,6 +100,11 @@ public:
         drawBoxMin = min;
         drawBoxMax = max;
     }
+    bool GetDrawCallbackBox(CIGrModel*, Vec3* min, Vec3* max) override {
+        *min = drawBoxMin;
+        *max = drawBoxMax;
+        return drawCallback != nullptr;
+    }
     void GetWorldBox(CIGrModel*, Vec3* min, Vec3* max) override {
         *min = worldBoxMin;
         *max = worldBoxMax;
