@@ -657,7 +657,8 @@ IPropModel* CPropContext::AcquireModel(const CProp* prop, uint32_t loadFlags) {
     if (!s_createModel)
         return nullptr;
     IPropModel* model =
-        s_createModel(prop->m_fileName, loadFlags, prop->m_permutation, (prop->m_flags & 0x20) ? 113u : 117u);
+        s_createModel(prop->m_fileName, loadFlags, prop->m_permutation, (prop->m_flags & 0x20) ? 113u : 117u,
+                      prop->m_blitTextures);
     if (model)
         model->UpdateLod(m_region.centre, 1.0f);
     return model;

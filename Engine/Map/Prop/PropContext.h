@@ -75,10 +75,11 @@ public:
 protected:
     ~IPropModel() = default;
 };
-// (model file, load flags, permutation, memory category) -> a model with one
-// reference, or null.
+constexpr uint32_t PROP_BLIT_SLOTS = 4;
+// (model file, load flags, permutation, memory category, the prop's blit
+// texture names, null where empty) -> a model with one reference, or null.
 using PropModelCreateFn = IPropModel* (*)(const wchar* fileName, uint32_t loadFlags, uint64_t permutation,
-                                          uint32_t memCategory);
+                                          uint32_t memCategory, const wchar* const* blitTextures);
 void PropSetModelSource(PropModelCreateFn create);
 PropModelCreateFn PropGetModelSource();
 
@@ -177,7 +178,7 @@ protected:
     uint8_t m_sortLayer = 0;
     uint8_t m_byte = 0;
     uint8_t m_color[4] = {128, 128, 128, 128};
-    const wchar* m_blitTextures[4] = {};
+    const wchar* m_blitTextures[PROP_BLIT_SLOTS] = {};
     uint64_t m_animSequence = 0;
     uint64_t m_permutation = 0;
     TFArray<MapPropConstantData> m_constants;

@@ -729,13 +729,20 @@ TEST_F(PropContextTest, PooledModelsGoOnlyToPropsOfTheSameDescription) {
     const CProp* first = context->FindProp(1);
     ASSERT_TRUE(first);
     for (uint32_t i = 0; i < N; ++i) {
-        IPropModel* model = CreateFake(u"", 0, 0, 0);
+        IPropModel* model = CreateFake(u"", 0, 0, 0, nullptr);
         context->ReleaseModel(first, model);
         const CProp* other = context->FindProp(2 + i);
         ASSERT_TRUE(other);
         IPropModel* got = context->AcquireModel(other, 0);
         EXPECT_EQ(got == model, cases[i].shared) << cases[i].change;
-        if (got != model)
+        if (got != model) {
+            // A new model is made with the prop's blit textures.
+            const std::vector<std::u16string>& made = static_cast<CFakeModel*>(got)->blitTextures;
+            const MapPropObjData& record = records[1 + i];
+            EXPECT_EQ(made, (std::vector<std::u16string>{record.blitTextures.data[0], record.blitTextures.data[1], u"",
+                                                         u""}))
+                << cases[i].change;
             got->Release();
+        }
     }
 }

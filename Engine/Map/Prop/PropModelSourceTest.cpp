@@ -1,6 +1,7 @@
 #include "Engine/Map/Prop/PropModelSource.h"
 #include "Engine/Map/Prop/PropTestSupport.h"
 
+#include "Engine/Gr/GrTex.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
@@ -233,4 +234,30 @@ TEST_F(PropModelSourceTest, APropsModelGivesADecalItsTrianglesWhereThePropStands
     MemDelete(m_context);
     m_context = nullptr;
     map.SetModule(MAP_MODULE_DECAL, nullptr);
+}
+
+TEST_F(PropModelSourceTest, APropsBlitTexturesFillTheirSlotsOfTheModel) {
+    MapPropObjData record = Record(100, {0, 0, 0}, 1);
+    const wchar* blits[] = {u"", u"Art/Bark.atex", u"Art/Moss.atex"};
+    record.blitTextures = {3, blits};
+    const OnePropChunk one(record);
+    CPropContext* context = Load(one.chunk);
+    ASSERT_TRUE(context);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    NModel::CModel* model = ModelOf(context->FindProp(100));
+    ASSERT_TRUE(model);
+    // The named ones take the first two slots (index 13, then 21, of the
+    // slot token); the others keep the file's textures.
+    EXPECT_EQ(PropBlitId(0), 0x0000000D02D83E50ull);
+    EXPECT_EQ(PropBlitId(1), 0x0000001502D83E50ull);
+    auto shown = [&](uint64_t id) {
+        CIGrTexture* texture = model->FindBlitTexture(id);
+        if (texture)
+            texture->Release();
+        return texture != nullptr;
+    };
+    EXPECT_TRUE(shown(PropBlitId(0)));
+    EXPECT_TRUE(shown(PropBlitId(1)));
+    EXPECT_FALSE(shown(PropBlitId(2)));
+    EXPECT_FALSE(shown(PROP_BLIT_TOKEN));
 }

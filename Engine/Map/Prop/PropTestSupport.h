@@ -4,6 +4,7 @@
 
 #include "Engine/Map/Prop/PropContext.h"
 
+#include <string>
 #include <vector>
 
 namespace PropTest {
@@ -91,13 +92,17 @@ public:
     std::vector<Vec3> faces;  // what a decal gets
     Mat34 decalBox{};
     uint32_t loadFlags = 0;  // as the model source was asked
+    std::vector<std::u16string> blitTextures;  // the names it was given, "" where empty
     static inline int s_released = 0;
 };
 
 inline std::vector<CFakeModel*> s_models;
-inline NMap::IPropModel* CreateFake(const wchar*, uint32_t loadFlags, uint64_t, uint32_t) {
+inline NMap::IPropModel* CreateFake(const wchar*, uint32_t loadFlags, uint64_t, uint32_t,
+                                    const wchar* const* blitTextures) {
     s_models.push_back(new CFakeModel);
     s_models.back()->loadFlags = loadFlags;
+    for (uint32_t k = 0; blitTextures && k < NMap::PROP_BLIT_SLOTS; ++k)
+        s_models.back()->blitTextures.push_back(blitTextures[k] ? blitTextures[k] : u"");
     return s_models.back();
 }
 
