@@ -46,6 +46,10 @@ public:
     // A value of the model's effects (index: which of the token's values).
     virtual void SetEffectConstant(uint32_t token, uint32_t index, const float value[4]) = 0;
     virtual void SetRenderFlags(uint32_t flags) = 0;
+    // The kind of model it is drawn as (3 or 6 for props).
+    virtual void SetRenderType(uint32_t type) = 0;
+    // The debug display of its meshes: 0 off, 8 or 16.
+    virtual void SetDebugVisual(uint32_t mode) = 0;
     virtual void SetLodDistances(float nearDistance, float farDistance) = 0;
     // Plays the animation of the token on the model's first layer: looping,
     // or, once, to its end (duration 0, ease-out -1).
@@ -95,6 +99,7 @@ constexpr uint32_t PROP_POOL_RELEASES_PER_PASS = 10;
 enum EPropFlags : uint32_t {
     PROP_FLAG_STORED_MASK = 0xFFFFFu & ~0x20u,
     PROP_FLAG_PLAY_ONCE = 0x2u,
+    PROP_FLAG_KIND_3 = 0x20u,  // not stored: drawn as kind 3 (else 6), memory category 113
     PROP_FLAG_FLOATS = 0x4u,  // follows the water surface
     PROP_FLAG_OWN_REACH = 0x10u,
     PROP_FLAG_LOAD_8 = 0x80u,

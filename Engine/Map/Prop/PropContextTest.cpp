@@ -128,6 +128,27 @@ TEST_F(PropContextTest, APropModelIsDrawnInTheMapsScene) {
     scene->Release();
 }
 
+// The display mode's two debug views show on the model at its next update.
+TEST_F(PropContextTest, TheDisplayModesDebugViewsReachTheModelAtItsNextUpdate) {
+    const OnePropChunk one(Record(100, {0, 0, 0}, 1));
+    CPropContext* context = Load(one.chunk);
+    ASSERT_TRUE(context);
+    CProp* prop = context->FindProp(100);
+    ASSERT_TRUE(prop);
+    const struct {
+        uint16_t mode;
+        uint32_t visual;
+    } cases[] = {{0, 0}, {1, 0}, {2, 8}, {4, 16}, {6, 8}, {0x20, 0}};
+    for (const auto& c : cases) {
+        prop->Activate({0, 0, 0}, c.mode, 0);
+        CFakeModel* model = s_models.back();
+        model->debugVisual = 99;
+        prop->Update(0.1f, {0, 0, 0});
+        EXPECT_EQ(model->debugVisual, c.visual) << "mode " << c.mode;
+        prop->Deactivate(1);
+    }
+}
+
 TEST_F(PropContextTest, TheViewerMustBeInsideTheMapGrownByTheViewMargin) {
     MapPropChunkData chunk{};
     CPropContext* context = Load(chunk);
@@ -548,6 +569,7 @@ TEST_F(PropContextTest, AnActivatedPropsModelTakesItsColourConstantsPlacementScr
         {0x10000, 0, 2, 0, 1400, true},
         {0x10000, 0, 2, 700, 0, true},
         {0x10000, 0, 2, 0, 0, false},
+        {0x20, 0, 2, 700, 1400, false},  // bit 5 is not stored: still drawn as kind 6
     };
     const uint32_t reflections = MapGetPref(MAP_PREF_REFLECTIONS);
     for (const Case& c : cases) {
@@ -580,6 +602,7 @@ TEST_F(PropContextTest, AnActivatedPropsModelTakesItsColourConstantsPlacementScr
             EXPECT_NEAR(model.transform.m[i], placement.m[i], 1e-4f);
         EXPECT_NEAR(model.scriptValue, 0.2f, 1e-6f);
         EXPECT_EQ(model.renderFlags, c.renderFlags);
+        EXPECT_EQ(model.renderType, 6u);
         ASSERT_EQ(model.lods.size(), c.ownLods ? 2u : 0u);
         if (c.ownLods) {
             EXPECT_FLOAT_NEAR(model.lods[0], c.lod1);

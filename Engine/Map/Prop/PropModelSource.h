@@ -22,6 +22,8 @@ public:
     void SetConstant(uint32_t token, const float value[4], int32_t submodel) override;
     void SetEffectConstant(uint32_t token, uint32_t index, const float value[4]) override;
     void SetRenderFlags(uint32_t flags) override;
+    void SetRenderType(uint32_t type) override { m_model->SetCategory(type); }
+    void SetDebugVisual(uint32_t mode) override { m_model->SetDebugVis(mode); }
     void SetLodDistances(float nearDistance, float farDistance) override;
     void PlayAnimation(uint64_t token, uint32_t requestFlags, bool once) override;
     void SetScriptValue(float value) override;

@@ -101,6 +101,7 @@ TEST_F(PropModelSourceTest, APropNearTheViewerGetsAModelObjectAtItsTransformAndR
     EXPECT_TRUE(model->IsVisible());
     // The prop's render flags take the low byte and leave the bits above.
     EXPECT_EQ(model->GetRenderFlags(), 2u);
+    EXPECT_EQ(model->GetGraphicsKind(), 6u);
     model->AddRenderFlags(0x100000, false);
     prop->GetModelRaw()->SetRenderFlags(5);
     EXPECT_EQ(model->GetRenderFlags(), 0x100005u);

@@ -26,6 +26,8 @@ public:
         effectConstants.push_back({token, {value[0], value[1], value[2], value[3]}, static_cast<int32_t>(index)});
     }
     void SetRenderFlags(uint32_t flags) override { renderFlags = flags; }
+    void SetRenderType(uint32_t type) override { renderType = type; }
+    void SetDebugVisual(uint32_t mode) override { debugVisual = mode; }
     void SetLodDistances(float nearDistance, float farDistance) override { lods = {nearDistance, farDistance}; }
     void PlayAnimation(uint64_t token, uint32_t requestFlags, bool once) override {
         played.push_back({token, requestFlags, once});
@@ -76,6 +78,8 @@ public:
     std::vector<Constant> constants;
     std::vector<Constant> effectConstants;  // submodel: the index
     uint32_t renderFlags = 0;
+    uint32_t renderType = 0;
+    uint32_t debugVisual = 0;
     std::vector<float> lods;
     std::vector<Played> played;
     float scriptValue = -1.0f;
