@@ -219,11 +219,14 @@ void CProp::Update(float elapsed, const Vec3& viewer) {
     }
     if (m_flags & (PROP_FLAG_FADING_IN | PROP_FLAG_FADING_OUT)) {
         const bool in = (m_flags & PROP_FLAG_FADING_IN) != 0;
+        // Seen again as soon as it starts to come back, not only once opaque.
+        if (in && (m_flags & PROP_FLAG_FADED_OUT))
+            m_flags = (m_flags & ~PROP_FLAG_FADED_OUT) | PROP_FLAG_DIRTY;
         m_fade = in ? m_fade + elapsed : m_fade - elapsed;
         m_fade = m_fade < 0.0f ? 0.0f : m_fade > 1.0f ? 1.0f : m_fade;
-        if (m_fade == 0.0f)
+        if (!in && m_fade == 0.0f)
             m_flags = (m_flags & ~PROP_FLAG_FADING_OUT) | PROP_FLAG_FADED_OUT | PROP_FLAG_DIRTY;
-        else if (m_fade == 1.0f)
+        else if (in && m_fade == 1.0f)
             m_flags = (m_flags & ~(PROP_FLAG_FADING_IN | PROP_FLAG_FADED_OUT)) | PROP_FLAG_DIRTY;
         m_model->SetFade((m_flags & PROP_FLAG_FADE_FORCED) ? 0.25f : m_fade, 0);
     }

@@ -138,15 +138,70 @@ TEST_F(PropContextTest, TheDisplayModesDebugViewsReachTheModelAtItsNextUpdate) {
     const struct {
         uint16_t mode;
         uint32_t visual;
-    } cases[] = {{0, 0}, {1, 0}, {2, 8}, {4, 16}, {6, 8}, {0x20, 0}};
+        uint32_t visible;  // bit 0 hides
+    } cases[] = {{0, 0, 1}, {1, 0, 0}, {2, 8, 1}, {4, 16, 1}, {6, 8, 1}, {0x20, 0, 1}};
     for (const auto& c : cases) {
         prop->Activate({0, 0, 0}, c.mode, 0);
         CFakeModel* model = s_models.back();
         model->debugVisual = 99;
+        model->visible = 99;
         prop->Update(0.1f, {0, 0, 0});
         EXPECT_EQ(model->debugVisual, c.visual) << "mode " << c.mode;
+        EXPECT_EQ(model->visible, c.visible) << "mode " << c.mode;
         prop->Deactivate(1);
     }
+}
+
+// A prop with its own reach (flags 0x10 and 0x10000) fades in within
+// lod2 x scale in 3D and out from there on; an always-shown one never
+// fades; a faded-out one does not start fading out again.
+TEST_F(PropContextTest, TheFadeDirectionFollowsTheDistanceToTheViewer) {
+    MapPropObjData own = Record(1, {0, 0, 0}, 1, 0x10 | 0x10000);
+    own.lod2 = 50;
+    own.scale = 2;
+    MapPropObjData always = Record(2, {0, 0, 0}, 2, 0x2000);
+    MapPropObjData records[] = {own, always};
+    MapPropChunkData chunk{};
+    chunk.propArray = {2, records};
+    chunk.nextBroadId = 3;
+    CPropContext* context = Load(chunk);
+    ASSERT_TRUE(context);
+    CProp* prop = context->FindProp(1);
+    ASSERT_TRUE(prop);
+    const uint32_t fading = PROP_FLAG_FADING_IN | PROP_FLAG_FADING_OUT;
+    const struct {
+        Vec3 viewer;
+        uint32_t flags;
+    } cases[] = {
+        {{0, 99, 0}, PROP_FLAG_FADING_IN},
+        {{60, 0, 80}, PROP_FLAG_FADING_OUT},  // at 100 both hold; fading out wins
+        {{0, 0, 101}, PROP_FLAG_FADING_OUT},
+    };
+    prop->Activate({0, 0, 0}, 0, 0);
+    CFakeModel* model = s_models.back();
+    for (const auto& c : cases) {
+        prop->UpdateDistance(c.viewer);
+        EXPECT_EQ(prop->GetFlags() & fading, c.flags) << c.viewer.x << " " << c.viewer.y << " " << c.viewer.z;
+        EXPECT_EQ(model->lodViewer.z, c.viewer.z);
+        EXPECT_EQ(model->lodScale, 1.0f);
+    }
+    // Faded out, it stays so.
+    prop->Update(2.0f, {0, 0, 101});
+    EXPECT_EQ(prop->GetFade(), 0.0f);
+    EXPECT_EQ(model->fadeFlags, 0u);
+    EXPECT_EQ(prop->GetFlags() & (fading | PROP_FLAG_FADED_OUT), PROP_FLAG_FADED_OUT);
+    prop->UpdateDistance({0, 0, 101});
+    EXPECT_EQ(prop->GetFlags() & fading, 0u);
+    prop->Deactivate(1);
+
+    CProp* shown = context->FindProp(2);
+    shown->Activate({0, 0, 0}, 0, 0);
+    EXPECT_EQ(shown->GetFade(), 1.0f);
+    const uint32_t updates = s_models.back()->lodUpdates;
+    shown->UpdateDistance({20000, 0, 0});
+    EXPECT_EQ(s_models.back()->lodUpdates, updates + 1);
+    EXPECT_EQ(shown->GetFlags() & fading, 0u);
+    shown->Deactivate(1);
 }
 
 TEST_F(PropContextTest, TheViewerMustBeInsideTheMapGrownByTheViewMargin) {
@@ -376,6 +431,8 @@ TEST_F(PropContextTest, PropsFadeByDistanceWithABandBetweenFadingInAndOut) {
     EXPECT_FLOAT_NEAR(model->fade, 0.0f);
     near->Update(0.5f, viewer);
     EXPECT_FLOAT_NEAR(model->fade, 0.5f);
+    // Seen while it fades in.
+    EXPECT_EQ(model->visible, 1u);
     near->Update(0.75f, viewer);
     EXPECT_FLOAT_NEAR(model->fade, 1.0f);
     EXPECT_EQ(near->GetFlags() & fading, 0u);
@@ -386,6 +443,13 @@ TEST_F(PropContextTest, PropsFadeByDistanceWithABandBetweenFadingInAndOut) {
     EXPECT_NE(near->GetFlags() & PROP_FLAG_FADED_OUT, 0u);
     near->Update(0.1f, viewer);
     EXPECT_EQ(model->visible, 0u);
+    // Coming back, it is seen again as the fade starts.
+    near->UpdateDistance(viewer);
+    near->Update(0.25f, viewer);
+    near->Update(0.25f, viewer);
+    EXPECT_FLOAT_NEAR(model->fade, 0.5f);
+    EXPECT_EQ(model->visible, 1u);
+    EXPECT_EQ(near->GetFlags() & PROP_FLAG_FADED_OUT, 0u);
     for (CProp* prop : {always, band, own, near})
         prop->Deactivate(1);
 }

@@ -34,8 +34,15 @@ public:
     }
     void SetScriptValue(float value) override { scriptValue = value; }
     void SetSortOrder(uint32_t layer) override { sortOrder = layer; }
-    void UpdateLod(const Vec3&, float) override {}
-    void SetFade(float f, uint32_t) override { fade = f; }
+    void UpdateLod(const Vec3& viewer, float scale) override {
+        lodViewer = viewer;
+        lodScale = scale;
+        ++lodUpdates;
+    }
+    void SetFade(float f, uint32_t flags) override {
+        fade = f;
+        fadeFlags = flags;
+    }
     void SetTransform(const Mat34& m) override { transform = m; }
     void SetInstances(uint32_t count, const Mat34* matrices) override {
         instances.assign(matrices, matrices + count);
@@ -86,6 +93,10 @@ public:
     uint32_t sortOrder = 0;
     CIGrScene* scene = nullptr;
     float fade = -1.0f;
+    uint32_t fadeFlags = 0;
+    Vec3 lodViewer{};
+    float lodScale = 0.0f;
+    uint32_t lodUpdates = 0;
     Mat34 transform{};
     std::vector<Mat34> instances;
     uint32_t instanceCalls = 0;
