@@ -192,6 +192,13 @@ TEST_F(PropContextTest, TheFadeDirectionFollowsTheDistanceToTheViewer) {
     EXPECT_EQ(prop->GetFlags() & (fading | PROP_FLAG_FADED_OUT), PROP_FLAG_FADED_OUT);
     prop->UpdateDistance({0, 0, 101});
     EXPECT_EQ(prop->GetFlags() & fading, 0u);
+    // From no fade, the reach itself starts the fade in; at full fade, nothing.
+    prop->UpdateDistance({60, 0, 80});
+    EXPECT_EQ(prop->GetFlags() & fading, PROP_FLAG_FADING_IN);
+    prop->Update(2.0f, {60, 0, 80});
+    EXPECT_EQ(prop->GetFade(), 1.0f);
+    prop->UpdateDistance({0, 0, 10});
+    EXPECT_EQ(prop->GetFlags() & fading, 0u);
     prop->Deactivate(1);
 
     CProp* shown = context->FindProp(2);
