@@ -127,6 +127,7 @@ void CProp::Activate(const Vec3& viewer, uint16_t displayMode, uint32_t loadFlag
         return;
     m_model->SetVisible(1);
     m_model->SetRenderFlags(RenderFlags());
+    m_model->SetRenderType((m_flags & PROP_FLAG_KIND_3) ? 3 : 6);
     // Drawn with the map's scene; a model without one is never drawn.
     CMap* map = m_context->GetMap();
     m_model->SetScene(map ? map->GetScene() : nullptr);
@@ -220,15 +221,19 @@ void CProp::Update(float elapsed, const Vec3& viewer) {
         // A group whose placements were all taken out draws nothing.
         const bool empty = IsInstance() && !static_cast<const CPropInstance*>(this)->GetTransformCount();
         m_model->SetVisible(!(m_flags & (PROP_FLAG_HIDDEN | PROP_FLAG_FADED_OUT)) && !(m_displayMode & 1) && !empty);
+        m_model->SetDebugVisual((m_displayMode & 2) ? 8 : (m_displayMode & 4) ? 16 : 0);
         m_flags &= ~PROP_FLAG_DIRTY;
     }
     if (m_flags & (PROP_FLAG_FADING_IN | PROP_FLAG_FADING_OUT)) {
         const bool in = (m_flags & PROP_FLAG_FADING_IN) != 0;
+        // Seen again as soon as it starts to come back, not only once opaque.
+        if (in && (m_flags & PROP_FLAG_FADED_OUT))
+            m_flags = (m_flags & ~PROP_FLAG_FADED_OUT) | PROP_FLAG_DIRTY;
         m_fade = in ? m_fade + elapsed : m_fade - elapsed;
         m_fade = m_fade < 0.0f ? 0.0f : m_fade > 1.0f ? 1.0f : m_fade;
-        if (m_fade == 0.0f)
+        if (!in && m_fade == 0.0f)
             m_flags = (m_flags & ~PROP_FLAG_FADING_OUT) | PROP_FLAG_FADED_OUT | PROP_FLAG_DIRTY;
-        else if (m_fade == 1.0f)
+        else if (in && m_fade == 1.0f)
             m_flags = (m_flags & ~(PROP_FLAG_FADING_IN | PROP_FLAG_FADED_OUT)) | PROP_FLAG_DIRTY;
         m_model->SetFade((m_flags & PROP_FLAG_FADE_FORCED) ? 0.25f : m_fade, 0);
     }
@@ -672,7 +677,8 @@ IPropModel* CPropContext::AcquireModel(const CProp* prop, uint32_t loadFlags) {
     if (!s_createModel)
         return nullptr;
     IPropModel* model =
-        s_createModel(prop->m_fileName, loadFlags, prop->m_permutation, (prop->m_flags & 0x20) ? 113u : 117u);
+        s_createModel(prop->m_fileName, loadFlags, prop->m_permutation, (prop->m_flags & PROP_FLAG_KIND_3) ? 113u : 117u,
+                      prop->m_blitTextures);
     if (model)
         model->UpdateLod(m_region.centre, 1.0f);
     return model;

@@ -49,6 +49,10 @@ public:
     // A value of the model's effects (index: which of the token's values).
     virtual void SetEffectConstant(uint32_t token, uint32_t index, const float value[4]) = 0;
     virtual void SetRenderFlags(uint32_t flags) = 0;
+    // The kind of model it is drawn as (3 or 6 for props).
+    virtual void SetRenderType(uint32_t type) = 0;
+    // The debug display of its meshes: 0 off, 8 or 16.
+    virtual void SetDebugVisual(uint32_t mode) = 0;
     virtual void SetLodDistances(float nearDistance, float farDistance) = 0;
     // Plays the animation of the token on the model's first layer: looping,
     // or, once, to its end (duration 0, ease-out -1).
@@ -83,10 +87,11 @@ public:
 protected:
     ~IPropModel() = default;
 };
-// (model file, load flags, permutation, memory category) -> a model with one
-// reference, or null.
+constexpr uint32_t PROP_BLIT_SLOTS = 4;
+// (model file, load flags, permutation, memory category, the prop's blit
+// texture names, null where empty) -> a model with one reference, or null.
 using PropModelCreateFn = IPropModel* (*)(const wchar* fileName, uint32_t loadFlags, uint64_t permutation,
-                                          uint32_t memCategory);
+                                          uint32_t memCategory, const wchar* const* blitTextures);
 void PropSetModelSource(PropModelCreateFn create);
 PropModelCreateFn PropGetModelSource();
 
@@ -102,6 +107,7 @@ constexpr uint32_t PROP_POOL_RELEASES_PER_PASS = 10;
 enum EPropFlags : uint32_t {
     PROP_FLAG_STORED_MASK = 0xFFFFFu & ~0x20u,
     PROP_FLAG_PLAY_ONCE = 0x2u,
+    PROP_FLAG_KIND_3 = 0x20u,  // not stored: drawn as kind 3 (else 6), memory category 113
     PROP_FLAG_FLOATS = 0x4u,  // follows the water surface
     PROP_FLAG_OWN_REACH = 0x10u,
     PROP_FLAG_LOAD_8 = 0x80u,
@@ -195,7 +201,7 @@ protected:
     uint8_t m_sortLayer = 0;
     uint8_t m_byte = 0;
     uint8_t m_color[4] = {128, 128, 128, 128};
-    const wchar* m_blitTextures[4] = {};
+    const wchar* m_blitTextures[PROP_BLIT_SLOTS] = {};
     uint64_t m_animSequence = 0;
     uint64_t m_permutation = 0;
     TFArray<MapPropConstantData> m_constants;

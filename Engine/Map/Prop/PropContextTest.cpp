@@ -128,6 +128,89 @@ TEST_F(PropContextTest, APropModelIsDrawnInTheMapsScene) {
     scene->Release();
 }
 
+// The display mode's two debug views show on the model at its next update.
+TEST_F(PropContextTest, TheDisplayModesDebugViewsReachTheModelAtItsNextUpdate) {
+    const OnePropChunk one(Record(100, {0, 0, 0}, 1));
+    CPropContext* context = Load(one.chunk);
+    ASSERT_TRUE(context);
+    CProp* prop = context->FindProp(100);
+    ASSERT_TRUE(prop);
+    const struct {
+        uint16_t mode;
+        uint32_t visual;
+        uint32_t visible;  // bit 0 hides
+    } cases[] = {{0, 0, 1}, {1, 0, 0}, {2, 8, 1}, {4, 16, 1}, {6, 8, 1}, {0x20, 0, 1}};
+    for (const auto& c : cases) {
+        prop->Activate({0, 0, 0}, c.mode, 0);
+        CFakeModel* model = s_models.back();
+        model->debugVisual = 99;
+        model->visible = 99;
+        prop->Update(0.1f, {0, 0, 0});
+        EXPECT_EQ(model->debugVisual, c.visual) << "mode " << c.mode;
+        EXPECT_EQ(model->visible, c.visible) << "mode " << c.mode;
+        prop->Deactivate(1);
+    }
+}
+
+// A prop with its own reach (flags 0x10 and 0x10000) fades in within
+// lod2 x scale in 3D and out from there on; an always-shown one never
+// fades; a faded-out one does not start fading out again.
+TEST_F(PropContextTest, TheFadeDirectionFollowsTheDistanceToTheViewer) {
+    MapPropObjData own = Record(1, {0, 0, 0}, 1, 0x10 | 0x10000);
+    own.lod2 = 50;
+    own.scale = 2;
+    MapPropObjData always = Record(2, {0, 0, 0}, 2, 0x2000);
+    MapPropObjData records[] = {own, always};
+    MapPropChunkData chunk{};
+    chunk.propArray = {2, records};
+    chunk.nextBroadId = 3;
+    CPropContext* context = Load(chunk);
+    ASSERT_TRUE(context);
+    CProp* prop = context->FindProp(1);
+    ASSERT_TRUE(prop);
+    const uint32_t fading = PROP_FLAG_FADING_IN | PROP_FLAG_FADING_OUT;
+    const struct {
+        Vec3 viewer;
+        uint32_t flags;
+    } cases[] = {
+        {{0, 99, 0}, PROP_FLAG_FADING_IN},
+        {{60, 0, 80}, PROP_FLAG_FADING_OUT},  // at 100 both hold; fading out wins
+        {{0, 0, 101}, PROP_FLAG_FADING_OUT},
+    };
+    prop->Activate({0, 0, 0}, 0, 0);
+    CFakeModel* model = s_models.back();
+    for (const auto& c : cases) {
+        prop->UpdateDistance(c.viewer);
+        EXPECT_EQ(prop->GetFlags() & fading, c.flags) << c.viewer.x << " " << c.viewer.y << " " << c.viewer.z;
+        EXPECT_EQ(model->lodViewer.z, c.viewer.z);
+        EXPECT_EQ(model->lodScale, 1.0f);
+    }
+    // Faded out, it stays so.
+    prop->Update(2.0f, {0, 0, 101});
+    EXPECT_EQ(prop->GetFade(), 0.0f);
+    EXPECT_EQ(model->fadeFlags, 0u);
+    EXPECT_EQ(prop->GetFlags() & (fading | PROP_FLAG_FADED_OUT), PROP_FLAG_FADED_OUT);
+    prop->UpdateDistance({0, 0, 101});
+    EXPECT_EQ(prop->GetFlags() & fading, 0u);
+    // From no fade, the reach itself starts the fade in; at full fade, nothing.
+    prop->UpdateDistance({60, 0, 80});
+    EXPECT_EQ(prop->GetFlags() & fading, PROP_FLAG_FADING_IN);
+    prop->Update(2.0f, {60, 0, 80});
+    EXPECT_EQ(prop->GetFade(), 1.0f);
+    prop->UpdateDistance({0, 0, 10});
+    EXPECT_EQ(prop->GetFlags() & fading, 0u);
+    prop->Deactivate(1);
+
+    CProp* shown = context->FindProp(2);
+    shown->Activate({0, 0, 0}, 0, 0);
+    EXPECT_EQ(shown->GetFade(), 1.0f);
+    const uint32_t updates = s_models.back()->lodUpdates;
+    shown->UpdateDistance({20000, 0, 0});
+    EXPECT_EQ(s_models.back()->lodUpdates, updates + 1);
+    EXPECT_EQ(shown->GetFlags() & fading, 0u);
+    shown->Deactivate(1);
+}
+
 TEST_F(PropContextTest, TheViewerMustBeInsideTheMapGrownByTheViewMargin) {
     MapPropChunkData chunk{};
     CPropContext* context = Load(chunk);
@@ -355,6 +438,8 @@ TEST_F(PropContextTest, PropsFadeByDistanceWithABandBetweenFadingInAndOut) {
     EXPECT_FLOAT_NEAR(model->fade, 0.0f);
     near->Update(0.5f, viewer);
     EXPECT_FLOAT_NEAR(model->fade, 0.5f);
+    // Seen while it fades in.
+    EXPECT_EQ(model->visible, 1u);
     near->Update(0.75f, viewer);
     EXPECT_FLOAT_NEAR(model->fade, 1.0f);
     EXPECT_EQ(near->GetFlags() & fading, 0u);
@@ -365,6 +450,13 @@ TEST_F(PropContextTest, PropsFadeByDistanceWithABandBetweenFadingInAndOut) {
     EXPECT_NE(near->GetFlags() & PROP_FLAG_FADED_OUT, 0u);
     near->Update(0.1f, viewer);
     EXPECT_EQ(model->visible, 0u);
+    // Coming back, it is seen again as the fade starts.
+    near->UpdateDistance(viewer);
+    near->Update(0.25f, viewer);
+    near->Update(0.25f, viewer);
+    EXPECT_FLOAT_NEAR(model->fade, 0.5f);
+    EXPECT_EQ(model->visible, 1u);
+    EXPECT_EQ(near->GetFlags() & PROP_FLAG_FADED_OUT, 0u);
     for (CProp* prop : {always, band, own, near})
         prop->Deactivate(1);
 }
@@ -548,6 +640,7 @@ TEST_F(PropContextTest, AnActivatedPropsModelTakesItsColourConstantsPlacementScr
         {0x10000, 0, 2, 0, 1400, true},
         {0x10000, 0, 2, 700, 0, true},
         {0x10000, 0, 2, 0, 0, false},
+        {0x20, 0, 2, 700, 1400, false},  // bit 5 is not stored: still drawn as kind 6
     };
     const uint32_t reflections = MapGetPref(MAP_PREF_REFLECTIONS);
     for (const Case& c : cases) {
@@ -580,6 +673,7 @@ TEST_F(PropContextTest, AnActivatedPropsModelTakesItsColourConstantsPlacementScr
             EXPECT_NEAR(model.transform.m[i], placement.m[i], 1e-4f);
         EXPECT_NEAR(model.scriptValue, 0.2f, 1e-6f);
         EXPECT_EQ(model.renderFlags, c.renderFlags);
+        EXPECT_EQ(model.renderType, 6u);
         ASSERT_EQ(model.lods.size(), c.ownLods ? 2u : 0u);
         if (c.ownLods) {
             EXPECT_FLOAT_NEAR(model.lods[0], c.lod1);
@@ -729,14 +823,21 @@ TEST_F(PropContextTest, PooledModelsGoOnlyToPropsOfTheSameDescription) {
     const CProp* first = context->FindProp(1);
     ASSERT_TRUE(first);
     for (uint32_t i = 0; i < N; ++i) {
-        IPropModel* model = CreateFake(u"", 0, 0, 0);
+        IPropModel* model = CreateFake(u"", 0, 0, 0, nullptr);
         context->ReleaseModel(first, model);
         const CProp* other = context->FindProp(2 + i);
         ASSERT_TRUE(other);
         IPropModel* got = context->AcquireModel(other, 0);
         EXPECT_EQ(got == model, cases[i].shared) << cases[i].change;
-        if (got != model)
+        if (got != model) {
+            // A new model is made with the prop's blit textures.
+            const std::vector<std::u16string>& made = static_cast<CFakeModel*>(got)->blitTextures;
+            const MapPropObjData& record = records[1 + i];
+            EXPECT_EQ(made, (std::vector<std::u16string>{record.blitTextures.data[0], record.blitTextures.data[1], u"",
+                                                         u""}))
+                << cases[i].change;
             got->Release();
+        }
     }
 }
 

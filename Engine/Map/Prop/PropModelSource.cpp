@@ -3,7 +3,9 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Audio/AuScript.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrTex.h"
 #include "Engine/Map/MapTypes.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimState.h"
@@ -122,8 +124,23 @@ uint32_t CPropModelObject::CollectDecalGeometry(const Mat34& worldToBox, std::ve
 }
 
 IPropModel* PropModelObjectCreate(const wchar* fileName, uint32_t loadFlags, uint64_t permutation,
-                                  uint32_t memCategory) {
-    NModel::CModel* model = ModelCreate(fileName, loadFlags, permutation, nullptr, memCategory, PROP_MODEL_ARENA);
+                                  uint32_t memCategory, const wchar* const* blitTextures) {
+    uint64_t ids[PROP_BLIT_SLOTS];
+    CIGrTexture* textures[PROP_BLIT_SLOTS];
+    uint32_t count = 0;
+    for (uint32_t k = 0; blitTextures && k < PROP_BLIT_SLOTS; ++k) {
+        if (!blitTextures[k] || !*blitTextures[k])
+            continue;
+        ids[count] = PropBlitId(k);
+        textures[count++] =
+            GrFrameGraphics()->GrTex2dCreateFromFile(blitTextures[k], 0, PROP_BLIT_TEXTURE_CATEGORY);
+    }
+    NModel::CModel* model =
+        ModelCreate(fileName, loadFlags, permutation, nullptr, count, ids, textures, memCategory, PROP_MODEL_ARENA);
+    // The model holds its own references.
+    for (uint32_t i = 0; i < count; ++i)
+        if (textures[i])
+            textures[i]->Release();
     return model ? MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CPropModelObject)(model) : nullptr;
 }
 

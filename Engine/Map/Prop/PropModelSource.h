@@ -22,6 +22,8 @@ public:
     void SetConstant(uint32_t token, const float value[4], int32_t submodel) override;
     void SetEffectConstant(uint32_t token, uint32_t index, const float value[4]) override;
     void SetRenderFlags(uint32_t flags) override;
+    void SetRenderType(uint32_t type) override { m_model->SetCategory(type); }
+    void SetDebugVisual(uint32_t mode) override { m_model->SetDebugVis(mode); }
     void SetLodDistances(float nearDistance, float farDistance) override;
     void PlayAnimation(uint64_t token, uint32_t requestFlags, bool once) override;
     void SetScriptValue(float value) override;
@@ -51,10 +53,19 @@ private:
     int32_t m_refs = 1;
 };
 
+// The model texture slot of blit texture k: the token, index 13 + 8k.
+constexpr uint32_t PROP_BLIT_TOKEN = 47726160;
+// Blit textures load with no flags, in this memory category.
+constexpr uint32_t PROP_BLIT_TEXTURE_CATEGORY = 119;
+constexpr uint64_t PropBlitId(uint32_t slot) {
+    return uint64_t{13 + 8 * slot} << 32 | PROP_BLIT_TOKEN;
+}
+
 // A prop model over a new model object (never null: the model object falls
-// back to its cube when the file is missing or broken).
+// back to its cube when the file is missing or broken). Each named blit
+// texture is loaded and shown in its slot.
 IPropModel* PropModelObjectCreate(const wchar* fileName, uint32_t loadFlags, uint64_t permutation,
-                                  uint32_t memCategory);
+                                  uint32_t memCategory, const wchar* const* blitTextures);
 // Installs PropModelObjectCreate unless a source is installed already.
 void PropInstallModelObjectSource();
 

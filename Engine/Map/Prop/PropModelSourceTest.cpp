@@ -2,6 +2,7 @@
 #include "Engine/Map/Prop/PropTestSupport.h"
 
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrTex.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
@@ -101,6 +102,7 @@ TEST_F(PropModelSourceTest, APropNearTheViewerGetsAModelObjectAtItsTransformAndR
     EXPECT_TRUE(model->IsVisible());
     // The prop's render flags take the low byte and leave the bits above.
     EXPECT_EQ(model->GetRenderFlags(), 2u);
+    EXPECT_EQ(model->GetGraphicsKind(), 6u);
     model->AddRenderFlags(0x100000, false);
     prop->GetModelRaw()->SetRenderFlags(5);
     EXPECT_EQ(model->GetRenderFlags(), 0x100005u);
@@ -254,4 +256,38 @@ TEST_F(PropModelSourceTest, APropsModelGivesADecalItsTrianglesAndARayItsHitWhere
     MemDelete(m_context);
     m_context = nullptr;
     map.SetModule(MAP_MODULE_DECAL, nullptr);
+}
+
+TEST_F(PropModelSourceTest, APropsBlitTexturesFillTheirSlotsOfTheModel) {
+    MapPropObjData record = Record(100, {0, 0, 0}, 1);
+    const wchar* blits[] = {u"", u"Art/Bark.atex", u"Art/Moss.atex"};
+    record.blitTextures = {3, blits};
+    const OnePropChunk one(record);
+    const uint32_t textures = GrTex2dGetCount();
+    CPropContext* context = Load(one.chunk);
+    ASSERT_TRUE(context);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    NModel::CModel* model = ModelOf(context->FindProp(100));
+    ASSERT_TRUE(model);
+    EXPECT_EQ(GrTex2dGetCount(), textures + 2);
+    // The named ones take the first two slots (index 13, then 21, of the
+    // slot token); the others keep the file's textures.
+    EXPECT_EQ(PropBlitId(0), 0x0000000D02D83E50ull);
+    EXPECT_EQ(PropBlitId(1), 0x0000001502D83E50ull);
+    auto shown = [&](uint64_t id) {
+        CIGrTexture* texture = model->FindBlitTexture(id);
+        if (texture) {
+            EXPECT_EQ(texture->m_data->GetFlags(), 0u);
+            texture->Release();
+        }
+        return texture != nullptr;
+    };
+    EXPECT_TRUE(shown(PropBlitId(0)));
+    EXPECT_TRUE(shown(PropBlitId(1)));
+    EXPECT_FALSE(shown(PropBlitId(2)));
+    EXPECT_FALSE(shown(PROP_BLIT_TOKEN));
+    // The model holds the only references.
+    MemDelete(m_context);
+    m_context = nullptr;
+    EXPECT_EQ(GrTex2dGetCount(), textures);
 }

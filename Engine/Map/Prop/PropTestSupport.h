@@ -4,6 +4,7 @@
 
 #include "Engine/Map/Prop/PropContext.h"
 
+#include <string>
 #include <vector>
 
 namespace PropTest {
@@ -25,14 +26,23 @@ public:
         effectConstants.push_back({token, {value[0], value[1], value[2], value[3]}, static_cast<int32_t>(index)});
     }
     void SetRenderFlags(uint32_t flags) override { renderFlags = flags; }
+    void SetRenderType(uint32_t type) override { renderType = type; }
+    void SetDebugVisual(uint32_t mode) override { debugVisual = mode; }
     void SetLodDistances(float nearDistance, float farDistance) override { lods = {nearDistance, farDistance}; }
     void PlayAnimation(uint64_t token, uint32_t requestFlags, bool once) override {
         played.push_back({token, requestFlags, once});
     }
     void SetScriptValue(float value) override { scriptValue = value; }
     void SetSortOrder(uint32_t layer) override { sortOrder = layer; }
-    void UpdateLod(const Vec3&, float) override {}
-    void SetFade(float f, uint32_t) override { fade = f; }
+    void UpdateLod(const Vec3& viewer, float scale) override {
+        lodViewer = viewer;
+        lodScale = scale;
+        ++lodUpdates;
+    }
+    void SetFade(float f, uint32_t flags) override {
+        fade = f;
+        fadeFlags = flags;
+    }
     void SetTransform(const Mat34& m) override { transform = m; }
     void SetInstances(uint32_t count, const Mat34* matrices) override {
         instances.assign(matrices, matrices + count);
@@ -90,12 +100,18 @@ public:
     std::vector<Constant> constants;
     std::vector<Constant> effectConstants;  // submodel: the index
     uint32_t renderFlags = 0;
+    uint32_t renderType = 0;
+    uint32_t debugVisual = 0;
     std::vector<float> lods;
     std::vector<Played> played;
     float scriptValue = -1.0f;
     uint32_t sortOrder = 0;
     CIGrScene* scene = nullptr;
     float fade = -1.0f;
+    uint32_t fadeFlags = 0;
+    Vec3 lodViewer{};
+    float lodScale = 0.0f;
+    uint32_t lodUpdates = 0;
     Mat34 transform{};
     std::vector<Mat34> instances;
     uint32_t instanceCalls = 0;
@@ -106,13 +122,17 @@ public:
     std::vector<Vec3> faces;  // what a decal gets
     Mat34 decalBox{};
     uint32_t loadFlags = 0;  // as the model source was asked
+    std::vector<std::u16string> blitTextures;  // the names it was given, "" where empty
     static inline int s_released = 0;
 };
 
 inline std::vector<CFakeModel*> s_models;
-inline NMap::IPropModel* CreateFake(const wchar*, uint32_t loadFlags, uint64_t, uint32_t) {
+inline NMap::IPropModel* CreateFake(const wchar*, uint32_t loadFlags, uint64_t, uint32_t,
+                                    const wchar* const* blitTextures) {
     s_models.push_back(new CFakeModel);
     s_models.back()->loadFlags = loadFlags;
+    for (uint32_t k = 0; blitTextures && k < NMap::PROP_BLIT_SLOTS; ++k)
+        s_models.back()->blitTextures.push_back(blitTextures[k] ? blitTextures[k] : u"");
     return s_models.back();
 }
 

@@ -6,6 +6,7 @@
 #include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrRender.h"
@@ -1512,4 +1513,117 @@ TEST_F(TrnBuildTest, ARectangleWaitsForItsBlockAndIsDroppedOnceItLeavesTheActive
     TearDown();
     EXPECT_EQ(blocks.unpins, 2u);
     EXPECT_TRUE(blocks.m_listeners.empty());
+}
+
+// New geometry and materials of the detail already installed go into the
+// models there are, and the installed ones are let go; a fader material
+// that goes away takes its model along, and one that comes gets a model
+// over the installed geometry.
+TEST_F(TrnBuildTest, NewGeometryAndMaterialsOfTheInstalledDetailGoIntoTheModelsThereAre) {
+    Heights flat(1, 1, [](int, int) { return -100.0f; });
+    Make(flat);
+    CTrnMaterialMgr* materials = m_client->GetMaterials();
+    materials->SetLayer(0, 0, TRN_LAYER_FAR, TRN_DEFAULT_FVF, u"materials/terrain.mat", 0, nullptr);
+    materials->SetLayer(0, 0, TRN_LAYER_FADER, TRN_DEFAULT_FVF, u"materials/fader.mat", 0, nullptr);
+    const Vec3 camera{m_rect.x0 - 6000.0f, m_rect.y1 - 1536.0f, -1000.0f};
+    Settle(camera);
+    const CTrnChunk* chunk = m_build->Chunk(0, 0);
+    ASSERT_TRUE(chunk && chunk->model && chunk->faderModel && chunk->fader);
+    CIGrModel* model = chunk->model;
+    CIGrModel* faderModel = chunk->faderModel;
+    CIGrGeoset* geoset = chunk->geoset;
+    CIGrMaterial* material = chunk->material;
+    CIGrMaterial* fader = chunk->fader;
+    geoset->AddRef();
+    material->AddRef();
+    fader->AddRef();
+    // The material manager keeps its materials: the same ones come again.
+    const uint32_t materialRefs = material->GetRefCount(), faderRefs = fader->GetRefCount();
+    const uint32_t models = m_gr.models;
+
+    m_build->Requeue();
+    Settle(camera);
+    EXPECT_EQ(chunk->model, model);
+    EXPECT_EQ(chunk->faderModel, faderModel);
+    EXPECT_EQ(m_gr.models, models);
+    EXPECT_NE(chunk->geoset, geoset);
+    EXPECT_EQ(model->Sub(0).pointer.geoset.active, chunk->geoset);
+    EXPECT_EQ(faderModel->Sub(0).pointer.geoset.active, chunk->geoset);
+    EXPECT_EQ(model->Sub(0).material, chunk->material);
+    EXPECT_EQ(faderModel->Sub(0).material, chunk->fader);
+    EXPECT_FALSE(chunk->pendingGeoset || chunk->pendingMaterial || chunk->pendingFader);
+    // The geometry replaced is let go; the materials are held once, as before.
+    EXPECT_EQ(geoset->GetRefCount(), 1u);
+    EXPECT_EQ(material->GetRefCount(), materialRefs);
+    EXPECT_EQ(fader->GetRefCount(), faderRefs);
+    geoset->Release();
+    material->Release();
+    fader->Release();
+
+    materials->SetLayer(0, 0, TRN_LAYER_FADER, TRN_DEFAULT_FVF, nullptr, 0, nullptr);
+    m_build->Requeue();
+    Settle(camera);
+    EXPECT_EQ(chunk->model, model);
+    EXPECT_FALSE(chunk->fader);
+    EXPECT_FALSE(chunk->faderModel);
+
+    materials->SetLayer(0, 0, TRN_LAYER_FADER, TRN_DEFAULT_FVF, u"materials/fader.mat", 0, nullptr);
+    m_build->Requeue();
+    Settle(camera);
+    EXPECT_EQ(chunk->model, model);
+    ASSERT_TRUE(chunk->fader && chunk->faderModel);
+    EXPECT_EQ(m_gr.models, models + 1);
+    EXPECT_EQ(chunk->faderModel->Sub(0).material, chunk->fader);
+    EXPECT_EQ(chunk->faderModel->Sub(0).pointer.geoset.active, chunk->geoset);
+
+    // Another fader material goes into the fader model there is.
+    CIGrModel* second = chunk->faderModel;
+    materials->SetLayer(0, 0, TRN_LAYER_FADER, TRN_DEFAULT_FVF, u"materials/fader2.mat", 0, nullptr);
+    m_build->Requeue();
+    Settle(camera);
+    EXPECT_EQ(chunk->faderModel, second);
+    EXPECT_EQ(m_gr.models, models + 1);
+    EXPECT_EQ(second->Sub(0).material, chunk->fader);
+}
+
+// Coming near, a chunk is rebuilt in near detail: new models over the new
+// geometry and materials, and what it drew far is let go.
+TEST_F(TrnBuildTest, AChunkComingNearIsRebuiltAndLetsGoOfWhatItDrewFar) {
+    Heights flat(1, 1, [](int, int) { return -100.0f; });
+    Make(flat);
+    CTrnMaterialMgr* materials = m_client->GetMaterials();
+    materials->SetLayer(0, 0, TRN_LAYER_FAR, TRN_DEFAULT_FVF, u"materials/far.mat", 0, nullptr);
+    materials->SetLayer(0, 0, TRN_LAYER_NEAR, TRN_DEFAULT_FVF, u"materials/near.mat", 0, nullptr);
+    materials->SetLayer(0, 0, TRN_LAYER_FADER, TRN_DEFAULT_FVF, u"materials/fader.mat", 0, nullptr);
+    Settle(Vec3{m_rect.x0 - 6000.0f, m_rect.y1 - 1536.0f, -1000.0f});
+    const CTrnChunk* chunk = m_build->Chunk(0, 0);
+    ASSERT_TRUE(chunk && chunk->model && chunk->faderModel && chunk->fader);
+    ASSERT_FALSE(chunk->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
+    CIGrModel* faderModel = chunk->faderModel;
+    CIGrGeoset* geoset = chunk->geoset;
+    CIGrMaterial* material = chunk->material;
+    CIGrMaterial* fader = chunk->fader;
+    faderModel->AddRef();
+    geoset->AddRef();
+    material->AddRef();
+    fader->AddRef();
+
+    Settle(Above(16, 16));
+    ASSERT_TRUE(chunk->model && chunk->FlagTest(CHUNK_FLAG_NEAR_INSTALLED));
+    EXPECT_NE(chunk->geoset, geoset);
+    EXPECT_NE(chunk->material, material);
+    EXPECT_EQ(chunk->model->Sub(0).material, chunk->material);
+    EXPECT_EQ(chunk->model->Sub(0).pointer.geoset.active, chunk->geoset);
+    // The old fader model is held here only; once it goes, so does all it drew.
+    EXPECT_EQ(faderModel->GetRefCount(), 1u);
+    faderModel->Release();
+    GrModelProcessPendingFrees();
+    EXPECT_EQ(geoset->GetRefCount(), 1u);
+    EXPECT_EQ(material->GetRefCount(), 1u);
+    // The one fader layer serves both: held here, by the chunk and by its new fader model.
+    ASSERT_EQ(chunk->fader, fader);
+    EXPECT_EQ(fader->GetRefCount(), 3u);
+    geoset->Release();
+    material->Release();
+    fader->Release();
 }
