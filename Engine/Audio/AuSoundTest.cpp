@@ -1523,6 +1523,45 @@ TEST_F(ScriptTest, FailuresEndTheScript) {
     EmittersShutdown();
 }
 
+// Every pass that loads a script wakes the update thread for the next, so
+// that loading takes passes in a row; a loaded script that waits does not.
+TEST_F(ScriptTest, LoadingWakesTheUpdateThreadUntilLoaded) {
+    s_files[u"child.amsp"] = Image();
+    m_refs.push_back({0xC1, u"scripts/child.amsp"});
+    CScript* script = Make();
+    AudioEngineTakeWakeForTest();
+    uint32_t scripts = 0, children = 0;
+    std::vector<int> seen;
+    for (int pass = 0; pass < 8 && script->Status() != STATUS_LOADED; ++pass) {
+        seen.push_back(script->Status());
+        Pass(50);
+        ScriptsUpdate(&scripts, &children);
+        EXPECT_EQ(AudioEngineTakeWakeForTest(), 1) << "pass from status " << seen.back();
+    }
+    ASSERT_EQ(script->Status(), STATUS_LOADED);
+    EXPECT_EQ(seen.front(), STATUS_OPEN_DATA);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), STATUS_WAIT_CHILDREN), seen.end());
+    Passes(1);
+    EXPECT_EQ(AudioEngineTakeWakeForTest(), 0);
+    TearDownScripts();
+}
+
+// A script file with no name is refused before anything is bound, and says
+// so even when the context is not running.
+TEST_F(ScriptTest, AScriptWithNoFileNameSaysSoBeforeBinding) {
+    for (const int initialized : {1, 0}) {
+        AudioEngineSetInitializedForTest(initialized);
+        Log();
+        CScript* none = ScriptCreateFromFile(u"", nullptr);
+        EXPECT_EQ(none->Status(), STATUS_FAILED);
+        EXPECT_NE(Log().find(u"Can't initialize audio script.  No filename given"), std::u16string::npos)
+            << initialized;
+        none->Release();
+    }
+    AudioEngineSetInitializedForTest(1);
+    EXPECT_EQ(ScriptCount(), 0u);
+}
+
 // An emitter joins the context's list when a script is bound to it, once,
 // and not at all without sound; until then its owner's release frees it.
 TEST_F(ScriptTest, AScriptPutsItsEmitterInTheContextListOnce) {
