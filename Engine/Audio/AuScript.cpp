@@ -370,6 +370,12 @@ bool CScript::IsFinished() {
         if (!meta->IsDone())
             return false;
     }
+    // A cue passed on to a child plays there: the child goes with this
+    // script's resources, so the script waits for it.
+    for (CScript* child : m_children) {
+        if (child->HasWork())
+            return false;
+    }
     return true;
 }
 
