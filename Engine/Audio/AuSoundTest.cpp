@@ -1637,6 +1637,33 @@ TEST_F(ScriptTest, AScriptLetGoOfAtOnceStillPlaysItsCue) {
     EXPECT_EQ(m_device.starts, childStarts + 1);
 }
 
+// What owners wait on: a loading script plays (it will), a loaded one plays
+// while a sound of it does, a stopped one does not; a failed one is loaded,
+// in that it will load no further.
+TEST_F(ScriptTest, PlayingAndLoadedFollowTheScriptsState) {
+    Define({0x20});
+    s_files[u"bad.amsp"] = std::vector<uint8_t>(300, 0x42);
+    CScript* bad = ScriptCreateFromFile(u"scripts/bad.amsp", nullptr);
+    m_scripts.push_back(bad);
+    CScript* script = Make();
+    EXPECT_EQ(script->IsPlaying(), 1);
+    EXPECT_EQ(script->IsLoaded(), 0);
+    Passes(2);
+    EXPECT_EQ(bad->Status(), STATUS_FAILED);
+    EXPECT_EQ(bad->IsLoaded(), 1);
+    EXPECT_EQ(bad->IsPlaying(), 0);
+    EXPECT_EQ(script->IsLoaded(), 1);
+    EXPECT_EQ(script->IsPlaying(), 0);  // loaded, nothing played
+    script->TriggerCue(0x20, 0.0f);
+    Passes(2);
+    EXPECT_EQ(script->IsPlaying(), 1);
+    script->Stop();
+    Passes(1);
+    EXPECT_EQ(script->IsStopped(), 1);
+    EXPECT_EQ(script->IsPlaying(), 0);
+    TearDownScripts();
+}
+
 TEST_F(ScriptTest, NativesAreCalledByTheirNumbers) {
     const uint64_t A = 0xA1, B = 0xB2, C = 0xC3, D = 0xD4;
     Program program;
