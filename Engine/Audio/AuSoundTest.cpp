@@ -1347,6 +1347,7 @@ TEST_F(ScriptTest, CueRunsItsHandlerElseItsMetaSoundElseGoesToTheChildren) {
         EXPECT_EQ(meta->ParameterToken(), 0u);
     EXPECT_FLOAT_NEAR(m_device.volume, 1.0f);
     EXPECT_FLOAT_NEAR(m_device.pitch, 1.0f);
+    EXPECT_FLOAT_NEAR(m_device.dspParam0[Fake<HDsp>(0x300 + DSP_LOWPASS_SIMPLE)], 20000.0f);  // effect 0: open
     float marked = 0.0f;
     EXPECT_EQ(script->GetPropertyFloat(0xAB, &marked), 0);  // handled here: not passed on
 
@@ -1601,6 +1602,22 @@ TEST_F(ScriptTest, StopAllSetsARunningScriptBackToItsStart) {
     Passes(1);
     EXPECT_LT(script->GetElapsedTime(), 0.1f);
     EXPECT_EQ(script->IsMetaSoundActive(0x20, false), false);
+    TearDownScripts();
+    Passes(1);
+
+    // The context's stop all reaches scripts that still load: they go on loading.
+    s_files[u"child.amsp"] = Image();
+    m_refs.push_back({0xC1, u"scripts/child.amsp"});
+    CScript* loading = Make();
+    int passes = 0;
+    for (; passes < 8 && loading->Status() != STATUS_LOADED; ++passes) {
+        ScriptsStopAll();
+        EXPECT_EQ(loading->IsLoaded(), 0) << passes;
+        Passes(1);
+    }
+    EXPECT_GE(passes, 2);
+    EXPECT_EQ(loading->Status(), STATUS_LOADED);
+    EXPECT_EQ(ScriptCount(), 2u);
     TearDownScripts();
 }
 
