@@ -5,6 +5,7 @@
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuMixer.h"
+#include "Engine/Audio/AuNullDevice.h"
 #include "Engine/Audio/AuSettingsSchema.h"
 #include "Engine/Audio/AuTestSupport.h"
 
@@ -119,6 +120,34 @@ TEST_F(SettingsTest, SettingsFileBuildsCategoriesAndBusses) {
     EXPECT_EQ(AudioSettingsGet(), nullptr);
     EXPECT_EQ(FindCategory(0xC1), nullptr);
     EXPECT_EQ(MixerBussGroup(0xB2), nullptr);
+}
+
+// The settings give the kit its Doppler scale and the world its distance
+// scale; a distance scale of zero or less leaves world units as they are.
+TEST_F(SettingsTest, TheSettingsScaleDopplerAndDistance) {
+    struct DopplerDevice final : CAuNullDevice {
+        void SetDopplerScale(float scale) override { doppler = scale; }
+        float doppler = -1.0f;
+    } device;
+    AudioDeviceSetForTest(&device);
+    const struct {
+        float distanceScale, worldScale;
+    } cases[] = {{0.25f, 4.0f}, {0.0f, 1.0f}, {-2.0f, 1.0f}};
+    for (const auto& c : cases) {
+        AudioSettingsData settings = {};
+        settings.distanceScale = c.distanceScale;
+        settings.dopplerScale = 0.75f;
+        ScriptFileData root = {};
+        root.audioSettings = &settings;
+        const std::vector<uint8_t> file = AuTestAmspFile(&root);
+        device.doppler = -1.0f;
+        AudioSettingsLoadMemory(file.data(), uint32_t(file.size()));
+        ASSERT_NE(AudioSettingsGet(), nullptr);
+        EXPECT_FLOAT_NEAR(AudioWorldScale(), c.worldScale);
+        EXPECT_FLOAT_NEAR(device.doppler, 0.75f);
+        AudioSettingsUnload();
+    }
+    AudioDeviceSetForTest(nullptr);
 }
 
 TEST_F(SettingsTest, UnusableSourcesLogAndLeaveNoSettings) {
