@@ -247,6 +247,28 @@ TEST(AmspVersions, Version18RenumbersEnvelopesAndFlags) {
     EXPECT_EQ(read.root->musicCuePriority, 3);
 }
 
+// Each of the kit's priorities read from a script older than version 19
+// becomes its level, for the music cue and for every meta-sound; a lone
+// 0x20 flag becomes the bits it stands for.
+TEST(AmspVersions, KitPrioritiesOfOldScriptsBecomeLevels) {
+    const struct {
+        uint8_t kit, level;
+    } cases[] = {{255, 0}, {196, 1}, {128, 2}, {64, 3}, {0, 4}, {127, 127}, {129, 129}};
+    for (const auto& c : cases) {
+        MetaSoundData sound = {};
+        sound.channelPriority = c.kit;
+        sound.flags = 0x20;
+        ScriptFileData root = {};
+        root.metaSound = {1, &sound};
+        root.musicCuePriority = c.kit;
+        const ReadBack read(AuTestAmspFile(&root, 17));
+        ASSERT_NE(read.root, nullptr);
+        EXPECT_EQ(read.root->musicCuePriority, c.level) << int(c.kit);
+        EXPECT_EQ(read.root->metaSound.data[0].channelPriority, c.level) << int(c.kit);
+        EXPECT_EQ(read.root->metaSound.data[0].flags, 0x3F80u);
+    }
+}
+
 TEST(AmspVersions, Version19LeavesSettingsFilesAlone) {
     AudioSettingsData settings = {};
     ScriptFileData root = {};

@@ -73,6 +73,8 @@ struct Host : ISceneHost {
     void SetFramingMode(uint32_t m) override { mode = m; }
     void FramingBars(const uint8_t c[4]) override { bars.push_back({c[0], c[1], c[2], c[3]}); }
     const float* PictureViewport() override { return picture; }
+    void ApplyViewport() override { ++viewports; }
+    int viewports = 0;
     float picture[4] = {0.1f, 0, 0.9f, 1};
     bool cinematic = false;
     int framings = 0;
@@ -251,6 +253,85 @@ TEST_F(CinSceneTest, AWorldViewSceneWaitsForItsMapAndNoOtherDoes) {
         scene->UpdateState();
         EXPECT_EQ(scene->GetState(), c.after) << c.worldView << " " << c.progress;
     }
+}
+
+// The creator's observer hears of the scene only while the creator holds
+// it; a ready scene nobody asked to play stays ready.
+TEST_F(CinSceneTest, OnlyAHeldSceneTellsItsCreatorAndNoneStartsUnasked) {
+    CinTest::Scene s = TwoSecondScene();
+    Load(s);
+    scene->Release();  // the creator lets go: only the list holds it
+    scene->UpdateState();
+    scene->UpdateState();
+    EXPECT_TRUE(observer.calls.empty());
+    scene->AddRef();
+    Load(s);
+    for (int i = 0; i < 4; ++i)
+        Step(0.1);
+    EXPECT_EQ(scene->GetState(), SCENE_READY);
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"started", "ready"}));
+}
+
+// In the world view a scene without a client map says so when it loads and
+// again when it finishes.
+TEST_F(CinSceneTest, AWorldViewSceneTellsOfTheWorldViewAtLoadAndAtTheEnd) {
+    host.worldView = true;
+    CinTest::Scene s = TwoSecondScene();
+    Load(s);
+    StartPlaying();
+    scene->Stop();
+    Step(0.1);
+    EXPECT_EQ(observer.calls,
+              (std::vector<std::string>{"started", "world view", "ready", "finished", "world view"}));
+}
+
+// Sequences that scripts and triggers play join the playing list where
+// their mode puts them, next to the current one; a running one is left
+// where it is; the one made current becomes the current.
+TEST_F(CinSceneTest, PlayedSequencesJoinWhereTheirModePutsThem) {
+    const struct {
+        uint32_t mode;
+        std::vector<uint64_t> order;
+    } cases[] = {
+        {0, {3, 2, 1, 4}}, {1, {2, 1, 3, 4}}, {2, {2, 3, 1, 4}}, {3, {2, 1, 4, 3}},
+    };
+    for (const auto& c : cases) {
+        CinTest::Scene s = TwoSecondScene();
+        for (uint64_t name : {2, 3, 4}) {
+            CinTest::Sequence q = s.sequences[0];
+            q.name = name;
+            s.sequences.push_back(q);
+        }
+        Load(s);
+        StartPlaying();
+        scene->PlaySequence(2, 0, false);
+        scene->PlaySequence(4, 3, false);
+        scene->PlaySequence(3, c.mode, c.mode == 2);
+        scene->PlaySequence(1, 0, false);  // running: stays
+        std::vector<uint64_t> order;
+        for (const CSequence* q : scene->Playing())
+            order.push_back(q->GetName());
+        EXPECT_EQ(order, c.order) << c.mode;
+        EXPECT_EQ(scene->Current()->GetName(), c.mode == 2 ? 3u : 1u) << c.mode;
+        EXPECT_TRUE(scene->FindSequence(3)->IsRunning()) << c.mode;
+    }
+}
+
+// Only a playing scene draws its sequences' contents.
+TEST_F(CinSceneTest, OnlyAPlayingSceneDraws) {
+    CinTest::Scene s = TwoSecondScene();
+    CinTest::Group camera;
+    camera.kind = 2;
+    s.sequences[0].groups = {camera};
+    Load(s);
+    scene->UpdateState();
+    scene->UpdateState();
+    scene->RenderPass(1);
+    EXPECT_EQ(host.viewports, 0);
+    scene->Play(0);
+    scene->UpdateState();
+    scene->RenderPass(1);
+    EXPECT_EQ(host.viewports, 1);
 }
 
 // Play while playing starts every sequence that is not running, also those
