@@ -41,6 +41,8 @@ struct Observer : INotify {
     float mapProgress = 1.0f;
     float CinemaMapProgress() override { return mapProgress; }
     void CinemaWorldView() override { calls.push_back("world view"); }
+    void CinemaPaused() override { ++paused; }
+    int paused = 0;
     void CinemaFinished() override { calls.push_back("finished"); }
     void CinemaLoadStarted() override { calls.push_back("started"); }
     void CinemaReady() override { calls.push_back("ready"); }
@@ -486,6 +488,72 @@ TEST_F(CinSceneTest, SkipSeeksToTheNextPausePoint) {
     const float before = scene->GetTime();
     scene->Skip();
     EXPECT_FLOAT_NEAR(scene->GetTime(), before);
+}
+
+// A start time given before the scene starts goes to the first sequence
+// started after it, once; resetting a scene that does not play leaves the
+// sequence alone on the playing list.
+TEST_F(CinSceneTest, TheStartTimeGoesOnceAndAResetLeavesOneSequence) {
+    CinTest::Scene s = TwoSecondScene();
+    CinTest::Sequence second = s.sequences[0];
+    second.name = 2;
+    s.sequences.push_back(second);
+    Load(s);
+    scene->UpdateState();
+    scene->UpdateState();
+    scene->Play(0.5f);
+    scene->PlaySequence(2, 3, false);
+    EXPECT_FLOAT_NEAR(scene->FindSequence(2)->GetTime(), 0.5f);
+    scene->UpdateState();  // starts the current one, at 0
+    EXPECT_FLOAT_NEAR(scene->FindSequence(1)->GetTime(), 0.0f);
+    EXPECT_EQ(scene->Playing().size(), 2u);
+    scene->Stop();
+    scene->UpdateState();
+    scene->ResetToSequence(2);
+    ASSERT_EQ(scene->Playing().size(), 1u);
+    EXPECT_EQ(scene->Playing().front()->GetName(), 2u);
+    EXPECT_EQ(scene->Current()->GetName(), 2u);
+}
+
+// Skip looks only at the pause points of script contents' pause-point
+// tracks, stops its scan at a point beyond the sequence's end, and takes
+// the first point after the present time and before the end.
+TEST_F(CinSceneTest, SkipReadsOnlyPausePointsAheadWithinTheSequence) {
+    const struct {
+        uint8_t kind;
+        uint8_t property;
+        std::vector<float> points;
+        float after;
+    } cases[] = {
+        {CIN_KIND_SCRIPT, 34, {2}, 2.0f},
+        {CIN_KIND_SCRIPT, 33, {2}, 0.2f},  // another track
+        {2, 34, {2}, 0.2f},                // another kind of content
+        {CIN_KIND_SCRIPT, 34, {12, 3}, 0.2f},
+        {CIN_KIND_SCRIPT, 34, {10, 3}, 3.0f},
+        {CIN_KIND_SCRIPT, 34, {0.2f, 5}, 5.0f},
+    };
+    for (const auto& c : cases) {
+        CinTest::Scene s = ScriptScene({});
+        s.sequences[0].groups[0].kind = c.kind;
+        CinTest::Track& track = s.sequences[0].groups[0].tracks[0];
+        track.type = c.property;
+        for (float at : c.points)
+            track.triggers.push_back({at, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        Load(s);
+        StartPlaying();
+        Step(0.2);
+        scene->Skip();
+        EXPECT_FLOAT_NEAR(scene->GetTime(), c.after) << int(c.kind) << " " << int(c.property) << " " << c.points[0];
+    }
+}
+
+// Pausing the current sequence tells the observer.
+TEST_F(CinSceneTest, PausingTheCurrentSequenceTellsTheObserver) {
+    CinTest::Scene s = TwoSecondScene();
+    Load(s);
+    StartPlaying();
+    scene->PauseAll();
+    EXPECT_EQ(observer.paused, 1);
 }
 
 TEST_F(CinSceneTest, AFadeWithStopWhenDoneStopsTheSequenceAsItCompletes) {
