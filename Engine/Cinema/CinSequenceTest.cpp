@@ -59,7 +59,7 @@ TEST(CinSequence, ScreenEffectsAndUiMarkersSplitThePasses) {
     marker.kind = CIN_KIND_UI_MARKER;
     effects.name = 4;
     effects.kind = CIN_KIND_SCREEN_EFFECTS;
-    scene.sequences[0].groups = {Framing(1, 1), marker, Framing(3, 3), effects, Framing(5, 5)};
+    scene.sequences[0].groups = {Framing(1, 1), marker, Framing(3, 3), effects, Framing(5, 2)};
     std::vector<std::string> calls;
     CinTest::ScreenHost host;
     host.calls = &calls;
@@ -72,10 +72,17 @@ TEST(CinSequence, ScreenEffectsAndUiMarkersSplitThePasses) {
         playing.scene->RenderPass(pass);
         passes.push_back(calls);
     }
-    // Outside pass 1 a framing draws its bars with no mode of its own.
-    EXPECT_EQ(passes[0], (std::vector<std::string>{"viewport", "mode 0", "bars", "viewport"}));
+    EXPECT_EQ(passes[0], (std::vector<std::string>{"viewport", "mode 2", "bars", "viewport"}));
     EXPECT_EQ(passes[1], (std::vector<std::string>{"viewport", "viewport", "mode 3", "bars", "viewport"}));
     EXPECT_EQ(passes[2], (std::vector<std::string>{"viewport", "viewport", "mode 1", "bars"}));
+
+    // Screen effects first: pass 1 draws them alone.
+    scene.sequences[0].groups = {effects, Framing(2, 2)};
+    CinTest::PlayingScene first;
+    first.Load(scene, &host, nullptr, &now);
+    calls.clear();
+    first.scene->RenderPass(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"viewport"}));
 }
 
 // Pass 0 binds the sequence's environment cube around the contents it
