@@ -625,6 +625,30 @@ TEST_F(CinScriptTest, FunctionsAreCalledByTheirNumbers) {
     EXPECT_EQ(scene->RunScript(0x52, 0), 0u);
 }
 
+// A sequence's update script runs at each update while the sequence runs,
+// and not while it is paused.
+TEST_F(CinScriptTest, TheUpdateScriptRunsWhileTheSequenceRuns) {
+    CinTest::Scene s = TwoSecondScene();
+    s.sequences[0].updateScript = 0x51;
+    s.scripts = {{0x51, Code().Token(0x61).Call(FN_GET_VARIABLE).Token(0x62).Call(FN_SET_VARIABLE).End()}};
+    Load(s);
+    scene->SetVariableFloat(0x61, 4.5f);
+    StartPlaying();
+    Step(0.1);
+    float copied = 0;
+    scene->GetVariableFloat(0x62, &copied);
+    EXPECT_FLOAT_NEAR(copied, 4.5f);
+    scene->Current()->Pause();
+    scene->SetVariableFloat(0x61, 7.0f);
+    Step(0.1);
+    scene->GetVariableFloat(0x62, &copied);
+    EXPECT_FLOAT_NEAR(copied, 4.5f);
+    scene->Current()->Resume();
+    Step(0.1);
+    scene->GetVariableFloat(0x62, &copied);
+    EXPECT_FLOAT_NEAR(copied, 7.0f);
+}
+
 TEST_F(CinScriptTest, GetVariableGivesTheFloatWhenTheTokenIsZero) {
     CinTest::Scene s = TwoSecondScene();
     s.scripts = {{0x51, Code().Token(0x61).Call(FN_GET_VARIABLE).Token(0x62).Call(FN_SET_VARIABLE).End()}};
