@@ -251,6 +251,12 @@ void CContext::Wake() {
         m_thread->Wake();
 }
 
+int CContext::TakeWakeForTest() {
+    const int woken = m_wokenEarly;
+    m_wokenEarly = 0;
+    return woken;
+}
+
 void CContext::Initialize(const wchar* options, const wchar* settingsFile, IContextNotify* observer) {
     ASSERTMSG(!m_initialized, "m_initialized == false");
     if (m_thread) {
@@ -814,6 +820,10 @@ void AudioEngineSetInitializedForTest(int initialized) {
 
 void AudioEngineWake() {
     s_context.Wake();
+}
+
+int AudioEngineTakeWakeForTest() {
+    return s_context.TakeWakeForTest();
 }
 
 void AudioEngineListEmitter(CEmitter* emitter) {

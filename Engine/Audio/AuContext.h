@@ -185,6 +185,7 @@ public:
     int NoDsp() const { return m_noDsp; }
     CPropertyManager* GlobalProperties() const { return m_properties; }
     void Wake();
+    int TakeWakeForTest();
     // Puts an emitter a script now plays on in the emitter list.
     void ListEmitter(CEmitter* emitter);
     void PostCueDelayed(int type, uint64_t token, float delay);
@@ -272,6 +273,8 @@ int AudioEngineInitialized();
 void AudioEngineSetInitializedForTest(int initialized);
 // Wakes the update thread for a cue due now.
 void AudioEngineWake();
+// Tests: whether a wake came since the last pass (or the last ask), clearing it.
+int AudioEngineTakeWakeForTest();
 void AudioEngineListEmitter(CEmitter* emitter);
 // The global property set, or null before Initialize.
 CPropertyManager* AudioEngineGlobalProperties();

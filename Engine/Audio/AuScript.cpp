@@ -108,15 +108,13 @@ bool CScript::Bind(IEmitter* emitter, CScript* parent) {
 }
 
 bool CScript::BindFile(const wchar* file, IEmitter* emitter, CScript* parent) {
-    if (!Bind(emitter, parent))
-        return false;
     if (!file || !file[0]) {
         AudioLogPrint(AUDIO_LOG_ERROR, u"Can't initialize audio script.  No filename given");
         m_status = STATUS_FAILED;
         return false;
     }
     AudioResolvePath(file, m_path, AUDIO_PATH_CHARS, nullptr);
-    return true;
+    return Bind(emitter, parent);
 }
 
 bool CScript::BindImage(const void* image, uint32_t size, IEmitter* emitter) {
@@ -241,11 +239,13 @@ void CScript::Update() {
                 return;
             [[fallthrough]];
         case STATUS_OPEN_DATA:
+            AudioEngineWake();
             OpenData();
             if (m_status != STATUS_WAIT_DATA)
                 return;
             [[fallthrough]];
         case STATUS_WAIT_DATA:
+            AudioEngineWake();
             if (!m_data->IsScriptDataReady()) {
                 if (m_data->Failed() || m_data->IsLoadComplete())
                     m_status = STATUS_FAILED;
@@ -256,6 +256,7 @@ void CScript::Update() {
                 return;
             [[fallthrough]];
         case STATUS_WAIT_CHILDREN:
+            AudioEngineWake();
             if (TreeFailed()) {
                 m_status = STATUS_FAILED;
                 return;
@@ -367,6 +368,12 @@ bool CScript::IsFinished() {
         return false;
     for (CMetaSound* meta : m_metaSounds) {
         if (!meta->IsDone())
+            return false;
+    }
+    // A cue passed on to a child plays there: the child goes with this
+    // script's resources, so the script waits for it.
+    for (CScript* child : m_children) {
+        if (child->HasWork())
             return false;
     }
     return true;

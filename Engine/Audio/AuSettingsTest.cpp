@@ -5,6 +5,7 @@
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuMixer.h"
+#include "Engine/Audio/AuNullDevice.h"
 #include "Engine/Audio/AuSettingsSchema.h"
 #include "Engine/Audio/AuTestSupport.h"
 
@@ -121,6 +122,34 @@ TEST_F(SettingsTest, SettingsFileBuildsCategoriesAndBusses) {
     EXPECT_EQ(MixerBussGroup(0xB2), nullptr);
 }
 
+// The settings give the kit its Doppler scale and the world its distance
+// scale; a distance scale of zero or less leaves world units as they are.
+TEST_F(SettingsTest, TheSettingsScaleDopplerAndDistance) {
+    struct DopplerDevice final : CAuNullDevice {
+        void SetDopplerScale(float scale) override { doppler = scale; }
+        float doppler = -1.0f;
+    } device;
+    AudioDeviceSetForTest(&device);
+    const struct {
+        float distanceScale, worldScale;
+    } cases[] = {{0.25f, 4.0f}, {0.0f, 1.0f}, {-2.0f, 1.0f}};
+    for (const auto& c : cases) {
+        AudioSettingsData settings = {};
+        settings.distanceScale = c.distanceScale;
+        settings.dopplerScale = 0.75f;
+        ScriptFileData root = {};
+        root.audioSettings = &settings;
+        const std::vector<uint8_t> file = AuTestAmspFile(&root);
+        device.doppler = -1.0f;
+        AudioSettingsLoadMemory(file.data(), uint32_t(file.size()));
+        ASSERT_NE(AudioSettingsGet(), nullptr);
+        EXPECT_FLOAT_NEAR(AudioWorldScale(), c.worldScale);
+        EXPECT_FLOAT_NEAR(device.doppler, 0.75f);
+        AudioSettingsUnload();
+    }
+    AudioDeviceSetForTest(nullptr);
+}
+
 TEST_F(SettingsTest, UnusableSourcesLogAndLeaveNoSettings) {
     ScriptFileData root = {};  // a script file: no settings pointer
     const std::vector<uint8_t> script = AuTestAmspFile(&root);
@@ -216,6 +245,28 @@ TEST(AmspVersions, Version18RenumbersEnvelopesAndFlags) {
     EXPECT_EQ(out.flags, 0x3F81u);
     EXPECT_EQ(out.channelPriority, 1);
     EXPECT_EQ(read.root->musicCuePriority, 3);
+}
+
+// Each of the kit's priorities read from a script older than version 19
+// becomes its level, for the music cue and for every meta-sound; a lone
+// 0x20 flag becomes the bits it stands for.
+TEST(AmspVersions, KitPrioritiesOfOldScriptsBecomeLevels) {
+    const struct {
+        uint8_t kit, level;
+    } cases[] = {{255, 0}, {196, 1}, {128, 2}, {64, 3}, {0, 4}, {127, 127}, {129, 129}};
+    for (const auto& c : cases) {
+        MetaSoundData sound = {};
+        sound.channelPriority = c.kit;
+        sound.flags = 0x20;
+        ScriptFileData root = {};
+        root.metaSound = {1, &sound};
+        root.musicCuePriority = c.kit;
+        const ReadBack read(AuTestAmspFile(&root, 17));
+        ASSERT_NE(read.root, nullptr);
+        EXPECT_EQ(read.root->musicCuePriority, c.level) << int(c.kit);
+        EXPECT_EQ(read.root->metaSound.data[0].channelPriority, c.level) << int(c.kit);
+        EXPECT_EQ(read.root->metaSound.data[0].flags, 0x3F80u);
+    }
 }
 
 TEST(AmspVersions, Version19LeavesSettingsFilesAlone) {

@@ -1322,6 +1322,8 @@ TEST_F(ScriptTest, CueRunsItsHandlerElseItsMetaSoundElseGoesToTheChildren) {
         Define({0x30});
         std::vector<HandlerData> parentHandlers = m_handlers;
         m_handlers.clear();
+        // The child's handler of 0x30 marks the property set it shares.
+        Handler(0x30, Program().Number(1).Token(0xAB).Call(6).End());
         s_files[u"child.amsp"] = Image();
         m_definitions = parentDefinitions;
         m_handlers = parentHandlers;
@@ -1341,12 +1343,20 @@ TEST_F(ScriptTest, CueRunsItsHandlerElseItsMetaSoundElseGoesToTheChildren) {
     script->TriggerCue(0x20, 0.0f);  // no handler: the meta-sound of the token
     Passes(1);
     EXPECT_EQ(Played(script, 0x20), 2u);
+    for (const CMetaSound* meta : script->MetaSounds())
+        EXPECT_EQ(meta->ParameterToken(), 0u);
+    EXPECT_FLOAT_NEAR(m_device.volume, 1.0f);
+    EXPECT_FLOAT_NEAR(m_device.pitch, 1.0f);
+    EXPECT_FLOAT_NEAR(m_device.dspParam0[Fake<HDsp>(0x300 + DSP_LOWPASS_SIMPLE)], 20000.0f);  // effect 0: open
+    float marked = 0.0f;
+    EXPECT_EQ(script->GetPropertyFloat(0xAB, &marked), 0);  // handled here: not passed on
 
     script->TriggerCue(0x11, 0.0f);  // a failing handler, and no meta-sound: nothing here
     script->TriggerCue(0x30, 0.0f);  // neither here: to the child
     Passes(3);
     EXPECT_NE(Log().find(u"script execution error"), std::u16string::npos);
     EXPECT_EQ(Played(script, 0x30), 0u);
+    EXPECT_EQ(script->GetPropertyFloat(0xAB, &marked), 1);  // the child took it as a cue
     EXPECT_TRUE(script->IsPlaying());
     TearDownScripts();
 }
@@ -1445,6 +1455,63 @@ TEST_F(ScriptTest, TriggerMarkersFireOnRisingAndWrappedValues) {
     TearDownScripts();
 }
 
+// Blocks: a token whose key is gone, or that a later call left out, goes
+// back to the free list, ending what it started; a block that started its
+// meta-sounds starts them once; an unchanged value fires every marker; and
+// nothing is evaluated after stop all.
+TEST_F(ScriptTest, TriggerBlocksComeAndGoWithTheirTokens) {
+    const uint64_t T = 0x7777, U = 0x7778, NOKEY = 0x7779;
+    std::vector<TriggerMarkerData> cues = {{0x100, 0, 0.1f, 0}, {0x101, 0, 0.5f, 0}, {0x102, 0, 0.9f, 0}};
+    std::vector<TriggerMarkerData> metas = {{0x200, 0, 0.0f, 1}};
+    m_triggers.push_back({T, {3, cues.data()}});
+    m_triggers.push_back({U, {1, metas.data()}});
+    Define({0x100, 0x101, 0x102, 0x200});
+    CScript* script = Make();
+    Passes(2);
+    script->Start();
+    Passes(2);
+    auto set = [&](std::vector<uint64_t> tokens, std::vector<float> starts, std::vector<float> ends) {
+        script->SetTriggerStates(unsigned(tokens.size()), tokens.data(), starts.data(), ends.data());
+        Passes(2);
+    };
+    auto fired = [&] {
+        return std::vector<int>{int(Played(script, 0x100)), int(Played(script, 0x101)), int(Played(script, 0x102))};
+    };
+    script->SetTriggerStates(0, nullptr, nullptr, nullptr);  // nothing to read
+    EXPECT_EQ(script->TriggerBlocksActive(), 0u);
+
+    set({T, U, NOKEY}, {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    EXPECT_EQ(fired(), (std::vector<int>{1, 1, 0}));
+    EXPECT_EQ(Played(script, 0x200), 1u);
+    EXPECT_EQ(script->TriggerBlocksActive(), 2u);  // no key: freed
+    // U's block has started its meta-sound: it is locked, and plays it no more.
+    set({T, U}, {0.5f, 0.5f}, {0.6f, 0.7f});
+    EXPECT_EQ(Played(script, 0x200), 1u);
+    EXPECT_EQ(fired(), (std::vector<int>{1, 2, 0}));
+    // An unchanged value of an entry other than the first fires every marker.
+    set({U, T}, {0.7f, 0.6f}, {0.8f, 0.6f});
+    EXPECT_EQ(fired(), (std::vector<int>{2, 3, 1}));
+    // U left out: its block goes, and the meta-sound it started ends.
+    const CMetaSound* started = nullptr;
+    for (const CMetaSound* meta : script->MetaSounds()) {
+        if (meta->Definition()->name == 0x200)
+            started = meta;
+    }
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(started->ParameterToken(), U);
+    set({T}, {0.6f}, {0.65f});
+    EXPECT_EQ(script->TriggerBlocksActive(), 1u);
+    Passes(2);
+    EXPECT_EQ(Played(script, 0x200), 0u);  // ended and dropped
+    // After stop all, values are taken but no marker fires.
+    script->StopAll();
+    Passes(1);
+    const std::vector<int> before = fired();
+    set({T}, {0.0f}, {1.0f});
+    EXPECT_EQ(fired(), before);
+    TearDownScripts();
+}
+
 TEST_F(ScriptTest, SeventeenthTriggerTokenFindsNoBlock) {
     CScript* script = Make();
     Passes(2);
@@ -1457,6 +1524,160 @@ TEST_F(ScriptTest, SeventeenthTriggerTokenFindsNoBlock) {
     script->SetTriggerStates(17, tokens.data(), starts.data(), ends.data());
     EXPECT_NE(Log().find(u"No available trigger state blocks!"), std::u16string::npos);
     EXPECT_EQ(script->TriggerBlocksActive(), 16u);
+    TearDownScripts();
+}
+
+// Auto-start runs the handlers and plays the meta-sounds marked for it,
+// once, when the script first runs.
+TEST_F(ScriptTest, StartingRunsTheHandlersAndMetaSoundsMarkedToAutoStart) {
+    const uint64_t P = 0xA1, Q = 0xA2;
+    Handler(0x10, Program().Number(1).Token(P).Call(6).End(), 1);
+    Handler(0x11, Program().Number(1).Token(Q).Call(6).End(), 2);
+    Define({0x20, 0x21});
+    for (MetaSoundData& meta : m_definitions)
+        meta.flags = meta.name == 0x20 ? META_FLAG_AUTO_START : 2;
+    CScript* script = Make();
+    Passes(2);
+    float value = 0.0f;
+    EXPECT_EQ(script->GetPropertyFloat(P, &value), 0);  // loaded, not started
+    script->Start();
+    Passes(2);
+    EXPECT_EQ(script->GetPropertyFloat(P, &value), 1);
+    EXPECT_EQ(script->GetPropertyFloat(Q, &value), 0);
+    EXPECT_EQ(Played(script, 0x20), 1u);
+    EXPECT_EQ(Played(script, 0x21), 0u);
+    Passes(2);
+    EXPECT_EQ(Played(script, 0x20), 1u);
+    TearDownScripts();
+}
+
+// The owner's volume ramps only while the script runs; a script that ran
+// out of work waits without its clock and runs again for the next cue.
+TEST_F(ScriptTest, AScriptRampsAndCountsItsTimeOnlyWhileItRuns) {
+    Define({0x20});
+    CScript* waiting = Make();
+    Passes(2);
+    waiting->SetVolume(0.0f, 1.0f);
+    Passes(4);
+    EXPECT_FLOAT_NEAR(waiting->GetVolume(0), 1.0f);  // not started
+
+    CScript* script = Make();
+    Passes(2);
+    script->TriggerCue(0x20, 0.0f);
+    Passes(2);
+    script->SetVolume(0.0f, 1.0f);
+    Passes(4);
+    const float ramped = script->GetVolume(0);
+    EXPECT_LT(ramped, 0.95f);
+    EXPECT_GT(ramped, 0.05f);
+
+    m_device.playState = PLAY_STOPPED;  // the sound is over
+    for (int pass = 0; pass < 20 && script->Status() != STATUS_IDLE; ++pass)
+        Passes(1);
+    ASSERT_EQ(script->Status(), STATUS_IDLE);
+    const float elapsed = script->GetElapsedTime();
+    EXPECT_GT(elapsed, 0.1f);
+    Passes(4);
+    EXPECT_FLOAT_NEAR(script->GetElapsedTime(), elapsed);
+    m_device.playState = PLAY_PLAYING;
+    script->TriggerCue(0x20, 0.0f);
+    Passes(1);
+    EXPECT_EQ(script->Status(), STATUS_RUNNING);
+    EXPECT_EQ(Played(script, 0x20), 1u);
+    EXPECT_GT(script->GetElapsedTime(), elapsed);
+    TearDownScripts();
+}
+
+// Stop all ends the script's sounds and sets it back to loaded: the next
+// run starts its clock again. A second stop all before a new start does
+// nothing.
+TEST_F(ScriptTest, StopAllSetsARunningScriptBackToItsStart) {
+    Define({0x20});
+    CScript* script = Make();
+    Passes(2);
+    script->TriggerCue(0x20, 0.0f);
+    Passes(10);
+    EXPECT_GT(script->GetElapsedTime(), 0.3f);
+    script->StopAll();
+    Passes(1);
+    EXPECT_LT(script->GetElapsedTime(), 0.1f);
+    EXPECT_EQ(script->IsMetaSoundActive(0x20, false), false);
+    TearDownScripts();
+    Passes(1);
+
+    // The context's stop all reaches scripts that still load: they go on loading.
+    s_files[u"child.amsp"] = Image();
+    m_refs.push_back({0xC1, u"scripts/child.amsp"});
+    CScript* loading = Make();
+    int passes = 0;
+    for (; passes < 8 && loading->Status() != STATUS_LOADED; ++passes) {
+        ScriptsStopAll();
+        EXPECT_EQ(loading->IsLoaded(), 0) << passes;
+        Passes(1);
+    }
+    EXPECT_GE(passes, 2);
+    EXPECT_EQ(loading->Status(), STATUS_LOADED);
+    EXPECT_EQ(ScriptCount(), 2u);
+    TearDownScripts();
+}
+
+// A script that its creator lets go of at once still loads, waits for its
+// delayed cue, plays it and then leaves the list; so does one whose cue a
+// child plays.
+TEST_F(ScriptTest, AScriptLetGoOfAtOnceStillPlaysItsCue) {
+    Define({0x20});
+    std::vector<uint8_t> image = Image();
+    CScript* script = ScriptCreateFromMemory(image.data(), uint32_t(image.size()), nullptr);
+    script->TriggerCue(0x20, 0.3f);
+    script->Release();
+    const int starts = m_device.starts;
+    for (int pass = 0; pass < 20 && m_device.starts == starts; ++pass)
+        Passes(1);
+    EXPECT_EQ(m_device.starts, starts + 1);
+    EXPECT_EQ(ScriptCount(), 1u);
+    m_device.playState = PLAY_STOPPED;
+    for (int pass = 0; pass < 20 && ScriptCount(); ++pass)
+        Passes(1);
+    EXPECT_EQ(ScriptCount(), 0u);
+
+    m_device.playState = PLAY_PLAYING;
+    s_files[u"child.amsp"] = Image();
+    m_definitions.clear();
+    m_refs.push_back({0xC1, u"scripts/child.amsp"});
+    image = Image();
+    script = ScriptCreateFromMemory(image.data(), uint32_t(image.size()), nullptr);
+    script->TriggerCue(0x20, 0.0f);  // the child's
+    script->Release();
+    const int childStarts = m_device.starts;
+    for (int pass = 0; pass < 20 && m_device.starts == childStarts; ++pass)
+        Passes(1);
+    EXPECT_EQ(m_device.starts, childStarts + 1);
+}
+
+// What owners wait on: a loading script plays (it will), a loaded one plays
+// while a sound of it does, a stopped one does not; a failed one is loaded,
+// in that it will load no further.
+TEST_F(ScriptTest, PlayingAndLoadedFollowTheScriptsState) {
+    Define({0x20});
+    s_files[u"bad.amsp"] = std::vector<uint8_t>(300, 0x42);
+    CScript* bad = ScriptCreateFromFile(u"scripts/bad.amsp", nullptr);
+    m_scripts.push_back(bad);
+    CScript* script = Make();
+    EXPECT_EQ(script->IsPlaying(), 1);
+    EXPECT_EQ(script->IsLoaded(), 0);
+    Passes(2);
+    EXPECT_EQ(bad->Status(), STATUS_FAILED);
+    EXPECT_EQ(bad->IsLoaded(), 1);
+    EXPECT_EQ(bad->IsPlaying(), 0);
+    EXPECT_EQ(script->IsLoaded(), 1);
+    EXPECT_EQ(script->IsPlaying(), 0);  // loaded, nothing played
+    script->TriggerCue(0x20, 0.0f);
+    Passes(2);
+    EXPECT_EQ(script->IsPlaying(), 1);
+    script->Stop();
+    Passes(1);
+    EXPECT_EQ(script->IsStopped(), 1);
+    EXPECT_EQ(script->IsPlaying(), 0);
     TearDownScripts();
 }
 
@@ -1521,6 +1742,45 @@ TEST_F(ScriptTest, FailuresEndTheScript) {
     emitter->Release();
     ScriptsShutdown();
     EmittersShutdown();
+}
+
+// Every pass that loads a script wakes the update thread for the next, so
+// that loading takes passes in a row; a loaded script that waits does not.
+TEST_F(ScriptTest, LoadingWakesTheUpdateThreadUntilLoaded) {
+    s_files[u"child.amsp"] = Image();
+    m_refs.push_back({0xC1, u"scripts/child.amsp"});
+    CScript* script = Make();
+    AudioEngineTakeWakeForTest();
+    uint32_t scripts = 0, children = 0;
+    std::vector<int> seen;
+    for (int pass = 0; pass < 8 && script->Status() != STATUS_LOADED; ++pass) {
+        seen.push_back(script->Status());
+        Pass(50);
+        ScriptsUpdate(&scripts, &children);
+        EXPECT_EQ(AudioEngineTakeWakeForTest(), 1) << "pass from status " << seen.back();
+    }
+    ASSERT_EQ(script->Status(), STATUS_LOADED);
+    EXPECT_EQ(seen.front(), STATUS_OPEN_DATA);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), STATUS_WAIT_CHILDREN), seen.end());
+    Passes(1);
+    EXPECT_EQ(AudioEngineTakeWakeForTest(), 0);
+    TearDownScripts();
+}
+
+// A script file with no name is refused before anything is bound, and says
+// so even when the context is not running.
+TEST_F(ScriptTest, AScriptWithNoFileNameSaysSoBeforeBinding) {
+    for (const int initialized : {1, 0}) {
+        AudioEngineSetInitializedForTest(initialized);
+        Log();
+        CScript* none = ScriptCreateFromFile(u"", nullptr);
+        EXPECT_EQ(none->Status(), STATUS_FAILED);
+        EXPECT_NE(Log().find(u"Can't initialize audio script.  No filename given"), std::u16string::npos)
+            << initialized;
+        none->Release();
+    }
+    AudioEngineSetInitializedForTest(1);
+    EXPECT_EQ(ScriptCount(), 0u);
 }
 
 // An emitter joins the context's list when a script is bound to it, once,

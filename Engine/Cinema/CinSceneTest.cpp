@@ -41,6 +41,8 @@ struct Observer : INotify {
     float mapProgress = 1.0f;
     float CinemaMapProgress() override { return mapProgress; }
     void CinemaWorldView() override { calls.push_back("world view"); }
+    void CinemaPaused() override { ++paused; }
+    int paused = 0;
     void CinemaFinished() override { calls.push_back("finished"); }
     void CinemaLoadStarted() override { calls.push_back("started"); }
     void CinemaReady() override { calls.push_back("ready"); }
@@ -73,6 +75,8 @@ struct Host : ISceneHost {
     void SetFramingMode(uint32_t m) override { mode = m; }
     void FramingBars(const uint8_t c[4]) override { bars.push_back({c[0], c[1], c[2], c[3]}); }
     const float* PictureViewport() override { return picture; }
+    void ApplyViewport() override { ++viewports; }
+    int viewports = 0;
     float picture[4] = {0.1f, 0, 0.9f, 1};
     bool cinematic = false;
     int framings = 0;
@@ -253,6 +257,85 @@ TEST_F(CinSceneTest, AWorldViewSceneWaitsForItsMapAndNoOtherDoes) {
     }
 }
 
+// The creator's observer hears of the scene only while the creator holds
+// it; a ready scene nobody asked to play stays ready.
+TEST_F(CinSceneTest, OnlyAHeldSceneTellsItsCreatorAndNoneStartsUnasked) {
+    CinTest::Scene s = TwoSecondScene();
+    Load(s);
+    scene->Release();  // the creator lets go: only the list holds it
+    scene->UpdateState();
+    scene->UpdateState();
+    EXPECT_TRUE(observer.calls.empty());
+    scene->AddRef();
+    Load(s);
+    for (int i = 0; i < 4; ++i)
+        Step(0.1);
+    EXPECT_EQ(scene->GetState(), SCENE_READY);
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"started", "ready"}));
+}
+
+// In the world view a scene without a client map says so when it loads and
+// again when it finishes.
+TEST_F(CinSceneTest, AWorldViewSceneTellsOfTheWorldViewAtLoadAndAtTheEnd) {
+    host.worldView = true;
+    CinTest::Scene s = TwoSecondScene();
+    Load(s);
+    StartPlaying();
+    scene->Stop();
+    Step(0.1);
+    EXPECT_EQ(observer.calls,
+              (std::vector<std::string>{"started", "world view", "ready", "finished", "world view"}));
+}
+
+// Sequences that scripts and triggers play join the playing list where
+// their mode puts them, next to the current one; a running one is left
+// where it is; the one made current becomes the current.
+TEST_F(CinSceneTest, PlayedSequencesJoinWhereTheirModePutsThem) {
+    const struct {
+        uint32_t mode;
+        std::vector<uint64_t> order;
+    } cases[] = {
+        {0, {3, 2, 1, 4}}, {1, {2, 1, 3, 4}}, {2, {2, 3, 1, 4}}, {3, {2, 1, 4, 3}},
+    };
+    for (const auto& c : cases) {
+        CinTest::Scene s = TwoSecondScene();
+        for (uint64_t name : {2, 3, 4}) {
+            CinTest::Sequence q = s.sequences[0];
+            q.name = name;
+            s.sequences.push_back(q);
+        }
+        Load(s);
+        StartPlaying();
+        scene->PlaySequence(2, 0, false);
+        scene->PlaySequence(4, 3, false);
+        scene->PlaySequence(3, c.mode, c.mode == 2);
+        scene->PlaySequence(1, 0, false);  // running: stays
+        std::vector<uint64_t> order;
+        for (const CSequence* q : scene->Playing())
+            order.push_back(q->GetName());
+        EXPECT_EQ(order, c.order) << c.mode;
+        EXPECT_EQ(scene->Current()->GetName(), c.mode == 2 ? 3u : 1u) << c.mode;
+        EXPECT_TRUE(scene->FindSequence(3)->IsRunning()) << c.mode;
+    }
+}
+
+// Only a playing scene draws its sequences' contents.
+TEST_F(CinSceneTest, OnlyAPlayingSceneDraws) {
+    CinTest::Scene s = TwoSecondScene();
+    CinTest::Group camera;
+    camera.kind = 2;
+    s.sequences[0].groups = {camera};
+    Load(s);
+    scene->UpdateState();
+    scene->UpdateState();
+    scene->RenderPass(1);
+    EXPECT_EQ(host.viewports, 0);
+    scene->Play(0);
+    scene->UpdateState();
+    scene->RenderPass(1);
+    EXPECT_EQ(host.viewports, 1);
+}
+
 // Play while playing starts every sequence that is not running, also those
 // never played, the first at the start time and the rest from 0; the time
 // is used once.
@@ -407,6 +490,72 @@ TEST_F(CinSceneTest, SkipSeeksToTheNextPausePoint) {
     EXPECT_FLOAT_NEAR(scene->GetTime(), before);
 }
 
+// A start time given before the scene starts goes to the first sequence
+// started after it, once; resetting a scene that does not play leaves the
+// sequence alone on the playing list.
+TEST_F(CinSceneTest, TheStartTimeGoesOnceAndAResetLeavesOneSequence) {
+    CinTest::Scene s = TwoSecondScene();
+    CinTest::Sequence second = s.sequences[0];
+    second.name = 2;
+    s.sequences.push_back(second);
+    Load(s);
+    scene->UpdateState();
+    scene->UpdateState();
+    scene->Play(0.5f);
+    scene->PlaySequence(2, 3, false);
+    EXPECT_FLOAT_NEAR(scene->FindSequence(2)->GetTime(), 0.5f);
+    scene->UpdateState();  // starts the current one, at 0
+    EXPECT_FLOAT_NEAR(scene->FindSequence(1)->GetTime(), 0.0f);
+    EXPECT_EQ(scene->Playing().size(), 2u);
+    scene->Stop();
+    scene->UpdateState();
+    scene->ResetToSequence(2);
+    ASSERT_EQ(scene->Playing().size(), 1u);
+    EXPECT_EQ(scene->Playing().front()->GetName(), 2u);
+    EXPECT_EQ(scene->Current()->GetName(), 2u);
+}
+
+// Skip looks only at the pause points of script contents' pause-point
+// tracks, stops its scan at a point beyond the sequence's end, and takes
+// the first point after the present time and before the end.
+TEST_F(CinSceneTest, SkipReadsOnlyPausePointsAheadWithinTheSequence) {
+    const struct {
+        uint8_t kind;
+        uint8_t property;
+        std::vector<float> points;
+        float after;
+    } cases[] = {
+        {CIN_KIND_SCRIPT, 34, {2}, 2.0f},
+        {CIN_KIND_SCRIPT, 33, {2}, 0.2f},  // another track
+        {2, 34, {2}, 0.2f},                // another kind of content
+        {CIN_KIND_SCRIPT, 34, {12, 3}, 0.2f},
+        {CIN_KIND_SCRIPT, 34, {10, 3}, 3.0f},
+        {CIN_KIND_SCRIPT, 34, {0.2f, 5}, 5.0f},
+    };
+    for (const auto& c : cases) {
+        CinTest::Scene s = ScriptScene({});
+        s.sequences[0].groups[0].kind = c.kind;
+        CinTest::Track& track = s.sequences[0].groups[0].tracks[0];
+        track.type = c.property;
+        for (float at : c.points)
+            track.triggers.push_back({at, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        Load(s);
+        StartPlaying();
+        Step(0.2);
+        scene->Skip();
+        EXPECT_FLOAT_NEAR(scene->GetTime(), c.after) << int(c.kind) << " " << int(c.property) << " " << c.points[0];
+    }
+}
+
+// Pausing the current sequence tells the observer.
+TEST_F(CinSceneTest, PausingTheCurrentSequenceTellsTheObserver) {
+    CinTest::Scene s = TwoSecondScene();
+    Load(s);
+    StartPlaying();
+    scene->PauseAll();
+    EXPECT_EQ(observer.paused, 1);
+}
+
 TEST_F(CinSceneTest, AFadeWithStopWhenDoneStopsTheSequenceAsItCompletes) {
     CinTest::Scene s = TwoSecondScene();
     s.sequences[0].length = 100;
@@ -474,6 +623,30 @@ TEST_F(CinScriptTest, FunctionsAreCalledByTheirNumbers) {
     EXPECT_FLOAT_NEAR(v2, 1.0f);
     EXPECT_FLOAT_NEAR(v3, 0.0f);
     EXPECT_EQ(scene->RunScript(0x52, 0), 0u);
+}
+
+// A sequence's update script runs at each update while the sequence runs,
+// and not while it is paused.
+TEST_F(CinScriptTest, TheUpdateScriptRunsWhileTheSequenceRuns) {
+    CinTest::Scene s = TwoSecondScene();
+    s.sequences[0].updateScript = 0x51;
+    s.scripts = {{0x51, Code().Token(0x61).Call(FN_GET_VARIABLE).Token(0x62).Call(FN_SET_VARIABLE).End()}};
+    Load(s);
+    scene->SetVariableFloat(0x61, 4.5f);
+    StartPlaying();
+    Step(0.1);
+    float copied = 0;
+    scene->GetVariableFloat(0x62, &copied);
+    EXPECT_FLOAT_NEAR(copied, 4.5f);
+    scene->Current()->Pause();
+    scene->SetVariableFloat(0x61, 7.0f);
+    Step(0.1);
+    scene->GetVariableFloat(0x62, &copied);
+    EXPECT_FLOAT_NEAR(copied, 4.5f);
+    scene->Current()->Resume();
+    Step(0.1);
+    scene->GetVariableFloat(0x62, &copied);
+    EXPECT_FLOAT_NEAR(copied, 7.0f);
 }
 
 TEST_F(CinScriptTest, GetVariableGivesTheFloatWhenTheTokenIsZero) {

@@ -46,6 +46,45 @@ TEST(CinSequence, EachContentDrawsRightAfterThePictureViewportIsSet) {
     EXPECT_EQ(calls, (std::vector<std::string>{"viewport", "mode 3", "bars", "viewport", "mode 2", "bars"}));
 }
 
+// A screen-effects content and a UI marker split the contents into the
+// three passes: pass 0 from the last back to the last screen effects, pass
+// 1 from there back to the first UI marker met, pass 2 from the last UI
+// marker back to the first content.
+TEST(CinSequence, ScreenEffectsAndUiMarkersSplitThePasses) {
+    CinTest::Scene scene;
+    scene.sequences[0].name = 1;
+    scene.sequences[0].length = 10;
+    CinTest::Group marker, effects;
+    marker.name = 2;
+    marker.kind = CIN_KIND_UI_MARKER;
+    effects.name = 4;
+    effects.kind = CIN_KIND_SCREEN_EFFECTS;
+    scene.sequences[0].groups = {Framing(1, 1), marker, Framing(3, 3), effects, Framing(5, 2)};
+    std::vector<std::string> calls;
+    CinTest::ScreenHost host;
+    host.calls = &calls;
+    uint64_t now = 9000000000ull;
+    CinTest::PlayingScene playing;
+    playing.Load(scene, &host, nullptr, &now);
+    std::vector<std::vector<std::string>> passes;
+    for (uint32_t pass = 0; pass < 3; ++pass) {
+        calls.clear();
+        playing.scene->RenderPass(pass);
+        passes.push_back(calls);
+    }
+    EXPECT_EQ(passes[0], (std::vector<std::string>{"viewport", "mode 2", "bars", "viewport"}));
+    EXPECT_EQ(passes[1], (std::vector<std::string>{"viewport", "viewport", "mode 3", "bars", "viewport"}));
+    EXPECT_EQ(passes[2], (std::vector<std::string>{"viewport", "viewport", "mode 1", "bars"}));
+
+    // Screen effects first: pass 1 draws them alone.
+    scene.sequences[0].groups = {effects, Framing(2, 2)};
+    CinTest::PlayingScene first;
+    first.Load(scene, &host, nullptr, &now);
+    calls.clear();
+    first.scene->RenderPass(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"viewport"}));
+}
+
 // Pass 0 binds the sequence's environment cube around the contents it
 // draws, and leaves it bound when it draws none; a cube that does not load
 // is logged once and never bound.

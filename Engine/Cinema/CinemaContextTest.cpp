@@ -1,5 +1,6 @@
 #include "Engine/Cinema/CinemaContext.h"
 
+#include "Engine/Cinema/CinContent.h"
 #include "Engine/Cinema/CinNotify.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSceneFileTestSupport.h"
@@ -79,6 +80,98 @@ TEST_F(CinemaContextTest, AListedSceneLoadsPlaysAndFinishesThroughUpdates) {
     EXPECT_EQ(scene->GetRefCount(), 2u);
     scene->Release();
     cinema->Update(0.1f);
+    cinema->Shutdown();
+}
+
+// Camera and drawing come from the first playing scene of the list; the
+// display metric that the passes clear is put back to what it was read as,
+// and left alone when nothing plays; a finished scene goes at the first
+// update after its caller lets go of it.
+TEST_F(CinemaContextTest, TheFirstPlayingSceneGivesTheCameraAndScenesGoWhenDone) {
+    Cinema::IContext* cinema = CinemaContext();
+    cinema->Init();
+    auto make = [&](float x, Observer* observer) {
+        CinTest::Scene description;
+        description.sequences[0].length = 0.5f;
+        CinTest::Group camera;
+        camera.name = 0xCA;
+        camera.kind = 2;
+        CinTest::Track t;
+        t.type = 24;
+        t.curve = {{0, x, 0, 0}};
+        camera.tracks = {t};
+        description.sequences[0].groups = {camera};
+        const std::vector<uint8_t> bytes = CinTest::Write(description);
+        return cinema->CreateSceneFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), observer);
+    };
+    Observer observer;
+    Cinema::IScene* idle = make(1.0f, &observer);
+    Cinema::IScene* first = make(2.0f, &observer);
+    Cinema::IScene* second = make(3.0f, &observer);
+    cinema->Update(0.1f);
+    cinema->Update(0.1f);
+    GrSetModeMetric(GR_MODE_WINDOWED, 6, 7);
+    GrSetModeMetric(GR_MODE_FULLSCREEN, 6, 9);
+    cinema->Render(0);  // nothing plays
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_FULLSCREEN, 6), 9u);
+    EXPECT_EQ(cinema->GetCamera(nullptr, nullptr, nullptr, nullptr), 0u);
+    second->Play(0);
+    first->Play(0);
+    cinema->Update(0.1f);
+    float position[3] = {}, yaw = 0, fov = 0;
+    ASSERT_EQ(cinema->GetCamera(position, nullptr, nullptr, &fov), 1u);
+    EXPECT_FLOAT_NEAR(position[0], 2.0f);
+    position[0] = 0;
+    ASSERT_EQ(cinema->GetCameraAngles(position, &yaw, nullptr, nullptr, &fov), 1u);
+    EXPECT_FLOAT_NEAR(position[0], 2.0f);
+    cinema->Render(0);
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_WINDOWED, 6), 7u);
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_FULLSCREEN, 6), 7u);  // the value read
+    first->Stop();
+    cinema->Update(0.1f);
+    ASSERT_EQ(cinema->GetCamera(position, nullptr, nullptr, &fov), 1u);
+    EXPECT_FLOAT_NEAR(position[0], 3.0f);
+
+    // Done and held: listed; let go of: dropped at the next update.
+    EXPECT_EQ(first->IsDone(), 1u);
+    cinema->Update(0.1f);
+    EXPECT_EQ(first->GetRefCount(), 2u);
+    first->Release();
+    cinema->Update(0.1f);  // dropped (a scene left behind would leak)
+    idle->Release();
+    second->Release();
+    cinema->Shutdown();
+}
+
+// The cinematic view a scene's screen effects switch on does not make the
+// context active once the scene is gone.
+TEST_F(CinemaContextTest, ActiveOnlyWhileASceneIsListed) {
+    Cinema::IContext* cinema = CinemaContext();
+    cinema->Init();
+    CinTest::Scene description;
+    description.sequences[0].length = 2.0f;
+    CinTest::Group effects;
+    effects.kind = Cinema::CIN_KIND_SCREEN_EFFECTS;
+    CinTest::Track on;
+    on.type = 10;
+    on.flags = {{0, 1}};
+    effects.tracks = {on};
+    description.sequences[0].groups = {effects};
+    const std::vector<uint8_t> bytes = CinTest::Write(description);
+    Cinema::IScene* scene = cinema->CreateSceneFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr);
+    cinema->Update(0.1f);
+    cinema->Update(0.1f);
+    scene->Play(0);
+    s_now += 1000000;
+    cinema->Update(0.1f);
+    s_now += 1000000;
+    cinema->Update(0.1f);
+    EXPECT_EQ(cinema->IsActive(), 1u);
+    scene->Stop();
+    scene->Release();
+    for (int i = 0; i < 3; ++i)
+        cinema->Update(0.1f);
+    EXPECT_EQ(cinema->IsActive(), 0u);
     cinema->Shutdown();
 }
 

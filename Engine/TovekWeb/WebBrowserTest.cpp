@@ -262,6 +262,53 @@ TEST_F(ChromeBrowserTest, PaintScrollsBottomFirstAndCopiesRectangles) {
     EXPECT_EQ(pixels[20 * stride + 12 * 4], 0);
 }
 
+// A scroll whose rectangle keeps no part of itself moves nothing and only
+// marks the rectangle; a scroll of one row down still copies bottom first;
+// a scroll rectangle without height or width is no rectangle.
+TEST_F(ChromeBrowserTest, ScrollsThatKeepNothingMoveNothing) {
+    CChromeWebBrowser browser(&notify, &api, &context);
+    CWebTexture* texture = browser.GetTexture();
+    uint8_t* pixels = texture->LockForWrite();
+    const size_t stride = 1024 * 4;
+    for (int y = 0; y < 50; ++y)
+        pixels[y * stride] = (uint8_t)(y + 1);
+    Web::IWindowDelegate* d = &browser;
+    const Web::Rect rect = {0, 0, 100, 50};
+    const struct {
+        int32_t dx, dy;
+    } gone[] = {{0, 60}, {0, 50}, {100, 0}, {-100, 0}, {0, -50}};
+    for (const auto& g : gone) {
+        d->OnPaint(api.windows[0], nullptr, rect, 0, nullptr, g.dx, g.dy, rect);
+        EXPECT_EQ(texture->GetLastDirty(), (std::vector<WebDirtyRect>{{0, 0, 100, 50}})) << g.dx << " " << g.dy;
+    }
+    for (int y = 0; y < 50; ++y)
+        ASSERT_EQ(pixels[y * stride], (uint8_t)(y + 1)) << y;
+    // Beyond the texture's right side: marked, nothing copied.
+    const Web::Rect outside = {2000, 0, 100, 10};
+    d->OnPaint(api.windows[0], nullptr, outside, 0, nullptr, 10, 0, outside);
+    EXPECT_EQ(texture->GetLastDirty(), (std::vector<WebDirtyRect>{{2000, 0, 2100, 10}, {2010, 0, 2100, 10}}));
+
+    d->OnPaint(api.windows[0], nullptr, rect, 0, nullptr, 0, 1, rect);
+    for (int y = 1; y < 50; ++y)
+        EXPECT_EQ(pixels[y * stride], (uint8_t)y) << y;
+
+    const Web::Rect thin[] = {{0, 0, 1, 5}, {0, 0, 10, 0}, {0, 0, 0, 10}};
+    d->OnPaint(api.windows[0], nullptr, thin[0], 0, nullptr, 0, 0, thin[0]);
+    EXPECT_EQ(texture->GetLastDirty(), (std::vector<WebDirtyRect>{{0, 0, 1, 5}}));
+    for (const Web::Rect& r : {thin[1], thin[2]}) {
+        d->OnPaint(api.windows[0], nullptr, r, 0, nullptr, 0, 0, r);
+        EXPECT_TRUE(texture->GetLastDirty().empty()) << r.width << " " << r.height;
+    }
+}
+
+// A page of a browser with no host opens no window of its own.
+TEST_F(ChromeBrowserTest, APageWithoutHostOpensNoBrowser) {
+    CChromeWebBrowser browser(nullptr, &api, &context);
+    static_cast<Web::IWindowDelegate&>(browser).OnWindowCreated(nullptr, api.CreateWindow());
+    uint32_t index = 0;
+    EXPECT_EQ(context.EnumerateBrowsers(&index), nullptr);
+}
+
 TEST_F(ChromeBrowserTest, PaintOutsideTheTextureIsClipped) {
     CChromeWebBrowser browser(&notify, &api, &context);
     Web::IWindowDelegate* d = &browser;
@@ -276,6 +323,13 @@ TEST_F(ChromeBrowserTest, PaintOutsideTheTextureIsClipped) {
 
 TEST_F(ChromeBrowserTest, ResizeToAZeroSideKeepsAPaintableTexture) {
     CChromeWebBrowser browser(&notify, &api, &context);
+    // The size it has is no reason to replace the texture.
+    browser.Resize(1024, 1024);
+    EXPECT_EQ(browser.GetTexture()->GetFlags(), WEB_TEXTURE_FLAGS_CREATE);
+    browser.Resize(0, 2048);
+    EXPECT_EQ(browser.GetTextureSize()->width, 1);
+    EXPECT_EQ(browser.GetTextureSize()->height, 2048);
+    browser.Resize(1024, 1024);
     browser.Resize(1500, 0);
     EXPECT_EQ(browser.GetTextureSize()->width, 2048);
     EXPECT_EQ(browser.GetTextureSize()->height, 1);
