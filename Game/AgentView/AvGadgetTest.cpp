@@ -917,6 +917,82 @@ TEST_F(AvGadgetViewTest, ServerEffectsPlayOnTheGadgetOrFromItOnAnotherGadget) {
     EXPECT_TRUE(m_effects.notifies.empty());
 }
 
+void ExpectNear3(const Vec3& want, const Vec3& got) {
+    EXPECT_FLOAT_NEAR(want.x, got.x);
+    EXPECT_FLOAT_NEAR(want.y, got.y);
+    EXPECT_FLOAT_NEAR(want.z, got.z);
+}
+
+// An effect for the gadget starts on its own model at its place; one from it
+// starts on the other view's model at that one's place.
+TEST_F(AvGadgetViewTest, ServerEffectsStartOnTheTargetsModelAtTheTargetsPlace) {
+    FakeGadget gadget(53, GadgetClient::GADGET_TYPE_LEVER), other(54, GadgetClient::GADGET_TYPE_LEVER);
+    gadget.position = Vec3{10.0f, 20.0f, 0.0f};
+    other.position = Vec3{300.0f, 40.0f, 0.0f};
+    CAvGadget* view = Make(&gadget);
+    CAvGadget* otherView = Make(&other);
+    const Content::CEffectDef* glow = Def(u"Glow");
+
+    view->OnPlayEffect(nullptr, glow, &gadget.agent, 0, AV_ATTACH_AT, 0);
+    ASSERT_EQ(1u, m_effects.effects.size());
+    AvEffectTest::FakeEffect* own = m_effects.Last();
+    EXPECT_EQ(view->GetModel(), own->model);
+    EXPECT_TRUE(own->flag1 && own->flag2);
+    ExpectNear3((Vec3{10.0f, 20.0f, 0.0f}), own->Position());
+
+    view->OnPlayEffect(&gadget.agent, glow, &other.agent, 0, AV_ATTACH_AT, 0);
+    ASSERT_EQ(2u, m_effects.effects.size());
+    AvEffectTest::FakeEffect* onOther = m_effects.Last();
+    EXPECT_EQ(otherView->GetModel(), onOther->model);
+    EXPECT_TRUE(onOther->flag1 && onOther->flag2);
+    ExpectNear3((Vec3{300.0f, 40.0f, 0.0f}), onOther->Position());
+    delete otherView;
+    delete view;
+}
+
+// Toward a point: the ray aims at it when it lies beyond a unit of the place,
+// else at the camera; it stands where the ray hits. Kinds the gadget does not
+// place leave the effect alone.
+TEST_F(AvGadgetViewTest, AnEffectTowardAPointAimsThereBeyondAUnitAndStandsWhereTheRayHits) {
+    FakeGadget gadget(55, GadgetClient::GADGET_TYPE_LEVER);
+    gadget.position = Vec3{10.0f, 20.0f, 0.0f};
+    CAvGadget* view = Make(&gadget);
+    m_host.rayHits = true;
+    m_host.rayHit = Vec3{5.0f, 6.0f, 7.0f};
+    const Vec3 place{10.0f, 20.0f, 0.0f};
+
+    AvEffectTest::FakeEffect far;
+    view->PlaceEffect(&far, AV_ATTACH_TOWARD, Vec3{11.2f, 20.0f, 0.0f}, place);
+    ASSERT_FALSE(m_host.rays.empty());
+    ExpectNear3(place, m_host.rays.back().first);
+    ExpectNear3((Vec3{11.2f, 20.0f, 0.0f}), m_host.rays.back().second);
+    ExpectNear3((Vec3{5.0f, 6.0f, 7.0f}), far.Position());
+
+    // Exactly a unit away, and unset: the camera, not the point.
+    for (const Vec3& point : {Vec3{11.0f, 20.0f, 0.0f}, AvUnsetVector()}) {
+        AvEffectTest::FakeEffect near;
+        const size_t rays = m_host.rays.size();
+        view->PlaceEffect(&near, AV_ATTACH_TOWARD, point, place);
+        ASSERT_EQ(rays + 1, m_host.rays.size());
+        // Without a camera, the origin.
+        ExpectNear3((Vec3{0.0f, 0.0f, 0.0f}), m_host.rays.back().second);
+        EXPECT_EQ(1, near.transforms);
+    }
+
+    // No hit: at the place along the gadget's direction.
+    m_host.rayHits = false;
+    AvEffectTest::FakeEffect missed;
+    view->PlaceEffect(&missed, AV_ATTACH_TOWARD, Vec3{50.0f, 20.0f, 0.0f}, place);
+    ExpectNear3(place, missed.Position());
+
+    for (uint32_t kind : {0u, 1u, 4u, 7u}) {
+        AvEffectTest::FakeEffect unplaced;
+        view->PlaceEffect(&unplaced, kind, Vec3{50.0f, 20.0f, 0.0f}, place);
+        EXPECT_EQ(0, unplaced.transforms) << kind;
+    }
+    delete view;
+}
+
 // A gadget context that holds the test's gadgets and tells its observers.
 class FakeGadgets final : public GadgetClient::IContext {
 public:
