@@ -2473,10 +2473,29 @@ public:
     CAnyStateMachine machine;
 };
 
+// The content's death effect of fire.
+class CDeathEffectContent final : public Content::IContext {
+public:
+    CDeathEffectContent() {
+        fire.m_header.m_contentType = Content::CEffectDef::TYPE;
+        ContentContextSet(this);
+    }
+    ~CDeathEffectContent() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
+        const bool isFire = type == Content::CEffectDef::TYPE && std::u16string(name.str) == u"Vlm.Common.Effect.Death Fire";
+        return isFire ? &fire.m_header : nullptr;
+    }
+    Content::CEffectDef fire{};
+};
+
 // The death record's previous life state, damage type and flags choose the
-// death; without a record the death is the physical one.
+// death and its effect; without a record the death is the physical one. The
+// controlled character hears its death.
 TEST_F(AvCharTest, ADeathPlaysTheStateItsRecordsLifeStateDamageTypeAndFlagsChoose) {
     CAnyStateContext animations;
+    CDeathEffectContent content;
+    AvEffectTest::FakeEffects effects;
+    AuTest::CCues audio;
     CModelOfFile file(u"\u2721\u0101");
     builder.loadedAtOnce = true;
     av->EndLoadPhase();
@@ -2496,9 +2515,12 @@ TEST_F(AvCharTest, ADeathPlaysTheStateItsRecordsLifeStateDamageTypeAndFlagsChoos
         ASSERT_TRUE(character->GetTransformationMgr()->SetTransformation(0, &file.transformation));
         view->GetMachine()->OnModelChanged();
         const CharClient::CharLifeRecord record = {c.previousLifeState, c.damageType, c.flags, nullptr, nullptr};
+        const size_t made = effects.effects.size();
         view->OnDeath(character, &record);
         EXPECT_EQ(c.state, view->GetMachine()->GetRequestedState())
             << c.previousLifeState << " " << c.damageType << " " << c.flags;
+        const bool fire = effects.effects.size() == made + 1 && effects.Last()->definition == &content.fire;
+        EXPECT_EQ(c.damageType == 2, fire) << c.previousLifeState << " " << c.damageType << " " << c.flags;
         ASSERT_TRUE(character->GetTransformationMgr()->SetTransformation(0, nullptr));
         characters->CharacterDestroy(view->GetClientCharacter());
     }
@@ -2506,8 +2528,14 @@ TEST_F(AvCharTest, ADeathPlaysTheStateItsRecordsLifeStateDamageTypeAndFlagsChoos
     CAvCharacter* view = Make(a);
     ASSERT_TRUE(view->GetClientCharacter()->GetTransformationMgr()->SetTransformation(0, &file.transformation));
     view->GetMachine()->OnModelChanged();
-    view->OnDeath(view->GetClientCharacter(), nullptr);
+    CharClient::CCharacter* client = view->GetClientCharacter();
+    ASSERT_TRUE(client->CreateSkillbar());
+    client->SetControlled(1);
+    audio.cues.clear();
+    view->OnDeath(client, nullptr);
     EXPECT_EQ(uint32_t{CHAR_STATE_GROUND_DEATH_PHYSICAL}, view->GetMachine()->GetRequestedState());
+    EXPECT_EQ(std::vector<uint32_t>{47}, audio.cues);
+    client->SetControlled(0);
     ASSERT_TRUE(view->GetClientCharacter()->GetTransformationMgr()->SetTransformation(0, nullptr));
     characters->CharacterDestroy(view->GetClientCharacter());
 }
