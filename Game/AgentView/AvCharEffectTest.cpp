@@ -275,13 +275,17 @@ TEST_F(CharEffectTest, BreathUnderWater) {
     ASSERT_NE(breath, nullptr);
     EXPECT_EQ(breath->definition, Common(12));
     EXPECT_TRUE(breath->started && breath->flag1 && breath->flag2);
-    ASSERT_NE(view->GetMaskBreath(), nullptr);
+    auto* mask = static_cast<FakeEffect*>(view->GetMaskBreath());
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->definition, Common(14));
     view->UpdateBreath();
     EXPECT_EQ(effects.effects.size(), 2u);
 
+    // Out of the water both stop, letting them finish.
     host.position.z = -1.0f;
     view->UpdateBreath();
-    EXPECT_TRUE(breath->stopped);
+    EXPECT_TRUE(breath->stopped && mask->stopped);
+    EXPECT_FALSE(breath->stoppedAtOnce || mask->stoppedAtOnce);
     EXPECT_EQ(view->GetBreath(), nullptr);
     EXPECT_EQ(view->GetMaskBreath(), nullptr);
 
@@ -289,6 +293,13 @@ TEST_F(CharEffectTest, BreathUnderWater) {
     host.breathBuff = true;
     view->UpdateBreath();
     EXPECT_EQ(view->GetBreath(), nullptr);
+    // At the surface itself the character is under water; without a mask
+    // it breathes only the plain bubbles.
+    host.breathBuff = false;
+    host.mask = false;
+    view->UpdateBreath();
+    EXPECT_NE(view->GetBreath(), nullptr);
+    EXPECT_EQ(view->GetMaskBreath(), nullptr);
 }
 
 TEST_F(CharEffectTest, WaterTransitions) {
