@@ -383,6 +383,49 @@ TEST_F(Channels, ABaseAfterAnEndingFullBodyActionBlendsInOverItsBlendOut) {
     EXPECT_FLOAT_NEAR(host.model.played[1].request.blendIn, 0.4f);
 }
 
+// A base started in the frame a new upper-body action starts blends in over
+// the full-body action that played before it.
+TEST_F(Channels, ABaseStartingWithANewUpperBodyActionBlendsInOverTheActionBefore) {
+    host.agentState = 0;
+    channels.RequestActionAnimation(0, 0x200 | 23, -1.0f, 0.1f, 0.4f, 0);
+    Frame();
+    host.model.Last()->remaining = 2.0f;
+    host.model.Last()->rate = 1.0f;
+    host.agentState = 2;
+    channels.RequestBaseAnimation(0x100, -1.0f, 0.1f, 0.0f, IDENTITY, 0);
+    channels.RequestActionAnimation(1, 0x300, -1.0f, 0.1f, 0.4f, 0);
+    Frame();
+    ASSERT_EQ(host.model.played.size(), 3u);
+    EXPECT_EQ(host.model.played[1].request.token, 0x300u);
+    EXPECT_EQ(host.model.played[2].request.token, 0x100u);
+    EXPECT_FLOAT_NEAR(host.model.played[2].request.blendIn, 0.4f);
+}
+
+// A base that would blend in over nothing blends in over 0.25 when an action
+// starts with it.
+TEST_F(Channels, ABaseWithoutBlendBesideAStartingActionBlendsInOverAQuarter) {
+    const struct {
+        bool action;
+        float blendIn, expected;
+    } cases[] = {
+        {true, 0.0f, 0.25f},
+        {true, 0.5f, 0.5f},
+        {false, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        FakeHost h;
+        h.agentState = 2;
+        CAvCharAnimChannels ch(&h);
+        ch.RequestBaseAnimation(0x100, -1.0f, c.blendIn, 0.0f, IDENTITY, 0);
+        if (c.action)
+            ch.RequestActionAnimation(1, 0x300, -1.0f, 0.1f, 0.4f, 0);
+        ch.Update(0.0f);
+        ch.StartRequests();
+        ASSERT_EQ(h.model.played.size(), c.action ? 2u : 1u);
+        EXPECT_FLOAT_NEAR(h.model.played.back().request.blendIn, c.expected) << c.action << " " << c.blendIn;
+    }
+}
+
 // A blend-out override of 0 or more replaces the action's blend-out whatever
 // its mode and stance letter; a negative one leaves the usual rule.
 TEST_F(Channels, TheBlendOutOverrideReplacesTheActionsBlendOut) {

@@ -314,6 +314,10 @@ TEST_F(CharEffectTest, WaterTransitions) {
         {8, 1, 6, 1, {{18, 1.0f}}},
         {5, 2, 7, 1, {{17, 0.0f}, {18, 1.0f}}},
         {2, 0, 3, 0, {}},
+        // Within the surface or under water only: no splash below.
+        {7, 2, 8, 2, {}},
+        {5, 1, 6, 1, {}},
+        {6, 1, 8, 1, {{18, 1.0f}}},
     };
     for (const Case& c : cases) {
         effects.effects.clear();
@@ -373,6 +377,10 @@ TEST_F(CharEffectTest, Footprints) {
     view->OnAnimationEvent(AV_EVENT_FOOTPRINT1);
     ASSERT_EQ(host.decals.size(), 3u);
     EXPECT_FLOAT_NEAR(host.decals[2].textureOffset.x, 0.0f);
+    // Exactly 20 units on is far enough.
+    host.bones[AV_BONE_BALL1] = {70, 80, 0};
+    view->OnAnimationEvent(AV_EVENT_FOOTPRINT1);
+    EXPECT_EQ(host.decals.size(), 4u);
 }
 
 TEST_F(CharEffectTest, AnimationEventEffects) {
@@ -387,9 +395,17 @@ TEST_F(CharEffectTest, AnimationEventEffects) {
     ASSERT_EQ(effects.Of(CommonName(13)).size(), 1u);
     EXPECT_VEC_NEAR(effects.Last()->Position(), 1, 2, 3, 1e-6f);
     EXPECT_VEC_NEAR(effects.Last()->Forward(), 0, 0, 1, 1e-6f);
+    // Slow movement splashes too; a mere drift does not.
+    host.velocity = {0, 0.5f, 0};
+    view->OnAnimationEvent(AV_EVENT_HAND_SPLASH1);
+    EXPECT_EQ(effects.Of(CommonName(13)).size(), 2u);
+    host.velocity = {0.005f, 0, 0};
+    view->OnAnimationEvent(AV_EVENT_HAND_SPLASH1);
+    EXPECT_EQ(effects.Of(CommonName(13)).size(), 2u);
+    host.velocity = {0, 0, 50};
     host.viewState = 6;
     view->OnAnimationEvent(AV_EVENT_HAND_SPLASH1);
-    EXPECT_EQ(effects.effects.size(), 1u);
+    EXPECT_EQ(effects.effects.size(), 2u);
 
     // Footfall at a ball bone.
     host.surface = 24019;
