@@ -117,9 +117,11 @@ TEST_F(AvGadgetViewTest, TheSpawnStatePlaysItsAnimationOrTheSpawnEffect) {
         gadget.sequence = AV_GADGET_STATE_SPAWN;
         CAvGadget* view = Make(&gadget);
         view->Advance(0.016f, Vec3{});
-        ASSERT_FALSE(host.model.plays.empty());
+        // The spawn animation from its start, and no state animation after it.
+        ASSERT_EQ(1u, host.model.plays.size());
         EXPECT_EQ(AV_GADGET_ANIM_SPAWN, host.model.plays[0].token);
         EXPECT_EQ(0x14u, host.model.plays[0].flags);
+        EXPECT_FLOAT_NEAR(0.0f, host.model.plays[0].time);
         EXPECT_FLOAT_NEAR(1.0f, host.model.fades.back());
         EXPECT_EQ(instance ? 0u : 1u, m_effects.Of(u"Vlm.Common.Effect.Common Spawn").size()) << instance;
         delete view;
@@ -313,8 +315,11 @@ TEST_F(AvGadgetViewTest, TheFadeOutStartsASecondAfterTheNoticeAndRunsDown) {
     for (int i = 0; i < 9; ++i)
         view->Advance(0.1f, Vec3{});
     EXPECT_FALSE(view->IsFadingOut());
+    // 999 ms on, a millisecond early: still shown.
+    view->Advance(0.0995f, Vec3{});
+    EXPECT_FALSE(view->IsFadingOut());
     view->OnGadgetBeginDestroy(&gadget);  // already queued: no new delay
-    view->Advance(0.1f, Vec3{});
+    view->Advance(0.001f, Vec3{});  // the second is up
     ASSERT_TRUE(view->IsFadingOut());
     float last = 1.0f;
     for (int i = 0; i < 30; ++i) {
@@ -333,8 +338,10 @@ TEST_F(AvGadgetViewTest, APropGadgetTakesTheMapsModelWhenReadyAndLosesItWithTheP
     CAvGadget* view = Make(&gadget);
     EXPECT_EQ(nullptr, view->GetGadgetModel());
     m_host.propLoaded = true;
+    m_host.model.loaded = true;
     view->Advance(0.016f, Vec3{});
     ASSERT_EQ(&m_host.model, view->GetGadgetModel());
+    // The state animation once: the loaded prop model plays nothing more.
     ASSERT_EQ(1u, m_host.model.plays.size());
     EXPECT_FLOAT_NEAR(4.0f, m_host.model.plays[0].time);
     EXPECT_EQ(0, m_host.loads);  // never from a file
@@ -383,6 +390,11 @@ TEST_F(AvGadgetViewTest, BonePositionsAreUnsetUntilLoadedAndForAnOriginBone) {
     EXPECT_FLOAT_NEAR(2.0f, view->GetBonePosition(5).y);
     EXPECT_TRUE(AvIsUnset(view->GetBonePosition(6)));
     EXPECT_TRUE(AvIsUnset(view->GetBonePosition(7)));
+    // Only the origin itself is no place: one zero coordinate is.
+    m_host.model.bones[8] = Vec3{0.0f, 5.0f, 7.0f};
+    m_host.model.bones[9] = Vec3{4.0f, 5.0f, 0.0f};
+    EXPECT_FLOAT_NEAR(5.0f, view->GetBonePosition(8).y);
+    EXPECT_FLOAT_NEAR(4.0f, view->GetBonePosition(9).x);
     Vec3 overhead{};
     view->GetOverheadPosition(&overhead);
     EXPECT_FLOAT_NEAR(90.0f, overhead.z);
