@@ -2482,7 +2482,8 @@ public:
     }
     ~CDeathEffectContent() override { ContentContextSet(nullptr); }
     const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
-        const bool isFire = type == Content::CEffectDef::TYPE && std::u16string(name.str) == u"Vlm.Common.Effect.Death Fire";
+        const bool isFire =
+            type == Content::CEffectDef::TYPE && std::u16string(name.str) == u"Vlm.Common.Effect.Death Fire";
         return isFire ? &fire.m_header : nullptr;
     }
     Content::CEffectDef fire{};
