@@ -407,8 +407,11 @@ TEST_F(CharEffectTest, AnimationEventEffects) {
     view->OnAnimationEvent(AV_EVENT_HAND_SPLASH1);
     EXPECT_EQ(effects.effects.size(), 2u);
 
-    // Footfall at a ball bone.
+    // Footfall at a ball bone; none for a bone the model lacks.
     host.surface = 24019;
+    const size_t before = effects.effects.size();
+    view->OnAnimationEvent(AV_EVENT_FOOTFALL_BALL0);
+    EXPECT_EQ(before, effects.effects.size());
     host.bones[AV_BONE_BALL0] = {4, 4, 4};
     view->OnAnimationEvent(AV_EVENT_FOOTFALL_BALL0);
     EXPECT_VEC_NEAR(effects.Last()->Position(), 4, 4, 4, 1e-6f);
