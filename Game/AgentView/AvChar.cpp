@@ -552,9 +552,14 @@ void CAvCharacter::OnDeath(CharClient::ICharacter* character, const CharClient::
     CheckCharacter(character);
     ResetSkillState();
     m_previousSkillId = 0;
-    uint32_t kind = record ? record->value : 0;
-    m_machine->PlayDeath(kind, 0, 0);
-    m_effect->OnDeath(0);
+    // The record's first three values: the life state the character died
+    // from (2 downed), the damage type and the damage flags. Without one the
+    // damage type is none.
+    const uint32_t kind = record ? record->previousLifeState : 0;
+    const uint32_t damageType = record ? record->value : AV_DAMAGE_TYPES;
+    const uint32_t flags = record ? record->other : 0;
+    m_machine->PlayDeath(kind, damageType, flags);
+    m_effect->OnDeath(damageType);
     m_equipment->EquipmentHideAll();
     m_sound->OnDeath();
 }

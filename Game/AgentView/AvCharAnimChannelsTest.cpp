@@ -116,6 +116,17 @@ TEST_F(Channels, ChannelEndsWhenRemainingLessOneFrameFallsWithinBlendOut) {
         ch.Update(c.dt);
         EXPECT_EQ(ch.IsBaseFinished(), c.ending) << c.remaining << " " << c.rate << " " << c.dt << " " << c.flags;
     }
+    // A finished instance has no time left, whatever it reports.
+    FakeHost h;
+    CAvCharAnimChannels ch(&h);
+    ch.RequestBaseAnimation(0x100, -1.0f, 0, 0.25f, IDENTITY, 0);
+    ch.StartRequests();
+    FakeInstance* instance = h.model.Last();
+    instance->remaining = 5.0f;
+    instance->rate = 1.0f;
+    instance->finished = true;
+    ch.Update(0.0f);
+    EXPECT_TRUE(ch.IsBaseFinished());
 }
 
 TEST_F(Channels, ChannelWithoutInstanceEndsUnlessOpenEnded) {
@@ -252,6 +263,19 @@ TEST_F(Channels, SpeedsFollowFreezeTimedSpeedAndMovement) {
     channels.Update(0.125f);
     EXPECT_FALSE(channels.IsTimedSpeedRunning());
     EXPECT_FLOAT_NEAR(action->speed, 1.5f);
+
+    // The base takes a timed speed only beside a full-body action: here the
+    // one that ends as the base starts again, not once it is gone.
+    channels.SetTimedSpeed(5.0f, 0.5f);
+    channels.StopAction();
+    channels.RequestBaseAnimation(0x100, -1.0f, 0, 0, IDENTITY, 0);
+    channels.StartRequests();
+    FakeInstance* again = host.model.Last();
+    ASSERT_NE(again, action);
+    EXPECT_FLOAT_NEAR(again->speed, 0.5f);
+    channels.Update(0.0f);
+    ASSERT_TRUE(channels.IsTimedSpeedRunning());
+    EXPECT_FLOAT_NEAR(again->speed, 2.0f * 150.0f / 100.0f);
 }
 
 TEST_F(Channels, FullBodyActionStopsBaseAndBaseWaitsBehindIt) {
@@ -327,6 +351,102 @@ TEST_F(Channels, OverridesReplaceBlendTimes) {
     EXPECT_FLOAT_NEAR(channels.GetPendingBase().blendOut, 0.2f);
     Frame();
     EXPECT_FLOAT_NEAR(host.model.played[0].request.startOffset, 0.1f);
+}
+
+// Beside an upper-body action the base starts at once.
+TEST_F(Channels, TheBaseStartsBesideAnUpperBodyAction) {
+    host.agentState = 2;
+    channels.RequestActionAnimation(1, 0x200, -1.0f, 0, 0, 0);
+    Frame();
+    ASSERT_EQ(channels.GetAction().mode, 1u);
+    channels.RequestBaseAnimation(0x100, -1.0f, 0, 0, IDENTITY, 0);
+    Frame();
+    ASSERT_EQ(host.model.played.size(), 2u);
+    EXPECT_EQ(host.model.played[1].layer, AV_ANIM_LAYER_BASE);
+    EXPECT_FALSE(channels.HasPendingBase());
+}
+
+// A base that starts as a full-body action ends blends in over that
+// action's blend-out, as long as the action has time left.
+TEST_F(Channels, ABaseAfterAnEndingFullBodyActionBlendsInOverItsBlendOut) {
+    host.agentState = 0;
+    channels.RequestActionAnimation(0, 0x200 | 23, -1.0f, 0.1f, 0.4f, 0);
+    Frame();
+    ASSERT_EQ(channels.GetAction().mode, 0u);
+    host.model.Last()->remaining = 2.0f;
+    host.model.Last()->rate = 1.0f;
+    channels.Update(0.0f);
+    channels.MarkActionEnding();
+    channels.RequestBaseAnimation(0x100, -1.0f, 0.1f, 0.0f, IDENTITY, 0);
+    channels.StartRequests();
+    ASSERT_EQ(host.model.played.size(), 2u);
+    EXPECT_FLOAT_NEAR(host.model.played[1].request.blendIn, 0.4f);
+}
+
+// A base started in the frame a new upper-body action starts blends in over
+// the full-body action that played before it.
+TEST_F(Channels, ABaseStartingWithANewUpperBodyActionBlendsInOverTheActionBefore) {
+    host.agentState = 0;
+    channels.RequestActionAnimation(0, 0x200 | 23, -1.0f, 0.1f, 0.4f, 0);
+    Frame();
+    host.model.Last()->remaining = 2.0f;
+    host.model.Last()->rate = 1.0f;
+    host.agentState = 2;
+    channels.RequestBaseAnimation(0x100, -1.0f, 0.1f, 0.0f, IDENTITY, 0);
+    channels.RequestActionAnimation(1, 0x300, -1.0f, 0.1f, 0.4f, 0);
+    Frame();
+    ASSERT_EQ(host.model.played.size(), 3u);
+    EXPECT_EQ(host.model.played[1].request.token, 0x300u);
+    EXPECT_EQ(host.model.played[2].request.token, 0x100u);
+    EXPECT_FLOAT_NEAR(host.model.played[2].request.blendIn, 0.4f);
+}
+
+// A base that would blend in over nothing blends in over 0.25 when an action
+// starts with it.
+TEST_F(Channels, ABaseWithoutBlendBesideAStartingActionBlendsInOverAQuarter) {
+    const struct {
+        bool action;
+        float blendIn, expected;
+    } cases[] = {
+        {true, 0.0f, 0.25f},
+        {true, 0.5f, 0.5f},
+        {false, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        FakeHost h;
+        h.agentState = 2;
+        CAvCharAnimChannels ch(&h);
+        ch.RequestBaseAnimation(0x100, -1.0f, c.blendIn, 0.0f, IDENTITY, 0);
+        if (c.action)
+            ch.RequestActionAnimation(1, 0x300, -1.0f, 0.1f, 0.4f, 0);
+        ch.Update(0.0f);
+        ch.StartRequests();
+        ASSERT_EQ(h.model.played.size(), c.action ? 2u : 1u);
+        EXPECT_FLOAT_NEAR(h.model.played.back().request.blendIn, c.expected) << c.action << " " << c.blendIn;
+    }
+}
+
+// A blend-out override of 0 or more replaces the action's blend-out whatever
+// its mode and stance letter; a negative one leaves the usual rule.
+TEST_F(Channels, TheBlendOutOverrideReplacesTheActionsBlendOut) {
+    host.agentState = 2;
+    const struct {
+        float override;
+        uint32_t mode;
+        uint64_t token;
+        float expected;
+    } cases[] = {
+        {0.6f, 1, 0x200 | 23, 0.6f},  // upper body would give 0
+        {0.6f, 0, 0x200 | 21, 0.6f},  // the stance's letter would give 0
+        {0.0f, 0, 0x200 | 23, 0.0f},  // 0 is an override too
+        {-1.0f, 0, 0x200 | 23, 0.4f},
+    };
+    for (const auto& c : cases) {
+        AvAnimGetOverrides().blendOut = c.override;
+        channels.RequestActionAnimation(c.mode, c.token, -1.0f, 0.1f, 0.4f, 0);
+        AvAnimGetOverrides() = AvAnimOverrides{};
+        EXPECT_FLOAT_NEAR(channels.GetPendingAction().blendOut, c.expected) << c.override << " " << c.mode;
+    }
 }
 
 }  // namespace

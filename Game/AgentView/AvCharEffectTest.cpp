@@ -275,13 +275,17 @@ TEST_F(CharEffectTest, BreathUnderWater) {
     ASSERT_NE(breath, nullptr);
     EXPECT_EQ(breath->definition, Common(12));
     EXPECT_TRUE(breath->started && breath->flag1 && breath->flag2);
-    ASSERT_NE(view->GetMaskBreath(), nullptr);
+    auto* mask = static_cast<FakeEffect*>(view->GetMaskBreath());
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->definition, Common(14));
     view->UpdateBreath();
     EXPECT_EQ(effects.effects.size(), 2u);
 
+    // Out of the water both stop, letting them finish.
     host.position.z = -1.0f;
     view->UpdateBreath();
-    EXPECT_TRUE(breath->stopped);
+    EXPECT_TRUE(breath->stopped && mask->stopped);
+    EXPECT_FALSE(breath->stoppedAtOnce || mask->stoppedAtOnce);
     EXPECT_EQ(view->GetBreath(), nullptr);
     EXPECT_EQ(view->GetMaskBreath(), nullptr);
 
@@ -289,6 +293,13 @@ TEST_F(CharEffectTest, BreathUnderWater) {
     host.breathBuff = true;
     view->UpdateBreath();
     EXPECT_EQ(view->GetBreath(), nullptr);
+    // At the surface itself the character is under water; without a mask
+    // it breathes only the plain bubbles.
+    host.breathBuff = false;
+    host.mask = false;
+    view->UpdateBreath();
+    EXPECT_NE(view->GetBreath(), nullptr);
+    EXPECT_EQ(view->GetMaskBreath(), nullptr);
 }
 
 TEST_F(CharEffectTest, WaterTransitions) {
@@ -303,6 +314,10 @@ TEST_F(CharEffectTest, WaterTransitions) {
         {8, 1, 6, 1, {{18, 1.0f}}},
         {5, 2, 7, 1, {{17, 0.0f}, {18, 1.0f}}},
         {2, 0, 3, 0, {}},
+        // Within the surface or under water only: no splash below.
+        {7, 2, 8, 2, {}},
+        {5, 1, 6, 1, {}},
+        {6, 1, 8, 1, {{18, 1.0f}}},
     };
     for (const Case& c : cases) {
         effects.effects.clear();
@@ -362,6 +377,10 @@ TEST_F(CharEffectTest, Footprints) {
     view->OnAnimationEvent(AV_EVENT_FOOTPRINT1);
     ASSERT_EQ(host.decals.size(), 3u);
     EXPECT_FLOAT_NEAR(host.decals[2].textureOffset.x, 0.0f);
+    // Exactly 20 units on is far enough.
+    host.bones[AV_BONE_BALL1] = {70, 80, 0};
+    view->OnAnimationEvent(AV_EVENT_FOOTPRINT1);
+    EXPECT_EQ(host.decals.size(), 4u);
 }
 
 TEST_F(CharEffectTest, AnimationEventEffects) {
@@ -376,12 +395,23 @@ TEST_F(CharEffectTest, AnimationEventEffects) {
     ASSERT_EQ(effects.Of(CommonName(13)).size(), 1u);
     EXPECT_VEC_NEAR(effects.Last()->Position(), 1, 2, 3, 1e-6f);
     EXPECT_VEC_NEAR(effects.Last()->Forward(), 0, 0, 1, 1e-6f);
+    // Slow movement splashes too; a mere drift does not.
+    host.velocity = {0, 0.5f, 0};
+    view->OnAnimationEvent(AV_EVENT_HAND_SPLASH1);
+    EXPECT_EQ(effects.Of(CommonName(13)).size(), 2u);
+    host.velocity = {0.005f, 0, 0};
+    view->OnAnimationEvent(AV_EVENT_HAND_SPLASH1);
+    EXPECT_EQ(effects.Of(CommonName(13)).size(), 2u);
+    host.velocity = {0, 0, 50};
     host.viewState = 6;
     view->OnAnimationEvent(AV_EVENT_HAND_SPLASH1);
-    EXPECT_EQ(effects.effects.size(), 1u);
+    EXPECT_EQ(effects.effects.size(), 2u);
 
-    // Footfall at a ball bone.
+    // Footfall at a ball bone; none for a bone the model lacks.
     host.surface = 24019;
+    const size_t before = effects.effects.size();
+    view->OnAnimationEvent(AV_EVENT_FOOTFALL_BALL0);
+    EXPECT_EQ(before, effects.effects.size());
     host.bones[AV_BONE_BALL0] = {4, 4, 4};
     view->OnAnimationEvent(AV_EVENT_FOOTFALL_BALL0);
     EXPECT_VEC_NEAR(effects.Last()->Position(), 4, 4, 4, 1e-6f);

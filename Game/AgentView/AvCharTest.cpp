@@ -12,6 +12,7 @@
 #include "Game/Chat/ChatNullContext.h"
 #include "Services/Token/Token.h"
 #include "Game/AgentView/AgentViewConst.h"
+#include "Game/AgentView/AnimationContext.h"
 #include "Game/AgentView/AuContextTestSupport.h"
 #include "Game/AgentView/AvCharEquipmentEngine.h"
 #include "Game/AgentView/AvCharHost.h"
@@ -2438,6 +2439,106 @@ TEST_F(AvCharTest, TheCamerasDepthIsTakenBelowTheVisibleWaterAndTheWaterScenesAr
     EXPECT_EQ(nullptr, host->CreateScene(0x10102594Aull));
     EXPECT_EQ(1u, cinema.scenes.size());
     EXPECT_EQ(2u, log.Count(u"Character effects: the scene token", LOG_ERROR));
+}
+
+
+// A state machine that has every state, each playing nothing.
+class CAnyStateBlock final : public Animation::IMachineActionBlock {
+public:
+    uint32_t GetCount() const override { return 0; }
+    const Animation::IMachineAction* GetAction(uint32_t) const override { return nullptr; }
+};
+class CAnyState final : public Animation::IMachineState {
+public:
+    const wchar* GetName() const override { return u"Any"; }
+    const Animation::IMachineActionBlock* GetActions(uint32_t, uint32_t) const override { return &block; }
+    const Animation::IMachineTransition* FindTransition(const wchar*, const wchar*, uint32_t,
+                                                        uint32_t) const override {
+        return nullptr;
+    }
+    CAnyStateBlock block;
+};
+class CAnyStateMachine final : public Animation::IMachine {
+public:
+    const Animation::IMachineState* FindState(const wchar*, uint32_t, uint32_t) const override { return &state; }
+    CAnyState state;
+};
+class CAnyStateContext final : public Animation::IContext {
+public:
+    CAnyStateContext() { AnimationContextSet(this); }
+    ~CAnyStateContext() override { AnimationContextSet(nullptr); }
+    bool Load() override { return true; }
+    const Animation::IMachine* GetMachine(const wchar*) override { return &machine; }
+    const PackAnimSequence* FindSequence(uint32_t, uint32_t, uint32_t, uint32_t) override { return nullptr; }
+    CAnyStateMachine machine;
+};
+
+// The content's death effect of fire.
+class CDeathEffectContent final : public Content::IContext {
+public:
+    CDeathEffectContent() {
+        fire.m_header.m_contentType = Content::CEffectDef::TYPE;
+        ContentContextSet(this);
+    }
+    ~CDeathEffectContent() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
+        const bool isFire =
+            type == Content::CEffectDef::TYPE && std::u16string(name.str) == u"Vlm.Common.Effect.Death Fire";
+        return isFire ? &fire.m_header : nullptr;
+    }
+    Content::CEffectDef fire{};
+};
+
+// The death record's previous life state, damage type and flags choose the
+// death and its effect; without a record the death is the physical one. The
+// controlled character hears its death.
+TEST_F(AvCharTest, ADeathPlaysTheStateItsRecordsLifeStateDamageTypeAndFlagsChoose) {
+    CAnyStateContext animations;
+    CDeathEffectContent content;
+    AvEffectTest::FakeEffects effects;
+    AuTest::CCues audio;
+    CModelOfFile file(u"\u2721\u0101");
+    builder.loadedAtOnce = true;
+    av->EndLoadPhase();
+    const struct {
+        uint32_t previousLifeState, damageType, flags;
+        uint32_t state;
+    } cases[] = {
+        {0, 2, 0, CHAR_STATE_GROUND_DEATH_FIRE},     {0, 3, 0, CHAR_STATE_GROUND_DEATH_ICE},
+        {0, 4, 0, CHAR_STATE_GROUND_DEATH_LIGHTNING}, {0, 0, 0, CHAR_STATE_GROUND_DEATH_CHOKING},
+        {0, 1, 0, CHAR_STATE_GROUND_DEATH_PHYSICAL},  {2, 2, 0, CHAR_STATE_GROUND_DEATH_DOWNED},
+        {0, 2, 0x20, CHAR_STATE_GROUND_DEATH_SHATTER}, {0, 2, 0x8, CHAR_STATE_GROUND_DEATH_FINISHER},
+    };
+    for (const auto& c : cases) {
+        CFakeAgent a(1, CharTest::MonsterWord(1));
+        CAvCharacter* view = Make(a);
+        CharClient::ICharacter* character = view->GetClientCharacter();
+        ASSERT_TRUE(character->GetTransformationMgr()->SetTransformation(0, &file.transformation));
+        view->GetMachine()->OnModelChanged();
+        const CharClient::CharLifeRecord record = {c.previousLifeState, c.damageType, c.flags, nullptr, nullptr};
+        const size_t made = effects.effects.size();
+        view->OnDeath(character, &record);
+        EXPECT_EQ(c.state, view->GetMachine()->GetRequestedState())
+            << c.previousLifeState << " " << c.damageType << " " << c.flags;
+        const bool fire = effects.effects.size() == made + 1 && effects.Last()->definition == &content.fire;
+        EXPECT_EQ(c.damageType == 2, fire) << c.previousLifeState << " " << c.damageType << " " << c.flags;
+        ASSERT_TRUE(character->GetTransformationMgr()->SetTransformation(0, nullptr));
+        characters->CharacterDestroy(view->GetClientCharacter());
+    }
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    ASSERT_TRUE(view->GetClientCharacter()->GetTransformationMgr()->SetTransformation(0, &file.transformation));
+    view->GetMachine()->OnModelChanged();
+    CharClient::CCharacter* client = view->GetClientCharacter();
+    ASSERT_TRUE(client->CreateSkillbar());
+    client->SetControlled(1);
+    audio.cues.clear();
+    view->OnDeath(client, nullptr);
+    EXPECT_EQ(uint32_t{CHAR_STATE_GROUND_DEATH_PHYSICAL}, view->GetMachine()->GetRequestedState());
+    EXPECT_EQ(std::vector<uint32_t>{47}, audio.cues);
+    client->SetControlled(0);
+    ASSERT_TRUE(view->GetClientCharacter()->GetTransformationMgr()->SetTransformation(0, nullptr));
+    characters->CharacterDestroy(view->GetClientCharacter());
 }
 
 }  // namespace

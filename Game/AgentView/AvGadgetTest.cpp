@@ -117,9 +117,11 @@ TEST_F(AvGadgetViewTest, TheSpawnStatePlaysItsAnimationOrTheSpawnEffect) {
         gadget.sequence = AV_GADGET_STATE_SPAWN;
         CAvGadget* view = Make(&gadget);
         view->Advance(0.016f, Vec3{});
-        ASSERT_FALSE(host.model.plays.empty());
+        // The spawn animation from its start, and no state animation after it.
+        ASSERT_EQ(1u, host.model.plays.size());
         EXPECT_EQ(AV_GADGET_ANIM_SPAWN, host.model.plays[0].token);
         EXPECT_EQ(0x14u, host.model.plays[0].flags);
+        EXPECT_FLOAT_NEAR(0.0f, host.model.plays[0].time);
         EXPECT_FLOAT_NEAR(1.0f, host.model.fades.back());
         EXPECT_EQ(instance ? 0u : 1u, m_effects.Of(u"Vlm.Common.Effect.Common Spawn").size()) << instance;
         delete view;
@@ -313,8 +315,11 @@ TEST_F(AvGadgetViewTest, TheFadeOutStartsASecondAfterTheNoticeAndRunsDown) {
     for (int i = 0; i < 9; ++i)
         view->Advance(0.1f, Vec3{});
     EXPECT_FALSE(view->IsFadingOut());
+    // 999 ms on, a millisecond early: still shown.
+    view->Advance(0.0995f, Vec3{});
+    EXPECT_FALSE(view->IsFadingOut());
     view->OnGadgetBeginDestroy(&gadget);  // already queued: no new delay
-    view->Advance(0.1f, Vec3{});
+    view->Advance(0.001f, Vec3{});  // the second is up
     ASSERT_TRUE(view->IsFadingOut());
     float last = 1.0f;
     for (int i = 0; i < 30; ++i) {
@@ -333,8 +338,10 @@ TEST_F(AvGadgetViewTest, APropGadgetTakesTheMapsModelWhenReadyAndLosesItWithTheP
     CAvGadget* view = Make(&gadget);
     EXPECT_EQ(nullptr, view->GetGadgetModel());
     m_host.propLoaded = true;
+    m_host.model.loaded = true;
     view->Advance(0.016f, Vec3{});
     ASSERT_EQ(&m_host.model, view->GetGadgetModel());
+    // The state animation once: the loaded prop model plays nothing more.
     ASSERT_EQ(1u, m_host.model.plays.size());
     EXPECT_FLOAT_NEAR(4.0f, m_host.model.plays[0].time);
     EXPECT_EQ(0, m_host.loads);  // never from a file
@@ -383,6 +390,11 @@ TEST_F(AvGadgetViewTest, BonePositionsAreUnsetUntilLoadedAndForAnOriginBone) {
     EXPECT_FLOAT_NEAR(2.0f, view->GetBonePosition(5).y);
     EXPECT_TRUE(AvIsUnset(view->GetBonePosition(6)));
     EXPECT_TRUE(AvIsUnset(view->GetBonePosition(7)));
+    // Only the origin itself is no place: one zero coordinate is.
+    m_host.model.bones[8] = Vec3{0.0f, 5.0f, 7.0f};
+    m_host.model.bones[9] = Vec3{4.0f, 5.0f, 0.0f};
+    EXPECT_FLOAT_NEAR(5.0f, view->GetBonePosition(8).y);
+    EXPECT_FLOAT_NEAR(4.0f, view->GetBonePosition(9).x);
     Vec3 overhead{};
     view->GetOverheadPosition(&overhead);
     EXPECT_FLOAT_NEAR(90.0f, overhead.z);
@@ -915,6 +927,82 @@ TEST_F(AvGadgetViewTest, ServerEffectsPlayOnTheGadgetOrFromItOnAnotherGadget) {
     delete otherView;
     delete view;
     EXPECT_TRUE(m_effects.notifies.empty());
+}
+
+void ExpectNear3(const Vec3& want, const Vec3& got) {
+    EXPECT_FLOAT_NEAR(want.x, got.x);
+    EXPECT_FLOAT_NEAR(want.y, got.y);
+    EXPECT_FLOAT_NEAR(want.z, got.z);
+}
+
+// An effect for the gadget starts on its own model at its place; one from it
+// starts on the other view's model at that one's place.
+TEST_F(AvGadgetViewTest, ServerEffectsStartOnTheTargetsModelAtTheTargetsPlace) {
+    FakeGadget gadget(53, GadgetClient::GADGET_TYPE_LEVER), other(54, GadgetClient::GADGET_TYPE_LEVER);
+    gadget.position = Vec3{10.0f, 20.0f, 0.0f};
+    other.position = Vec3{300.0f, 40.0f, 0.0f};
+    CAvGadget* view = Make(&gadget);
+    CAvGadget* otherView = Make(&other);
+    const Content::CEffectDef* glow = Def(u"Glow");
+
+    view->OnPlayEffect(nullptr, glow, &gadget.agent, 0, AV_ATTACH_AT, 0);
+    ASSERT_EQ(1u, m_effects.effects.size());
+    AvEffectTest::FakeEffect* own = m_effects.Last();
+    EXPECT_EQ(view->GetModel(), own->model);
+    EXPECT_TRUE(own->flag1 && own->flag2);
+    ExpectNear3((Vec3{10.0f, 20.0f, 0.0f}), own->Position());
+
+    view->OnPlayEffect(&gadget.agent, glow, &other.agent, 0, AV_ATTACH_AT, 0);
+    ASSERT_EQ(2u, m_effects.effects.size());
+    AvEffectTest::FakeEffect* onOther = m_effects.Last();
+    EXPECT_EQ(otherView->GetModel(), onOther->model);
+    EXPECT_TRUE(onOther->flag1 && onOther->flag2);
+    ExpectNear3((Vec3{300.0f, 40.0f, 0.0f}), onOther->Position());
+    delete otherView;
+    delete view;
+}
+
+// Toward a point: the ray aims at it when it lies beyond a unit of the place,
+// else at the camera; it stands where the ray hits. Kinds the gadget does not
+// place leave the effect alone.
+TEST_F(AvGadgetViewTest, AnEffectTowardAPointAimsThereBeyondAUnitAndStandsWhereTheRayHits) {
+    FakeGadget gadget(55, GadgetClient::GADGET_TYPE_LEVER);
+    gadget.position = Vec3{10.0f, 20.0f, 0.0f};
+    CAvGadget* view = Make(&gadget);
+    m_host.rayHits = true;
+    m_host.rayHit = Vec3{5.0f, 6.0f, 7.0f};
+    const Vec3 place{10.0f, 20.0f, 0.0f};
+
+    AvEffectTest::FakeEffect far;
+    view->PlaceEffect(&far, AV_ATTACH_TOWARD, Vec3{11.2f, 20.0f, 0.0f}, place);
+    ASSERT_FALSE(m_host.rays.empty());
+    ExpectNear3(place, m_host.rays.back().first);
+    ExpectNear3((Vec3{11.2f, 20.0f, 0.0f}), m_host.rays.back().second);
+    ExpectNear3((Vec3{5.0f, 6.0f, 7.0f}), far.Position());
+
+    // Exactly a unit away, and unset: the camera, not the point.
+    for (const Vec3& point : {Vec3{11.0f, 20.0f, 0.0f}, AvUnsetVector()}) {
+        AvEffectTest::FakeEffect near;
+        const size_t rays = m_host.rays.size();
+        view->PlaceEffect(&near, AV_ATTACH_TOWARD, point, place);
+        ASSERT_EQ(rays + 1, m_host.rays.size());
+        // Without a camera, the origin.
+        ExpectNear3((Vec3{0.0f, 0.0f, 0.0f}), m_host.rays.back().second);
+        EXPECT_EQ(1, near.transforms);
+    }
+
+    // No hit: at the place along the gadget's direction.
+    m_host.rayHits = false;
+    AvEffectTest::FakeEffect missed;
+    view->PlaceEffect(&missed, AV_ATTACH_TOWARD, Vec3{50.0f, 20.0f, 0.0f}, place);
+    ExpectNear3(place, missed.Position());
+
+    for (uint32_t kind : {0u, 1u, 4u, 7u}) {
+        AvEffectTest::FakeEffect unplaced;
+        view->PlaceEffect(&unplaced, kind, Vec3{50.0f, 20.0f, 0.0f}, place);
+        EXPECT_EQ(0, unplaced.transforms) << kind;
+    }
+    delete view;
 }
 
 // A gadget context that holds the test's gadgets and tells its observers.
