@@ -206,9 +206,11 @@ constexpr uint32_t MSG_PLAYER_GUILD = 0x9c;
 constexpr uint32_t MSG_GUILD_TAG = 0x24c;
 constexpr uint8_t DEMO_GUILD_ID[16] = {0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7,
                                        0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF};
-// The life signals of a character: its death {kind, value, other, skill,
-// killer} and its revival {kind, value}.
+// The life signals of a character: its death {kind, flags, damage type,
+// skill, killer} and its revival {kind, value}.
 constexpr uint8_t SIGNAL_DEATH = 4;
+// The damage type of a wolf's bite, which the death names.
+constexpr uint8_t DAMAGE_TYPE_PHYSICAL = 5;
 constexpr uint8_t SIGNAL_REVIVE = 20;
 constexpr uint32_t MAIL_PARCEL = 1;
 constexpr uint32_t MAIL_ITEM = 6001;
@@ -1046,7 +1048,7 @@ std::vector<std::vector<uint8_t>> HeroDies(DemoWorld* world, uint32_t killer, De
     world->heroHealth = 0.0f;
     for (bool& angry : world->wolfAngry)
         angry = false;
-    std::vector<uint8_t> death = {SIGNAL_DEATH, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> death = {SIGNAL_DEATH, 0, DAMAGE_TYPE_PHYSICAL, 0, 0, 0, 0};
     for (int shift = 0; shift < 32; shift += 8)
         death.push_back(static_cast<uint8_t>(killer >> shift));
     DemoLog(state, "game: the hero is defeated");
