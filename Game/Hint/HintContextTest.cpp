@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -1569,25 +1570,36 @@ struct CSeenMonster {
     CharTest::CFakeAgent agent;
 };
 
+// Slot 5 is the main hand's first: a sword that brings the skill, in the
+// main hand of weapon set 4.
+struct CSwordSkill {
+    CSwordSkill(CharClient::CCharacter* character, CharClient::CSkillMgr* mgr) : inventory(character->GetInventory()) {
+        skill = skills.Ability(610);
+        mgr->AddSkill(skill, 0);
+        Content::CItemDef* swordDef = defs.Weapon(0);
+        const_cast<Content::CItemWeapon*>(swordDef->GetItemWeapon())->m_SkillPalette.ptr =
+            &skills.SlotPalette({{HINT_SKILLS_SLOT, skill}})->m_header;
+        sword = std::make_unique<CharTest::CFakeItem>(1, swordDef);
+        EXPECT_TRUE(inventory->SetActiveWeaponSet(4));
+        EXPECT_TRUE(inventory->EquipItem(sword.get(), 29));
+    }
+    ~CSwordSkill() { EXPECT_TRUE(inventory->UnequipItem(sword.get())); }
+    CSwordSkill(const CSwordSkill&) = delete;
+    CSwordSkill& operator=(const CSwordSkill&) = delete;
+    CharClient::CInventory* inventory;
+    CharTest::CSkills skills;
+    CharTest::CItemDefs defs;
+    const Content::CSkillDef* skill = nullptr;
+    std::unique_ptr<CharTest::CFakeItem> sword;
+};
+
 TEST_F(HintTimerTest, SkillsTipComesTenSecondsAfterTheLastHostileTargetWhenSlotFiveHoldsASkill) {
     m_content.Add(90, u"Vlm.Common.Hint.Skills");
     CharClient::CCharacter* character = Controlled();
     ASSERT_TRUE(character->CreateInventory());
     ASSERT_TRUE(character->CreateSkillbar());
-    CharTest::CSkills skills;
-    const Content::CSkillDef* skill = skills.Ability(610);
-    CharClient::CSkillMgr* mgr = m_characters->GetControlledPlayer()->GetSkillMgr();
-    mgr->AddSkill(skill, 0);
-    // Slot 5 is the main hand's first: a sword that brings the skill.
-    CharTest::CItemDefs defs;
-    Content::CItemDef* swordDef = defs.Weapon(0);
-    const_cast<Content::CItemWeapon*>(swordDef->GetItemWeapon())->m_SkillPalette.ptr =
-        &skills.SlotPalette({{HINT_SKILLS_SLOT, skill}})->m_header;
-    CharTest::CFakeItem sword(1, swordDef);
-    CharClient::CInventory* inventory = character->GetInventory();
-    ASSERT_TRUE(inventory->SetActiveWeaponSet(4));
-    ASSERT_TRUE(inventory->EquipItem(&sword, 29));
-    ASSERT_EQ(skill, character->GetSkillbar()->GetSlotSkillDef(HINT_SKILLS_SLOT));
+    CSwordSkill sword(character, m_characters->GetControlledPlayer()->GetSkillMgr());
+    ASSERT_EQ(sword.skill, character->GetSkillbar()->GetSlotSkillDef(HINT_SKILLS_SLOT));
     CSeenMonster hostile(m_characters, 20, HINT_ATTITUDE_HOSTILE);
     CSeenMonster friendly(m_characters, 21, 0);
     CSelection selection;
@@ -1624,7 +1636,6 @@ TEST_F(HintTimerTest, SkillsTipComesTenSecondsAfterTheLastHostileTargetWhenSlotF
         EXPECT_EQ(1u, heard.size());
     }
     AgentSelectionContextSet(nullptr);
-    ASSERT_TRUE(inventory->UnequipItem(&sword));
 }
 
 TEST_F(HintTimerTest, SwitchingSkillsOutOfAFightWaitsOutAPauseAndOneEarlierUnlockLetsASlotChangeComplete) {
@@ -1733,6 +1744,9 @@ TEST_F(HintTimerTest, KindsWhoseTipMayNotShowArmNothing) {
     Content::CHintDef* traitsDef = m_content.Add(71, u"Vlm.Common.Hint.Trait Points");
     traitsDef->m_PrereqLevel = 10;
     CharClient::CCharacter* character = Controlled();
+    ASSERT_TRUE(character->CreateInventory());
+    ASSERT_TRUE(character->CreateSkillbar());
+    CSwordSkill sword(character, m_characters->GetControlledPlayer()->GetSkillMgr());
     m_characters->PlayerFind(1)->GetTraitMgr()->RegisterCoreStats(character->GetCoreStats());
     CSeenMonster hostile(m_characters, 20, HINT_ATTITUDE_HOSTILE);
     CSelection selection;
