@@ -939,6 +939,107 @@ TEST_F(StsInetLoopbackTest, QueueOverflowDropsTheOldestRequest) {
     EXPECT_EQ(m_service.RequestCount(), 1u);
 }
 
+TEST_F(StsInetLoopbackTest, StoppedManagerFailsRequestsAndQueuesNothing) {
+    StartClient();
+    m_client->Stop();
+    CTrans trans;
+    const uint32_t start = TimeGetMs();
+    Request("Echo", &trans);
+    CInetMsgOut plain;
+    plain.StartRequest("Note", "Test");
+    m_client->Send(&plain);
+    ASSERT_TRUE(WaitUntil([&] { return trans.done == 1; }));
+    ASSERT_EQ(trans.Replies().size(), 1u);
+    EXPECT_EQ(trans.Replies()[0].code, 42u);
+    EXPECT_LT(trans.LastTime() - start, 2900u);
+    // Deleting the manager (the fixture's tear-down) finds no message left
+    // in its queue.
+}
+
+TEST_F(StsInetLoopbackTest, QueueHoldsUpToItsLimitExactly) {
+    StartServer();
+    StartClient();
+    const std::string body(100, 'a');
+    CInetMsgOut probe;
+    probe.StartRequest("Echo", "Test");
+    probe.Append(body.data(), static_cast<uint32_t>(body.size()));
+    probe.EndHead();
+    m_client->SetMaxUnsentBytes(2 * probe.TotalBytes());
+    CTrans trans[2];
+    for (CTrans& t : trans)
+        Request("Echo", &t, STS_INET_DEFAULT_TIMEOUT_MS, body);
+    Connect();
+    ASSERT_TRUE(WaitUntil([&] { return trans[0].done && trans[1].done; }));
+    for (CTrans& t : trans) {
+        ASSERT_EQ(t.Replies().size(), 1u);
+        EXPECT_EQ(t.Replies()[0].code, 0u);
+        EXPECT_EQ(t.Replies()[0].body, body);
+    }
+}
+
+TEST_F(StsInetLoopbackTest, QueuedRequestThatTimesOutLeavesTheQueue) {
+    StartServer();
+    StartClient();
+    CTrans expired;
+    Request("Echo", &expired, 200, "expired");
+    ASSERT_TRUE(WaitUntil([&] { return expired.done == 1; }));
+    ASSERT_EQ(expired.Replies().size(), 1u);
+    EXPECT_EQ(expired.Replies()[0].code, 42u);
+    Connect();
+    CTrans later;
+    Request("Echo", &later, STS_INET_DEFAULT_TIMEOUT_MS, "later");
+    ASSERT_TRUE(WaitUntil([&] { return later.done == 1; }));
+    const std::vector<ServiceRequest> requests = m_service.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].body, "later");
+}
+
+TEST_F(StsInetLoopbackTest, FlushedRequestsBecomeTransactionsOfTheSocket) {
+    StartServer();
+    StartClient();
+    CTrans silent, large;
+    const std::string body = BigBody();
+    Request("Silent", &silent, 500);
+    Request("Echo", &large, STS_INET_DEFAULT_TIMEOUT_MS, body);
+    Connect();
+    ASSERT_TRUE(WaitUntil([&] { return silent.done == 1 && large.done == 1; }));
+    // The unanswered one still times out once it went out, and the large
+    // one went out in fragments.
+    ASSERT_EQ(silent.Replies().size(), 1u);
+    EXPECT_EQ(silent.Replies()[0].code, 42u);
+    ASSERT_EQ(large.Replies().size(), 1u);
+    EXPECT_EQ(large.Replies()[0].body, body);
+    EXPECT_EQ(m_service.RequestCount(), 2u);
+}
+
+TEST_F(StsInetLoopbackTest, DroppingTheQueueFailsWaitingRequestsAtOnceAndDisconnects) {
+    StartServer();
+    StartClient();
+    CTrans queued[2];
+    const uint32_t start = TimeGetMs();
+    Request("Echo", &queued[0], STS_INET_DEFAULT_TIMEOUT_MS, "first");
+    Request("Echo", &queued[1], STS_INET_DEFAULT_TIMEOUT_MS, "second");
+    m_client->DropQueued();
+    ASSERT_TRUE(WaitUntil([&] { return queued[0].done && queued[1].done; }));
+    for (CTrans& t : queued) {
+        const std::vector<Reply> replies = t.Replies();
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(replies[0].code, 42u);
+        // Not the three seconds of a cancelled request.
+        EXPECT_LT(t.LastTime() - start, 2900u);
+    }
+    // None of the dropped requests goes out once a connection opens.
+    Connect();
+    CTrans later;
+    Request("Echo", &later, STS_INET_DEFAULT_TIMEOUT_MS, "later");
+    ASSERT_TRUE(WaitUntil([&] { return later.done == 1; }));
+    const std::vector<ServiceRequest> requests = m_service.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].body, "later");
+    m_client->DropQueued();
+    EXPECT_TRUE(WaitUntil([&] { return m_service.closed >= 1; }));
+}
+
 TEST_F(StsInetLoopbackTest, MessagesCutAcrossBatchesAreDispatchedOnce) {
     StartServer();
     const std::string connect = ConnectText(INADDR_LOOPBACK, 400);
@@ -1068,6 +1169,111 @@ TEST_F(StsInetLoopbackTest, RoutingReplierNumbersItsReplies) {
         delete m_server;
         m_server = nullptr;
     }
+}
+
+TEST_F(StsInetLoopbackTest, RoutingServerAnswersAndForwardsThroughItsReplyWaiters) {
+    StartServer(STS_MGR_FLAG_ENABLE_TRANS_ROUTING);
+    CRawClient raw;
+    raw.Connect(m_port, ConnectText(INADDR_LOOPBACK, 400));
+    ASSERT_TRUE(WaitUntil([&] { return raw.connected.load(); }));
+    raw.Write("P /Test/Silent STS/1.0\r\ns:17;timeout=5000\r\np:*back;protocol=Auth\r\nl:0\r\n\r\n");
+    raw.Write("P /Test/Silent STS/1.0\r\ns:18\r\nl:0\r\n\r\n");
+    raw.Write("P /Test/Silent STS/1.0\r\ns:19\r\nl:0\r\n\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return m_service.RequestCount() == 3; }));
+    const std::vector<ServiceRequest> requests = m_service.Requests();
+    const uint32_t first = requests[0].txnId, second = requests[1].txnId, third = requests[2].txnId;
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(first, second);
+    EXPECT_NE(second, third);
+
+    struct Case {
+        uint32_t id;
+        uint32_t requester;
+        const char* replyAddress;
+        const char* protocol;
+        uint32_t leftAbove, leftAtMost;
+    } cases[] = {
+        {first, 17, "*back", "Auth", 0, 5000},
+        {second, 18, "", "", 5000, 30000},
+    };
+    for (const Case& c : cases) {
+        StsInetReplyWaiterInfo info;
+        ASSERT_EQ(m_server->GetReplyWaiter(c.id, &info), 1) << c.requester;
+        EXPECT_EQ(info.requesterTxnId, c.requester);
+        EXPECT_STREQ(info.replyAddress, c.replyAddress);
+        EXPECT_STREQ(info.protocol, c.protocol);
+        EXPECT_EQ(info.replyCount, 0u);
+        EXPECT_GT(info.timeoutMs, c.leftAbove);
+        EXPECT_LE(info.timeoutMs, c.leftAtMost);
+    }
+
+    // A forwarded request goes under the requester's id, with the time left
+    // and the reply address; the waiter is gone after it.
+    CInetMsgOut forward;
+    forward.StartRequest("Next", "Test");
+    m_server->Forward(first, &forward);
+    ASSERT_TRUE(WaitUntil([&] { return raw.Received().find("/Test/Next") != std::string::npos; }));
+    const std::string forwarded = raw.Received();
+    EXPECT_NE(forwarded.find("\r\ns:17;timeout="), std::string::npos) << forwarded;
+    EXPECT_NE(forwarded.find("\r\np:*back;protocol=Auth\r\n"), std::string::npos) << forwarded;
+
+    // A reply goes under the requester's id; the waiter is gone after it.
+    NetErrInfo success;
+    NetErrInfoInit(&success, NET_SUCCESS);
+    CInetMsgOut reply;
+    reply.Append("done", 4);
+    m_server->SendReply(second, success, &reply);
+    ASSERT_TRUE(WaitUntil([&] { return raw.Received().find("done") != std::string::npos; }));
+    const std::vector<std::string> codes = raw.TxnCodes();
+    ASSERT_EQ(codes.size(), 2u);
+    EXPECT_EQ(codes[1], "18R");
+    for (uint32_t id : {first, second}) {
+        StsInetReplyWaiterInfo info;
+        EXPECT_EQ(m_server->GetReplyWaiter(id, &info), 0);
+        EXPECT_EQ(info.requesterTxnId, 0u);
+    }
+
+    // A waiter's time may be moved on, or run out.
+    StsInetReplyWaiterInfo info;
+    m_server->SetReplyWaiterTimeout(third, 60000);
+    ASSERT_EQ(m_server->GetReplyWaiter(third, &info), 1);
+    EXPECT_GT(info.timeoutMs, 30000u);
+    m_server->SetReplyWaiterTimeout(third, 0);
+    EXPECT_EQ(m_server->GetReplyWaiter(third, &info), 0);
+}
+
+TEST_F(StsInetLoopbackTest, RegisteredTransactionTakesTheRepliesThatNameIt) {
+    StartServer(STS_MGR_FLAG_MANAGER_TRANS);
+    CRawClient raw;
+    raw.Connect(m_port, ConnectText(INADDR_LOOPBACK, 400));
+    ASSERT_TRUE(WaitUntil([&] { return raw.connected.load() && m_service.LastSocket(); }));
+    CTrans drawn, given, clash;
+    StsInetTransRegister record = {};
+    record.notify = &drawn;
+    record.replyCount = 2;
+    ASSERT_EQ(m_server->RegisterTransaction(&record), 1);
+    const uint32_t drawnId = record.txnId;
+    EXPECT_NE(drawnId, 0u);
+    record = {};
+    record.txnId = drawnId + 5;
+    record.notify = &given;
+    ASSERT_EQ(m_server->RegisterTransaction(&record), 1);
+    EXPECT_EQ(record.txnId, drawnId + 5);
+    record = {};
+    record.txnId = drawnId;
+    record.notify = &clash;
+    EXPECT_EQ(m_server->RegisterTransaction(&record), 0);
+
+    // The count it starts with numbers the replies it takes.
+    raw.Write("STS/1.0 200 OK\r\ns:" + std::to_string(drawnId) + "R3\r\nl:2\r\n\r\nok");
+    raw.Write("STS/1.0 200 OK\r\ns:" + std::to_string(drawnId + 5) + "R\r\nl:3\r\n\r\nyes");
+    ASSERT_TRUE(WaitUntil([&] { return drawn.done == 1 && given.done == 1; }));
+    ASSERT_EQ(drawn.Replies().size(), 1u);
+    EXPECT_EQ(drawn.Replies()[0].code, 0u);
+    EXPECT_EQ(drawn.Replies()[0].body, "ok");
+    ASSERT_EQ(given.Replies().size(), 1u);
+    EXPECT_EQ(given.Replies()[0].body, "yes");
+    EXPECT_EQ(clash.done, 0);
 }
 
 TEST_F(StsInetLoopbackTest, FragmentedRequestSurvivesAnOverlappingPiece) {
