@@ -113,6 +113,22 @@ TEST(InetMsg, StartLines) {
     ASSERT_EQ(ParseAll(msg.get(), "P /Auth/LoginSrpStart STS/1.0\r\n\r\n"), 1);
     EXPECT_STREQ(msg->GetService(), "Auth");
     EXPECT_STREQ(msg->GetRequest(), "LoginSrpStart");
+
+    // The longest and the outermost start lines that still parse.
+    const std::string limits[] = {
+        "STS/1.0 200 " + std::string(187, 'x'),             // 199 characters before the CR
+        "ABCDEFGHIJ /a STS/1.0",                             // a method of 10 letters
+        "GET /" + std::string(2047, 'a') + " HTTP/1.1",      // a target of 2048 characters
+        "GET /a?" + std::string(2045, 'q') + " HTTP/1.1",    // with its query
+        "GET /a?b#" + std::string(2043, 'f') + " HTTP/1.1",  // with its fragment
+        "HTTP/1.1 100 Lowest",
+        "HTTP/1.1 999 Highest",
+    };
+    for (const std::string& line : limits) {
+        SCOPED_TRACE(line.substr(0, 40));
+        MsgPtr limit = NewMsg();
+        EXPECT_EQ(ParseAll(limit.get(), line + "\r\n\r\n"), 1) << limit->GetError();
+    }
 }
 
 TEST(InetMsg, FailedChecksAndErrorText) {
@@ -155,6 +171,8 @@ TEST(InetMsg, FailedChecksAndErrorText) {
         {"P /a STS/1.0\r\n\x01X: a\r\n\r\n", 1018},
         {"P /a STS/1.0\r\n\rX", 1029},
         {"P /a STS/1.0\r\nl:65537\r\n\r\n", 949},
+        {"GET /a?b\r\n\r\n", 1501},
+        {"GET /a#f\r\n\r\n", 1513},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.head.substr(0, 60));

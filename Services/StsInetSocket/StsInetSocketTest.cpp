@@ -952,8 +952,11 @@ TEST_F(StsInetLoopbackTest, StoppedManagerFailsRequestsAndQueuesNothing) {
     ASSERT_EQ(trans.Replies().size(), 1u);
     EXPECT_EQ(trans.Replies()[0].code, 42u);
     EXPECT_LT(trans.LastTime() - start, 2900u);
-    // Deleting the manager (the fixture's tear-down) finds no message left
-    // in its queue.
+    auto* manager = static_cast<StsInet::CStsInetSocketManager*>(m_client);
+    manager->Lock();
+    EXPECT_FALSE(manager->m_unsentMsgs.Head());
+    EXPECT_EQ(manager->m_unsentMsgBytes, 0u);
+    manager->Unlock();
 }
 
 TEST_F(StsInetLoopbackTest, QueueHoldsUpToItsLimitExactly) {
@@ -1183,8 +1186,8 @@ TEST_F(StsInetLoopbackTest, RoutingServerAnswersAndForwardsThroughItsReplyWaiter
     const std::vector<ServiceRequest> requests = m_service.Requests();
     const uint32_t first = requests[0].txnId, second = requests[1].txnId, third = requests[2].txnId;
     EXPECT_NE(first, 0u);
-    EXPECT_NE(first, second);
-    EXPECT_NE(second, third);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(third, second + 1);
 
     struct Case {
         uint32_t id;
@@ -1207,12 +1210,18 @@ TEST_F(StsInetLoopbackTest, RoutingServerAnswersAndForwardsThroughItsReplyWaiter
         EXPECT_LE(info.timeoutMs, c.leftAtMost);
     }
 
+    // The whole head of the request to the given target has arrived.
+    auto headArrived = [&](const char* target) {
+        const std::string received = raw.Received();
+        const size_t at = received.find(target);
+        return at != std::string::npos && received.find("\r\n\r\n", at) != std::string::npos;
+    };
     // A forwarded request goes under the requester's id, with the time left
     // and the reply address; the waiter is gone after it.
     CInetMsgOut forward;
     forward.StartRequest("Next", "Test");
     m_server->Forward(first, &forward);
-    ASSERT_TRUE(WaitUntil([&] { return raw.Received().find("/Test/Next") != std::string::npos; }));
+    ASSERT_TRUE(WaitUntil([&] { return headArrived("/Test/Next"); }));
     const std::string forwarded = raw.Received();
     EXPECT_NE(forwarded.find("\r\ns:17;timeout="), std::string::npos) << forwarded;
     EXPECT_NE(forwarded.find("\r\np:*back;protocol=Auth\r\n"), std::string::npos) << forwarded;
@@ -1240,6 +1249,81 @@ TEST_F(StsInetLoopbackTest, RoutingServerAnswersAndForwardsThroughItsReplyWaiter
     EXPECT_GT(info.timeoutMs, 30000u);
     m_server->SetReplyWaiterTimeout(third, 0);
     EXPECT_EQ(m_server->GetReplyWaiter(third, &info), 0);
+    auto* manager = static_cast<StsInet::CStsInetSocketManager*>(m_server);
+    EXPECT_TRUE(WaitUntil([&] {
+        manager->Lock();
+        const bool gone = !manager->m_waiters.Find(third);
+        manager->Unlock();
+        return gone;
+    }));
+
+    // Ids go on from the last one drawn, not from those given back; a waiter
+    // given back or run out sends nothing more.
+    raw.Write("P /Test/Silent STS/1.0\r\ns:20\r\nl:0\r\n\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return m_service.RequestCount() == 4; }));
+    const uint32_t fourth = m_service.Requests()[3].txnId;
+    EXPECT_EQ(fourth, third + 1);
+    CInetMsgOut again;
+    again.StartRequest("Again", "Test");
+    m_server->Forward(first, &again);
+    CInetMsgOut late;
+    late.Append("late", 4);
+    m_server->SendReply(third, success, &late);
+    CInetMsgOut last;
+    last.StartRequest("Last", "Test");
+    m_server->Forward(fourth, &last);
+    ASSERT_TRUE(WaitUntil([&] { return headArrived("/Test/Last"); }));
+    const std::string text = raw.Received();
+    EXPECT_EQ(text.find("/Test/Again"), std::string::npos);
+    EXPECT_EQ(text.find("late"), std::string::npos);
+    // A waiter without a reply address forwards none.
+    const std::string tail = text.substr(text.find("/Test/Last"));
+    EXPECT_NE(tail.find("\r\ns:20;timeout="), std::string::npos) << tail;
+    EXPECT_EQ(tail.find("\r\np:"), std::string::npos) << tail;
+}
+
+TEST_F(StsInetLoopbackTest, ReplyWaitersOfTheServiceTakeTheNextIdsAndKeepWhatTheyWereGiven) {
+    StartServer(STS_MGR_FLAG_ENABLE_TRANS_ROUTING | STS_MGR_FLAG_MANAGER_TRANS);
+    CRawClient raw;
+    raw.Connect(m_port, ConnectText(INADDR_LOOPBACK, 400));
+    ASSERT_TRUE(WaitUntil([&] { return raw.connected.load() && m_service.LastSocket(); }));
+    auto* manager = static_cast<StsInet::CStsInetSocketManager*>(m_server);
+    manager->Lock();
+    manager->m_nextManagerTxnId = 0xFFFFFFFEu;
+    manager->Unlock();
+    StsInetReplyWaiterInfo info = {};
+    info.requesterTxnId = 40;
+    info.replyAddress = "*x";
+    info.protocol = "Auth";
+    info.replyCount = 2;
+    info.timeoutMs = 1000;
+    info.trace[0] = 7;
+    info.trace[31] = 9;
+    const uint32_t last = m_server->AddReplyWaiter(info);
+    const uint32_t wrapped = m_server->AddReplyWaiter(info);
+    EXPECT_EQ(last, 0xFFFFFFFFu);
+    EXPECT_EQ(wrapped, 1u);
+
+    StsInetReplyWaiterInfo got;
+    ASSERT_EQ(m_server->GetReplyWaiter(wrapped, &got), 1);
+    EXPECT_EQ(got.requesterTxnId, 40u);
+    EXPECT_STREQ(got.replyAddress, "*x");
+    EXPECT_STREQ(got.protocol, "Auth");
+    EXPECT_EQ(got.replyCount, 2u);
+    EXPECT_GT(got.timeoutMs, 0u);
+    EXPECT_LE(got.timeoutMs, 1000u);
+    EXPECT_EQ(got.trace[0], 7);
+    EXPECT_EQ(got.trace[31], 9);
+
+    // Its reply is numbered after the replies it was given as sent.
+    NetErrInfo success;
+    NetErrInfoInit(&success, NET_SUCCESS);
+    CInetMsgOut reply;
+    reply.Append("done", 4);
+    m_server->SendReply(wrapped, success, &reply);
+    ASSERT_TRUE(WaitUntil([&] { return raw.Received().find("done") != std::string::npos; }));
+    EXPECT_EQ(raw.TxnCodes(), std::vector<std::string>{"40R3"});
+    EXPECT_NE(raw.Received().find("\r\nt:*x;protocol=Auth\r\n"), std::string::npos) << raw.Received();
 }
 
 TEST_F(StsInetLoopbackTest, RegisteredTransactionTakesTheRepliesThatNameIt) {
@@ -1274,6 +1358,16 @@ TEST_F(StsInetLoopbackTest, RegisteredTransactionTakesTheRepliesThatNameIt) {
     ASSERT_EQ(given.Replies().size(), 1u);
     EXPECT_EQ(given.Replies()[0].body, "yes");
     EXPECT_EQ(clash.done, 0);
+
+    // One that no reply names times out.
+    CTrans unanswered;
+    record = {};
+    record.notify = &unanswered;
+    record.timeoutMs = 200;
+    ASSERT_EQ(m_server->RegisterTransaction(&record), 1);
+    ASSERT_TRUE(WaitUntil([&] { return unanswered.done == 1; }));
+    ASSERT_EQ(unanswered.Replies().size(), 1u);
+    EXPECT_EQ(unanswered.Replies()[0].code, 42u);
 }
 
 TEST_F(StsInetLoopbackTest, FragmentedRequestSurvivesAnOverlappingPiece) {
