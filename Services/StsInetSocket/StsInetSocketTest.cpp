@@ -1242,25 +1242,28 @@ TEST_F(StsInetLoopbackTest, RoutingServerAnswersAndForwardsThroughItsReplyWaiter
         EXPECT_EQ(info.requesterTxnId, 0u);
     }
 
-    // A waiter's time may be moved on, or run out.
+    // A waiter's time may be moved on, or run out: then it is freed at once,
+    // before a waiter due earlier than it was.
     StsInetReplyWaiterInfo info;
     m_server->SetReplyWaiterTimeout(third, 60000);
     ASSERT_EQ(m_server->GetReplyWaiter(third, &info), 1);
     EXPECT_GT(info.timeoutMs, 30000u);
+    raw.Write("P /Test/Silent STS/1.0\r\ns:20;timeout=20000\r\nl:0\r\n\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return m_service.RequestCount() == 4; }));
     m_server->SetReplyWaiterTimeout(third, 0);
     EXPECT_EQ(m_server->GetReplyWaiter(third, &info), 0);
     auto* manager = static_cast<StsInet::CStsInetSocketManager*>(m_server);
-    EXPECT_TRUE(WaitUntil([&] {
-        manager->Lock();
-        const bool gone = !manager->m_waiters.Find(third);
-        manager->Unlock();
-        return gone;
-    }));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            manager->Lock();
+            const bool gone = !manager->m_waiters.Find(third);
+            manager->Unlock();
+            return gone;
+        },
+        3000ms));
 
     // Ids go on from the last one drawn, not from those given back; a waiter
     // given back or run out sends nothing more.
-    raw.Write("P /Test/Silent STS/1.0\r\ns:20\r\nl:0\r\n\r\n");
-    ASSERT_TRUE(WaitUntil([&] { return m_service.RequestCount() == 4; }));
     const uint32_t fourth = m_service.Requests()[3].txnId;
     EXPECT_EQ(fourth, third + 1);
     CInetMsgOut again;
