@@ -121,6 +121,7 @@ struct ServiceRequest {
     uint32_t txnId;
     uint32_t timeout;
     bool http;
+    std::string method;
 };
 
 class CService final : public IStsInetSocketFactory {
@@ -171,7 +172,8 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_service->mutex);
             m_service->requests.push_back(
-                ServiceRequest{msg->GetService(), name, Body(msg), id, msg->GetTimeout(), msg->IsHttp() != 0});
+                ServiceRequest{msg->GetService(), name, Body(msg), id, msg->GetTimeout(), msg->IsHttp() != 0,
+                               msg->GetMethod() ? msg->GetMethod() : ""});
         }
         const uint32_t form = msg->IsHttp() ? INET_OUT_HTTP : 0;
         NetErrInfo success, pending;
@@ -1126,6 +1128,9 @@ TEST_F(StsInetLoopbackTest, ListenerChecksTheClaimedAddressAndRequiredFields) {
     } cases[] = {
         {"another host", ConnectText(0x0A090909, 400), false},
         {"no process", ConnectText(INADDR_LOOPBACK, 400, 0), false},
+        {"unreadable", "P /a STS/1.0\rX\r\n\r\n", false},
+        {"header without address", "P /Test/Echo STS/1.0\r\nX-Sts-Connect: 400;process=5;build=1\r\nl:0\r\n\r\n",
+         false},
         {"no manager of the type", ConnectText(INADDR_LOOPBACK, 401), false},
         {"this host", ConnectText(INADDR_LOOPBACK, 400), true},
     };
@@ -1143,6 +1148,7 @@ TEST_F(StsInetLoopbackTest, ListenerChecksTheClaimedAddressAndRequiredFields) {
         EXPECT_EQ(raw.TxnCodes(), std::vector<std::string>{"17R"});
     }
     EXPECT_TRUE(m_log.Has("StsInetListen: peer claims address 10.9.9.9 but connects from 127.0.0.1"));
+    // Only the missing manager is reported.
     EXPECT_TRUE(
         m_log.Has("10 (0:9005:0): StsInetListen: StsInetListen: no registered service, connType 401, program 104"));
     std::lock_guard<std::mutex> lock(m_service.mutex);
@@ -1424,6 +1430,33 @@ TEST_F(StsInetLoopbackTest, ProtocolErrorDumpLeavesTheBodyOut) {
     raw.Write("P /Sts/Ping STS/1.0\r\nl:0\r\n\r\n");
     std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(m_log.Has("unknown internal message"));
+}
+
+TEST_F(StsInetLoopbackTest, StsRequestWithoutConnectRecordReachesTheManagerOfType300) {
+    m_httpServer = StsInetSocketManagerCreate(u"TestHttp", &m_service, STS_INET_CONNTYPE_HTTP, 0, 0, 0, 0, 0, 0, 0);
+    m_httpServer->ListenInet(nullptr, STS_INET_CONNTYPE_HTTP, 0, 0, nullptr);
+    CRawClient raw;
+    raw.Connect(m_port, "P /Test/Connect STS/1.0\r\nl:5\r\n\r\nhello");
+    ASSERT_TRUE(WaitUntil([&] { return m_service.RequestCount() == 1; }));
+    const std::vector<ServiceRequest> requests = m_service.Requests();
+    EXPECT_EQ(requests[0].method, "P");
+    EXPECT_EQ(requests[0].service, "Test");
+    EXPECT_EQ(requests[0].name, "Connect");
+    EXPECT_EQ(requests[0].body, "hello");
+    EXPECT_FALSE(requests[0].http);
+}
+
+TEST_F(StsInetLoopbackTest, ConnectionTypePrefixReachesItsManager) {
+    StartServer(STS_MGR_FLAG_CONNTYPE_PREFIX);
+    m_client = StsInetSocketManagerCreate(u"Cli2PortalAuth", &m_clientFactory, STS_INET_PORTAL_CONNTYPE, 0, 0,
+                                          STS_INET_PORTAL_MANAGER_FLAGS | STS_MGR_FLAG_CONNTYPE_PREFIX,
+                                          STS_INET_PORTAL_PARSER_BLOCK_BYTES, 0, 0, 0);
+    CTrans trans;
+    Request("Echo", &trans, STS_INET_DEFAULT_TIMEOUT_MS, "prefixed");
+    Connect();
+    ASSERT_TRUE(WaitUntil([&] { return trans.done == 1; }));
+    ASSERT_EQ(trans.Replies().size(), 1u);
+    EXPECT_EQ(trans.Replies()[0].body, "prefixed");
 }
 
 TEST_F(StsInetLoopbackTest, PlainHttpRequestReachesTheHttpManager) {
