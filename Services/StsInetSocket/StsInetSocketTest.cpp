@@ -1457,6 +1457,18 @@ TEST_F(StsInetLoopbackTest, ConnectionTypePrefixReachesItsManager) {
     ASSERT_TRUE(WaitUntil([&] { return trans.done == 1; }));
     ASSERT_EQ(trans.Replies().size(), 1u);
     EXPECT_EQ(trans.Replies()[0].body, "prefixed");
+
+    // Once the manager closes, its prefix byte is no text connection any more.
+    m_server->Stop();
+    ASSERT_TRUE(WaitUntil([&] { return m_server->QueryStopped() != 0; }));
+    delete m_server;
+    m_server = nullptr;
+    CRawClient raw;
+    raw.Connect(m_port, std::string(1, static_cast<char>(STS_INET_PORTAL_CONNTYPE & 0xFF)) +
+                            ConnectText(INADDR_LOOPBACK, STS_INET_PORTAL_CONNTYPE));
+    EXPECT_TRUE(WaitUntil([&] { return raw.disconnected.load(); }));
+    EXPECT_TRUE(m_log.Has("TovekSocket: no listener, connType 144"));
+    EXPECT_FALSE(m_log.Has("no registered service"));
 }
 
 TEST_F(StsInetLoopbackTest, PlainHttpRequestReachesTheHttpManager) {
