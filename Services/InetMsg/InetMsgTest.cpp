@@ -113,6 +113,22 @@ TEST(InetMsg, StartLines) {
     ASSERT_EQ(ParseAll(msg.get(), "P /Auth/LoginSrpStart STS/1.0\r\n\r\n"), 1);
     EXPECT_STREQ(msg->GetService(), "Auth");
     EXPECT_STREQ(msg->GetRequest(), "LoginSrpStart");
+
+    // The longest and the outermost start lines that still parse.
+    const std::string limits[] = {
+        "STS/1.0 200 " + std::string(187, 'x'),             // 199 characters before the CR
+        "ABCDEFGHYZ /a STS/1.0",                             // a method of 10 letters
+        "GET /" + std::string(2047, 'a') + " HTTP/1.1",      // a target of 2048 characters
+        "GET /a?" + std::string(2045, 'q') + " HTTP/1.1",    // with its query
+        "GET /a?b#" + std::string(2043, 'f') + " HTTP/1.1",  // with its fragment
+        "HTTP/1.1 100 Lowest",
+        "HTTP/1.1 999 Highest",
+    };
+    for (const std::string& line : limits) {
+        SCOPED_TRACE(line.substr(0, 40));
+        MsgPtr limit = NewMsg();
+        EXPECT_EQ(ParseAll(limit.get(), line + "\r\n\r\n"), 1) << limit->GetError();
+    }
 }
 
 TEST(InetMsg, FailedChecksAndErrorText) {
@@ -155,6 +171,13 @@ TEST(InetMsg, FailedChecksAndErrorText) {
         {"P /a STS/1.0\r\n\x01X: a\r\n\r\n", 1018},
         {"P /a STS/1.0\r\n\rX", 1029},
         {"P /a STS/1.0\r\nl:65537\r\n\r\n", 949},
+        {"GET /a?b\r\n\r\n", 1501},
+        {"GET /a#f\r\n\r\n", 1513},
+        {"GET /a[b HTTP/1.1\r\n\r\n", 1524},
+        {longStatus.substr(0, 200) + "\r\n\r\n", 1412},
+        {"P /a STS/1.0\r\nX: a\x1f\r\n\r\n", 987},
+        {"P /a STS/1.0\r\nX: a\r\n \x01\r\n\r\n", 987},  // a continued line is inside the line
+        {"P /a STS/1.0\r\n\x1fX: a\r\n\r\n", 1018},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.head.substr(0, 60));
@@ -168,6 +191,11 @@ TEST(InetMsg, FailedChecksAndErrorText) {
     MsgPtr msg = NewMsg();
     EXPECT_EQ(ParseAll(msg.get(), "HTTP/2.0 200 OK\r\n\r\n"), 0);
     EXPECT_STREQ(msg->GetError(), "InetMsg {char 4}: parsing error, line 1426, last char of {HTTP/}");
+    // A target that a delimiter ends fails at that delimiter.
+    MsgPtr delimited = NewMsg();
+    EXPECT_EQ(ParseAll(delimited.get(), "GET /a[b HTTP/1.1\r\n\r\n"), 0);
+    EXPECT_EQ(std::string(delimited->GetError()).rfind("InetMsg {char 6}: parsing error, line 1524,", 0), 0u)
+        << delimited->GetError();
     // A body too long for a message fails at the head's last character.
     MsgPtr longBody = NewMsg();
     EXPECT_EQ(ParseAll(longBody.get(), "P /a STS/1.0\r\nl:65537\r\n\r\n"), 0);
@@ -194,6 +222,7 @@ TEST(InetMsg, PathSegmentsQueryFragment) {
         {"/a%2Fb", {"a/b"}, "", "", "/a%2Fb"},
         {"/", {""}, "", "", "/"},
         {"/a/.", {"a", ""}, "", "", "/a/"},
+        {"/a/b/..", {"a", ""}, "", "", "/a/"},
         {"/../..", {""}, "", "", "/"},
         {"/a//b", {"a", "", "b"}, "", "", "/a//b"},
         {"/x.y/f.tar.gz?k=v&w#top", {"x.y", "f.tar.gz"}, "?k=v&w", "#top", "/x.y/f.tar.gz?k=v&w#top"},

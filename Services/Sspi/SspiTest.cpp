@@ -22,6 +22,7 @@ public:
                                         std::string(identity->user, identity->userLength) + "/" +
                                         std::to_string(identity->passwordLength)
                                   : " logon"));
+        password = identity && identity->password ? std::string(identity->password, identity->passwordLength) : "";
         *credentials = 7;
         return acquire;
     }
@@ -60,6 +61,7 @@ public:
     std::vector<Script> script;
     size_t next = 0;
     std::vector<std::string> calls;
+    std::string password;
 };
 
 class SspiTest : public testing::Test {
@@ -95,6 +97,29 @@ TEST_F(SspiTest, ClientExchangeAndCleanUp) {
         "delete 9",
     };
     EXPECT_EQ(expected, m_fake.calls);
+}
+
+TEST_F(SspiTest, AnyOneTextGivenMakesAnIdentity) {
+    struct Case {
+        const char* domain;
+        const char* user;
+        const char* password;
+        const char* call;
+    } cases[] = {
+        {nullptr, "u", nullptr, "acquire NTLM out /u/0"},
+        {"d", nullptr, "pw", "acquire NTLM out d//2"},
+        {nullptr, nullptr, "pw", "acquire NTLM out //2"},
+        {nullptr, nullptr, nullptr, "acquire NTLM out logon"},
+    };
+    for (const Case& c : cases) {
+        m_fake.calls.clear();
+        ISspi* sspi = SspiCreate("NTLM", SSPI_ROLE_CLIENT);
+        EXPECT_EQ(NET_SUCCESS, sspi->AcquireCredentials(c.domain, c.user, c.password));
+        delete sspi;
+        ASSERT_FALSE(m_fake.calls.empty());
+        EXPECT_EQ(c.call, m_fake.calls[0]);
+        EXPECT_EQ(c.password ? c.password : "", m_fake.password);
+    }
 }
 
 TEST_F(SspiTest, ResultsOfFailedCallsAndTheServerRole) {

@@ -121,6 +121,7 @@ struct ServiceRequest {
     uint32_t txnId;
     uint32_t timeout;
     bool http;
+    std::string method;
 };
 
 class CService final : public IStsInetSocketFactory {
@@ -171,7 +172,8 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_service->mutex);
             m_service->requests.push_back(
-                ServiceRequest{msg->GetService(), name, Body(msg), id, msg->GetTimeout(), msg->IsHttp() != 0});
+                ServiceRequest{msg->GetService(), name, Body(msg), id, msg->GetTimeout(), msg->IsHttp() != 0,
+                               msg->GetMethod() ? msg->GetMethod() : ""});
         }
         const uint32_t form = msg->IsHttp() ? INET_OUT_HTTP : 0;
         NetErrInfo success, pending;
@@ -939,6 +941,110 @@ TEST_F(StsInetLoopbackTest, QueueOverflowDropsTheOldestRequest) {
     EXPECT_EQ(m_service.RequestCount(), 1u);
 }
 
+TEST_F(StsInetLoopbackTest, StoppedManagerFailsRequestsAndQueuesNothing) {
+    StartClient();
+    m_client->Stop();
+    CTrans trans;
+    const uint32_t start = TimeGetMs();
+    Request("Echo", &trans);
+    CInetMsgOut plain;
+    plain.StartRequest("Note", "Test");
+    m_client->Send(&plain);
+    ASSERT_TRUE(WaitUntil([&] { return trans.done == 1; }));
+    ASSERT_EQ(trans.Replies().size(), 1u);
+    EXPECT_EQ(trans.Replies()[0].code, 42u);
+    EXPECT_LT(trans.LastTime() - start, 2900u);
+    auto* manager = static_cast<StsInet::CStsInetSocketManager*>(m_client);
+    manager->Lock();
+    EXPECT_FALSE(manager->m_unsentMsgs.Head());
+    EXPECT_EQ(manager->m_unsentMsgBytes, 0u);
+    manager->Unlock();
+}
+
+TEST_F(StsInetLoopbackTest, QueueHoldsUpToItsLimitExactly) {
+    StartServer();
+    StartClient();
+    const std::string body(100, 'a');
+    CInetMsgOut probe;
+    probe.StartRequest("Echo", "Test");
+    probe.Append(body.data(), static_cast<uint32_t>(body.size()));
+    probe.EndHead();
+    m_client->SetMaxUnsentBytes(2 * probe.TotalBytes());
+    CTrans trans[2];
+    for (CTrans& t : trans)
+        Request("Echo", &t, STS_INET_DEFAULT_TIMEOUT_MS, body);
+    Connect();
+    ASSERT_TRUE(WaitUntil([&] { return trans[0].done && trans[1].done; }));
+    for (CTrans& t : trans) {
+        ASSERT_EQ(t.Replies().size(), 1u);
+        EXPECT_EQ(t.Replies()[0].code, 0u);
+        EXPECT_EQ(t.Replies()[0].body, body);
+    }
+}
+
+TEST_F(StsInetLoopbackTest, QueuedRequestThatTimesOutLeavesTheQueue) {
+    StartServer();
+    StartClient();
+    CTrans expired;
+    Request("Echo", &expired, 200, "expired");
+    ASSERT_TRUE(WaitUntil([&] { return expired.done == 1; }));
+    ASSERT_EQ(expired.Replies().size(), 1u);
+    EXPECT_EQ(expired.Replies()[0].code, 42u);
+    Connect();
+    CTrans later;
+    Request("Echo", &later, STS_INET_DEFAULT_TIMEOUT_MS, "later");
+    ASSERT_TRUE(WaitUntil([&] { return later.done == 1; }));
+    const std::vector<ServiceRequest> requests = m_service.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].body, "later");
+}
+
+TEST_F(StsInetLoopbackTest, FlushedRequestsBecomeTransactionsOfTheSocket) {
+    StartServer();
+    StartClient();
+    CTrans silent, large;
+    const std::string body = BigBody();
+    Request("Silent", &silent, 500);
+    Request("Echo", &large, STS_INET_DEFAULT_TIMEOUT_MS, body);
+    Connect();
+    ASSERT_TRUE(WaitUntil([&] { return silent.done == 1 && large.done == 1; }));
+    // The unanswered one still times out once it went out, and the large
+    // one went out in fragments.
+    ASSERT_EQ(silent.Replies().size(), 1u);
+    EXPECT_EQ(silent.Replies()[0].code, 42u);
+    ASSERT_EQ(large.Replies().size(), 1u);
+    EXPECT_EQ(large.Replies()[0].body, body);
+    EXPECT_EQ(m_service.RequestCount(), 2u);
+}
+
+TEST_F(StsInetLoopbackTest, DroppingTheQueueFailsWaitingRequestsAtOnceAndDisconnects) {
+    StartServer();
+    StartClient();
+    CTrans queued[2];
+    const uint32_t start = TimeGetMs();
+    Request("Echo", &queued[0], STS_INET_DEFAULT_TIMEOUT_MS, "first");
+    Request("Echo", &queued[1], STS_INET_DEFAULT_TIMEOUT_MS, "second");
+    m_client->DropQueued();
+    ASSERT_TRUE(WaitUntil([&] { return queued[0].done && queued[1].done; }));
+    for (CTrans& t : queued) {
+        const std::vector<Reply> replies = t.Replies();
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(replies[0].code, 42u);
+        // Not the three seconds of a cancelled request.
+        EXPECT_LT(t.LastTime() - start, 2900u);
+    }
+    // None of the dropped requests goes out once a connection opens.
+    Connect();
+    CTrans later;
+    Request("Echo", &later, STS_INET_DEFAULT_TIMEOUT_MS, "later");
+    ASSERT_TRUE(WaitUntil([&] { return later.done == 1; }));
+    const std::vector<ServiceRequest> requests = m_service.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].body, "later");
+    m_client->DropQueued();
+    EXPECT_TRUE(WaitUntil([&] { return m_service.closed >= 1; }));
+}
+
 TEST_F(StsInetLoopbackTest, MessagesCutAcrossBatchesAreDispatchedOnce) {
     StartServer();
     const std::string connect = ConnectText(INADDR_LOOPBACK, 400);
@@ -1022,6 +1128,9 @@ TEST_F(StsInetLoopbackTest, ListenerChecksTheClaimedAddressAndRequiredFields) {
     } cases[] = {
         {"another host", ConnectText(0x0A090909, 400), false},
         {"no process", ConnectText(INADDR_LOOPBACK, 400, 0), false},
+        {"unreadable", "P /a STS/1.0\rX\r\n\r\n", false},
+        {"header without address", "P /Test/Echo STS/1.0\r\nX-Sts-Connect: 400;process=5;build=1\r\nl:0\r\n\r\n",
+         false},
         {"no manager of the type", ConnectText(INADDR_LOOPBACK, 401), false},
         {"this host", ConnectText(INADDR_LOOPBACK, 400), true},
     };
@@ -1039,6 +1148,7 @@ TEST_F(StsInetLoopbackTest, ListenerChecksTheClaimedAddressAndRequiredFields) {
         EXPECT_EQ(raw.TxnCodes(), std::vector<std::string>{"17R"});
     }
     EXPECT_TRUE(m_log.Has("StsInetListen: peer claims address 10.9.9.9 but connects from 127.0.0.1"));
+    // Only the missing manager is reported.
     EXPECT_TRUE(
         m_log.Has("10 (0:9005:0): StsInetListen: StsInetListen: no registered service, connType 401, program 104"));
     std::lock_guard<std::mutex> lock(m_service.mutex);
@@ -1068,6 +1178,205 @@ TEST_F(StsInetLoopbackTest, RoutingReplierNumbersItsReplies) {
         delete m_server;
         m_server = nullptr;
     }
+}
+
+TEST_F(StsInetLoopbackTest, RoutingServerAnswersAndForwardsThroughItsReplyWaiters) {
+    StartServer(STS_MGR_FLAG_ENABLE_TRANS_ROUTING);
+    CRawClient raw;
+    raw.Connect(m_port, ConnectText(INADDR_LOOPBACK, 400));
+    ASSERT_TRUE(WaitUntil([&] { return raw.connected.load(); }));
+    raw.Write("P /Test/Silent STS/1.0\r\ns:17;timeout=5000\r\np:*back;protocol=Auth\r\nl:0\r\n\r\n");
+    raw.Write("P /Test/Silent STS/1.0\r\ns:18\r\nl:0\r\n\r\n");
+    raw.Write("P /Test/Silent STS/1.0\r\ns:19\r\nl:0\r\n\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return m_service.RequestCount() == 3; }));
+    const std::vector<ServiceRequest> requests = m_service.Requests();
+    const uint32_t first = requests[0].txnId, second = requests[1].txnId, third = requests[2].txnId;
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(third, second + 1);
+
+    struct Case {
+        uint32_t id;
+        uint32_t requester;
+        const char* replyAddress;
+        const char* protocol;
+        uint32_t leftAbove, leftAtMost;
+    } cases[] = {
+        {first, 17, "*back", "Auth", 0, 5000},
+        {second, 18, "", "", 5000, 30000},
+    };
+    for (const Case& c : cases) {
+        StsInetReplyWaiterInfo info;
+        ASSERT_EQ(m_server->GetReplyWaiter(c.id, &info), 1) << c.requester;
+        EXPECT_EQ(info.requesterTxnId, c.requester);
+        EXPECT_STREQ(info.replyAddress, c.replyAddress);
+        EXPECT_STREQ(info.protocol, c.protocol);
+        EXPECT_EQ(info.replyCount, 0u);
+        EXPECT_GT(info.timeoutMs, c.leftAbove);
+        EXPECT_LE(info.timeoutMs, c.leftAtMost);
+    }
+
+    // The whole head of the request to the given target has arrived.
+    auto headArrived = [&](const char* target) {
+        const std::string received = raw.Received();
+        const size_t at = received.find(target);
+        return at != std::string::npos && received.find("\r\n\r\n", at) != std::string::npos;
+    };
+    // A forwarded request goes under the requester's id, with the time left
+    // and the reply address; the waiter is gone after it.
+    CInetMsgOut forward;
+    forward.StartRequest("Next", "Test");
+    m_server->Forward(first, &forward);
+    ASSERT_TRUE(WaitUntil([&] { return headArrived("/Test/Next"); }));
+    const std::string forwarded = raw.Received();
+    EXPECT_NE(forwarded.find("\r\ns:17;timeout="), std::string::npos) << forwarded;
+    EXPECT_NE(forwarded.find("\r\np:*back;protocol=Auth\r\n"), std::string::npos) << forwarded;
+
+    // A reply goes under the requester's id; the waiter is gone after it.
+    NetErrInfo success;
+    NetErrInfoInit(&success, NET_SUCCESS);
+    CInetMsgOut reply;
+    reply.Append("done", 4);
+    m_server->SendReply(second, success, &reply);
+    ASSERT_TRUE(WaitUntil([&] { return raw.Received().find("done") != std::string::npos; }));
+    const std::vector<std::string> codes = raw.TxnCodes();
+    ASSERT_EQ(codes.size(), 2u);
+    EXPECT_EQ(codes[1], "18R");
+    for (uint32_t id : {first, second}) {
+        StsInetReplyWaiterInfo info;
+        EXPECT_EQ(m_server->GetReplyWaiter(id, &info), 0);
+        EXPECT_EQ(info.requesterTxnId, 0u);
+    }
+
+    // A waiter's time may be moved on, or run out: then it is freed at once,
+    // before a waiter due earlier than it was.
+    StsInetReplyWaiterInfo info;
+    m_server->SetReplyWaiterTimeout(third, 60000);
+    ASSERT_EQ(m_server->GetReplyWaiter(third, &info), 1);
+    EXPECT_GT(info.timeoutMs, 30000u);
+    raw.Write("P /Test/Silent STS/1.0\r\ns:20;timeout=20000\r\nl:0\r\n\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return m_service.RequestCount() == 4; }));
+    m_server->SetReplyWaiterTimeout(third, 0);
+    EXPECT_EQ(m_server->GetReplyWaiter(third, &info), 0);
+    auto* manager = static_cast<StsInet::CStsInetSocketManager*>(m_server);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            manager->Lock();
+            const bool gone = !manager->m_waiters.Find(third);
+            manager->Unlock();
+            return gone;
+        },
+        3000ms));
+
+    // Ids go on from the last one drawn, not from those given back; a waiter
+    // given back or run out sends nothing more.
+    const uint32_t fourth = m_service.Requests()[3].txnId;
+    EXPECT_EQ(fourth, third + 1);
+    CInetMsgOut again;
+    again.StartRequest("Again", "Test");
+    m_server->Forward(first, &again);
+    CInetMsgOut late;
+    late.Append("late", 4);
+    m_server->SendReply(third, success, &late);
+    CInetMsgOut last;
+    last.StartRequest("Last", "Test");
+    m_server->Forward(fourth, &last);
+    ASSERT_TRUE(WaitUntil([&] { return headArrived("/Test/Last"); }));
+    const std::string text = raw.Received();
+    EXPECT_EQ(text.find("/Test/Again"), std::string::npos);
+    EXPECT_EQ(text.find("late"), std::string::npos);
+    // A waiter without a reply address forwards none.
+    const std::string tail = text.substr(text.find("/Test/Last"));
+    EXPECT_NE(tail.find("\r\ns:20;timeout="), std::string::npos) << tail;
+    EXPECT_EQ(tail.find("\r\np:"), std::string::npos) << tail;
+}
+
+TEST_F(StsInetLoopbackTest, ReplyWaitersOfTheServiceTakeTheNextIdsAndKeepWhatTheyWereGiven) {
+    StartServer(STS_MGR_FLAG_ENABLE_TRANS_ROUTING | STS_MGR_FLAG_MANAGER_TRANS);
+    CRawClient raw;
+    raw.Connect(m_port, ConnectText(INADDR_LOOPBACK, 400));
+    ASSERT_TRUE(WaitUntil([&] { return raw.connected.load() && m_service.LastSocket(); }));
+    auto* manager = static_cast<StsInet::CStsInetSocketManager*>(m_server);
+    manager->Lock();
+    manager->m_nextManagerTxnId = 0xFFFFFFFEu;
+    manager->Unlock();
+    StsInetReplyWaiterInfo info = {};
+    info.requesterTxnId = 40;
+    info.replyAddress = "*x";
+    info.protocol = "Auth";
+    info.replyCount = 2;
+    info.timeoutMs = 1000;
+    info.trace[0] = 7;
+    info.trace[31] = 9;
+    const uint32_t last = m_server->AddReplyWaiter(info);
+    const uint32_t wrapped = m_server->AddReplyWaiter(info);
+    EXPECT_EQ(last, 0xFFFFFFFFu);
+    EXPECT_EQ(wrapped, 1u);
+
+    StsInetReplyWaiterInfo got;
+    ASSERT_EQ(m_server->GetReplyWaiter(wrapped, &got), 1);
+    EXPECT_EQ(got.requesterTxnId, 40u);
+    EXPECT_STREQ(got.replyAddress, "*x");
+    EXPECT_STREQ(got.protocol, "Auth");
+    EXPECT_EQ(got.replyCount, 2u);
+    EXPECT_GT(got.timeoutMs, 0u);
+    EXPECT_LE(got.timeoutMs, 1000u);
+    EXPECT_EQ(got.trace[0], 7);
+    EXPECT_EQ(got.trace[31], 9);
+
+    // Its reply is numbered after the replies it was given as sent.
+    NetErrInfo success;
+    NetErrInfoInit(&success, NET_SUCCESS);
+    CInetMsgOut reply;
+    reply.Append("done", 4);
+    m_server->SendReply(wrapped, success, &reply);
+    ASSERT_TRUE(WaitUntil([&] { return raw.Received().find("done") != std::string::npos; }));
+    EXPECT_EQ(raw.TxnCodes(), std::vector<std::string>{"40R3"});
+    EXPECT_NE(raw.Received().find("\r\nt:*x;protocol=Auth\r\n"), std::string::npos) << raw.Received();
+}
+
+TEST_F(StsInetLoopbackTest, RegisteredTransactionTakesTheRepliesThatNameIt) {
+    StartServer(STS_MGR_FLAG_MANAGER_TRANS);
+    CRawClient raw;
+    raw.Connect(m_port, ConnectText(INADDR_LOOPBACK, 400));
+    ASSERT_TRUE(WaitUntil([&] { return raw.connected.load() && m_service.LastSocket(); }));
+    CTrans drawn, given, clash;
+    StsInetTransRegister record = {};
+    record.notify = &drawn;
+    record.replyCount = 2;
+    ASSERT_EQ(m_server->RegisterTransaction(&record), 1);
+    const uint32_t drawnId = record.txnId;
+    EXPECT_NE(drawnId, 0u);
+    record = {};
+    record.txnId = drawnId + 5;
+    record.notify = &given;
+    ASSERT_EQ(m_server->RegisterTransaction(&record), 1);
+    EXPECT_EQ(record.txnId, drawnId + 5);
+    record = {};
+    record.txnId = drawnId;
+    record.notify = &clash;
+    EXPECT_EQ(m_server->RegisterTransaction(&record), 0);
+
+    // The count it starts with numbers the replies it takes.
+    raw.Write("STS/1.0 200 OK\r\ns:" + std::to_string(drawnId) + "R3\r\nl:2\r\n\r\nok");
+    raw.Write("STS/1.0 200 OK\r\ns:" + std::to_string(drawnId + 5) + "R\r\nl:3\r\n\r\nyes");
+    ASSERT_TRUE(WaitUntil([&] { return drawn.done == 1 && given.done == 1; }));
+    ASSERT_EQ(drawn.Replies().size(), 1u);
+    EXPECT_EQ(drawn.Replies()[0].code, 0u);
+    EXPECT_EQ(drawn.Replies()[0].body, "ok");
+    ASSERT_EQ(given.Replies().size(), 1u);
+    EXPECT_EQ(given.Replies()[0].body, "yes");
+    EXPECT_EQ(clash.done, 0);
+
+    // One that no reply names times out.
+    CTrans unanswered;
+    record = {};
+    record.notify = &unanswered;
+    record.timeoutMs = 200;
+    ASSERT_EQ(m_server->RegisterTransaction(&record), 1);
+    ASSERT_TRUE(WaitUntil([&] { return unanswered.done == 1; }));
+    ASSERT_EQ(unanswered.Replies().size(), 1u);
+    EXPECT_EQ(unanswered.Replies()[0].code, 42u);
 }
 
 TEST_F(StsInetLoopbackTest, FragmentedRequestSurvivesAnOverlappingPiece) {
@@ -1121,6 +1430,45 @@ TEST_F(StsInetLoopbackTest, ProtocolErrorDumpLeavesTheBodyOut) {
     raw.Write("P /Sts/Ping STS/1.0\r\nl:0\r\n\r\n");
     std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(m_log.Has("unknown internal message"));
+}
+
+TEST_F(StsInetLoopbackTest, StsRequestWithoutConnectRecordReachesTheManagerOfType300) {
+    m_httpServer = StsInetSocketManagerCreate(u"TestHttp", &m_service, STS_INET_CONNTYPE_HTTP, 0, 0, 0, 0, 0, 0, 0);
+    m_httpServer->ListenInet(nullptr, STS_INET_CONNTYPE_HTTP, 0, 0, nullptr);
+    CRawClient raw;
+    raw.Connect(m_port, "P /Test/Connect STS/1.0\r\nl:5\r\n\r\nhello");
+    ASSERT_TRUE(WaitUntil([&] { return m_service.RequestCount() == 1; }));
+    const std::vector<ServiceRequest> requests = m_service.Requests();
+    EXPECT_EQ(requests[0].method, "P");
+    EXPECT_EQ(requests[0].service, "Test");
+    EXPECT_EQ(requests[0].name, "Connect");
+    EXPECT_EQ(requests[0].body, "hello");
+    EXPECT_FALSE(requests[0].http);
+}
+
+TEST_F(StsInetLoopbackTest, ConnectionTypePrefixReachesItsManager) {
+    StartServer(STS_MGR_FLAG_CONNTYPE_PREFIX);
+    m_client = StsInetSocketManagerCreate(u"Cli2PortalAuth", &m_clientFactory, STS_INET_PORTAL_CONNTYPE, 0, 0,
+                                          STS_INET_PORTAL_MANAGER_FLAGS | STS_MGR_FLAG_CONNTYPE_PREFIX,
+                                          STS_INET_PORTAL_PARSER_BLOCK_BYTES, 0, 0, 0);
+    CTrans trans;
+    Request("Echo", &trans, STS_INET_DEFAULT_TIMEOUT_MS, "prefixed");
+    Connect();
+    ASSERT_TRUE(WaitUntil([&] { return trans.done == 1; }));
+    ASSERT_EQ(trans.Replies().size(), 1u);
+    EXPECT_EQ(trans.Replies()[0].body, "prefixed");
+
+    // Once the manager closes, its prefix byte is no text connection any more.
+    m_server->Stop();
+    ASSERT_TRUE(WaitUntil([&] { return m_server->QueryStopped() != 0; }));
+    delete m_server;
+    m_server = nullptr;
+    CRawClient raw;
+    raw.Connect(m_port, std::string(1, static_cast<char>(STS_INET_PORTAL_CONNTYPE & 0xFF)) +
+                            ConnectText(INADDR_LOOPBACK, STS_INET_PORTAL_CONNTYPE));
+    EXPECT_TRUE(WaitUntil([&] { return raw.disconnected.load(); }));
+    EXPECT_TRUE(m_log.Has("TovekSocket: no listener, connType 144"));
+    EXPECT_FALSE(m_log.Has("no registered service"));
 }
 
 TEST_F(StsInetLoopbackTest, PlainHttpRequestReachesTheHttpManager) {
