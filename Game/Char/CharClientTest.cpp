@@ -5,6 +5,7 @@
 
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharCombatLog.h"
 #include "Game/Char/CharModuleContext.h"
 #include "Game/Char/CharMsgs.h"
 #include "Game/Char/CharPref.h"
@@ -495,10 +496,18 @@ TEST_F(CharContextTest, DamagePairsStopAtTheirLimitOrAtAZeroId) {
         {2, {1}, 1},
         {2, {0}, 0},
     };
+    // Each hit writes its combat line, with its result byte (1: critical).
+    CharSetOwnSideTest([](Agent::IAgent*) { return true; });
     for (const auto& c : cases) {
         recorder.damages.clear();
+        host.chatLines.clear();
         const std::vector<uint8_t> payload = DamagePayload(c.type, 0, CHAR_SYNC_NONE, 40, c.ids);
         target->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
+        ASSERT_EQ(1u, host.chatLines.size());
+        const CharTest::CHost::ChatLine line = host.chatLines[0];
+        context->GetCombatLog()->LogDamage(&agent, nullptr, 40, 1, nullptr);
+        ASSERT_EQ(2u, host.chatLines.size());
+        EXPECT_EQ(host.chatLines[1].text, line.text);
         ASSERT_EQ(1u, recorder.damages.size());
         EXPECT_EQ(c.pairs, recorder.damages[0].pairCount);
         EXPECT_FLOAT_NEAR(40.0f, recorder.damages[0].amount);
@@ -506,6 +515,7 @@ TEST_F(CharContextTest, DamagePairsStopAtTheirLimitOrAtAZeroId) {
         EXPECT_EQ((std::vector<uint8_t>{2, 1, 3}), std::vector<uint8_t>(recorder.damages[0].bytes,
                                                                          recorder.damages[0].bytes + 3));
     }
+    CharSetOwnSideTest(nullptr);
 }
 
 TEST_F(CharContextTest, SignalsOfTheWrongSizeOrMarkedIgnoreChangeNothing) {
@@ -525,6 +535,92 @@ TEST_F(CharContextTest, SignalsOfTheWrongSizeOrMarkedIgnoreChangeNothing) {
     EXPECT_TRUE(recorder.damages.empty());
     EXPECT_TRUE(recorder.events.empty());
     EXPECT_EQ(3u, log.Count("CharClient:", LOG_ERROR));
+}
+
+// Each plain signal raises its notification once the character's state has
+// changed: the observer reads the new flags through the character.
+TEST_F(CharContextTest, PlainSignalsRaiseTheirNotificationAfterTheirStateChange) {
+    struct CHeard final : ICharacterNotify {
+        void OnWeaponsDrawnChanged(ICharacter* c, uint32_t v) override { Say("drawn", v, c); }
+        void OnAgentSignal9(ICharacter* c, uint32_t v) override { Say("signal9", v, c); }
+        void OnWalkModeChanged(ICharacter* c, uint32_t v) override { Say("walk", v, c); }
+        void OnJumpPrepareBegin(ICharacter* c) override { Say("prepare", 0, c); }
+        void OnJumpPrepare(ICharacter* c) override { Say("cancel", 0, c); }
+        void OnJump(ICharacter* c) override { Say("jump", 0, c); }
+        void OnPositionSnap(ICharacter* c) override { Say("signal7", 0, c); }
+        void OnSkillFizzle(ICharacter* c) override { Say("signal17", 0, c); }
+        void OnScaleChanged(ICharacter* c, float scale) override {
+            Say("scale", static_cast<uint32_t>(std::lround(scale * 10.0f)), c);
+            EXPECT_FLOAT_NEAR(scale, c->GetScale());
+        }
+        void OnBlock(ICharacter* c, const Content::IContentDef*, Agent::IAgent*) override { Say("block", 0, c); }
+        void OnAgentSignal6(ICharacter* c, const Content::IContentDef*, Agent::IAgent*) override { Say("evade", 0, c); }
+        void OnAgentSignal13(ICharacter* c, const Content::IContentDef*, Agent::IAgent*) override { Say("miss", 0, c); }
+        void OnAgentSignal8(ICharacter* c, const Content::IContentDef* skill, Agent::IAgent*) override {
+            Say("invulnerable", skill ? 1 : 0, c);
+        }
+        void OnAgentSignal14(ICharacter* c, const Content::IContentDef*, Agent::IAgent*) override { Say("signal14", 0, c); }
+        void OnAgentSignal19(ICharacter* c, uint32_t resistance, Agent::IAgent*) override { Say("resist", resistance, c); }
+        void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
+        // The name, the value and the flags 5, 7, 8 and the jump preparation.
+        void Say(const char* name, uint32_t value, ICharacter* c) {
+            std::string flags;
+            flags += c->IsFlag5() ? "5" : "";
+            flags += c->IsFlag7() ? "7" : "";
+            flags += c->IsFlag8() ? "8" : "";
+            flags += c->IsJumpPreparing() ? "j" : "";
+            heard.push_back(std::string(name) + " " + std::to_string(value) + " " + flags);
+        }
+        std::vector<std::string> heard;
+    } observer;
+    CFakeAgent agent(3, MonsterWord(1));
+    CCharacter* character = Make(agent);
+    character->AddNotify(&observer);
+    const float scale = 2.5f;
+    uint8_t scaleSignal[5] = {21};
+    memcpy(scaleSignal + 1, &scale, 4);
+    struct Case {
+        std::vector<uint8_t> signal;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        // The flags byte: value bit 3 is payload bit 0, bit 0 bit 1, bit 2 bit 2.
+        {{1, 1}, {"drawn 8 5"}},
+        {{1, 6}, {"drawn 5 "}},
+        {{1, 7}, {"drawn 13 5"}},
+        {{1, 0}, {"drawn 0 "}},
+        // Signal 9 and the walk mode each clear the other's flag when set.
+        {{9, 1}, {"signal9 1 7"}},
+        {{23, 4}, {"walk 4 8"}},
+        {{9, 0}, {"signal9 0 8"}},
+        {{9, 2}, {"signal9 2 7"}},
+        {{23, 0}, {"walk 0 7"}},
+        {{9, 0}, {"signal9 0 "}},
+        {{11}, {"prepare 0 j"}},
+        {{10, 5}, {"cancel 0 "}},
+        {{11}, {"prepare 0 j"}},
+        {{12}, {"jump 0 "}},
+        {{7, 1, 2, 3}, {"signal7 0 "}},
+        {{17}, {"signal17 0 "}},
+        {std::vector<uint8_t>(scaleSignal, scaleSignal + 5), {"scale 25 "}},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0}, {"block 0 "}},
+        {{6, 0, 0, 0, 0, 0, 0, 0, 0}, {"evade 0 "}},
+        {{13, 0, 0, 0, 0, 0, 0, 0, 0}, {"miss 0 "}},
+        {{8, 0, 0, 0, 0, 0, 0, 0, 0}, {"invulnerable 0 "}},
+        {{19, 0, 0, 0, 0, CHAR_RESISTANCES - 1}, {"resist " + std::to_string(CHAR_RESISTANCES - 1) + " "}},
+        // Signal 14 needs its agent, which this world has not.
+        {{14, 5, 0, 0, 0, 0, 0, 0, 0}, {}},
+        // Types past the table, and 22, are not signals of a character.
+        {{22, 1}, {}},
+        {{24, 1}, {}},
+        {{255}, {}},
+    };
+    for (const Case& c : cases) {
+        observer.heard.clear();
+        character->DispatchSignal(0, c.signal.data(), static_cast<uint32_t>(c.signal.size()));
+        EXPECT_EQ(c.heard, observer.heard) << "signal " << static_cast<int>(c.signal[0]);
+    }
+    character->RemoveNotify(&observer);
 }
 
 TEST_F(CharContextTest, DeferredDamageArrivesAtItsSyncTriggerWithTheSourceAgent) {
@@ -1010,6 +1106,10 @@ public:
     void OnAgentStateChanged(ICharacter*, const void*) override { events.push_back("transition"); }
     void OnLand(ICharacter*, const void*) override { events.push_back("fall"); }
     void OnLandSplatBegin(ICharacter*) override { events.push_back("splat"); }
+    void OnAgentCommand(ICharacter*, const void* record, uint32_t value) override {
+        events.push_back("event21 " + std::to_string(value) + (record ? " record" : ""));
+    }
+    void OnJumpPrepare(ICharacter*) override { events.push_back("jump cancel"); }
     void OnFacingChanged(ICharacter*, const Vec3&) override { events.push_back("facing"); }
     void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
     std::vector<std::string> events;
@@ -1122,6 +1222,39 @@ TEST_F(CharAgentEvents, MovementFallsAndFacingReachTheObserversAndTheCamera) {
     character->OnFacingSet(Vec3{0.0f, 1.0f, 0.0f});
     ASSERT_EQ(1u, host.headings.size());
     EXPECT_FLOAT_NEAR(static_cast<float>(M_PI / 2), host.headings[0]);
+}
+
+// Agent event 21 is told to every observer; on the controlled character a
+// bare event 21 (value 0, no record) ends a jump preparation whose timer is
+// pending.
+TEST_F(CharAgentEvents, AnAgentEvent21EndsThePendingJumpPreparationOfTheControlledCharacter) {
+    const int record = 0;
+    struct Case {
+        bool controlled, preparing, pending;
+        uint32_t value;
+        const void* record;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {false, true, true, 0, nullptr, {"event21 0"}},
+        {true, true, true, 0, nullptr, {"event21 0", "jump cancel"}},
+        {true, true, true, 1, nullptr, {"event21 1"}},
+        {true, true, true, 0, &record, {"event21 0 record"}},
+        {true, true, false, 0, nullptr, {"event21 0"}},
+        {true, false, true, 0, nullptr, {"event21 0"}},
+    };
+    for (const Case& c : cases) {
+        if (c.controlled && !character->IsControlled())
+            context->PlayerFind(1)->TakeControl(character);
+        character->SetFlagBit(CHAR_FLAG_JUMP_PREPARING, c.preparing);
+        character->GetOrderMgr()->SetJumpTimerPending(c.pending);
+        heard.events.clear();
+        character->OnAgentEvent21(c.record, c.value);
+        EXPECT_EQ(c.heard, heard.events) << c.controlled << c.preparing << c.pending << c.value;
+        const bool cancelled = c.heard.size() == 2;
+        EXPECT_EQ(c.preparing && !cancelled, character->IsJumpPreparing());
+        EXPECT_EQ(c.pending && !cancelled, character->GetOrderMgr()->IsJumpTimerPending());
+    }
 }
 
 }  // namespace
