@@ -841,6 +841,79 @@ TEST_F(CharContextTest, MarkersFollowTheLifeStateAndTheRelation) {
     EXPECT_FALSE(host.HasMarker(2, 1));
 }
 
+// The defeated marker by relation and life state: players of a relation
+// other than 0 and 7 to 9 show 4 dead and 3 downed, others 1; relation 0
+// and 7 to 9 show only a downed player's 2; without the server's
+// permission nothing shows.
+TEST_F(CharContextTest, TheDefeatedMarkerFollowsTheRelationAndTheLifeState) {
+    CFakeAgent meAgent(1, PlayerWord(1));
+    CCharacter* me = Make(meAgent);
+    context->PlayerFind(1)->TakeControl(me);
+    const uint8_t death[11] = {4}, downed[11] = {5};
+    struct Case {
+        bool player;
+        uint32_t attitude;  // monsters: 0 relation 5, 1 relation 7, 2 relation 8, 3 relation 6
+        const uint8_t* signal;
+        bool revivable;
+        uint32_t kind;
+    };
+    const Case cases[] = {
+        {false, 0, death, true, 1},  {false, 3, death, true, 1},  {false, 1, death, true, CHAR_MARKER_NONE},
+        {false, 2, death, true, CHAR_MARKER_NONE}, {false, 0, death, false, CHAR_MARKER_NONE},
+        {true, 0, death, true, 4},   {true, 0, downed, true, 3},  {true, 1, downed, true, 2},
+        {true, 1, death, true, CHAR_MARKER_NONE},
+    };
+    AgentId id = 10;
+    for (const Case& c : cases) {
+        CFakeAgent agent(id, c.player ? PlayerWord(id) : MonsterWord(5));
+        ++id;
+        CCharacter* character = Make(agent);
+        ASSERT_TRUE(character->NotifyAttitude(c.attitude));
+        character->NotifyRevivable(c.revivable ? 1 : 0);
+        character->DispatchSignal(0, c.signal, sizeof(death));
+        EXPECT_EQ(c.kind, character->GetMarkerKind()) << c.player << " " << c.attitude << " " << int(c.signal[0]);
+        EXPECT_EQ(c.kind != CHAR_MARKER_NONE, host.HasMarker(character->GetAgentId(), c.kind));
+        context->CharacterDestroy(character);
+        agent.ClearRefs();
+    }
+    // The controlled character itself (relation 0) shows 2 only downed.
+    me->NotifyRevivable(1);
+    me->DispatchSignal(0, downed, sizeof(downed));
+    EXPECT_EQ(2u, me->GetMarkerKind());
+    me->DispatchSignal(0, death, sizeof(death));
+    EXPECT_EQ(CHAR_MARKER_NONE, me->GetMarkerKind());
+    EXPECT_FALSE(host.HasMarker(1, 2));
+}
+
+// The alive request goes unless the character is dead; the defeated
+// request only for the controlled character while it is not alive.
+TEST_F(CharContextTest, TheAliveAndDefeatedRequestsFollowTheLifeState) {
+    CFakeAgent agent(3, PlayerWord(1));
+    CCharacter* character = Make(agent);
+    const uint8_t death[11] = {4}, downed[11] = {5}, revive[2] = {20, 0};
+    const std::vector<uint8_t> alive = {0x19, 0}, defeated = {0x3e, 0};
+    struct Case {
+        const uint8_t* signal;
+        uint32_t bytes;
+        bool controlled;
+        std::vector<std::vector<uint8_t>> sent;
+    };
+    const Case cases[] = {
+        {revive, sizeof(revive), false, {alive}},  {death, sizeof(death), false, {}},
+        {downed, sizeof(downed), false, {alive}},  {revive, sizeof(revive), true, {alive}},
+        {downed, sizeof(downed), true, {alive, defeated}}, {death, sizeof(death), true, {defeated}},
+    };
+    for (const Case& c : cases) {
+        if (c.controlled && !character->IsControlled())
+            context->PlayerFind(1)->TakeControl(character);
+        character->DispatchSignal(0, c.signal, c.bytes);
+        host.sent.clear();
+        character->SendAliveRequest();
+        character->SendDefeatedRequest();
+        EXPECT_EQ(c.sent, host.sent) << "life state " << character->GetLifeState() << ", controlled " << c.controlled;
+    }
+}
+
 TEST_F(CharContextTest, GadgetsAndAttackTargetsCarryTheirGadgetsAttitudeAndRelation) {
     CFakeAgent meAgent(1, PlayerWord(1));
     CCharacter* me = Make(meAgent);
