@@ -586,6 +586,7 @@ TEST_F(CharContextTest, PlainSignalsRaiseTheirNotificationAfterTheirStateChange)
     const Case cases[] = {
         // The flags byte: value bit 3 is payload bit 0, bit 0 bit 1, bit 2 bit 2.
         {{1, 1}, {"drawn 8 5"}},
+        {{1, 2}, {"drawn 1 "}},
         {{1, 6}, {"drawn 5 "}},
         {{1, 7}, {"drawn 13 5"}},
         {{1, 0}, {"drawn 0 "}},
@@ -856,12 +857,13 @@ TEST_F(CharContextTest, TheDefeatedMarkerFollowsTheRelationAndTheLifeState) {
         const uint8_t* signal;
         bool revivable;
         uint32_t kind;
+        bool flag15 = false;  // the marker's value
     };
     const Case cases[] = {
         {false, 0, death, true, 1},  {false, 3, death, true, 1},  {false, 1, death, true, CHAR_MARKER_NONE},
         {false, 2, death, true, CHAR_MARKER_NONE}, {false, 0, death, false, CHAR_MARKER_NONE},
         {true, 0, death, true, 4},   {true, 0, downed, true, 3},  {true, 1, downed, true, 2},
-        {true, 1, death, true, CHAR_MARKER_NONE},
+        {true, 1, death, true, CHAR_MARKER_NONE},   {false, 0, death, true, 1, true},
     };
     AgentId id = 10;
     for (const Case& c : cases) {
@@ -870,9 +872,13 @@ TEST_F(CharContextTest, TheDefeatedMarkerFollowsTheRelationAndTheLifeState) {
         CCharacter* character = Make(agent);
         ASSERT_TRUE(character->NotifyAttitude(c.attitude));
         character->NotifyRevivable(c.revivable ? 1 : 0);
+        character->SetFlagBit(CHAR_FLAG_15, c.flag15);
         character->DispatchSignal(0, c.signal, sizeof(death));
         EXPECT_EQ(c.kind, character->GetMarkerKind()) << c.player << " " << c.attitude << " " << int(c.signal[0]);
         EXPECT_EQ(c.kind != CHAR_MARKER_NONE, host.HasMarker(character->GetAgentId(), c.kind));
+        if (c.kind != CHAR_MARKER_NONE) {
+            EXPECT_EQ(c.flag15 ? 1u : 0u, (host.markerValues[{character->GetAgentId(), c.kind}]));
+        }
         context->CharacterDestroy(character);
         agent.ClearRefs();
     }

@@ -823,7 +823,9 @@ TEST_F(CharSkillOrderTest, LifeSignalsEndTheOrdersAndCarryTheirRecords) {
     context->AddNotify(&life);
     ASSERT_TRUE(character->Finalize());
     const uint8_t death[11] = {4, 3, 7, 4, 0, 0, 0, 0, 0, 0, 0};
-    const uint8_t downed[11] = {5, 3, 9, 5, 0, 0, 0, 0, 0, 0, 0};
+    // Two downed records: only bit 0 of the first byte is kept.
+    const uint8_t downed[11] = {5, 3, 8, 5, 0, 0, 0, 0, 0, 0, 0};
+    const uint8_t downedAgain[11] = {5, 2, 9, 5, 0, 0, 0, 0, 0, 0, 0};
     const uint8_t revive[2] = {20, 6};
     CBehavior emote(1, Emote(3));
     struct Step {
@@ -835,11 +837,11 @@ TEST_F(CharSkillOrderTest, LifeSignalsEndTheOrdersAndCarryTheirRecords) {
     const Step steps[] = {
         {death, sizeof(death), true, {"emote cancel 1", "context death", "death 0 7 3 4"}},
         {death, sizeof(death), false, {}},
-        {downed, sizeof(downed), false, {"downed 1 9 1 5"}},
+        {downed, sizeof(downed), false, {"downed 1 8 1 5"}},
         {downed, sizeof(downed), true, {}},
         {revive, sizeof(revive), false, {"revive 2 6"}},
         {revive, sizeof(revive), false, {}},
-        {downed, sizeof(downed), true, {"emote cancel 2", "downed 0 9 1 5"}},
+        {downedAgain, sizeof(downedAgain), true, {"emote cancel 2", "downed 0 9 0 5"}},
     };
     for (const Step& s : steps) {
         if (s.emoting)
