@@ -5,6 +5,7 @@
 
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharCombatLog.h"
 #include "Game/Char/CharModuleContext.h"
 #include "Game/Char/CharMsgs.h"
 #include "Game/Char/CharPref.h"
@@ -495,10 +496,18 @@ TEST_F(CharContextTest, DamagePairsStopAtTheirLimitOrAtAZeroId) {
         {2, {1}, 1},
         {2, {0}, 0},
     };
+    // Each hit writes its combat line, with its result byte (1: critical).
+    CharSetOwnSideTest([](Agent::IAgent*) { return true; });
     for (const auto& c : cases) {
         recorder.damages.clear();
+        host.chatLines.clear();
         const std::vector<uint8_t> payload = DamagePayload(c.type, 0, CHAR_SYNC_NONE, 40, c.ids);
         target->DispatchSignal(0, payload.data(), static_cast<uint32_t>(payload.size()));
+        ASSERT_EQ(1u, host.chatLines.size());
+        const CharTest::CHost::ChatLine line = host.chatLines[0];
+        context->GetCombatLog()->LogDamage(&agent, nullptr, 40, 1, nullptr);
+        ASSERT_EQ(2u, host.chatLines.size());
+        EXPECT_EQ(host.chatLines[1].text, line.text);
         ASSERT_EQ(1u, recorder.damages.size());
         EXPECT_EQ(c.pairs, recorder.damages[0].pairCount);
         EXPECT_FLOAT_NEAR(40.0f, recorder.damages[0].amount);
@@ -506,6 +515,7 @@ TEST_F(CharContextTest, DamagePairsStopAtTheirLimitOrAtAZeroId) {
         EXPECT_EQ((std::vector<uint8_t>{2, 1, 3}), std::vector<uint8_t>(recorder.damages[0].bytes,
                                                                          recorder.damages[0].bytes + 3));
     }
+    CharSetOwnSideTest(nullptr);
 }
 
 TEST_F(CharContextTest, SignalsOfTheWrongSizeOrMarkedIgnoreChangeNothing) {
@@ -525,6 +535,93 @@ TEST_F(CharContextTest, SignalsOfTheWrongSizeOrMarkedIgnoreChangeNothing) {
     EXPECT_TRUE(recorder.damages.empty());
     EXPECT_TRUE(recorder.events.empty());
     EXPECT_EQ(3u, log.Count("CharClient:", LOG_ERROR));
+}
+
+// Each plain signal raises its notification once the character's state has
+// changed: the observer reads the new flags through the character.
+TEST_F(CharContextTest, PlainSignalsRaiseTheirNotificationAfterTheirStateChange) {
+    struct CHeard final : ICharacterNotify {
+        void OnWeaponsDrawnChanged(ICharacter* c, uint32_t v) override { Say("drawn", v, c); }
+        void OnAgentSignal9(ICharacter* c, uint32_t v) override { Say("signal9", v, c); }
+        void OnWalkModeChanged(ICharacter* c, uint32_t v) override { Say("walk", v, c); }
+        void OnJumpPrepareBegin(ICharacter* c) override { Say("prepare", 0, c); }
+        void OnJumpPrepare(ICharacter* c) override { Say("cancel", 0, c); }
+        void OnJump(ICharacter* c) override { Say("jump", 0, c); }
+        void OnPositionSnap(ICharacter* c) override { Say("signal7", 0, c); }
+        void OnSkillFizzle(ICharacter* c) override { Say("signal17", 0, c); }
+        void OnScaleChanged(ICharacter* c, float scale) override {
+            Say("scale", static_cast<uint32_t>(std::lround(scale * 10.0f)), c);
+            EXPECT_FLOAT_NEAR(scale, c->GetScale());
+        }
+        void OnBlock(ICharacter* c, const Content::IContentDef*, Agent::IAgent*) override { Say("block", 0, c); }
+        void OnAgentSignal6(ICharacter* c, const Content::IContentDef*, Agent::IAgent*) override { Say("evade", 0, c); }
+        void OnAgentSignal13(ICharacter* c, const Content::IContentDef*, Agent::IAgent*) override { Say("miss", 0, c); }
+        void OnAgentSignal8(ICharacter* c, const Content::IContentDef* skill, Agent::IAgent*) override {
+            Say("invulnerable", skill ? 1 : 0, c);
+        }
+        void OnAgentSignal14(ICharacter* c, const Content::IContentDef*, Agent::IAgent*) override { Say("signal14", 0, c); }
+        void OnAgentSignal19(ICharacter* c, uint32_t resistance, Agent::IAgent*) override { Say("resist", resistance, c); }
+        void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
+        // The name, the value and the flags 5, 7, 8 and the jump preparation.
+        void Say(const char* name, uint32_t value, ICharacter* c) {
+            std::string flags;
+            flags += c->IsFlag5() ? "5" : "";
+            flags += c->IsFlag7() ? "7" : "";
+            flags += c->IsFlag8() ? "8" : "";
+            flags += c->IsJumpPreparing() ? "j" : "";
+            heard.push_back(std::string(name) + " " + std::to_string(value) + " " + flags);
+        }
+        std::vector<std::string> heard;
+    } observer;
+    CFakeAgent agent(3, MonsterWord(1));
+    CCharacter* character = Make(agent);
+    character->AddNotify(&observer);
+    const float scale = 2.5f;
+    uint8_t scaleSignal[5] = {21};
+    memcpy(scaleSignal + 1, &scale, 4);
+    struct Case {
+        std::vector<uint8_t> signal;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        // The flags byte: value bit 3 is payload bit 0, bit 0 bit 1, bit 2 bit 2.
+        {{1, 1}, {"drawn 8 5"}},
+        {{1, 2}, {"drawn 1 "}},
+        {{1, 6}, {"drawn 5 "}},
+        {{1, 7}, {"drawn 13 5"}},
+        {{1, 0}, {"drawn 0 "}},
+        // Signal 9 and the walk mode each clear the other's flag when set.
+        {{9, 1}, {"signal9 1 7"}},
+        {{23, 4}, {"walk 4 8"}},
+        {{9, 0}, {"signal9 0 8"}},
+        {{9, 2}, {"signal9 2 7"}},
+        {{23, 0}, {"walk 0 7"}},
+        {{9, 0}, {"signal9 0 "}},
+        {{11}, {"prepare 0 j"}},
+        {{10, 5}, {"cancel 0 "}},
+        {{11}, {"prepare 0 j"}},
+        {{12}, {"jump 0 "}},
+        {{7, 1, 2, 3}, {"signal7 0 "}},
+        {{17}, {"signal17 0 "}},
+        {std::vector<uint8_t>(scaleSignal, scaleSignal + 5), {"scale 25 "}},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0}, {"block 0 "}},
+        {{6, 0, 0, 0, 0, 0, 0, 0, 0}, {"evade 0 "}},
+        {{13, 0, 0, 0, 0, 0, 0, 0, 0}, {"miss 0 "}},
+        {{8, 0, 0, 0, 0, 0, 0, 0, 0}, {"invulnerable 0 "}},
+        {{19, 0, 0, 0, 0, CHAR_RESISTANCES - 1}, {"resist " + std::to_string(CHAR_RESISTANCES - 1) + " "}},
+        // Signal 14 needs its agent, which this world has not.
+        {{14, 5, 0, 0, 0, 0, 0, 0, 0}, {}},
+        // Types past the table, and 22, are not signals of a character.
+        {{22, 1}, {}},
+        {{24, 1}, {}},
+        {{255}, {}},
+    };
+    for (const Case& c : cases) {
+        observer.heard.clear();
+        character->DispatchSignal(0, c.signal.data(), static_cast<uint32_t>(c.signal.size()));
+        EXPECT_EQ(c.heard, observer.heard) << "signal " << static_cast<int>(c.signal[0]);
+    }
+    character->RemoveNotify(&observer);
 }
 
 TEST_F(CharContextTest, DeferredDamageArrivesAtItsSyncTriggerWithTheSourceAgent) {
@@ -743,6 +840,84 @@ TEST_F(CharContextTest, MarkersFollowTheLifeStateAndTheRelation) {
     // A character's markers go with its agent.
     monster->OnAgentDestroy();
     EXPECT_FALSE(host.HasMarker(2, 1));
+}
+
+// The defeated marker by relation and life state: players of a relation
+// other than 0 and 7 to 9 show 4 dead and 3 downed, others 1; relation 0
+// and 7 to 9 show only a downed player's 2; without the server's
+// permission nothing shows.
+TEST_F(CharContextTest, TheDefeatedMarkerFollowsTheRelationAndTheLifeState) {
+    CFakeAgent meAgent(1, PlayerWord(1));
+    CCharacter* me = Make(meAgent);
+    context->PlayerFind(1)->TakeControl(me);
+    const uint8_t death[11] = {4}, downed[11] = {5};
+    struct Case {
+        bool player;
+        uint32_t attitude;  // monsters: 0 relation 5, 1 relation 7, 2 relation 8, 3 relation 6
+        const uint8_t* signal;
+        bool revivable;
+        uint32_t kind;
+        bool flag15 = false;  // the marker's value
+    };
+    const Case cases[] = {
+        {false, 0, death, true, 1},  {false, 3, death, true, 1},  {false, 1, death, true, CHAR_MARKER_NONE},
+        {false, 2, death, true, CHAR_MARKER_NONE}, {false, 0, death, false, CHAR_MARKER_NONE},
+        {true, 0, death, true, 4},   {true, 0, downed, true, 3},  {true, 1, downed, true, 2},
+        {true, 1, death, true, CHAR_MARKER_NONE},   {false, 0, death, true, 1, true},
+    };
+    AgentId id = 10;
+    for (const Case& c : cases) {
+        CFakeAgent agent(id, c.player ? PlayerWord(id) : MonsterWord(5));
+        ++id;
+        CCharacter* character = Make(agent);
+        ASSERT_TRUE(character->NotifyAttitude(c.attitude));
+        character->NotifyRevivable(c.revivable ? 1 : 0);
+        character->SetFlagBit(CHAR_FLAG_15, c.flag15);
+        character->DispatchSignal(0, c.signal, sizeof(death));
+        EXPECT_EQ(c.kind, character->GetMarkerKind()) << c.player << " " << c.attitude << " " << int(c.signal[0]);
+        EXPECT_EQ(c.kind != CHAR_MARKER_NONE, host.HasMarker(character->GetAgentId(), c.kind));
+        if (c.kind != CHAR_MARKER_NONE) {
+            EXPECT_EQ(c.flag15 ? 1u : 0u, (host.markerValues[{character->GetAgentId(), c.kind}]));
+        }
+        context->CharacterDestroy(character);
+        agent.ClearRefs();
+    }
+    // The controlled character itself (relation 0) shows 2 only downed.
+    me->NotifyRevivable(1);
+    me->DispatchSignal(0, downed, sizeof(downed));
+    EXPECT_EQ(2u, me->GetMarkerKind());
+    me->DispatchSignal(0, death, sizeof(death));
+    EXPECT_EQ(CHAR_MARKER_NONE, me->GetMarkerKind());
+    EXPECT_FALSE(host.HasMarker(1, 2));
+}
+
+// The alive request goes unless the character is dead; the defeated
+// request only for the controlled character while it is not alive.
+TEST_F(CharContextTest, TheAliveAndDefeatedRequestsFollowTheLifeState) {
+    CFakeAgent agent(3, PlayerWord(1));
+    CCharacter* character = Make(agent);
+    const uint8_t death[11] = {4}, downed[11] = {5}, revive[2] = {20, 0};
+    const std::vector<uint8_t> alive = {0x19, 0}, defeated = {0x3e, 0};
+    struct Case {
+        const uint8_t* signal;
+        uint32_t bytes;
+        bool controlled;
+        std::vector<std::vector<uint8_t>> sent;
+    };
+    const Case cases[] = {
+        {revive, sizeof(revive), false, {alive}},  {death, sizeof(death), false, {}},
+        {downed, sizeof(downed), false, {alive}},  {revive, sizeof(revive), true, {alive}},
+        {downed, sizeof(downed), true, {alive, defeated}}, {death, sizeof(death), true, {defeated}},
+    };
+    for (const Case& c : cases) {
+        if (c.controlled && !character->IsControlled())
+            context->PlayerFind(1)->TakeControl(character);
+        character->DispatchSignal(0, c.signal, c.bytes);
+        host.sent.clear();
+        character->SendAliveRequest();
+        character->SendDefeatedRequest();
+        EXPECT_EQ(c.sent, host.sent) << "life state " << character->GetLifeState() << ", controlled " << c.controlled;
+    }
 }
 
 TEST_F(CharContextTest, GadgetsAndAttackTargetsCarryTheirGadgetsAttitudeAndRelation) {
@@ -1010,6 +1185,10 @@ public:
     void OnAgentStateChanged(ICharacter*, const void*) override { events.push_back("transition"); }
     void OnLand(ICharacter*, const void*) override { events.push_back("fall"); }
     void OnLandSplatBegin(ICharacter*) override { events.push_back("splat"); }
+    void OnAgentCommand(ICharacter*, const void* record, uint32_t value) override {
+        events.push_back("event21 " + std::to_string(value) + (record ? " record" : ""));
+    }
+    void OnJumpPrepare(ICharacter*) override { events.push_back("jump cancel"); }
     void OnFacingChanged(ICharacter*, const Vec3&) override { events.push_back("facing"); }
     void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
     std::vector<std::string> events;
@@ -1122,6 +1301,39 @@ TEST_F(CharAgentEvents, MovementFallsAndFacingReachTheObserversAndTheCamera) {
     character->OnFacingSet(Vec3{0.0f, 1.0f, 0.0f});
     ASSERT_EQ(1u, host.headings.size());
     EXPECT_FLOAT_NEAR(static_cast<float>(M_PI / 2), host.headings[0]);
+}
+
+// Agent event 21 is told to every observer; on the controlled character a
+// bare event 21 (value 0, no record) ends a jump preparation whose timer is
+// pending.
+TEST_F(CharAgentEvents, AnAgentEvent21EndsThePendingJumpPreparationOfTheControlledCharacter) {
+    const int record = 0;
+    struct Case {
+        bool controlled, preparing, pending;
+        uint32_t value;
+        const void* record;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {false, true, true, 0, nullptr, {"event21 0"}},
+        {true, true, true, 0, nullptr, {"event21 0", "jump cancel"}},
+        {true, true, true, 1, nullptr, {"event21 1"}},
+        {true, true, true, 0, &record, {"event21 0 record"}},
+        {true, true, false, 0, nullptr, {"event21 0"}},
+        {true, false, true, 0, nullptr, {"event21 0"}},
+    };
+    for (const Case& c : cases) {
+        if (c.controlled && !character->IsControlled())
+            context->PlayerFind(1)->TakeControl(character);
+        character->SetFlagBit(CHAR_FLAG_JUMP_PREPARING, c.preparing);
+        character->GetOrderMgr()->SetJumpTimerPending(c.pending);
+        heard.events.clear();
+        character->OnAgentEvent21(c.record, c.value);
+        EXPECT_EQ(c.heard, heard.events) << c.controlled << c.preparing << c.pending << c.value;
+        const bool cancelled = c.heard.size() == 2;
+        EXPECT_EQ(c.preparing && !cancelled, character->IsJumpPreparing());
+        EXPECT_EQ(c.pending && !cancelled, character->GetOrderMgr()->IsJumpTimerPending());
+    }
 }
 
 }  // namespace

@@ -97,6 +97,11 @@ TEST_F(CharConstTest, CraftTimeShrinksByTheStepDownToTheMinimum) {
     // 0.9^7 falls below 0.5: the minimum holds from there on.
     EXPECT_EQ(500u, ConstCharCraftTime(&recipe, 10));
     EXPECT_EQ(500u, ConstCharCraftTime(&recipe, 1000));
+    // A recipe without a base time, or with a negative one, takes none.
+    for (const int32_t timeMs : {0, -5}) {
+        const CCraftingRecipeDef instant = Recipe(0, timeMs, 10);
+        EXPECT_EQ(0u, ConstCharCraftTime(&instant, 0)) << timeMs;
+    }
 }
 
 TEST_F(CharConstTest, CraftingLevelsComeFromTheExperienceTable) {

@@ -172,7 +172,7 @@ const wchar* CCraftingMgr::GetRecipeListText(const Content::CCraftingRecipeDef* 
     if (IsRecipeKnown(recipe->GetDataId()) || (recipe->GetFlags() & RECIPE_FLAG_LISTED_EARLY)) {
         text = TextAppendId(text, ConstCharRecipeGetName(recipe));
     } else if (const wchar* type = ConstCharRecipeTypeGetText(recipe->GetType())) {
-        text = TextAppendLiteral(text, type);
+        text = TextAppendIdArgs(text, CHAR_TEXT_UNKNOWN_RECIPE, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, type)});
     }
     return TextAppendIdArgs(text, TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"</c>")});
 }

@@ -29,6 +29,9 @@ constexpr uint32_t CRAFT_REASON_NO_STATION = 1u << 0;
 constexpr uint32_t CRAFT_REASON_NO_DISCIPLINE = 1u << 1;
 constexpr uint32_t CRAFT_REASON_RATING = 1u << 2;
 
+// The list text of a recipe not learned yet: its type as first text.
+constexpr uint32_t CHAR_TEXT_UNKNOWN_RECIPE = 50109;
+
 // Recipe ids travel as 16-bit words, so the known-recipe bits never need
 // more words than this; one message replaces at most a run of them.
 constexpr uint32_t CRAFTING_KNOWN_RECIPE_WORDS_MAX = 65536 / 32;

@@ -168,6 +168,19 @@ TEST_F(CraftingTest, TheRatingTextIsRedWhileTheRatingIsNotReached) {
     }
 }
 
+// A recipe the player has not learned is listed by its type, inside the
+// unknown-recipe text.
+TEST_F(CraftingTest, AnUnknownRecipeIsListedByItsTypeInTheUnknownRecipeText) {
+    m_recipe.m_Type = 3;
+    const std::u16string type(ConstCharRecipeTypeGetText(3));
+    const std::u16string unknown(
+        TextEncodeIdArgs(CHAR_TEXT_UNKNOWN_RECIPE, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, type.c_str())}));
+    const std::u16string text(m_mgr.GetRecipeListText(&m_recipe));
+    EXPECT_NE(std::u16string::npos, text.find(unknown));
+    m_mgr.LearnRecipe(70);
+    EXPECT_EQ(std::u16string::npos, std::u16string(m_mgr.GetRecipeListText(&m_recipe)).find(unknown));
+}
+
 TEST_F(CraftingTest, RatingsLevelsDisciplinesAndRecipes) {
     m_mgr.SetDisciplineRating(2, 0, 1);  // unchanged: nothing
     EXPECT_TRUE(m_recorder.events.empty());

@@ -629,7 +629,12 @@ TEST_F(CharMsgsTest, TheAttentionMarkerGoesAfterThreeSecondsAndASecondMessageRea
         }
     };
     stepMs(400);
+    monster->SetFlagBit(CHAR_FLAG_15, true);  // the attention marker's value stays 0
     Feed(0x8a, 1);
+    EXPECT_TRUE(host.HasMarker(1, CHAR_MARKER_ATTENTION));
+    EXPECT_EQ(0u, (host.markerValues[{1, CHAR_MARKER_ATTENTION}]));
+    // Only the entry of key 0 takes the marker away.
+    monster->OnQueuedTimer(1, nullptr);
     EXPECT_TRUE(host.HasMarker(1, CHAR_MARKER_ATTENTION));
     stepMs(2000);
     Feed(0x8a, 1);
@@ -652,13 +657,17 @@ TEST_F(CharMsgsTest, ASkillChallengeWaitsForTheControlledPlayerAndFollowsItsChan
     content.AddSkillPoints({u"A", u"B", u"C", u"D", u"E", u"F"});
     Feed(0x256, 1, U32({0xFFFFFFFF}));
     EXPECT_TRUE(log.Has("no skill challenge bit", LOG_ERROR));
+    monster->SetFlagBit(CHAR_FLAG_15, true);  // the markers' value
     Feed(0x256, 1, U32({5}));
     EXPECT_FALSE(host.HasMarker(1, CHAR_MARKER_CHALLENGE_OPEN));  // no player yet
     CPlayer* first = context->PlayerFind(4);
     first->TakeControl(player);
     EXPECT_TRUE(first->GetSkillMgr()->HasNotify(monster));
     EXPECT_TRUE(host.HasMarker(1, CHAR_MARKER_CHALLENGE_OPEN));
+    EXPECT_EQ(1u, (host.markerValues[{1, CHAR_MARKER_CHALLENGE_OPEN}]));
+    monster->SetFlagBit(CHAR_FLAG_15, false);
     content.SetSkillPointStates(first, {1u << 5});
+    EXPECT_EQ(0u, (host.markerValues[{1, CHAR_MARKER_CHALLENGE_DONE}]));
     EXPECT_FALSE(host.HasMarker(1, CHAR_MARKER_CHALLENGE_OPEN));
     EXPECT_TRUE(host.HasMarker(1, CHAR_MARKER_CHALLENGE_DONE));
     // Another controlled player: the registration moves and the marker

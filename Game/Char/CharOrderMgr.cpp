@@ -72,6 +72,8 @@ private:
     uint32_t m_durationMs;
 };
 
+// The control effects tell their observers first and write their combat
+// line after them.
 constexpr uint32_t STEP_BLOWOUT = 0;
 constexpr uint32_t STEP_RECOVER = 1;
 constexpr uint32_t STEP_KNOCKDOWN = 2;
@@ -88,8 +90,8 @@ public:
     }
     void OnBegin() override {
         if (m_step == STEP_BLOWOUT) {
-            m_character->GetCombatLog()->LogBlowout(m_character, m_source.Get());
             m_character->Notify(&ICharacterNotify::OnBlowoutBegin, m_source.Get(), m_distance);
+            m_character->GetCombatLog()->LogBlowout(m_character, m_source.Get());
         }
         else if (m_step == STEP_RECOVER)
             m_character->Notify(&ICharacterNotify::OnBlowoutRecover);
@@ -168,8 +170,8 @@ public:
 
 private:
     void BeginFirst() override {
-        m_character->GetCombatLog()->LogKnockback(m_character, m_source.Get());
         m_character->Notify(&ICharacterNotify::OnKnockbackBegin, m_source.Get(), m_distance);
+        m_character->GetCombatLog()->LogKnockback(m_character, m_source.Get());
     }
     void Recover() override { m_character->Notify(&ICharacterNotify::OnKnockbackRecover); }
     void End() override { m_character->Notify(&ICharacterNotify::OnKnockbackEnd); }
@@ -188,8 +190,8 @@ public:
 
 private:
     void BeginFirst() override {
-        m_character->GetCombatLog()->LogKnockdown(m_character, m_source.Get());
         m_character->Notify(&ICharacterNotify::OnKnockdownBegin, m_source.Get(), m_mode);
+        m_character->GetCombatLog()->LogKnockdown(m_character, m_source.Get());
     }
     void Recover() override { m_character->Notify(&ICharacterNotify::OnKnockdownRecover); }
     void End() override { m_character->Notify(&ICharacterNotify::OnKnockdownEnd); }
@@ -231,8 +233,8 @@ public:
         m_source.Set(CharReadU32(Payload() + 2));
     }
     void OnBegin() override {
-        (m_character->GetCombatLog()->*LOG)(m_character, m_source.Get());
         m_character->Notify(BEGIN, m_source.Get());
+        (m_character->GetCombatLog()->*LOG)(m_character, m_source.Get());
     }
     void OnAbort() override { m_character->Notify(END); }
     int OnComplete() override {
@@ -255,8 +257,8 @@ public:
         m_kind = Payload()[10];
     }
     void OnBegin() override {
-        m_character->GetCombatLog()->LogStun(m_character, m_source.Get(), m_kind);
         m_character->Notify(&ICharacterNotify::OnStunBegin, m_source.Get(), m_kind);
+        m_character->GetCombatLog()->LogStun(m_character, m_source.Get(), m_kind);
     }
     void OnAbort() override { m_character->Notify(&ICharacterNotify::OnStunEnd, m_kind); }
     int OnComplete() override {

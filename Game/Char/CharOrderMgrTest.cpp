@@ -3,6 +3,7 @@
 #include "Engine/Agent/AgentChar.h"
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharCombatLog.h"
 #include "Game/Char/CharProfession.h"
 #include "Game/Char/CharSkillAnimation.h"
 #include "Game/Char/CharSkillbarClient.h"
@@ -625,6 +626,69 @@ TEST_F(CharPickupTest, OnlyAnItemInTheWorldIsPickedUpAndABundleOnlyWhenTheInvent
     EXPECT_FALSE(PicksUp(sword));
 }
 
+// A control effect's combat line follows its notification: the observers
+// hear the effect before the line reaches the chat.
+TEST_F(CharOrderTest, AControlEffectsCombatLineFollowsItsNotification) {
+    struct CLinesHeard final : ICharacterNotify {
+        void OnBlowoutBegin(ICharacter*, Agent::IAgent*, float) override { Heard(); }
+        void OnKnockbackBegin(ICharacter*, Agent::IAgent*, float) override { Heard(); }
+        void OnKnockdownBegin(ICharacter*, Agent::IAgent*, uint32_t) override { Heard(); }
+        void OnFloatBegin(ICharacter*, Agent::IAgent*) override { Heard(); }
+        void OnSinkBegin(ICharacter*, Agent::IAgent*) override { Heard(); }
+        void OnStunBegin(ICharacter*, Agent::IAgent*, uint32_t) override { Heard(); }
+        void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
+        void Heard() { lines.push_back(chat->size()); }
+        const std::vector<std::vector<uint32_t>>* chat = nullptr;
+        std::vector<size_t> lines;
+    } observer;
+    observer.chat = &host.chat;
+    character->AddNotify(&observer);
+    CharSetOwnSideTest([](Agent::IAgent*) { return true; });
+    auto order = [](uint8_t kind, std::initializer_list<uint8_t> tail) {
+        std::vector<uint8_t> b = {kind, 0};
+        Put<uint32_t>(&b, 0);  // the source
+        b.insert(b.end(), tail);
+        return b;
+    };
+    const std::vector<uint8_t> orders[] = {
+        Blowout(0, 0),
+        order(ORDER_KNOCKBACK, {0, 0, 0, 0, 100, 0, 0, 0}),
+        order(ORDER_KNOCKDOWN, {1, 100, 0, 0, 0}),
+        order(ORDER_FLOAT, {100, 0, 0, 0}),
+        order(ORDER_SINK, {100, 0, 0, 0}),
+        order(ORDER_STUN, {100, 0, 0, 0, 1}),
+    };
+    for (const std::vector<uint8_t>& bytes : orders) {
+        host.chat.clear();
+        observer.lines.clear();
+        CBehavior begin(9, bytes);
+        character->OnCommandBegin(0, &begin);
+        EXPECT_EQ(std::vector<size_t>{0}, observer.lines) << "order " << static_cast<int>(bytes[0]);
+        EXPECT_EQ(1u, host.chat.size()) << "order " << static_cast<int>(bytes[0]);
+        Orders()->AbortAll();
+    }
+    CharSetOwnSideTest(nullptr);
+    character->RemoveNotify(&observer);
+}
+
+// A hard landing of the controlled character starts the landing order
+// before the splat is told.
+TEST_F(CharOrderTest, AHardLandingStartsTheLandingOrderBeforeTheSplatIsTold) {
+    Control();
+    struct CSplat final : ICharacterNotify {
+        void OnLandSplatBegin(ICharacter* c) override {
+            running.push_back(c->GetOrderMgr()->HasActiveOrder(0) || c->GetOrderMgr()->HasActiveOrder(1));
+        }
+        void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
+        std::vector<bool> running;
+    } splat;
+    character->AddNotify(&splat);
+    const CharFallRecord fall = {{0.0f, 1.0e6f, 0.0f, -1.0e6f}};
+    character->OnFall(&fall, false);
+    EXPECT_EQ(std::vector<bool>{true}, splat.running);
+    character->RemoveNotify(&splat);
+}
+
 TEST_F(CharOrderTest, DeathAbortsTheRunningOrders) {
     Control();
     Orders()->QueueSkillAftercast(300);
@@ -730,6 +794,105 @@ protected:
     CharTest::CContextScope context;
     CCharacter* character = nullptr;
 };
+
+// The life signals: each record carries the previous state, the signal's
+// bytes and the killing skill; the running orders end with the new state
+// already set and before the context hears of a death; a revival clears the
+// defeated marker's permission.
+TEST_F(CharSkillOrderTest, LifeSignalsEndTheOrdersAndCarryTheirRecords) {
+    struct CLife final : ICharacterNotify, IContextNotify {
+        void OnDeath(ICharacter*, const CharLifeRecord* r) override { Record("death", r); }
+        void OnDowned(ICharacter*, const CharLifeRecord* r) override { Record("downed", r); }
+        void OnRevive(ICharacter*, uint32_t previous, uint32_t value) override {
+            heard.push_back("revive " + std::to_string(previous) + " " + std::to_string(value));
+        }
+        void OnEmoteCancel(ICharacter* c, uint32_t) override {
+            heard.push_back("emote cancel " + std::to_string(c->GetLifeState()));
+        }
+        void OnCharacterDeath(CCharacter*) override { heard.push_back("context death"); }
+        void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
+        void Record(const char* name, const CharLifeRecord* r) {
+            const auto* skill = Content::ContentDefCast<Content::CSkillDef>(r->skill);
+            heard.push_back(std::string(name) + " " + std::to_string(r->previousLifeState) + " " +
+                            std::to_string(r->value) + " " + std::to_string(r->other) + " " +
+                            std::to_string(skill ? skill->GetDataId() : 0) + (r->agent ? " agent" : ""));
+        }
+        std::vector<std::string> heard;
+    } life;
+    character->AddNotify(&life);
+    context->AddNotify(&life);
+    ASSERT_TRUE(character->Finalize());
+    const uint8_t death[11] = {4, 3, 7, 4, 0, 0, 0, 0, 0, 0, 0};
+    // Two downed records: only bit 0 of the first byte is kept.
+    const uint8_t downed[11] = {5, 3, 8, 5, 0, 0, 0, 0, 0, 0, 0};
+    const uint8_t downedAgain[11] = {5, 2, 9, 5, 0, 0, 0, 0, 0, 0, 0};
+    const uint8_t revive[2] = {20, 6};
+    CBehavior emote(1, Emote(3));
+    struct Step {
+        const uint8_t* signal;
+        uint32_t bytes;
+        bool emoting;
+        std::vector<std::string> heard;
+    };
+    const Step steps[] = {
+        {death, sizeof(death), true, {"emote cancel 1", "context death", "death 0 7 3 4"}},
+        {death, sizeof(death), false, {}},
+        {downed, sizeof(downed), false, {"downed 1 8 1 5"}},
+        {downed, sizeof(downed), true, {}},
+        {revive, sizeof(revive), false, {"revive 2 6"}},
+        {revive, sizeof(revive), false, {}},
+        {downedAgain, sizeof(downedAgain), true, {"emote cancel 2", "downed 0 9 0 5"}},
+    };
+    for (const Step& s : steps) {
+        if (s.emoting)
+            character->OnCommandBegin(0, &emote);
+        life.heard.clear();
+        character->DispatchSignal(0, s.signal, s.bytes);
+        EXPECT_EQ(s.heard, life.heard) << "signal " << static_cast<int>(s.signal[0]);
+        if (!s.heard.empty()) {
+            EXPECT_FALSE(Orders()->HasActiveOrder(0)) << "signal " << static_cast<int>(s.signal[0]);
+        }
+        Orders()->AbortAll();
+    }
+    // The server's permission to show the defeated marker ends with a revival.
+    character->DispatchSignal(0, death, sizeof(death));
+    character->NotifyRevivable(1);
+    EXPECT_TRUE(character->IsRevivable());
+    character->DispatchSignal(0, revive, sizeof(revive));
+    EXPECT_FALSE(character->IsRevivable());
+    context->RemoveNotify(&life);
+    character->RemoveNotify(&life);
+}
+// A hit names its skill and its pairs' definitions from the content.
+TEST_F(CharSkillOrderTest, AHitNamesItsSkillAndItsPairsDefinitions) {
+    struct CHits final : ICharacterNotify {
+        void OnDamage(ICharacter*, const CharDamage& d) override { hits.push_back(d); }
+        void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
+        std::vector<CharDamage> hits;
+    } heardHits;
+    character->AddNotify(&heardHits);
+    std::vector<uint8_t> hit(26, 0);
+    hit[0] = 2;
+    hit[5] = 4;  // the skill
+    hit[9] = hit[10] = 0xFF;  // no sync point
+    hit[11] = 30;
+    hit[18] = 5;  // the pair's definition
+    const float value = 1.5f;
+    memcpy(&hit[22], &value, 4);
+    character->DispatchSignal(0, hit.data(), static_cast<uint32_t>(hit.size()));
+    ASSERT_EQ(1u, heardHits.hits.size());
+    const CharDamage& d = heardHits.hits[0];
+    const auto* skill = Content::ContentDefCast<Content::CSkillDef>(d.skill);
+    ASSERT_NE(nullptr, skill);
+    EXPECT_EQ(4u, skill->GetDataId());
+    EXPECT_FLOAT_NEAR(30.0f, d.amount);
+    ASSERT_EQ(1u, d.pairCount);
+    const auto* pairDef = Content::ContentDefCast<Content::CSkillDef>(d.pairs[0].def);
+    ASSERT_NE(nullptr, pairDef);
+    EXPECT_EQ(5u, pairDef->GetDataId());
+    EXPECT_FLOAT_NEAR(1.5f, d.pairs[0].value);
+    character->RemoveNotify(&heardHits);
+}
 
 TEST_F(CharSkillOrderTest, ASkillEndsOnceBothItsCompletionAndItsResultArrived) {
     // The result during the run: the completion ends the skill.

@@ -1531,12 +1531,23 @@ TEST_F(PlayerMsgsTest, ARenownCharacterFollowsTheTaskManagerUntilItsPlayerGoes) 
     CharTest::CFakeAgent monsterAgent(1, CharTest::MonsterWord(3));
     CCharacter* monster = context->CharacterCreate(&monsterAgent);
     ASSERT_TRUE(monster && monster->Finalize());
+    monster->SetFlagBit(CHAR_FLAG_15, true);  // the markers' value
     Feed(0x249, U32({1, 2}));
     EXPECT_TRUE(host.markers.count({1, CHAR_MARKER_RENOWN_OPEN}));
+    EXPECT_EQ(1u, (host.markerValues[{1, CHAR_MARKER_RENOWN_OPEN}]));
+    monster->SetFlagBit(CHAR_FLAG_15, false);
     Feed(0xe5, U32({50}) + Bytes{1});
     Feed(0xe7, U16({0, 0, 0}) + U32({50}) + U16({2}));
     EXPECT_TRUE(host.markers.count({1, CHAR_MARKER_RENOWN_DONE}));
     EXPECT_FALSE(host.markers.count({1, CHAR_MARKER_RENOWN_OPEN}));
+    // The sub-region told again with its task done: a stale open marker
+    // gives way to the done one.
+    host.markers.insert({1, CHAR_MARKER_RENOWN_OPEN});
+    host.markers.erase({1, CHAR_MARKER_RENOWN_DONE});
+    Feed(0x249, U32({1, 2}));
+    EXPECT_FALSE(host.markers.count({1, CHAR_MARKER_RENOWN_OPEN}));
+    EXPECT_TRUE(host.markers.count({1, CHAR_MARKER_RENOWN_DONE}));
+    EXPECT_EQ(0u, (host.markerValues[{1, CHAR_MARKER_RENOWN_DONE}]));
     // The player goes with its task manager; the character leaves it.
     Feed(0x97, U32({4}));
     EXPECT_EQ(nullptr, context->PlayerFind(4));

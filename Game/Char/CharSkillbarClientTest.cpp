@@ -443,6 +443,29 @@ TEST_F(SkillbarTest, ProfessionBarTransformationAndDownedPalettesTakeOverInTheir
         EXPECT_EQ(downed, bar->GetSlotSkillDef(slot)) << slot;
 }
 
+// The bar follows its character: a land skill leaves its slot while the
+// character dives, and the downed palette takes the slots from a downed
+// signal until the revival.
+TEST_F(SkillbarTest, TheBarFollowsItsCharactersWaterGroupAndLifeSignals) {
+    const Content::CSkillDef* land = skills.Ability(1);
+    const Content::CSkillDef* downed = skills.Ability(2);
+    mgr->AddSkill(downed, 0);
+    Standard({{0, land}});
+    ASSERT_EQ(land, bar->GetSlotSkillDef(0));
+    const Agent::AgentStateRecord dive = {0, 0, 7, 2}, surface = {7, 2, 0, 0};
+    ASSERT_TRUE(owner->OnMovementState(&dive));
+    EXPECT_EQ(nullptr, bar->GetSlotSkillDef(0));
+    ASSERT_TRUE(owner->OnMovementState(&surface));
+    EXPECT_EQ(land, bar->GetSlotSkillDef(0));
+    content.byName[u"Vlm.Common.SkillPalette.Downed"] = &skills.EverySlot(downed)->m_header;
+    const uint8_t down[11] = {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    owner->DispatchSignal(0, down, sizeof(down));
+    EXPECT_EQ(downed, bar->GetSlotSkillDef(0));
+    const uint8_t revive[2] = {20, 0};
+    owner->DispatchSignal(0, revive, sizeof(revive));
+    EXPECT_EQ(land, bar->GetSlotSkillDef(0));
+}
+
 TEST_F(SkillbarTest, RefusedPressesPostTheirLineAndReasonInTheTablesOrder) {
     const Content::CSkillDef* skill = InSlot10();
     CSkills::AbilityOf(skill)->m_CostResourceMeter = 20;  // more than the 10 supply

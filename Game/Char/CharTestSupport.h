@@ -325,7 +325,10 @@ public:
     // The gadgets behind agents, by agent id.
     std::map<AgentId, CharClient::CharGadgetFacts> gadgets;
     bool HasMarker(AgentId agentId, uint32_t kind) override { return markers.count({agentId, kind}) != 0; }
-    void AddMarker(AgentId agentId, uint32_t kind, uint32_t) override { markers.insert({agentId, kind}); }
+    void AddMarker(AgentId agentId, uint32_t kind, uint32_t value) override {
+        markers.insert({agentId, kind});
+        markerValues[{agentId, kind}] = value;
+    }
     void RemoveMarker(AgentId agentId, uint32_t kind) override { markers.erase({agentId, kind}); }
     void RemoveAgentMarkers(AgentId agentId) override {
         for (auto it = markers.begin(); it != markers.end();)
@@ -366,6 +369,8 @@ public:
     std::vector<std::vector<uint8_t>> sent;
     std::vector<uint32_t> saves;
     std::set<std::pair<AgentId, uint32_t>> markers;
+    // The value each marker was added with.
+    std::map<std::pair<AgentId, uint32_t>, uint32_t> markerValues;
     std::vector<std::u16string> crashLines;
     std::vector<ChatLine> chatLines;
     std::map<uint32_t, uint32_t> prefValues;

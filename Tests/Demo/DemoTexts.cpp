@@ -654,6 +654,7 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {50106, u"Discovered: %str1%"},
         {50107, u"Your inventory is full."},
         {50108, u"%str1% is now %str2%."},
+        {50109, u"Unknown recipe: %str1%"},
         {49789, u""},
         // Marks a name plate appends to a character's name by its sex: in
         // English nothing.
