@@ -44,6 +44,11 @@ TEST(ProfessionThiefPipsTest, PipsSpanTheStripAndBrokenMaximaDrawNothing) {
     ASSERT_EQ(1u, ProfessionThiefPips(1.5f, 1.0f, pips, full, 16));
     EXPECT_FLOAT_NEAR(45.0f, pips[0].x0);
     EXPECT_TRUE(full[0]);
+    // A maximum of exactly one gives its pip; two pips take the strip's ends.
+    EXPECT_EQ(1u, ProfessionThiefPips(1.0f, 0.0f, pips, full, 16));
+    ASSERT_EQ(2u, ProfessionThiefPips(2.0f, 0.0f, pips, full, 16));
+    EXPECT_FLOAT_NEAR(45.0f, pips[0].x0);
+    EXPECT_FLOAT_NEAR(259.0f, pips[1].x1);
     for (float maximum : {0.0f, 0.5f, -3.0f, std::nanf("")})
         EXPECT_EQ(0u, ProfessionThiefPips(maximum, 1.0f, pips, full, 16)) << maximum;
     // A huge maximum is cut to the room given.
@@ -52,6 +57,7 @@ TEST(ProfessionThiefPipsTest, PipsSpanTheStripAndBrokenMaximaDrawNothing) {
 
 TEST(ProfessionNecroRatioTest, ANoughtMaximumGivesAnEmptyBar) {
     EXPECT_FLOAT_NEAR(0.25f, ProfessionNecroRatio(5.0f, 20.0f));
+    EXPECT_FLOAT_NEAR(0.5f, ProfessionNecroRatio(0.5f, 1.0f));
     EXPECT_FLOAT_NEAR(0.0f, ProfessionNecroRatio(5.0f, 0.0f));
     EXPECT_FLOAT_NEAR(0.0f, ProfessionNecroRatio(std::nanf(""), 10.0f));
     EXPECT_FLOAT_NEAR(0.0f, ProfessionNecroRatio(1.0f, -1.0f));

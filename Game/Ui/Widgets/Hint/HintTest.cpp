@@ -186,18 +186,30 @@ TEST_F(HintTrayTest, AnAttachedHintFollowsItsAnchorAndGoesWithIt) {
     EXPECT_TRUE(m_hints.done.empty());
 }
 
-TEST_F(HintTrayTest, TheWorldMapHidesTheHint) {
+TEST_F(HintTrayTest, TheWorldMapAndTheDemoDialogHideTheHint) {
+    for (uint32_t dialog : {HINT_DIALOG_WORLD_MAP, HINT_DIALOG_DEMO}) {
+        m_hints.Show(1);
+        Run(0.5f);
+        ASSERT_TRUE(Panel()) << dialog;
+        UiGetDialogMgr()->DialogOpened(dialog);
+        EXPECT_EQ(static_cast<uint32_t>(HINT_FADE_OUT), m_object->GetFadeState()) << dialog;
+        // While it is open no hint shows.
+        Run(1.5f);
+        m_hints.Show(3);
+        EXPECT_FALSE(Panel()) << dialog;
+        UiGetDialogMgr()->DialogClosed(dialog);
+        m_hints.Show(3);
+        EXPECT_TRUE(Panel()) << dialog;
+        m_hints.CloseHint(3, true);
+        Run(1.5f);
+        ASSERT_FALSE(Panel()) << dialog;
+    }
+    // Another dialog leaves the hint alone.
     m_hints.Show(1);
     Run(0.5f);
-    UiGetDialogMgr()->DialogOpened(HINT_DIALOG_WORLD_MAP);
-    EXPECT_EQ(static_cast<uint32_t>(HINT_FADE_OUT), m_object->GetFadeState());
-    // While it is open no hint shows.
-    Run(1.5f);
-    m_hints.Show(3);
-    EXPECT_FALSE(Panel());
-    UiGetDialogMgr()->DialogClosed(HINT_DIALOG_WORLD_MAP);
-    m_hints.Show(3);
-    EXPECT_TRUE(Panel());
+    UiGetDialogMgr()->DialogOpened(HINT_DIALOG_DEMO + 1);
+    EXPECT_EQ(static_cast<uint32_t>(HINT_FADE_IDLE), m_object->GetFadeState());
+    EXPECT_EQ(1u, m_object->GetCurrentHint());
 }
 
 TEST_F(HintTrayTest, TheMovementOverlayLabelsOnlyDefaultKeys) {
