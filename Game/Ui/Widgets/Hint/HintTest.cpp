@@ -212,6 +212,35 @@ TEST_F(HintTrayTest, TheWorldMapAndTheDemoDialogHideTheHint) {
     EXPECT_EQ(1u, m_object->GetCurrentHint());
 }
 
+// Only the current hint's own anchor point counts: another point coming or
+// going, or another hint closing, leaves a floating or an attached hint be.
+TEST_F(HintTrayTest, OtherAnchorPointsAndHintsLeaveTheHintAlone) {
+    const uint32_t other = AnchorPointFromHintAnchor(5);
+    ASSERT_NE(m_anchor, other);
+    AnchorPointSetWithFlags(m_anchor, {950, 50}, 1);
+    for (uint32_t hint : {1u, 2u}) {
+        AnchorPointSetWithFlags(other, {100, 100}, 1);
+        m_hints.Show(hint);
+        Run(0.5f);
+        ASSERT_TRUE(Panel()) << hint;
+        AnchorPointSetFlags(other, 0);
+        m_hints.CloseHint(3, true);
+        Run(0.1f);
+        EXPECT_EQ(hint, m_object->GetCurrentHint());
+        EXPECT_EQ(static_cast<uint32_t>(HINT_FADE_IDLE), m_object->GetFadeState()) << hint;
+        m_hints.CloseHint(hint, true);
+        Run(1.5f);
+        ASSERT_FALSE(Panel()) << hint;
+    }
+    // An anchor outside the tray puts the attached panel at the fixed place.
+    AnchorPointSetWithFlags(m_anchor, {2000, 50}, 1);
+    m_hints.Show(2);
+    Run(0.5f);
+    ASSERT_TRUE(Panel());
+    EXPECT_FLOAT_NEAR(450.0f, FrameGetPosition(Panel()).x);
+    EXPECT_FLOAT_NEAR(215.0f, FrameGetPosition(Panel()).y);
+}
+
 TEST_F(HintTrayTest, TheMovementOverlayLabelsOnlyDefaultKeys) {
     // W and A keep their default keys, S is rebound to key 40, D is unbound.
     std::vector<uint32_t> table(FRAME_KEY_BINDINGS, 0);
