@@ -1039,6 +1039,9 @@ TEST_F(FloaterManagerTest, APropBossTargetFloaterGrowsNearTheCameraAndHidesFar) 
     EXPECT_NEAR(128.0f, farRect.x1 - farRect.x0, 1e-3f);
     EXPECT_NEAR((nearRect.x0 + nearRect.x1) * 0.5f, (farRect.x0 + farRect.x1) * 0.5f, 1.0f);
     EXPECT_NEAR(32.0f * 1.5f - 32.0f, nearRect.y0 - farRect.y0, 1.0f);
+    const RectF cameraRect = placedAt(0.0f);
+    EXPECT_NEAR(256.0f, cameraRect.x1 - cameraRect.x0, 1e-3f);
+    EXPECT_NEAR(32.0f * 2.0f - 32.0f, cameraRect.y0 - farRect.y0, 0.5f);
 
     const struct {
         float depth;
