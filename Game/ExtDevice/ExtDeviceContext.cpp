@@ -874,21 +874,13 @@ bool CMarkerAndPOIDispatcher::IsShown(MarkerClient::IMarker* marker) {
         if (!event || event->GetState() != EventClient::EVENT_STATE_ACTIVE)
             return false;
     }
-    CharClient::CContext* characters = CharClientContext();
-    if (const CharClient::CCharacter* controlled = characters ? characters->GetControlledCharacter() : nullptr) {
-        const CharClient::CCoreStats* stats = controlled->GetCoreStats();
-        CharClient::CPlayer* player = characters->GetControlledPlayer();
-        const auto* map = ContentDefCast<Content::CMapDef>(MissionGetMapDef());
-        // The stats, the player and the map come with the server's messages:
-        // one not there yet hides nothing.
-        if (!stats || !player || !map)
-            LogPrintf(LOG_ERROR, "ExtDevice: a marker is sent unfiltered without the controlled character's %s",
-                      !stats ? "stats" : !map ? "map" : "player");
-        else if (MarkerIsFiltered(marker->GetMarkerDef(), marker->GetMarkerType(),
-                                  player->GetCraftingMgr()->GetActiveDisciplines(), stats->GetProfessionValue(),
-                                  controlled->GetServerValue(), map, MissionHasPlayerFlag10()))
-            return false;
-    }
+    // The stats, the player and the map come with the server's messages:
+    // one not there yet hides nothing.
+    const char* missing = nullptr;
+    if (MarkerIsFilteredForControlled(CharClientContext(), marker, nullptr, &missing))
+        return false;
+    if (missing)
+        LogPrintf(LOG_ERROR, "ExtDevice: a marker is sent unfiltered without the controlled character's %s", missing);
     return !marker->IsHidden() && marker->GetName();
 }
 

@@ -183,21 +183,15 @@ bool CCharWorld::GetInstanceBoundary(std::vector<Vec2>* outline) {
 }
 
 bool CCharWorld::IsMarkerFiltered(uint32_t markerId, uint32_t disciplines) {
-    const CharClient::CCharacter* controlled = m_characters->GetControlledCharacter();
-    MarkerClient::IMarker* marker = controlled ? FindMarker(markerId) : nullptr;
-    if (!marker)
-        return false;
-    const CharClient::CCoreStats* stats = controlled->GetCoreStats();
-    const auto* map = ContentDefCast<Content::CMapDef>(MissionGetMapDef());
+    MarkerClient::IMarker* marker = m_characters->GetControlledCharacter() ? FindMarker(markerId) : nullptr;
     // The stats, the player and the map come with the server's messages: one
     // not there yet filters nothing.
-    if (!stats || !m_characters->GetControlledPlayer() || !map) {
+    const char* missing = nullptr;
+    const bool filtered = MarkerIsFilteredForControlled(m_characters, marker, &disciplines, &missing);
+    if (missing)
         LogPrintf(LOG_ERROR, "World map: marker %u shown unfiltered without the controlled character's %s", markerId,
-                  !stats ? "stats" : !map ? "map" : "player");
-        return false;
-    }
-    return MarkerIsFiltered(marker->GetMarkerDef(), marker->GetMarkerType(), disciplines, stats->GetProfessionValue(),
-                            controlled->GetServerValue(), map, MissionHasPlayerFlag10());
+                  missing);
+    return filtered;
 }
 
 void CCharWorld::OnCharacterCreated(CharClient::CCharacter* character) {

@@ -242,9 +242,12 @@ void CCtlTextDataLink::ChildNotify(const FrameNotifyRec* rec) {
         DataLinkClient::IData* link = m_links.Get(index);
         if (!link)
             return;
-        // The parent hears the link and the mouse button of the click.
-        FrameNotifyParent(ThisFrame(), CTL_TEXT_NOTIFY_LINK_ACTIVATED, activated ? activated->button : 0, link);
-        ShowOnWorldMap(link);
+        // The parent hears the link and the mouse button of the click; it may
+        // destroy the text, and the link with it.
+        const FrameId self = ThisFrame();
+        FrameNotifyParent(self, CTL_TEXT_NOTIFY_LINK_ACTIVATED, activated ? activated->button : 0, link);
+        if (FrameIsValid(self))
+            ShowOnWorldMap(link);
         return;
     }
     if (rec->notifyId == CTL_TEXT_NOTIFY_LINK_HOVER) {

@@ -256,6 +256,31 @@ TEST_F(TextDataLinkFrame, AClickedPointOfInterestOpensTheWorldMapAtIt) {
     FrameDestroy(listener);
 }
 
+// A parent that destroys the text when one of its links is clicked.
+int32_t DestroyOnActivationProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId == FRAME_MSG_CHILD_NOTIFY)
+        if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
+            rec && rec->notifyId == CTL_TEXT_NOTIFY_LINK_ACTIVATED && FrameIsValid(rec->childId))
+            FrameDestroy(rec->childId);
+    return FrameDefProc(hdr, p1, p2);
+}
+
+// The text destroyed by its parent on a click looks no further at the link.
+TEST_F(TextDataLinkFrame, AParentMayDestroyTheTextWhenALinkIsClicked) {
+    CPoiContent content;
+    content.Poi(31, nullptr);
+    const FrameId parent = FrameCreate(0, 0, 3, DestroyOnActivationProc, nullptr);
+    const FrameId frame = FrameCreate(parent, 0, 1, CtlTextDataLinkProc, nullptr);
+    TStrBuf<wchar> poi;
+    ASSERT_TRUE(DataLinkEncodePoi(&poi, 31));
+    ASSERT_TRUE(ShowsLinks(frame, u"[" + std::u16string(poi.Str()) + u"]", 1));
+
+    CtlTextLinkActivated activated = {0, 0};
+    FrameNotifyParent(FrameGetChild(frame, 0), CTL_TEXT_NOTIFY_LINK_ACTIVATED, 0, &activated);
+    EXPECT_FALSE(FrameIsValid(frame));
+    FrameDestroy(parent);
+}
+
 // The tooltips the widgets were asked for: child code and link kind.
 std::vector<std::pair<int32_t, uint32_t>> s_asked;
 void RecordTooltip(FrameId, int32_t childCode, DataLinkClient::IData* link) {

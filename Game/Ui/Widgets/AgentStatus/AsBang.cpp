@@ -6,12 +6,9 @@
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
-#include "Game/Char/CharCrafting.h"
-#include "Game/Char/CharPlayer.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Gadget/GadgetClient.h"
 #include "Game/Marker/MkrCliFilter.h"
-#include "Game/Mission/MissionContext.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterDraw.h"
 
 #include <algorithm>
@@ -44,24 +41,6 @@ float ControlledDistanceSq(const Vec3& point) {
     own->GetPosition(&p);
     const float dx = p.x - point.x, dy = p.y - point.y, dz = p.z - point.z;
     return dx * dx + dy * dy + dz * dz;
-}
-
-// Whether the marker module hides the marker from the controlled character
-// (its crafting disciplines, profession, side and map); without one, or
-// before its stats, player and map have come, nothing is hidden.
-bool HiddenFromControlled(const MarkerClient::IMarker* marker) {
-    CharClient::CContext* characters = CharClientContext();
-    const CharClient::CCharacter* controlled = characters ? characters->GetControlledCharacter() : nullptr;
-    if (!controlled)
-        return false;
-    const CharClient::CCoreStats* stats = controlled->GetCoreStats();
-    const CharClient::CPlayer* player = characters->GetControlledPlayer();
-    const auto* map = Content::ContentDefCast<Content::CMapDef>(MissionGetMapDef());
-    if (!stats || !player || !map)
-        return false;
-    return MarkerIsFiltered(marker->GetMarkerDef(), marker->GetMarkerType(),
-                            player->GetCraftingMgr()->GetActiveDisciplines(), stats->GetProfessionValue(),
-                            controlled->GetServerValue(), map, MissionHasPlayerFlag10());
 }
 
 }  // namespace
@@ -122,7 +101,8 @@ void CBangManager::Add(MarkerClient::IMarker* marker) {
         return;
     const AgentId agentId = marker->GetAgentId();
     MarkerClient::IContext* markers = m_markerContext ? m_markerContext : MarkerClientContext();
-    if (!agentId || !markers || markers->GetAgentBangMarker(agentId) != marker || HiddenFromControlled(marker))
+    if (!agentId || !markers || markers->GetAgentBangMarker(agentId) != marker ||
+        MarkerIsFilteredForControlled(CharClientContext(), marker))
         return;
     int32_t code = 0;
     if (!m_floaterManagerFrameId || !AgentChildCode(agentId, &code))

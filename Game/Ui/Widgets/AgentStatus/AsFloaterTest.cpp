@@ -894,6 +894,7 @@ TEST(PropBossTargetScaleTest, LargerNearTheCameraAndHiddenFar) {
     EXPECT_NEAR(2.0f, PropBossTargetScale(-20.0f), 1e-5f);
     EXPECT_NEAR(1.0f, PropBossTargetScale(4000.0f), 1e-5f);
     EXPECT_TRUE(PropBossTargetShown(4999.0f));
+    EXPECT_FALSE(PropBossTargetShown(5000.0f));
     EXPECT_FALSE(PropBossTargetShown(6000.0f));
     EXPECT_FALSE(PropBossTargetShown(-6000.0f));
 }
@@ -933,14 +934,16 @@ private:
 
 class CBossPart final : public GadgetClient::IGadgetAttackTarget {
 public:
-    Agent::IAgent* GetAgent() const override { return nullptr; }
+    Agent::IAgent* GetAgent() const override { return agent; }
     uint64_t GetAttachBone() const override { return 0; }
     GadgetClient::IGadget* GetOwner() const override { return owner; }
-    Vec3& GetPosition(Vec3& out) const override { return out = Vec3{300.0f, 0.0f, 0.0f}; }
+    Vec3& GetPosition(Vec3& out) const override { return out = point; }
     bool IsActive() const override { return active; }
     void AddNotify(GadgetClient::IHealthNotify*) override {}
     void RemoveNotify(GadgetClient::IHealthNotify*) override {}
+    Agent::IAgent* agent = nullptr;
     GadgetClient::IGadget* owner = nullptr;
+    Vec3 point = {300.0f, 0.0f, 0.0f};
     bool active = true;
 };
 
@@ -958,7 +961,9 @@ class CHoverSelection final : public AgentSelection::IAgentSelection {
 public:
     CHoverSelection() { AgentSelectionContextSet(this); }
     ~CHoverSelection() override { AgentSelectionContextSet(nullptr); }
+    Agent::IAgent* GetTargetSelection() override { return selected; }
     Agent::IAgent* GetHoverSelection() override { return hover; }
+    Agent::IAgent* selected = nullptr;
     Agent::IAgent* hover = nullptr;
 };
 
@@ -980,18 +985,21 @@ TEST_F(FloaterManagerTest, APropBossTargetDrawsOnlyWhileItsPartIsActiveAndOwned)
         const char* what;
         GadgetClient::IGadget* owner;
         bool active;
+        Agent::IAgent* selected;
         Agent::IAgent* hover;
         uint32_t art;
     } rows[] = {
-        {"a part whose boss went away", nullptr, true, nullptr, 0},
-        {"an inactive part", &boss, false, nullptr, 0},
-        {"an active part", &boss, true, nullptr, PROP_BOSS_ICON},
-        {"a hovered part", &boss, true, &part, PROP_BOSS_ICON_SELECTED},
-        {"hovering something else", &boss, true, &notPart, PROP_BOSS_ICON},
+        {"a part whose boss went away", nullptr, true, nullptr, nullptr, 0},
+        {"an inactive part", &boss, false, nullptr, nullptr, 0},
+        {"an active part", &boss, true, nullptr, nullptr, PROP_BOSS_ICON},
+        {"a hovered part", &boss, true, nullptr, &part, PROP_BOSS_ICON_SELECTED},
+        {"a selected part", &boss, true, &part, nullptr, PROP_BOSS_ICON_SELECTED},
+        {"hovering something else", &boss, true, &notPart, &notPart, PROP_BOSS_ICON},
     };
     for (const auto& r : rows) {
         gadgets.part.owner = r.owner;
         gadgets.part.active = r.active;
+        selection.selected = r.selected;
         selection.hover = r.hover;
         materials.requests.clear();
         ui.Frame();
@@ -1001,6 +1009,50 @@ TEST_F(FloaterManagerTest, APropBossTargetDrawsOnlyWhileItsPartIsActiveAndOwned)
         EXPECT_EQ(r.art == PROP_BOSS_ICON_SELECTED ? 1u : 0u, selected) << r.what;
     }
     EXPECT_EQ(floater, FrameGetChild(manager, static_cast<int32_t>(FLOATER_PROP_BOSS_FIRST + 21)));
+}
+
+// The floater stands under its part's point: twice its size at the camera,
+// its own size from depth 1000 on, lowered by 32 times its scale; from depth
+// 5000 on it is hidden, and shown again when the part comes nearer.
+TEST_F(FloaterManagerTest, APropBossTargetFloaterGrowsNearTheCameraAndHidesFar) {
+    CBossGadgets gadgets;
+    GadgetTest::CGadgetStub boss;
+    gadgets.part.owner = &boss;
+    CharTest::CFakeAgent part(21, 0, AGENT_CATEGORY_STATIC);
+    part.agentType = AGENT_TYPE_GADGET_ATTACK_TARGET;
+    gadgets.part.agent = &part;
+    AgentView::CContext* av = AgentView::AvContextGet();
+    av->OnAttackTargetCreated(&gadgets.part);
+    const FrameId floater = FrameGetChild(manager, static_cast<int32_t>(FLOATER_PROP_BOSS_FIRST + 21));
+    ASSERT_NE(0u, floater);
+
+    const auto placedAt = [&](float depth) {
+        gadgets.part.point = {depth, 0.0f, 0.0f};
+        ui.Frame();
+        return FrameGetRect(floater);
+    };
+    const RectF nearRect = placedAt(500.0f);
+    EXPECT_TRUE(FrameIsShown(floater));
+    EXPECT_NEAR(192.0f, nearRect.x1 - nearRect.x0, 1e-3f);
+    EXPECT_NEAR(192.0f, nearRect.y1 - nearRect.y0, 1e-3f);
+    const RectF farRect = placedAt(3000.0f);
+    EXPECT_NEAR(128.0f, farRect.x1 - farRect.x0, 1e-3f);
+    EXPECT_NEAR((nearRect.x0 + nearRect.x1) * 0.5f, (farRect.x0 + farRect.x1) * 0.5f, 1.0f);
+    EXPECT_NEAR(32.0f * 1.5f - 32.0f, nearRect.y0 - farRect.y0, 1.0f);
+    const RectF cameraRect = placedAt(0.0f);
+    EXPECT_NEAR(256.0f, cameraRect.x1 - cameraRect.x0, 1e-3f);
+    EXPECT_NEAR(32.0f * 2.0f - 32.0f, cameraRect.y0 - farRect.y0, 0.5f);
+
+    const struct {
+        float depth;
+        bool shown;
+    } rows[] = {{4999.0f, true}, {5000.0f, false}, {6000.0f, false}, {20.0f, true}};
+    for (const auto& r : rows) {
+        placedAt(r.depth);
+        EXPECT_EQ(r.shown, FrameIsShown(floater)) << r.depth;
+    }
+    av->OnAttackTargetDeleted(&gadgets.part);
+    EXPECT_EQ(0u, FrameGetChild(manager, static_cast<int32_t>(FLOATER_PROP_BOSS_FIRST + 21)));
 }
 
 TEST(InfoBarAgentsTest, AnItemGetsABarUnlessItsDefinitionHidesIt) {

@@ -118,6 +118,30 @@ TEST_F(PetStatusTest, TheDederasPetBarRisesWhileAPetStatusShows) {
     FrameDestroy(panel);
 }
 
+// Made with no pet out, the dedera's pet skill bar starts 17 units low at
+// once; a pet coming out raises it back.
+TEST_F(PetStatusTest, TheDederasPetBarStartsLowWithoutAPetAndRisesWhenOneComesOut) {
+    ASSERT_TRUE(m_character->CreateCoreStats());
+    m_character->GetCoreStats()->SetProfessionValue(4);
+    Kennel()->ActivatePet(4, 0);
+    ASSERT_EQ(4u, Kennel()->GetActiveSlot());
+    const FrameId panel = FrameCreate(parent, 0x10, 3, &CProfessionFrame::Proc, nullptr);
+    FrameSendMsg(panel, PROFESSION_MSG_SET_AGENT, static_cast<Agent::IAgent*>(&m_self), nullptr);
+    FrameSetRect(panel, {0.0f, 0.0f, PROFESSION_PANEL_WIDTH, PROFESSION_PANEL_HEIGHT});
+    const FrameId dedera = FrameGetChild(panel, 0);
+    ASSERT_TRUE(dedera);
+    auto barY = [&] { return FrameGetPosition(FrameGetChild(dedera, 1)).y; };
+    Step(0.016f);
+    EXPECT_FLOAT_NEAR(-20.0f, barY());
+    ASSERT_TRUE(Kennel()->ActivatePet(0, 7));
+    Step(0.1f);
+    EXPECT_GT(barY(), -20.0f);
+    for (int i = 0; i < 100 && barY() < -3.0f; ++i)
+        Step(0.05f);
+    EXPECT_FLOAT_NEAR(-3.0f, barY());
+    FrameDestroy(panel);
+}
+
 // With a UI pixel larger than one unit the sliding host keeps to whole pixels.
 TEST_F(PetStatusTest, TheSlidingHostKeepsToWholeUiPixels) {
     const int32_t option = FrameGetFontManagerValue();

@@ -44,6 +44,11 @@ TEST(ProfessionThiefPipsTest, PipsSpanTheStripAndBrokenMaximaDrawNothing) {
     ASSERT_EQ(1u, ProfessionThiefPips(1.5f, 1.0f, pips, full, 16));
     EXPECT_FLOAT_NEAR(45.0f, pips[0].x0);
     EXPECT_TRUE(full[0]);
+    // A maximum of exactly one gives its pip; two pips take the strip's ends.
+    EXPECT_EQ(1u, ProfessionThiefPips(1.0f, 0.0f, pips, full, 16));
+    ASSERT_EQ(2u, ProfessionThiefPips(2.0f, 0.0f, pips, full, 16));
+    EXPECT_FLOAT_NEAR(45.0f, pips[0].x0);
+    EXPECT_FLOAT_NEAR(259.0f, pips[1].x1);
     for (float maximum : {0.0f, 0.5f, -3.0f, std::nanf("")})
         EXPECT_EQ(0u, ProfessionThiefPips(maximum, 1.0f, pips, full, 16)) << maximum;
     // A huge maximum is cut to the room given.
@@ -52,6 +57,7 @@ TEST(ProfessionThiefPipsTest, PipsSpanTheStripAndBrokenMaximaDrawNothing) {
 
 TEST(ProfessionNecroRatioTest, ANoughtMaximumGivesAnEmptyBar) {
     EXPECT_FLOAT_NEAR(0.25f, ProfessionNecroRatio(5.0f, 20.0f));
+    EXPECT_FLOAT_NEAR(0.5f, ProfessionNecroRatio(0.5f, 1.0f));
     EXPECT_FLOAT_NEAR(0.0f, ProfessionNecroRatio(5.0f, 0.0f));
     EXPECT_FLOAT_NEAR(0.0f, ProfessionNecroRatio(std::nanf(""), 10.0f));
     EXPECT_FLOAT_NEAR(0.0f, ProfessionNecroRatio(1.0f, -1.0f));
@@ -138,13 +144,14 @@ TEST_F(ProfessionTest, EachProfessionPlacesItsSlotsAndTheirSquares) {
         float side;
         std::vector<float> xs;  // the centres' x; every centre is 18 up
         float opacity;
+        uint32_t mouse;  // the frames with a tooltip take the pointer
     } CASES[] = {
-        {1, 40.0f, {120.0f, 160.0f, 200.0f}, 1.0f},
-        {2, 40.0f, {230.0f}, 0.6f},
-        {3, 40.0f, {50.0f, 95.0f, 140.0f, 185.0f}, 1.0f},
-        {5, 38.0f, {18.0f}, 1.0f},
-        {7, 40.0f, {120.0f, 160.0f, 200.0f, 240.0f}, 1.0f},
-        {8, 40.0f, {230.0f}, 1.0f},
+        {1, 40.0f, {120.0f, 160.0f, 200.0f}, 1.0f, 0},
+        {2, 40.0f, {230.0f}, 0.6f, 0x10},
+        {3, 40.0f, {50.0f, 95.0f, 140.0f, 185.0f}, 1.0f, 0},
+        {5, 38.0f, {18.0f}, 1.0f, 0x10},
+        {7, 40.0f, {120.0f, 160.0f, 200.0f, 240.0f}, 1.0f, 0x10},
+        {8, 40.0f, {230.0f}, 1.0f, 0x10},
     };
     for (const auto& c : CASES) {
         Show(c.profession);
@@ -152,6 +159,7 @@ TEST_F(ProfessionTest, EachProfessionPlacesItsSlotsAndTheirSquares) {
         EXPECT_FLOAT_NEAR(PROFESSION_PANEL_HEIGHT, FrameMeasureNativeSize(panel, {10.0f, 10.0f}).y);
         const FrameId frame = Shown();
         ASSERT_NE(0u, frame) << c.profession;
+        EXPECT_EQ(c.mouse, FrameMouseGetEnable(frame) & 0x1F) << c.profession;
         for (size_t i = 0; i <= c.xs.size(); ++i) {
             const FrameId slot = FrameGetChild(frame, static_cast<int32_t>(i));
             if (i == c.xs.size()) {
@@ -217,6 +225,13 @@ TEST_F(ProfessionTest, ProfessionsWithoutAFrameLeaveThePanelEmpty) {
 }
 
 TEST_F(ProfessionTest, TheRaravaderudusCurrentAttunementSlotGrowsTo48) {
+    // Before the character's profession part comes the frame has no slots.
+    Show(6);
+    ASSERT_NE(0u, Shown());
+    EXPECT_EQ(0u, FrameGetChild(Shown(), 0));
+    FrameDestroy(panel);
+    panel = 0;
+
     auto* elemental = new CharClient::CProfessionElemental(character);
     ASSERT_TRUE(character->CreateProfession(elemental));
     elemental->SetAttunement(1);

@@ -508,6 +508,11 @@ TEST_F(AlertTrayTest, APopUpShowsItsTiersPointsOnlyWhenItGivesSome) {
     FrameSendMsg(FrameGetChild(FrameGetChild(popup, 2), Ui::Achievements::ACH_POINTS_CHILD_TEXT),
                  CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
     EXPECT_EQ(std::u16string(TextEncodeIdArgs(49780, {TextParamNumber(1, 5)})), CtlTest::Str(coded));
+    // A tier not yet completed shows the progress towards its count.
+    TFArray<wchar> progress;
+    FrameSendMsg(FrameGetChild(popup, 3), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &progress);
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(46678, {TextParamNumber(1, 0), TextParamNumber(2, 10)})),
+              CtlTest::Str(progress));
     AlertModule()->OnAchievementProgress(&poor.m_header);
     ASSERT_EQ(2u, tray->GetEntryCount());
     const FrameId second = FrameGetChild(id, static_cast<int32_t>(tray->GetEntry(0).childCode));

@@ -186,18 +186,59 @@ TEST_F(HintTrayTest, AnAttachedHintFollowsItsAnchorAndGoesWithIt) {
     EXPECT_TRUE(m_hints.done.empty());
 }
 
-TEST_F(HintTrayTest, TheWorldMapHidesTheHint) {
+TEST_F(HintTrayTest, TheWorldMapAndTheDemoDialogHideTheHint) {
+    for (uint32_t dialog : {HINT_DIALOG_WORLD_MAP, HINT_DIALOG_DEMO}) {
+        m_hints.Show(1);
+        Run(0.5f);
+        ASSERT_TRUE(Panel()) << dialog;
+        UiGetDialogMgr()->DialogOpened(dialog);
+        EXPECT_EQ(static_cast<uint32_t>(HINT_FADE_OUT), m_object->GetFadeState()) << dialog;
+        // While it is open no hint shows.
+        Run(1.5f);
+        m_hints.Show(3);
+        EXPECT_FALSE(Panel()) << dialog;
+        UiGetDialogMgr()->DialogClosed(dialog);
+        m_hints.Show(3);
+        EXPECT_TRUE(Panel()) << dialog;
+        m_hints.CloseHint(3, true);
+        Run(1.5f);
+        ASSERT_FALSE(Panel()) << dialog;
+    }
+    // Another dialog leaves the hint alone.
     m_hints.Show(1);
     Run(0.5f);
-    UiGetDialogMgr()->DialogOpened(HINT_DIALOG_WORLD_MAP);
-    EXPECT_EQ(static_cast<uint32_t>(HINT_FADE_OUT), m_object->GetFadeState());
-    // While it is open no hint shows.
-    Run(1.5f);
-    m_hints.Show(3);
-    EXPECT_FALSE(Panel());
-    UiGetDialogMgr()->DialogClosed(HINT_DIALOG_WORLD_MAP);
-    m_hints.Show(3);
-    EXPECT_TRUE(Panel());
+    UiGetDialogMgr()->DialogOpened(HINT_DIALOG_DEMO + 1);
+    EXPECT_EQ(static_cast<uint32_t>(HINT_FADE_IDLE), m_object->GetFadeState());
+    EXPECT_EQ(1u, m_object->GetCurrentHint());
+}
+
+// Only the current hint's own anchor point counts: another point coming or
+// going, or another hint closing, leaves a floating or an attached hint be.
+TEST_F(HintTrayTest, OtherAnchorPointsAndHintsLeaveTheHintAlone) {
+    const uint32_t other = AnchorPointFromHintAnchor(5);
+    ASSERT_NE(m_anchor, other);
+    AnchorPointSetWithFlags(m_anchor, {950, 50}, 1);
+    for (uint32_t hint : {1u, 2u}) {
+        AnchorPointSetWithFlags(other, {100, 100}, 1);
+        m_hints.Show(hint);
+        Run(0.5f);
+        ASSERT_TRUE(Panel()) << hint;
+        AnchorPointSetFlags(other, 0);
+        m_hints.CloseHint(3, true);
+        Run(0.1f);
+        EXPECT_EQ(hint, m_object->GetCurrentHint());
+        EXPECT_EQ(static_cast<uint32_t>(HINT_FADE_IDLE), m_object->GetFadeState()) << hint;
+        m_hints.CloseHint(hint, true);
+        Run(1.5f);
+        ASSERT_FALSE(Panel()) << hint;
+    }
+    // An anchor outside the tray puts the attached panel at the fixed place.
+    AnchorPointSetWithFlags(m_anchor, {2000, 50}, 1);
+    m_hints.Show(2);
+    Run(0.5f);
+    ASSERT_TRUE(Panel());
+    EXPECT_FLOAT_NEAR(450.0f, FrameGetPosition(Panel()).x);
+    EXPECT_FLOAT_NEAR(215.0f, FrameGetPosition(Panel()).y);
 }
 
 TEST_F(HintTrayTest, TheMovementOverlayLabelsOnlyDefaultKeys) {
