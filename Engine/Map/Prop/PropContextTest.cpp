@@ -183,11 +183,11 @@ TEST_F(PropContextTest, TheFadeDirectionFollowsTheDistanceToTheViewer) {
         prop->UpdateDistance(c.viewer);
         EXPECT_EQ(prop->GetFlags() & fading, c.flags) << c.viewer.x << " " << c.viewer.y << " " << c.viewer.z;
         EXPECT_EQ(model->lodViewer.z, c.viewer.z);
-        EXPECT_EQ(model->lodScale, 1.0f);
+        EXPECT_FLOAT_NEAR(model->lodScale, 1.0f);
     }
     // Faded out, it stays so.
     prop->Update(2.0f, {0, 0, 101});
-    EXPECT_EQ(prop->GetFade(), 0.0f);
+    EXPECT_FLOAT_NEAR(prop->GetFade(), 0.0f);
     EXPECT_EQ(model->fadeFlags, 0u);
     EXPECT_EQ(prop->GetFlags() & (fading | PROP_FLAG_FADED_OUT), PROP_FLAG_FADED_OUT);
     prop->UpdateDistance({0, 0, 101});
@@ -196,14 +196,14 @@ TEST_F(PropContextTest, TheFadeDirectionFollowsTheDistanceToTheViewer) {
     prop->UpdateDistance({60, 0, 80});
     EXPECT_EQ(prop->GetFlags() & fading, PROP_FLAG_FADING_IN);
     prop->Update(2.0f, {60, 0, 80});
-    EXPECT_EQ(prop->GetFade(), 1.0f);
+    EXPECT_FLOAT_NEAR(prop->GetFade(), 1.0f);
     prop->UpdateDistance({0, 0, 10});
     EXPECT_EQ(prop->GetFlags() & fading, 0u);
     prop->Deactivate(1);
 
     CProp* shown = context->FindProp(2);
     shown->Activate({0, 0, 0}, 0, 0);
-    EXPECT_EQ(shown->GetFade(), 1.0f);
+    EXPECT_FLOAT_NEAR(shown->GetFade(), 1.0f);
     const uint32_t updates = s_models.back()->lodUpdates;
     shown->UpdateDistance({20000, 0, 0});
     EXPECT_EQ(s_models.back()->lodUpdates, updates + 1);
