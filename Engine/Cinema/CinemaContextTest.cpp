@@ -1,11 +1,14 @@
 #include "Engine/Cinema/CinemaContext.h"
 
 #include "Engine/Cinema/CinContent.h"
+#include "Engine/Cinema/CinImage.h"
 #include "Engine/Cinema/CinNotify.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSceneFileTestSupport.h"
 #include "Engine/Cinema/CinSequence.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Model/Model.h"
+#include "Engine/PostProc/PostProcTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +28,26 @@ struct Observer : Cinema::INotify {
     std::vector<std::string> calls;
     void CinemaFinished() override { calls.push_back("finished"); }
     void CinemaReady() override { calls.push_back("ready"); }
+};
+
+// Images that are loaded at once; each draw notes the occlusion metric of
+// both display modes as the pass finds it.
+struct MetricImages : Cinema::ICinImages {
+    std::vector<std::vector<uint32_t>> seen;
+    void* Handle() { return this; }
+    void* LoadTexture(const std::u16string&) override { return Handle(); }
+    void* WhiteTexture() override { return Handle(); }
+    bool TextureLoaded(void*) override { return true; }
+    void TextureSize(void*, uint32_t* w, uint32_t* h) override { *w = 64, *h = 32; }
+    void ReleaseTexture(void*) override {}
+    void* LoadMaterial(const std::u16string&, void* const[3]) override { return Handle(); }
+    bool MaterialLoaded(void*) override { return true; }
+    void ReleaseMaterial(void*) override {}
+    void* BuildQuad(void*, const float[2], const float[4], const float[4]) override { return Handle(); }
+    void ReleaseQuad(void*) override {}
+    void DrawQuad(void*, const Cinema::CinImageDraw&, uint32_t) override {
+        seen.push_back({GrGetModeMetric(GR_MODE_WINDOWED, 6), GrGetModeMetric(GR_MODE_FULLSCREEN, 6)});
+    }
 };
 
 class CinemaContextTest : public ::testing::Test {
@@ -173,6 +196,95 @@ TEST_F(CinemaContextTest, ActiveOnlyWhileASceneIsListed) {
         cinema->Update(0.1f);
     EXPECT_EQ(cinema->IsActive(), 0u);
     cinema->Shutdown();
+}
+
+// Inside a pass the occlusion metric is off unless the scene plays in the
+// world view with the cinematic view off; after it, it is what it was.
+TEST_F(CinemaContextTest, OcclusionIsOffInsideAPassUnlessTheWorldViewDrawsTheScene) {
+    struct Case {
+        bool worldView, cinematic;
+        uint32_t inside;
+    };
+    const Case cases[] = {{false, false, 0}, {true, false, 5}, {true, true, 0}, {false, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.worldView) + " " + std::to_string(c.cinematic));
+        MetricImages images;
+        Cinema::CinImagesSet(&images);
+        Cinema::IContext* cinema = CinemaContext();
+        cinema->Init();
+        int target = 0;
+        cinema->SetWorldView(c.worldView ? &target : nullptr);
+        CinTest::Scene description;
+        description.sequences[0].length = 2.0f;
+        CinTest::Group image;
+        image.name = 1;
+        image.kind = Cinema::CIN_KIND_IMAGE;
+        image.props = {{60, 0, u"a.dds"}, {31, 0, u"m.amat"}};
+        description.sequences[0].groups = {image};
+        if (c.cinematic) {
+            CinTest::Group effects;
+            effects.name = 2;
+            effects.kind = Cinema::CIN_KIND_SCREEN_EFFECTS;
+            CinTest::Track on;
+            on.type = 10;
+            on.flags = {{0, 1}};
+            effects.tracks = {on};
+            description.sequences[0].groups.push_back(effects);
+        }
+        const std::vector<uint8_t> bytes = CinTest::Write(description);
+        Cinema::IScene* scene =
+            cinema->CreateSceneFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr);
+        for (int i = 0; i < 10 && !scene->IsPlaying(); ++i) {
+            if (i == 2)
+                scene->Play(0);
+            s_now += 1000000;
+            cinema->Update(0.1f);
+        }
+        s_now += 1000000;
+        cinema->Update(0.1f);
+        ASSERT_EQ(scene->IsPlaying(), 1u);
+        ASSERT_EQ(cinema->IsActive(), c.cinematic ? 1u : 0u);
+        GrSetModeMetric(GR_MODE_WINDOWED, 6, 5);
+        GrSetModeMetric(GR_MODE_FULLSCREEN, 6, 5);
+        cinema->Render(1);
+        ASSERT_FALSE(images.seen.empty());
+        EXPECT_EQ(images.seen.back(), (std::vector<uint32_t>{c.inside, c.inside}));
+        EXPECT_EQ(GrGetModeMetric(GR_MODE_WINDOWED, 6), 5u);
+        EXPECT_EQ(GrGetModeMetric(GR_MODE_FULLSCREEN, 6), 5u);
+        scene->Stop();
+        scene->Release();
+        cinema->Shutdown();
+        Cinema::CinImagesSet(nullptr);
+    }
+}
+
+// With no scene listed an update leaves the screen's frame work undone:
+// the wind that the cinematic screen calms keeps blowing.
+TEST_F(CinemaContextTest, AnUpdateWithNoSceneLeavesTheWindAlone) {
+    Cinema::IContext* cinema = CinemaContext();
+    cinema->Init();
+    const float wind[3] = {1, 2, 3};
+    ModelSetWindForce(wind);
+    cinema->Update(0.1f);
+    float now[3] = {};
+    ModelGetWindForce(now);
+    EXPECT_FLOAT_NEAR(std::vector<float>(now, now + 3), (std::vector<float>{1, 2, 3}));
+    cinema->Shutdown();
+    const float calm[3] = {0, 0, 0};
+    ModelSetWindForce(calm);
+}
+
+// Framing bars are drawn only once the context runs and lists a scene.
+TEST_F(CinemaContextTest, FramingIsDrawnOnlyWithAListedScene) {
+    CRecordingPasses passes;
+    PostProcPassesSet(&passes);
+    Cinema::IContext* cinema = CinemaContext();
+    cinema->DrawFraming(1.0f);  // before start-up: no screen to draw on
+    cinema->Init();
+    cinema->DrawFraming(1.0f);
+    EXPECT_TRUE(passes.fills.empty());
+    cinema->Shutdown();
+    PostProcPassesSet(nullptr);
 }
 
 TEST_F(CinemaContextTest, ValuesAndThePureCameraFunctions) {
