@@ -274,14 +274,58 @@ TEST_F(CinemaContextTest, AnUpdateWithNoSceneLeavesTheWindAlone) {
     ModelSetWindForce(calm);
 }
 
-// Framing bars are drawn only once the context runs and lists a scene.
-TEST_F(CinemaContextTest, FramingIsDrawnOnlyWithAListedScene) {
+// Framing bars are drawn, black at the opacity given, only once the context
+// runs and lists a scene; the framing mode is what a scene's framing last set.
+TEST_F(CinemaContextTest, FramingIsDrawnInBlackAtTheOpacityGivenWhileASceneIsListed) {
     CRecordingPasses passes;
     PostProcPassesSet(&passes);
     Cinema::IContext* cinema = CinemaContext();
     cinema->DrawFraming(1.0f);  // before start-up: no screen to draw on
     cinema->Init();
-    cinema->DrawFraming(1.0f);
+    auto make = [&](bool framing) {
+        CinTest::Scene description;
+        description.sequences[0].length = 2.0f;
+        if (framing) {
+            CinTest::Group g;
+            g.name = 1;
+            g.kind = Cinema::CIN_KIND_FRAMING;
+            g.props = {{19, 2, {}}};
+            description.sequences[0].groups = {g};
+        }
+        const std::vector<uint8_t> bytes = CinTest::Write(description);
+        return cinema->CreateSceneFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr);
+    };
+    Cinema::IScene* framed = make(true);
+    Cinema::IScene* plain = make(false);
+    for (int i = 0; i < 10 && !(framed->IsPlaying() && plain->IsPlaying()); ++i) {
+        if (i == 2)
+            framed->Play(0), plain->Play(0);
+        s_now += 1000000;
+        cinema->Update(0.1f);
+    }
+    ASSERT_EQ(framed->IsPlaying() && plain->IsPlaying(), true);
+    cinema->Render(1);  // the framing content sets its mode and draws its bars
+    framed->Stop();
+    framed->Release();
+    cinema->Update(0.1f);  // gone: only the plain scene plays
+
+    const float cases[][2] = {{0.5f, 127}, {0.999f, 254}, {1.5f, 255}, {-0.5f, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        cinema->Render(1);  // a new pass with no framing drawn yet
+        passes.fills.clear();
+        cinema->DrawFraming(c[0]);
+        ASSERT_FALSE(passes.fills.empty());
+        for (const CRecordingPasses::Fill& fill : passes.fills)
+            EXPECT_FLOAT_NEAR(fill.colour, (std::vector<float>{0, 0, 0, c[1] / 255.0f}));
+    }
+
+    plain->Stop();
+    plain->Release();
+    for (int i = 0; i < 3; ++i)
+        cinema->Update(0.1f);
+    passes.fills.clear();
+    cinema->DrawFraming(1.0f);  // nothing listed
     EXPECT_TRUE(passes.fills.empty());
     cinema->Shutdown();
     PostProcPassesSet(nullptr);
