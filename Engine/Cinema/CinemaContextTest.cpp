@@ -320,6 +320,7 @@ TEST_F(CinemaContextTest, FramingIsDrawnInBlackAtTheOpacityGivenWhileASceneIsLis
             EXPECT_FLOAT_NEAR(fill.colour, (std::vector<float>{0, 0, 0, c[1] / 255.0f}));
     }
 
+    cinema->Render(1);  // bars not yet drawn in this pass
     plain->Stop();
     plain->Release();
     for (int i = 0; i < 3; ++i)
