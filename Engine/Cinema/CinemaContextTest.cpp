@@ -332,6 +332,45 @@ TEST_F(CinemaContextTest, FramingIsDrawnInBlackAtTheOpacityGivenWhileASceneIsLis
     PostProcPassesSet(nullptr);
 }
 
+// The viewport handed in is the picture that a colour filter covers.
+TEST_F(CinemaContextTest, TheViewportGivenIsThePictureFiltersCover) {
+    CRecordingPasses passes;
+    PostProcPassesSet(&passes);
+    Cinema::IContext* cinema = CinemaContext();
+    cinema->SetViewport(0, 0, 1, 1);  // before start-up: no screen to keep it
+    cinema->Init();
+    cinema->SetViewport(0.25f, 0.1f, 0.75f, 0.9f);
+    CinTest::Scene description;
+    description.sequences[0].length = 2.0f;
+    CinTest::Group filter;
+    filter.name = 1;
+    filter.kind = Cinema::CIN_KIND_COLOUR_FILTER;
+    filter.props = {{6, 0, {}}};
+    CinTest::Track visible;
+    visible.type = 0;
+    visible.flags = {{0, 1}};
+    CinTest::Track opacity;
+    opacity.type = 22;
+    opacity.curve = {{0, 50, 0, 0}};
+    filter.tracks = {visible, opacity};
+    description.sequences[0].groups = {filter};
+    const std::vector<uint8_t> bytes = CinTest::Write(description);
+    Cinema::IScene* scene = cinema->CreateSceneFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr);
+    for (int i = 0; i < 10 && !scene->IsPlaying(); ++i) {
+        if (i == 2)
+            scene->Play(0);
+        s_now += 1000000;
+        cinema->Update(0.1f);
+    }
+    cinema->Render(1);
+    ASSERT_EQ(passes.fills.size(), 1u);
+    EXPECT_FLOAT_NEAR(passes.fills[0].rect, (std::vector<float>{0.25f, 0.1f, 0.75f, 0.9f}));
+    scene->Stop();
+    scene->Release();
+    cinema->Shutdown();
+    PostProcPassesSet(nullptr);
+}
+
 TEST_F(CinemaContextTest, ValuesAndThePureCameraFunctions) {
     Cinema::IContext* cinema = CinemaContext();
     cinema->SetUserValue(42);
