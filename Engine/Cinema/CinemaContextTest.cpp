@@ -2,6 +2,7 @@
 
 #include "Engine/Cinema/CinContent.h"
 #include "Engine/Cinema/CinImage.h"
+#include "Engine/Cinema/CinLog.h"
 #include "Engine/Cinema/CinNotify.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSceneFileTestSupport.h"
@@ -66,10 +67,27 @@ TEST_F(CinemaContextTest, BeforeInitEverythingIsZeroAndNothingRuns) {
     EXPECT_EQ(cinema->IsActive(), 0u);
     EXPECT_EQ(cinema->GetCamera(p, nullptr, nullptr, nullptr), 0u);
     EXPECT_FLOAT_NEAR(p[0], 9.0f);
-    cinema->Update(0.1f);
     cinema->Render(0);
     cinema->ApplyCamera(1, 100);
     EXPECT_EQ(cinema->IsPreviewMode(), 0u);
+
+    // Before start-up and after shutdown an update does not even count a
+    // frame of the log: a full memory log stays as it is.
+    CinemaLogOpen(CINEMA_LOG_MEMORY);
+    const std::string line(1000, 'x');
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            cinema->Init();
+            cinema->Shutdown();
+        }
+        while (CinemaLogMemory().size() <= CINEMA_LOG_MEMORY_LIMIT)
+            CinemaLog(5, "%s", line.c_str());
+        const size_t logged = CinemaLogMemory().size();
+        cinema->Update(0.1f);
+        EXPECT_EQ(CinemaLogMemory().size(), logged);
+    }
+    CinemaLogResetForTest();
 }
 
 TEST_F(CinemaContextTest, AListedSceneLoadsPlaysAndFinishesThroughUpdates) {
