@@ -690,6 +690,25 @@ TEST_F(AvCharTest, TheViewHoldsAShadowEntryAndPlacesItsBlobUnderTheAgent) {
     av->GetShadowManager()->Clear();  // the pool's models go with this host
 }
 
+// The parts go in reverse order of construction: the blob shadow has left
+// its manager before the sound view lets go of the audio.
+TEST_F(AvCharTest, TheBlobShadowGoesBeforeTheSoundView) {
+    struct CAudio final : Au::IAuContext {
+        void UnregisterCombatant(Au::IAuAgent*) override {
+            shadowEntries.push_back(AvContextGet()->GetShadowManager()->GetEntryCount());
+        }
+        std::vector<uint32_t> shadowEntries;
+    } audio;
+    AuContextSet(&audio);
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    ASSERT_EQ(1u, av->GetShadowManager()->GetEntryCount());
+    characters->CharacterDestroy(view->GetClientCharacter());
+    AuContextSet(nullptr);
+    EXPECT_EQ(audio.shadowEntries, std::vector<uint32_t>{0u});
+}
+
 }  // namespace
 
 namespace {
