@@ -605,6 +605,10 @@ TEST_F(AvCharTest, AControlledViewObservesItsSkillbarAndLooksAtTheTargetSelectio
     ASSERT_TRUE(character->DestroySkillbar());
     EXPECT_EQ(nullptr, view->GetRegisteredSkillbar());
     character->SetControlled(0);
+
+    // A view that goes leaves the selection's observers.
+    characters->CharacterDestroy(other->GetClientCharacter());
+    EXPECT_EQ(1u, selection.observers.size());
 }
 
 TEST_F(AvCharTest, ATransformationSetsTheSizeAndRebuildsOnlyForANewSpecies) {
