@@ -159,6 +159,7 @@ CAvCharacter::~CAvCharacter() {
     // The equipment lets go of the character's model while it is there.
     m_equipment->EquipmentDetach();
     m_equipment->EquipmentSetModel(nullptr);
+    m_shadow.reset();
     m_sound.reset();
     m_orientation.reset();
     m_model.reset();

@@ -32,6 +32,8 @@ TEST_F(Channels, BaseThatAlreadyPlaysIsNotRestarted) {
     EXPECT_FALSE(channels.HasPendingBase());
     Frame();
     EXPECT_EQ(host.model.played.size(), 1u);
+    EXPECT_EQ(channels.GetBase().token, 0x100u);
+    EXPECT_FLOAT_NEAR(host.model.Last()->fadeOut, -99.0f);  // never faded
 
     // Another rotation, or an ending channel, plays again.
     EXPECT_FALSE(channels.RequestBaseAnimation(0x100, -1.0f, 0.2f, 0.3f, Quat{0, 0, 1, 0}, 0));
@@ -423,6 +425,40 @@ TEST_F(Channels, ABaseWithoutBlendBesideAStartingActionBlendsInOverAQuarter) {
         ch.StartRequests();
         ASSERT_EQ(h.model.played.size(), c.action ? 2u : 1u);
         EXPECT_FLOAT_NEAR(h.model.played.back().request.blendIn, c.expected) << c.action << " " << c.blendIn;
+    }
+}
+
+// An upper-body action leaves the playing base alone; a base requested with
+// it blends in over the playing base, whatever upper-body action went before.
+TEST_F(Channels, AStartingUpperBodyActionKeepsTheBaseAndANewBaseBlendsOverTheOld) {
+    const struct {
+        bool upperBefore, newBase;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        FakeHost h;
+        h.agentState = 2;
+        CAvCharAnimChannels ch(&h);
+        ch.RequestBaseAnimation(0x100, -1.0f, 0.0f, 0.4f, IDENTITY, 0);
+        ch.Update(0.0f);
+        ch.StartRequests();
+        FakeInstance* base = h.model.Last();
+        base->remaining = 2.0f;
+        base->rate = 1.0f;
+        if (c.upperBefore) {
+            ch.RequestActionAnimation(1, 0x200, -1.0f, 0.1f, 0.4f, 0);
+            ch.Update(0.0f);
+            ch.StartRequests();
+        }
+        ch.RequestActionAnimation(1, 0x300, -1.0f, 0.1f, 0.4f, 0);
+        if (c.newBase)
+            ch.RequestBaseAnimation(0x101, -1.0f, 0.1f, 0.0f, IDENTITY, 0);
+        ch.Update(0.0f);
+        ch.StartRequests();
+        EXPECT_EQ(ch.GetBase().token, c.newBase ? 0x101u : 0x100u) << c.upperBefore << " " << c.newBase;
+        if (c.newBase)
+            EXPECT_FLOAT_NEAR(h.model.played.back().request.blendIn, 0.4f) << c.upperBefore;
+        else
+            EXPECT_FLOAT_NEAR(base->fadeOut, -99.0f) << c.upperBefore;  // never faded
     }
 }
 

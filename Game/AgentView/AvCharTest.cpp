@@ -605,6 +605,10 @@ TEST_F(AvCharTest, AControlledViewObservesItsSkillbarAndLooksAtTheTargetSelectio
     ASSERT_TRUE(character->DestroySkillbar());
     EXPECT_EQ(nullptr, view->GetRegisteredSkillbar());
     character->SetControlled(0);
+
+    // A view that goes leaves the selection's observers.
+    characters->CharacterDestroy(other->GetClientCharacter());
+    EXPECT_EQ(1u, selection.observers.size());
 }
 
 TEST_F(AvCharTest, ATransformationSetsTheSizeAndRebuildsOnlyForANewSpecies) {
@@ -688,6 +692,25 @@ TEST_F(AvCharTest, TheViewHoldsAShadowEntryAndPlacesItsBlobUnderTheAgent) {
     EXPECT_EQ(0u, av->GetShadowManager()->GetEntryCount());
     EXPECT_EQ(AV_SHADOW_BLOB_COUNT, av->GetShadowManager()->GetModelsFree());
     av->GetShadowManager()->Clear();  // the pool's models go with this host
+}
+
+// The parts go in reverse order of construction: the blob shadow has left
+// its manager before the sound view lets go of the audio.
+TEST_F(AvCharTest, TheBlobShadowGoesBeforeTheSoundView) {
+    struct CAudio final : Au::IAuContext {
+        void UnregisterCombatant(Au::IAuAgent*) override {
+            shadowEntries.push_back(AvContextGet()->GetShadowManager()->GetEntryCount());
+        }
+        std::vector<uint32_t> shadowEntries;
+    } audio;
+    AuContextSet(&audio);
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    ASSERT_EQ(1u, av->GetShadowManager()->GetEntryCount());
+    characters->CharacterDestroy(view->GetClientCharacter());
+    AuContextSet(nullptr);
+    EXPECT_EQ(audio.shadowEntries, std::vector<uint32_t>{0u});
 }
 
 }  // namespace
