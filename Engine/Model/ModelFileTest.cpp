@@ -636,3 +636,19 @@ TEST_F(ModelFileTest, GraphicsMaterialsReadTheirTextureFiles) {
     graphics.ReleaseTexture(past);
     checkerboard->Release();
 }
+
+// The bone-binding report names the file one part per line, the parts being
+// what lies between the key's underscores (a merged file's sources).
+TEST_F(ModelFileTest, AnUnmatchedBindingNamesTheFileOnePartALine) {
+    m_assets.Put(u"body_head_", QuadModelFile());
+    CModelFile* file = OpenReady(u"body_head_");
+    Kit::KitBone bone = TwoBones()[0];
+    Kit::KitSkeleton other{"other", 1, &bone, 0, {}};
+    CIGrGeoset* geoset = file->GetGeoset(0, &other, nullptr, nullptr);
+    EXPECT_EQ(m_log.Count("ModelFile:\n    'body'\n'head'\n Unable to match mesh bone binding 1:L:hand to a bone in "
+                          "the skeleton"),
+              1u);
+    if (geoset)
+        geoset->Release();
+    file->Release();
+}
