@@ -21,6 +21,7 @@
 #include "Services/File3/FileArchive.h"
 #include "Services/Packfile/PackChunkData.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -57,6 +58,35 @@ template <typename T>
 void GrowNull(TFArray<T*>* array, uint32_t count) {
     while (array->Count() < count)
         array->Add(nullptr);
+}
+
+// The key as one "'part'\n" line per part between underscores (a merged
+// file's key joins its sources' keys with them).
+void KeyLines(const wchar* key, TFArray<char>* out) {
+    out->SetCount(0);
+    for (const wchar* c = key; *c;) {
+        const wchar* end = c;
+        while (*end && *end != u'_')
+            ++end;
+        if (end > c) {
+            wchar part[DISPLAY_NAME_CHARS];
+            const uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(end - c), DISPLAY_NAME_CHARS - 1);
+            memcpy(part, c, n * sizeof(wchar));
+            part[n] = 0;
+            wchar text[DISPLAY_NAME_CHARS];
+            FileIdPathToText(part, DISPLAY_NAME_CHARS, text);
+            char utf8[DISPLAY_NAME_CHARS * 3];
+            StrUtf16ToUtf8(utf8, text, sizeof(utf8));
+            char line[sizeof(utf8) + 4];
+            StrPrintf(line, sizeof(line), "'%s'\n", utf8);
+            const uint32_t bytes = StrLen(line);
+            const uint32_t at = out->Count();
+            out->SetCount(at + bytes);
+            memcpy(out->Ptr() + at, line, bytes);
+        }
+        c = *end ? end + 1 : end;
+    }
+    out->Add('\0');
 }
 
 void ReleaseRef(CRefObject* object) {
@@ -509,10 +539,10 @@ void CModelFile::BindBones(const KitMesh* mesh, const KitSkeleton* skeleton, TFA
                 break;
             }
         if (!hit) {
-            char file[DISPLAY_NAME_CHARS * 3];
-            DisplayName(file, sizeof(file));
-            LogPrintf(LOG_ERROR, "ModelFile:\n    '%s'\n Unable to match mesh bone binding %u:%s to a bone in the skeleton",
-                      file, b, name);
+            TFArray<char> file;
+            KeyLines(GetKey(), &file);
+            LogPrintf(LOG_ERROR, "ModelFile:\n    %s Unable to match mesh bone binding %u:%s to a bone in the skeleton",
+                      file.Ptr(), b, name);
         }
         bones->Add(found);
     }

@@ -229,3 +229,61 @@ TEST_F(ModelFileManagerTest, FilesStillReferencedAtExitAreReportedWithTheirTrace
     EXPECT_FALSE(m_log.Has("untraced.mdl"));
     delete leaked;
 }
+
+// A file is queued only when asked and not ready; it takes the trace of the
+// first request made under one.
+TEST_F(ModelFileManagerTest, OpeningQueuesOnlyWhenAskedAndTakesTheFirstTrace) {
+    m_assets.Put(u"a.mdl", QuadModelFile());
+    CModelFile* file = Manager()->Open(u"a.mdl", false, MODEL_MEM_CATEGORY, 2);
+    file->AddRef();
+    EXPECT_EQ(Manager()->GetPendingCount(), 0u);
+    Manager()->Open(u"a.mdl", true, MODEL_MEM_CATEGORY, 2);
+    EXPECT_EQ(Manager()->GetPendingCount(), 1u);
+    Manager()->Update(true);
+    ASSERT_TRUE(file->IsReady());
+    Manager()->Open(u"a.mdl", true, MODEL_MEM_CATEGORY, 2);
+    EXPECT_EQ(Manager()->GetPendingCount(), 0u);
+    file->Release();
+
+    CModelFile* leaked = nullptr;
+    {
+        CModelFileManager manager;
+        leaked = manager.Open(u"traced.mdl", false, MODEL_MEM_CATEGORY, 2);
+        ModelFileTracePush("first.cpp", 7);
+        manager.Open(u"traced.mdl", false, MODEL_MEM_CATEGORY, 2);
+        ModelFileTracePop();
+        ModelFileTracePush("second.cpp", 9);
+        manager.Open(u"traced.mdl", false, MODEL_MEM_CATEGORY, 2);
+        ModelFileTracePop();
+        leaked->AddRef();
+    }
+    EXPECT_TRUE(m_log.Has("Model file traced.mdl leaked. Trace: \"first.cpp\"(7)", LOG_ERROR));
+    delete leaked;
+}
+
+// A preload holds the main file's materials when it has one permutation;
+// with several the model objects choose theirs and the preload holds none.
+TEST_F(ModelFileManagerTest, APreloadHoldsTheMaterialsOfASinglePermutation) {
+    for (uint32_t permutations = 1; permutations <= 2; ++permutations) {
+        SCOPED_TRACE(permutations);
+        CModelFileWriter writer;
+        CQuadMesh quad;
+        const float zero[3] = {};
+        writer.AddMesh(quad.mesh, zero, zero);
+        writer.SetSkeleton("m", "s", TwoBones());
+        CModelFileWriter::Material material;  // no file: the simple material
+        for (uint32_t p = 0; p < permutations; ++p)
+            writer.AddPermutation(p + 1, {material, material});
+        TFArray<uint8_t> out;
+        writer.Write(&out);
+        const std::u16string name = permutations == 1 ? u"one.mdl" : u"two.mdl";
+        m_assets.Put(name, Bytes(out));
+        CModelFileManager::Preload* preload = ModelFilePreload(name.c_str(), MODEL_MEM_CATEGORY);
+        Manager()->Update(true);
+        ASSERT_TRUE(preload->mainFile->IsReady());
+        EXPECT_EQ(preload->materials.Count(), permutations == 1 ? 2u : 0u);
+        for (uint32_t i = 0; i < preload->materials.Count(); ++i)
+            EXPECT_TRUE(preload->materials[i]);
+        ModelFilePreloadRelease(name.c_str());
+    }
+}

@@ -636,3 +636,66 @@ TEST_F(ModelFileTest, GraphicsMaterialsReadTheirTextureFiles) {
     graphics.ReleaseTexture(past);
     checkerboard->Release();
 }
+
+// The bone-binding report names the file one part per line, the parts being
+// what lies between the key's underscores (a merged file's sources).
+TEST_F(ModelFileTest, AnUnmatchedBindingNamesTheFileOnePartALine) {
+    m_assets.Put(u"body__head_", QuadModelFile());
+    CModelFile* file = OpenReady(u"body__head_");
+    Kit::KitBone bone = TwoBones()[0];
+    Kit::KitSkeleton other{"other", 1, &bone, 0, {}};
+    CIGrGeoset* geoset = file->GetGeoset(0, &other, nullptr, nullptr);
+    EXPECT_EQ(m_log.Count("ModelFile:\n    'body'\n'head'\n Unable to match mesh bone binding 1:L:hand to a bone in "
+                          "the skeleton"),
+              1u);
+    if (geoset)
+        geoset->Release();
+    file->Release();
+}
+
+// The first LOD geoset needs a first list with indices; the second needs
+// exactly two lists and indices in the second.
+TEST_F(ModelFileTest, LodGeosetsFollowTheMeshsIndexLists) {
+    const std::vector<uint16_t> tri = {0, 1, 2};
+    const struct {
+        std::vector<std::vector<uint16_t>> lods;
+        bool lod1, lod2;
+    } cases[] = {
+        {{}, false, false},
+        {{tri}, true, false},
+        {{tri, tri}, true, true},
+        {{tri, {}}, true, false},
+        {{{}, tri}, false, true},
+        {{tri, tri, tri}, true, false},
+    };
+    for (uint32_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        CQuadMesh quad;
+        CModelFileWriter writer;
+        const float zero[3] = {};
+        writer.AddMesh(quad.mesh, zero, zero, cases[i].lods);
+        writer.SetSkeleton("m", "s", TwoBones());
+        TFArray<uint8_t> out;
+        writer.Write(&out);
+        std::u16string name = u"lods";
+        name += static_cast<char16_t>(u'0' + i);
+        m_assets.Put(name, Bytes(out));
+        CModelFile* file = OpenReady(name);
+        ASSERT_TRUE(file->CheckLoadStage(LOAD_STAGE_READY));
+        const Kit::KitSkeleton* own = file->GetSkeletonData()->grannyModel->Skeleton;
+        Kit::KitBone bone = TwoBones()[0];
+        Kit::KitSkeleton other{"other", 1, &bone, 0, {}};
+        for (const Kit::KitSkeleton* skeleton : {own, static_cast<const Kit::KitSkeleton*>(&other)}) {
+            CIGrGeoset* lod1 = nullptr;
+            CIGrGeoset* lod2 = nullptr;
+            CIGrGeoset* geoset = file->GetGeoset(0, skeleton, &lod1, &lod2);
+            ASSERT_TRUE(geoset);
+            EXPECT_EQ(lod1 != nullptr, cases[i].lod1);
+            EXPECT_EQ(lod2 != nullptr, cases[i].lod2);
+            for (CIGrGeoset* g : {geoset, lod1, lod2})
+                if (g)
+                    g->Release();
+        }
+        file->Release();
+    }
+}
