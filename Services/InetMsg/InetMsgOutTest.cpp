@@ -269,6 +269,37 @@ TEST(InetMsgOut, HttpChunks) {
     EXPECT_EQ(Text(sts), "q:4\r\nabc");
 }
 
+TEST(InetMsgOut, HttpChunkHeadsReopenOnlyWhereTheyMay) {
+    // The last piece takes trailers after its end; the size line stays in front.
+    CInetMsgOut last(INET_OUT_HTTP_CHUNKED);
+    last.EndHead();
+    last.AddHeaderLine("X-Trailer", "t");
+    EXPECT_EQ(Text(last), "0\r\nX-Trailer: t\r\n\r\n");
+
+    // A piece with data in the middle has no head to re-open, and no header
+    // may precede its size line; one byte of data is enough to count.
+    CInetMsgOut middle(INET_OUT_HTTP_CHUNKED);
+    middle.Append("m", 1);
+    middle.EndHead();
+    EXPECT_EQ(Text(middle), "1\r\nm\r\n");
+    EXPECT_DEATH(
+        {
+            CInetMsgOut out(INET_OUT_HTTP_CHUNKED);
+            out.Append("m", 1);
+            out.EndHead();
+            out.AddHeaderLine("X-Late", "1");
+        },
+        "IsHttpChunkMiddle");
+    EXPECT_DEATH(
+        {
+            CInetMsgOut out(INET_OUT_HTTP_CHUNKED);
+            out.AddHeaderLine("X-Early", "1");
+            out.Append("m", 1);
+            out.EndHead();
+        },
+        "m_head.GetCount\\(\\) == 0");
+}
+
 TEST(InetMsgOut, CopiesOfReceivedMessages) {
     const std::string text =
         "P /Svc/Req STS/1.0\r\nTo: a, \"b,c\"\r\ns:7;timeout=100\r\nX-One: 1\r\nl:16\r\n\r\n<r><v>1</v></r>\n";
