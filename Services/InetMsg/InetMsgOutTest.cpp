@@ -229,6 +229,44 @@ TEST(InetMsgOut, AddingAHeaderAfterTheEndReopensTheHead) {
     EXPECT_EQ(Text(out), "P /S/R STS/1.0\r\nl:2\r\nX-Late:1\r\ns:9\r\n\r\nxy");
     out.SetTxnRequest(10, 0);
     EXPECT_EQ(Text(out), "P /S/R STS/1.0\r\nl:2\r\nX-Late:1\r\ns:10\r\n\r\nxy");
+    // The end of the head moved with the longer id.
+    out.AddHeaderLine("X-After", "2");
+    EXPECT_EQ(Text(out), "P /S/R STS/1.0\r\nl:2\r\nX-Late:1\r\ns:10\r\nX-After:2\r\n\r\nxy");
+}
+
+TEST(InetMsgOut, WrittenContentLengthIsReadFromItsOwnLine) {
+    // The header before it also ends in digits; only the length line counts.
+    CInetMsgOut out;
+    out.StartRequest("R", "S");
+    out.AddHeaderLine("X", "7");
+    out.AddHeaderInt('l', 3);
+    out.Append("abc", 3);
+    out.EndHead();
+    EXPECT_EQ(Text(out), "P /S/R STS/1.0\r\nX:7\r\nl:3\r\n\r\nabc");
+
+    // A written length the body does not match, or a second length or
+    // transaction header, is a programming error.
+    struct Case {
+        const char* name;
+        void (*write)(CInetMsgOut& out);
+        const char* expression;
+    } cases[] = {
+        {"length differs", [](CInetMsgOut& out) { out.AddHeaderInt('l', 4); out.Append("abc", 3); out.EndHead(); },
+         "m_contentLength == count"},
+        {"second length", [](CInetMsgOut& out) { out.AddHeaderInt('l', 3); out.AddHeaderInt('l', 3); }, "!m_lenPos"},
+        {"second transaction", [](CInetMsgOut& out) { out.SetTxnRequest(5, 0); out.AddHeaderInt('s', 6); },
+         "!m_txnValuePos"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(
+            {
+                CInetMsgOut bad;
+                bad.StartRequest("R", "S");
+                c.write(bad);
+            },
+            c.expression);
+    }
 }
 
 TEST(InetMsgOut, HttpChunks) {
@@ -267,6 +305,37 @@ TEST(InetMsgOut, HttpChunks) {
     sts.Append("abc", 3);
     sts.EndHead();
     EXPECT_EQ(Text(sts), "q:4\r\nabc");
+}
+
+TEST(InetMsgOut, HttpChunkHeadsReopenOnlyWhereTheyMay) {
+    // The last piece takes trailers after its end; the size line stays in front.
+    CInetMsgOut last(INET_OUT_HTTP_CHUNKED);
+    last.EndHead();
+    last.AddHeaderLine("X-Trailer", "t");
+    EXPECT_EQ(Text(last), "0\r\nX-Trailer: t\r\n\r\n");
+
+    // A piece with data in the middle has no head to re-open, and no header
+    // may precede its size line; one byte of data is enough to count.
+    CInetMsgOut middle(INET_OUT_HTTP_CHUNKED);
+    middle.Append("m", 1);
+    middle.EndHead();
+    EXPECT_EQ(Text(middle), "1\r\nm\r\n");
+    EXPECT_DEATH(
+        {
+            CInetMsgOut out(INET_OUT_HTTP_CHUNKED);
+            out.Append("m", 1);
+            out.EndHead();
+            out.AddHeaderLine("X-Late", "1");
+        },
+        "IsHttpChunkMiddle");
+    EXPECT_DEATH(
+        {
+            CInetMsgOut out(INET_OUT_HTTP_CHUNKED);
+            out.AddHeaderLine("X-Early", "1");
+            out.Append("m", 1);
+            out.EndHead();
+        },
+        "m_head.GetCount\\(\\) == 0");
 }
 
 TEST(InetMsgOut, CopiesOfReceivedMessages) {

@@ -165,4 +165,75 @@ TEST_F(StsAppTest, WatchdogNamesTheStepThatHangs) {
         << s_watchdogMessage;
 }
 
+TEST_F(StsAppTest, ModesEnableTheirFeatures) {
+    EXPECT_EQ(0u, StsAppWithConfigFiles() | StsAppWithListeners() | StsAppWithPorts());
+    struct Case {
+        uint32_t mode, configFiles, listeners, ports;
+    } cases[] = {
+        {APPMODE_RESERVED, 0, 0, 0},         {APPMODE_SERVER, 1, 2, 4},
+        {APPMODE_SERVER_DEPLOYED, 1, 2, 4},  {APPMODE_SERVER_SERVICE, 1, 2, 4},
+        {APPMODE_CONSOLE_APPLICATION, 0, 0, 0}, {APPMODE_SERVER_NO_PORTS, 1, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        StsAppResetForTest();
+        StsAppInit(1, u"Service", 1, c.mode, nullptr, 0);
+        EXPECT_EQ(c.configFiles, StsAppWithConfigFiles());
+        EXPECT_EQ(c.listeners, StsAppWithListeners());
+        EXPECT_EQ(c.ports, StsAppWithPorts());
+    }
+}
+
+TEST_F(StsAppTest, ComponentsThatAgreedAreNotAskedAgain) {
+    CComponent first("A", 1, 1);
+    CComponent second("B", 0, 0);
+    IStsAppComponent* components[] = {&first, &second};
+    StsAppInit(1, u"Service", 1, APPMODE_CONSOLE_APPLICATION, components, 2);
+    StsAppStart();
+    StsAppShutdownConsole();
+    const std::vector<std::string> expected = {
+        "A.start",         "B.start",         "B.clientCleanup", "A.clientCleanup", "B.clientQuery", "A.clientQuery",
+        "A.clientQuery",   "B.serverCleanup", "A.serverCleanup", "B.serverQuery",   "A.serverQuery", "A.serverQuery",
+    };
+    EXPECT_EQ(expected, Events());
+}
+
+// The fatal report may run into the watchdog again; that call stays quiet.
+void ReenteringCapture(const char* message) {
+    CaptureWatchdog(message);
+    StsAppCheckWatchdog();
+}
+
+TEST_F(StsAppTest, CheckedWatchdogHasNoSlackAndEndsWithTheSequence) {
+    s_start = std::chrono::steady_clock::now();
+    s_offset = 0;
+    s_watchdogCalls = 0;
+    TimeSetTestClock(OffsetClock);
+    StsAppSetWatchdogHandlerForTest(ReenteringCapture);
+    CComponent stuck("S", 0, 0);
+    stuck.m_blockClient = true;
+    IStsAppComponent* components[] = {&stuck};
+    StsAppInit(1, u"Service", 1, APPMODE_CONSOLE_APPLICATION, components, 1);
+    StsAppStart();
+
+    std::thread shutdown([] { StsAppShutdownConsole(); });
+    ASSERT_TRUE(WaitUntil([&] { return stuck.m_clientAsked.load() >= 2; }));
+    // Past the timeout but within the timer's slack: only the check fires.
+    s_offset = STS_APP_SHUTDOWN_TIMEOUT_MS + 1000;
+    EXPECT_TRUE(WaitUntil([] {
+        StsAppCheckWatchdog();
+        return s_watchdogCalls.load() > 0;
+    }));
+    EXPECT_EQ(1, s_watchdogCalls.load());
+    stuck.m_blockClient = false;
+    shutdown.join();
+    // No sequence runs any more: however late, nothing fires.
+    s_offset = 10 * STS_APP_SHUTDOWN_TIMEOUT_MS;
+    StsAppCheckWatchdog();
+    EXPECT_EQ(1, s_watchdogCalls.load());
+    std::lock_guard<std::mutex> lock(s_watchdogMutex);
+    EXPECT_EQ(0u, s_watchdogMessage.find("Shutdown timeout (ClientQueryDestroy), after 12"))
+        << s_watchdogMessage;
+}
+
 }  // namespace

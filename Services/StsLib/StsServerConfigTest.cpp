@@ -407,6 +407,33 @@ TEST_F(StsServerConfigTest, TcpipLinesMakeThePortTable) {
     StsPortResetForTest();
 }
 
+TEST_F(StsServerConfigTest, TcpipPortValuesOutsideOneTo65535AreRefused) {
+    StsPortResetForTest();
+    CConfig config("StServer.ini",
+                   "[Tcpip]\n"
+                   "Port = 1, 32768\n"       // 2
+                   "Port = 65535, 32768\n"   // 3
+                   "Port = 0, 32768\n"       // 4
+                   "Port = 65536, 32768\n"   // 5
+                   "Port = 7002x, 32768\n"   // 6
+                   "Port = , 32768\n");      // 7
+    StsPortSetTableForTest(config.Get());
+    StsPortSettings settings;
+    for (uint32_t port : {1u, 65535u}) {
+        StsPortGetSettings(port, &settings);
+        EXPECT_EQ(32768u, settings.listenSendBufferBytes) << port;
+    }
+    for (uint32_t port : {0u, 7002u}) {
+        StsPortGetSettings(port, &settings);
+        EXPECT_EQ(65535u, settings.listenSendBufferBytes) << port;
+    }
+    for (int line = 2; line <= 7; ++line) {
+        const std::string message = "StsPort: invalid port value in section 'Tcpip' line " + std::to_string(line);
+        EXPECT_EQ(line >= 4, Logged(message)) << message;
+    }
+    StsPortResetForTest();
+}
+
 // A server-mode application in a folder that holds both files.
 TEST_F(StsServerConfigTest, ServerModeStartLoadsBothFilesAndAnswersSettings) {
     TestSupport::CTempDir dir;
