@@ -591,6 +591,13 @@ TEST(GrFont, OverlappingRangesAnswerFromTheMostRecentlyUsedOne) {
     };
     for (const auto& l : lookups)
         EXPECT_EQ(Pixels(f.font, std::u16string(1, l.ch), 0), l.width) << char(l.ch);
+    // A third range, '0' 4 wide: the second most recent answers before the list.
+    std::vector<uint8_t> zero;
+    FntRleEncode(Block(4, 4, 255).data(), 4, 4, 0, &zero);
+    ASSERT_TRUE(GrFontAddRangeData(f.font, '0', zero.data(), uint32_t(zero.size())));
+    EXPECT_EQ(Pixels(f.font, u"1", 0), 5u);
+    EXPECT_EQ(Pixels(f.font, u"0", 0), 4u);
+    EXPECT_EQ(Pixels(f.font, u"2", 0), 7u);
 }
 
 TEST(GrFontBuiltIn, HoldsTheNinetyFourPrintableGlyphsInItsCell) {
