@@ -69,6 +69,18 @@ TEST(FontMgr, WithoutATableEveryKeyGetsTheBuiltInFontAtHeightFourteen) {
     EXPECT_FLOAT_NEAR(m.ctx->GetScale(), 0.7f);
     EXPECT_EQ(m.ctx->GetFontCount(), 2u);
     EXPECT_EQ(m.ctx->GetFontKey(1), uint64_t(2) | (uint64_t(102) << 32));
+    // Step -9 is the lowest; one below it is held there with an error line.
+    CGrLogCapture log;
+    m.ctx->SetScaleStep(-9);
+    EXPECT_FLOAT_NEAR(m.ctx->GetScale(), 0.1f);
+    EXPECT_TRUE(log.Errors().empty());
+    m.ctx->SetScaleStep(-10);
+    EXPECT_EQ(m.ctx->GetScaleStep(), -9);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("-10"), std::string::npos);
+    // Without a table a shutdown keeps the key ids.
+    m.ctx->Shutdown();
+    EXPECT_EQ(m.ctx->GetFontCount(), 2u);
 }
 
 TEST(FontMgr, TableSelectsByLanguageAndStepAndFallsBackDownTheList) {
@@ -77,17 +89,20 @@ TEST(FontMgr, TableSelectsByLanguageAndStepAndFallsBackDownTheList) {
         Record(0, 1, 1, 18, 0x10, FILE_B),  Record(1, 0, 1, 13, 0x40, FILE_B),
         Record(0, 0, 3, 0, 0, FILE_A),  // height 0: skipped with a log line
         Record(0, 0, 1, 11, 0, FILE_B),  // a second record for the same entry: skipped
+        Record(1, 0, 5, 0, 0, FILE_A),   // skipped, leaving its entry to the next record
+        Record(1, 0, 5, 15, 0, FILE_A),
     };
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(FontMgr::WriteTable(records, 6, &bytes));
+    ASSERT_TRUE(FontMgr::WriteTable(records, 8, &bytes));
     Manager m;
     CGrLogCapture log;
     ASSERT_TRUE(FontMgr::LoadTableBytes(m.ctx, bytes.data(), uint32_t(bytes.size())));
-    EXPECT_EQ(log.Errors().size(), 2u);
+    EXPECT_EQ(log.Errors().size(), 3u);
     Got g;
     Get(m.ctx, 1, &g);
     EXPECT_FLOAT_NEAR(g.height, 12.0f);
     EXPECT_EQ(g.value, 0x10u);
+    EXPECT_EQ(g.font->m_style, FONT_STYLE_DEFAULT);
     ASSERT_EQ(g.font->m_ranges.size(), 1u);
     EXPECT_EQ(g.font->m_ranges[0].fileName, u"a.fnt");
     EXPECT_EQ(g.font->m_ranges[0].first, 0x21);
@@ -116,6 +131,12 @@ TEST(FontMgr, TableSelectsByLanguageAndStepAndFallsBackDownTheList) {
     m.ctx->SetLanguage(1);
     Get(m.ctx, 1, &g);
     EXPECT_FLOAT_NEAR(g.height, 13.0f);
+    Get(m.ctx, 5, &g);
+    EXPECT_FLOAT_NEAR(g.height, 15.0f);
+    m.ctx->SetScaleStep(3);  // language 1 has step 0 only
+    Get(m.ctx, 1, &g);
+    EXPECT_FLOAT_NEAR(g.height, 13.0f);
+    m.ctx->SetScaleStep(0);
     m.ctx->SetLanguage(9);
     Get(m.ctx, 1, &g);
     EXPECT_FLOAT_NEAR(g.height, 12.0f);

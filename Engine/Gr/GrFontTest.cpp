@@ -569,6 +569,37 @@ TEST_F(GrFontTest, TheFrameUpdateDropsRangesIdleForFiveMinutes) {
     *FontFrameCountersGet() = {};
 }
 
+TEST(GrFont, OverlappingRangesAnswerFromTheMostRecentlyUsedOne) {
+    // '2' and '3' 2 and 3 wide at the front; '1' and '2' 5 and 7 wide behind.
+    FontHolder f(GrFontCreate(0, 8, 12));
+    std::vector<uint8_t> front, back;
+    FntRleEncode(Block(2, 4, 255).data(), 2, 4, 0, &front);
+    FntRleEncode(Block(3, 4, 255).data(), 3, 4, 0, &front);
+    FntRleEncode(Block(5, 4, 255).data(), 5, 4, 0, &back);
+    FntRleEncode(Block(7, 4, 255).data(), 7, 4, 0, &back);
+    ASSERT_TRUE(GrFontAddRangeData(f.font, '2', front.data(), uint32_t(front.size())));
+    ASSERT_TRUE(GrFontAddRangeData(f.font, '1', back.data(), uint32_t(back.size())));
+    const struct {
+        char16_t ch;
+        uint32_t width;
+    } lookups[] = {
+        {u'2', 2},  // the front range wins
+        {u'1', 5},  // the back range becomes the most recent
+        {u'2', 7},  // and holds '2' too
+        {u'3', 3},  // the second most recent is swapped to the front
+        {u'2', 2},
+    };
+    for (const auto& l : lookups)
+        EXPECT_EQ(Pixels(f.font, std::u16string(1, l.ch), 0), l.width) << char(l.ch);
+    // A third range, '0' 4 wide: the second most recent answers before the list.
+    std::vector<uint8_t> zero;
+    FntRleEncode(Block(4, 4, 255).data(), 4, 4, 0, &zero);
+    ASSERT_TRUE(GrFontAddRangeData(f.font, '0', zero.data(), uint32_t(zero.size())));
+    EXPECT_EQ(Pixels(f.font, u"1", 0), 5u);
+    EXPECT_EQ(Pixels(f.font, u"0", 0), 4u);
+    EXPECT_EQ(Pixels(f.font, u"2", 0), 7u);
+}
+
 TEST(GrFontBuiltIn, HoldsTheNinetyFourPrintableGlyphsInItsCell) {
     CIGrFont* font = GrFontCreateBuiltIn();
     uint32_t cx = 0, cy = 0;
