@@ -49,6 +49,17 @@ void RunTimeScale(float scale) {
 }
 void (*s_timeScaleSink)(float) = RunTimeScale;
 
+// How far from origin the collision scene's ray toward end first hits;
+// false when it hits nothing.
+bool CollisionDistance(ICollideScene* scene, const Vec3& origin, const Vec3& end, uint32_t mask, float* distance) {
+    CollideRayHit hit = {};
+    if (!scene->RayCast(origin, end, mask, &hit))
+        return false;
+    *distance = MathMagnitude(
+        {hit.hitPosition.x - origin.x, hit.hitPosition.y - origin.y, hit.hitPosition.z - origin.z});
+    return true;
+}
+
 uint32_t PowerOfTwoAtLeast(uint32_t n) {
     uint32_t p = 1;
     while (p < n && p < 0x80000000u)
@@ -201,13 +212,9 @@ GpModelPick GpPickModel(const Vec3& origin, const Vec3& end) {
     GpModelPick pick;
     float best = PICK_RAY_LENGTH;
     if (ICollideScene* scene = MapCollideScene()) {
-        CollideRayHit hit = {};
-        if (scene->RayCast(origin, end, PICK_RAY_MASK, &hit)) {
-            const float dx = hit.hitPosition.x - origin.x;
-            const float dy = hit.hitPosition.y - origin.y;
-            const float dz = hit.hitPosition.z - origin.z;
-            best = std::min(best, std::sqrt(dx * dx + dy * dy + dz * dz));
-        }
+        float distance = 0.0f;
+        if (CollisionDistance(scene, origin, end, PICK_RAY_MASK, &distance))
+            best = std::min(best, distance);
     }
     NMap::CMap* map = MapThunkGetMap();
     if (auto* props = map ? map->Module<NMap::IPropContext>(NMap::MAP_MODULE_PROP) : nullptr) {
@@ -431,14 +438,7 @@ bool GpCameraRayDistance(IWorldView* view, ICollideScene* scene, const float poi
     Vec3 direction{0, 0, 0};
     view->GetWorldRay(point, &origin, &direction);
     const Vec3 end{origin.x + direction.x * length, origin.y + direction.y * length, origin.z + direction.z * length};
-    CollideRayHit hit = {};
-    if (!scene->RayCast(origin, end, CAMERA_RAY_MASK, &hit))
-        return false;
-    const float dx = hit.hitPosition.x - origin.x;
-    const float dy = hit.hitPosition.y - origin.y;
-    const float dz = hit.hitPosition.z - origin.z;
-    *distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-    return true;
+    return CollisionDistance(scene, origin, end, CAMERA_RAY_MASK, distance);
 }
 
 void CDebugOverlay::FillImage(const uint32_t rays[2], const uint32_t texture[2], float farDistance,
