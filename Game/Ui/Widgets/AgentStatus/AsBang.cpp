@@ -64,6 +64,13 @@ float BangScaleValue(float d2, float farDistance, float nearDistance) {
     return std::clamp(0.5f + (0.05f - 0.5f) * t, 0.0f, 1.0f);
 }
 
+uint32_t BangColor(float fade, bool markerColor, const MarkerClient::MarkerColor& color) {
+    const uint32_t alpha = static_cast<uint32_t>(std::clamp(fade, 0.0f, 1.0f) * 255.0f) << 24;
+    if (!markerColor)
+        return alpha | 0xFFFFFFu;
+    return alpha | (uint32_t{color.bytes[0]} << 16) | (uint32_t{color.bytes[1]} << 8) | color.bytes[2];
+}
+
 //============================================================================
 // Manager
 //============================================================================
@@ -209,10 +216,9 @@ void CBangFrame::Draw(const RectF& content) {
     MarkerClient::IMarker* marker = GetMarker();
     if (!marker || m_fade.m_value <= 0.0f)
         return;
-    if (Agent::IAgent* agent = AgentGet(m_agentId)) {
-        // A dead character's bang is not shown.
-        CharClient::CContext* chars = CharClientContext();
-        CharClient::CCharacter* character = chars ? chars->CharacterFindByAgent(agent) : nullptr;
+    // A dead character's bang is not shown.
+    if (CharClient::CContext* chars = CharClientContext()) {
+        const CharClient::CCharacter* character = chars->CharacterFind(m_agentId);
         if (character && character->IsDead())
             return;
     }
@@ -225,13 +231,9 @@ void CBangFrame::Draw(const RectF& content) {
         const bool wide = marker->GetClientMarkerType() == MarkerClient::MARKER_CLIENT_SKILL_CHALLENGE;
         scaleValue = BangScaleValue(d2, wide ? 13000.0f : 4000.0f, wide ? 500.0f : 1000.0f);
     }
-    const uint32_t alpha = static_cast<uint32_t>(std::clamp(m_fade.m_value, 0.0f, 1.0f) * 255.0f);
-    uint32_t color = (alpha << 24) | 0xFFFFFFu;
-    if (def->m_Flags & MARKER_DEF_FLAG_BANG_COLOR) {
-        const MarkerClient::MarkerColor c = marker->GetColor();
-        color = (alpha << 24) | (uint32_t{c.bytes[0]} << 16) | (uint32_t{c.bytes[1]} << 8) | c.bytes[2];
-    }
+    const uint32_t color = BangColor(m_fade.m_value, (def->m_Flags & MARKER_DEF_FLAG_BANG_COLOR) != 0, marker->GetColor());
     FloaterDrawImageScaled(ThisFrame(), 0, content, color, file, BANG_SIZE, position, true, scaleValue);
+    m_drawnColor = color;
 }
 
 void CBangFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {

@@ -21,6 +21,9 @@ RectF BangPlace(Vec2 anchor, Vec2 nativeSize, float k);
 // The world shader's scale value of a distance-scaled marker at squared
 // distance d2 with its kind's (far, near) range.
 float BangScaleValue(float d2, float farDistance, float nearDistance);
+// The bang's colour at fade value fade: white, or the marker's own red, green
+// and blue when the definition asks for it, with alpha fade x 255.
+uint32_t BangColor(float fade, bool markerColor, const MarkerClient::MarkerColor& color);
 
 constexpr uint32_t BANG_MSG_GET_MARKER = 71;
 constexpr uint32_t BANG_MSG_SET_MARKER = 72;
@@ -61,6 +64,8 @@ public:
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
     const CSpringDamper& GetFade() const { return m_fade; }
+    // The colour of the last bang drawn.
+    uint32_t GetDrawnColor() const { return m_drawnColor; }
     // The marker while the context still reports it as its agent's bang.
     MarkerClient::IMarker* GetMarker() const;
 
@@ -71,6 +76,7 @@ private:
     CSpringDamper m_fade{0.5f, 0.0f, 0.0f, 0.0f};
     MarkerClient::IMarker* m_marker = nullptr;
     AgentId m_agentId = 0;
+    uint32_t m_drawnColor = 0;
 };
 
 }  // namespace Ui::AgentStatus

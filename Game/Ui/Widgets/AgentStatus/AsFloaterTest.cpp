@@ -889,6 +889,63 @@ TEST_F(BangTest, ABangFadesInWithinTheMarkersRangeAndOutBeyondIt) {
     markers.SetBang(5, nullptr);
 }
 
+TEST(BangColorTest, WhiteOrTheMarkersColourWithTheFadeAsAlpha) {
+    const MarkerClient::MarkerColor own{{10, 20, 30, 40}};
+    const struct {
+        float fade;
+        bool markerColor;
+        uint32_t expected;
+    } cases[] = {{1.0f, false, 0xFFFFFFFFu}, {0.0f, false, 0x00FFFFFFu}, {0.5f, false, 0x7FFFFFFFu},
+                 {3.0f, false, 0xFFFFFFFFu}, {-1.0f, false, 0x00FFFFFFu}, {1.0f, true, 0xFF0A141Eu},
+                 {0.25f, true, 0x3F0A141Eu}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, BangColor(c.fade, c.markerColor, own)) << std::hex << c.fade << " " << c.markerColor;
+}
+
+// A bang is drawn in white, or in its marker's colour when its definition
+// says so; over a dead character it is not drawn at all.
+TEST_F(BangTest, ABangTakesItsMarkersColourOnlyWhenAskedAndIsNotDrawnOverTheDead) {
+    controlled.Control();
+    // The world's agent places the bang; the character of that id is a
+    // stand-in of the character module's own.
+    GadgetTest::CStaticAgent* carrier = world.Create(5, AGENT_TYPE_ITEM, 0, {});
+    ASSERT_NE(nullptr, carrier);
+    carrier->position = Point3f{240.0f, 0.0f, 0.0f, 0};
+    CharTest::CFakeAgent body(5, CharTest::MonsterWord(4));
+    CharClient::CCharacter* character = controlled.context->CharacterCreate(&body);
+    ASSERT_NE(nullptr, character);
+    ASSERT_TRUE(character->CreateCoreStats());
+    ASSERT_TRUE(character->Finalize());
+    Start();
+    for (const bool own : {false, true}) {
+        CBangMarker marker(5, own ? &otherBang : &withBang);
+        marker.position = {200.0f, 0.0f, 0.0f};
+        markers.SetBang(5, &marker);
+        CBangFrame* frame = CBangFrame::FromFrameId(BangOf(5));
+        ASSERT_NE(nullptr, frame);
+        Run(2.0f);
+        materials.requests.clear();
+        ui.Frame(0.05f);
+        ASSERT_EQ(1u, Drawn(own ? u"bang-b" : u"bang-a")) << own;
+        EXPECT_EQ(own ? 0x0A141Eu : 0xFFFFFFu, frame->GetDrawnColor() & 0xFFFFFFu) << std::hex << frame->GetDrawnColor();
+        EXPECT_NEAR(frame->GetFade().m_value * 255.0f, static_cast<float>(frame->GetDrawnColor() >> 24), 1.0f);
+        markers.SetBang(5, nullptr);
+    }
+
+    character->SetInitialLifeState(1);
+    CBangMarker marker(5, &withBang);
+    marker.position = {200.0f, 0.0f, 0.0f};
+    markers.SetBang(5, &marker);
+    Run(2.0f);
+    materials.requests.clear();
+    ui.Frame(0.05f);
+    EXPECT_EQ(0u, Drawn(u"bang-a")) << "the bang of a dead character";
+    character->SetInitialLifeState(0);
+    ui.Frame(0.05f);
+    EXPECT_EQ(1u, Drawn(u"bang-a")) << "alive again";
+    markers.SetBang(5, nullptr);
+}
+
 TEST(PropBossTargetScaleTest, LargerNearTheCameraAndHiddenFar) {
     EXPECT_NEAR(1.5f, PropBossTargetScale(500.0f), 1e-5f);
     EXPECT_NEAR(2.0f, PropBossTargetScale(-20.0f), 1e-5f);
