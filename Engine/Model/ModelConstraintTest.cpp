@@ -565,3 +565,24 @@ TEST(ModelConstraintBuild, ALargeSkeletonMarksItsUsedBones) {
     ASSERT_TRUE(model->IsReady());
     EXPECT_EQ(ConstrainedBones(model), (std::vector<int32_t>{1}));
 }
+
+// A pass that samples nothing and follows no move still solves the
+// constraints, on the pose the pass began with: the local pose is given
+// back afterwards, so that passes do not solve on their own results.
+TEST_F(ModelConstraintTest, EveryPassSolvesOnTheKeptLocalPose) {
+    ModelBoneConstraintDesc d = Desc("tail", BONE_CONSTRAINT_ANGLE);
+    d.gravity = -1.0f;
+    ASSERT_TRUE(m_model->AddBoneConstraint(d));
+    m_model->AnimateNow();
+    ASSERT_FALSE(m_model->m_flags & MODEL_FLAG_TRANSFORM_DIRTY);
+    const Vec3 rest = m_models.BoneAt(m_model, "tail");
+    for (int pass = 0; pass < 3; ++pass) {
+        m_model->m_animPendingTime = 0.2f;
+        m_model->Animate();
+        EXPECT_LT(m_models.BoneAt(m_model, "tail").z, rest.z - 0.01f) << "pass " << pass;
+        const Vec3 local = LocalPosition(m_model, "tail");
+        EXPECT_NEAR(local.x, 0.0f, 1e-5f) << "pass " << pass;
+        EXPECT_NEAR(local.y, 2.0f, 1e-5f) << "pass " << pass;
+        EXPECT_NEAR(local.z, 0.0f, 1e-5f) << "pass " << pass;
+    }
+}
