@@ -437,6 +437,7 @@ void CModel::UpdateAnimation(float dt) {
         s = m_animState->m_speed * dt;
     }
     m_animPendingTime += s;
+    ResolveDeferredLinks();
     UpdateAudio();
     if (m_skeleton) {
         m_animTime += s;

@@ -257,6 +257,26 @@ TEST_F(ModelQueryTest, PropertiesAreListedInKeyOrder) {
     model->Release();
 }
 
+// Without animation banks every property question gives its default and
+// the list stays empty, though the model has its properties.
+TEST_F(ModelQueryTest, PropertiesNeedAnimationBanks) {
+    CModel* model = Create(u"bare.mdl", {"root"});
+    IModelQuery* query = ModelQueryCreate(model);
+    query->Prepare();
+    ASSERT_TRUE(model->m_properties.Count());
+    ModelAnimBankDirectory* banks = model->m_animationBanks;
+    model->m_animationBanks = nullptr;
+    EXPECT_FALSE(query->GetPropertyBool(TokenFromStringA("tall")));
+    EXPECT_FLOAT_NEAR(query->GetPropertyFloat(TokenFromStringA("height"), 1.0f), 1.0f);
+    EXPECT_EQ(query->GetPropertyInt(TokenFromStringA("legs"), -1), -1);
+    std::vector<ModelQueryProperty> list;
+    query->GetProperties(&list);
+    EXPECT_TRUE(list.empty());
+    model->m_animationBanks = banks;
+    query->Release();
+    model->Release();
+}
+
 using ModelQueryCloudTest = CEffectModelTest<CloudRecords, CloudFile>;
 using ModelQueryLightningTest = CEffectModelTest<LightningRecords, LightningFile>;
 
