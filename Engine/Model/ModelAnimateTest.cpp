@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -929,6 +928,11 @@ TEST_F(ModelAnimateTest, ALinkStillWaitingOutlivesTheLastChildsUnlink) {
     CModel* parent = Ready(u"parent.mdl", bare);
     ASSERT_FALSE(parent->m_animState) << "nothing of its own to animate";
     CModel* first = Ready(u"first.mdl", still);
+    // Without a waiting link the last child's unlink takes it off the list.
+    parent->LinkModel(TokenFromStringA("hand"), first, 0, 0, nullptr);
+    ASSERT_TRUE(parent->m_animateLink.IsLinked());
+    parent->UnlinkModel(first);
+    EXPECT_FALSE(parent->m_animateLink.IsLinked());
     parent->LinkModel(TokenFromStringA("hand"), first, 0, 0, nullptr);
     ASSERT_TRUE(first->m_flags & MODEL_FLAG_LINKED);
     m_assets.Put(u"late.mdl", SlideFile(still));

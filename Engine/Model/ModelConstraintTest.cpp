@@ -1,5 +1,6 @@
 #include "Engine/Model/ModelConstraint.h"
 
+#include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIk.h"
 #include "Engine/Model/ModelIkMath.h"
@@ -585,4 +586,27 @@ TEST_F(ModelConstraintTest, EveryPassSolvesOnTheKeptLocalPose) {
         EXPECT_NEAR(local.y, 2.0f, 1e-5f) << "pass " << pass;
         EXPECT_NEAR(local.z, 0.0f, 1e-5f) << "pass " << pass;
     }
+}
+
+// A pass that samples keeps the constraints' result in the local pose.
+TEST(ModelConstraintAnimate, ASampledPassKeepsTheSolvedPose) {
+    static float times[2] = {0.0f, 1.0f};
+    static float positions[6] = {0, 2, 0, 0, 2, 0};
+    static Kit::KitTransformTrack track = {"tail", 2, times, 6, positions, 0, nullptr, 0, nullptr};
+    static Kit::KitTrackGroup group = {"g", 1, &track, 0, nullptr};
+    const uint64_t hold = Tok("hold");
+    CIkModels models;
+    CModel* model = models.Make(u"held.mdl", kChain, [&](CModelFileWriter& writer) {
+        writer.AddAnimation(hold, {"hold", 1.0f, 1.0f / 30, 1, &group});
+    });
+    ModelBoneConstraintDesc d = Desc("tail", BONE_CONSTRAINT_ANGLE);
+    d.gravity = -1.0f;
+    ASSERT_TRUE(model->AddBoneConstraint(d));
+    CModelAnimRequest request;
+    request.Set(static_cast<uint32_t>(hold), static_cast<uint32_t>(hold >> 32));
+    model->PlayAnimation(0, &request);
+    model->UpdateAnimation(0.2f);
+    model->Animate();
+    ASSERT_TRUE(model->m_flags & MODEL_FLAG_SAMPLED);
+    EXPECT_LT(LocalPosition(model, "tail").z, -0.01f) << "sampled at rest, then pulled down";
 }
