@@ -675,7 +675,6 @@ void ModelPumpFiles(bool blocking, float dt) {
 
 void ModelUpdate(bool blocking, float dt, float timeScale) {
     ModelPumpFiles(blocking, dt);
-    ModelResolvePendingLinks();
     // The effects run on the game's time: they stand still while it does.
     const float d = dt * timeScale;
     if (!(d > 0.0f))

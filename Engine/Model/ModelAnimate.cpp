@@ -437,6 +437,7 @@ void CModel::UpdateAnimation(float dt) {
         s = m_animState->m_speed * dt;
     }
     m_animPendingTime += s;
+    ResolveDeferredLinks();
     UpdateAudio();
     if (m_skeleton) {
         m_animTime += s;
@@ -564,15 +565,17 @@ void CModel::Animate() {
         PlaceLightsAndWinds();
     }
 
-    // Bone scaling changes the local pose without new samples: keep the
-    // sampled pose to put back at the end.
+    // IK, bone constraints and bone scaling change the local pose without
+    // new samples: keep the sampled pose to put back at the end.
+    const bool ik = IKIsActive() || HasBoneConstraints();
     Kit::KitLocalPose* kept = nullptr;
     const uint32_t boneCount = m_skeleton ? m_skeleton->BoneCount : 0;
-    if (!sampled && boneCount && m_localPose && m_boneScales.Count()) {
+    if (!sampled && boneCount && m_localPose && (ik || m_boneScales.Count())) {
         kept = Kit::KitNewLocalPose(boneCount);
         Kit::KitCopyLocalPose(kept, m_localPose);
     }
 
+    bool scaleAfterIk = false;
     if (post && m_localPose && m_worldPose) {
         const std::string title = sampled ? ControlTitle(this, "Post Animate") : std::string("Post Animate");
         BuildWorldPose(this);
@@ -582,15 +585,19 @@ void CModel::Animate() {
         ApplyLocalOrientations();
         // IK and bone constraints solve on unscaled bones: the scale goes on
         // after them.
-        bool scaleAfterIk = false;
         if (sampled) {
             ApplyBoneAdjustments();
-            const bool ik = IKIsActive() || HasBoneConstraints();
             scaleAfterIk = ApplyBoneScales(ik ? BONE_SCALE_ROTATION | BONE_SCALE_POSITION
                                               : BONE_SCALE_ROTATION | BONE_SCALE_SCALE | BONE_SCALE_POSITION);
         }
         BuildWorldPose(this);
-        if (IKIsActive() || HasBoneConstraints()) {
+    }
+    m_flags &= ~MODEL_FLAG_TRANSFORM_DIRTY;
+
+    // IK and bone constraints are solved at every pass, terrain orientation
+    // after a move or new samples.
+    if ((post || ik) && m_localPose && m_worldPose) {
+        if (ik) {
             const std::string preIk = sampled ? ControlTitle(this, "Pre-IK") : std::string("Pre-IK");
             std::string bones;
             CheckBones(this, &bones);
@@ -603,7 +610,6 @@ void CModel::Animate() {
             BuildWorldPose(this);
         }
     }
-    m_flags &= ~MODEL_FLAG_TRANSFORM_DIRTY;
 
     ModelMorphsApply(this, (m_flags & MODEL_FLAG_REANIMATE) != 0);
     if (m_skeleton)

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -880,4 +879,74 @@ TEST_F(ModelAnimateTest, BoneScalesShowWithOrWithoutConstraints) {
         EXPECT_NEAR(model->GetWorldBonePosition(1).x, 2.0f, 1e-4) << constrained;
         model->Release();
     }
+}
+
+// A link waiting for its child keeps the parent updated; the parent's
+// update completes it once the child is ready.
+TEST_F(ModelAnimateTest, TheParentsUpdateCompletesALinkOnceTheChildIsReady) {
+    CRecordingGraphics graphics;
+    const SlideOptions still = Drawn(false);
+    CModel* parent = Ready(u"parent.mdl", still);
+    m_assets.Put(u"child.mdl", SlideFile(still));
+    CModel* child = ModelCreate(u"child.mdl", MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_FALSE(child->IsReady());
+    parent->LinkModel(TokenFromStringA("hand"), child, 0, 0, nullptr);
+    ASSERT_TRUE(child->m_flags & MODEL_FLAG_DEFERRED_LINK);
+    EXPECT_TRUE(parent->IsAnimating()) << "its link waits";
+    parent->UpdateAnimation(0.1f);
+    EXPECT_TRUE(child->m_flags & MODEL_FLAG_DEFERRED_LINK) << "the child is not ready";
+    child->LoadNow();
+    ASSERT_TRUE(child->IsReady());
+    parent->UpdateAnimation(0.1f);
+    EXPECT_TRUE(child->m_flags & MODEL_FLAG_LINKED);
+    EXPECT_FALSE(child->m_flags & MODEL_FLAG_DEFERRED_LINK);
+    parent->UnlinkModel(child);
+    child->Release();
+    parent->Release();
+
+    // In the frame the waiting parent is on the animated list.
+    CModel* second = Ready(u"second.mdl", still);
+    m_assets.Put(u"late.mdl", SlideFile(still));
+    CModel* late = ModelCreate(u"late.mdl", MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    second->LinkModel(TokenFromStringA("hand"), late, 0, 0, nullptr);
+    late->LoadNow();
+    for (int frame = 0; frame < 100 && !(late->m_flags & MODEL_FLAG_LINKED); ++frame)
+        ModelUpdate(false, 0.1f, 1.0f);
+    EXPECT_TRUE(late->m_flags & MODEL_FLAG_LINKED);
+    second->UnlinkModel(late);
+    late->Release();
+    second->Release();
+}
+
+// A parent that lets its last linked child go while another link still
+// waits stays on the animated list, and its updates complete that link.
+TEST_F(ModelAnimateTest, ALinkStillWaitingOutlivesTheLastChildsUnlink) {
+    CRecordingGraphics graphics;
+    const SlideOptions still = Drawn(false);
+    SlideOptions bare = Drawn(false);
+    bare.still = false;
+    CModel* parent = Ready(u"parent.mdl", bare);
+    ASSERT_FALSE(parent->m_animState) << "nothing of its own to animate";
+    CModel* first = Ready(u"first.mdl", still);
+    // Without a waiting link the last child's unlink takes it off the list.
+    parent->LinkModel(TokenFromStringA("hand"), first, 0, 0, nullptr);
+    ASSERT_TRUE(parent->m_animateLink.IsLinked());
+    parent->UnlinkModel(first);
+    EXPECT_FALSE(parent->m_animateLink.IsLinked());
+    parent->LinkModel(TokenFromStringA("hand"), first, 0, 0, nullptr);
+    ASSERT_TRUE(first->m_flags & MODEL_FLAG_LINKED);
+    m_assets.Put(u"late.mdl", SlideFile(still));
+    CModel* late = ModelCreate(u"late.mdl", MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    parent->LinkModel(TokenFromStringA("hand"), late, 0, 0, nullptr);
+    ASSERT_TRUE(late->m_flags & MODEL_FLAG_DEFERRED_LINK);
+    parent->UnlinkModel(first);
+    EXPECT_TRUE(parent->m_animateLink.IsLinked());
+    late->LoadNow();
+    for (int frame = 0; frame < 100 && !(late->m_flags & MODEL_FLAG_LINKED); ++frame)
+        ModelUpdate(false, 0.1f, 1.0f);
+    EXPECT_TRUE(late->m_flags & MODEL_FLAG_LINKED);
+    parent->UnlinkModel(late);
+    late->Release();
+    first->Release();
+    parent->Release();
 }

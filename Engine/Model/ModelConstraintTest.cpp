@@ -1,5 +1,6 @@
 #include "Engine/Model/ModelConstraint.h"
 
+#include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIk.h"
 #include "Engine/Model/ModelIkMath.h"
@@ -564,4 +565,48 @@ TEST(ModelConstraintBuild, ALargeSkeletonMarksItsUsedBones) {
     });
     ASSERT_TRUE(model->IsReady());
     EXPECT_EQ(ConstrainedBones(model), (std::vector<int32_t>{1}));
+}
+
+// A pass that samples nothing and follows no move still solves the
+// constraints, on the pose the pass began with: the local pose is given
+// back afterwards, so that passes do not solve on their own results.
+TEST_F(ModelConstraintTest, EveryPassSolvesOnTheKeptLocalPose) {
+    ModelBoneConstraintDesc d = Desc("tail", BONE_CONSTRAINT_ANGLE);
+    d.gravity = -1.0f;
+    ASSERT_TRUE(m_model->AddBoneConstraint(d));
+    m_model->AnimateNow();
+    ASSERT_FALSE(m_model->m_flags & MODEL_FLAG_TRANSFORM_DIRTY);
+    const Vec3 rest = m_models.BoneAt(m_model, "tail");
+    for (int pass = 0; pass < 3; ++pass) {
+        m_model->m_animPendingTime = 0.2f;
+        m_model->Animate();
+        EXPECT_LT(m_models.BoneAt(m_model, "tail").z, rest.z - 0.01f) << "pass " << pass;
+        const Vec3 local = LocalPosition(m_model, "tail");
+        EXPECT_NEAR(local.x, 0.0f, 1e-5f) << "pass " << pass;
+        EXPECT_NEAR(local.y, 2.0f, 1e-5f) << "pass " << pass;
+        EXPECT_NEAR(local.z, 0.0f, 1e-5f) << "pass " << pass;
+    }
+}
+
+// A pass that samples keeps the constraints' result in the local pose.
+TEST(ModelConstraintAnimate, ASampledPassKeepsTheSolvedPose) {
+    static float times[2] = {0.0f, 1.0f};
+    static float positions[6] = {0, 2, 0, 0, 2, 0};
+    static Kit::KitTransformTrack track = {"tail", 2, times, 6, positions, 0, nullptr, 0, nullptr};
+    static Kit::KitTrackGroup group = {"g", 1, &track, 0, nullptr};
+    const uint64_t hold = Tok("hold");
+    CIkModels models;
+    CModel* model = models.Make(u"held.mdl", kChain, [&](CModelFileWriter& writer) {
+        writer.AddAnimation(hold, {"hold", 1.0f, 1.0f / 30, 1, &group});
+    });
+    ModelBoneConstraintDesc d = Desc("tail", BONE_CONSTRAINT_ANGLE);
+    d.gravity = -1.0f;
+    ASSERT_TRUE(model->AddBoneConstraint(d));
+    CModelAnimRequest request;
+    request.Set(static_cast<uint32_t>(hold), static_cast<uint32_t>(hold >> 32));
+    model->PlayAnimation(0, &request);
+    model->UpdateAnimation(0.2f);
+    model->Animate();
+    ASSERT_TRUE(model->m_flags & MODEL_FLAG_SAMPLED);
+    EXPECT_LT(LocalPosition(model, "tail").z, -0.01f) << "sampled at rest, then pulled down";
 }

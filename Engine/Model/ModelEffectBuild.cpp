@@ -46,7 +46,7 @@ void ModelEffectAddSubmodel(CModel* model, const ModelMaterialData* material, CI
 }
 
 bool ModelEffectCreateObstacle(CModel* model, const ModelObstacleData& record, ModelEffectObstacle* out) {
-    *out = {model->GetBoneIndex(record.bone), nullptr, false, {}};
+    *out = {model->GetBoneIndex(record.bone), record.bone, nullptr, false, {}};
     if (out->bone < 0)
         return false;
     const uint32_t type = ModelFileObstacleTypeToEngine(record.type);

@@ -53,6 +53,7 @@ void ModelEffectAddSubmodel(CModel* model, const ModelMaterialData* material, CI
 // cannot be made.
 struct ModelEffectObstacle {
     int32_t bone;
+    uint64_t token;  // the file's bone token
     IGrObstacle* obstacle;
     bool hasLocal;
     Mat34 local;  // applied before the bone's world transform

@@ -25,7 +25,6 @@ constexpr uint32_t SPARE_LINKS_KEPT = 64;
 
 ModelDeferredLink* s_spareLinks;
 uint32_t s_spareCount;
-TFArray<CModel*> s_pendingLinks;
 
 ModelDeferredLink* TakeSpare() {
     if (ModelDeferredLink* link = s_spareLinks) {
@@ -243,7 +242,9 @@ void ChooseAnimationDriver(CModel* root) {
             if (root->m_model)
                 graphics->SetDrawCallback(root->m_model, nullptr, nullptr);
             root->m_flags &= ~MODEL_FLAG_COMPUTE;
-            root->m_animateLink.Unlink();
+            // A link still waiting for its child keeps the updates going.
+            if (!(root->m_linkc && root->m_linkc->deferredLinks))
+                root->m_animateLink.Unlink();
             return;
         }
     } else {
@@ -306,25 +307,6 @@ void ModelChooseRootDriver(CModel* model) {
     ChooseAnimationDriver(LinkRoot(model));
 }
 
-void ModelQueuePendingLinks(CModel* model) {
-    for (CModel* queued : s_pendingLinks)
-        if (queued == model)
-            return;
-    s_pendingLinks.Add(model);
-}
-
-void ModelResolvePendingLinks() {
-    // A resolved link may queue further models; those wait for the next call.
-    TFArray<CModel*> queued;
-    queued.Swap(s_pendingLinks);
-    for (uint32_t i = 0; i < queued.Count(); ++i) {
-        CModel* model = queued[i];
-        model->ResolveDeferredLinks();
-        if (model->m_linkc && model->m_linkc->deferredLinks)
-            ModelQueuePendingLinks(model);
-    }
-}
-
 uint32_t ModelDeferredLinkSpareCount() {
     return s_spareCount;
 }
@@ -346,8 +328,9 @@ void CModel::LinkModel(uint64_t parentBoneToken, CModel* child, uint64_t childBo
               "!(childModel->m_flags & MODEL_FLAG_DEFERRED_LINK || childModel->m_flags & MODEL_FLAG_LINKED)");
     const bool now = m_skeleton && m_model && child->IsLoadFinalized() && child->m_model;
     if (!now) {
+        // Its updates complete the link once the child is ready.
         if (!IsLinked())
-            ModelQueuePendingLinks(this);
+            ModelAnimatedListAdd(this);
         for (ModelDeferredLink* link = m_linkc->deferredLinks; link; link = link->next)
             if (link->child == child) {
                 link->parentBoneToken = parentBoneToken;
@@ -646,11 +629,6 @@ void CModel::SetRenderData(uint32_t value) {
 using namespace NModel;
 
 void ModelLinkComponentDestroy(CModel* model) {
-    for (uint32_t i = 0; i < s_pendingLinks.Count(); ++i)
-        if (s_pendingLinks[i] == model) {
-            s_pendingLinks.RemoveAt(i);
-            break;
-        }
     if (model->m_parent) {
         // A child going away while linked: its parent held a reference, so
         // this only happens when the parent itself is being torn down.

@@ -63,11 +63,6 @@ void ModelRefreshRootCompute(CModel* model);
 // Chooses how the root of the model's link tree animates, and the box its
 // draw callback is culled by.
 void ModelChooseRootDriver(CModel* model);
-// Queues the model for resolving its deferred links.
-void ModelQueuePendingLinks(CModel* model);
-// Resolves the deferred links of every queued model (the model update
-// calls it once a frame).
-void ModelResolvePendingLinks();
 // Deferred link records kept for reuse.
 uint32_t ModelDeferredLinkSpareCount();
 

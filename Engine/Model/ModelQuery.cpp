@@ -4,11 +4,16 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimProperties.h"
 #include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelEffectClouds.h"
+#include "Engine/Model/ModelEffectComp.h"
+#include "Engine/Model/ModelEffectLightning.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelGraphics.h"
+#include "Engine/Model/ModelLink.h"
 #include "Services/Token/Token.h"
 
 #include <algorithm>
@@ -183,8 +188,74 @@ public:
     bool GetWorldBoneMatrix(int32_t bone, Mat34* out) override { return m_model->GetWorldBoneMatrix(bone, out); }
 
     const ModelCloudData* GetCloudData() override { return Data()->cloudData; }
+
+    int32_t GetCloudEntryIndex(uint32_t cloudIndex, uint64_t token) override {
+        const ModelCloudEntry* cloud = Cloud(cloudIndex);
+        if (!cloud)
+            return -1;
+        for (const ModelCloudEmitter& emitter : cloud->emitters)
+            if (emitter.token == token)
+                return static_cast<int32_t>(emitter.emitter);
+        return -1;
+    }
+
+    CIGrCloud* GetCloudId(uint32_t index) override {
+        Prepare();
+        const ModelCloudComponent* clouds = m_model->m_cloudc;
+        return clouds && index < clouds->clouds.size() ? clouds->clouds[index].cloud : nullptr;
+    }
+
+    IGrObstacle* GetCloudEntry(uint32_t cloudIndex, uint64_t token) override {
+        const ModelCloudEntry* cloud = Cloud(cloudIndex);
+        if (!cloud)
+            return nullptr;
+        for (const ModelEffectObstacle& obstacle : cloud->obstacles)
+            if (obstacle.token == token)
+                return obstacle.obstacle;
+        return nullptr;
+    }
+
     const ModelLightningData* GetLightningData() override { return Data()->lightningData; }
+
+    IGrLightningBolt* GetLightningEntry(uint32_t systemIndex, uint64_t token) override {
+        const ModelLightningEntry* system = Lightning(systemIndex);
+        if (!system)
+            return nullptr;
+        for (const ModelLightningBoltEntry& bolt : system->bolts)
+            if (bolt.token == token)
+                return bolt.bolt;
+        return nullptr;
+    }
+
+    IGrLightningNode* GetLightningEntry2(uint32_t systemIndex, uint64_t token) override {
+        const ModelLightningEntry* system = Lightning(systemIndex);
+        if (!system || !m_model->m_effectc)
+            return nullptr;
+        // The nodes know their bone through the system's action points.
+        const ModelEffectLightning* points = nullptr;
+        for (const ModelEffectLightning& record : m_model->m_effectc->m_lightning)
+            if (!points && record.object == system->system)
+                points = &record;
+        for (const ModelLightningBoltEntry& bolt : system->bolts)
+            for (const ModelLightningNodeEntry& node : bolt.nodes)
+                if (points && node.point < points->points.Count() && points->points[node.point].token == token)
+                    return node.node;
+        return nullptr;
+    }
     const ModelStreakData* GetStreakData() override { return Data()->streakData; }
+
+    void* GetEffectAttachment(uint64_t token) override {
+        const ModelEffectLightning* record = Attachment(token);
+        return record ? record->object : nullptr;
+    }
+
+    int32_t GetEffectAttachmentIndex(uint64_t token, uint64_t pointToken) override {
+        if (const ModelEffectLightning* record = Attachment(token))
+            for (const ModelEffectLightningPoint& point : record->points)
+                if (point.token == pointToken)
+                    return point.defaultBone;
+        return -1;
+    }
 
     void GetMorphTargetNames(TFArray<uint64_t>* out) override {
         const ModelFileData* data = Data();
@@ -262,6 +333,16 @@ public:
         return m_model->m_model;
     }
 
+    void GetLinkedModels(int32_t bone, TFArray<CModel*>* out) override {
+        if (!m_model->m_linkc)
+            return;
+        const TList<ModelLinkGroup>& groups = m_model->m_linkc->groups;
+        for (const ModelLinkGroup* group = groups.Head(); group; group = groups.Next(group))
+            if (group->bone == bone)
+                for (const ModelLinkRecord& record : group->links)
+                    out->Add(record.child);
+    }
+
     bool HasRootMotion() override {
         for (const ModelAnimBankDirectory* bank = m_model->m_animationBanks; bank; bank = bank->m_next)
             if (bank->bankModelFile && bank->bankModelFile->m_rootData)
@@ -308,6 +389,21 @@ public:
         return m_model->m_animationBanks ? m_model->GetPropertyInt(key, fallback) : fallback;
     }
 
+    void GetProperties(std::vector<ModelQueryProperty>* out) override {
+        Prepare();
+        ASSERTMSG(out, "props");
+        if (!m_model->m_animationBanks || !m_model->m_skeleton)
+            return;
+        for (const ModelPropertyRecord& record : m_model->m_properties) {
+            ModelQueryProperty item = {record.key, record.type, 0, {}};
+            if (record.strVal)
+                item.text = record.strVal;
+            else
+                item.value = record.type == ANIM_PROP_TOKEN64 ? record.val : static_cast<uint32_t>(record.val);
+            out->push_back(std::move(item));
+        }
+    }
+
     bool IsCompoundAnimationPart(uint64_t token) override {
         return AskBanks(token, [token](const ModelFileAnimationBank& anim, uint64_t base) {
             const ModelCompoundAnimationData* compound = ModelGrannyFindCompound(&anim, base);
@@ -345,6 +441,13 @@ public:
         return nullptr;
     }
 
+    void GetMaterialTokens(std::unordered_map<uint64_t, uint32_t>* ids) override {
+        ASSERTMSG(ids, "IDs");
+        for (const ModelSubmodel& submodel : m_model->m_submodelData)
+            if (submodel.material && submodel.material->token)
+                (*ids)[submodel.material->token] = 1;
+    }
+
     const ModelFileTool* GetToolData() override { return File()->m_toolData; }
 
     void GetTrackMaskTokens(TFArray<uint64_t>* out) override {
@@ -380,6 +483,29 @@ private:
                 return answer != 0;
         }
         return false;
+    }
+
+    const ModelCloudEntry* Cloud(uint32_t index) {
+        const ModelCloudComponent* clouds = m_model->m_cloudc;
+        if (!clouds)
+            return nullptr;
+        ASSERTMSG(index < clouds->clouds.size(), "cloudIndex < m_model->m_effectc->m_clouds.Count()");
+        return &clouds->clouds[index];
+    }
+    const ModelLightningEntry* Lightning(uint32_t index) {
+        const ModelLightningComponent* lightning = m_model->m_lightningc;
+        if (!lightning)
+            return nullptr;
+        ASSERTMSG(index < lightning->systems.size(), "systemIndex < m_model->m_effectc->m_lightning.Count()");
+        return &lightning->systems[index];
+    }
+
+    const ModelEffectLightning* Attachment(uint64_t token) const {
+        if (m_model->m_effectc)
+            for (const ModelEffectLightning& record : m_model->m_effectc->m_lightning)
+                if (record.token == token)
+                    return &record;
+        return nullptr;
     }
 
     CModelFile* File() {

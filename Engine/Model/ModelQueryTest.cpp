@@ -4,9 +4,13 @@
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimProperties.h"
 #include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelCloudTestSupport.h"
+#include "Engine/Model/ModelEffectClouds.h"
+#include "Engine/Model/ModelEffectLightning.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelLightningTestSupport.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
 #include "Tests/Support/FloatNear.h"
@@ -25,7 +29,8 @@ namespace {
 constexpr uint64_t NUMBER_ONE = 1ull << 60;
 
 // Bones as named; "walk" with the variant "walk" number 1; the properties
-// "tall" (bool, on), "height" (float 2.5) and "legs" (int 4).
+// "tall" (bool, on), "height" (float 2.5), "legs" (int 4) and "kind" (a
+// token).
 std::vector<uint8_t> QueryFile(const std::vector<const char*>& names, uint64_t walk) {
     CQuadMesh quad;
     CModelFileWriter writer;
@@ -40,6 +45,7 @@ std::vector<uint8_t> QueryFile(const std::vector<const char*>& names, uint64_t w
     writer.AddProperty({TokenFromStringA("tall"), ANIM_PROP_BOOL, 0, 0.0f, 1, nullptr});
     writer.AddProperty({TokenFromStringA("height"), ANIM_PROP_FLOAT, 0, 0.0f, heightBits, nullptr});
     writer.AddProperty({TokenFromStringA("legs"), ANIM_PROP_INT, 0, 0.0f, 4, nullptr});
+    writer.AddProperty({TokenFromStringA("kind"), ANIM_PROP_TOKEN64, 0, 0.0f, (7ull << 40) | 5, nullptr});
     TFArray<uint8_t> out;
     writer.Write(&out);
     return Bytes(out);
@@ -227,4 +233,161 @@ TEST_F(ModelQueryTest, PropertiesAreReadOnceTheModelIsLoaded) {
         query->Release();
         model->Release();
     }
+}
+
+// Every property in key order; a token keeps its 64 bits, the others 32.
+TEST_F(ModelQueryTest, PropertiesAreListedInKeyOrder) {
+    CModel* model = Create(u"list.mdl", {"root"});
+    IModelQuery* query = ModelQueryCreate(model);
+    std::vector<ModelQueryProperty> list;
+    query->GetProperties(&list);
+    EXPECT_TRUE(model->IsReady());
+    ASSERT_EQ(list.size(), 4u);
+    for (size_t i = 1; i < list.size(); ++i)
+        EXPECT_LT(list[i - 1].key, list[i].key);
+    for (const ModelQueryProperty& p : list) {
+        const uint64_t expected = p.key == TokenFromStringA("tall")   ? 1
+                                  : p.key == TokenFromStringA("legs") ? 4
+                                  : p.key == TokenFromStringA("kind") ? (7ull << 40) | 5
+                                                                      : 0x40200000;  // 2.5f
+        EXPECT_EQ(p.value, expected) << p.key;
+        EXPECT_TRUE(p.text.empty());
+    }
+    query->Release();
+    model->Release();
+}
+
+// Without animation banks every property question gives its default and
+// the list stays empty, though the model has its properties.
+TEST_F(ModelQueryTest, PropertiesNeedAnimationBanks) {
+    CModel* model = Create(u"bare.mdl", {"root"});
+    IModelQuery* query = ModelQueryCreate(model);
+    query->Prepare();
+    ASSERT_TRUE(model->m_properties.Count());
+    ModelAnimBankDirectory* banks = model->m_animationBanks;
+    model->m_animationBanks = nullptr;
+    EXPECT_FALSE(query->GetPropertyBool(TokenFromStringA("tall")));
+    EXPECT_FLOAT_NEAR(query->GetPropertyFloat(TokenFromStringA("height"), 1.0f), 1.0f);
+    EXPECT_EQ(query->GetPropertyInt(TokenFromStringA("legs"), -1), -1);
+    std::vector<ModelQueryProperty> list;
+    query->GetProperties(&list);
+    EXPECT_TRUE(list.empty());
+    model->m_animationBanks = banks;
+    query->Release();
+    model->Release();
+}
+
+using ModelQueryCloudTest = CEffectModelTest<CloudRecords, CloudFile>;
+using ModelQueryLightningTest = CEffectModelTest<LightningRecords, LightningFile>;
+
+// Emitters and obstacles of a cloud by their bone token.
+TEST_F(ModelQueryCloudTest, EmittersAndObstaclesAreFoundByBoneToken) {
+    const uint64_t hand = TokenFromStringA("L:hand"), root = TokenFromStringA("root");
+    CloudRecords records;
+    records.emitters[1].bone = root;
+    CModel* model = Create(u"cloud.mdl", records);
+    ASSERT_TRUE(model->m_cloudc && model->m_cloudc->clouds.size() == 1);
+    const ModelCloudEntry& cloud = model->m_cloudc->clouds[0];
+    ASSERT_EQ(cloud.emitters.size(), 2u);
+    ASSERT_EQ(cloud.obstacles.size(), 1u);
+    IModelQuery* query = ModelQueryCreate(model);
+    EXPECT_EQ(query->GetCloudEntryIndex(0, hand), 0);
+    EXPECT_EQ(query->GetCloudEntryIndex(0, root), 1);
+    EXPECT_EQ(query->GetCloudEntryIndex(0, TokenFromStringA("nowhere")), -1);
+    EXPECT_EQ(query->GetCloudEntry(0, hand), cloud.obstacles[0].obstacle);
+    EXPECT_EQ(query->GetCloudEntry(0, root), nullptr);
+    EXPECT_EQ(query->GetCloudId(0), cloud.cloud);
+    EXPECT_EQ(query->GetCloudId(1), nullptr);
+    EXPECT_EQ(query->GetLightningEntry(0, hand), nullptr) << "no lightning";
+    EXPECT_EQ(query->GetLightningEntry2(0, hand), nullptr);
+    EXPECT_EQ(query->GetEffectAttachment(hand), nullptr);
+    EXPECT_EQ(query->GetEffectAttachmentIndex(hand, hand), -1);
+    EXPECT_DEATH(query->GetCloudEntryIndex(1, hand), "cloudIndex < m_model->m_effectc->m_clouds.Count\\(\\)");
+    EXPECT_DEATH(query->GetCloudEntry(1, hand), "cloudIndex < m_model->m_effectc->m_clouds.Count\\(\\)");
+    query->Release();
+    model->Release();
+}
+
+// Bolts by their bone token; nodes by the token of their action point.
+TEST_F(ModelQueryLightningTest, BoltsAndNodesAreFoundByBoneToken) {
+    const uint64_t hand = TokenFromStringA("L:hand"), root = TokenFromStringA("root");
+    const uint64_t arc = TokenFromStringA("arc");
+    LightningRecords records;
+    records.system.bone = arc;
+    CModel* model = Create(u"arc.mdl", records);
+    ASSERT_TRUE(model->m_lightningc && model->m_lightningc->systems.size() == 1);
+    const ModelLightningBoltEntry& bolt = model->m_lightningc->systems[0].bolts[0];
+    ASSERT_EQ(bolt.nodes.size(), 2u);
+    IModelQuery* query = ModelQueryCreate(model);
+    EXPECT_EQ(query->GetLightningEntry(0, hand), bolt.bolt);
+    EXPECT_EQ(query->GetLightningEntry(0, root), nullptr);
+    EXPECT_EQ(query->GetLightningEntry2(0, hand), bolt.nodes[0].node);
+    EXPECT_EQ(query->GetLightningEntry2(0, root), bolt.nodes[1].node);
+    EXPECT_EQ(query->GetLightningEntry2(0, TokenFromStringA("nowhere")), nullptr);
+    EXPECT_EQ(query->GetCloudEntryIndex(0, hand), -1) << "no clouds";
+    EXPECT_EQ(query->GetCloudEntry(0, hand), nullptr);
+    EXPECT_EQ(query->GetCloudId(0), nullptr);
+    // The system's record in the effect component, by the system's bone
+    // token, and the bone of each of its action points.
+    EXPECT_EQ(query->GetEffectAttachment(arc), model->m_lightningc->systems[0].system);
+    EXPECT_EQ(query->GetEffectAttachment(hand), nullptr);
+    EXPECT_EQ(query->GetEffectAttachmentIndex(arc, hand), bolt.nodes[0].bone);
+    EXPECT_EQ(query->GetEffectAttachmentIndex(arc, root), bolt.nodes[1].bone);
+    EXPECT_EQ(query->GetEffectAttachmentIndex(arc, TokenFromStringA("nowhere")), -1);
+    EXPECT_EQ(query->GetEffectAttachmentIndex(hand, hand), -1);
+    EXPECT_DEATH(query->GetLightningEntry(1, hand), "systemIndex < m_model->m_effectc->m_lightning.Count\\(\\)");
+    EXPECT_DEATH(query->GetLightningEntry2(1, hand), "systemIndex < m_model->m_effectc->m_lightning.Count\\(\\)");
+    query->Release();
+    model->Release();
+}
+
+// Children are listed by the bone they hang on; material tokens of the
+// submodels enter the dictionary once, zero tokens never.
+TEST_F(ModelQueryCloudTest, LinkedModelsAndMaterialTokens) {
+    CloudRecords records;
+    CModel* parent = Create(u"parent.mdl", records);
+    CModel* first = Create(u"first.mdl", records);
+    CModel* second = Create(u"second.mdl", records);
+    IModelQuery* query = ModelQueryCreate(parent);
+    query->Prepare();
+    parent->LinkModel(TokenFromStringA("hand"), first, 0, 0, nullptr);
+    parent->LinkModel(TokenFromStringA("root"), second, 0, 0, nullptr);
+    ASSERT_TRUE(first->m_flags & second->m_flags & MODEL_FLAG_LINKED);
+    TFArray<CModel*> linked;
+    query->GetLinkedModels(1, &linked);
+    ASSERT_EQ(linked.Count(), 1u);
+    EXPECT_EQ(linked[0], first);
+    query->GetLinkedModels(0, &linked);
+    ASSERT_EQ(linked.Count(), 2u) << "appended";
+    EXPECT_EQ(linked[1], second);
+    query->GetLinkedModels(5, &linked);
+    EXPECT_EQ(linked.Count(), 2u);
+
+    ASSERT_GE(parent->m_submodelData.Count(), 1u);
+    ModelMaterialData materials[3] = {};
+    materials[0].token = TokenFromStringA("skin");
+    materials[2].token = TokenFromStringA("skin");
+    std::vector<const ModelMaterialData*> saved;
+    for (ModelSubmodel& submodel : parent->m_submodelData)
+        saved.push_back(submodel.material);
+    const uint32_t count = parent->m_submodelData.Count();
+    parent->m_submodelData.SetCount(3);
+    for (uint32_t i = 0; i < 3; ++i)
+        parent->m_submodelData[i].material = &materials[i];
+    std::unordered_map<uint64_t, uint32_t> ids;
+    ids[TokenFromStringA("cape")] = 7;
+    query->GetMaterialTokens(&ids);
+    EXPECT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[TokenFromStringA("skin")], 1u);
+    EXPECT_EQ(ids[TokenFromStringA("cape")], 7u) << "entries already there stay";
+    parent->m_submodelData.SetCount(count);
+    for (uint32_t i = 0; i < count; ++i)
+        parent->m_submodelData[i].material = saved[i];
+
+    parent->UnlinkModel(first);
+    parent->UnlinkModel(second);
+    query->Release();
+    first->Release();
+    second->Release();
+    parent->Release();
 }
