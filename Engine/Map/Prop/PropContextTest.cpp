@@ -967,7 +967,7 @@ TEST_F(PropContextTest, TheLevelOfDetailTintAndUpdatesReachThePropsInView) {
         bool forced;
         float colour[4];
     } cases[] = {{0, false, {1, 0, 0, 1}}, {1, false, {0, 1, 0, 1}}, {2, false, {0, 0, 1, 1}},
-                 {1, true, {1, 0, 1, 1}}};
+                 {3, false, {0, 0, 1, 1}}, {1, true, {1, 0, 1, 1}}};
     for (const auto& c : cases) {
         model->lodLevel = c.level;
         model->lodForced = c.forced;
@@ -979,12 +979,13 @@ TEST_F(PropContextTest, TheLevelOfDetailTintAndUpdatesReachThePropsInView) {
         for (int k = 0; k < 4; ++k)
             EXPECT_FLOAT_NEAR(model->effectConstants[0].value[k], c.colour[k]) << c.level << c.forced << k;
     }
-    EXPECT_EQ(context->GetDisplayMode() & 0x80, 0x80);
+    EXPECT_EQ(context->GetDisplayMode(), 0x80);
     EXPECT_FALSE(groupModel->effectConstants.empty()) << "groups are tinted too";
     model->effectConstants.clear();
     context->SetLodColouring(false);
     ASSERT_EQ(model->effectConstants.size(), 1u);
     EXPECT_EQ(model->effectConstants[0].token, PROP_TINT_CLEAR_TOKEN);
+    EXPECT_EQ(model->effectConstants[0].submodel, 0);
     const float cleared[4] = {0, 0, 0, 1};
     for (int k = 0; k < 4; ++k)
         EXPECT_FLOAT_NEAR(model->effectConstants[0].value[k], cleared[k]) << k;
@@ -1006,4 +1007,21 @@ TEST_F(PropContextTest, TheLevelOfDetailTintAndUpdatesReachThePropsInView) {
     context->SetLodUpdates(false);
     EXPECT_TRUE(model->effectConstants.empty());
     EXPECT_EQ(model->lodSet.size(), 1u);
+}
+
+// Props in view without a model (none to be had) are passed over.
+TEST_F(PropContextTest, TheViewSwitchesPassOverPropsInViewWithoutAModel) {
+    PropSetModelSource(nullptr);
+    PropAndGroup props(0.0f);
+    CPropContext* context = Load(props.chunk);
+    ASSERT_TRUE(context);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    ASSERT_EQ(context->GetVisible().Count(), 2u);
+    context->SetLodColouring(true);
+    context->SetLodColouring(false);
+    context->SetLodUpdates(true);
+    context->SetLodUpdates(false);
+    context->CycleDebugView();
+    EXPECT_EQ(context->FindProp(1)->GetDisplayMode(), 2u);
+    EXPECT_EQ(context->FindProp(1)->GetModelRaw(), nullptr);
 }
