@@ -65,6 +65,10 @@ public:
         ++nearSwitches;
         coverNear = nearMaterial;
     }
+    void SetShaderKey(uint32_t low, uint32_t high) override {
+        shaderKey[0] = low;
+        shaderKey[1] = high;
+    }
     bool RayTest(const Vec3&, const Vec3&, float* distance) override {
         if (hitDistance < 0 || hitDistance >= *distance)
             return false;
@@ -87,6 +91,7 @@ public:
     Quat effect{};
     uint32_t builds = 0, nearSwitches = 0, coverFlags = 0;
     bool coverDetail = false, coverNear = false;
+    uint32_t shaderKey[2] = {};
     static inline bool s_instancing = true;
 };
 
@@ -804,6 +809,44 @@ TEST_F(ChunkModelTest, TintsColourRunsOrLevelsAndClearWhenOff) {
     EXPECT_FLOAT_NEAR(model->effect.x + model->effect.y + model->effect.z, 0.0f);
     chunk.SetLayerTint(false);
     EXPECT_EQ(model->effectToken, 183330u);
+}
+
+// Ground cover is drawn as its file says while opaque or faded out; while
+// it fades, dithered when its layer asks for it (list flag 2), else blended.
+// The layer tint leaves the technique as it was.
+TEST_F(ChunkModelTest, GroundCoverFadesWithTheTechniqueItsLayerAsksFor) {
+    const struct {
+        uint16_t listFlags;
+        uint32_t low, high;
+    } cases[] = {{0x03, 0x481311EC, 1}, {0x01, 0x61370654, 0x0051C590}};
+    for (const auto& c : cases) {
+        CChunkInstanceModel chunk(&m_manager);
+        ZoneLayerList list = List(2);
+        list.listFlags = c.listFlags;
+        chunk.Build(list, nullptr, nullptr, 1, 0, 0, 0);
+        ASSERT_FALSE(s_models.empty());
+        CFakeZoneModel* model = s_models.back();
+        FinishLoads();
+        EXPECT_EQ(model->shaderKey[0], 183330u) << c.listFlags;
+        EXPECT_EQ(model->shaderKey[1], 0u);
+        chunk.UpdateDistance(Vec3{}, 100.0f * 100.0f, 0, false);
+        chunk.Update(0.5f);  // from -1: clamped to 0
+        EXPECT_EQ(model->shaderKey[0], 183330u) << c.listFlags;
+        chunk.Update(0.5f);
+        EXPECT_EQ(model->shaderKey[0], c.low) << c.listFlags;
+        EXPECT_EQ(model->shaderKey[1], c.high) << c.listFlags;
+        EXPECT_FLOAT_NEAR(model->effect.w, 0.5f);
+        chunk.Update(0.6f);
+        EXPECT_EQ(model->shaderKey[0], 183330u) << c.listFlags;
+        EXPECT_EQ(model->shaderKey[1], 0u);
+
+        chunk.SetLayerTint(true);
+        chunk.UpdateDistance(Vec3{}, 9000.0f * 9000.0f, 0, false);
+        chunk.Update(0.5f);
+        EXPECT_FLOAT_NEAR(chunk.GetFade(), 0.5f);
+        EXPECT_EQ(model->shaderKey[0], 183330u) << "tinted " << c.listFlags;
+        chunk.ReleaseModels();
+    }
 }
 
 TEST(ZoneLayerColour, GreyUnlessHsvColoursAreAskedFor) {
