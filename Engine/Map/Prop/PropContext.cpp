@@ -162,6 +162,25 @@ void CProp::SetAnimSequence(uint64_t sequence) {
     StartAnimation();
 }
 
+void CProp::Describe(PropToolRecord* out) const {
+    memset(out, 0, sizeof(*out));
+    for (uint32_t i = 0; m_fileName && m_fileName[i] && i + 1 < sizeof(out->fileName) / sizeof(wchar); ++i)
+        out->fileName[i] = m_fileName[i];
+    out->animSequence = m_animSequence;
+    out->permutation = m_permutation;
+    out->position = m_position;
+    out->rotation = m_rotation;
+    memcpy(out->color, m_color, sizeof(out->color));
+    out->scale = m_scale;
+    out->lod1 = m_lod1;
+    out->lod2 = m_lod2;
+    out->flags = m_flags & 0xFFFFFu;
+    out->guid = m_guid;
+    out->bucketId = m_bucketId;
+    out->byte = m_byte;
+    memcpy(out->blitTextures, m_blitTextures, sizeof(out->blitTextures));
+}
+
 void CProp::ApplyAppearance() {
     if (!m_model)
         return;

@@ -139,6 +139,26 @@ enum EPropFlags : uint32_t {
     PROP_FLAG_DIRTY = 0x10000000u,
 };
 
+// A prop as the tools see it.
+struct PropToolRecord {
+    wchar fileName[260];  // zero-padded
+    uint64_t animSequence;
+    uint64_t permutation;
+    Vec3 position;
+    Vec3 rotation;
+    uint8_t color[4];
+    float scale;
+    float lod1;
+    float lod2;
+    uint32_t flags;  // the stored bits
+    uint32_t pad;
+    uint64_t guid;
+    int16_t bucketId;
+    uint8_t byte;
+    uint8_t pad2;
+    const wchar* blitTextures[PROP_BLIT_SLOTS];
+};
+
 class CPropContext;
 
 class CProp : public IPropModelNotify {
@@ -162,6 +182,7 @@ public:
     IPropModel* GetModelRaw() const { return m_model; }
     bool IsActive() const { return (m_flags & PROP_FLAG_ACTIVE) != 0; }
     virtual bool IsInstance() const { return false; }
+    void Describe(PropToolRecord* out) const;
 
     void Activate(const Vec3& viewer, uint16_t displayMode, uint32_t loadFlag);
     // release 0: the model goes to the pool; otherwise it is released now.

@@ -1025,3 +1025,61 @@ TEST_F(PropContextTest, TheViewSwitchesPassOverPropsInViewWithoutAModel) {
     EXPECT_EQ(context->FindProp(1)->GetDisplayMode(), 2u);
     EXPECT_EQ(context->FindProp(1)->GetModelRaw(), nullptr);
 }
+
+// The tools' record of a prop holds its placement, look and stored flags;
+// a file name longer than the record's 260 units is cut and terminated.
+TEST_F(PropContextTest, ThePropsToolRecordHoldsItsPlacementLookAndStoredFlags) {
+    const std::u16string longName = u"Art/" + std::u16string(300, u'x') + u".amdl2";
+    const wchar* blits[] = {u"Tex/A.dds", u"Tex/B.dds"};
+    MapPropObjData record = Record(77, {10, 20, 30}, 1, 0x10000 | 0x20 | 0x4);
+    record.rotation = {0.5f, 0.25f, 1.5f};
+    record.scale = 2.0f;
+    record.lod1 = 100;
+    record.lod2 = 200;
+    record.permutation = 0x1122334455667788ull;
+    record.bucketId = 9;
+    record.byte = 51;
+    record.color[0] = 10;
+    record.color[3] = 40;
+    record.blitTextures = {2, blits};
+    const std::u16string names[] = {u"Art/Rock.amdl2", longName};
+    for (const std::u16string& name : names) {
+        record.filename = name.c_str();
+        const OnePropChunk one(record);
+        CPropContext* context = Load(one.chunk);
+        ASSERT_TRUE(context);
+        CProp* prop = context->FindProp(77);
+        ASSERT_TRUE(prop);
+        PropToolRecord out;
+        memset(&out, 0xCD, sizeof(out));
+        prop->Describe(&out);
+        const std::u16string described(out.fileName);
+        EXPECT_EQ(described, name.substr(0, 259));
+        EXPECT_EQ(out.fileName[259], 0);
+        EXPECT_EQ(out.guid, 77u);
+        EXPECT_EQ(out.permutation, 0x1122334455667788ull);
+        EXPECT_EQ(out.animSequence, 0u);
+        EXPECT_FLOAT_NEAR(out.position.y, 20.0f);
+        EXPECT_FLOAT_NEAR(out.rotation.z, 1.5f);
+        EXPECT_FLOAT_NEAR(out.scale, 2.0f);
+        EXPECT_FLOAT_NEAR(out.lod1, 100.0f);
+        EXPECT_FLOAT_NEAR(out.lod2, 200.0f);
+        EXPECT_EQ(out.flags, 0x10004u) << "bit 5 is not stored";
+        EXPECT_EQ(out.bucketId, 9);
+        EXPECT_EQ(out.byte, 51);
+        EXPECT_EQ(out.color[0], 10);
+        EXPECT_EQ(out.color[3], 40);
+        EXPECT_EQ(std::u16string(out.blitTextures[1]), u"Tex/B.dds");
+        EXPECT_EQ(out.blitTextures[2], nullptr);
+        EXPECT_EQ(out.pad, 0u);
+        // Run-time state stays out.
+        context->Advance(0.1f, {10, 20, 0}, &PARAMS, 1000.0f, 0);
+        ASSERT_TRUE(prop->IsActive());
+        prop->Describe(&out);
+        EXPECT_EQ(out.flags, 0x10004u);
+        MemDelete(m_context);
+        m_context = nullptr;
+        m_pf->Release();
+        m_pf = nullptr;
+    }
+}
