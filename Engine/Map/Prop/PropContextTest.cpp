@@ -1031,7 +1031,7 @@ TEST_F(PropContextTest, TheViewSwitchesPassOverPropsInViewWithoutAModel) {
 TEST_F(PropContextTest, ThePropsToolRecordHoldsItsPlacementLookAndStoredFlags) {
     const std::u16string longName = u"Art/" + std::u16string(300, u'x') + u".amdl2";
     const wchar* blits[] = {u"Tex/A.dds", u"Tex/B.dds"};
-    MapPropObjData record = Record(77, {10, 20, 30}, 1, 0x10000 | 0x20 | 0x4);
+    MapPropObjData record = Record(77, {10, 20, 30}, 1, 0x10000 | 0x20 | 0x4 | 0x1);
     record.rotation = {0.5f, 0.25f, 1.5f};
     record.scale = 2.0f;
     record.lod1 = 100;
@@ -1050,6 +1050,7 @@ TEST_F(PropContextTest, ThePropsToolRecordHoldsItsPlacementLookAndStoredFlags) {
         ASSERT_TRUE(context);
         CProp* prop = context->FindProp(77);
         ASSERT_TRUE(prop);
+        prop->SetAnimSequence(0xABCDull);
         PropToolRecord out;
         memset(&out, 0xCD, sizeof(out));
         prop->Describe(&out);
@@ -1058,13 +1059,13 @@ TEST_F(PropContextTest, ThePropsToolRecordHoldsItsPlacementLookAndStoredFlags) {
         EXPECT_EQ(out.fileName[259], 0);
         EXPECT_EQ(out.guid, 77u);
         EXPECT_EQ(out.permutation, 0x1122334455667788ull);
-        EXPECT_EQ(out.animSequence, 0u);
+        EXPECT_EQ(out.animSequence, 0xABCDull);
         EXPECT_FLOAT_NEAR(out.position.y, 20.0f);
         EXPECT_FLOAT_NEAR(out.rotation.z, 1.5f);
         EXPECT_FLOAT_NEAR(out.scale, 2.0f);
         EXPECT_FLOAT_NEAR(out.lod1, 100.0f);
         EXPECT_FLOAT_NEAR(out.lod2, 200.0f);
-        EXPECT_EQ(out.flags, 0x10004u) << "bit 5 is not stored";
+        EXPECT_EQ(out.flags, 0x10005u) << "bit 5 is not stored";
         EXPECT_EQ(out.bucketId, 9);
         EXPECT_EQ(out.byte, 51);
         EXPECT_EQ(out.color[0], 10);
@@ -1076,7 +1077,7 @@ TEST_F(PropContextTest, ThePropsToolRecordHoldsItsPlacementLookAndStoredFlags) {
         context->Advance(0.1f, {10, 20, 0}, &PARAMS, 1000.0f, 0);
         ASSERT_TRUE(prop->IsActive());
         prop->Describe(&out);
-        EXPECT_EQ(out.flags, 0x10004u);
+        EXPECT_EQ(out.flags, 0x10005u);
         MemDelete(m_context);
         m_context = nullptr;
         m_pf->Release();
