@@ -258,9 +258,12 @@ void CMapDebugOverlay::CollectCell(CMap* map, const RectF& cell, std::vector<Vec
     if (auto* props = dynamic_cast<CPropContext*>(map->Module<IMapModule>(MAP_MODULE_PROP))) {
         TFArray<CProp*> found;
         props->QueryPropsInRect(cell, m_mapRect, &found);
-        for (const CProp* prop : found)
-            DebugAddPlacedModel(prop->GetFileName(), prop->GetPosition(), prop->GetRotation(), prop->GetScale(),
-                                &m_files, vertices);
+        for (const CProp* prop : found) {
+            PropToolRecord record;
+            prop->Describe(&record);
+            DebugAddPlacedModel(prop->GetFileName(), record.position, record.rotation, record.scale, &m_files,
+                                vertices);
+        }
     }
     if (auto* zones = dynamic_cast<CZoneContext*>(map->Module<IMapModule>(MAP_MODULE_ZONE))) {
         TFArray<ZonePlacementRecord> placements;

@@ -216,16 +216,20 @@ public:
     virtual void Reset() {}
     virtual void ReloadModels() {}
     virtual void SetDetailLevel(uint32_t level) { (void)level; }
-    // New chunk models stay empty while models are disabled.
-    virtual void DisableModels() {}
-    virtual void EnableModels() {}
-    virtual void SetDistanceUpdates(bool on) { (void)on; }
+    // The tools' switch; nothing here reads it.
+    virtual void SetEnabled(bool enabled) { (void)enabled; }
+    virtual bool ArePropsShown() const { return true; }
+    virtual void ShowProps(bool show) { (void)show; }
+    // On: the props in view pick their level of detail now; off: level 0.
+    virtual void SetLodUpdates(bool on) { (void)on; }
+    // Tints the props in view by their level of detail.
     virtual void SetLodColouring(bool on) { (void)on; }
-    virtual void ShowModels(bool show) { (void)show; }
+    // Debug view A on, or no debug view.
     virtual void SetDebugView(bool on) { (void)on; }
-    virtual void SetLayerTint(bool on) { (void)on; }
     // Off, then debug view A, then B, then off again.
     virtual void CycleDebugView() {}
+    // Groups tinted by their bucket, or not.
+    virtual void ToggleBucketTint() {}
     // The nearest pickable prop along the ray from start toward end within
     // *distance, which a hit lowers; *hit names the placement hit.
     virtual CProp* PickProp(const Vec3& start, const Vec3& end, float* distance, int32_t* hit) {

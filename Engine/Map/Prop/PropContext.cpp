@@ -162,6 +162,25 @@ void CProp::SetAnimSequence(uint64_t sequence) {
     StartAnimation();
 }
 
+void CProp::Describe(PropToolRecord* out) const {
+    memset(out, 0, sizeof(*out));
+    for (uint32_t i = 0; m_fileName && m_fileName[i] && i + 1 < sizeof(out->fileName) / sizeof(wchar); ++i)
+        out->fileName[i] = m_fileName[i];
+    out->animSequence = m_animSequence;
+    out->permutation = m_permutation;
+    out->position = m_position;
+    out->rotation = m_rotation;
+    memcpy(out->color, m_color, sizeof(out->color));
+    out->scale = m_scale;
+    out->lod1 = m_lod1;
+    out->lod2 = m_lod2;
+    out->flags = m_flags & 0xFFFFFu;
+    out->guid = m_guid;
+    out->bucketId = m_bucketId;
+    out->byte = m_byte;
+    memcpy(out->blitTextures, m_blitTextures, sizeof(out->blitTextures));
+}
+
 void CProp::ApplyAppearance() {
     if (!m_model)
         return;
@@ -521,12 +540,81 @@ CProp* CPropContext::PropOfId(uint32_t id) {
 }
 
 uint16_t CPropContext::GetDisplayMode() const {
-    uint16_t mode = (m_flags & 0x10) ? 3 : (m_flags & 0x8) ? 2 : (m_flags & 0x2) ? 0 : 1;
-    if (m_flags & 0x200)
-        mode |= 0x20;
-    if (m_flags & 0x1000)
+    // Bit 0 hides; view B is 3.
+    uint16_t mode = (m_flags & PROP_VIEW_DEBUG_B) ? 3
+                                                  : ((m_flags & PROP_VIEW_DEBUG_A) ? 2 : 0) |
+                                                        ((m_flags & PROP_VIEW_SHOWN) ? 0 : 1);
+    if (m_flags & PROP_VIEW_BUCKET_TINT)
+        mode |= PROP_DISPLAY_BUCKET_TINT;
+    if (m_flags & PROP_VIEW_LOD_COLOURING)
         mode |= 0x80;
     return mode;
+}
+
+void CPropContext::ApplyDisplayMode() {
+    const uint16_t mode = GetDisplayMode();
+    for (CProp* prop : m_visible) {
+        prop->m_flags |= PROP_FLAG_DIRTY;
+        prop->m_displayMode = mode;
+        prop->ApplyAppearance();
+    }
+}
+
+void CPropContext::ShowProps(bool show) {
+    m_flags = show ? m_flags | PROP_VIEW_SHOWN : m_flags & ~PROP_VIEW_SHOWN;
+    for (CProp* prop : m_visible) {
+        prop->m_flags |= PROP_FLAG_DIRTY;
+        prop->m_displayMode = show ? 0 : 1;
+    }
+}
+
+void CPropContext::SetLodUpdates(bool on) {
+    for (CProp* prop : m_visible) {
+        if (!prop->m_model)
+            continue;
+        if (on)
+            prop->m_model->UpdateLod(m_region.centre, 1.0f);
+        else
+            prop->m_model->SetLod(0);
+    }
+}
+
+void CPropContext::SetLodColouring(bool on) {
+    m_flags = on ? m_flags | PROP_VIEW_LOD_COLOURING : m_flags & ~PROP_VIEW_LOD_COLOURING;
+    for (CProp* prop : m_visible) {
+        IPropModel* model = prop->m_model;
+        if (!model)
+            continue;
+        if (!on) {
+            const float none[4] = {0, 0, 0, 1};
+            model->SetEffectConstant(PROP_TINT_CLEAR_TOKEN, 0, none);
+            continue;
+        }
+        bool forced = false;
+        const uint32_t level = model->GetLod(&forced);
+        static const float colours[4][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 0, 1, 1}};
+        model->SetEffectConstant(PROP_TINT_TOKEN, 0, colours[forced ? 3 : std::min(level, 2u)]);
+    }
+}
+
+void CPropContext::SetDebugView(bool on) {
+    m_flags = on ? (m_flags | PROP_VIEW_DEBUG_A) & ~PROP_VIEW_DEBUG_B : m_flags & ~(PROP_VIEW_DEBUG_A | PROP_VIEW_DEBUG_B);
+    ApplyDisplayMode();
+}
+
+void CPropContext::CycleDebugView() {
+    if (m_flags & PROP_VIEW_DEBUG_A)
+        m_flags = (m_flags & ~PROP_VIEW_DEBUG_A) | PROP_VIEW_DEBUG_B;
+    else if (m_flags & PROP_VIEW_DEBUG_B)
+        m_flags &= ~PROP_VIEW_DEBUG_B;
+    else
+        m_flags |= PROP_VIEW_DEBUG_A;
+    ApplyDisplayMode();
+}
+
+void CPropContext::ToggleBucketTint() {
+    m_flags ^= PROP_VIEW_BUCKET_TINT;
+    ApplyDisplayMode();
 }
 
 void CPropContext::OnBoxEnter(uint32_t id) {

@@ -64,6 +64,9 @@ public:
     // The scene the model is drawn in (the map's).
     virtual void SetScene(CIGrScene* scene) = 0;
     virtual void UpdateLod(const Vec3& viewer, float scale) = 0;
+    virtual void SetLod(uint32_t level) = 0;
+    // The level of detail it is drawn at; *forced: it keeps one level.
+    virtual uint32_t GetLod(bool* forced) = 0;
     virtual void SetFade(float fade, uint32_t flags) = 0;
     // Places the model (rotation and scale, translation in the fourth column).
     virtual void SetTransform(const Mat34& matrix) = 0;
@@ -96,10 +99,20 @@ void PropSetModelSource(PropModelCreateFn create);
 PropModelCreateFn PropGetModelSource();
 
 constexpr float PROP_VIEW_MARGIN = 15360.0f;
-// The display mode's bucket tint, and the effect values that show it.
+// The display mode's bucket tint, and the effect values that show it (and
+// the level-of-detail tint).
 constexpr uint16_t PROP_DISPLAY_BUCKET_TINT = 0x20;
 constexpr uint32_t PROP_TINT_TOKEN = 4658562;
 constexpr uint32_t PROP_TINT_CLEAR_TOKEN = 183330;
+// The context's view options.
+enum EPropViewFlags : uint32_t {
+    PROP_VIEW_DISABLED = 0x1u,
+    PROP_VIEW_SHOWN = 0x2u,
+    PROP_VIEW_DEBUG_A = 0x8u,
+    PROP_VIEW_DEBUG_B = 0x10u,
+    PROP_VIEW_BUCKET_TINT = 0x200u,
+    PROP_VIEW_LOD_COLOURING = 0x1000u,
+};
 constexpr uint32_t PROP_POOL_FRAMES = 900;
 constexpr uint32_t PROP_POOL_RELEASES_PER_PASS = 10;
 
@@ -126,6 +139,26 @@ enum EPropFlags : uint32_t {
     PROP_FLAG_DIRTY = 0x10000000u,
 };
 
+// A prop as the tools see it.
+struct PropToolRecord {
+    wchar fileName[260];  // zero-padded
+    uint64_t animSequence;
+    uint64_t permutation;
+    Vec3 position;
+    Vec3 rotation;
+    uint8_t color[4];
+    float scale;
+    float lod1;
+    float lod2;
+    uint32_t flags;  // the stored bits
+    uint32_t pad;
+    uint64_t guid;
+    int16_t bucketId;
+    uint8_t byte;
+    uint8_t pad2;
+    const wchar* blitTextures[PROP_BLIT_SLOTS];
+};
+
 class CPropContext;
 
 class CProp : public IPropModelNotify {
@@ -139,6 +172,7 @@ public:
         return m_guid;
     }
     uint32_t GetFlags() const { return m_flags; }
+    uint16_t GetDisplayMode() const { return m_displayMode; }
     const Vec3& GetPosition() const { return m_position; }
     // Euler angles in radians.
     const Vec3& GetRotation() const { return m_rotation; }
@@ -148,6 +182,7 @@ public:
     IPropModel* GetModelRaw() const { return m_model; }
     bool IsActive() const { return (m_flags & PROP_FLAG_ACTIVE) != 0; }
     virtual bool IsInstance() const { return false; }
+    void Describe(PropToolRecord* out) const;
 
     void Activate(const Vec3& viewer, uint16_t displayMode, uint32_t loadFlag);
     // release 0: the model goes to the pool; otherwise it is released now.
@@ -253,6 +288,16 @@ public:
     void Reset() override;
     // The active props' models take the render flags of the preferences.
     void ReloadModels() override;
+    void SetEnabled(bool enabled) override {
+        m_flags = enabled ? m_flags & ~PROP_VIEW_DISABLED : m_flags | PROP_VIEW_DISABLED;
+    }
+    bool ArePropsShown() const override { return (m_flags & PROP_VIEW_SHOWN) != 0; }
+    void ShowProps(bool show) override;
+    void SetLodUpdates(bool on) override;
+    void SetLodColouring(bool on) override;
+    void SetDebugView(bool on) override;
+    void CycleDebugView() override;
+    void ToggleBucketTint() override;
 
     CMap* GetMap() const { return m_map; }
     uint32_t GetPropCount() const { return m_propCount; }
@@ -290,6 +335,8 @@ private:
     void Store(CProp* prop, uint32_t broadId);
     CProp* PropOfId(uint32_t id);
     void AgePool();
+    // Every prop in view takes the display mode again.
+    void ApplyDisplayMode();
     // Every prop of the query leaves it (a view of no extent).
     void ClearQuery();
     static bool InsideHalfOpen(const RectF& rect, float x, float y) {

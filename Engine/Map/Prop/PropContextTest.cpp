@@ -880,3 +880,207 @@ TEST_F(PropContextTest, APickFindsTheNearestPropAlongTheRayAndAGroupNamesThePlac
     context->Advance(0.1f, {5000, 0, 0}, &PARAMS, 1000.0f, 0);
     EXPECT_EQ(context->PickProp(start, end, &distance, &hit), nullptr);
 }
+
+// The tools' view switches reach every prop in view at its next update:
+// bit 0 of the display mode hides, bits 1 and 2 are the debug views, 0x20
+// the bucket tint; view B is 3 and a debug view keeps the props hidden.
+TEST_F(PropContextTest, TheViewSwitchesGiveThePropsInViewTheirDisplayMode) {
+    PropAndGroup props(0.0f);
+    props.group.base.bucketId = 7;
+    CPropContext* context = Load(props.chunk);
+    ASSERT_TRUE(context);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    CProp* plain = context->FindProp(1);
+    CProp* group = context->FindProp(10);
+    ASSERT_TRUE(plain && group && plain->IsActive() && group->IsActive());
+    auto* model = static_cast<CFakeModel*>(plain->GetModelRaw());
+    auto* groupModel = static_cast<CFakeModel*>(group->GetModelRaw());
+    EXPECT_TRUE(context->ArePropsShown());
+
+    const struct {
+        const char* name;
+        std::function<void(CPropContext*)> step;
+        uint16_t mode;
+        uint32_t visible, visual;
+    } cases[] = {
+        {"debug view on", [](CPropContext* c) { c->SetDebugView(true); }, 2, 1, 8},
+        {"cycled to view B", [](CPropContext* c) { c->CycleDebugView(); }, 3, 0, 8},
+        {"cycled to none", [](CPropContext* c) { c->CycleDebugView(); }, 0, 1, 0},
+        {"cycled to view A", [](CPropContext* c) { c->CycleDebugView(); }, 2, 1, 8},
+        {"debug view off", [](CPropContext* c) { c->SetDebugView(false); }, 0, 1, 0},
+        {"bucket tint", [](CPropContext* c) { c->ToggleBucketTint(); }, 0x20, 1, 0},
+        {"bucket tint off", [](CPropContext* c) { c->ToggleBucketTint(); }, 0, 1, 0},
+        {"hidden", [](CPropContext* c) { c->ShowProps(false); }, 1, 0, 0},
+        {"hidden with view A", [](CPropContext* c) { c->SetDebugView(true); }, 3, 0, 8},
+        // Showing gives the props mode 0 whatever the view.
+        {"shown", [](CPropContext* c) { c->ShowProps(true); }, 0, 1, 0},
+        {"view B shown", [](CPropContext* c) { c->CycleDebugView(); }, 3, 0, 8},
+    };
+    for (const auto& c : cases) {
+        c.step(context);
+        EXPECT_EQ(plain->GetDisplayMode(), c.mode) << c.name;
+        EXPECT_EQ(group->GetDisplayMode(), c.mode) << c.name;
+        model->visible = model->debugVisual = 99;
+        context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+        EXPECT_EQ(model->visible, c.visible) << c.name;
+        EXPECT_EQ(model->debugVisual, c.visual) << c.name;
+    }
+    EXPECT_TRUE(context->ArePropsShown());
+
+    // The bucket tint reaches the group's model at once, and leaves it.
+    context->SetDebugView(false);
+    groupModel->effectConstants.clear();
+    context->ToggleBucketTint();
+    ASSERT_FALSE(groupModel->effectConstants.empty());
+    EXPECT_EQ(groupModel->effectConstants.back().token, PROP_TINT_TOKEN);
+    EXPECT_FLOAT_NEAR(groupModel->effectConstants.back().value[0], 0.7f);
+    context->ToggleBucketTint();
+    EXPECT_EQ(groupModel->effectConstants.back().token, PROP_TINT_CLEAR_TOKEN);
+
+    // A prop activated later takes the context's mode.
+    context->ShowProps(false);
+    context->Advance(0.1f, {5000, 0, 0}, &PARAMS, 1000.0f, 0);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    ASSERT_TRUE(plain->IsActive());
+    EXPECT_EQ(plain->GetDisplayMode(), 1u);
+    EXPECT_EQ(static_cast<CFakeModel*>(plain->GetModelRaw())->visible, 0u);
+
+    // The tools' own switch changes nothing the props see.
+    context->SetEnabled(false);
+    EXPECT_EQ(context->GetDisplayMode(), 1u);
+}
+
+// The level-of-detail tint colours each prop in view by the level its model
+// is drawn at (magenta when the model keeps one level) and clears to
+// (0, 0, 0, 1); the level updates pick a level now or fall back to 0.
+TEST_F(PropContextTest, TheLevelOfDetailTintAndUpdatesReachThePropsInView) {
+    PropAndGroup props(0.0f);
+    CPropContext* context = Load(props.chunk);
+    ASSERT_TRUE(context);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    auto* model = static_cast<CFakeModel*>(context->FindProp(1)->GetModelRaw());
+    auto* groupModel = static_cast<CFakeModel*>(context->FindProp(10)->GetModelRaw());
+    ASSERT_TRUE(model && groupModel);
+
+    const struct {
+        uint32_t level;
+        bool forced;
+        float colour[4];
+    } cases[] = {{0, false, {1, 0, 0, 1}}, {1, false, {0, 1, 0, 1}}, {2, false, {0, 0, 1, 1}},
+                 {3, false, {0, 0, 1, 1}}, {1, true, {1, 0, 1, 1}}};
+    for (const auto& c : cases) {
+        model->lodLevel = c.level;
+        model->lodForced = c.forced;
+        model->effectConstants.clear();
+        context->SetLodColouring(true);
+        ASSERT_EQ(model->effectConstants.size(), 1u);
+        EXPECT_EQ(model->effectConstants[0].token, PROP_TINT_TOKEN);
+        EXPECT_EQ(model->effectConstants[0].submodel, 0);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_FLOAT_NEAR(model->effectConstants[0].value[k], c.colour[k]) << c.level << c.forced << k;
+    }
+    EXPECT_EQ(context->GetDisplayMode(), 0x80);
+    EXPECT_FALSE(groupModel->effectConstants.empty()) << "groups are tinted too";
+    model->effectConstants.clear();
+    context->SetLodColouring(false);
+    ASSERT_EQ(model->effectConstants.size(), 1u);
+    EXPECT_EQ(model->effectConstants[0].token, PROP_TINT_CLEAR_TOKEN);
+    EXPECT_EQ(model->effectConstants[0].submodel, 0);
+    const float cleared[4] = {0, 0, 0, 1};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_FLOAT_NEAR(model->effectConstants[0].value[k], cleared[k]) << k;
+    EXPECT_EQ(context->GetDisplayMode() & 0x80, 0);
+
+    const uint32_t updates = model->lodUpdates;
+    context->SetLodUpdates(true);
+    EXPECT_EQ(model->lodUpdates, updates + 1);
+    EXPECT_FLOAT_NEAR(model->lodScale, 1.0f);
+    EXPECT_TRUE(model->lodSet.empty());
+    context->SetLodUpdates(false);
+    EXPECT_EQ(model->lodSet, std::vector<uint32_t>{0});
+    EXPECT_EQ(groupModel->lodSet, std::vector<uint32_t>{0});
+
+    // Out of view: nothing is asked of the pooled models.
+    context->Advance(0.1f, {5000, 0, 0}, &PARAMS, 1000.0f, 0);
+    model->effectConstants.clear();
+    context->SetLodColouring(true);
+    context->SetLodUpdates(false);
+    EXPECT_TRUE(model->effectConstants.empty());
+    EXPECT_EQ(model->lodSet.size(), 1u);
+}
+
+// Props in view without a model (none to be had) are passed over.
+TEST_F(PropContextTest, TheViewSwitchesPassOverPropsInViewWithoutAModel) {
+    PropSetModelSource(nullptr);
+    PropAndGroup props(0.0f);
+    CPropContext* context = Load(props.chunk);
+    ASSERT_TRUE(context);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    ASSERT_EQ(context->GetVisible().Count(), 2u);
+    context->SetLodColouring(true);
+    context->SetLodColouring(false);
+    context->SetLodUpdates(true);
+    context->SetLodUpdates(false);
+    context->CycleDebugView();
+    EXPECT_EQ(context->FindProp(1)->GetDisplayMode(), 2u);
+    EXPECT_EQ(context->FindProp(1)->GetModelRaw(), nullptr);
+}
+
+// The tools' record of a prop holds its placement, look and stored flags;
+// a file name longer than the record's 260 units is cut and terminated.
+TEST_F(PropContextTest, ThePropsToolRecordHoldsItsPlacementLookAndStoredFlags) {
+    const std::u16string longName = u"Art/" + std::u16string(300, u'x') + u".amdl2";
+    const wchar* blits[] = {u"Tex/A.dds", u"Tex/B.dds"};
+    MapPropObjData record = Record(77, {10, 20, 30}, 1, 0x10000 | 0x20 | 0x4 | 0x1);
+    record.rotation = {0.5f, 0.25f, 1.5f};
+    record.scale = 2.0f;
+    record.lod1 = 100;
+    record.lod2 = 200;
+    record.permutation = 0x1122334455667788ull;
+    record.bucketId = 9;
+    record.byte = 51;
+    record.color[0] = 10;
+    record.color[3] = 40;
+    record.blitTextures = {2, blits};
+    const std::u16string names[] = {u"Art/Rock.amdl2", longName};
+    for (const std::u16string& name : names) {
+        record.filename = name.c_str();
+        const OnePropChunk one(record);
+        CPropContext* context = Load(one.chunk);
+        ASSERT_TRUE(context);
+        CProp* prop = context->FindProp(77);
+        ASSERT_TRUE(prop);
+        prop->SetAnimSequence(0xABCDull);
+        PropToolRecord out;
+        memset(&out, 0xCD, sizeof(out));
+        prop->Describe(&out);
+        const std::u16string described(out.fileName);
+        EXPECT_EQ(described, name.substr(0, 259));
+        EXPECT_EQ(out.fileName[259], 0);
+        EXPECT_EQ(out.guid, 77u);
+        EXPECT_EQ(out.permutation, 0x1122334455667788ull);
+        EXPECT_EQ(out.animSequence, 0xABCDull);
+        EXPECT_FLOAT_NEAR(out.position.y, 20.0f);
+        EXPECT_FLOAT_NEAR(out.rotation.z, 1.5f);
+        EXPECT_FLOAT_NEAR(out.scale, 2.0f);
+        EXPECT_FLOAT_NEAR(out.lod1, 100.0f);
+        EXPECT_FLOAT_NEAR(out.lod2, 200.0f);
+        EXPECT_EQ(out.flags, 0x10005u) << "bit 5 is not stored";
+        EXPECT_EQ(out.bucketId, 9);
+        EXPECT_EQ(out.byte, 51);
+        EXPECT_EQ(out.color[0], 10);
+        EXPECT_EQ(out.color[3], 40);
+        EXPECT_EQ(std::u16string(out.blitTextures[1]), u"Tex/B.dds");
+        EXPECT_EQ(out.blitTextures[2], nullptr);
+        EXPECT_EQ(out.pad, 0u);
+        // Run-time state stays out.
+        context->Advance(0.1f, {10, 20, 0}, &PARAMS, 1000.0f, 0);
+        ASSERT_TRUE(prop->IsActive());
+        prop->Describe(&out);
+        EXPECT_EQ(out.flags, 0x10005u);
+        MemDelete(m_context);
+        m_context = nullptr;
+        m_pf->Release();
+        m_pf = nullptr;
+    }
+}

@@ -98,6 +98,12 @@ void CPropModelObject::UpdateLod(const Vec3& viewer, float scale) {
     m_model->UpdateLod(viewer, scale);
 }
 
+uint32_t CPropModelObject::GetLod(bool* forced) {
+    if (forced)
+        *forced = (m_model->m_flags & NModel::MODEL_FLAG_NO_LOD) != 0;
+    return m_model->GetLodLevel(nullptr);
+}
+
 void CPropModelObject::SetFade(float fade, uint32_t flags) {
     m_model->SetFade(fade, flags);
 }

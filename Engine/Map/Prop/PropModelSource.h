@@ -30,6 +30,8 @@ public:
     void SetSortOrder(uint32_t layer) override;
     void SetScene(CIGrScene* scene) override;
     void UpdateLod(const Vec3& viewer, float scale) override;
+    void SetLod(uint32_t level) override { m_model->SetLod(level); }
+    uint32_t GetLod(bool* forced) override;
     void SetFade(float fade, uint32_t flags) override;
     void SetTransform(const Mat34& matrix) override;
     void SetInstances(uint32_t count, const Mat34* matrices) override;

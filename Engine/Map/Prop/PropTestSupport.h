@@ -39,6 +39,11 @@ public:
         lodScale = scale;
         ++lodUpdates;
     }
+    void SetLod(uint32_t level) override { lodSet.push_back(level); }
+    uint32_t GetLod(bool* forced) override {
+        *forced = lodForced;
+        return lodLevel;
+    }
     void SetFade(float f, uint32_t flags) override {
         fade = f;
         fadeFlags = flags;
@@ -112,6 +117,9 @@ public:
     Vec3 lodViewer{};
     float lodScale = 0.0f;
     uint32_t lodUpdates = 0;
+    std::vector<uint32_t> lodSet;
+    uint32_t lodLevel = 0;
+    bool lodForced = false;
     Mat34 transform{};
     std::vector<Mat34> instances;
     uint32_t instanceCalls = 0;

@@ -4,6 +4,7 @@
 #include "Engine/Map/MapModules.h"
 #include "Engine/Map/MapPref.h"
 #include "Engine/Map/MapTypes.h"
+#include "Engine/Model/Model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -549,6 +550,16 @@ void CChunkInstanceModel::Refresh() {
     for (IZoneModel* model : m_models) {
         if (!model)
             continue;
+        // Drawn as the file says unless fading: dithered for layers that
+        // ask for it, else blended.
+        if (!(m_tint & TINT_LAYER)) {
+            if (fade == 0.0f || fade == 1.0f)
+                model->SetShaderKey(NModel::MODEL_TECHNIQUE_FILE, 0);
+            else if (m_listFlags & 0x02)
+                model->SetShaderKey(NModel::MODEL_TECHNIQUE_DITHER_FADE, NModel::MODEL_TECHNIQUE_DITHER_FADE_PARAM);
+            else
+                model->SetShaderKey(NModel::MODEL_TECHNIQUE_ALPHA_FADE, NModel::MODEL_TECHNIQUE_ALPHA_FADE_PARAM);
+        }
         model->SetEffectConstant(TOKEN_FADE, 0, Quat{1, 1, 1, fade}, 0);
         if (m_listFlags & 0x40) {
             const float d1 = std::max(std::sqrt(m_fadeOutDist2) - HALF_CHUNK_DIAGONAL, 0.0f);

@@ -68,6 +68,9 @@ public:
     }
     // Switches a ground-cover model to the near material or back.
     virtual void SetNearMaterial(bool nearMaterial) { (void)nearMaterial; }
+    // The technique a ground-cover model is drawn with (its graphics
+    // model's shader key).
+    virtual void SetShaderKey(uint32_t low, uint32_t high) { (void)low, (void)high; }
 
 protected:
     ~IZoneModel() = default;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -53,6 +54,7 @@ public:
     void SetEffectConstant(uint32_t token, uint32_t, const Quat& value, uint32_t) override {
         effectToken = token;
         effect = value;
+        effects[token] = value;
     }
     bool BuildGroundCover(uint16_t flags, const wchar*, bool detail, bool nearMaterial) override {
         ++builds;
@@ -64,6 +66,10 @@ public:
     void SetNearMaterial(bool nearMaterial) override {
         ++nearSwitches;
         coverNear = nearMaterial;
+    }
+    void SetShaderKey(uint32_t low, uint32_t high) override {
+        shaderKey[0] = low;
+        shaderKey[1] = high;
     }
     bool RayTest(const Vec3&, const Vec3&, float* distance) override {
         if (hitDistance < 0 || hitDistance >= *distance)
@@ -85,8 +91,10 @@ public:
     bool lodForced = false;
     uint32_t effectToken = 0;
     Quat effect{};
+    std::map<uint32_t, Quat> effects;  // the last value of each token
     uint32_t builds = 0, nearSwitches = 0, coverFlags = 0;
     bool coverDetail = false, coverNear = false;
+    uint32_t shaderKey[2] = {};
     static inline bool s_instancing = true;
 };
 
@@ -804,6 +812,87 @@ TEST_F(ChunkModelTest, TintsColourRunsOrLevelsAndClearWhenOff) {
     EXPECT_FLOAT_NEAR(model->effect.x + model->effect.y + model->effect.z, 0.0f);
     chunk.SetLayerTint(false);
     EXPECT_EQ(model->effectToken, 183330u);
+}
+
+// Ground cover is drawn as its file says while opaque or faded out; while
+// it fades, dithered when its layer asks for it (list flag 2), else blended.
+// The layer tint leaves the technique as it was.
+TEST_F(ChunkModelTest, GroundCoverFadesWithTheTechniqueItsLayerAsksFor) {
+    const struct {
+        uint16_t listFlags;
+        uint32_t low, high;
+    } cases[] = {{0x03, 0x481311EC, 1}, {0x01, 0x61370654, 0x0051C590}};
+    for (const auto& c : cases) {
+        CChunkInstanceModel chunk(&m_manager);
+        ZoneLayerList list = List(2);
+        list.listFlags = c.listFlags;
+        chunk.Build(list, nullptr, nullptr, 1, 0, 0, 0);
+        ASSERT_FALSE(s_models.empty());
+        CFakeZoneModel* model = s_models.back();
+        FinishLoads();
+        EXPECT_EQ(model->shaderKey[0], 183330u) << c.listFlags;
+        EXPECT_EQ(model->shaderKey[1], 0u);
+        chunk.UpdateDistance(Vec3{}, 100.0f * 100.0f, 0, false);
+        chunk.Update(0.5f);  // from -1: clamped to 0
+        EXPECT_EQ(model->shaderKey[0], 183330u) << c.listFlags;
+        chunk.Update(0.5f);
+        EXPECT_EQ(model->shaderKey[0], c.low) << c.listFlags;
+        EXPECT_EQ(model->shaderKey[1], c.high) << c.listFlags;
+        EXPECT_FLOAT_NEAR(model->effect.w, 0.5f);
+        chunk.Update(0.6f);
+        EXPECT_EQ(model->shaderKey[0], 183330u) << c.listFlags;
+        EXPECT_EQ(model->shaderKey[1], 0u);
+
+        chunk.SetLayerTint(true);
+        chunk.UpdateDistance(Vec3{}, 9000.0f * 9000.0f, 0, false);
+        chunk.Update(0.5f);
+        EXPECT_FLOAT_NEAR(chunk.GetFade(), 0.5f);
+        EXPECT_EQ(model->shaderKey[0], 183330u) << "tinted " << c.listFlags;
+        chunk.ReleaseModels();
+    }
+}
+
+// Ground cover takes its fade as the colour constant's alpha; a layer that
+// fades in its shader (list flag 0x40) also gets the distance fade between
+// its two fade distances less half a chunk's diagonal, never below 0.
+TEST_F(ChunkModelTest, GroundCoverTakesItsFadeAndItsLayersDistanceFade) {
+    const struct {
+        float fadeFar;
+        Quat expected;  // the distance fade
+    } cases[] = {{7500.0f, {-1.0f / 500.0001f, 5913.884f / 500.0001f + 1.0f, 0.25f, 0}},
+                 {1000.0f, {-10000.0f, 1.0f, 0.25f, 0}}};
+    ZoneLayer layer;
+    layer.instanceScaleJitter = 0.25f;
+    for (const auto& c : cases) {
+        CChunkInstanceModel chunk(&m_manager);
+        ZoneLayerList list = List(1);
+        list.listFlags = 0x41;
+        list.fadeFar = c.fadeFar;
+        chunk.Build(list, &layer, nullptr, 1, 0, 0, 0);
+        ASSERT_FALSE(s_models.empty());
+        CFakeZoneModel* model = s_models.back();
+        FinishLoads();
+        chunk.UpdateDistance(Vec3{}, 0, 0, false);
+        ASSERT_EQ(model->effects.count(0x30463360u), 1u);
+        const Quat fade = model->effects[0x30463360u];
+        EXPECT_FLOAT_NEAR(fade.x + fade.y + fade.z, 3.0f) << c.fadeFar;
+        EXPECT_FLOAT_NEAR(fade.w, 1.0f) << c.fadeFar;
+        ASSERT_EQ(model->effects.count(0x894BCB5Bu), 1u);
+        const Quat distance = model->effects[0x894BCB5Bu];
+        EXPECT_NEAR(distance.x, c.expected.x, 1e-3f * std::fabs(c.expected.x)) << c.fadeFar;
+        EXPECT_NEAR(distance.y, c.expected.y, 1e-3f * std::fabs(c.expected.y)) << c.fadeFar;
+        EXPECT_FLOAT_NEAR(distance.z, c.expected.z) << c.fadeFar;
+        // Without the flag there is no distance fade.
+        CChunkInstanceModel plain(&m_manager);
+        list.listFlags = 0x01;
+        plain.Build(list, &layer, nullptr, 1, 0, 0, 0);
+        CFakeZoneModel* plainModel = s_models.back();
+        FinishLoads();
+        EXPECT_EQ(plainModel->effects.count(0x894BCB5Bu), 0u);
+        EXPECT_EQ(plainModel->effects.count(0x30463360u), 1u);
+        chunk.ReleaseModels();
+        plain.ReleaseModels();
+    }
 }
 
 TEST(ZoneLayerColour, GreyUnlessHsvColoursAreAskedFor) {

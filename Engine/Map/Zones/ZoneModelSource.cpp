@@ -202,9 +202,18 @@ bool CZoneGroundCoverModel::BuildGroundCover(uint16_t listFlags, const wchar* ma
     GrModelResetTransform(m_grModel, 0);
     GrModelSetPassFlags(m_grModel, m_passFlags);
     GrModelEnable(m_grModel, m_visible);
+    if (m_shaderKey[0])
+        GrModelSetShaderKey(m_grModel, m_shaderKey[0], m_shaderKey[1]);
     if (m_scene)
         GrModelSetScene(m_grModel, m_scene);
     return true;
+}
+
+void CZoneGroundCoverModel::SetShaderKey(uint32_t low, uint32_t high) {
+    m_shaderKey[0] = low;
+    m_shaderKey[1] = high;
+    if (m_grModel)
+        GrModelSetShaderKey(m_grModel, low, high);
 }
 
 void CZoneGroundCoverModel::SetNearMaterial(bool nearMaterial) {

@@ -81,6 +81,7 @@ public:
     void SetEffectConstant(uint32_t token, uint32_t index, const Quat& value, uint32_t flags) override;
     bool BuildGroundCover(uint16_t listFlags, const wchar* material, bool detail, bool nearMaterial) override;
     void SetNearMaterial(bool nearMaterial) override;
+    void SetShaderKey(uint32_t low, uint32_t high) override;
 
     CIGrModel* GetGraphicsModel() const { return m_grModel; }
     CIGrMaterial* GetMaterial() const { return m_material; }
@@ -98,6 +99,7 @@ private:
     bool m_detail = false;
     uint32_t m_visible = 1;
     uint32_t m_passFlags = 2;
+    uint32_t m_shaderKey[2] = {};  // none set while 0
 };
 
 // A zone model over a new model object (ground cover for kind 5).

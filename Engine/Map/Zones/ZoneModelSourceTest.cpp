@@ -1,6 +1,7 @@
 #include "Engine/Map/Zones/ZoneModelSource.h"
 
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/Model/GrSubmodelRenderData.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
@@ -110,9 +111,19 @@ TEST_F(ZoneModelSourceTest, InstancedGroundCoverDrawsItsRunThroughOneGraphicsMod
     EXPECT_EQ(cover->GetGraphicsModel(), nullptr);
     ModelUpdate(true, 0.016f, 1.0f);
     ASSERT_TRUE(zone->IsLoaded());
+    // A technique asked for before the graphics model exists is its first.
+    zone->SetShaderKey(0x481311EC, 1);
     ASSERT_TRUE(zone->BuildGroundCover(0, nullptr, false, false));
     CIGrModel* gr = cover->GetGraphicsModel();
     ASSERT_NE(gr, nullptr);
+    uint32_t key[2] = {};
+    GrSubmodelRenderDataGetShaderKey(gr->Sub(0).renderData, &key[0], &key[1]);
+    EXPECT_EQ(key[0], 0x481311ECu);
+    EXPECT_EQ(key[1], 1u);
+    zone->SetShaderKey(0x61370654, 0x0051C590);
+    GrSubmodelRenderDataGetShaderKey(gr->Sub(0).renderData, &key[0], &key[1]);
+    EXPECT_EQ(key[0], 0x61370654u);
+    EXPECT_EQ(key[1], 0x0051C590u);
     EXPECT_NE(cover->GetMaterial(), nullptr);
     Mat34 placements[3];
     for (uint32_t i = 0; i < 3; ++i)
