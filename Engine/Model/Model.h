@@ -17,6 +17,7 @@
 #include "Engine/Model/ModelMorph.h"
 #include "Kits/Model/ModelKit.h"
 
+#include <string>
 #include <vector>
 
 class CIGrGeoset;
@@ -318,6 +319,15 @@ struct ModelPropertyRecord {
     float time;
     uint64_t val;
     const wchar* strVal;
+};
+
+// One property as the model lists it: the text copied when it has one, else
+// the value (64 bits for a token, 32 otherwise).
+struct ModelProperty {
+    uint64_t key;
+    uint32_t type;
+    uint64_t value;
+    std::basic_string<wchar> text;
 };
 
 
@@ -650,6 +660,8 @@ public:
     float GetPropertyFloat(uint64_t key, float fallback) const;
     int32_t GetPropertyInt(uint64_t key, int32_t fallback) const;
     uint64_t GetPropertyToken(uint64_t key, uint64_t fallback) const;
+    // Appends every property in key order; nothing without a skeleton.
+    void GetProperties(std::vector<ModelProperty>* out) const;
     void ApplyMeshConstants();
     // One record per distinct (uvAnimId, uvPSInputIndex) of the material's
     // textures; slots outside the graphics model's are skipped (logged).
