@@ -303,6 +303,7 @@ TEST_F(ModelBonesTest, PropertiesAreListedInKeyOrderWithTheirValues) {
         EXPECT_EQ(p.value, p.key == TokenFromStringA("width") ? wide : 0x12345678ull) << p.key;
     }
     model->m_properties[named].strVal = nullptr;
+    EXPECT_DEATH(model->GetProperties(nullptr), "props");
     model->Release();
 }
 
