@@ -474,6 +474,8 @@ public:
     void PropagateLinkSuppression(bool value);
     // Places every linked child at its parent bone.
     void UpdateLinkedChildren();
+    // The children's bones are looked up again at their next placement.
+    void ResetLinkRecords();
     // Advances the linked models by dt, or by the scaled time of this one.
     void UpdateLinkedModels(float dt, float scaled);
     // Animates each linked model, hidden while the bone it hangs on is.
