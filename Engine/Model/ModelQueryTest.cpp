@@ -272,6 +272,7 @@ TEST_F(ModelQueryTest, PropertiesNeedAnimationBanks) {
     std::vector<ModelProperty> list;
     query->GetProperties(&list);
     EXPECT_TRUE(list.empty());
+    EXPECT_DEATH(query->GetProperties(nullptr), "props");
     model->m_animationBanks = banks;
     query->Release();
     model->Release();
