@@ -304,6 +304,14 @@ TEST_F(ModelLinkTest, AParentsNewLoadLooksTheChildBonesUpAgain) {
     EXPECT_NEAR(Origin(m_child).x, 3.0f, 1e-6f);
     EXPECT_NEAR(Origin(m_child).y, -1.0f, 1e-6f);
     m_parent->UnlinkModel(m_child);
+
+    // A bone the child lacks leaves its origin at the parent bone.
+    m_parent->LinkModel(Tok("hand"), m_child, Tok("tail"), 0, nullptr);
+    m_parent->PushTransforms();
+    EXPECT_EQ(m_parent->m_linkc->groups.Head()->links[0].childBone, -1);
+    EXPECT_NEAR(Origin(m_child).x, 3.0f, 1e-6f);
+    EXPECT_NEAR(Origin(m_child).y, 0.0f, 1e-6f);
+    m_parent->UnlinkModel(m_child);
 }
 
 // The parent's files may place a link to a bone at an offset: the child then
