@@ -607,6 +607,7 @@ void CModel::FinalizeLoad(bool wait) {
         PushTransforms();
     }
     ModelRefreshRootCompute(this);
+    ResetLinkRecords();
     Update(0.0f);
     for (uint32_t i = m_notifiers.Count(); i-- > 0;)
         m_notifiers[i]->OnModelLoaded(this);

@@ -17,6 +17,7 @@
 #include "Engine/Model/ModelMorph.h"
 #include "Kits/Model/ModelKit.h"
 
+#include <string>
 #include <vector>
 
 class CIGrGeoset;
@@ -320,6 +321,15 @@ struct ModelPropertyRecord {
     const wchar* strVal;
 };
 
+// One property as the model lists it: the text copied when it has one, else
+// the value (64 bits for a token, 32 otherwise).
+struct ModelProperty {
+    uint64_t key;
+    uint32_t type;
+    uint64_t value;
+    std::basic_string<wchar> text;
+};
+
 
 // A light or wind of the model file on a bone, and the manager's request
 // block while the model holds one.
@@ -464,6 +474,8 @@ public:
     void PropagateLinkSuppression(bool value);
     // Places every linked child at its parent bone.
     void UpdateLinkedChildren();
+    // The children's bones are looked up again at their next placement.
+    void ResetLinkRecords();
     // Advances the linked models by dt, or by the scaled time of this one.
     void UpdateLinkedModels(float dt, float scaled);
     // Animates each linked model, hidden while the bone it hangs on is.
@@ -650,6 +662,8 @@ public:
     float GetPropertyFloat(uint64_t key, float fallback) const;
     int32_t GetPropertyInt(uint64_t key, int32_t fallback) const;
     uint64_t GetPropertyToken(uint64_t key, uint64_t fallback) const;
+    // Appends every property in key order; nothing without a skeleton.
+    void GetProperties(std::vector<ModelProperty>* out) const;
     void ApplyMeshConstants();
     // One record per distinct (uvAnimId, uvPSInputIndex) of the material's
     // textures; slots outside the graphics model's are skipped (logged).

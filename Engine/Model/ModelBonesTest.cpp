@@ -268,6 +268,45 @@ TEST_F(ModelBonesTest, FileAttachmentPointsFollowTheirBone) {
     model->Release();
 }
 
+// The property list runs in key order: a token keeps its 64 bits, the other
+// types their low 32, and a record with a string hands out a copy of it.
+TEST_F(ModelBonesTest, PropertiesAreListedInKeyOrderWithTheirValues) {
+    const uint64_t wide = 0xABCD000012345678ull;
+    m_assets.Put(u"list.mdl", ArmsFile([&](CModelFileWriter& w) {
+        w.AddPermutation(0, {CModelFileWriter::Material{}});
+        w.AddProperty(Property(TokenFromStringA("width"), ANIM_PROP_TOKEN64, wide));
+        w.AddProperty(Property(TokenFromStringA("height"), ANIM_PROP_INT, wide));
+        w.AddProperty(Property(TokenFromStringA("name"), ANIM_PROP_TOKEN64, wide));
+        w.AddProperty(Property(TokenFromStringA("bulk"), ANIM_PROP_FLOAT, wide));
+    }));
+    CModel* model = ModelCreate(u"list.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    const uint32_t named = static_cast<uint32_t>(model->FindProperty(TokenFromStringA("name")) - model->m_properties.Ptr());
+    ASSERT_LT(named, model->m_properties.Count());
+    const wchar text[] = u"cloak";
+    model->m_properties[named].strVal = text;
+
+    std::vector<ModelProperty> list;
+    list.push_back({1, 0, 0, {}});
+    model->GetProperties(&list);
+    ASSERT_EQ(list.size(), 5u) << "appended";
+    for (size_t i = 2; i < list.size(); ++i)
+        EXPECT_LT(list[i - 1].key, list[i].key);
+    for (size_t i = 1; i < list.size(); ++i) {
+        const ModelProperty& p = list[i];
+        if (p.key == TokenFromStringA("name")) {
+            EXPECT_TRUE(p.text == text);
+            EXPECT_EQ(p.value, 0u);
+            continue;
+        }
+        EXPECT_TRUE(p.text.empty());
+        EXPECT_EQ(p.value, p.key == TokenFromStringA("width") ? wide : 0x12345678ull) << p.key;
+    }
+    model->m_properties[named].strVal = nullptr;
+    EXPECT_DEATH(model->GetProperties(nullptr), "props");
+    model->Release();
+}
+
 // The geometry file's bone offsets: a real move or turn of a skeleton bone
 // becomes an adjustment, a negligible one does not, and an offset named
 // after an attachment point becomes that point's offset.

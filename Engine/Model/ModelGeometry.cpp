@@ -337,6 +337,20 @@ uint64_t CModel::GetPropertyToken(uint64_t key, uint64_t fallback) const {
     return record && record->type == ANIM_PROP_TOKEN64 ? record->val : fallback;
 }
 
+void CModel::GetProperties(std::vector<ModelProperty>* out) const {
+    ASSERTMSG(out, "props");
+    if (!m_skeleton)
+        return;
+    for (const ModelPropertyRecord& record : m_properties) {
+        ModelProperty item = {record.key, record.type, 0, {}};
+        if (record.strVal)
+            item.text = record.strVal;
+        else
+            item.value = record.type == ANIM_PROP_TOKEN64 ? record.val : static_cast<uint32_t>(record.val);
+        out->push_back(std::move(item));
+    }
+}
+
 void CModel::ReleaseGraphics() {
     if (m_model) {
         // The draw callback points at this model.

@@ -379,6 +379,34 @@ TEST_F(ModelIkTest, TerrainTiltFollowsTheSlopeWithinItsClamps) {
     }
 }
 
+// The animate pass orients the model to the terrain after a move: a pass
+// with no move and no samples leaves the ground unprobed. (Turning the
+// model's own placement is a move; here the turn goes to an object.)
+TEST_F(ModelIkTest, TerrainIsProbedByAPassAfterAMoveOnly) {
+    CModel* model = m_models.Make(u"walker.mdl", kLegs);
+    Ground ground;
+    ASSERT_TRUE(model->TerrainOrientEnable(true));
+    model->TerrainOrientSetParams(Probe, Vec3{0, 0, 1}, 19.685f, 39.37f, 0.01f, &ground, 0.5f);
+    int object = 0;
+    model->TerrainOrientSetObject(&object);
+    ASSERT_FALSE(model->IKIsActive() || model->HasBoneConstraints());
+    Mat34 at;
+    MathMat34Identity(&at);
+    for (const float x : {5.0f, 6.0f}) {
+        SCOPED_TRACE(x);
+        at.m[3] = x;
+        const int before = ground.calls;
+        // A static model is posed at its new place at once.
+        model->SetTransform(&at);
+        model->AnimateNow();
+        const int moved = ground.calls;
+        EXPECT_GT(moved, before);
+        model->AnimateNow();
+        model->AnimateNow();
+        EXPECT_EQ(ground.calls, moved) << "no move, no samples";
+    }
+}
+
 TEST_F(ModelIkTest, TerrainSwitchesFadeBothWaysAndSpineListsStopAtAZeroToken) {
     CModel* model = m_models.Make(u"legs.mdl", kLegs);
     model->TerrainOrientEnable(true);

@@ -129,7 +129,7 @@ Mat34 ModelBoneInverseRest(const CModel* model, int32_t bone) {
 
 ModelLinkComponent::ModelLinkComponent() : groups(ListLinkOffset(&ModelLinkGroup::link)) {}
 
-void ApplyLink(const Mat34& parentBone, const ModelLinkRecord& record) {
+void ApplyLink(const Mat34& parentBone, ModelLinkRecord& record) {
     Mat34 parent = parentBone;
     const uint32_t part = record.flags & (MODEL_LINK_NO_ROTATION | MODEL_LINK_NO_SCALE);
     if (part) {
@@ -150,6 +150,8 @@ void ApplyLink(const Mat34& parentBone, const ModelLinkRecord& record) {
     MathMat34Multiply(&step, record.linkTransform, record.actionOffset);
     MathMat34Multiply(&placed, step, parent);
     CModel* child = record.child;
+    if (record.childBone < 0 && record.childBoneToken && child->m_skeleton)
+        record.childBone = child->GetBoneIndex(record.childBoneToken);
     if (record.childBone >= 0 && child->m_skeleton &&
         static_cast<uint32_t>(record.childBone) < child->m_skeleton->BoneCount) {
         Mat34 rest = InverseRest(child, record.childBone);
@@ -548,9 +550,17 @@ void CModel::UpdateLinkedChildren() {
         return;
     for (ModelLinkGroup* group = m_linkc->groups.Head(); group; group = m_linkc->groups.Next(group)) {
         const Mat34 bone = BoneWorld(this, group->bone);
-        for (const ModelLinkRecord& record : group->links)
+        for (ModelLinkRecord& record : group->links)
             ApplyLink(bone, record);
     }
+}
+
+void CModel::ResetLinkRecords() {
+    if (!m_linkc)
+        return;
+    for (ModelLinkGroup* group = m_linkc->groups.Head(); group; group = m_linkc->groups.Next(group))
+        for (ModelLinkRecord& record : group->links)
+            record.childBone = -1;
 }
 
 namespace {

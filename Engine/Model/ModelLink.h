@@ -24,7 +24,7 @@ constexpr uint32_t MODEL_LINK_BLIT_TEXTURES = 0x80;     // the child takes the p
 
 struct ModelLinkRecord {
     CModel* child;
-    int32_t childBone;  // -1: the child's origin
+    int32_t childBone;  // -1: not looked up, or not in the child's skeleton
     uint64_t childBoneToken;
     Mat34 actionOffset;
     Mat34 linkTransform;
@@ -54,8 +54,9 @@ struct ModelLinkComponent {
 
 // A bone's inverse rest (world) matrix as a 3x4 matrix.
 Mat34 ModelBoneInverseRest(const CModel* model, int32_t bone);
-// Places the child from its parent bone's world matrix and its record.
-void ApplyLink(const Mat34& parentBone, const ModelLinkRecord& record);
+// Places the child from its parent bone's world matrix and its record; the
+// record's child bone is looked up when it has none yet.
+void ApplyLink(const Mat34& parentBone, ModelLinkRecord& record);
 // Puts the model on the list of models whose state changed.
 void ModelQueueChanged(CModel* model);
 // Has the root of the model's link tree recompute its animation.

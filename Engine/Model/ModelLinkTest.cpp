@@ -287,6 +287,33 @@ TEST_F(ModelLinkTest, PushingTheBoneMatricesPlacesTheChildren) {
     m_parent->UnlinkModel(m_child);
 }
 
+// A parent that finalises its load again looks its children's bones up
+// anew at their next placement, so a stale bone does not outlive the load.
+TEST_F(ModelLinkTest, AParentsNewLoadLooksTheChildBonesUpAgain) {
+    m_parent->LinkModel(Tok("hand"), m_child, Tok("grip"), 0, nullptr);
+    ASSERT_NEAR(Origin(m_child).y, -1.0f, 1e-6f);
+    ModelLinkRecord& record = m_parent->m_linkc->groups.Head()->links[0];
+    record.childBone = 0;  // the child's root
+    m_parent->PushTransforms();
+    ASSERT_NEAR(Origin(m_child).y, 0.0f, 1e-6f) << "the record's bone places the child";
+
+    m_parent->SetPermutation(Tok("other"), true, true);
+    ASSERT_TRUE(m_parent->IsLoadFinalized());
+    m_parent->PushTransforms();
+    EXPECT_EQ(record.childBone, m_child->GetBoneIndex(Tok("grip")));
+    EXPECT_NEAR(Origin(m_child).x, 3.0f, 1e-6f);
+    EXPECT_NEAR(Origin(m_child).y, -1.0f, 1e-6f);
+    m_parent->UnlinkModel(m_child);
+
+    // A bone the child lacks leaves its origin at the parent bone.
+    m_parent->LinkModel(Tok("hand"), m_child, Tok("tail"), 0, nullptr);
+    m_parent->PushTransforms();
+    EXPECT_EQ(m_parent->m_linkc->groups.Head()->links[0].childBone, -1);
+    EXPECT_NEAR(Origin(m_child).x, 3.0f, 1e-6f);
+    EXPECT_NEAR(Origin(m_child).y, 0.0f, 1e-6f);
+    m_parent->UnlinkModel(m_child);
+}
+
 // The parent's files may place a link to a bone at an offset: the child then
 // sits at that offset in the parent's rest space, the last matching entry
 // winning; entries of other bones, and a file whose counts disagree, change

@@ -389,19 +389,11 @@ public:
         return m_model->m_animationBanks ? m_model->GetPropertyInt(key, fallback) : fallback;
     }
 
-    void GetProperties(std::vector<ModelQueryProperty>* out) override {
+    void GetProperties(std::vector<ModelProperty>* out) override {
         Prepare();
         ASSERTMSG(out, "props");
-        if (!m_model->m_animationBanks || !m_model->m_skeleton)
-            return;
-        for (const ModelPropertyRecord& record : m_model->m_properties) {
-            ModelQueryProperty item = {record.key, record.type, 0, {}};
-            if (record.strVal)
-                item.text = record.strVal;
-            else
-                item.value = record.type == ANIM_PROP_TOKEN64 ? record.val : static_cast<uint32_t>(record.val);
-            out->push_back(std::move(item));
-        }
+        if (m_model->m_animationBanks)
+            m_model->GetProperties(out);
     }
 
     bool IsCompoundAnimationPart(uint64_t token) override {

@@ -23,6 +23,7 @@ namespace NModel {
 
 class CModel;
 struct ModelFileData;
+struct ModelProperty;
 struct ModelFileCollisionV10;
 struct ModelFileTool;
 struct ModelCloudData;
@@ -37,15 +38,6 @@ struct ModelQueryConstant {
 struct ModelQueryMaterialConstants {
     TFArray<ModelQueryConstant> constants;
     TFArray<uint32_t> submodels;
-};
-
-// One property of the model: the text copied when it has one, else the
-// value (64 bits for a token, 32 otherwise).
-struct ModelQueryProperty {
-    uint64_t key;
-    uint32_t type;
-    uint64_t value;
-    std::basic_string<wchar> text;
 };
 
 class IModelQuery : public IRefCount {
@@ -105,7 +97,7 @@ public:
     virtual float GetPropertyFloat(uint64_t key, float fallback) = 0;
     virtual int32_t GetPropertyInt(uint64_t key, int32_t fallback) = 0;
     // Appends every property in key order; nothing without animation banks.
-    virtual void GetProperties(std::vector<ModelQueryProperty>* out) = 0;
+    virtual void GetProperties(std::vector<ModelProperty>* out) = 0;
     virtual bool IsCompoundAnimationPart(uint64_t token) = 0;
     virtual bool IsAnimationVariant(uint64_t token) = 0;
     virtual const wchar* FindAnimationBankName(uint64_t token) = 0;

@@ -239,13 +239,13 @@ TEST_F(ModelQueryTest, PropertiesAreReadOnceTheModelIsLoaded) {
 TEST_F(ModelQueryTest, PropertiesAreListedInKeyOrder) {
     CModel* model = Create(u"list.mdl", {"root"});
     IModelQuery* query = ModelQueryCreate(model);
-    std::vector<ModelQueryProperty> list;
+    std::vector<ModelProperty> list;
     query->GetProperties(&list);
     EXPECT_TRUE(model->IsReady());
     ASSERT_EQ(list.size(), 4u);
     for (size_t i = 1; i < list.size(); ++i)
         EXPECT_LT(list[i - 1].key, list[i].key);
-    for (const ModelQueryProperty& p : list) {
+    for (const ModelProperty& p : list) {
         const uint64_t expected = p.key == TokenFromStringA("tall")   ? 1
                                   : p.key == TokenFromStringA("legs") ? 4
                                   : p.key == TokenFromStringA("kind") ? (7ull << 40) | 5
@@ -269,9 +269,10 @@ TEST_F(ModelQueryTest, PropertiesNeedAnimationBanks) {
     EXPECT_FALSE(query->GetPropertyBool(TokenFromStringA("tall")));
     EXPECT_FLOAT_NEAR(query->GetPropertyFloat(TokenFromStringA("height"), 1.0f), 1.0f);
     EXPECT_EQ(query->GetPropertyInt(TokenFromStringA("legs"), -1), -1);
-    std::vector<ModelQueryProperty> list;
+    std::vector<ModelProperty> list;
     query->GetProperties(&list);
     EXPECT_TRUE(list.empty());
+    EXPECT_DEATH(query->GetProperties(nullptr), "props");
     model->m_animationBanks = banks;
     query->Release();
     model->Release();

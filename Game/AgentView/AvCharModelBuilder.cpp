@@ -206,8 +206,10 @@ void CAvEngineModel::ResetLayer(uint32_t layer, uint64_t blendToken) {
 }
 
 void CAvEngineModel::GetProperties(std::vector<AvModelProperty>* out) {
-    for (const NModel::ModelPropertyRecord& record : m_model->m_properties)
-        out->push_back({record.key, record.type, record.val});
+    std::vector<NModel::ModelProperty> properties;
+    m_model->GetProperties(&properties);
+    for (const NModel::ModelProperty& property : properties)
+        out->push_back({property.key, property.type, property.value});
 }
 
 bool CAvEngineModel::IsLoaded() {

@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Model/ModelAnimProperties.h"
 #include "Engine/Model/ModelFileWriter.h"
 #include "Engine/Model/ModelIk.h"
 #include "Engine/Model/ModelTestSupport.h"
@@ -379,6 +380,8 @@ std::vector<uint8_t> WalkingFile(uint64_t walk, uint64_t stride = 0, uint64_t st
         record.triggerTokens = {1, triggerTokens};
         writer.AddCompound({strideLoop, stride, stride, 0});
     }
+    writer.AddProperty({TokenFromStringA("armor"), NModel::ANIM_PROP_TOKEN64, 0, 0.0f, 0xABCD000012345678ull, nullptr});
+    writer.AddProperty({TokenFromStringA("legs"), NModel::ANIM_PROP_INT, 0, 0.0f, 0xABCD000000000004ull, nullptr});
     TFArray<uint8_t> out;
     writer.Write(&out);
     return ModelTest::Bytes(out);
@@ -559,6 +562,22 @@ TEST_F(AvEngineModelTest, TheSoundViewSwitchesTheModelsAudio) {
     EXPECT_FALSE(m_engine->GetAudioSwitch());
     EXPECT_EQ(nullptr, sound->GetAudioScript()) << "a model without a sound script";
     EXPECT_EQ(77u, sound->GetPropertyToken(1234, 77));
+}
+
+// The sound view reads the model's property list: a token keeps its 64 bits,
+// other types their low 32.
+TEST_F(AvEngineModelTest, TheSoundViewListsTheModelsProperties) {
+    std::vector<AvModelProperty> list;
+    m_model->AsSoundModel()->GetProperties(&list);
+    ASSERT_EQ(2u, list.size());
+    const bool armorFirst = TokenFromStringA("armor") < TokenFromStringA("legs");
+    const AvModelProperty& armor = list[armorFirst ? 0 : 1];
+    const AvModelProperty& legs = list[armorFirst ? 1 : 0];
+    EXPECT_EQ(TokenFromStringA("armor"), armor.key);
+    EXPECT_EQ(AV_MODEL_PROPERTY_TOKEN, armor.type);
+    EXPECT_EQ(0xABCD000012345678ull, armor.value);
+    EXPECT_EQ(TokenFromStringA("legs"), legs.key);
+    EXPECT_EQ(4u, legs.value);
 }
 
 // The model runtime takes the aim's limits in radians: a skill aim turns at
