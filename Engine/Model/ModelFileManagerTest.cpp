@@ -3,11 +3,17 @@
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Model/ModelTestSupport.h"
+#include "Services/Asset/Asset.h"
+#include "Services/File3/FileArchive.h"
+#include "Services/FileUtil/FileTableTestSupport.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -27,6 +33,41 @@ protected:
 
     CMemoryAssets m_assets;
     TestSupport::CLogLines m_log;
+};
+
+// A file-name table naming file id 0x2a "models/rock.mdl" under the art
+// root, that file on disk, and the model's bytes under the local name.
+class ModelFileManagerTableTest : public ModelFileManagerTest {
+protected:
+    void SetUp() override {
+        const std::string art = m_dir.Path() + "/art", share = m_dir.Path() + "/share";
+        mkdir(art.c_str(), 0700);
+        mkdir((art + "/models").c_str(), 0700);
+        mkdir(share.c_str(), 0700);
+        FileDbTest::WriteBytes(art + "/models/rock.mdl", "x", 1);
+        setenv("ArtRoot2", art.c_str(), 1);
+        ArtRootReset();
+        FileTableSetShareDirectory(std::u16string(share.begin(), share.end()).c_str());
+        FileDbTest::WriteDatabase(share, {{0x2a, std::u16string(FILE_TABLE_NAME_PREFIX_CHARS, u'P') + u"models/rock.mdl"}});
+        ASSERT_TRUE(FileMakeIdPath(0x2a, m_idPath));
+        m_local = std::u16string(art.begin(), art.end()) + u"/models/rock.mdl";
+        m_assets.Put(m_local, QuadModelFile());
+    }
+    void TearDown() override {
+        ModelFileManagerTest::TearDown();
+        FileTableUnload();
+        FileTableSetShareDirectory(nullptr);
+        unsetenv("ArtRoot2");
+        ArtRootReset();
+    }
+    void LoadTable() {
+        FileTableLoad();
+        ASSERT_TRUE(FileTableIsLoaded());
+    }
+
+    TestSupport::CTempDir m_dir;
+    wchar m_idPath[FILE_ID_PATH_CHARS] = {};
+    std::u16string m_local;
 };
 
 }  // namespace
@@ -215,7 +256,9 @@ TEST_F(ModelFileManagerTest, DefaultTextureIsASixteenTexelCheckerboardAtEveryLev
     texture->Release();
 }
 
-TEST_F(ModelFileManagerTest, FilesStillReferencedAtExitAreReportedWithTheirTrace) {
+// Files left in the table at exit are reported, referenced or not; a file
+// released to the unused list is not left behind by its owner.
+TEST_F(ModelFileManagerTest, FilesLeftAtExitAreReportedWithTheirTrace) {
     CModelFile* leaked = nullptr;
     {
         CModelFileManager manager;
@@ -224,9 +267,12 @@ TEST_F(ModelFileManagerTest, FilesStillReferencedAtExitAreReportedWithTheirTrace
         ModelFileTracePop();
         leaked->AddRef();
         manager.Open(u"untraced.mdl", false, MODEL_MEM_CATEGORY, 2);
+        // As a release to 0 leaves it.
+        manager.AddUnused(manager.Open(u"released.mdl", false, MODEL_MEM_CATEGORY, 2));
     }
     EXPECT_TRUE(m_log.Has("Model file leaky.mdl leaked. Trace: \"leaker.cpp\"(42)", LOG_ERROR));
-    EXPECT_FALSE(m_log.Has("untraced.mdl"));
+    EXPECT_TRUE(m_log.Has("Model file untraced.mdl leaked.", LOG_ERROR));
+    EXPECT_FALSE(m_log.Has("released.mdl"));
     delete leaked;
 }
 
@@ -286,4 +332,71 @@ TEST_F(ModelFileManagerTest, APreloadHoldsTheMaterialsOfASinglePermutation) {
             EXPECT_TRUE(preload->materials[i]);
         ModelFilePreloadRelease(name.c_str());
     }
+}
+
+// An archive file-id path and the local file the table records for it are
+// one file, found by either.
+TEST_F(ModelFileManagerTableTest, AnIdPathAndItsLocalFileAreOneFile) {
+    LoadTable();
+    CModelFile* file = Manager()->Open(m_idPath, true, MODEL_MEM_CATEGORY, 2);
+    file->AddRef();
+    EXPECT_EQ(std::u16string(file->GetKey()), m_local);
+    EXPECT_EQ(Manager()->Open(m_local.c_str(), true, MODEL_MEM_CATEGORY, 2), file);
+    EXPECT_EQ(Manager()->Find(m_idPath), file);
+    EXPECT_EQ(Manager()->Find(m_local.c_str()), file);
+    Manager()->Update(true);
+    EXPECT_TRUE(file->IsReady());
+    EXPECT_EQ(m_assets.Reads(), 1u);
+    file->Release();
+}
+
+// A preload is keyed by the resolved path: requests by the id path and by
+// the local name count on one preload, and a release by the id path finds
+// it through the table. Without the table the id path is the key.
+TEST_F(ModelFileManagerTableTest, APreloadIsReleasedByTheIdPathOrItsLocalName) {
+    for (bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded);
+        if (loaded)
+            LoadTable();
+        else
+            FileTableUnload();
+        const std::u16string key = loaded ? m_local : std::u16string(m_idPath);
+        if (!loaded)
+            m_assets.Put(key, QuadModelFile());
+        CModelFileManager::Preload* preload = ModelFilePreload(m_idPath, MODEL_MEM_CATEGORY);
+        EXPECT_EQ(std::u16string(preload->GetString()), key);
+        EXPECT_EQ(ModelFilePreload(key.c_str(), MODEL_MEM_CATEGORY), preload);
+        EXPECT_EQ(preload->refCount, 2u);
+        Manager()->Update(true);
+        CModelFile* main = Manager()->Find(key.c_str());
+        ASSERT_TRUE(main);
+        ModelFilePreloadRelease(m_idPath);
+        EXPECT_EQ(main->GetRefCount(), 1u);
+        ModelFilePreloadRelease(key.c_str());
+        EXPECT_EQ(main->GetRefCount(), 0u);
+        Manager()->FlushAll();
+        Manager()->Shutdown();
+    }
+}
+
+// A key that is a file-id path is reported by its id; a preload with the
+// trace of its main file.
+TEST_F(ModelFileManagerTableTest, LeaksOfIdPathsAreNamedByTheirId) {
+    CModelFileManager::Preload* preload = nullptr;
+    CModelFile* bare = nullptr;
+    {
+        CModelFileManager manager;
+        ModelFileTracePush("preloader.cpp", 12);
+        preload = manager.PreloadFile(m_idPath, MODEL_MEM_CATEGORY, 2);
+        ModelFileTracePop();
+        bare = manager.Open(u"bare.mdl", false, MODEL_MEM_CATEGORY, 2);
+        bare->AddRef();
+    }
+    EXPECT_TRUE(m_log.Has("Model preload 0x00002a leaked. Trace: \"preloader.cpp\"(12)", LOG_ERROR));
+    EXPECT_TRUE(m_log.Has("Model file 0x00002a leaked. Trace: \"preloader.cpp\"(12)", LOG_ERROR));
+    EXPECT_TRUE(m_log.Has("Model file bare.mdl leaked.", LOG_ERROR));
+    EXPECT_FALSE(m_log.Has("bare.mdl leaked. Trace"));
+    delete preload->mainFile;
+    delete preload;
+    delete bare;
 }
