@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -377,6 +378,17 @@ TEST_F(ModelFileManagerTableTest, APreloadIsReleasedByTheIdPathOrItsLocalName) {
         Manager()->FlushAll();
         Manager()->Shutdown();
     }
+    // A preload made while the local file was missing keeps the id path as
+    // its key, and is released by it once the file is there.
+    LoadTable();
+    const std::string disk(m_local.begin(), m_local.end());
+    ASSERT_EQ(unlink(disk.c_str()), 0);
+    m_assets.Put(m_idPath, QuadModelFile());
+    CModelFileManager::Preload* early = ModelFilePreload(m_idPath, MODEL_MEM_CATEGORY);
+    EXPECT_EQ(std::u16string(early->GetString()), std::u16string(m_idPath));
+    Manager()->Update(true);
+    FileDbTest::WriteBytes(disk, "x", 1);
+    ModelFilePreloadRelease(m_idPath);
 }
 
 // A key that is a file-id path is reported by its id; a preload with the
