@@ -699,3 +699,45 @@ TEST_F(ModelFileTest, LodGeosetsFollowTheMeshsIndexLists) {
         file->Release();
     }
 }
+
+// A file given its bytes parses them at once and is queued, so that the pump
+// tells its notifiers; it goes on as far as it can without waiting.
+TEST_F(ModelFileTest, AFileGivenItsBytesLoadsAtOnceAndIsQueued) {
+    CModelFileManager* manager = ModelFileManagerGet();
+    const std::vector<uint8_t> quad = QuadModelFile();
+    CModelFile* file = manager->Open(u"inline.mdl", quad.data(), static_cast<uint32_t>(quad.size()), false,
+                                     MODEL_MEM_CATEGORY, 2);
+    file->AddRef();
+    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_READY));
+    EXPECT_EQ(manager->GetPendingCount(), 1u);
+    manager->Update(false);
+    EXPECT_EQ(manager->GetPendingCount(), 0u);
+
+    // Waiting for its skeleton file, it stops at its loaded stage.
+    m_assets.Put(u"skeleton.mdl", QuadModelFile());
+    CQuadMesh mesh;
+    CModelFileWriter writer;
+    const float zero[3] = {};
+    writer.AddMesh(mesh.mesh, zero, zero);
+    writer.SetSkeletonReference(u"skeleton.mdl");
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    CModelFile* body = manager->Open(u"body.mdl", out.Ptr(), out.Count(), false, MODEL_MEM_CATEGORY, 2);
+    body->AddRef();
+    EXPECT_TRUE(body->CheckLoadStage(LOAD_STAGE_FILE_LOADED));
+    EXPECT_EQ(manager->GetPendingCount(), 2u) << "the body and its skeleton file";
+    manager->Update(true);
+    EXPECT_TRUE(body->IsReady());
+    EXPECT_EQ(body->GetSkeletonData(), manager->Find(u"skeleton.mdl")->GetSkeletonData());
+
+    // Bytes of another kind fail at once; nothing is read.
+    const uint8_t junk[16] = {1, 2, 3};
+    CModelFile* bad = manager->Open(u"junk.mdl", junk, sizeof junk, false, MODEL_MEM_CATEGORY, 2);
+    bad->AddRef();
+    EXPECT_TRUE(bad->CheckLoadStage(LOAD_STAGE_FAILED));
+    EXPECT_STREQ(bad->GetSkeletonData()->grannyModel->Name, "Load Failure");
+    EXPECT_EQ(manager->GetPendingCount(), 0u);
+    EXPECT_EQ(m_assets.Reads(), 1u) << "the skeleton file only";
+    for (CModelFile* f : {file, body, bad})
+        f->Release();
+}
