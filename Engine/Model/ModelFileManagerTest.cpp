@@ -166,12 +166,19 @@ TEST_F(ModelFileManagerTest, AnUpdateTakesSixPendingStepsAndAPrioritisedFileAllO
     EXPECT_EQ(started, 6u);
     EXPECT_EQ(Manager()->GetPendingCount(), 10u);
 
-    CModelFile* last = files.back();
-    EXPECT_TRUE(last->CheckLoadStage(LOAD_STAGE_START));
+    // The file at the tail, beyond this update's six, goes to the head and
+    // loads to the end.
+    CModelFile* last = files[5];
+    EXPECT_TRUE(last->CheckLoadStage(LOAD_STAGE_FILE_OPEN));
     last->Prioritize();
     Manager()->Update(false);
     EXPECT_TRUE(last->CheckLoadStage(LOAD_STAGE_READY));
     EXPECT_EQ(Manager()->GetPendingCount(), 9u);
+    // Prioritised files at the head are taken past the limit.
+    for (int i = 0; i < 7; ++i)
+        files[i == 5 ? 9 : i]->Prioritize();
+    Manager()->Update(false);
+    EXPECT_EQ(Manager()->GetPendingCount(), 2u);
 
     Manager()->Update(true);
     EXPECT_EQ(Manager()->GetPendingCount(), 0u);
@@ -411,4 +418,17 @@ TEST_F(ModelFileManagerTableTest, LeaksOfIdPathsAreNamedByTheirId) {
     delete preload->mainFile;
     delete preload;
     delete bare;
+}
+
+// Once the runtime has shut down, a file goes as soon as its last reference
+// does.
+TEST_F(ModelFileManagerTest, AfterShutdownAReleasedFileIsDestroyedAtOnce) {
+    ModelShutdown();
+    CModelFile* file = Manager()->Open(u"late.mdl", false, MODEL_MEM_CATEGORY, 2);
+    file->AddRef();
+    file->AddRef();
+    file->Release();
+    EXPECT_EQ(Manager()->Find(u"late.mdl"), file);
+    file->Release();
+    EXPECT_FALSE(Manager()->Find(u"late.mdl"));
 }
