@@ -317,6 +317,43 @@ TEST_F(ModelFileTest, OneUpdateTakesOneStepAndWaitingTakesAll) {
     file->Release();
 }
 
+// A read that ends before the file asks again still leaves the next stage to
+// the next update; a read that fails gives the cube.
+TEST_F(ModelFileTest, AReadDoneAtOnceIsTakenUpByTheNextStepAndAFailedOneFails) {
+    struct Immediate {
+        static std::vector<uint8_t>& Bytes() {
+            static std::vector<uint8_t> s_bytes = QuadModelFile();
+            return s_bytes;
+        }
+        static bool GetInfo(const wchar*, AssetInfo* info) {
+            info->bytes = Bytes().size();
+            return true;
+        }
+        static void Load(const wchar*, uint32_t size, void* buffer, IAssetLoadNotify* notify, IAssetHandle**) {
+            memcpy(buffer, Bytes().data(), size);
+            notify->OnAssetLoaded(buffer, size, true);
+        }
+        static bool Write(const wchar*, uint32_t, const void*) { return false; }
+    };
+    m_assets.Put(u"broken.mdl", QuadModelFile());
+    m_assets.failReads = true;
+    CModelFile* broken = OpenReady(u"broken.mdl");
+    EXPECT_TRUE(broken->CheckLoadStage(LOAD_STAGE_FAILED));
+    EXPECT_STREQ(broken->GetSkeletonData()->grannyModel->Name, "Load Failure");
+    EXPECT_EQ(m_log.Count("Model 'broken.mdl' could not be read", LOG_ERROR), 1u);
+    broken->Release();
+
+    AssetShutdown();
+    AssetSetBackend(Immediate::GetInfo, Immediate::Load, Immediate::Write);
+    CModelFile* file = ModelFileManagerGet()->Open(u"cached.mdl", false, MODEL_MEM_CATEGORY, 2);
+    file->AddRef();
+    file->Update(false);
+    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_FILE_OPEN));
+    file->Update(false);
+    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_FILE_LOADED));
+    file->Release();
+}
+
 TEST_F(ModelFileTest, SkeletonOfAnotherFileIsUsedOnlyOnceReady) {
     m_assets.Put(u"skeleton.mdl", QuadModelFile());
     CQuadMesh quad;
