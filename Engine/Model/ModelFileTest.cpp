@@ -767,6 +767,23 @@ TEST_F(ModelFileTest, AFileGivenItsBytesLoadsAtOnceAndIsQueued) {
     EXPECT_TRUE(body->IsReady());
     EXPECT_EQ(body->GetSkeletonData(), manager->Find(u"skeleton.mdl")->GetSkeletonData());
 
+    // Its materials are polled, not waited for.
+    CModelFileWriter dressed;
+    dressed.AddMesh(mesh.mesh, zero, zero);
+    dressed.SetSkeleton("m", "s", TwoBones());
+    CModelFileWriter::Material material;
+    material.filename = u"materials/nowhere.amat";
+    material.textures = {u"t.dds"};
+    dressed.AddPermutation(1, {material});
+    TFArray<uint8_t> dressedBytes;
+    dressed.Write(&dressedBytes);
+    CModelFile* clad = manager->Open(u"clad.mdl", dressedBytes.Ptr(), dressedBytes.Count(), false,
+                                     MODEL_MEM_CATEGORY, 2);
+    clad->AddRef();
+    EXPECT_TRUE(clad->CheckLoadStage(LOAD_STAGE_MATERIAL_LOADING));
+    manager->Update(true);
+    EXPECT_TRUE(clad->CheckLoadStage(LOAD_STAGE_READY));
+
     // Bytes of another kind fail at once; nothing is read.
     const uint8_t junk[16] = {1, 2, 3};
     CModelFile* bad = manager->Open(u"junk.mdl", junk, sizeof junk, false, MODEL_MEM_CATEGORY, 2);
@@ -775,6 +792,6 @@ TEST_F(ModelFileTest, AFileGivenItsBytesLoadsAtOnceAndIsQueued) {
     EXPECT_STREQ(bad->GetSkeletonData()->grannyModel->Name, "Load Failure");
     EXPECT_EQ(manager->GetPendingCount(), 0u);
     EXPECT_EQ(m_assets.Reads(), 1u) << "the skeleton file only";
-    for (CModelFile* f : {file, body, bad})
+    for (CModelFile* f : {file, body, clad, bad})
         f->Release();
 }
