@@ -46,6 +46,18 @@ protected:
     TestSupport::CLogLines m_log;
 };
 
+// A file of the quad mesh that takes its skeleton from another file.
+std::vector<uint8_t> SkeletonReferencingFile(const char16_t* skeletonFile) {
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeletonReference(skeletonFile);
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
 }  // namespace
 
 TEST_F(ModelFileTest, ValidFileLoadsWithRebasedMeshAndComputedBounds) {
@@ -356,14 +368,7 @@ TEST_F(ModelFileTest, AReadDoneAtOnceIsTakenUpByTheNextStepAndAFailedOneFails) {
 
 TEST_F(ModelFileTest, SkeletonOfAnotherFileIsUsedOnlyOnceReady) {
     m_assets.Put(u"skeleton.mdl", QuadModelFile());
-    CQuadMesh quad;
-    CModelFileWriter writer;
-    const float zero[3] = {};
-    writer.AddMesh(quad.mesh, zero, zero);
-    writer.SetSkeletonReference(u"skeleton.mdl");
-    TFArray<uint8_t> out;
-    writer.Write(&out);
-    m_assets.Put(u"body.mdl", Bytes(out));
+    m_assets.Put(u"body.mdl", SkeletonReferencingFile(u"skeleton.mdl"));
 
     CModelFile* body = ModelFileManagerGet()->Open(u"body.mdl", false, MODEL_MEM_CATEGORY, 2);
     body->AddRef();
@@ -387,14 +392,7 @@ TEST_F(ModelFileTest, SkeletonOfAnotherFileIsUsedOnlyOnceReady) {
 }
 
 TEST_F(ModelFileTest, SkeletonReferenceToItselfFails) {
-    CQuadMesh quad;
-    CModelFileWriter writer;
-    const float zero[3] = {};
-    writer.AddMesh(quad.mesh, zero, zero);
-    writer.SetSkeletonReference(u"self.mdl");
-    TFArray<uint8_t> out;
-    writer.Write(&out);
-    m_assets.Put(u"self.mdl", Bytes(out));
+    m_assets.Put(u"self.mdl", SkeletonReferencingFile(u"self.mdl"));
     CModelFile* file = OpenReady(u"self.mdl");
     EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_FAILED));
     file->Release();
@@ -752,14 +750,9 @@ TEST_F(ModelFileTest, AFileGivenItsBytesLoadsAtOnceAndIsQueued) {
 
     // Waiting for its skeleton file, it stops at its loaded stage.
     m_assets.Put(u"skeleton.mdl", QuadModelFile());
-    CQuadMesh mesh;
-    CModelFileWriter writer;
-    const float zero[3] = {};
-    writer.AddMesh(mesh.mesh, zero, zero);
-    writer.SetSkeletonReference(u"skeleton.mdl");
-    TFArray<uint8_t> out;
-    writer.Write(&out);
-    CModelFile* body = manager->Open(u"body.mdl", out.Ptr(), out.Count(), false, MODEL_MEM_CATEGORY, 2);
+    const std::vector<uint8_t> bodyBytes = SkeletonReferencingFile(u"skeleton.mdl");
+    CModelFile* body = manager->Open(u"body.mdl", bodyBytes.data(), static_cast<uint32_t>(bodyBytes.size()), false,
+                                     MODEL_MEM_CATEGORY, 2);
     body->AddRef();
     EXPECT_TRUE(body->CheckLoadStage(LOAD_STAGE_FILE_LOADED));
     EXPECT_EQ(manager->GetPendingCount(), 2u) << "the body and its skeleton file";
@@ -768,6 +761,8 @@ TEST_F(ModelFileTest, AFileGivenItsBytesLoadsAtOnceAndIsQueued) {
     EXPECT_EQ(body->GetSkeletonData(), manager->Find(u"skeleton.mdl")->GetSkeletonData());
 
     // Its materials are polled, not waited for.
+    CQuadMesh mesh;
+    const float zero[3] = {};
     CModelFileWriter dressed;
     dressed.AddMesh(mesh.mesh, zero, zero);
     dressed.SetSkeleton("m", "s", TwoBones());
