@@ -431,8 +431,14 @@ TEST_F(ModelFileTest, NotifiersAreStoredOnceAndToldAtOnceWhenReady) {
     EXPECT_EQ(a.calls, 1);
     file->AddNotifier(&b);
     EXPECT_EQ(b.calls, 1);
+    // A removed notifier is told no more; the others still are.
     file->RemoveNotifier(&a);
+    file->NotifyLoaded();
+    EXPECT_EQ(a.calls, 1);
+    EXPECT_EQ(b.calls, 2);
     file->RemoveNotifier(&b);
+    file->NotifyLoaded();
+    EXPECT_EQ(b.calls, 2);
     file->Release();
 }
 
@@ -691,17 +697,21 @@ TEST_F(ModelFileTest, AnUnmatchedBindingNamesTheFileOnePartALine) {
 // The first LOD geoset needs a first list with indices; the second needs
 // exactly two lists and indices in the second.
 TEST_F(ModelFileTest, LodGeosetsFollowTheMeshsIndexLists) {
-    const std::vector<uint16_t> tri = {0, 1, 2};
+    const std::vector<uint16_t> tri = {0, 1, 2}, other = {2, 1, 3};
     const struct {
         std::vector<std::vector<uint16_t>> lods;
         bool lod1, lod2;
     } cases[] = {
         {{}, false, false},
         {{tri}, true, false},
-        {{tri, tri}, true, true},
+        {{tri, other}, true, true},
         {{tri, {}}, true, false},
-        {{{}, tri}, false, true},
-        {{tri, tri, tri}, true, false},
+        {{{}, other}, false, true},
+        {{tri, other, tri}, true, false},
+    };
+    auto indices = [](const CIGrGeoset* g) {
+        const uint16_t* data = static_cast<const uint16_t*>(g->m_index->m_data);
+        return std::vector<uint16_t>(data, data + g->IndexCount());
     };
     for (uint32_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
@@ -727,6 +737,10 @@ TEST_F(ModelFileTest, LodGeosetsFollowTheMeshsIndexLists) {
             ASSERT_TRUE(geoset);
             EXPECT_EQ(lod1 != nullptr, cases[i].lod1);
             EXPECT_EQ(lod2 != nullptr, cases[i].lod2);
+            if (lod1)
+                EXPECT_EQ(indices(lod1), cases[i].lods[0]);
+            if (lod2)
+                EXPECT_EQ(indices(lod2), cases[i].lods[1]);
             for (CIGrGeoset* g : {geoset, lod1, lod2})
                 if (g)
                     g->Release();
