@@ -117,6 +117,8 @@ void CModelFile::LoadFromMemory(const void* data, uint32_t size) {
     if (!CheckLoadStage(LOAD_STAGE_FAILED))
         SetStage(LOAD_STAGE_FILE_LOADED);
     StepFileLoaded(false);
+    // Queued even when it is ready next: the pump tells its notifiers.
+    ModelFileManagerGet()->QueueFile(this);
     if (CheckLoadStage(LOAD_STAGE_MATERIAL_LOADING))
         StepMaterialLoading(false);
 }

@@ -61,8 +61,10 @@ CModelFileManager::~CModelFileManager() {
     for (Preload* p = m_preloadTable.Head(); p; p = m_preloadTable.Next(p))
         ReportLeak("preload", p->GetString(), p->mainFile ? p->mainFile->m_traceFile : nullptr,
                    p->mainFile ? p->mainFile->m_traceLine : 0);
+    // Files released to the unused list (a program that never shut the
+    // runtime down) were let go by their owners; every other one is a leak.
     for (CModelFile* f = m_hashTable.Head(); f; f = m_hashTable.Next(f))
-        if (f->GetRefCount())
+        if (!f->m_unusedLink.IsLinked())
             ReportLeak("file", f->GetKey(), f->m_traceFile, f->m_traceLine);
     // After the runtime's shutdown nothing may be left; before it (a program
     // that never started the runtime) unreferenced files are simply freed.

@@ -3,11 +3,18 @@
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Model/ModelTestSupport.h"
+#include "Services/Asset/Asset.h"
+#include "Services/File3/FileArchive.h"
+#include "Services/FileUtil/FileTableTestSupport.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -27,6 +34,41 @@ protected:
 
     CMemoryAssets m_assets;
     TestSupport::CLogLines m_log;
+};
+
+// A file-name table naming file id 0x2a "models/rock.mdl" under the art
+// root, that file on disk, and the model's bytes under the local name.
+class ModelFileManagerTableTest : public ModelFileManagerTest {
+protected:
+    void SetUp() override {
+        const std::string art = m_dir.Path() + "/art", share = m_dir.Path() + "/share";
+        mkdir(art.c_str(), 0700);
+        mkdir((art + "/models").c_str(), 0700);
+        mkdir(share.c_str(), 0700);
+        FileDbTest::WriteBytes(art + "/models/rock.mdl", "x", 1);
+        setenv("ArtRoot2", art.c_str(), 1);
+        ArtRootReset();
+        FileTableSetShareDirectory(std::u16string(share.begin(), share.end()).c_str());
+        FileDbTest::WriteDatabase(share, {{0x2a, std::u16string(FILE_TABLE_NAME_PREFIX_CHARS, u'P') + u"models/rock.mdl"}});
+        ASSERT_TRUE(FileMakeIdPath(0x2a, m_idPath));
+        m_local = std::u16string(art.begin(), art.end()) + u"/models/rock.mdl";
+        m_assets.Put(m_local, QuadModelFile());
+    }
+    void TearDown() override {
+        ModelFileManagerTest::TearDown();
+        FileTableUnload();
+        FileTableSetShareDirectory(nullptr);
+        unsetenv("ArtRoot2");
+        ArtRootReset();
+    }
+    void LoadTable() {
+        FileTableLoad();
+        ASSERT_TRUE(FileTableIsLoaded());
+    }
+
+    TestSupport::CTempDir m_dir;
+    wchar m_idPath[FILE_ID_PATH_CHARS] = {};
+    std::u16string m_local;
 };
 
 }  // namespace
@@ -124,12 +166,19 @@ TEST_F(ModelFileManagerTest, AnUpdateTakesSixPendingStepsAndAPrioritisedFileAllO
     EXPECT_EQ(started, 6u);
     EXPECT_EQ(Manager()->GetPendingCount(), 10u);
 
-    CModelFile* last = files.back();
-    EXPECT_TRUE(last->CheckLoadStage(LOAD_STAGE_START));
+    // The file at the tail, beyond this update's six, goes to the head and
+    // loads to the end.
+    CModelFile* last = files[5];
+    EXPECT_TRUE(last->CheckLoadStage(LOAD_STAGE_FILE_OPEN));
     last->Prioritize();
     Manager()->Update(false);
     EXPECT_TRUE(last->CheckLoadStage(LOAD_STAGE_READY));
     EXPECT_EQ(Manager()->GetPendingCount(), 9u);
+    // Prioritised files at the head are taken past the limit.
+    for (int i = 0; i < 7; ++i)
+        files[i == 5 ? 9 : i]->Prioritize();
+    Manager()->Update(false);
+    EXPECT_EQ(Manager()->GetPendingCount(), 2u);
 
     Manager()->Update(true);
     EXPECT_EQ(Manager()->GetPendingCount(), 0u);
@@ -215,7 +264,9 @@ TEST_F(ModelFileManagerTest, DefaultTextureIsASixteenTexelCheckerboardAtEveryLev
     texture->Release();
 }
 
-TEST_F(ModelFileManagerTest, FilesStillReferencedAtExitAreReportedWithTheirTrace) {
+// Files left in the table at exit are reported, referenced or not; a file
+// released to the unused list is not left behind by its owner.
+TEST_F(ModelFileManagerTest, FilesLeftAtExitAreReportedWithTheirTrace) {
     CModelFile* leaked = nullptr;
     {
         CModelFileManager manager;
@@ -224,9 +275,12 @@ TEST_F(ModelFileManagerTest, FilesStillReferencedAtExitAreReportedWithTheirTrace
         ModelFileTracePop();
         leaked->AddRef();
         manager.Open(u"untraced.mdl", false, MODEL_MEM_CATEGORY, 2);
+        // As a release to 0 leaves it.
+        manager.AddUnused(manager.Open(u"released.mdl", false, MODEL_MEM_CATEGORY, 2));
     }
     EXPECT_TRUE(m_log.Has("Model file leaky.mdl leaked. Trace: \"leaker.cpp\"(42)", LOG_ERROR));
-    EXPECT_FALSE(m_log.Has("untraced.mdl"));
+    EXPECT_TRUE(m_log.Has("Model file untraced.mdl leaked.", LOG_ERROR));
+    EXPECT_FALSE(m_log.Has("released.mdl"));
     delete leaked;
 }
 
@@ -286,4 +340,95 @@ TEST_F(ModelFileManagerTest, APreloadHoldsTheMaterialsOfASinglePermutation) {
             EXPECT_TRUE(preload->materials[i]);
         ModelFilePreloadRelease(name.c_str());
     }
+}
+
+// An archive file-id path and the local file the table records for it are
+// one file, found by either.
+TEST_F(ModelFileManagerTableTest, AnIdPathAndItsLocalFileAreOneFile) {
+    LoadTable();
+    CModelFile* file = Manager()->Open(m_idPath, true, MODEL_MEM_CATEGORY, 2);
+    file->AddRef();
+    EXPECT_EQ(std::u16string(file->GetKey()), m_local);
+    EXPECT_EQ(Manager()->Open(m_local.c_str(), true, MODEL_MEM_CATEGORY, 2), file);
+    EXPECT_EQ(Manager()->Find(m_idPath), file);
+    EXPECT_EQ(Manager()->Find(m_local.c_str()), file);
+    Manager()->Update(true);
+    EXPECT_TRUE(file->IsReady());
+    EXPECT_EQ(m_assets.Reads(), 1u);
+    file->Release();
+}
+
+// A preload is keyed by the resolved path: requests by the id path and by
+// the local name count on one preload, and a release by the id path finds
+// it through the table. Without the table the id path is the key.
+TEST_F(ModelFileManagerTableTest, APreloadIsReleasedByTheIdPathOrItsLocalName) {
+    for (bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded);
+        if (loaded)
+            LoadTable();
+        else
+            FileTableUnload();
+        const std::u16string key = loaded ? m_local : std::u16string(m_idPath);
+        if (!loaded)
+            m_assets.Put(key, QuadModelFile());
+        CModelFileManager::Preload* preload = ModelFilePreload(m_idPath, MODEL_MEM_CATEGORY);
+        EXPECT_EQ(std::u16string(preload->GetString()), key);
+        EXPECT_EQ(ModelFilePreload(key.c_str(), MODEL_MEM_CATEGORY), preload);
+        EXPECT_EQ(preload->refCount, 2u);
+        Manager()->Update(true);
+        CModelFile* main = Manager()->Find(key.c_str());
+        ASSERT_TRUE(main);
+        ModelFilePreloadRelease(m_idPath);
+        EXPECT_EQ(main->GetRefCount(), 1u);
+        ModelFilePreloadRelease(key.c_str());
+        EXPECT_EQ(main->GetRefCount(), 0u);
+        Manager()->FlushAll();
+        Manager()->Shutdown();
+    }
+    // A preload made while the local file was missing keeps the id path as
+    // its key, and is released by it once the file is there.
+    LoadTable();
+    const std::string disk(m_local.begin(), m_local.end());
+    ASSERT_EQ(unlink(disk.c_str()), 0);
+    m_assets.Put(m_idPath, QuadModelFile());
+    CModelFileManager::Preload* early = ModelFilePreload(m_idPath, MODEL_MEM_CATEGORY);
+    EXPECT_EQ(std::u16string(early->GetString()), std::u16string(m_idPath));
+    Manager()->Update(true);
+    FileDbTest::WriteBytes(disk, "x", 1);
+    ModelFilePreloadRelease(m_idPath);
+}
+
+// A key that is a file-id path is reported by its id; a preload with the
+// trace of its main file.
+TEST_F(ModelFileManagerTableTest, LeaksOfIdPathsAreNamedByTheirId) {
+    CModelFileManager::Preload* preload = nullptr;
+    CModelFile* bare = nullptr;
+    {
+        CModelFileManager manager;
+        ModelFileTracePush("preloader.cpp", 12);
+        preload = manager.PreloadFile(m_idPath, MODEL_MEM_CATEGORY, 2);
+        ModelFileTracePop();
+        bare = manager.Open(u"bare.mdl", false, MODEL_MEM_CATEGORY, 2);
+        bare->AddRef();
+    }
+    EXPECT_TRUE(m_log.Has("Model preload 0x00002a leaked. Trace: \"preloader.cpp\"(12)", LOG_ERROR));
+    EXPECT_TRUE(m_log.Has("Model file 0x00002a leaked. Trace: \"preloader.cpp\"(12)", LOG_ERROR));
+    EXPECT_TRUE(m_log.Has("Model file bare.mdl leaked.", LOG_ERROR));
+    EXPECT_FALSE(m_log.Has("bare.mdl leaked. Trace"));
+    delete preload->mainFile;
+    delete preload;
+    delete bare;
+}
+
+// Once the runtime has shut down, a file goes as soon as its last reference
+// does.
+TEST_F(ModelFileManagerTest, AfterShutdownAReleasedFileIsDestroyedAtOnce) {
+    ModelShutdown();
+    CModelFile* file = Manager()->Open(u"late.mdl", false, MODEL_MEM_CATEGORY, 2);
+    file->AddRef();
+    file->AddRef();
+    file->Release();
+    EXPECT_EQ(Manager()->Find(u"late.mdl"), file);
+    file->Release();
+    EXPECT_FALSE(Manager()->Find(u"late.mdl"));
 }

@@ -111,6 +111,8 @@ TEST_F(ModelMergedFileTest, MergedFilesAreSharedByPartsAndKeyAndHoldThePartsUnti
     const uint64_t key = TokenFromStringA("red");
     CModelFile* later = manager->CreateMerged(parts[0], 2, parts, 0, nullptr, 0, false, key, MODEL_MEM_CATEGORY, 2);
     ASSERT_NE(later, now);
+    EXPECT_EQ(std::u16string(now->GetKey()), u"a.mdl_b.mdl_");
+    EXPECT_EQ(std::u16string(later->GetKey()), u"a.mdl_b.mdl_red");
     EXPECT_EQ(parts[1]->GetRefCount(), 2u);
     manager->Update(true);
     ASSERT_TRUE(later->IsReady());
@@ -119,7 +121,13 @@ TEST_F(ModelMergedFileTest, MergedFilesAreSharedByPartsAndKeyAndHoldThePartsUnti
     EXPECT_EQ(parts[1]->GetRefCount(), 1u);
     EXPECT_EQ(later->m_materials.Count(), 2u);
 
-    for (CModelFile* file : {now, now, later, parts[0], parts[1]})
+    // The parts' order is part of the key.
+    CModelFile* swapped[2] = {parts[1], parts[0]};
+    CModelFile* reversed = manager->CreateMerged(parts[0], 2, swapped, 0, nullptr, 0, true, 0, MODEL_MEM_CATEGORY, 2);
+    EXPECT_NE(reversed, now);
+    EXPECT_EQ(std::u16string(reversed->GetKey()), u"b.mdl_a.mdl_");
+
+    for (CModelFile* file : {now, now, later, reversed, parts[0], parts[1]})
         file->Release();
 }
 

@@ -46,6 +46,18 @@ protected:
     TestSupport::CLogLines m_log;
 };
 
+// A file of the quad mesh that takes its skeleton from another file.
+std::vector<uint8_t> SkeletonReferencingFile(const char16_t* skeletonFile) {
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeletonReference(skeletonFile);
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
 }  // namespace
 
 TEST_F(ModelFileTest, ValidFileLoadsWithRebasedMeshAndComputedBounds) {
@@ -317,16 +329,46 @@ TEST_F(ModelFileTest, OneUpdateTakesOneStepAndWaitingTakesAll) {
     file->Release();
 }
 
+// A read that ends before the file asks again still leaves the next stage to
+// the next update; a read that fails gives the cube.
+TEST_F(ModelFileTest, AReadDoneAtOnceIsTakenUpByTheNextStepAndAFailedOneFails) {
+    struct Immediate {
+        static std::vector<uint8_t>& Bytes() {
+            static std::vector<uint8_t> s_bytes = QuadModelFile();
+            return s_bytes;
+        }
+        static bool GetInfo(const wchar*, AssetInfo* info) {
+            info->bytes = Bytes().size();
+            return true;
+        }
+        static void Load(const wchar*, uint32_t size, void* buffer, IAssetLoadNotify* notify, IAssetHandle**) {
+            memcpy(buffer, Bytes().data(), size);
+            notify->OnAssetLoaded(buffer, size, true);
+        }
+        static bool Write(const wchar*, uint32_t, const void*) { return false; }
+    };
+    m_assets.Put(u"broken.mdl", QuadModelFile());
+    m_assets.failReads = true;
+    CModelFile* broken = OpenReady(u"broken.mdl");
+    EXPECT_TRUE(broken->CheckLoadStage(LOAD_STAGE_FAILED));
+    EXPECT_STREQ(broken->GetSkeletonData()->grannyModel->Name, "Load Failure");
+    EXPECT_EQ(m_log.Count("Model 'broken.mdl' could not be read", LOG_ERROR), 1u);
+    broken->Release();
+
+    AssetShutdown();
+    AssetSetBackend(Immediate::GetInfo, Immediate::Load, Immediate::Write);
+    CModelFile* file = ModelFileManagerGet()->Open(u"cached.mdl", false, MODEL_MEM_CATEGORY, 2);
+    file->AddRef();
+    file->Update(false);
+    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_FILE_OPEN));
+    file->Update(false);
+    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_FILE_LOADED));
+    file->Release();
+}
+
 TEST_F(ModelFileTest, SkeletonOfAnotherFileIsUsedOnlyOnceReady) {
     m_assets.Put(u"skeleton.mdl", QuadModelFile());
-    CQuadMesh quad;
-    CModelFileWriter writer;
-    const float zero[3] = {};
-    writer.AddMesh(quad.mesh, zero, zero);
-    writer.SetSkeletonReference(u"skeleton.mdl");
-    TFArray<uint8_t> out;
-    writer.Write(&out);
-    m_assets.Put(u"body.mdl", Bytes(out));
+    m_assets.Put(u"body.mdl", SkeletonReferencingFile(u"skeleton.mdl"));
 
     CModelFile* body = ModelFileManagerGet()->Open(u"body.mdl", false, MODEL_MEM_CATEGORY, 2);
     body->AddRef();
@@ -350,14 +392,7 @@ TEST_F(ModelFileTest, SkeletonOfAnotherFileIsUsedOnlyOnceReady) {
 }
 
 TEST_F(ModelFileTest, SkeletonReferenceToItselfFails) {
-    CQuadMesh quad;
-    CModelFileWriter writer;
-    const float zero[3] = {};
-    writer.AddMesh(quad.mesh, zero, zero);
-    writer.SetSkeletonReference(u"self.mdl");
-    TFArray<uint8_t> out;
-    writer.Write(&out);
-    m_assets.Put(u"self.mdl", Bytes(out));
+    m_assets.Put(u"self.mdl", SkeletonReferencingFile(u"self.mdl"));
     CModelFile* file = OpenReady(u"self.mdl");
     EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_FAILED));
     file->Release();
@@ -396,8 +431,14 @@ TEST_F(ModelFileTest, NotifiersAreStoredOnceAndToldAtOnceWhenReady) {
     EXPECT_EQ(a.calls, 1);
     file->AddNotifier(&b);
     EXPECT_EQ(b.calls, 1);
+    // A removed notifier is told no more; the others still are.
     file->RemoveNotifier(&a);
+    file->NotifyLoaded();
+    EXPECT_EQ(a.calls, 1);
+    EXPECT_EQ(b.calls, 2);
     file->RemoveNotifier(&b);
+    file->NotifyLoaded();
+    EXPECT_EQ(b.calls, 2);
     file->Release();
 }
 
@@ -656,17 +697,21 @@ TEST_F(ModelFileTest, AnUnmatchedBindingNamesTheFileOnePartALine) {
 // The first LOD geoset needs a first list with indices; the second needs
 // exactly two lists and indices in the second.
 TEST_F(ModelFileTest, LodGeosetsFollowTheMeshsIndexLists) {
-    const std::vector<uint16_t> tri = {0, 1, 2};
+    const std::vector<uint16_t> tri = {0, 1, 2}, other = {2, 1, 3};
     const struct {
         std::vector<std::vector<uint16_t>> lods;
         bool lod1, lod2;
     } cases[] = {
         {{}, false, false},
         {{tri}, true, false},
-        {{tri, tri}, true, true},
+        {{tri, other}, true, true},
         {{tri, {}}, true, false},
-        {{{}, tri}, false, true},
-        {{tri, tri, tri}, true, false},
+        {{{}, other}, false, true},
+        {{tri, other, tri}, true, false},
+    };
+    auto indices = [](const CIGrGeoset* g) {
+        const uint16_t* data = static_cast<const uint16_t*>(g->m_index->m_data);
+        return std::vector<uint16_t>(data, data + g->IndexCount());
     };
     for (uint32_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
@@ -692,10 +737,70 @@ TEST_F(ModelFileTest, LodGeosetsFollowTheMeshsIndexLists) {
             ASSERT_TRUE(geoset);
             EXPECT_EQ(lod1 != nullptr, cases[i].lod1);
             EXPECT_EQ(lod2 != nullptr, cases[i].lod2);
+            if (lod1)
+                EXPECT_EQ(indices(lod1), cases[i].lods[0]);
+            if (lod2)
+                EXPECT_EQ(indices(lod2), cases[i].lods[1]);
             for (CIGrGeoset* g : {geoset, lod1, lod2})
                 if (g)
                     g->Release();
         }
         file->Release();
     }
+}
+
+// A file given its bytes parses them at once and is queued, so that the pump
+// tells its notifiers; it goes on as far as it can without waiting.
+TEST_F(ModelFileTest, AFileGivenItsBytesLoadsAtOnceAndIsQueued) {
+    CModelFileManager* manager = ModelFileManagerGet();
+    const std::vector<uint8_t> quad = QuadModelFile();
+    CModelFile* file = manager->Open(u"inline.mdl", quad.data(), static_cast<uint32_t>(quad.size()), false,
+                                     MODEL_MEM_CATEGORY, 2);
+    file->AddRef();
+    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_READY));
+    EXPECT_EQ(manager->GetPendingCount(), 1u);
+    manager->Update(false);
+    EXPECT_EQ(manager->GetPendingCount(), 0u);
+
+    // Waiting for its skeleton file, it stops at its loaded stage.
+    m_assets.Put(u"skeleton.mdl", QuadModelFile());
+    const std::vector<uint8_t> bodyBytes = SkeletonReferencingFile(u"skeleton.mdl");
+    CModelFile* body = manager->Open(u"body.mdl", bodyBytes.data(), static_cast<uint32_t>(bodyBytes.size()), false,
+                                     MODEL_MEM_CATEGORY, 2);
+    body->AddRef();
+    EXPECT_TRUE(body->CheckLoadStage(LOAD_STAGE_FILE_LOADED));
+    EXPECT_EQ(manager->GetPendingCount(), 2u) << "the body and its skeleton file";
+    manager->Update(true);
+    EXPECT_TRUE(body->IsReady());
+    EXPECT_EQ(body->GetSkeletonData(), manager->Find(u"skeleton.mdl")->GetSkeletonData());
+
+    // Its materials are polled, not waited for.
+    CQuadMesh mesh;
+    const float zero[3] = {};
+    CModelFileWriter dressed;
+    dressed.AddMesh(mesh.mesh, zero, zero);
+    dressed.SetSkeleton("m", "s", TwoBones());
+    CModelFileWriter::Material material;
+    material.filename = u"materials/nowhere.amat";
+    material.textures = {u"t.dds"};
+    dressed.AddPermutation(1, {material});
+    TFArray<uint8_t> dressedBytes;
+    dressed.Write(&dressedBytes);
+    CModelFile* clad = manager->Open(u"clad.mdl", dressedBytes.Ptr(), dressedBytes.Count(), false,
+                                     MODEL_MEM_CATEGORY, 2);
+    clad->AddRef();
+    EXPECT_TRUE(clad->CheckLoadStage(LOAD_STAGE_MATERIAL_LOADING));
+    manager->Update(true);
+    EXPECT_TRUE(clad->CheckLoadStage(LOAD_STAGE_READY));
+
+    // Bytes of another kind fail at once; nothing is read.
+    const uint8_t junk[16] = {1, 2, 3};
+    CModelFile* bad = manager->Open(u"junk.mdl", junk, sizeof junk, false, MODEL_MEM_CATEGORY, 2);
+    bad->AddRef();
+    EXPECT_TRUE(bad->CheckLoadStage(LOAD_STAGE_FAILED));
+    EXPECT_STREQ(bad->GetSkeletonData()->grannyModel->Name, "Load Failure");
+    EXPECT_EQ(manager->GetPendingCount(), 0u);
+    EXPECT_EQ(m_assets.Reads(), 1u) << "the skeleton file only";
+    for (CModelFile* f : {file, body, clad, bad})
+        f->Release();
 }
