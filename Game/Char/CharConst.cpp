@@ -1,5 +1,6 @@
 #include "Game/Char/CharConst.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Text/Text.h"
@@ -785,6 +786,73 @@ const IContentDef* ConstCharGetProfessionDef(uint32_t profession) {
         const auto* professionDef = ContentDefCast<CProfessionDef>(def);
         if (professionDef && professionDef->m_Type == profession)
             return def;
+    }
+    return nullptr;
+}
+
+const IContentDef* ConstCharGetSkillPointsProgress() {
+    constexpr wchar name[] = u"Vlm.Common.Progress.Progress Skill Points";
+    Content::IContext* content = ContentContext();
+    return content ? content->FindByName(CProgressDef::TYPE, Key(name)) : nullptr;
+}
+
+namespace {
+
+// The definition a configuration record names; null, silently, when the
+// record is missing or holds another type: most answers give nothing.
+const IContentDef* ConfigDef(const wchar* name, uint32_t type) {
+    const auto* config = ContentDefCast<CConfigurationDef>(ContentContext()->FindByName(CConfigurationDef::TYPE, Key(name)));
+    return config ? ContentVariantGetDef(config->GetValue(), type) : nullptr;
+}
+
+const CCharCreateConfigDef* CreateConfig(uint32_t race, uint32_t sex) {
+    return ContentDefCast<CCharCreateConfigDef>(ConstCharGetCreateConfig(race, sex));
+}
+
+}  // namespace
+
+const IContentDef* ConstCharGetCompanionConfig(uint32_t level, uint32_t race, uint32_t index) {
+    const wchar* raceName = ConstCharRaceGetName(race);
+    if (!raceName)
+        return nullptr;
+    wchar name[256];
+    StrPrintf(name, 256, u"Vlm.Common.Configuration.Level %d %s Dedera Madlib %d Companion", static_cast<int>(level),
+              raceName, static_cast<int>(index + 1));
+    return ConfigDef(name, CCompanionDef::TYPE);
+}
+
+const IContentDef* ConstCharGetMadlibItem(uint32_t kind, uint32_t slot, uint32_t race, uint32_t profession,
+                                          uint32_t level, uint32_t index) {
+    const wchar* raceName = ConstCharRaceGetName(race);
+    if (!raceName || !ConstCharProfessionIsValid(profession))
+        return nullptr;
+    wchar name[256];
+    if (kind == CHAR_BIOGRAPHY_PROFESSION)
+        StrPrintf(name, 256, u"Vlm.Common.Configuration.Level %d %s %s Madlib %d Item", static_cast<int>(level),
+                  raceName, PROFESSION_NAMES[profession], static_cast<int>(index + 1));
+    else
+        StrPrintf(name, 256, u"Vlm.Common.Configuration.Level %d %s %s Story %d %s", static_cast<int>(level),
+                  raceName, PROFESSION_NAMES[profession], static_cast<int>(index + 1),
+                  ConstCharEquipSlotGetName(slot));
+    return ConfigDef(name, CItemDef::TYPE);
+}
+
+const IContentDef* ConstCharGetLoadout(uint32_t race, uint32_t profession, uint32_t sex, uint32_t level) {
+    const CCharCreateConfigDef* config = CreateConfig(race, sex);
+    for (uint32_t i = 0; config && i < config->GetLoadoutCount(); ++i) {
+        const auto* loadout = ContentDefCast<CCharLoadoutDef>(config->GetLoadout(i));
+        if (loadout && loadout->GetProfession() == profession && loadout->GetLevel() == static_cast<int32_t>(level))
+            return config->GetLoadout(i);
+    }
+    return nullptr;
+}
+
+const IContentDef* ConstCharGetPvpLoadout(uint32_t race, uint32_t profession, uint32_t sex) {
+    const CCharCreateConfigDef* config = CreateConfig(race, sex);
+    for (uint32_t i = 0; config && i < config->GetPvpLoadoutCount(); ++i) {
+        const auto* loadout = ContentDefCast<CCharLoadoutDef>(config->GetPvpLoadout(i));
+        if (loadout && loadout->GetProfession() == profession)
+            return config->GetPvpLoadout(i);
     }
     return nullptr;
 }

@@ -323,3 +323,20 @@ const Content::IContentDef* ConstCharGetCreateConfig(uint32_t race, uint32_t sex
 // Null when nothing matches.
 const Content::IContentDef* ConstCharGetRaceDef(uint32_t race);
 const Content::IContentDef* ConstCharGetProfessionDef(uint32_t profession);
+// Without an Error line: a world without skill points has none.
+const Content::IContentDef* ConstCharGetSkillPointsProgress();
+// The companion a dedera's biography answer (its place index among its
+// question's answers) gives at the level; null when the configuration names
+// none.
+const Content::IContentDef* ConstCharGetCompanionConfig(uint32_t level, uint32_t race, uint32_t index);
+// The item a biography answer gives: the profession answer's (kind 0) one
+// item, or the race answer's (kind 1) item for the equipment slot; null when
+// the configuration names none.
+constexpr uint32_t CHAR_BIOGRAPHY_PROFESSION = 0;
+constexpr uint32_t CHAR_BIOGRAPHY_RACE = 1;
+const Content::IContentDef* ConstCharGetMadlibItem(uint32_t kind, uint32_t slot, uint32_t race, uint32_t profession,
+                                                   uint32_t level, uint32_t index);
+// The first loadout of the race and sex's creation configuration for the
+// profession at the level (or, PvP, at any level); null when none.
+const Content::IContentDef* ConstCharGetLoadout(uint32_t race, uint32_t profession, uint32_t sex, uint32_t level);
+const Content::IContentDef* ConstCharGetPvpLoadout(uint32_t race, uint32_t profession, uint32_t sex);
