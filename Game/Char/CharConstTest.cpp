@@ -694,6 +694,7 @@ TEST(CharConstBiography, AnswersGiveTheCompanionAndItemsTheConfigurationNames) {
     EXPECT_EQ(nullptr, ConstCharGetCompanionConfig(3, 1, 1));
     EXPECT_EQ(nullptr, ConstCharGetCompanionConfig(3, HUMAN, 3));
     EXPECT_EQ(nullptr, ConstCharGetCompanionConfig(3, CHAR_RACES, 1));
+    EXPECT_EQ(nullptr, ConstCharGetCompanionConfig(3, CHAR_RACES + 1, 1));
 
     struct Case {
         uint32_t kind, slot, profession, index;
@@ -709,12 +710,38 @@ TEST(CharConstBiography, AnswersGiveTheCompanionAndItemsTheConfigurationNames) {
         {CHAR_BIOGRAPHY_RACE, CHAR_EQUIP_SLOT_NONE, DEDERA, 1, false},
         {CHAR_BIOGRAPHY_RACE, CHEST, 0, 1, false},
         {CHAR_BIOGRAPHY_PROFESSION, CHAR_EQUIP_SLOT_NONE, DEDERA, 0xFFFFFFFFu, false},
+        {CHAR_BIOGRAPHY_PROFESSION, CHAR_EQUIP_SLOT_NONE, CHAR_PROFESSION_MONSTER, 0, false},
+        {CHAR_BIOGRAPHY_RACE, CHEST, CHAR_PROFESSIONS + 2, 1, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.found ? &staff.m_header : nullptr,
                   ConstCharGetMadlibItem(c.kind, c.slot, HUMAN, c.profession, 3, c.index))
             << c.kind << " " << c.slot << " " << c.profession << " " << c.index;
+    EXPECT_EQ(nullptr, ConstCharGetMadlibItem(CHAR_BIOGRAPHY_PROFESSION, CHAR_EQUIP_SLOT_NONE, CHAR_RACES + 1, DEDERA, 3, 0));
     // Answers without an item are usual: nothing is logged for them.
+    EXPECT_EQ(0u, log.Count("", LOG_ERROR));
+    ContentContextSet(nullptr);
+}
+
+TEST(CharConstBiography, SkillPointsProgressIsLookedUpWithoutAnErrorLine) {
+    CProgressDef progress{};
+    progress.m_header.m_contentType = CProgressDef::TYPE;
+    class CProgressContent final : public Content::IContext {
+    public:
+        const IContentDef* FindByName(uint32_t type, const NameKey& name) override {
+            return type == CProgressDef::TYPE && name.str &&
+                           std::u16string(name.str) == u"Vlm.Common.Progress.Progress Skill Points"
+                       ? def
+                       : nullptr;
+        }
+        const IContentDef* def = nullptr;
+    } content;
+    TestSupport::CLogLines log;
+    EXPECT_EQ(nullptr, ConstCharGetSkillPointsProgress());  // no content
+    ContentContextSet(&content);
+    EXPECT_EQ(nullptr, ConstCharGetSkillPointsProgress());
+    content.def = &progress.m_header;
+    EXPECT_EQ(&progress.m_header, ConstCharGetSkillPointsProgress());
     EXPECT_EQ(0u, log.Count("", LOG_ERROR));
     ContentContextSet(nullptr);
 }

@@ -221,15 +221,19 @@ void CContext::DressPreview(uint32_t options) {
         const Content::CItemArmor* armor = armors[type];
         if (!armor || !armor->GetCompositeToken() || (HiddenByDefault(type) && !(options & PREVIEW_SHOW_ALL)))
             continue;
-        const uint64_t token = armor->GetCompositeToken();
-        Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES];
-        for (Composite::DyeColor& color : colors)
-            color = {0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
-        if (s_partColors)
-            s_partColors(m_composite->GetRaceToken(), token, m_dyes[ARMOR_TYPE_SLOTS[type]], colors);
-        m_composite->AddPart(token, colors);
-        m_previewTokens[type] = token;
+        m_previewTokens[type] = armor->GetCompositeToken();
+        WearPart(type);
     }
+}
+
+void CContext::WearPart(uint32_t armorType) {
+    const uint64_t token = m_previewTokens[armorType];
+    Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES];
+    for (Composite::DyeColor& color : colors)
+        color = {0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+    if (s_partColors)
+        s_partColors(m_composite->GetRaceToken(), token, m_dyes[ARMOR_TYPE_SLOTS[armorType]], colors);
+    m_composite->AddPart(token, colors);
 }
 
 void CContext::GetEquipTokens(TFArray<uint64_t>* tokens) {
@@ -424,6 +428,9 @@ void CContext::SetItemDye(uint32_t colorId, uint32_t equipSlot, uint32_t colorSl
         return;
     }
     m_dyes[equipSlot][colorSlot] = colorId;
+    for (uint32_t type = 0; m_composite && type < PREVIEW_ENTRIES; ++type)
+        if (m_previewTokens[type] && ARMOR_TYPE_SLOTS[type] == equipSlot)
+            WearPart(type);
 }
 
 const wchar* CContext::GetName() {

@@ -243,6 +243,9 @@ private:
 
     void ReleasePreview();
     void DressPreview(uint32_t options);
+    // Hands the armour type's shown part and its slot's colours to the
+    // composite.
+    void WearPart(uint32_t armorType);
 
     CharCreateData* m_data = nullptr;
     Composite::IComposite* m_composite = nullptr;

@@ -11,6 +11,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -598,7 +599,7 @@ TEST_F(CharCreateMadLibTest, BiographyAnswersGiveTheCompanionAndItems) {
     EXPECT_EQ(&bear.m_header, pet->def);
     EXPECT_EQ(std::u16string(u"bear.model"), pet->modelFile);
     EXPECT_EQ(21u, pet->kind);
-    EXPECT_FLOAT_EQ(1.5f, pet->scale);
+    EXPECT_FLOAT_NEAR(1.5f, pet->scale);
     EXPECT_EQ(&staff.m_header, context.GetBiographyItem(CHAR_BIOGRAPHY_PROFESSION));
     EXPECT_EQ(nullptr, context.GetBiographyItem(CHAR_BIOGRAPHY_RACE, 5));
     context.SelectMadLibAnswer(&raceQuestion, &raceAnswers[2]);
@@ -610,7 +611,7 @@ TEST_F(CharCreateMadLibTest, BiographyAnswersGiveTheCompanionAndItems) {
     context.SelectMadLibAnswer(&questions[0], &answers[0]);
     ASSERT_NE(nullptr, context.GetPet());
     EXPECT_EQ(nullptr, context.GetPet()->modelFile);
-    EXPECT_FLOAT_EQ(1.0f, context.GetPet()->scale);
+    EXPECT_FLOAT_NEAR(1.0f, context.GetPet()->scale);
     EXPECT_EQ(nullptr, context.GetBiographyItem(CHAR_BIOGRAPHY_PROFESSION));
     // At another level the records are others'.
     context.SetLevel(2);
@@ -753,15 +754,24 @@ TEST_F(CharCreateMadLibTest, PreviewWearsTheLoadoutAndBiographyArmour) {
     // are not worn; the helm (3) waits for option 1.
     EXPECT_EQ((std::vector<uint64_t>{0x102, 0x104, 0x105}), preview(2));
     ASSERT_NE(0u, composites.composite.raceToken);
-    EXPECT_FLOAT_EQ(1009.0f, parts.at(0x102));
-    EXPECT_FLOAT_EQ(1004.0f, parts.at(0x104));
-    EXPECT_FLOAT_EQ(1000.0f, parts.at(0x105));  // the feet slot is not dyed
+    EXPECT_FLOAT_NEAR(1009.0f, parts.at(0x102));
+    EXPECT_FLOAT_NEAR(1004.0f, parts.at(0x104));
+    EXPECT_FLOAT_NEAR(1000.0f, parts.at(0x105));  // the feet slot is not dyed
     EXPECT_EQ((std::vector<uint64_t>{0x101, 0x102, 0x104, 0x105}), preview(3));
-    EXPECT_FLOAT_EQ(1003.0f, parts.at(0x101));
+    EXPECT_FLOAT_NEAR(1003.0f, parts.at(0x101));
     TFArray<uint64_t> tokens;
     context.GetEquipTokens(&tokens);
     EXPECT_EQ((std::vector<uint64_t>{0x102, 0, 0x104, 0x101, 0, 0x105, 0, 0}),
               std::vector<uint64_t>(tokens.begin(), tokens.end()));
+    // A new dye recolours the part shown in its slot at once: the head
+    // slot shows the helm (type 3), the feet slot the shoes.
+    context.SetItemDye(6, 5, 0);
+    EXPECT_FLOAT_NEAR(1006.0f, parts.at(0x101));
+    context.SetItemDye(8, 3, 0);
+    EXPECT_FLOAT_NEAR(1008.0f, parts.at(0x105));
+    EXPECT_FLOAT_NEAR(1009.0f, parts.at(0x102));
+    context.SetItemDye(5, 6, 0);  // legs: nothing shown there
+    EXPECT_EQ(4u, parts.size());
     // Option 4: the base loadout and the race's item, not the profession's.
     EXPECT_EQ((std::vector<uint64_t>{0x101, 0x105}), preview(7));
     // Undressed, nothing is worn.
@@ -769,7 +779,7 @@ TEST_F(CharCreateMadLibTest, PreviewWearsTheLoadoutAndBiographyArmour) {
     // Without a colouring the parts keep their own colours.
     CharCreateSetPartColors(nullptr);
     preview(2);
-    EXPECT_FLOAT_EQ(0.0f, parts.at(0x102));
+    EXPECT_FLOAT_NEAR(0.0f, parts.at(0x102));
     context.End();
     CompositeContextSet(nullptr);
 }
