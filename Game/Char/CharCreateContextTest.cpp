@@ -624,6 +624,12 @@ TEST_F(CharCreateMadLibTest, BiographyAnswersGiveTheCompanionAndItems) {
     context.SelectMadLibAnswer(&questions[1], &other);
     EXPECT_EQ(&staff.m_header, context.GetBiographyItem(CHAR_BIOGRAPHY_PROFESSION));
     EXPECT_EQ(nullptr, context.GetPet());
+    // A race whose question the mad-lib lacks, and a race value past the
+    // races, give no item.
+    context.SetRace(0);
+    EXPECT_EQ(nullptr, context.GetBiographyItem(CHAR_BIOGRAPHY_RACE, 5));
+    context.SetAppearanceValue(27, CHAR_RACES);
+    EXPECT_EQ(nullptr, context.GetBiographyItem(CHAR_BIOGRAPHY_RACE, 5));
     context.End();
     EXPECT_EQ(nullptr, context.GetPet());
     EXPECT_EQ(nullptr, context.GetBiographyItem(CHAR_BIOGRAPHY_PROFESSION));
@@ -640,6 +646,7 @@ public:
     bool IsLoading() const override { return false; }
     void AddPart(uint64_t modelId, const Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES]) override {
         parts[modelId] = colors[0].hue;
+        last = colors[0];
     }
     void ClearComponent(uint64_t token) override { parts.erase(token); }
     void GetAppearance(Composite::AppearanceRecord*) const override {}
@@ -653,6 +660,7 @@ public:
     void Update() override {}
 
     std::map<uint64_t, float> parts;
+    Composite::DyeColor last = {};
     uint64_t raceToken = 0;
 };
 
@@ -685,7 +693,7 @@ TEST_F(CharCreateMadLibTest, PreviewWearsTheLoadoutAndBiographyArmour) {
     std::vector<Piece> pieces(6);
     // Loadout: chest (type 0), helm (3), a second chest later in the list
     // and a type-4 piece; the profession's answer gives gloves (2) and the
-    // race's answer shoes (5) for the feet.
+    // race's answer, for the first slot, shoes (5).
     const uint32_t types[] = {0, 3, 0, 4, 2, 5};
     for (uint32_t i = 0; i < pieces.size(); ++i) {
         pieces[i].armor.m_record = &ARMOR_RECORD;
@@ -728,7 +736,7 @@ TEST_F(CharCreateMadLibTest, PreviewWearsTheLoadoutAndBiographyArmour) {
         content.AddNamed(CConfigurationDef::TYPE, key, &configs[i].m_header);
     };
     configure(0, u"Vlm.Common.Configuration.Level 1 Human Warrior Madlib 1 Item", &pieces[4].item.m_header);
-    configure(1, u"Vlm.Common.Configuration.Level 1 Human Warrior Story 1 Feet", &pieces[5].item.m_header);
+    configure(1, u"Vlm.Common.Configuration.Level 1 Human Warrior Story 1 Aquatic Head", &pieces[5].item.m_header);
 
     CPartsComposites composites;
     CompositeContextSet(&composites);
@@ -770,17 +778,86 @@ TEST_F(CharCreateMadLibTest, PreviewWearsTheLoadoutAndBiographyArmour) {
     context.SetItemDye(8, 3, 0);
     EXPECT_FLOAT_NEAR(1008.0f, parts.at(0x105));
     EXPECT_FLOAT_NEAR(1009.0f, parts.at(0x102));
+    context.SetItemDye(7, 2, 0);
+    EXPECT_FLOAT_NEAR(1007.0f, parts.at(0x102));
     context.SetItemDye(5, 6, 0);  // legs: nothing shown there
     EXPECT_EQ(4u, parts.size());
     // Option 4: the base loadout and the race's item, not the profession's.
     EXPECT_EQ((std::vector<uint64_t>{0x101, 0x105}), preview(7));
     // Undressed, nothing is worn.
     EXPECT_EQ((std::vector<uint64_t>{}), preview(1));
+    tokens.SetCount(0);
+    context.GetEquipTokens(&tokens);
+    EXPECT_EQ(std::vector<uint64_t>(8, 0), std::vector<uint64_t>(tokens.begin(), tokens.end()));
     // Without a colouring the parts keep their own colours.
     CharCreateSetPartColors(nullptr);
     preview(2);
-    EXPECT_FLOAT_NEAR(0.0f, parts.at(0x102));
+    const Composite::DyeColor& own = composites.composite.last;
+    EXPECT_FLOAT_NEAR(0.0f, own.brightness);
+    EXPECT_FLOAT_NEAR(1.0f, own.contrast);
+    EXPECT_FLOAT_NEAR(0.0f, own.hue);
+    EXPECT_FLOAT_NEAR(1.0f, own.saturation);
+    EXPECT_FLOAT_NEAR(1.0f, own.lightness);
     context.End();
+    CompositeContextSet(nullptr);
+}
+
+// Each armour type is coloured by its own slot's dyes; types 3, 6 and 7
+// are shown only when asked, type 4 never.
+TEST_F(CharCreateContextTest, EachArmourTypeWearsItsSlotsDyes) {
+    static constexpr TypeRecord ARMOR_RECORD = {0, u"Armor", 0, 0, nullptr, 0, nullptr};
+    struct Case {
+        uint32_t type, slot;
+        bool hiddenByDefault;
+    } cases[] = {{0, 2, false}, {1, 6, false}, {2, 4, false}, {3, 5, true},
+                 {5, 3, false}, {6, 7, true},  {7, 5, true}};
+    CItemArmor armor{};
+    armor.m_record = &ARMOR_RECORD;
+    armor.m_CompositeToken = 0x200;
+    CItemDef item{};
+    item.m_header.m_contentType = CItemDef::TYPE;
+    item.m_Type = CHAR_ITEM_TYPE_ARMOR;
+    item.m_TypePart = &armor;
+    CCharLoadoutEquipmentItem entry{};
+    entry.m_Item.ptr = &item.m_header;
+    const CCharLoadoutEquipmentItem* entries[] = {&entry};
+    CCharLoadoutDef loadout{};
+    loadout.m_header.m_contentType = CCharLoadoutDef::TYPE;
+    loadout.m_Profession = 2;
+    loadout.m_Level = 1;
+    loadout.m_Equipment = {entries, 1};
+    ContentRef loadoutRef{};
+    loadoutRef.ptr = &loadout.m_header;
+    config.m_Loadout = {&loadoutRef, 1};
+    CPartsComposites composites;
+    CompositeContextSet(&composites);
+    CharCreateSetPartColors(HueFromDye);
+    const std::map<uint64_t, float>& parts = composites.composite.parts;
+    auto worn = [&](uint32_t options) {
+        NModel::CModel* model = nullptr;
+        if (IRefCount* held = context.MakePreview(&model, options, 0, 0))
+            held->Release();
+        return parts.count(0x200) != 0;
+    };
+    for (const Case& c : cases) {
+        BeginAs(2);
+        context.SetLevel(1);
+        for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot)
+            context.SetItemDye(slot + 1, slot, 0);
+        armor.m_Type = c.type;
+        EXPECT_EQ(!c.hiddenByDefault, worn(2)) << c.type;
+        ASSERT_TRUE(worn(3)) << c.type;
+        EXPECT_FLOAT_NEAR(1000.0f + c.slot + 1, parts.at(0x200)) << c.type;
+        context.End();
+    }
+    BeginAs(2);
+    context.SetLevel(1);
+    armor.m_Type = 4;
+    EXPECT_FALSE(worn(3));
+    armor.m_Type = 8;  // past the types
+    EXPECT_FALSE(worn(3));
+    context.End();
+    CharCreateSetPartColors(nullptr);
     CompositeContextSet(nullptr);
 }
 
