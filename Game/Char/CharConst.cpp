@@ -492,14 +492,16 @@ uint32_t ConstCharTraitMajorCount(uint32_t points) {
     return points < 10 ? 0 : (points - 10) / 10 + 1;
 }
 
-const wchar* ConstCharTraitTierText(uint32_t tierIndex) {
-    ASSERTMSG(tierIndex > 0, "tierIndex > 0");
-    ASSERTMSG(tierIndex < CHAR_TRAIT_TIER_COUNT, "tierIndex < CHAR_TRAIT_TIER_COUNT");
+const wchar* ConstCharTierGetText(uint32_t tierIndex) {
     static constexpr uint32_t TEXTS[CHAR_TRAIT_TIER_COUNT] = {0, 191358, 191359, 191360};
-    return TextEncodeId(tierIndex < CHAR_TRAIT_TIER_COUNT ? TEXTS[tierIndex] : 0);
+    ASSERTMSG(tierIndex < CHAR_TRAIT_TIER_COUNT, "tierIndex < arrsize(tierIndexToNameLut)");
+    const uint32_t text = tierIndex < CHAR_TRAIT_TIER_COUNT ? TEXTS[tierIndex] : 0;
+    // Tier 0 has no name.
+    ASSERTMSG(text != 0, "tierName != TEXTSTRS");
+    return TextEncodeId(text);
 }
 
-uint32_t ConstCharTraitPointsForLevel(uint32_t level) {
+uint32_t ConstCharTraitPoints(uint32_t level) {
     const uint32_t first = ConstCharTraitTierLevel(1);
     return level < first ? 0 : level - first + 1;
 }
@@ -720,7 +722,7 @@ uint32_t ConstCharPersonality(float allure, float poise, float fervor) {
     return 1;
 }
 
-const wchar* ConstCharGetPersonalityName(uint32_t type) {
+const wchar* ConstCharPersonalityGetText(uint32_t type) {
     static constexpr uint32_t NAMES[] = {47308, 47417, 49365, 47640, 47953, 48719, 47425, 47884, 48370, 49498};
     constexpr uint32_t TEXT_UNKNOWN = 49789;
     return TextEncodeId(type < std::size(NAMES) ? NAMES[type] : TEXT_UNKNOWN);
@@ -1031,7 +1033,7 @@ uint32_t ConstCharSkillbarSlotKeyKind10(uint32_t slot) {
     return slot <= 4 ? 15 + slot : ConstCharSkillbarSlotKey(slot);
 }
 
-bool ConstCharSkillLocaleAllowed(const Content::CSkillDef* skill, uint32_t charLocale) {
+bool ConstCharGetSkillLocaleFlag(const Content::CSkillDef* skill, uint32_t charLocale) {
     static constexpr uint32_t BITS[] = {1u << 22, 1u << 24, 1u << 25};
     if (!skill)
         return false;

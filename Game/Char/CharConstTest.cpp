@@ -226,6 +226,10 @@ TEST(CharConst, CodedNamesOfAttributesProfessionsAndDisciplines) {
     EXPECT_DEATH(ConstCharAttributeGetText(8), "No valid case for switch variable 'attribute'");
     EXPECT_DEATH(ConstCharProfessionGetText(10), "No valid case for switch variable 'profession'");
     EXPECT_DEATH(ConstCharCraftingDisciplineGetText(8), "No valid case for switch variable 'type'");
+    // Trait tiers 1 to 3 are named; tier 0 has no name.
+    EXPECT_EQ(std::u16string(TextEncodeId(191360)), std::u16string(ConstCharTierGetText(3)));
+    EXPECT_DEATH(ConstCharTierGetText(0), "tierName != TEXTSTRS");
+    EXPECT_DEATH(ConstCharTierGetText(4), "tierIndex < arrsize\\(tierIndexToNameLut\\)");
 }
 
 TEST(CharConst, NamesKeysAndTables) {
@@ -450,7 +454,7 @@ TEST_F(CharConstTest, WeaponSetsUnlockByLevelAndProfession) {
 TEST_F(CharConstTest, TraitPointsStartAtTheFirstTierLevel) {
     const std::pair<uint32_t, uint32_t> cases[] = {{1, 0}, {10, 0}, {11, 1}, {80, 70}};
     for (auto [level, points] : cases)
-        EXPECT_EQ(points, ConstCharTraitPointsForLevel(level)) << level;
+        EXPECT_EQ(points, ConstCharTraitPoints(level)) << level;
 }
 
 TEST_F(CharConstTest, SidekickCurveIsReadAroundItsCentreWithinItsLimits) {
