@@ -227,7 +227,8 @@ TEST(CharConst, CodedNamesOfAttributesProfessionsAndDisciplines) {
     EXPECT_DEATH(ConstCharProfessionGetText(10), "No valid case for switch variable 'profession'");
     EXPECT_DEATH(ConstCharCraftingDisciplineGetText(8), "No valid case for switch variable 'type'");
     // Trait tiers 1 to 3 are named; tier 0 has no name.
-    EXPECT_EQ(std::u16string(TextEncodeId(191360)), std::u16string(ConstCharTierGetText(3)));
+    for (uint32_t tier = 1; tier <= 3; ++tier)
+        EXPECT_EQ(std::u16string(TextEncodeId(191357 + tier)), std::u16string(ConstCharTierGetText(tier))) << tier;
     EXPECT_DEATH(ConstCharTierGetText(0), "tierName != TEXTSTRS");
     EXPECT_DEATH(ConstCharTierGetText(4), "tierIndex < arrsize\\(tierIndexToNameLut\\)");
 }
