@@ -1,5 +1,6 @@
 #include "Game/Char/CharConst.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Text/Text.h"
@@ -491,14 +492,16 @@ uint32_t ConstCharTraitMajorCount(uint32_t points) {
     return points < 10 ? 0 : (points - 10) / 10 + 1;
 }
 
-const wchar* ConstCharTraitTierText(uint32_t tierIndex) {
-    ASSERTMSG(tierIndex > 0, "tierIndex > 0");
-    ASSERTMSG(tierIndex < CHAR_TRAIT_TIER_COUNT, "tierIndex < CHAR_TRAIT_TIER_COUNT");
+const wchar* ConstCharTierGetText(uint32_t tierIndex) {
     static constexpr uint32_t TEXTS[CHAR_TRAIT_TIER_COUNT] = {0, 191358, 191359, 191360};
-    return TextEncodeId(tierIndex < CHAR_TRAIT_TIER_COUNT ? TEXTS[tierIndex] : 0);
+    ASSERTMSG(tierIndex < CHAR_TRAIT_TIER_COUNT, "tierIndex < arrsize(tierIndexToNameLut)");
+    const uint32_t text = tierIndex < CHAR_TRAIT_TIER_COUNT ? TEXTS[tierIndex] : 0;
+    // Tier 0 has no name.
+    ASSERTMSG(text != 0, "tierName != TEXTSTRS");
+    return TextEncodeId(text);
 }
 
-uint32_t ConstCharTraitPointsForLevel(uint32_t level) {
+uint32_t ConstCharTraitPoints(uint32_t level) {
     const uint32_t first = ConstCharTraitTierLevel(1);
     return level < first ? 0 : level - first + 1;
 }
@@ -719,7 +722,7 @@ uint32_t ConstCharPersonality(float allure, float poise, float fervor) {
     return 1;
 }
 
-const wchar* ConstCharGetPersonalityName(uint32_t type) {
+const wchar* ConstCharPersonalityGetText(uint32_t type) {
     static constexpr uint32_t NAMES[] = {47308, 47417, 49365, 47640, 47953, 48719, 47425, 47884, 48370, 49498};
     constexpr uint32_t TEXT_UNKNOWN = 49789;
     return TextEncodeId(type < std::size(NAMES) ? NAMES[type] : TEXT_UNKNOWN);
@@ -785,6 +788,73 @@ const IContentDef* ConstCharGetProfessionDef(uint32_t profession) {
         const auto* professionDef = ContentDefCast<CProfessionDef>(def);
         if (professionDef && professionDef->m_Type == profession)
             return def;
+    }
+    return nullptr;
+}
+
+const IContentDef* ConstCharGetSkillPointsProgress() {
+    constexpr wchar name[] = u"Vlm.Common.Progress.Progress Skill Points";
+    Content::IContext* content = ContentContext();
+    return content ? content->FindByName(CProgressDef::TYPE, Key(name)) : nullptr;
+}
+
+namespace {
+
+// The definition a configuration record names; null, silently, when the
+// record is missing or holds another type: most answers give nothing.
+const IContentDef* ConfigDef(const wchar* name, uint32_t type) {
+    const auto* config = ContentDefCast<CConfigurationDef>(ContentContext()->FindByName(CConfigurationDef::TYPE, Key(name)));
+    return config ? ContentVariantGetDef(config->GetValue(), type) : nullptr;
+}
+
+const CCharCreateConfigDef* CreateConfig(uint32_t race, uint32_t sex) {
+    return ContentDefCast<CCharCreateConfigDef>(ConstCharGetCreateConfig(race, sex));
+}
+
+}  // namespace
+
+const IContentDef* ConstCharGetCompanionConfig(uint32_t level, uint32_t race, uint32_t index) {
+    const wchar* raceName = ConstCharRaceGetName(race);
+    if (!raceName)
+        return nullptr;
+    wchar name[256];
+    StrPrintf(name, 256, u"Vlm.Common.Configuration.Level %d %s Dedera Madlib %d Companion", static_cast<int>(level),
+              raceName, static_cast<int>(index + 1));
+    return ConfigDef(name, CCompanionDef::TYPE);
+}
+
+const IContentDef* ConstCharGetMadlibItem(uint32_t kind, uint32_t slot, uint32_t race, uint32_t profession,
+                                          uint32_t level, uint32_t index) {
+    const wchar* raceName = ConstCharRaceGetName(race);
+    if (!raceName || !ConstCharProfessionIsValid(profession))
+        return nullptr;
+    wchar name[256];
+    if (kind == CHAR_BIOGRAPHY_PROFESSION)
+        StrPrintf(name, 256, u"Vlm.Common.Configuration.Level %d %s %s Madlib %d Item", static_cast<int>(level),
+                  raceName, PROFESSION_NAMES[profession], static_cast<int>(index + 1));
+    else
+        StrPrintf(name, 256, u"Vlm.Common.Configuration.Level %d %s %s Story %d %s", static_cast<int>(level),
+                  raceName, PROFESSION_NAMES[profession], static_cast<int>(index + 1),
+                  ConstCharEquipSlotGetName(slot));
+    return ConfigDef(name, CItemDef::TYPE);
+}
+
+const IContentDef* ConstCharGetLoadout(uint32_t race, uint32_t profession, uint32_t sex, uint32_t level) {
+    const CCharCreateConfigDef* config = CreateConfig(race, sex);
+    for (uint32_t i = 0; config && i < config->GetLoadoutCount(); ++i) {
+        const auto* loadout = ContentDefCast<CCharLoadoutDef>(config->GetLoadout(i));
+        if (loadout && loadout->GetProfession() == profession && loadout->GetLevel() == static_cast<int32_t>(level))
+            return config->GetLoadout(i);
+    }
+    return nullptr;
+}
+
+const IContentDef* ConstCharGetPvpLoadout(uint32_t race, uint32_t profession, uint32_t sex) {
+    const CCharCreateConfigDef* config = CreateConfig(race, sex);
+    for (uint32_t i = 0; config && i < config->GetPvpLoadoutCount(); ++i) {
+        const auto* loadout = ContentDefCast<CCharLoadoutDef>(config->GetPvpLoadout(i));
+        if (loadout && loadout->GetProfession() == profession)
+            return config->GetPvpLoadout(i);
     }
     return nullptr;
 }
@@ -963,7 +1033,7 @@ uint32_t ConstCharSkillbarSlotKeyKind10(uint32_t slot) {
     return slot <= 4 ? 15 + slot : ConstCharSkillbarSlotKey(slot);
 }
 
-bool ConstCharSkillLocaleAllowed(const Content::CSkillDef* skill, uint32_t charLocale) {
+bool ConstCharGetSkillLocaleFlag(const Content::CSkillDef* skill, uint32_t charLocale) {
     static constexpr uint32_t BITS[] = {1u << 22, 1u << 24, 1u << 25};
     if (!skill)
         return false;

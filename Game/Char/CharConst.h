@@ -131,9 +131,9 @@ constexpr uint32_t CHAR_TRAIT_TIER_COUNT = 4;
 uint32_t ConstCharTraitMinorCount(uint32_t points);
 uint32_t ConstCharTraitMajorCount(uint32_t points);
 // The coded name of a trait tier (1 to 3).
-const wchar* ConstCharTraitTierText(uint32_t tierIndex);
+const wchar* ConstCharTierGetText(uint32_t tierIndex);
 uint32_t ConstCharTraitTierLevel(uint32_t tierIndex);
-uint32_t ConstCharTraitPointsForLevel(uint32_t level);
+uint32_t ConstCharTraitPoints(uint32_t level);
 float ConstCharGetPvpScaledValue(bool pvpMap);
 // 1..80; 1 for race 5 and above or a missing record.
 uint32_t ConstCharGetStartingLevel(uint32_t race, bool pvp);
@@ -177,7 +177,7 @@ uint32_t ConstCharGetHealth(uint32_t profession, uint32_t level, uint32_t count)
 // 0..9 from allure, poise and fervor in 0..1.
 uint32_t ConstCharPersonality(float allure, float poise, float fervor);
 // The coded name of a personality type (0 to 9); another type names text 49789.
-const wchar* ConstCharGetPersonalityName(uint32_t type);
+const wchar* ConstCharPersonalityGetText(uint32_t type);
 // The coded name of a personality value: 0 allure, 1 poise, 2 fervor.
 const wchar* ConstCharGetPersonalityValueName(uint32_t index);
 float ConstCharGetScaleFactor(uint8_t value);
@@ -219,7 +219,7 @@ uint32_t ConstCharSkillbarSlotKey(uint32_t slot);
 uint32_t ConstCharSkillbarSlotKeyKind10(uint32_t slot);
 // Whether the skill may be used in a char locale (0 land, 1 under water, 2
 // at the surface): skill flag bit 22, 24 or 25; false for another locale.
-bool ConstCharSkillLocaleAllowed(const Content::CSkillDef* skill, uint32_t charLocale);
+bool ConstCharGetSkillLocaleFlag(const Content::CSkillDef* skill, uint32_t charLocale);
 // The other hand of the same weapon set (29 and 30, 31 and 32, 50 and 51,
 // 52 and 53); CHAR_EQUIP_SLOT_NONE for every other slot.
 uint32_t PartnerHandSlot(uint32_t slot);
@@ -323,3 +323,20 @@ const Content::IContentDef* ConstCharGetCreateConfig(uint32_t race, uint32_t sex
 // Null when nothing matches.
 const Content::IContentDef* ConstCharGetRaceDef(uint32_t race);
 const Content::IContentDef* ConstCharGetProfessionDef(uint32_t profession);
+// Without an Error line: a world without skill points has none.
+const Content::IContentDef* ConstCharGetSkillPointsProgress();
+// The companion a dedera's biography answer (its place index among its
+// question's answers) gives at the level; null when the configuration names
+// none.
+const Content::IContentDef* ConstCharGetCompanionConfig(uint32_t level, uint32_t race, uint32_t index);
+// The item a biography answer gives: the profession answer's (kind 0) one
+// item, or the race answer's (kind 1) item for the equipment slot; null when
+// the configuration names none.
+constexpr uint32_t CHAR_BIOGRAPHY_PROFESSION = 0;
+constexpr uint32_t CHAR_BIOGRAPHY_RACE = 1;
+const Content::IContentDef* ConstCharGetMadlibItem(uint32_t kind, uint32_t slot, uint32_t race, uint32_t profession,
+                                                   uint32_t level, uint32_t index);
+// The first loadout of the race and sex's creation configuration for the
+// profession at the level (or, PvP, at any level); null when none.
+const Content::IContentDef* ConstCharGetLoadout(uint32_t race, uint32_t profession, uint32_t sex, uint32_t level);
+const Content::IContentDef* ConstCharGetPvpLoadout(uint32_t race, uint32_t profession, uint32_t sex);

@@ -8,6 +8,7 @@
 #include "Game/Content/ContentLoader.h"
 #include "Game/Content/ConstTables.h"
 #include "Game/Content/ContentTestSupport.h"
+#include "Game/Content/ContentValue.h"
 #include "Game/Item/ItemConst.h"
 #include "Services/Token/Token.h"
 #include "Tests/Support/FloatNear.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,6 +226,11 @@ TEST(CharConst, CodedNamesOfAttributesProfessionsAndDisciplines) {
     EXPECT_DEATH(ConstCharAttributeGetText(8), "No valid case for switch variable 'attribute'");
     EXPECT_DEATH(ConstCharProfessionGetText(10), "No valid case for switch variable 'profession'");
     EXPECT_DEATH(ConstCharCraftingDisciplineGetText(8), "No valid case for switch variable 'type'");
+    // Trait tiers 1 to 3 are named; tier 0 has no name.
+    for (uint32_t tier = 1; tier <= 3; ++tier)
+        EXPECT_EQ(std::u16string(TextEncodeId(191357 + tier)), std::u16string(ConstCharTierGetText(tier))) << tier;
+    EXPECT_DEATH(ConstCharTierGetText(0), "tierName != TEXTSTRS");
+    EXPECT_DEATH(ConstCharTierGetText(4), "tierIndex < arrsize\\(tierIndexToNameLut\\)");
 }
 
 TEST(CharConst, NamesKeysAndTables) {
@@ -448,7 +455,7 @@ TEST_F(CharConstTest, WeaponSetsUnlockByLevelAndProfession) {
 TEST_F(CharConstTest, TraitPointsStartAtTheFirstTierLevel) {
     const std::pair<uint32_t, uint32_t> cases[] = {{1, 0}, {10, 0}, {11, 1}, {80, 70}};
     for (auto [level, points] : cases)
-        EXPECT_EQ(points, ConstCharTraitPointsForLevel(level)) << level;
+        EXPECT_EQ(points, ConstCharTraitPoints(level)) << level;
 }
 
 TEST_F(CharConstTest, SidekickCurveIsReadAroundItsCentreWithinItsLimits) {
@@ -649,3 +656,143 @@ TEST(CharConstAppearance, SlidersTakeTheirBytesIntoTheirKeys) {
 
 }  // namespace
 
+
+namespace {
+
+// Configuration records by name; each names a definition of one type.
+class CBiographyContent final : public Content::IContext {
+public:
+    void Name(const wchar* name, uint32_t type, const IContentDef* def) {
+        CConfigurationDef& config = m_configs[name];
+        config.m_header.m_contentType = CConfigurationDef::TYPE;
+        config.m_Value = ContentVariantMakeU64(type, reinterpret_cast<uint64_t>(def));
+    }
+    const IContentDef* FindByName(uint32_t type, const NameKey& name) override {
+        auto found = m_configs.find(name.str ? name.str : u"");
+        return type == CConfigurationDef::TYPE && found != m_configs.end() ? &found->second.m_header : nullptr;
+    }
+
+private:
+    std::map<std::u16string, CConfigurationDef> m_configs;
+};
+
+TEST(CharConstBiography, AnswersGiveTheCompanionAndItemsTheConfigurationNames) {
+    CCompanionDef bear{};
+    bear.m_header.m_contentType = CCompanionDef::TYPE;
+    CItemDef staff{};
+    staff.m_header.m_contentType = CItemDef::TYPE;
+    CBiographyContent content;
+    // A human dedera's answers at level 3; the fourth answer's companion
+    // record names an item.
+    content.Name(u"Vlm.Common.Configuration.Level 3 Human Dedera Madlib 2 Companion", CCompanionDef::TYPE, &bear.m_header);
+    content.Name(u"Vlm.Common.Configuration.Level 3 Human Dedera Madlib 4 Companion", CItemDef::TYPE, &staff.m_header);
+    content.Name(u"Vlm.Common.Configuration.Level 3 Human Dedera Madlib 1 Item", CItemDef::TYPE, &staff.m_header);
+    content.Name(u"Vlm.Common.Configuration.Level 3 Human Dedera Story 2 Chest", CItemDef::TYPE, &staff.m_header);
+    ContentContextSet(&content);
+    TestSupport::CLogLines log;
+    constexpr uint32_t HUMAN = 2, DEDERA = 4, CHEST = 2;
+    // The answer's place counts from 1 in the key; another level, race or
+    // place has no record, and a record of another type gives nothing.
+    EXPECT_EQ(&bear.m_header, ConstCharGetCompanionConfig(3, HUMAN, 1));
+    EXPECT_EQ(nullptr, ConstCharGetCompanionConfig(3, HUMAN, 0));
+    EXPECT_EQ(nullptr, ConstCharGetCompanionConfig(4, HUMAN, 1));
+    EXPECT_EQ(nullptr, ConstCharGetCompanionConfig(3, 1, 1));
+    EXPECT_EQ(nullptr, ConstCharGetCompanionConfig(3, HUMAN, 3));
+    EXPECT_EQ(nullptr, ConstCharGetCompanionConfig(3, CHAR_RACES, 1));
+    EXPECT_EQ(nullptr, ConstCharGetCompanionConfig(3, CHAR_RACES + 1, 1));
+
+    struct Case {
+        uint32_t kind, slot, profession, index;
+        bool found;
+    } cases[] = {
+        {CHAR_BIOGRAPHY_PROFESSION, CHAR_EQUIP_SLOT_NONE, DEDERA, 0, true},
+        {CHAR_BIOGRAPHY_PROFESSION, CHEST, DEDERA, 0, true},  // the profession's item has no slot
+        {CHAR_BIOGRAPHY_PROFESSION, CHAR_EQUIP_SLOT_NONE, DEDERA, 1, false},
+        {CHAR_BIOGRAPHY_PROFESSION, CHAR_EQUIP_SLOT_NONE, 5, 0, false},
+        {CHAR_BIOGRAPHY_RACE, CHEST, DEDERA, 1, true},
+        {CHAR_BIOGRAPHY_RACE, CHEST, DEDERA, 0, false},
+        {CHAR_BIOGRAPHY_RACE, 3, DEDERA, 1, false},
+        {CHAR_BIOGRAPHY_RACE, CHAR_EQUIP_SLOT_NONE, DEDERA, 1, false},
+        {CHAR_BIOGRAPHY_RACE, CHEST, 0, 1, false},
+        {CHAR_BIOGRAPHY_PROFESSION, CHAR_EQUIP_SLOT_NONE, DEDERA, 0xFFFFFFFFu, false},
+        {CHAR_BIOGRAPHY_PROFESSION, CHAR_EQUIP_SLOT_NONE, CHAR_PROFESSION_MONSTER, 0, false},
+        {CHAR_BIOGRAPHY_RACE, CHEST, CHAR_PROFESSIONS + 2, 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.found ? &staff.m_header : nullptr,
+                  ConstCharGetMadlibItem(c.kind, c.slot, HUMAN, c.profession, 3, c.index))
+            << c.kind << " " << c.slot << " " << c.profession << " " << c.index;
+    EXPECT_EQ(nullptr, ConstCharGetMadlibItem(CHAR_BIOGRAPHY_PROFESSION, CHAR_EQUIP_SLOT_NONE, CHAR_RACES + 1, DEDERA, 3, 0));
+    // Answers without an item are usual: nothing is logged for them.
+    EXPECT_EQ(0u, log.Count("", LOG_ERROR));
+    ContentContextSet(nullptr);
+}
+
+TEST(CharConstBiography, SkillPointsProgressIsLookedUpWithoutAnErrorLine) {
+    CProgressDef progress{};
+    progress.m_header.m_contentType = CProgressDef::TYPE;
+    class CProgressContent final : public Content::IContext {
+    public:
+        const IContentDef* FindByName(uint32_t type, const NameKey& name) override {
+            return type == CProgressDef::TYPE && name.str &&
+                           std::u16string(name.str) == u"Vlm.Common.Progress.Progress Skill Points"
+                       ? def
+                       : nullptr;
+        }
+        const IContentDef* def = nullptr;
+    } content;
+    TestSupport::CLogLines log;
+    EXPECT_EQ(nullptr, ConstCharGetSkillPointsProgress());  // no content
+    ContentContextSet(&content);
+    EXPECT_EQ(nullptr, ConstCharGetSkillPointsProgress());
+    content.def = &progress.m_header;
+    EXPECT_EQ(&progress.m_header, ConstCharGetSkillPointsProgress());
+    EXPECT_EQ(0u, log.Count("", LOG_ERROR));
+    ContentContextSet(nullptr);
+}
+
+class CLoadoutContent final : public Content::IContext {
+public:
+    const IContentDef* FindByName(uint32_t type, const NameKey& name) override {
+        return type == CCharCreateConfigDef::TYPE && name.str && std::u16string(name.str) == ConstCharCreateConfigName(2, 1)
+                   ? config
+                   : nullptr;
+    }
+    const IContentDef* config = nullptr;
+};
+
+TEST(CharConstBiography, LoadoutsAreTheFirstOfTheProfessionAtTheLevel) {
+    CCharLoadoutDef loadouts[5]{};
+    const int32_t levels[] = {1, 2, 2, 2, 7};
+    const uint32_t professions[] = {3, 4, 3, 3, 3};
+    ContentRef refs[5]{};
+    for (int i = 0; i < 5; ++i) {
+        loadouts[i].m_header.m_contentType = CCharLoadoutDef::TYPE;
+        loadouts[i].m_Level = levels[i];
+        loadouts[i].m_Profession = professions[i];
+        refs[i].ptr = &loadouts[i].m_header;
+    }
+    CCharCreateConfigDef config{};
+    config.m_header.m_contentType = CCharCreateConfigDef::TYPE;
+    config.m_Loadout = {refs, 4};
+    config.m_PvpLoadout = {refs + 1, 4};
+    CLoadoutContent content;
+    content.config = &config.m_header;
+    ContentContextSet(&content);
+    EXPECT_EQ(&loadouts[2].m_header, ConstCharGetLoadout(2, 3, 1, 2));
+    EXPECT_EQ(&loadouts[1].m_header, ConstCharGetLoadout(2, 4, 1, 2));
+    EXPECT_EQ(&loadouts[0].m_header, ConstCharGetLoadout(2, 3, 1, 1));
+    EXPECT_EQ(nullptr, ConstCharGetLoadout(2, 4, 1, 1));
+    EXPECT_EQ(nullptr, ConstCharGetLoadout(2, 3, 1, 7));  // listed only for PvP
+    // PvP loadouts go by the profession alone.
+    EXPECT_EQ(&loadouts[2].m_header, ConstCharGetPvpLoadout(2, 3, 1));
+    EXPECT_EQ(&loadouts[1].m_header, ConstCharGetPvpLoadout(2, 4, 1));
+    EXPECT_EQ(nullptr, ConstCharGetPvpLoadout(2, 5, 1));
+    {
+        TestSupport::CLogLines log;
+        EXPECT_EQ(nullptr, ConstCharGetLoadout(1, 3, 1, 2));  // no configuration for the race
+    }
+    ContentContextSet(nullptr);
+}
+
+}  // namespace

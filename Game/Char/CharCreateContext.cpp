@@ -42,8 +42,29 @@ constexpr uint32_t BEGIN_PROFESSIONS[] = {6, 4, 8, 2, 1, 3, 5};
 // Appearance values that must be given.
 constexpr uint32_t REQUIRED_VALUES[] = {2, 4, 12, 14, 16, 28, 30, 31, 32};
 constexpr uint32_t OPTION_KIND_SLIDER = 2;
+constexpr uint32_t PROFESSION_DEDERA = 4;
+// The equipment slot whose dyes colour each armour type's preview entry;
+// type 4 is shown in none.
+constexpr uint32_t ARMOR_TYPE_SLOTS[PREVIEW_ENTRIES] = {2, 6, 4, 5, CHAR_EQUIP_SLOT_NONE, 3, 7, 5};
+// Preview options: show the armour types hidden by default (3, 6 and 7);
+// dress the preview; dress it at level 0 without the profession's item.
+constexpr uint32_t PREVIEW_SHOW_ALL = 1;
+constexpr uint32_t PREVIEW_DRESS = 2;
+constexpr uint32_t PREVIEW_BASE_LEVEL = 4;
+
+bool HiddenByDefault(uint32_t armorType) {
+    return armorType == 3 || armorType == 6 || armorType == 7;
+}
+// The biography questions of professions 1 to 8 and of races 0 to 4.
+constexpr const wchar* PROFESSION_QUESTIONS[] = {
+    u"Profession Zivozavi", u"Profession Warrior",      u"Profession Zedovedo", u"Profession Dedera",
+    u"Profession Thief",    u"Profession Raravaderudu", u"Profession Diruzo",   u"Profession Necromancer",
+};
+constexpr const wchar* RACE_QUESTIONS[CHAR_RACES] = {u"Academy", u"Cohort", u"Social Class", u"Beast Spirit",
+                                                      u"Vision Quest"};
 
 CharCreateSendFunc s_send = nullptr;
+CharCreatePartColorsFunc s_partColors = nullptr;
 
 TContextSlot<IContext, CContext> s_slot;
 
@@ -139,6 +160,7 @@ void CContext::ReleasePreview() {
     if (m_composite)
         m_composite->Release();
     m_composite = nullptr;
+    memset(m_previewTokens, 0, sizeof(m_previewTokens));
 }
 
 IRefCount* CContext::MakePreview(NModel::CModel** model, uint32_t options, uint32_t professionStep,
@@ -157,6 +179,8 @@ IRefCount* CContext::MakePreview(NModel::CModel** model, uint32_t options, uint3
         m_composite->SetAppearance(appearance);
     else if (Composite::IContext* composites = CompositeContext())
         m_composite = composites->CreateComposite(appearance, Composite::COMPOSITE_KIND_PREVIEW);
+    if (m_composite)
+        DressPreview(options);
     NModel::CModel* built = m_composite ? m_composite->GetModel() : nullptr;
     if (!built) {
         LogPrintf(LOG_ERROR, "CharCreate: the preview of race-sex %016llx has no model",
@@ -166,6 +190,55 @@ IRefCount* CContext::MakePreview(NModel::CModel** model, uint32_t options, uint3
     built->AddRef();
     *model = built;
     return new CPreviewRef(m_composite);
+}
+
+void CContext::DressPreview(uint32_t options) {
+    for (uint64_t& token : m_previewTokens) {
+        if (token)
+            m_composite->ClearComponent(token);
+        token = 0;
+    }
+    if (!(options & PREVIEW_DRESS))
+        return;
+    const Content::CItemArmor* armors[PREVIEW_ENTRIES] = {};
+    auto place = [&armors](const Content::IContentDef* def) {
+        const auto* item = Content::ContentDefCast<Content::CItemDef>(def);
+        const Content::CItemArmor* armor = item && item->GetType() == CHAR_ITEM_TYPE_ARMOR ? item->GetItemArmor() : nullptr;
+        if (armor && armor->GetType() < PREVIEW_ENTRIES && ARMOR_TYPE_SLOTS[armor->GetType()] != CHAR_EQUIP_SLOT_NONE)
+            armors[armor->GetType()] = armor;
+    };
+    const uint32_t level = options & PREVIEW_BASE_LEVEL ? 0 : m_data->level;
+    const auto* loadout = Content::ContentDefCast<Content::CCharLoadoutDef>(
+        ConstCharGetLoadout(GetRace(), m_data->profession, GetSex(), level));
+    for (uint32_t i = 0; loadout && i < loadout->GetEquipmentCount(); ++i)
+        if (const Content::CCharLoadoutEquipmentItem* entry = loadout->GetEquipment(i))
+            place(entry->GetItem());
+    if (!(options & PREVIEW_BASE_LEVEL))
+        place(GetBiographyItem(CHAR_BIOGRAPHY_PROFESSION, CHAR_EQUIP_SLOT_NONE));
+    for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot)
+        place(GetBiographyItem(CHAR_BIOGRAPHY_RACE, slot));
+    for (uint32_t type = 0; type < PREVIEW_ENTRIES; ++type) {
+        const Content::CItemArmor* armor = armors[type];
+        if (!armor || !armor->GetCompositeToken() || (HiddenByDefault(type) && !(options & PREVIEW_SHOW_ALL)))
+            continue;
+        m_previewTokens[type] = armor->GetCompositeToken();
+        WearPart(type);
+    }
+}
+
+void CContext::WearPart(uint32_t armorType) {
+    const uint64_t token = m_previewTokens[armorType];
+    Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES];
+    for (Composite::DyeColor& color : colors)
+        color = {0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+    if (s_partColors)
+        s_partColors(m_composite->GetRaceToken(), token, m_dyes[ARMOR_TYPE_SLOTS[armorType]], colors);
+    m_composite->AddPart(token, colors);
+}
+
+void CContext::GetEquipTokens(TFArray<uint64_t>* tokens) {
+    for (uint64_t token : m_previewTokens)
+        tokens->Add(token);
 }
 
 bool CContext::Active(const char* operation) {
@@ -355,6 +428,9 @@ void CContext::SetItemDye(uint32_t colorId, uint32_t equipSlot, uint32_t colorSl
         return;
     }
     m_dyes[equipSlot][colorSlot] = colorId;
+    for (uint32_t type = 0; m_composite && type < PREVIEW_ENTRIES; ++type)
+        if (m_previewTokens[type] && ARMOR_TYPE_SLOTS[type] == equipSlot)
+            WearPart(type);
 }
 
 const wchar* CContext::GetName() {
@@ -558,6 +634,50 @@ const Content::CMadLibAnswer* CContext::FindMadLibAnswer(const wchar* questionNa
     return nullptr;
 }
 
+const Content::CMadLibAnswer* CContext::FindBiographyAnswer(uint32_t kind, uint32_t* index) {
+    if (!m_data)
+        return nullptr;
+    const uint32_t profession = m_data->profession;
+    const uint32_t race = GetRace();
+    const wchar* name = nullptr;
+    if (kind == CHAR_BIOGRAPHY_PROFESSION && ConstCharProfessionIsValid(profession))
+        name = PROFESSION_QUESTIONS[profession - 1];
+    else if (kind == CHAR_BIOGRAPHY_RACE && race < CHAR_RACES)
+        name = RACE_QUESTIONS[race];
+    const Content::CMadLibQuestion* question = nullptr;
+    const Content::CMadLibAnswer* answer = name ? FindMadLibAnswer(name, &question) : nullptr;
+    for (uint32_t a = 0; answer && a < question->GetAnswerCount(); ++a)
+        if (question->GetAnswer(a) == answer) {
+            *index = a;
+            return answer;
+        }
+    return nullptr;
+}
+
+const Content::IContentDef* CContext::GetStartingCompanion() {
+    uint32_t index = 0;
+    if (!m_data || m_data->profession != PROFESSION_DEDERA || !FindBiographyAnswer(CHAR_BIOGRAPHY_PROFESSION, &index))
+        return nullptr;
+    return ConstCharGetCompanionConfig(m_data->level, GetRace(), index);
+}
+
+const Content::IContentDef* CContext::GetBiographyItem(uint32_t kind, uint32_t equipSlot) {
+    uint32_t index = 0;
+    if (!FindBiographyAnswer(kind, &index))
+        return nullptr;
+    return ConstCharGetMadlibItem(kind, equipSlot, GetRace(), m_data->profession, m_data->level, index);
+}
+
+const PetInfo* CContext::GetPet() {
+    const auto* companion = Content::ContentDefCast<Content::CCompanionDef>(GetStartingCompanion());
+    if (!companion)
+        return nullptr;
+    const auto* species = Content::ContentDefCast<Content::CSpeciesDef>(companion->GetSpecies());
+    m_pet = {&companion->m_header, species ? species->GetFileModel().str : nullptr, companion->GetType(),
+             species ? species->GetScale() : 1.0f};
+    return &m_pet;
+}
+
 const Content::CMadLibAnswer* CContext::GetMadlibAnswer(uint32_t questionIndex) {
     if (!m_data)
         return nullptr;
@@ -636,6 +756,10 @@ void CContext::Create() {
 }
 
 }  // namespace CharCreate
+
+void CharCreateSetPartColors(CharCreatePartColorsFunc colors) {
+    CharCreate::s_partColors = colors;
+}
 
 void CharCreateSetSender(CharCreateSendFunc send) {
     CharCreate::s_send = send;

@@ -17,6 +17,7 @@ class CModel;
 }
 namespace Composite {
 class IComposite;
+struct DyeColor;
 }
 
 // Broadcasts of the module: the creation request was sent; it failed (p1
@@ -145,6 +146,8 @@ constexpr uint32_t REQUEST_DYE_BYTES = REQUEST_DYE_SLOTS * 4 * sizeof(uint32_t);
 constexpr uint32_t NAME_LENGTH = 20;
 constexpr uint32_t COLOR_SLOTS = 4;
 constexpr uint32_t PROFESSION_UNSET = 10;
+// One preview entry per armour type.
+constexpr uint32_t PREVIEW_ENTRIES = 8;
 
 // The creation record.
 struct CharCreateData {
@@ -177,12 +180,20 @@ public:
     void SetProfession(uint32_t profession) override;
     const Content::CMadLibAnswer* GetMadlibAnswer(uint32_t question) override;
     void SetMadlibAnswer(uint32_t question, const Content::CMadLibAnswer* answer) override;
+    // The dedera's companion from its biography answer.
+    const PetInfo* GetPet() override;
+    // The composite tokens of the preview's eight armour entries (0 for an
+    // empty or hidden one).
+    void GetEquipTokens(TFArray<uint64_t>* tokens) override;
     void SetName(const wchar* name) override;
     const wchar* GetCharacterName() override;
     void Create() override;
     // The preview builds on the composite of the current looks (its race
     // and sex's own body); it is made anew when refresh is set or the race
-    // or sex changed, else given the new looks.
+    // or sex changed, else given the new looks. With option 2 it wears the
+    // armour of the starting loadout (at level 0 with option 4) and of the
+    // biography answers (the profession's only without option 4), each in
+    // the dyes of its slot; armour types 3, 6 and 7 only with option 1.
     IRefCount* MakePreview(NModel::CModel** model, uint32_t options, uint32_t professionStep,
                            uint32_t refresh) override;
 
@@ -206,6 +217,13 @@ public:
     // null when none) and its chosen answer.
     const Content::CMadLibAnswer* FindMadLibAnswer(const wchar* questionName,
                                                    const Content::CMadLibQuestion** question);
+    // The companion the dedera's profession answer gives; null for another
+    // profession or without an answer.
+    const Content::IContentDef* GetStartingCompanion();
+    // The item the profession's (CHAR_BIOGRAPHY_PROFESSION) or the race's
+    // (CHAR_BIOGRAPHY_RACE, for the equipment slot) answer gives at the
+    // current level; null without one.
+    const Content::IContentDef* GetBiographyItem(uint32_t kind, uint32_t equipSlot = CHAR_EQUIP_SLOT_NONE);
     // "appearanceV0='...' armorColorV0='...'" of the current choices.
     void GetAppearanceText(TFArray<wchar>* text);
     void CopyAppearanceToClipboard();
@@ -219,18 +237,34 @@ private:
     void PickPreset();
     void ApplyPreset();
     void SetGender();
+    // The chosen answer of the profession's or the race's question and its
+    // place among the question's answers.
+    const Content::CMadLibAnswer* FindBiographyAnswer(uint32_t kind, uint32_t* index);
 
     void ReleasePreview();
+    void DressPreview(uint32_t options);
+    // Hands the armour type's shown part and its slot's colours to the
+    // composite.
+    void WearPart(uint32_t armorType);
 
     CharCreateData* m_data = nullptr;
     Composite::IComposite* m_composite = nullptr;
+    uint64_t m_previewTokens[PREVIEW_ENTRIES] = {};
     uint32_t m_dyes[CHAR_EQUIP_SLOTS][COLOR_SLOTS] = {};
     const wchar* m_appearancePreset = nullptr;
+    PetInfo m_pet = {};
     // The name of the last request sent; it outlives the record.
     wchar m_sentName[NAME_LENGTH] = {};
 };
 
 }  // namespace CharCreate
+
+// The four dye colours of an armour part of the preview from its slot's dye
+// ids (0: the part's own colour); the interface installs it. Without it the
+// parts keep their own colours.
+using CharCreatePartColorsFunc = void (*)(uint64_t raceToken, uint64_t part, const uint32_t dyeIds[CharCreate::COLOR_SLOTS],
+                                          Composite::DyeColor out[CharCreate::COLOR_SLOTS]);
+void CharCreateSetPartColors(CharCreatePartColorsFunc colors);
 
 // Sends a creation request to the server; the mission module installs it.
 using CharCreateSendFunc = void (*)(const CharCreate::Request& request);

@@ -3,9 +3,15 @@
 
 #include "Game/Char/CharCreateContext.h"
 
+#include "Core/Basics/Ref.h"
 #include "Core/Common/PropContext.h"
+#include "Game/Composite/CompositeAppearance.h"
+#include "Game/Composite/CompositeContext.h"
+#include "Game/Composite/CpsComposite.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentValue.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -535,6 +541,324 @@ TEST_F(CharCreateMadLibTest, ReplacingAnAnswerRemovesOnlyThatQuestionsOld) {
     context.SelectMadLibAnswer(&questions[0], &answers[0]);
     ids.assign(context.GetMadLibAnswerIds()->begin(), context.GetMadLibAnswerIds()->end());
     EXPECT_EQ((std::vector<uint8_t>{20, 40}), ids);
+}
+
+// The dedera's answer names its companion, and each question's answer an
+// item, by the answer's place among the question's answers.
+TEST_F(CharCreateMadLibTest, BiographyAnswersGiveTheCompanionAndItems) {
+    auto name = [](const wchar* question) {
+        return NameKey{question, ContentHashName(question)};
+    };
+    questions[0].m_Name = name(u"Vlm.Common.MadLib.Bio:Profession Dedera");
+    questions[1].m_Name = name(u"Vlm.Common.MadLib.Bio:Profession Warrior");
+    CMadLibQuestion raceQuestion{};
+    raceQuestion.m_Id = 5;
+    raceQuestion.m_QuestionIndex = 2;
+    raceQuestion.m_Flags = ~0u;
+    raceQuestion.m_Name = name(u"Vlm.Common.MadLib.Bio:Social Class");
+    CMadLibAnswer raceAnswers[3]{};
+    const CMadLibAnswer* racePointers[3]{};
+    for (int i = 0; i < 3; ++i) {
+        raceAnswers[i].m_Id = 50 + i;
+        raceAnswers[i].m_Flags = ~0u;
+        racePointers[i] = &raceAnswers[i];
+    }
+    raceQuestion.m_Answer = {racePointers, 3};
+    const CMadLibQuestion* three[] = {&questions[0], &questions[1], &raceQuestion};
+    madLib.m_Question = {three, 3};
+
+    CSpeciesDef species{};
+    species.m_header.m_contentType = CSpeciesDef::TYPE;
+    species.m_FileModel = name(u"bear.model");
+    species.m_Scale = 1.5f;
+    CCompanionDef bear{};
+    bear.m_header.m_contentType = CCompanionDef::TYPE;
+    bear.m_Species.ptr = &species.m_header;
+    bear.m_Type = 21;
+    CItemDef staff{}, cloak{};
+    staff.m_header.m_contentType = CItemDef::TYPE;
+    cloak.m_header.m_contentType = CItemDef::TYPE;
+    std::vector<CConfigurationDef> configs(5);
+    auto configure = [&](uint32_t i, const wchar* key, uint32_t type, const IContentDef* def) {
+        configs[i].m_header.m_contentType = CConfigurationDef::TYPE;
+        configs[i].m_Value = ContentVariantMakeU64(type, reinterpret_cast<uint64_t>(def));
+        content.AddNamed(CConfigurationDef::TYPE, key, &configs[i].m_header);
+    };
+    configure(0, u"Vlm.Common.Configuration.Level 1 Human Dedera Madlib 2 Companion", CCompanionDef::TYPE, &bear.m_header);
+    configure(1, u"Vlm.Common.Configuration.Level 1 Human Dedera Madlib 1 Companion", CCompanionDef::TYPE, &bear.m_header);
+    configure(2, u"Vlm.Common.Configuration.Level 1 Human Dedera Madlib 2 Item", CItemDef::TYPE, &staff.m_header);
+    configure(3, u"Vlm.Common.Configuration.Level 1 Human Dedera Story 3 Head", CItemDef::TYPE, &cloak.m_header);
+    configure(4, u"Vlm.Common.Configuration.Level 1 Human Warrior Madlib 1 Item", CItemDef::TYPE, &staff.m_header);
+
+    BeginAs(4);
+    context.SetLevel(1);
+    EXPECT_EQ(nullptr, context.GetPet());  // not answered yet
+    context.SelectMadLibAnswer(&questions[0], &answers[1]);
+    const CharCreate::PetInfo* pet = context.GetPet();
+    ASSERT_NE(nullptr, pet);
+    EXPECT_EQ(&bear.m_header, pet->def);
+    EXPECT_EQ(std::u16string(u"bear.model"), pet->modelFile);
+    EXPECT_EQ(21u, pet->kind);
+    EXPECT_FLOAT_NEAR(1.5f, pet->scale);
+    EXPECT_EQ(&staff.m_header, context.GetBiographyItem(CHAR_BIOGRAPHY_PROFESSION));
+    EXPECT_EQ(nullptr, context.GetBiographyItem(CHAR_BIOGRAPHY_RACE, 5));
+    context.SelectMadLibAnswer(&raceQuestion, &raceAnswers[2]);
+    EXPECT_EQ(&cloak.m_header, context.GetBiographyItem(CHAR_BIOGRAPHY_RACE, 5));
+    EXPECT_EQ(nullptr, context.GetBiographyItem(CHAR_BIOGRAPHY_RACE, 2));
+    // The first answer has a companion record of its own; a species-less
+    // companion keeps its size.
+    bear.m_Species.ptr = nullptr;
+    context.SelectMadLibAnswer(&questions[0], &answers[0]);
+    ASSERT_NE(nullptr, context.GetPet());
+    EXPECT_EQ(nullptr, context.GetPet()->modelFile);
+    EXPECT_FLOAT_NEAR(1.0f, context.GetPet()->scale);
+    EXPECT_EQ(nullptr, context.GetBiographyItem(CHAR_BIOGRAPHY_PROFESSION));
+    // At another level the records are others'.
+    context.SetLevel(2);
+    EXPECT_EQ(nullptr, context.GetPet());
+    context.SetLevel(1);
+
+    // A warrior's answer gives its item but no companion, though a record
+    // of its place exists.
+    context.SetProfession(2);
+    context.SelectMadLibAnswer(&questions[1], &other);
+    EXPECT_EQ(&staff.m_header, context.GetBiographyItem(CHAR_BIOGRAPHY_PROFESSION));
+    EXPECT_EQ(nullptr, context.GetPet());
+    // A race whose question the mad-lib lacks, and a race value past the
+    // races, give no item.
+    context.SetRace(0);
+    EXPECT_EQ(nullptr, context.GetBiographyItem(CHAR_BIOGRAPHY_RACE, 5));
+    context.SetAppearanceValue(27, CHAR_RACES);
+    EXPECT_EQ(nullptr, context.GetBiographyItem(CHAR_BIOGRAPHY_RACE, 5));
+    context.End();
+    EXPECT_EQ(nullptr, context.GetPet());
+    EXPECT_EQ(nullptr, context.GetBiographyItem(CHAR_BIOGRAPHY_PROFESSION));
+}
+
+// A composite that keeps the parts it wears and their first colour's hue.
+class CPartsComposite final : public Composite::IComposite {
+public:
+    void Release() override {}
+    void AddRef() override {}
+    NModel::CModel* GetModel() override { return nullptr; }
+    uint64_t GetRaceToken() const override { return raceToken; }
+    bool IsReady() const override { return true; }
+    bool IsLoading() const override { return false; }
+    void AddPart(uint64_t modelId, const Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES]) override {
+        parts[modelId] = colors[0].hue;
+        last = colors[0];
+    }
+    void ClearComponent(uint64_t token) override { parts.erase(token); }
+    void GetAppearance(Composite::AppearanceRecord*) const override {}
+    void SetModelFlag(uint32_t, bool) override {}
+    void AttachToScene(CIGrScene*) override {}
+    void PlayAnimation(uint64_t, uint32_t, float) override {}
+    bool GetBonePosition(uint64_t, Vec3*) const override { return false; }
+    float GetValue(uint64_t, float fallback) const override { return fallback; }
+    void SetWorldScale(float) override {}
+    void SetOpacity(float) override {}
+    void Update() override {}
+
+    std::map<uint64_t, float> parts;
+    Composite::DyeColor last = {};
+    uint64_t raceToken = 0;
+};
+
+class CPartsComposites final : public Composite::IContext {
+public:
+    Composite::IComposite* CreateComposite(const Composite::CompositeAppearanceData& appearance, uint32_t) override {
+        composite.parts.clear();
+        composite.raceToken = appearance.raceToken;
+        return &composite;
+    }
+    CPartsComposite composite;
+};
+
+// The dye of the slot's first colour slot as the hue, the race token added.
+void HueFromDye(uint64_t raceToken, uint64_t, const uint32_t dyeIds[CharCreate::COLOR_SLOTS],
+                Composite::DyeColor out[CharCreate::COLOR_SLOTS]) {
+    for (uint32_t c = 0; c < CharCreate::COLOR_SLOTS; ++c)
+        out[c] = {0.0f, 1.0f, static_cast<float>(dyeIds[0] + (raceToken ? 1000 : 0)), 1.0f, 1.0f};
+}
+
+// The preview wears the loadout's armour and the biography answers' items,
+// by armour type, in the dyes of each type's slot; the types hidden by
+// default only when asked.
+TEST_F(CharCreateMadLibTest, PreviewWearsTheLoadoutAndBiographyArmour) {
+    static constexpr TypeRecord ARMOR_RECORD = {0, u"Armor", 0, 0, nullptr, 0, nullptr};
+    struct Piece {
+        CItemArmor armor{};
+        CItemDef item{};
+    };
+    std::vector<Piece> pieces(6);
+    // Loadout: chest (type 0), helm (3), a second chest later in the list
+    // and a type-4 piece; the profession's answer gives gloves (2) and the
+    // race's answer, for the first slot, shoes (5).
+    const uint32_t types[] = {0, 3, 0, 4, 2, 5};
+    for (uint32_t i = 0; i < pieces.size(); ++i) {
+        pieces[i].armor.m_record = &ARMOR_RECORD;
+        pieces[i].armor.m_Type = types[i];
+        pieces[i].armor.m_CompositeToken = 0x100 + i;
+        pieces[i].item.m_header.m_contentType = CItemDef::TYPE;
+        pieces[i].item.m_Type = CHAR_ITEM_TYPE_ARMOR;
+        pieces[i].item.m_TypePart = &pieces[i].armor;
+    }
+    CItemDef weapon{};
+    weapon.m_header.m_contentType = CItemDef::TYPE;
+    weapon.m_Type = CHAR_ITEM_TYPE_WEAPON;
+    CCharLoadoutEquipmentItem entries[5]{};
+    const CCharLoadoutEquipmentItem* entryPointers[5]{};
+    for (uint32_t i = 0; i < 4; ++i)
+        entries[i].m_Item.ptr = &pieces[i].item.m_header;
+    entries[4].m_Item.ptr = &weapon.m_header;
+    for (uint32_t i = 0; i < 5; ++i)
+        entryPointers[i] = &entries[i];
+    CCharLoadoutDef loadouts[2]{};
+    ContentRef loadoutRefs[2]{};
+    for (uint32_t i = 0; i < 2; ++i) {
+        loadouts[i].m_header.m_contentType = CCharLoadoutDef::TYPE;
+        loadouts[i].m_Profession = 2;
+        loadoutRefs[i].ptr = &loadouts[i].m_header;
+    }
+    loadouts[0].m_Level = 1;
+    loadouts[0].m_Equipment = {entryPointers, 5};
+    loadouts[1].m_Level = 0;  // the base loadout: the helm alone
+    loadouts[1].m_Equipment = {entryPointers + 1, 1};
+    config.m_Loadout = {loadoutRefs, 2};
+
+    questions[0].m_Name = {u"Vlm.Common.MadLib.Bio:Profession Warrior",
+                           ContentHashName(u"Vlm.Common.MadLib.Bio:Profession Warrior")};
+    questions[1].m_Name = {u"Vlm.Common.MadLib.Bio:Social Class", ContentHashName(u"Vlm.Common.MadLib.Bio:Social Class")};
+    std::vector<CConfigurationDef> configs(2);
+    auto configure = [&](uint32_t i, const wchar* key, const IContentDef* def) {
+        configs[i].m_header.m_contentType = CConfigurationDef::TYPE;
+        configs[i].m_Value = ContentVariantMakeU64(CItemDef::TYPE, reinterpret_cast<uint64_t>(def));
+        content.AddNamed(CConfigurationDef::TYPE, key, &configs[i].m_header);
+    };
+    configure(0, u"Vlm.Common.Configuration.Level 1 Human Warrior Madlib 1 Item", &pieces[4].item.m_header);
+    configure(1, u"Vlm.Common.Configuration.Level 1 Human Warrior Story 1 Aquatic Head", &pieces[5].item.m_header);
+
+    CPartsComposites composites;
+    CompositeContextSet(&composites);
+    CharCreateSetPartColors(HueFromDye);
+    BeginAs(2);
+    context.SetLevel(1);
+    context.SelectMadLibAnswer(&questions[0], &answers[0]);
+    context.SelectMadLibAnswer(&questions[1], &other);
+    context.SetItemDye(9, 2, 0);  // chest
+    context.SetItemDye(4, 4, 0);  // hands
+    context.SetItemDye(3, 5, 0);  // head
+    const std::map<uint64_t, float>& parts = composites.composite.parts;
+    auto preview = [&](uint32_t options) {
+        NModel::CModel* model = nullptr;
+        if (IRefCount* held = context.MakePreview(&model, options, 0, 0))
+            held->Release();
+        std::vector<uint64_t> worn;
+        for (const auto& part : parts)
+            worn.push_back(part.first);
+        return worn;
+    };
+    // The later chest replaces the first; the type-4 piece and the weapon
+    // are not worn; the helm (3) waits for option 1.
+    EXPECT_EQ((std::vector<uint64_t>{0x102, 0x104, 0x105}), preview(2));
+    ASSERT_NE(0u, composites.composite.raceToken);
+    EXPECT_FLOAT_NEAR(1009.0f, parts.at(0x102));
+    EXPECT_FLOAT_NEAR(1004.0f, parts.at(0x104));
+    EXPECT_FLOAT_NEAR(1000.0f, parts.at(0x105));  // the feet slot is not dyed
+    EXPECT_EQ((std::vector<uint64_t>{0x101, 0x102, 0x104, 0x105}), preview(3));
+    EXPECT_FLOAT_NEAR(1003.0f, parts.at(0x101));
+    TFArray<uint64_t> tokens;
+    context.GetEquipTokens(&tokens);
+    EXPECT_EQ((std::vector<uint64_t>{0x102, 0, 0x104, 0x101, 0, 0x105, 0, 0}),
+              std::vector<uint64_t>(tokens.begin(), tokens.end()));
+    // A new dye recolours the part shown in its slot at once: the head
+    // slot shows the helm (type 3), the feet slot the shoes.
+    context.SetItemDye(6, 5, 0);
+    EXPECT_FLOAT_NEAR(1006.0f, parts.at(0x101));
+    context.SetItemDye(8, 3, 0);
+    EXPECT_FLOAT_NEAR(1008.0f, parts.at(0x105));
+    EXPECT_FLOAT_NEAR(1009.0f, parts.at(0x102));
+    context.SetItemDye(7, 2, 0);
+    EXPECT_FLOAT_NEAR(1007.0f, parts.at(0x102));
+    context.SetItemDye(5, 6, 0);  // legs: nothing shown there
+    EXPECT_EQ(4u, parts.size());
+    // Option 4: the base loadout and the race's item, not the profession's.
+    EXPECT_EQ((std::vector<uint64_t>{0x101, 0x105}), preview(7));
+    // Undressed, nothing is worn.
+    EXPECT_EQ((std::vector<uint64_t>{}), preview(1));
+    tokens.SetCount(0);
+    context.GetEquipTokens(&tokens);
+    EXPECT_EQ(std::vector<uint64_t>(8, 0), std::vector<uint64_t>(tokens.begin(), tokens.end()));
+    // Without a colouring the parts keep their own colours.
+    CharCreateSetPartColors(nullptr);
+    preview(2);
+    const Composite::DyeColor& own = composites.composite.last;
+    EXPECT_FLOAT_NEAR(0.0f, own.brightness);
+    EXPECT_FLOAT_NEAR(1.0f, own.contrast);
+    EXPECT_FLOAT_NEAR(0.0f, own.hue);
+    EXPECT_FLOAT_NEAR(1.0f, own.saturation);
+    EXPECT_FLOAT_NEAR(1.0f, own.lightness);
+    context.End();
+    CompositeContextSet(nullptr);
+}
+
+// Each armour type is coloured by its own slot's dyes; types 3, 6 and 7
+// are shown only when asked, type 4 never.
+TEST_F(CharCreateContextTest, EachArmourTypeWearsItsSlotsDyes) {
+    static constexpr TypeRecord ARMOR_RECORD = {0, u"Armor", 0, 0, nullptr, 0, nullptr};
+    struct Case {
+        uint32_t type, slot;
+        bool hiddenByDefault;
+    } cases[] = {{0, 2, false}, {1, 6, false}, {2, 4, false}, {3, 5, true},
+                 {5, 3, false}, {6, 7, true},  {7, 5, true}};
+    CItemArmor armor{};
+    armor.m_record = &ARMOR_RECORD;
+    armor.m_CompositeToken = 0x200;
+    CItemDef item{};
+    item.m_header.m_contentType = CItemDef::TYPE;
+    item.m_Type = CHAR_ITEM_TYPE_ARMOR;
+    item.m_TypePart = &armor;
+    CCharLoadoutEquipmentItem entry{};
+    entry.m_Item.ptr = &item.m_header;
+    const CCharLoadoutEquipmentItem* entries[] = {&entry};
+    CCharLoadoutDef loadout{};
+    loadout.m_header.m_contentType = CCharLoadoutDef::TYPE;
+    loadout.m_Profession = 2;
+    loadout.m_Level = 1;
+    loadout.m_Equipment = {entries, 1};
+    ContentRef loadoutRef{};
+    loadoutRef.ptr = &loadout.m_header;
+    config.m_Loadout = {&loadoutRef, 1};
+    CPartsComposites composites;
+    CompositeContextSet(&composites);
+    CharCreateSetPartColors(HueFromDye);
+    const std::map<uint64_t, float>& parts = composites.composite.parts;
+    auto worn = [&](uint32_t options) {
+        NModel::CModel* model = nullptr;
+        if (IRefCount* held = context.MakePreview(&model, options, 0, 0))
+            held->Release();
+        return parts.count(0x200) != 0;
+    };
+    for (const Case& c : cases) {
+        BeginAs(2);
+        context.SetLevel(1);
+        for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot)
+            context.SetItemDye(slot + 1, slot, 0);
+        armor.m_Type = c.type;
+        EXPECT_EQ(!c.hiddenByDefault, worn(2)) << c.type;
+        ASSERT_TRUE(worn(3)) << c.type;
+        EXPECT_FLOAT_NEAR(1000.0f + c.slot + 1, parts.at(0x200)) << c.type;
+        context.End();
+    }
+    BeginAs(2);
+    context.SetLevel(1);
+    armor.m_Type = 4;
+    EXPECT_FALSE(worn(3));
+    armor.m_Type = 8;  // past the types
+    EXPECT_FALSE(worn(3));
+    context.End();
+    CharCreateSetPartColors(nullptr);
+    CompositeContextSet(nullptr);
 }
 
 }  // namespace

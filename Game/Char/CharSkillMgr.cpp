@@ -26,7 +26,6 @@ constexpr uint32_t PALETTE_KIND_NOT_FOR_SALE = 2;
 constexpr uint32_t RECHARGING_TEXT = 48175;
 constexpr uint32_t REFUSAL_CHANNEL = 1;
 constexpr uint32_t REFUSAL_KIND = 6;
-constexpr const wchar* SKILL_POINT_PROGRESS = u"Vlm.Common.Progress.Progress Skill Points";
 // The lifetime of the progress record whose bits are the entries' states.
 constexpr uint32_t SKILL_POINT_LIFETIME = 3;
 
@@ -81,12 +80,7 @@ CSkillMgr::~CSkillMgr() {
 const Content::CProgressDef* CSkillMgr::SkillPointDef() const {
     if (m_skillPointDef)
         return m_skillPointDef;
-    // Looked up without an Error line: a world without skill points has none.
-    Content::IContext* content = ContentContext();
-    const auto* def = Content::ContentDefCast<Content::CProgressDef>(
-        content ? content->FindByName(Content::CProgressDef::TYPE,
-                                      {SKILL_POINT_PROGRESS, ContentHashName(SKILL_POINT_PROGRESS)})
-                : nullptr);
+    const auto* def = Content::ContentDefCast<Content::CProgressDef>(ConstCharGetSkillPointsProgress());
     if (!def)
         return nullptr;
     m_skillPointDef = def;

@@ -166,7 +166,7 @@ bool CandidateMatches(const Content::CSkillPaletteSkill* candidate, const ISkill
     }
     if (!skillbar->IsSkillAvailable(skill))
         return false;
-    if (!ConstCharSkillLocaleAllowed(skill, skillbar->GetCharLocale()))
+    if (!ConstCharGetSkillLocaleFlag(skill, skillbar->GetCharLocale()))
         return false;
     if (const Content::IContentDef* traitDef = candidate->GetTrait()) {
         const auto* trait = ContentDefCast<Content::CTraitDef>(traitDef);

@@ -87,7 +87,7 @@ uint32_t CTraitMgr::OwnedLevel() const {
 }
 
 uint32_t CTraitMgr::UnspentAt(uint32_t level) const {
-    const uint32_t total = ConstCharTraitPointsForLevel(level);
+    const uint32_t total = ConstCharTraitPoints(level);
     uint32_t spent = 0;
     for (const Line* line : m_lines)
         spent += line->points;
@@ -283,7 +283,7 @@ void CTraitMgr::UnregisterCoreStats(CCoreStats* coreStats) {
 void CTraitMgr::OnLevelChanged(ICharacter* character, uint32_t previous) {
     ASSERTMSG(m_player && character == static_cast<ICharacter*>(m_player->GetCharOwned()),
               "character == CPlayer::FromTraitMgr(this).GetCharOwned()");
-    if (ConstCharTraitPointsForLevel(previous) == ConstCharTraitPointsForLevel(OwnedLevel()))
+    if (ConstCharTraitPoints(previous) == ConstCharTraitPoints(OwnedLevel()))
         return;
     Notify(&ITraitMgrNotify::OnTraitPointsChanged, UnspentAt(previous));
 }

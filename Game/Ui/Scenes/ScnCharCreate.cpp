@@ -30,6 +30,7 @@
 #include "Game/Ui/Widgets/CharCreate/CcName.h"
 #include "Game/Ui/Widgets/CharCreate/CcProfession.h"
 #include "Game/Ui/Widgets/CharCreate/CcRaceSex.h"
+#include "Game/Ui/Widgets/CharSelect/CsPreview.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
 #include "Game/Ui/Widgets/Error/UiError.h"
 #include "Game/Ui/Widgets/PerfStats/PerfStats.h"
@@ -501,6 +502,7 @@ void CCharCreate::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId id = ThisFrame();
     FrameRegisterMsg(id, FRAME_MSG_ADVANCE);
+    CharCreateSetPartColors(CharPreviewPartColors);
     if (::CharCreate::IContext* module = Module(); module && !module->IsActive())
         module->Begin();
     InitDoll();

@@ -484,7 +484,7 @@ private:
                 CtlTextSetText(text, TextEncodeIdArgs(TEXT_PERSONALITY_FORMAT,
                                                       {TextParamString(TEXT_PARAM_STRING, coded),
                                                        TextParamString(TEXT_PARAM_STRING2,
-                                                                       ConstCharGetPersonalityName(info.personality))}));
+                                                                       ConstCharPersonalityGetText(info.personality))}));
             else
                 UiSetServerText(text, info.text);
         }

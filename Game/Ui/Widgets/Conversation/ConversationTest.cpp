@@ -195,7 +195,7 @@ TEST_F(ConversationTest, AnEntryNamesThePersonalityItsResponseExpresses) {
             personality == CONV_PERSONALITY_NONE
                 ? said
                 : std::u16string(TextEncodeIdArgs(49341, {TextParamString(13, said.c_str()),
-                                                          TextParamString(14, ConstCharGetPersonalityName(personality))}));
+                                                          TextParamString(14, ConstCharPersonalityGetText(personality))}));
         TFArray<wchar> coded;
         FrameSendMsg(FrameGetChild(FrameGetChild(list, ConvResponseChildCode(static_cast<int32_t>(personality))), 2),
                      CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);

@@ -229,11 +229,11 @@ TEST_F(QuickLaunchTest, MailBadgeCountsUnreadMailsUpToTheHighCount) {
 TEST_F(QuickLaunchTest, HeroBadgeAndLaunchFlagFollowUnspentTraitPoints) {
     Ui::CController controller;
     UiSetAnimController(&controller);
-    const uint32_t start = ConstCharTraitPointsForLevel(0);
+    const uint32_t start = ConstCharTraitPoints(0);
     uint32_t level = 1;
-    while (level < 80 && ConstCharTraitPointsForLevel(level) <= start)
+    while (level < 80 && ConstCharTraitPoints(level) <= start)
         ++level;
-    ASSERT_GT(ConstCharTraitPointsForLevel(level), start);
+    ASSERT_GT(ConstCharTraitPoints(level), start);
 
     const FrameId tray = MakeTray();
     const FrameId hero = FrameGetChild(tray, QL_CHILD_HERO);

@@ -34,7 +34,7 @@ void CSkillEntry::Setup(const Content::CSkillDef* skillDef, CharClient::ICharact
     image->SetSkillIsLocked(locked);
     image->SetSkill(skillDef, 0);
     const uint32_t locale = character ? character->GetAgentStateGroup() : 0;
-    image->SetSkillIsUnavailable(!(skillDef && ConstCharSkillLocaleAllowed(skillDef, locale)));
+    image->SetSkillIsUnavailable(!(skillDef && ConstCharGetSkillLocaleFlag(skillDef, locale)));
     if (FrameGetChild(ThisFrame(), CHILD_TOOLTIP))
         OpenTooltip();
 }

@@ -373,7 +373,7 @@ uint32_t CSkillbarSlotFrame::CountSelectableSkills(bool all) const {
     const Content::CSkillPaletteDef* palette = nullptr;
     while (mgr->FindNextPaletteSkill(slotType, &entry, &palette, &cursor)) {
         const auto* skill = Content::ContentDefCast<Content::CSkillDef>(entry->GetName());
-        if (skill && ConstCharSkillLocaleAllowed(skill, locale) && (all || mgr->IsSkillUnlocked(skill)))
+        if (skill && ConstCharGetSkillLocaleFlag(skill, locale) && (all || mgr->IsSkillUnlocked(skill)))
             ++count;
     }
     return count;

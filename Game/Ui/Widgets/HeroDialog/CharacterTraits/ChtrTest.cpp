@@ -161,7 +161,7 @@ TEST_F(ChtrTest, AFullTierNamesTheNextTier) {
     // Without the tier progress the character stands at tier 0.
     MakeLine();
     EXPECT_FALSE(FrameIsEnabled(Plus()));
-    const std::u16string tier1 = ConstCharTraitTierText(1);
+    const std::u16string tier1 = ConstCharTierGetText(1);
     EXPECT_EQ(std::u16string(TextEncodeIdArgs(192444, {TextParamString(13, tier1.c_str())})), PlusText());
 }
 
@@ -191,7 +191,7 @@ TEST_F(ChtrTest, ReachingATierOpensThePlusWithoutARebuild) {
     EXPECT_EQ(0u, FrameGetChild(m_line, TRAIT_LINE_CHILD_TOOLTIP));
     ui.Frame();
     EXPECT_EQ(2u, materials.Count(465302, 1));
-    const std::u16string tier1 = ConstCharTraitTierText(1);
+    const std::u16string tier1 = ConstCharTierGetText(1);
     EXPECT_NE(std::u16string(TextEncodeIdArgs(192444, {TextParamString(13, tier1.c_str())})), PlusText());
 }
 

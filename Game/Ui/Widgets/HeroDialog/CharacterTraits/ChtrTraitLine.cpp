@@ -191,7 +191,7 @@ void CTraitLine::Build() {
     text(TRAIT_LINE_CHILD_NAME, ChtrLineName(LineType()), 5, 0);
     if (m_showTierHeaders)
         for (uint32_t t = 1; t <= TIERS; ++t)
-            text(TRAIT_LINE_CHILD_TIER_HEADER + static_cast<int32_t>(t), ConstCharTraitTierText(t), 3,
+            text(TRAIT_LINE_CHILD_TIER_HEADER + static_cast<int32_t>(t), ConstCharTierGetText(t), 3,
                  static_cast<int32_t>(t) + 1);
     wchar path[FILE_ID_PATH_CHARS] = {};
     const bool art = FileMakeIdPath(ART_PLUS, path);
@@ -281,7 +281,7 @@ void CTraitLine::UpdatePlus() const {
         if (tier >= TIERS) {
             text = TextEncodeId(TEXT_LINE_FULL);
         } else {
-            const std::u16string next = ConstCharTraitTierText(tier + 1);
+            const std::u16string next = ConstCharTierGetText(tier + 1);
             text = TextEncodeIdArgs(TEXT_NEXT_TIER, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, next.c_str())});
         }
     } else {
@@ -333,7 +333,7 @@ void CTraitLine::UpdateTooltip() {
     Skills::SkDestroyChild(self, TRAIT_LINE_CHILD_TOOLTIP);
     if (!m_mouseOver || !m_character || !m_hoveredTier || m_hoveredTier <= Tier())
         return;
-    const std::u16string tierName = ConstCharTraitTierText(m_hoveredTier);
+    const std::u16string tierName = ConstCharTierGetText(m_hoveredTier);
     const CharClient::CCoreStats* stats = m_character->GetCoreStats();
     const std::u16string profession = ConstCharProfessionGetText(stats ? stats->GetProfessionValue() : 0);
     const uint32_t level = ConstCharTraitTierLevel(m_hoveredTier);

@@ -218,7 +218,7 @@ TEST_F(EqpAttributesTest, ThePersonalityIconFollowsTheValuesAndItsTooltipShowsTh
     ASSERT_NE(0u, tip);
     // The dialog's host holds the page as its child 0.
     const FrameId page = FrameGetChild(CtlDialogGetPageFrame(tip), 0);
-    EXPECT_EQ(std::u16string(ConstCharGetPersonalityName(after)),
+    EXPECT_EQ(std::u16string(ConstCharPersonalityGetText(after)),
               Coded(FrameGetChild(page, EQP_PERSONALITY_TIP_CHILD_TYPE)));
     EXPECT_FLOAT_NEAR(0.9f, CtlProgressGetRatio(FrameGetChild(page, EQP_PERSONALITY_TIP_CHILD_BAR + 2)));
     EXPECT_FLOAT_NEAR(0.1f, CtlProgressGetRatio(FrameGetChild(page, EQP_PERSONALITY_TIP_CHILD_BAR)));

@@ -153,7 +153,7 @@ public:
         }
         const FrameId self = ThisFrame();
         const FrameId name = FrameCreate(self, TIP_STYLES, EQP_PERSONALITY_TIP_CHILD_TYPE, CtlTextProc,
-                                         ConstCharGetPersonalityName(TypeOf(stats)));
+                                         ConstCharPersonalityGetText(TypeOf(stats)));
         CtlTextSetStyle(name, TYPE_TEXT_STYLE);
         for (uint32_t r = 0; r < EQP_PERSONALITY_VALUES; ++r) {
             const int32_t row = static_cast<int32_t>(r);

@@ -190,7 +190,7 @@ void CSkillsSideBarButton::MakeTraitsButton() {
 
 void CSkillsSideBarButton::UpdateTraitsEnabled() {
     const CharClient::CCoreStats* stats = m_character ? m_character->GetCoreStats() : nullptr;
-    FrameEnable(ThisFrame(), stats && ConstCharTraitPointsForLevel(stats->GetLevel()) != 0);
+    FrameEnable(ThisFrame(), stats && ConstCharTraitPoints(stats->GetLevel()) != 0);
 }
 
 void CSkillsSideBarButton::OnEffectiveLevelChanged(CharClient::ICharacter* character, uint32_t previous) {
