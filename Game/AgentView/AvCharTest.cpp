@@ -57,7 +57,9 @@
 
 #include "Game/AgentView/AvVisualizer.h"
 
+#include "Game/DebugInfo/DebugInfoClientContext.h"
 #include "Game/Guild/GuildClientContext.h"
+#include "Game/Loot/LootClientContext.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -2562,6 +2565,100 @@ TEST_F(AvCharTest, ADeathPlaysTheStateItsRecordsLifeStateDamageTypeAndFlagsChoos
     client->SetControlled(0);
     ASSERT_TRUE(view->GetClientCharacter()->GetTransformationMgr()->SetTransformation(0, nullptr));
     characters->CharacterDestroy(view->GetClientCharacter());
+}
+
+}  // namespace
+
+namespace {
+
+// Every subject a view observes, each keeping its observers.
+struct CLootObservers final : LootClient::IContext {
+    CLootObservers() { LootClientContextSet(this); }
+    ~CLootObservers() override { LootClientContextSet(nullptr); }
+    void GameJoined() override {}
+    void Reset() override {}
+    void GameLeft() override {}
+    void AddNotify(LootClient::IContextNotify* notify) override { observers.push_back(notify); }
+    void RemoveNotify(LootClient::IContextNotify* notify) override { std::erase(observers, notify); }
+    LootClient::ILootable* FindLootableByAgent(AgentId) override { return nullptr; }
+    LootClient::ILootable* GetCurrentLootable() override { return nullptr; }
+    std::vector<LootClient::IContextNotify*> observers;
+};
+struct CDebugShapes final : DebugInfoClient::CIdleContext {
+    CDebugShapes() { DebugInfoClientContextSet(this); }
+    ~CDebugShapes() override { DebugInfoClientContextSet(nullptr); }
+    void AddAgentShape(const void* owner, const uint8_t*, float, float, DebugInfoClient::PositionCallback) override {
+        owners.push_back(owner);
+    }
+    void RemoveAgentShapes(const void* owner) override { std::erase(owners, owner); }
+    std::vector<const void*> owners;
+};
+// Item models that stand for themselves; the test reads what is let go of
+// from which character model.
+struct CItemSockets final : IAvEquipmentHost {
+    struct CItemModel final : IAvEquipmentModel {
+        void Release() override {}
+        void SetVisibility(float) override {}
+        NModel::IModel* GetEngineModel() override { return nullptr; }
+    };
+    CItemSockets() { AvSetEquipmentHost(this); }
+    ~CItemSockets() override { AvSetEquipmentHost(nullptr); }
+    IAvEquipmentModel* LoadItemModel(ItemClient::IItem*, uint32_t) override { return &item; }
+    void AttachToSocket(IAvModel* character, uint32_t, IAvEquipmentModel* model) override {
+        hanging.push_back({character, model});
+    }
+    void DetachFromSocket(IAvModel* character, uint32_t, IAvEquipmentModel* model) override {
+        std::erase(hanging, std::make_pair(character, model));
+    }
+    CItemModel item;
+    std::vector<std::pair<IAvModel*, IAvEquipmentModel*>> hanging;
+};
+
+// A view that goes is reached by none of what it observed: the contexts,
+// the player, the guild, the skill bar and the transformation manager let
+// go of it (the last two tell their observers as they go with the
+// character), and its items come off its model while the model is there.
+TEST_F(AvCharTest, AViewThatGoesLeavesEverythingItObserved) {
+    AvEffectTest::FakeEffects effects;
+    CLootObservers loot;
+    CDebugShapes shapes;
+    CItemSockets sockets;
+    CGuild guild;
+    CGuilds guilds;
+    guilds.guild = &guild;
+    CharTest::CItemDefs defs;
+    av->EndLoadPhase();
+    builder.loadedAtOnce = true;
+    CharClient::CPlayer* player = characters->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
+    CFakeAgent a(3, CharTest::PlayerWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::CCharacter* client = view->GetClientCharacter();
+    ASSERT_TRUE(client->CreateSkillbar());
+    client->SetControlled(1);
+    ASSERT_TRUE(client->CreateInventory());
+    client->GetInventory()->SetActiveWeaponSet(4);  // main hand in slot 29
+    ASSERT_TRUE(client->NotifyInventoryReady());
+    CharTest::CFakeItem sword(1, defs.Weapon(6));
+    ASSERT_TRUE(client->GetInventory()->EquipItem(&sword, 29));
+
+    IAvModel* model = builder.models[view];
+    ASSERT_EQ(player, view->GetRegisteredPlayer());
+    ASSERT_NE(nullptr, view->GetRegisteredSkillbar());
+    ASSERT_EQ(std::set<EffectClient::IEffectContextNotify*>{view}, effects.notifies);
+    ASSERT_EQ(1u, loot.observers.size());
+    ASSERT_EQ(std::vector<const void*>{view}, shapes.owners);
+    ASSERT_EQ(1u, guild.notifies.size());
+    ASSERT_EQ(1u, sockets.hanging.size());
+    ASSERT_EQ(model, sockets.hanging[0].first);
+
+    characters->CharacterDestroy(client);
+    EXPECT_TRUE(effects.notifies.empty());
+    EXPECT_TRUE(loot.observers.empty());
+    EXPECT_TRUE(shapes.owners.empty());
+    EXPECT_TRUE(guild.notifies.empty());
+    EXPECT_TRUE(sockets.hanging.empty());
+    // The player stays: telling its observers reaches no view.
+    player->SetGuildGuid(Guid{2, 0, 0, {}});
 }
 
 }  // namespace
