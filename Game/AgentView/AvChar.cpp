@@ -152,9 +152,9 @@ CAvCharacter::~CAvCharacter() {
         m_transformationMgr->UnregisterNotify(this);
     m_transformationMgr = nullptr;
     m_context->GetManager()->Unregister(this);
-    DebugInfoClientContext()->RemoveAgentShapes(this);
     if (m_viewFlags & AV_CHAR_FLAG_MODEL_PENDING)
         m_context->CompleteLoad();
+    DebugInfoClientContext()->RemoveAgentShapes(this);
     m_lookAt.Set(nullptr);
     // The equipment lets go of the character's model while it is there.
     m_equipment->EquipmentDetach();
