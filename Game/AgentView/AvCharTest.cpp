@@ -115,8 +115,9 @@ public:
         instances.push_back(std::make_unique<CAnimInstance>());
         return instances.back().get();
     }
-    void ResetLayer(uint32_t, uint64_t) override {}
+    void ResetLayer(uint32_t layer, uint64_t blend) override { resets.push_back({layer, blend}); }
     std::vector<std::unique_ptr<CAnimInstance>> instances;
+    std::vector<std::pair<uint32_t, uint64_t>> resets;
 };
 
 class CFakeModel final : public IAvModel {
@@ -170,6 +171,7 @@ public:
         all.push_back(std::make_unique<CFakeModel>());
         CFakeModel* model = all.back().get();
         model->loaded = loadedAtOnce;
+        model->anim = anim;
         models[view] = model;
         ++builds[view];
         return AvModelBuild{model, nullptr};
@@ -183,6 +185,7 @@ public:
     }
     IAvModel* AdoptCompositeModel(CAvCharacter*, Composite::IComposite*) override { return nullptr; }
     bool loadedAtOnce = false;
+    IAvAnimModel* anim = nullptr;
     std::vector<std::unique_ptr<CFakeModel>> all;
     std::map<CAvCharacter*, CFakeModel*> models;
     std::map<CAvCharacter*, int> builds;
@@ -2659,6 +2662,51 @@ TEST_F(AvCharTest, AViewThatGoesLeavesEverythingItObserved) {
     EXPECT_TRUE(sockets.hanging.empty());
     // The player stays: telling its observers reaches no view.
     player->SetGuildGuid(Guid{2, 0, 0, {}});
+}
+
+// A character that has its inventory and a transformation before its view
+// is made: the new view hangs the equipped items on its model, resets the
+// model's upper layer, takes the transformation's size and species, joins
+// the game audio and plays the spawn of the species' state machine.
+TEST_F(AvCharTest, ANewViewSetsItsPartsUpForWhatTheCharacterAlreadyHas) {
+    CItemSockets sockets;
+    CAnyStateContext animations;
+    CModelOfFile file(u"\u2721\u0101");
+    file.model.m_Scale = 2.0f;
+    struct CAudio final : Au::IAuContext {
+        void RegisterCombatant(Au::IAuAgent*) override { ++registrations; }
+        int registrations = 0;
+    } audio;
+    AuContextSet(&audio);
+    CAnimModel layers;
+    builder.anim = &layers;
+    builder.loadedAtOnce = true;
+    CharTest::CItemDefs defs;
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CharClient::CCharacter* client = characters->CharacterCreate(&a);
+    ASSERT_TRUE(client->CreateInventory());
+    client->GetInventory()->SetActiveWeaponSet(4);  // main hand in slot 29
+    ASSERT_TRUE(client->NotifyInventoryReady());
+    CharTest::CFakeItem sword(1, defs.Weapon(6));
+    ASSERT_TRUE(client->GetInventory()->EquipItem(&sword, 29));
+    ASSERT_TRUE(client->GetTransformationMgr()->SetTransformation(0, &file.transformation));
+    client->Finalize();
+    CAvCharacter* view = AvCharGetFromCharacter(client);
+    ASSERT_NE(nullptr, view);
+
+    EXPECT_FLOAT_NEAR(2.0f, view->GetSize());
+    EXPECT_EQ(&file.species, view->GetSpeciesDef());
+    ASSERT_EQ(1u, sockets.hanging.size());
+    EXPECT_EQ(builder.models[view], sockets.hanging[0].first);
+    using Resets = std::vector<std::pair<uint32_t, uint64_t>>;
+    EXPECT_EQ((Resets{{1, 0x0000122C215C91E2ull}}), layers.resets);
+    EXPECT_EQ(1, audio.registrations);
+    EXPECT_EQ(uint32_t{CHAR_STATE_GROUND_SPAWN}, view->GetMachine()->GetRequestedState());
+
+    ASSERT_TRUE(client->GetTransformationMgr()->SetTransformation(0, nullptr));
+    characters->CharacterDestroy(client);
+    AuContextSet(nullptr);
 }
 
 }  // namespace
