@@ -173,6 +173,7 @@ public:
         model->loaded = loadedAtOnce;
         model->anim = anim;
         models[view] = model;
+        builtSpecies[view] = view->GetSpeciesDef();
         ++builds[view];
         return AvModelBuild{model, nullptr};
     }
@@ -189,6 +190,7 @@ public:
     std::vector<std::unique_ptr<CFakeModel>> all;
     std::map<CAvCharacter*, CFakeModel*> models;
     std::map<CAvCharacter*, int> builds;
+    std::map<CAvCharacter*, const Content::CSpeciesDef*> builtSpecies;
 };
 
 // The selection the views observe; its target is set by the test.
@@ -622,39 +624,71 @@ TEST_F(AvCharTest, ATransformationSetsTheSizeAndRebuildsOnlyForANewSpecies) {
     av->EndLoadPhase();
     CFakeAgent a(1, CharTest::MonsterWord(1));
     CAvCharacter* view = Make(a);
+    view->GetClientCharacter()->NotifyScale(1.25f);
     CharClient::CTransformationMgr* transformations = view->GetClientCharacter()->GetTransformationMgr();
-    const float plain = view->GetSize();
+    CAvCharHost* host = view->GetHost();
+    ASSERT_FLOAT_NEAR(1.25f, view->GetSize());
+    ASSERT_FLOAT_NEAR(1.0f, host->GetLocomotionRate());
 
     Content::CSpeciesDef bear{}, wolf{};
     bear.m_Scale = 1.5f;
-    Content::CTransformationModel bigBear{nullptr, 1.0f, 2.0f, {&bear, 0}};
-    Content::CTransformationModel smallBear{nullptr, 1.0f, 0.5f, {&bear, 0}};
-    Content::CTransformationModel bigWolf{nullptr, 1.0f, 3.0f, {&wolf, 0}};
-    Content::CTransformationDef first{}, second{}, third{};
+    Content::CTransformationModel bigBear{nullptr, 1.25f, 2.0f, {&bear, 0}};
+    Content::CTransformationModel smallBear{nullptr, 0.75f, 0.5f, {&bear, 0}};
+    Content::CTransformationModel bigWolf{nullptr, 1.5f, 3.0f, {&wolf, 0}};
+    Content::CTransformationModel shapeless{nullptr, 0.9f, 0.7f, {nullptr, 0}};
+    Content::CTransformationDef first{}, second{}, third{}, fourth{};
     first.m_Model = &bigBear;
     second.m_Model = &smallBear;
     third.m_Model = &bigWolf;
+    fourth.m_Model = &shapeless;
 
     EXPECT_EQ(1, builder.builds[view]);
     ASSERT_TRUE(transformations->SetTransformation(0, &first));
     EXPECT_FLOAT_NEAR(2.0f, view->GetSize());
+    EXPECT_FLOAT_NEAR(1.25f, host->GetLocomotionRate()) << "the model's animation scale";
     EXPECT_EQ(2, builder.builds[view]);
+    EXPECT_EQ(&bear, builder.builtSpecies[view]);
     EXPECT_EQ(0, view->GetTransformModelVariant());
 
     // The same species: only the size changes.
     ASSERT_TRUE(transformations->SetTransformation(0, &second));
     EXPECT_FLOAT_NEAR(0.5f, view->GetSize());
+    EXPECT_FLOAT_NEAR(0.75f, host->GetLocomotionRate());
     EXPECT_EQ(2, builder.builds[view]);
 
     ASSERT_TRUE(transformations->SetTransformation(0, &third));
     EXPECT_FLOAT_NEAR(3.0f, view->GetSize());
     EXPECT_EQ(3, builder.builds[view]);
+    EXPECT_EQ(&wolf, builder.builtSpecies[view]);
 
-    // Leaving it rebuilds the character's own model.
+    // Leaving it rebuilds the character's own model at its own size and
+    // animation scale.
     ASSERT_TRUE(transformations->SetTransformation(0, nullptr));
-    EXPECT_FLOAT_NEAR(plain, view->GetSize());
+    EXPECT_FLOAT_NEAR(1.25f, view->GetSize());
+    EXPECT_FLOAT_NEAR(1.0f, host->GetLocomotionRate());
     EXPECT_EQ(4, builder.builds[view]);
+    EXPECT_EQ(nullptr, builder.builtSpecies[view]);
     EXPECT_EQ(-1, view->GetTransformModelVariant());
+
+    // A transformation without a species after one with: the character's
+    // own model again, at the transformation's size and scale.
+    ASSERT_TRUE(transformations->SetTransformation(0, &first));
+    ASSERT_TRUE(transformations->SetTransformation(0, &fourth));
+    EXPECT_EQ(6, builder.builds[view]);
+    EXPECT_EQ(nullptr, builder.builtSpecies[view]);
+    EXPECT_FLOAT_NEAR(0.7f, view->GetSize());
+    EXPECT_FLOAT_NEAR(0.9f, host->GetLocomotionRate());
+    ASSERT_TRUE(transformations->SetTransformation(0, nullptr));
+    EXPECT_EQ(6, builder.builds[view]);
+
+    // A manager that goes before the view is let go of: later changes do
+    // not reach the view.
+    CharClient::CTransformationMgr stranger;
+    EXPECT_DEATH(view->OnTransformationMgrDestroyed(&stranger), "m_transformationMgr == transformationMgr");
+    view->OnTransformationMgrDestroyed(transformations);
+    ASSERT_TRUE(transformations->SetTransformation(0, &first));
+    EXPECT_FLOAT_NEAR(1.25f, view->GetSize());
+    ASSERT_TRUE(transformations->SetTransformation(0, nullptr));
 }
 
 }  // namespace
@@ -2502,20 +2536,21 @@ public:
     CAnyStateMachine machine;
 };
 
-// The content's death effect of fire.
-class CDeathEffectContent final : public Content::IContext {
+// The content's one effect of a name.
+class CNamedEffectContent final : public Content::IContext {
 public:
-    CDeathEffectContent() {
-        fire.m_header.m_contentType = Content::CEffectDef::TYPE;
+    explicit CNamedEffectContent(const char16_t* name) : m_name(name) {
+        effect.m_header.m_contentType = Content::CEffectDef::TYPE;
         ContentContextSet(this);
     }
-    ~CDeathEffectContent() override { ContentContextSet(nullptr); }
+    ~CNamedEffectContent() override { ContentContextSet(nullptr); }
     const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
-        const bool isFire =
-            type == Content::CEffectDef::TYPE && std::u16string(name.str) == u"Vlm.Common.Effect.Death Fire";
-        return isFire ? &fire.m_header : nullptr;
+        return type == Content::CEffectDef::TYPE && name.str && m_name == name.str ? &effect.m_header : nullptr;
     }
-    Content::CEffectDef fire{};
+    Content::CEffectDef effect{};
+
+private:
+    std::u16string m_name;
 };
 
 // The death record's previous life state, damage type and flags choose the
@@ -2523,7 +2558,7 @@ public:
 // controlled character hears its death.
 TEST_F(AvCharTest, ADeathPlaysTheStateItsRecordsLifeStateDamageTypeAndFlagsChoose) {
     CAnyStateContext animations;
-    CDeathEffectContent content;
+    CNamedEffectContent content(u"Vlm.Common.Effect.Death Fire");
     AvEffectTest::FakeEffects effects;
     AuTest::CCues audio;
     CModelOfFile file(u"\u2721\u0101");
@@ -2549,7 +2584,7 @@ TEST_F(AvCharTest, ADeathPlaysTheStateItsRecordsLifeStateDamageTypeAndFlagsChoos
         view->OnDeath(character, &record);
         EXPECT_EQ(c.state, view->GetMachine()->GetRequestedState())
             << c.previousLifeState << " " << c.damageType << " " << c.flags;
-        const bool fire = effects.effects.size() == made + 1 && effects.Last()->definition == &content.fire;
+        const bool fire = effects.effects.size() == made + 1 && effects.Last()->definition == &content.effect;
         EXPECT_EQ(c.damageType == 2, fire) << c.previousLifeState << " " << c.damageType << " " << c.flags;
         ASSERT_TRUE(character->GetTransformationMgr()->SetTransformation(0, nullptr));
         characters->CharacterDestroy(view->GetClientCharacter());
@@ -2575,18 +2610,6 @@ TEST_F(AvCharTest, ADeathPlaysTheStateItsRecordsLifeStateDamageTypeAndFlagsChoos
 namespace {
 
 // Every subject a view observes, each keeping its observers.
-struct CLootObservers final : LootClient::IContext {
-    CLootObservers() { LootClientContextSet(this); }
-    ~CLootObservers() override { LootClientContextSet(nullptr); }
-    void GameJoined() override {}
-    void Reset() override {}
-    void GameLeft() override {}
-    void AddNotify(LootClient::IContextNotify* notify) override { observers.push_back(notify); }
-    void RemoveNotify(LootClient::IContextNotify* notify) override { std::erase(observers, notify); }
-    LootClient::ILootable* FindLootableByAgent(AgentId) override { return nullptr; }
-    LootClient::ILootable* GetCurrentLootable() override { return nullptr; }
-    std::vector<LootClient::IContextNotify*> observers;
-};
 struct CDebugShapes final : DebugInfoClient::CIdleContext {
     CDebugShapes() { DebugInfoClientContextSet(this); }
     ~CDebugShapes() override { DebugInfoClientContextSet(nullptr); }
@@ -2623,7 +2646,8 @@ struct CItemSockets final : IAvEquipmentHost {
 // character), and its items come off its model while the model is there.
 TEST_F(AvCharTest, AViewThatGoesLeavesEverythingItObserved) {
     AvEffectTest::FakeEffects effects;
-    CLootObservers loot;
+    AvGadgetTest::FakeLoot loot;
+    loot.exists = false;
     CDebugShapes shapes;
     CItemSockets sockets;
     CGuild guild;
@@ -2648,7 +2672,7 @@ TEST_F(AvCharTest, AViewThatGoesLeavesEverythingItObserved) {
     ASSERT_EQ(player, view->GetRegisteredPlayer());
     ASSERT_NE(nullptr, view->GetRegisteredSkillbar());
     ASSERT_EQ(std::set<EffectClient::IEffectContextNotify*>{view}, effects.notifies);
-    ASSERT_EQ(1u, loot.observers.size());
+    ASSERT_EQ(1u, loot.notifies.size());
     ASSERT_EQ(std::vector<const void*>{view}, shapes.owners);
     ASSERT_EQ(1u, guild.notifies.size());
     ASSERT_EQ(1u, sockets.hanging.size());
@@ -2656,7 +2680,7 @@ TEST_F(AvCharTest, AViewThatGoesLeavesEverythingItObserved) {
 
     characters->CharacterDestroy(client);
     EXPECT_TRUE(effects.notifies.empty());
-    EXPECT_TRUE(loot.observers.empty());
+    EXPECT_TRUE(loot.notifies.empty());
     EXPECT_TRUE(shapes.owners.empty());
     EXPECT_TRUE(guild.notifies.empty());
     EXPECT_TRUE(sockets.hanging.empty());
@@ -2664,15 +2688,21 @@ TEST_F(AvCharTest, AViewThatGoesLeavesEverythingItObserved) {
     player->SetGuildGuid(Guid{2, 0, 0, {}});
 }
 
-// A character that has its inventory and a transformation before its view
-// is made: the new view hangs the equipped items on its model, resets the
-// model's upper layer, takes the transformation's size and species, joins
-// the game audio and plays the spawn of the species' state machine.
+// A character that has its inventory, a transformation and loot before its
+// view is made: the new view hangs the equipped items on its model, resets
+// the model's upper layer, takes the transformation's size and species,
+// sparkles, joins the game audio and plays the spawn of the species' state
+// machine.
 TEST_F(AvCharTest, ANewViewSetsItsPartsUpForWhatTheCharacterAlreadyHas) {
     CItemSockets sockets;
     CAnyStateContext animations;
+    AvEffectTest::FakeEffects effects;
+    CNamedEffectContent content(u"Vlm.Common.Effect.Common Corpse Sparkle");
+    AvGadgetTest::FakeLoot loot;
+    loot.agentId = 1;
     CModelOfFile file(u"\u2721\u0101");
     file.model.m_Scale = 2.0f;
+    file.model.m_AnimationScale = 1.5f;
     struct CAudio final : Au::IAuContext {
         void RegisterCombatant(Au::IAuAgent*) override { ++registrations; }
         int registrations = 0;
@@ -2696,11 +2726,14 @@ TEST_F(AvCharTest, ANewViewSetsItsPartsUpForWhatTheCharacterAlreadyHas) {
     ASSERT_NE(nullptr, view);
 
     EXPECT_FLOAT_NEAR(2.0f, view->GetSize());
+    EXPECT_FLOAT_NEAR(1.5f, view->GetHost()->GetLocomotionRate());
     EXPECT_EQ(&file.species, view->GetSpeciesDef());
     ASSERT_EQ(1u, sockets.hanging.size());
     EXPECT_EQ(builder.models[view], sockets.hanging[0].first);
     using Resets = std::vector<std::pair<uint32_t, uint64_t>>;
     EXPECT_EQ((Resets{{1, 0x0000122C215C91E2ull}}), layers.resets);
+    ASSERT_EQ(1u, effects.effects.size());
+    EXPECT_EQ(&content.effect, effects.Last()->definition);
     EXPECT_EQ(1, audio.registrations);
     EXPECT_EQ(uint32_t{CHAR_STATE_GROUND_SPAWN}, view->GetMachine()->GetRequestedState());
 
