@@ -137,7 +137,8 @@ public:
     }
     Vec3 GetBonePosition(int32_t) override { return bone; }
     void SetDetailFlags(uint32_t) override {}
-    void UpdatePose(const Vec3&, float) override {}
+    void UpdatePose(const Vec3&, float) override { ++poses; }
+    int poses = 0;
     float GetAimHeight() override { return 0.0f; }
     void SetAimTarget(const Vec3&) override {}
     bool IsAimRunning() override { return false; }
@@ -341,11 +342,20 @@ TEST_F(AvCharTest, TheSurfaceFollowsTheDepthBelowTheWaterLevel) {
     ground.token = 0x5151;
     av->Advance(0.016f);
     EXPECT_FALSE(view->GetViewFlags() & AV_CHAR_FLAG_WADING);
-    // A resting state leaves the surface as it is.
+    // A resting state (0 on land, 5 under water, 7 at the surface) leaves
+    // the surface as it is; the others take it again.
     a.position = Point3f{0.0f, 0.0f, 5.0f, 0};
-    SetState(view, 0);
-    av->Advance(0.016f);
-    EXPECT_EQ(0x5151u, view->GetSurfaceToken());
+    for (uint32_t state = 0; state <= 8; ++state) {
+        ground.token = 0x6000 + state;
+        a.position.z = -1.0f;
+        SetState(view, state);
+        av->Advance(0.016f);
+        const bool resting = state == 0 || state == 5 || state == 7;
+        EXPECT_EQ(resting ? 0x5151u : 0x6000u + state, view->GetSurfaceToken()) << state;
+        ground.token = 0x5151;
+        SetState(view, 1);
+        av->Advance(0.016f);
+    }
 }
 
 TEST_F(AvCharTest, EventPairsSetAndClearTheViewFlags) {
@@ -2624,8 +2634,9 @@ struct CDebugShapes final : DebugInfoClient::CIdleContext {
 struct CItemSockets final : IAvEquipmentHost {
     struct CItemModel final : IAvEquipmentModel {
         void Release() override {}
-        void SetVisibility(float) override {}
+        void SetVisibility(float value) override { visibility = value; }
         NModel::IModel* GetEngineModel() override { return nullptr; }
+        float visibility = -1.0f;
     };
     CItemSockets() { AvSetEquipmentHost(this); }
     ~CItemSockets() override { AvSetEquipmentHost(nullptr); }
@@ -2740,6 +2751,37 @@ TEST_F(AvCharTest, ANewViewSetsItsPartsUpForWhatTheCharacterAlreadyHas) {
     ASSERT_TRUE(client->GetTransformationMgr()->SetTransformation(0, nullptr));
     characters->CharacterDestroy(client);
     AuContextSet(nullptr);
+}
+
+// Each frame the model takes its pose, the channels start what was asked
+// of them and a newly hung item fades in.
+TEST_F(AvCharTest, AFrameMovesTheModelTheChannelsAndTheEquipment) {
+    CItemSockets sockets;
+    CAnimModel layers;
+    builder.anim = &layers;
+    builder.loadedAtOnce = true;
+    CharTest::CItemDefs defs;
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::CCharacter* client = view->GetClientCharacter();
+    ASSERT_TRUE(client->CreateInventory());
+    client->GetInventory()->SetActiveWeaponSet(4);  // main hand in slot 29
+    ASSERT_TRUE(client->NotifyInventoryReady());
+    CharTest::CFakeItem sword(1, defs.Weapon(6));
+    ASSERT_TRUE(client->GetInventory()->EquipItem(&sword, 29));
+    CFakeModel* model = builder.models[view];
+    const int poses = model->poses;
+    const size_t plays = layers.instances.size();
+    view->GetChannels()->RequestBaseAnimation(TokenFromStringA("walk"), -1.0f, 0.25f, 0.25f,
+                                              Quat{0.0f, 0.0f, 0.0f, 1.0f}, 0);
+    const float faded = sockets.item.visibility;
+
+    av->Advance(0.05f);
+    EXPECT_EQ(poses + 1, model->poses);
+    EXPECT_EQ(plays + 1, layers.instances.size());
+    EXPECT_GT(sockets.item.visibility, faded);
+    characters->CharacterDestroy(client);
 }
 
 }  // namespace
