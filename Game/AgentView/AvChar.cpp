@@ -37,8 +37,14 @@ const Content::CSpeciesDef* SpeciesOf(const Content::CTransformationDef* definit
     return reinterpret_cast<const Content::CSpeciesDef*>(definition->GetModel()->GetSpecies());
 }
 
-float ScaleOf(const Content::CTransformationDef* definition) {
+// A transformation's model gives the character's size and its model's
+// animation scale.
+float SizeOf(const Content::CTransformationDef* definition) {
     return definition && definition->GetModel() ? definition->GetModel()->GetScale() : 0.0f;
+}
+
+float AnimationScaleOf(const Content::CTransformationDef* definition) {
+    return definition && definition->GetModel() ? definition->GetModel()->GetAnimationScale() : 0.0f;
 }
 
 }  // namespace
@@ -152,9 +158,9 @@ CAvCharacter::~CAvCharacter() {
         m_transformationMgr->UnregisterNotify(this);
     m_transformationMgr = nullptr;
     m_context->GetManager()->Unregister(this);
-    DebugInfoClientContext()->RemoveAgentShapes(this);
     if (m_viewFlags & AV_CHAR_FLAG_MODEL_PENDING)
         m_context->CompleteLoad();
+    DebugInfoClientContext()->RemoveAgentShapes(this);
     m_lookAt.Set(nullptr);
     // The equipment lets go of the character's model while it is there.
     m_equipment->EquipmentDetach();
@@ -427,9 +433,9 @@ void CAvCharacter::AttachTransformationMgr() {
     m_transformationMgr->RegisterNotify(this);
     const Content::CTransformationDef* definition = m_transformationMgr->GetActiveTransformation(nullptr);
     if (definition) {
-        m_sizeOverride = ScaleOf(definition);
+        m_sizeOverride = SizeOf(definition);
         m_transformSpecies = SpeciesOf(definition);
-        m_model->SetScale(ScaleOf(definition));
+        m_model->SetScale(AnimationScaleOf(definition));
     }
 }
 
@@ -453,8 +459,8 @@ void CAvCharacter::OnTransformationChanged(CharClient::CTransformationMgr* trans
             m_equipment->EquipmentRefreshItemEffects();
         }
     }
-    m_sizeOverride = ScaleOf(current);
-    m_model->SetScale(ScaleOf(current));
+    m_sizeOverride = SizeOf(current);
+    m_model->SetScale(AnimationScaleOf(current));
 }
 
 void CAvCharacter::OnTransformationMgrDestroyed(CharClient::CTransformationMgr* transformationMgr) {

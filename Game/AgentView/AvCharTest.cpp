@@ -57,7 +57,9 @@
 
 #include "Game/AgentView/AvVisualizer.h"
 
+#include "Game/DebugInfo/DebugInfoClientContext.h"
 #include "Game/Guild/GuildClientContext.h"
+#include "Game/Loot/LootClientContext.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,8 +115,9 @@ public:
         instances.push_back(std::make_unique<CAnimInstance>());
         return instances.back().get();
     }
-    void ResetLayer(uint32_t, uint64_t) override {}
+    void ResetLayer(uint32_t layer, uint64_t blend) override { resets.push_back({layer, blend}); }
     std::vector<std::unique_ptr<CAnimInstance>> instances;
+    std::vector<std::pair<uint32_t, uint64_t>> resets;
 };
 
 class CFakeModel final : public IAvModel {
@@ -133,7 +137,8 @@ public:
     }
     Vec3 GetBonePosition(int32_t) override { return bone; }
     void SetDetailFlags(uint32_t) override {}
-    void UpdatePose(const Vec3&, float) override {}
+    void UpdatePose(const Vec3&, float) override { ++poses; }
+    int poses = 0;
     float GetAimHeight() override { return 0.0f; }
     void SetAimTarget(const Vec3&) override {}
     bool IsAimRunning() override { return false; }
@@ -167,7 +172,9 @@ public:
         all.push_back(std::make_unique<CFakeModel>());
         CFakeModel* model = all.back().get();
         model->loaded = loadedAtOnce;
+        model->anim = anim;
         models[view] = model;
+        builtSpecies[view] = view->GetSpeciesDef();
         ++builds[view];
         return AvModelBuild{model, nullptr};
     }
@@ -180,9 +187,11 @@ public:
     }
     IAvModel* AdoptCompositeModel(CAvCharacter*, Composite::IComposite*) override { return nullptr; }
     bool loadedAtOnce = false;
+    IAvAnimModel* anim = nullptr;
     std::vector<std::unique_ptr<CFakeModel>> all;
     std::map<CAvCharacter*, CFakeModel*> models;
     std::map<CAvCharacter*, int> builds;
+    std::map<CAvCharacter*, const Content::CSpeciesDef*> builtSpecies;
 };
 
 // The selection the views observe; its target is set by the test.
@@ -333,11 +342,20 @@ TEST_F(AvCharTest, TheSurfaceFollowsTheDepthBelowTheWaterLevel) {
     ground.token = 0x5151;
     av->Advance(0.016f);
     EXPECT_FALSE(view->GetViewFlags() & AV_CHAR_FLAG_WADING);
-    // A resting state leaves the surface as it is.
+    // A resting state (0 on land, 5 under water, 7 at the surface) leaves
+    // the surface as it is; the others take it again.
     a.position = Point3f{0.0f, 0.0f, 5.0f, 0};
-    SetState(view, 0);
-    av->Advance(0.016f);
-    EXPECT_EQ(0x5151u, view->GetSurfaceToken());
+    for (uint32_t state = 0; state <= 8; ++state) {
+        ground.token = 0x6000 + state;
+        a.position.z = -1.0f;
+        SetState(view, state);
+        av->Advance(0.016f);
+        const bool resting = state == 0 || state == 5 || state == 7;
+        EXPECT_EQ(resting ? 0x5151u : 0x6000u + state, view->GetSurfaceToken()) << state;
+        ground.token = 0x5151;
+        SetState(view, 1);
+        av->Advance(0.016f);
+    }
 }
 
 TEST_F(AvCharTest, EventPairsSetAndClearTheViewFlags) {
@@ -616,39 +634,71 @@ TEST_F(AvCharTest, ATransformationSetsTheSizeAndRebuildsOnlyForANewSpecies) {
     av->EndLoadPhase();
     CFakeAgent a(1, CharTest::MonsterWord(1));
     CAvCharacter* view = Make(a);
+    view->GetClientCharacter()->NotifyScale(1.25f);
     CharClient::CTransformationMgr* transformations = view->GetClientCharacter()->GetTransformationMgr();
-    const float plain = view->GetSize();
+    CAvCharHost* host = view->GetHost();
+    ASSERT_FLOAT_NEAR(1.25f, view->GetSize());
+    ASSERT_FLOAT_NEAR(1.0f, host->GetLocomotionRate());
 
     Content::CSpeciesDef bear{}, wolf{};
     bear.m_Scale = 1.5f;
-    Content::CTransformationModel bigBear{nullptr, 1.0f, 2.0f, {&bear, 0}};
-    Content::CTransformationModel smallBear{nullptr, 1.0f, 0.5f, {&bear, 0}};
-    Content::CTransformationModel bigWolf{nullptr, 1.0f, 3.0f, {&wolf, 0}};
-    Content::CTransformationDef first{}, second{}, third{};
+    Content::CTransformationModel bigBear{nullptr, 1.25f, 2.0f, {&bear, 0}};
+    Content::CTransformationModel smallBear{nullptr, 0.75f, 0.5f, {&bear, 0}};
+    Content::CTransformationModel bigWolf{nullptr, 1.5f, 3.0f, {&wolf, 0}};
+    Content::CTransformationModel shapeless{nullptr, 0.9f, 0.7f, {nullptr, 0}};
+    Content::CTransformationDef first{}, second{}, third{}, fourth{};
     first.m_Model = &bigBear;
     second.m_Model = &smallBear;
     third.m_Model = &bigWolf;
+    fourth.m_Model = &shapeless;
 
     EXPECT_EQ(1, builder.builds[view]);
     ASSERT_TRUE(transformations->SetTransformation(0, &first));
     EXPECT_FLOAT_NEAR(2.0f, view->GetSize());
+    EXPECT_FLOAT_NEAR(1.25f, host->GetLocomotionRate()) << "the model's animation scale";
     EXPECT_EQ(2, builder.builds[view]);
+    EXPECT_EQ(&bear, builder.builtSpecies[view]);
     EXPECT_EQ(0, view->GetTransformModelVariant());
 
     // The same species: only the size changes.
     ASSERT_TRUE(transformations->SetTransformation(0, &second));
     EXPECT_FLOAT_NEAR(0.5f, view->GetSize());
+    EXPECT_FLOAT_NEAR(0.75f, host->GetLocomotionRate());
     EXPECT_EQ(2, builder.builds[view]);
 
     ASSERT_TRUE(transformations->SetTransformation(0, &third));
     EXPECT_FLOAT_NEAR(3.0f, view->GetSize());
     EXPECT_EQ(3, builder.builds[view]);
+    EXPECT_EQ(&wolf, builder.builtSpecies[view]);
 
-    // Leaving it rebuilds the character's own model.
+    // Leaving it rebuilds the character's own model at its own size and
+    // animation scale.
     ASSERT_TRUE(transformations->SetTransformation(0, nullptr));
-    EXPECT_FLOAT_NEAR(plain, view->GetSize());
+    EXPECT_FLOAT_NEAR(1.25f, view->GetSize());
+    EXPECT_FLOAT_NEAR(1.0f, host->GetLocomotionRate());
     EXPECT_EQ(4, builder.builds[view]);
+    EXPECT_EQ(nullptr, builder.builtSpecies[view]);
     EXPECT_EQ(-1, view->GetTransformModelVariant());
+
+    // A transformation without a species after one with: the character's
+    // own model again, at the transformation's size and scale.
+    ASSERT_TRUE(transformations->SetTransformation(0, &first));
+    ASSERT_TRUE(transformations->SetTransformation(0, &fourth));
+    EXPECT_EQ(6, builder.builds[view]);
+    EXPECT_EQ(nullptr, builder.builtSpecies[view]);
+    EXPECT_FLOAT_NEAR(0.7f, view->GetSize());
+    EXPECT_FLOAT_NEAR(0.9f, host->GetLocomotionRate());
+    ASSERT_TRUE(transformations->SetTransformation(0, nullptr));
+    EXPECT_EQ(6, builder.builds[view]);
+
+    // A manager that goes before the view is let go of: later changes do
+    // not reach the view.
+    CharClient::CTransformationMgr stranger;
+    EXPECT_DEATH(view->OnTransformationMgrDestroyed(&stranger), "m_transformationMgr == transformationMgr");
+    view->OnTransformationMgrDestroyed(transformations);
+    ASSERT_TRUE(transformations->SetTransformation(0, &first));
+    EXPECT_FLOAT_NEAR(1.25f, view->GetSize());
+    ASSERT_TRUE(transformations->SetTransformation(0, nullptr));
 }
 
 }  // namespace
@@ -2496,20 +2546,21 @@ public:
     CAnyStateMachine machine;
 };
 
-// The content's death effect of fire.
-class CDeathEffectContent final : public Content::IContext {
+// The content's one effect of a name.
+class CNamedEffectContent final : public Content::IContext {
 public:
-    CDeathEffectContent() {
-        fire.m_header.m_contentType = Content::CEffectDef::TYPE;
+    explicit CNamedEffectContent(const char16_t* name) : m_name(name) {
+        effect.m_header.m_contentType = Content::CEffectDef::TYPE;
         ContentContextSet(this);
     }
-    ~CDeathEffectContent() override { ContentContextSet(nullptr); }
+    ~CNamedEffectContent() override { ContentContextSet(nullptr); }
     const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
-        const bool isFire =
-            type == Content::CEffectDef::TYPE && std::u16string(name.str) == u"Vlm.Common.Effect.Death Fire";
-        return isFire ? &fire.m_header : nullptr;
+        return type == Content::CEffectDef::TYPE && name.str && m_name == name.str ? &effect.m_header : nullptr;
     }
-    Content::CEffectDef fire{};
+    Content::CEffectDef effect{};
+
+private:
+    std::u16string m_name;
 };
 
 // The death record's previous life state, damage type and flags choose the
@@ -2517,7 +2568,7 @@ public:
 // controlled character hears its death.
 TEST_F(AvCharTest, ADeathPlaysTheStateItsRecordsLifeStateDamageTypeAndFlagsChoose) {
     CAnyStateContext animations;
-    CDeathEffectContent content;
+    CNamedEffectContent content(u"Vlm.Common.Effect.Death Fire");
     AvEffectTest::FakeEffects effects;
     AuTest::CCues audio;
     CModelOfFile file(u"\u2721\u0101");
@@ -2543,7 +2594,7 @@ TEST_F(AvCharTest, ADeathPlaysTheStateItsRecordsLifeStateDamageTypeAndFlagsChoos
         view->OnDeath(character, &record);
         EXPECT_EQ(c.state, view->GetMachine()->GetRequestedState())
             << c.previousLifeState << " " << c.damageType << " " << c.flags;
-        const bool fire = effects.effects.size() == made + 1 && effects.Last()->definition == &content.fire;
+        const bool fire = effects.effects.size() == made + 1 && effects.Last()->definition == &content.effect;
         EXPECT_EQ(c.damageType == 2, fire) << c.previousLifeState << " " << c.damageType << " " << c.flags;
         ASSERT_TRUE(character->GetTransformationMgr()->SetTransformation(0, nullptr));
         characters->CharacterDestroy(view->GetClientCharacter());
@@ -2562,6 +2613,175 @@ TEST_F(AvCharTest, ADeathPlaysTheStateItsRecordsLifeStateDamageTypeAndFlagsChoos
     client->SetControlled(0);
     ASSERT_TRUE(view->GetClientCharacter()->GetTransformationMgr()->SetTransformation(0, nullptr));
     characters->CharacterDestroy(view->GetClientCharacter());
+}
+
+}  // namespace
+
+namespace {
+
+// Every subject a view observes, each keeping its observers.
+struct CDebugShapes final : DebugInfoClient::CIdleContext {
+    CDebugShapes() { DebugInfoClientContextSet(this); }
+    ~CDebugShapes() override { DebugInfoClientContextSet(nullptr); }
+    void AddAgentShape(const void* owner, const uint8_t*, float, float, DebugInfoClient::PositionCallback) override {
+        owners.push_back(owner);
+    }
+    void RemoveAgentShapes(const void* owner) override { std::erase(owners, owner); }
+    std::vector<const void*> owners;
+};
+// Item models that stand for themselves; the test reads what is let go of
+// from which character model.
+struct CItemSockets final : IAvEquipmentHost {
+    struct CItemModel final : IAvEquipmentModel {
+        void Release() override {}
+        void SetVisibility(float value) override { visibility = value; }
+        NModel::IModel* GetEngineModel() override { return nullptr; }
+        float visibility = -1.0f;
+    };
+    CItemSockets() { AvSetEquipmentHost(this); }
+    ~CItemSockets() override { AvSetEquipmentHost(nullptr); }
+    IAvEquipmentModel* LoadItemModel(ItemClient::IItem*, uint32_t) override { return &item; }
+    void AttachToSocket(IAvModel* character, uint32_t, IAvEquipmentModel* model) override {
+        hanging.push_back({character, model});
+    }
+    void DetachFromSocket(IAvModel* character, uint32_t, IAvEquipmentModel* model) override {
+        std::erase(hanging, std::make_pair(character, model));
+    }
+    CItemModel item;
+    std::vector<std::pair<IAvModel*, IAvEquipmentModel*>> hanging;
+};
+
+// A view that goes is reached by none of what it observed: the contexts,
+// the player, the guild, the skill bar and the transformation manager let
+// go of it (the last two tell their observers as they go with the
+// character), and its items come off its model while the model is there.
+TEST_F(AvCharTest, AViewThatGoesLeavesEverythingItObserved) {
+    AvEffectTest::FakeEffects effects;
+    AvGadgetTest::FakeLoot loot;
+    loot.exists = false;
+    CDebugShapes shapes;
+    CItemSockets sockets;
+    CGuild guild;
+    CGuilds guilds;
+    guilds.guild = &guild;
+    CharTest::CItemDefs defs;
+    av->EndLoadPhase();
+    builder.loadedAtOnce = true;
+    CharClient::CPlayer* player = characters->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
+    CFakeAgent a(3, CharTest::PlayerWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::CCharacter* client = view->GetClientCharacter();
+    ASSERT_TRUE(client->CreateSkillbar());
+    client->SetControlled(1);
+    ASSERT_TRUE(client->CreateInventory());
+    client->GetInventory()->SetActiveWeaponSet(4);  // main hand in slot 29
+    ASSERT_TRUE(client->NotifyInventoryReady());
+    CharTest::CFakeItem sword(1, defs.Weapon(6));
+    ASSERT_TRUE(client->GetInventory()->EquipItem(&sword, 29));
+
+    IAvModel* model = builder.models[view];
+    ASSERT_EQ(player, view->GetRegisteredPlayer());
+    ASSERT_NE(nullptr, view->GetRegisteredSkillbar());
+    ASSERT_EQ(std::set<EffectClient::IEffectContextNotify*>{view}, effects.notifies);
+    ASSERT_EQ(1u, loot.notifies.size());
+    ASSERT_EQ(std::vector<const void*>{view}, shapes.owners);
+    ASSERT_EQ(1u, guild.notifies.size());
+    ASSERT_EQ(1u, sockets.hanging.size());
+    ASSERT_EQ(model, sockets.hanging[0].first);
+
+    characters->CharacterDestroy(client);
+    EXPECT_TRUE(effects.notifies.empty());
+    EXPECT_TRUE(loot.notifies.empty());
+    EXPECT_TRUE(shapes.owners.empty());
+    EXPECT_TRUE(guild.notifies.empty());
+    EXPECT_TRUE(sockets.hanging.empty());
+    // The player stays: telling its observers reaches no view.
+    player->SetGuildGuid(Guid{2, 0, 0, {}});
+}
+
+// A character that has its inventory, a transformation and loot before its
+// view is made: the new view hangs the equipped items on its model, resets
+// the model's upper layer, takes the transformation's size and species,
+// sparkles, joins the game audio and plays the spawn of the species' state
+// machine.
+TEST_F(AvCharTest, ANewViewSetsItsPartsUpForWhatTheCharacterAlreadyHas) {
+    CItemSockets sockets;
+    CAnyStateContext animations;
+    AvEffectTest::FakeEffects effects;
+    CNamedEffectContent content(u"Vlm.Common.Effect.Common Corpse Sparkle");
+    AvGadgetTest::FakeLoot loot;
+    loot.agentId = 1;
+    CModelOfFile file(u"\u2721\u0101");
+    file.model.m_Scale = 2.0f;
+    file.model.m_AnimationScale = 1.5f;
+    struct CAudio final : Au::IAuContext {
+        void RegisterCombatant(Au::IAuAgent*) override { ++registrations; }
+        int registrations = 0;
+    } audio;
+    AuContextSet(&audio);
+    CAnimModel layers;
+    builder.anim = &layers;
+    builder.loadedAtOnce = true;
+    CharTest::CItemDefs defs;
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CharClient::CCharacter* client = characters->CharacterCreate(&a);
+    ASSERT_TRUE(client->CreateInventory());
+    client->GetInventory()->SetActiveWeaponSet(4);  // main hand in slot 29
+    ASSERT_TRUE(client->NotifyInventoryReady());
+    CharTest::CFakeItem sword(1, defs.Weapon(6));
+    ASSERT_TRUE(client->GetInventory()->EquipItem(&sword, 29));
+    ASSERT_TRUE(client->GetTransformationMgr()->SetTransformation(0, &file.transformation));
+    client->Finalize();
+    CAvCharacter* view = AvCharGetFromCharacter(client);
+    ASSERT_NE(nullptr, view);
+
+    EXPECT_FLOAT_NEAR(2.0f, view->GetSize());
+    EXPECT_FLOAT_NEAR(1.5f, view->GetHost()->GetLocomotionRate());
+    EXPECT_EQ(&file.species, view->GetSpeciesDef());
+    ASSERT_EQ(1u, sockets.hanging.size());
+    EXPECT_EQ(builder.models[view], sockets.hanging[0].first);
+    using Resets = std::vector<std::pair<uint32_t, uint64_t>>;
+    EXPECT_EQ((Resets{{1, 0x0000122C215C91E2ull}}), layers.resets);
+    ASSERT_EQ(1u, effects.effects.size());
+    EXPECT_EQ(&content.effect, effects.Last()->definition);
+    EXPECT_EQ(1, audio.registrations);
+    EXPECT_EQ(uint32_t{CHAR_STATE_GROUND_SPAWN}, view->GetMachine()->GetRequestedState());
+
+    ASSERT_TRUE(client->GetTransformationMgr()->SetTransformation(0, nullptr));
+    characters->CharacterDestroy(client);
+    AuContextSet(nullptr);
+}
+
+// Each frame the model takes its pose, the channels start what was asked
+// of them and a newly hung item fades in.
+TEST_F(AvCharTest, AFrameMovesTheModelTheChannelsAndTheEquipment) {
+    CItemSockets sockets;
+    CAnimModel layers;
+    builder.anim = &layers;
+    builder.loadedAtOnce = true;
+    CharTest::CItemDefs defs;
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::CCharacter* client = view->GetClientCharacter();
+    ASSERT_TRUE(client->CreateInventory());
+    client->GetInventory()->SetActiveWeaponSet(4);  // main hand in slot 29
+    ASSERT_TRUE(client->NotifyInventoryReady());
+    CharTest::CFakeItem sword(1, defs.Weapon(6));
+    ASSERT_TRUE(client->GetInventory()->EquipItem(&sword, 29));
+    CFakeModel* model = builder.models[view];
+    const int poses = model->poses;
+    const size_t plays = layers.instances.size();
+    view->GetChannels()->RequestBaseAnimation(TokenFromStringA("walk"), -1.0f, 0.25f, 0.25f,
+                                              Quat{0.0f, 0.0f, 0.0f, 1.0f}, 0);
+    const float faded = sockets.item.visibility;
+
+    av->Advance(0.05f);
+    EXPECT_EQ(poses + 1, model->poses);
+    EXPECT_EQ(plays + 1, layers.instances.size());
+    EXPECT_GT(sockets.item.visibility, faded);
+    characters->CharacterDestroy(client);
 }
 
 }  // namespace
