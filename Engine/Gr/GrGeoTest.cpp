@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -186,6 +187,44 @@ TEST_F(GrGeo, SetBoundsRaisesTheExtents) {
     g->Release();
 }
 
+TEST_F(GrGeo, WeightedGroupsRaiseTheirExtentsBeforeTheRadius) {
+    // Group 0 holds one point; the unweighted slots of every vertex name
+    // group 1, which only the last two weight.
+    const WeightedVertex vertices[3] = {{4, 0, 0, {255, 0, 0, 0}, {0, 1, 1, 1}},
+                                        {10, 0, 0, {0, 9, 0, 0}, {0, 1, 1, 1}},
+                                        {16, 0, 0, {0, 0, 0, 9}, {0, 0, 0, 1}}};
+    const uint16_t indices[3] = {0, 1, 2};
+    CIGrGeoset* g = GrGeosetCreateGrouped(3, FVF_WEIGHTED, vertices, 3, indices, 2, nullptr, 0, nullptr, 66);
+    ASSERT_NE(nullptr, g);
+    GrPackedBox boxes[2];
+    GrGeosetGetGroupBounds(g, boxes);
+    const BoundsBox single = BoundsUnpack(boxes[0]), pair = BoundsUnpack(boxes[1]);
+    EXPECT_FLOAT_NEAR(4.0f, single.center.x);
+    EXPECT_FLOAT_NEAR(1.0f, single.extent.x);
+    EXPECT_FLOAT_NEAR(13.0f, pair.center.x);
+    EXPECT_FLOAT_NEAR(3.0f, pair.extent.x);
+    EXPECT_FLOAT_NEAR(1.0f, pair.extent.z);
+    ASSERT_NE(nullptr, g->m_bounds);
+    EXPECT_NEAR(std::sqrt(3.0f), g->m_bounds->m_entries[0][6], 1e-5f);
+    EXPECT_NEAR(std::sqrt(11.0f), g->m_bounds->m_entries[1][6], 1e-5f);
+    g->Release();
+}
+
+TEST_F(GrGeo, BoundsSetForFewerGroupsLeaveTheRestEmpty) {
+    const GroupedVertex vertices[3] = {{0, 0, 0, {0}}, {1, 0, 0, {1}}, {2, 0, 0, {1}}};
+    const uint16_t indices[3] = {0, 1, 2};
+    CIGrGeoset* g = GrGeosetCreateGrouped(3, FVF_GROUPED, vertices, 3, indices, 2, nullptr, 0, nullptr, 66);
+    const float entries[1][7] = {{5, 6, 7, 2, 2, 2, 4}};
+    GrGeosetSetBounds(g, entries, 1);
+    GrPackedBox boxes[2];
+    std::memset(boxes, 0x55, sizeof(boxes));
+    GrGeosetGetGroupBounds(g, boxes);
+    EXPECT_FLOAT_NEAR(6.0f, BoundsUnpack(boxes[0]).center.y);
+    EXPECT_FLOAT_NEAR(0.0f, BoundsUnpack(boxes[1]).center.y);
+    EXPECT_FLOAT_NEAR(0.0f, BoundsUnpack(boxes[1]).extent.x);
+    g->Release();
+}
+
 TEST_F(GrGeo, NewIndicesKeepTheGroupsAndComputeTheirOwnBounds) {
     const GroupedVertex vertices[4] = {{0, 0, 0, {0}}, {2, 0, 0, {0}}, {10, 4, 0, {1}}, {14, 4, 0, {1}}};
     const uint16_t indices[3] = {0, 1, 2};
@@ -209,6 +248,11 @@ TEST_F(GrGeo, NewIndicesKeepTheGroupsAndComputeTheirOwnBounds) {
     EXPECT_EQ(6u, table[0]);
     EXPECT_EQ(2u, table[1]);
     EXPECT_EQ(3u, copy->m_groupTransformCount[1]);
+    uint32_t vertexCount, fvf;
+    const void* data;
+    GrGeosetGetVertexData(copy->GetId(), &vertexCount, &data, &fvf);
+    EXPECT_EQ(4u, vertexCount);
+    EXPECT_EQ(FVF_GROUPED, fvf);
     // The source had no bound array: the copy makes its own from the runs.
     EXPECT_EQ(nullptr, copy->m_bounds);
     GrPackedBox boxes[2];
@@ -217,7 +261,6 @@ TEST_F(GrGeo, NewIndicesKeepTheGroupsAndComputeTheirOwnBounds) {
     EXPECT_FLOAT_NEAR(12.0f, BoundsUnpack(boxes[1]).center.x);
     EXPECT_FLOAT_NEAR(2.0f, BoundsUnpack(boxes[1]).extent.x);
     EXPECT_FLOAT_NEAR(4.0f, BoundsUnpack(boxes[1]).center.y);
-    uint32_t fvf;
     void* v;
     uint16_t* i;
     GrGeosetLock(copy, &fvf, &v, &i);
@@ -274,6 +317,13 @@ TEST_F(GrGeo, GeosetEntryPointsRefuseOtherIdObjects) {
                 calls[c]();
             },
             "ptr->GetType\\(\\) == DDI_ID_GEOSET")
+            << c;
+        EXPECT_DEATH(
+            {
+                g = nullptr;
+                calls[c]();
+            },
+            "\\): (sourcePtr|ptr)[^-]")
             << c;
     }
     g->Release();
