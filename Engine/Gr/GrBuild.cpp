@@ -166,7 +166,11 @@ CIGrGeoset* GrBuildRectGeoset(const RectF& rect, uint32_t mode, float z, uint32_
 }
 
 CIGrModel* GrBuildRectModel(const RectF& rect, uint32_t mode, float z, CIGrMaterial* material) {
-    return ModelOf(GrBuildRectGeoset(rect, mode, z, 33), material);
+    return GrBuildRectModelEx(rect, mode, z, material, GR_BUILD_RECT_CATEGORY);
+}
+
+CIGrModel* GrBuildRectModelEx(const RectF& rect, uint32_t mode, float z, CIGrMaterial* material, uint32_t category) {
+    return ModelOf(GrBuildRectGeoset(rect, mode, z, category), material);
 }
 
 CIGrGeoset* GrBuildBoxGeoset(const Vec3& minPoint, const Vec3& maxPoint) {
@@ -240,6 +244,10 @@ CIGrTexture* GrBuildSolidTexture(const uint8_t* colour, uint32_t textureFlags, u
     // One block serves as every level (4 x 4, 2 x 2, 1 x 1); the texture copies it.
     uint8_t* levels[3] = {block, block, block};
     return IGrTextureCreate(levels, format, {Coord2u(4, 4), 3, textureFlags, category});
+}
+
+CIGrTexture* GrBuildSolidTextureDefault(const uint8_t* colour, uint32_t textureFlags) {
+    return GrBuildSolidTexture(colour, textureFlags, GR_BUILD_MATERIAL_CATEGORY);
 }
 
 CIGrTexture* GrBuildColorTexture(const uint8_t* colour, uint32_t textureFlags, uint32_t category) {

@@ -17,6 +17,8 @@ class CIGrTexture;
 constexpr uint32_t GR_BUILD_FVF_TEX = 0x109;      // position, normal, (u, v)
 constexpr uint32_t GR_BUILD_FVF_TANGENT = 0x169;  // position, normal, tangent, binormal, (u, v)
 constexpr uint32_t GR_BUILD_COLOR_CATEGORY = 46;
+constexpr uint32_t GR_BUILD_RECT_CATEGORY = 33;
+constexpr uint32_t GR_BUILD_MATERIAL_CATEGORY = 39;
 constexpr uint32_t GR_BUILD_NOISE_SEED = 1234567;
 
 struct GrBuildVertex {
@@ -46,7 +48,9 @@ void GrBuildCylinderData(float x, float y, float z0, float z1, float radius, uin
                          std::vector<GrBuildVertex>* vertices, std::vector<uint16_t>* indices);
 
 CIGrGeoset* GrBuildRectGeoset(const RectF& rect, uint32_t mode, float z, uint32_t category);
+// The rectangle model's buffers go under category 33, or the given one.
 CIGrModel* GrBuildRectModel(const RectF& rect, uint32_t mode, float z, CIGrMaterial* material);
+CIGrModel* GrBuildRectModelEx(const RectF& rect, uint32_t mode, float z, CIGrMaterial* material, uint32_t category);
 CIGrGeoset* GrBuildBoxGeoset(const Vec3& minPoint, const Vec3& maxPoint);
 CIGrModel* GrBuildBoxModel(const Vec3& minPoint, const Vec3& maxPoint, CIGrMaterial* material);
 CIGrGeoset* GrBuildSphereGeoset(const Vec3& centre, uint32_t slices, float radius, uint32_t rings);
@@ -61,6 +65,7 @@ CIGrModel* GrBuildCylinderModel(float x, float y, float z0, float z1, float radi
 uint32_t GrBuildSolidBlock(const uint8_t* colour, uint8_t* block, uint32_t* bytes);
 // A 4 x 4 texture of three levels of one colour.
 CIGrTexture* GrBuildSolidTexture(const uint8_t* colour, uint32_t textureFlags, uint32_t category);
+CIGrTexture* GrBuildSolidTextureDefault(const uint8_t* colour, uint32_t textureFlags);
 // As GrBuildSolidTexture; all-white and all-zero colours share one cached
 // texture each (released by GrBuildReleaseCached).
 CIGrTexture* GrBuildColorTexture(const uint8_t* colour, uint32_t textureFlags, uint32_t category);
@@ -70,7 +75,6 @@ CIGrTexture* GrBuildColorTextureFlags(const uint8_t* colour, uint32_t textureFla
 CIGrTexture* GrBuildSolidCubeTexture(const uint8_t* colour, uint32_t textureFlags);
 // A material of one colour: the simple material when opaque, else the
 // textured one (alpha-blended); one reference for the caller.
-constexpr uint32_t GR_BUILD_MATERIAL_CATEGORY = 39;
 CIGrMaterial* GrBuildColorMaterialEx(const uint8_t* colour, uint32_t materialFlags, uint32_t textureFlags,
                                      uint32_t category);
 CIGrMaterial* GrBuildColorMaterial(const uint8_t* colour, uint32_t materialFlags, uint32_t textureFlags);

@@ -1,4 +1,6 @@
 #include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/Img/ImgDxt.h"
@@ -150,6 +152,47 @@ TEST(GrBuild, ColourMaterialsHoldTheirColourTextureAndCubesAreCubes) {
     ASSERT_NE(cube, nullptr);
     EXPECT_EQ(IGrTextureGetType(*cube), uint32_t{DDI_TEXTURE_CUBE});
     cube->Release();
+}
+
+TEST(GrBuild, RectangleModelsOwnTheirGeosetAndSolidTexturesAreNotCached) {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    CIGrMaterial* material = GrBuildColorMaterialDefault(white);
+    ASSERT_NE(material, nullptr);
+    const uint32_t materialRefs = material->GetRefCount();
+    for (const bool ex : {false, true}) {
+        CIGrModel* model = ex ? GrBuildRectModelEx({0, 0, 4, 2}, 1, 0.5f, material, 70)
+                              : GrBuildRectModel({0, 0, 4, 2}, 1, 0.5f, material);
+        ASSERT_NE(model, nullptr);
+        ASSERT_EQ(GrModelGetSubmodelCount(model), 1u);
+        EXPECT_EQ(material->GetRefCount(), materialRefs + 1);
+        CIGrGeoset* geoset = model->Sub(0).pointer.geoset.active;
+        EXPECT_EQ(GrGeosetGetIndexCount(geoset), 6u);
+        uint32_t fvf;
+        void* vertices;
+        uint16_t* indices;
+        GrGeosetLock(geoset, &fvf, &vertices, &indices);
+        const GrBuildVertex& far = static_cast<const GrBuildVertex*>(vertices)[3];
+        EXPECT_FLOAT_NEAR(far.position.x, 4.0f);
+        EXPECT_FLOAT_NEAR(far.position.y, 2.0f);
+        EXPECT_FLOAT_NEAR(far.position.z, 0.5f);
+        EXPECT_FLOAT_NEAR(far.u, 1.0f);
+        GrGeosetUnlock(geoset);
+        model->Release();
+    }
+    EXPECT_EQ(material->GetRefCount(), materialRefs);
+    material->Release();
+    GrBuildReleaseCached();
+
+    // The colour texture's white is held by its cache as well; a solid
+    // texture only by its caller.
+    CIGrTexture* cached = GrBuildColorTextureDefault(white);
+    CIGrTexture* solid = GrBuildSolidTextureDefault(white, 0);
+    ASSERT_NE(solid, nullptr);
+    EXPECT_EQ(cached->GetRefCount(), 2u);
+    EXPECT_EQ(solid->GetRefCount(), 1u);
+    solid->Release();
+    cached->Release();
+    GrBuildReleaseCached();
 }
 
 // The arrow pointer decoded: '#' black, 'o' white, '.' transparent. Its tip

@@ -2,6 +2,7 @@
 // debug model's groups, shapes and visibility, and the debug-mode switch of
 // the performance HUD.
 
+#include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/GrAmat.h"
 #include "Engine/Gr/GrDebug.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -332,6 +334,173 @@ TEST_F(DebugF, ShapesAddTheirEdges) {
     EXPECT_FLOAT_NEAR(-2.0f, vertices[0].z);
     EXPECT_EQ(0xFF112233u, vertices[vertices.Count() - 1].color);
     model->Release();
+}
+
+void ExpectPoint(const GrDebugVertex& v, Vec3 p, const char* what) {
+    EXPECT_NEAR(p.x, v.x, 1e-4f) << what;
+    EXPECT_NEAR(p.y, v.y, 1e-4f) << what;
+    EXPECT_NEAR(p.z, v.z, 1e-4f) << what;
+}
+
+TEST_F(DebugF, ShapesPlaceTheirEdges) {
+    CGrDebugModel* model = GrDebugModelCreate();
+    const Mat34 move = {{1, 0, 0, 10, 0, 1, 0, 20, 0, 0, 1, 30}};
+    // A rim around the centre: the first step joins the last rim point to
+    // the first, then the centre to the first.
+    model->AddCircle({1, 2, 3}, 2, 5, 4, &move);
+    const TFArray<GrDebugVertex>& circle = model->LineVertices(0);
+    ExpectPoint(circle[0], {11, 20, 33}, "last rim point");
+    ExpectPoint(circle[1], {13, 22, 33}, "first rim point");
+    ExpectPoint(circle[2], {11, 22, 33}, "centre");
+    ExpectPoint(circle[5], {11, 24, 33}, "second rim point");
+    EXPECT_EQ(5u, circle[0].color);
+    EXPECT_FLOAT_NEAR(0.0f, circle[1].u);
+
+    model->Clear();
+    // Top rim, bottom rim, the edge between, then the spokes halfway out.
+    model->AddCylinder({1, 2, 3}, 1, 2, 5, 4, nullptr, 0.5f);
+    const TFArray<GrDebugVertex>& cylinder = model->LineVertices(0);
+    ASSERT_EQ(4u * 10u, cylinder.Count());
+    const Vec3 expected[10] = {{1, 1, 3}, {2, 2, 3}, {1, 1, 1}, {2, 2, 1},   {2, 2, 3},
+                               {2, 2, 1}, {1, 2, 3}, {1.5f, 2, 3}, {1, 2, 1}, {1.5f, 2, 1}};
+    for (uint32_t i = 0; i < 10; ++i)
+        ExpectPoint(cylinder[i], expected[i], "cylinder");
+    model->Clear();
+    model->AddCylinder({0, 0, 0}, 1, 2, 5, 4, &move, 0.0f);
+    EXPECT_EQ(4u * 6u, model->LineVertices(0).Count());
+    ExpectPoint(model->LineVertices(0)[1], {11, 20, 30}, "moved rim");
+
+    model->Clear();
+    // The grid's axes are the matrix's first two columns, here a quarter
+    // turn about z tilted up; its translation does not move the grid.
+    const Mat34 turn = {{0, -1, 0, 50, 1, 0.5f, 0, 50, 0.5f, 0.25f, 1, 50}};
+    model->AddGrid({0, 0, 7}, 2, 4, 1, 2, 5, &turn);
+    const TFArray<GrDebugVertex>& grid = model->LineVertices(0);
+    ExpectPoint(grid[0], {1, -2.5f, 5.75f}, "grid start");
+    ExpectPoint(grid[1], {1, -0.5f, 6.75f}, "one cell along x");
+    ExpectPoint(grid[3], {-1, -1.5f, 6.25f}, "one cell along y");
+    model->Clear();
+    model->AddGrid({0, 0, 0}, 2, 4, 1, 2, 5, nullptr);
+    ExpectPoint(model->LineVertices(0)[1], {0, -1, 0}, "world x");
+    ExpectPoint(model->LineVertices(0)[3], {-2, 1, 0}, "world y");
+
+    model->Clear();
+    // Rings at heights -1, 0 and 1 of a sphere of radius 2, then the two
+    // great circles.
+    model->AddWireSphere({0, 0, 5}, 2, 5, 4);
+    const TFArray<GrDebugVertex>& sphere = model->LineVertices(0);
+    const float c = std::cos(6.2831f / 16), s = std::sin(6.2831f / 16);
+    ExpectPoint(sphere[0], {std::sqrt(3.0f), 0, 4}, "lowest ring");
+    ExpectPoint(sphere[3], {2 * c, 2 * s, 5}, "middle ring");
+    ExpectPoint(sphere[5], {std::sqrt(3.0f) * c, std::sqrt(3.0f) * s, 6}, "highest ring");
+    ExpectPoint(sphere[7], {2 * c, 0, 5 + 2 * s}, "x-z circle");
+    ExpectPoint(sphere[9], {0, 2 * c, 5 + 2 * s}, "y-z circle");
+    ExpectPoint(sphere[157], {2, 0, 5}, "x-z circle closed");
+
+    model->Clear();
+    // A constant function: every point at twice the unit direction. The
+    // last longitude but one lies at 15/8 of a half turn.
+    const float constant[4] = {0, 0, 0, 1};
+    model->AddPolarPlot({0, 0, 0}, 2, 0xFF112233u, constant);
+    const float longitude = 15.0f * 3.14159265f / 8.0f;
+    ExpectPoint(model->LineVertices(0)[8 * 66 + 15 * 4], {2 * std::cos(longitude), 2 * std::sin(longitude), 0},
+                "equator");
+    model->Release();
+}
+
+TEST_F(DebugF, ABoxDrawsItsTwelveEdgesInOneGroup) {
+    CGrDebugModel* model = GrDebugModelCreate();
+    model->AddBox({0, 0, 0}, {1, 2, 3}, 5, nullptr);
+    const TFArray<GrDebugVertex>& vertices = model->LineVertices(0);
+    const TFArray<uint16_t>& indices = model->LineIndices(0);
+    ASSERT_EQ(8u, vertices.Count());
+    ASSERT_EQ(36u, indices.Count());
+    // Corner codes: bit 0 x at max, bit 1 y, bit 2 z.
+    const auto code = [&](uint16_t i) {
+        const GrDebugVertex& v = vertices[i];
+        return (v.x > 0.5f ? 1u : 0u) | (v.y > 1.0f ? 2u : 0u) | (v.z > 1.5f ? 4u : 0u);
+    };
+    uint32_t corners = 0, edges = 0;
+    for (uint32_t i = 0; i < 8; ++i)
+        corners |= 1u << code(static_cast<uint16_t>(i));
+    EXPECT_EQ(0xFFu, corners);
+    for (uint32_t k = 0; k < 12; ++k) {
+        EXPECT_EQ(indices[3 * k], indices[3 * k + 1]) << k;
+        const uint32_t a = code(indices[3 * k]), b = code(indices[3 * k + 2]);
+        const uint32_t bit = a ^ b;
+        ASSERT_TRUE(bit == 1 || bit == 2 || bit == 4) << k;
+        // Edge number: the axis and the corner it starts from.
+        edges |= 1u << ((bit >> 1) * 8 + std::min(a, b));
+    }
+    EXPECT_EQ(12, __builtin_popcount(edges));
+
+    // Eight more vertices than a group has room for start the next group.
+    model->Clear();
+    for (uint32_t i = 0; i < 32764; ++i)
+        model->AddLine({0, 0, 0}, {1, 1, 1}, 1);
+    model->AddBox({0, 0, 0}, {1, 1, 1}, 5, nullptr);
+    EXPECT_EQ(65528u, model->LineVertices(0).Count());
+    EXPECT_EQ(8u, model->LineVertices(1).Count());
+    EXPECT_EQ(0u, model->LineIndices(1)[0]);
+
+    // A grid without cells along either axis draws nothing.
+    model->Clear();
+    model->AddGrid({0, 0, 0}, 2, 4, 0, 2, 5, nullptr);
+    model->AddGrid({0, 0, 0}, 2, 4, 2, 0, 5, nullptr);
+    EXPECT_EQ(0u, model->LineVertices(0).Count());
+    model->Release();
+}
+
+GrMaterialDrawInfo SubmodelMaterial(CIGrModel* model, uint32_t index) {
+    GrMaterialDrawInfo info = {};
+    GrMaterialGetDrawInfo(model->Sub(index).material, &info);
+    return info;
+}
+
+TEST_F(DebugF, TheOverlayAndTheModelDrawWithTheirMaterials) {
+    CIGrModel* overlay = m_render->Model();
+    ASSERT_NE(nullptr, overlay);
+    const GrMaterialDrawInfo fill = SubmodelMaterial(overlay, 0), line = SubmodelMaterial(overlay, 1),
+                             text = SubmodelMaterial(overlay, 2);
+    EXPECT_EQ(0xE000u, fill.materialFlags & 0xFFFF);
+    EXPECT_EQ(0x8000u, line.materialFlags & 0xFFFF);
+    EXPECT_EQ(0xE000u, text.materialFlags & 0xFFFF);
+    // Fill and text blend their texture alike; lines take the other variant.
+    EXPECT_EQ(fill.shaderFlags, text.shaderFlags);
+    EXPECT_NE(fill.shaderFlags, line.shaderFlags);
+
+    CGrDebugModel* debug = GrDebugModelCreate();
+    debug->AddLine({0, 0, 0}, {1, 1, 1}, 1);
+    debug->Commit();
+    CIGrModel* model = debug->GetModel();
+    ASSERT_NE(nullptr, model);
+    EXPECT_EQ(0u, SubmodelMaterial(model, 0).materialFlags & 0xFFFF);
+    const uint32_t blended = SubmodelMaterial(model, 0).shaderFlags;
+    for (uint32_t i = 1; i <= GR_DEBUG_LINE_GROUPS; ++i) {
+        EXPECT_EQ(0x8000u, SubmodelMaterial(model, i).materialFlags & 0xFFFF) << i;
+        EXPECT_EQ(line.shaderFlags, SubmodelMaterial(model, i).shaderFlags) << i;
+    }
+    // An opaque fill draws its texture as it is, a blended one as before.
+    debug->SetFillOpaque(true);
+    EXPECT_NE(blended, SubmodelMaterial(model, 0).shaderFlags);
+    EXPECT_EQ(0u, SubmodelMaterial(model, 0).materialFlags & 0xFFFF);
+    debug->SetFillOpaque(false);
+    EXPECT_EQ(blended, SubmodelMaterial(model, 0).shaderFlags);
+    EXPECT_EQ(2u, overlay->Kind());
+    EXPECT_EQ(2u, model->Kind());
+
+    // The fill goes to its dynaset; an empty model stays off however its
+    // visibility changes.
+    debug->AddTriangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 7);
+    debug->Commit();
+    EXPECT_EQ(3u, static_cast<CIGrAppDynaset*>(model->Sub(0).pointer.geoset.base)->GetVertexCount());
+    debug->Clear();
+    debug->Commit();
+    debug->SetVisible(false);
+    debug->SetVisible(true);
+    EXPECT_TRUE(debug->Hidden());
+    EXPECT_FALSE(ModelEnabled(model));
+    debug->Release();
 }
 
 //============================================================================

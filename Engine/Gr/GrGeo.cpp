@@ -18,7 +18,7 @@ constexpr uint32_t BOUNDS_CATEGORY = 34;
 
 CIGrGeoset* Checked(CIGrGeoset* geoset) {
     ASSERTMSG(geoset, "ptr");
-    GrIdCheck(geoset, DDI_ID_GEOSET);
+    ASSERTMSG(geoset->GetIdKind() == DDI_ID_GEOSET, "ptr->GetType() == DDI_ID_GEOSET");
     return geoset;
 }
 const CIGrGeoset* Checked(const CIGrGeoset* geoset) {
@@ -167,7 +167,7 @@ bool CGrGeosetVertexBuffer::Create(uint32_t vertexCount, uint32_t fvf, const voi
     m_count = vertexCount;
     m_stride = GrFvfCalcStride(fvf);
     const uint64_t bytes = static_cast<uint64_t>(vertexCount) * m_stride;
-    if (bytes > 0xFFFFFFFFu) {
+    if (bytes >= MAX_ALLOC) {
         LogPrintf(LOG_ERROR, "Vertex buffer of %u vertices of %u bytes is too large", vertexCount, m_stride);
         return false;
     }
@@ -185,7 +185,7 @@ bool CGrGeosetIndexBuffer::Create(uint32_t indexCount, const uint16_t* indices, 
     ASSERTMSG(indexCount > 0, "indexCount > 0");
     m_count = indexCount;
     const uint64_t bytes = 2ull * indexCount;
-    if (bytes > 0xFFFFFFFFu) {
+    if (bytes >= MAX_ALLOC) {
         LogPrintf(LOG_ERROR, "Index buffer of %u indices is too large", indexCount);
         return false;
     }
@@ -334,6 +334,14 @@ CGrGeosetIndexBuffer* GrIndexBufferCreate(uint32_t indexCount, const uint16_t* i
 
 namespace {
 
+// Too large a request is refused with a log; a failed allocation stops.
+CGrGeosetIndexBuffer* NewIndexBuffer(uint32_t indexCount, const uint16_t* indices, uint32_t category) {
+    CGrGeosetIndexBuffer* index = GrIndexBufferCreate(indexCount, indices, category, -1);
+    if (!index && 2ull * indexCount < MAX_ALLOC)
+        FATAL("Out of memory: IndexBuffer allocation failed.");
+    return index;
+}
+
 CIGrGeoset* CreateFromData(uint32_t bufferCount, const uint32_t* fvfs, uint32_t vertexCount, const void* vertices,
                            uint32_t indexCount, const uint16_t* indices, uint32_t groupCount,
                            const uint32_t* groupTransformCounts, uint32_t transformCount,
@@ -344,15 +352,12 @@ CIGrGeoset* CreateFromData(uint32_t bufferCount, const uint32_t* fvfs, uint32_t 
     bool made = true;
     for (uint32_t i = 0; i < bufferCount && made; ++i) {
         buffers[i] = GrVertexBufferCreate(vertexCount, fvfs[i], vertices, category);
-        // Too large a request is refused with a log; a failed allocation stops.
-        if (!buffers[i] && static_cast<uint64_t>(vertexCount) * GrFvfCalcStride(fvfs[i]) <= 0xFFFFFFFFu)
+        if (!buffers[i] && static_cast<uint64_t>(vertexCount) * GrFvfCalcStride(fvfs[i]) < MAX_ALLOC)
             FATAL("Out of memory: VertexBuffer allocation failed.");
         made = buffers[i] != nullptr;
     }
     if (made) {
-        index = GrIndexBufferCreate(indexCount, indices, category, -1);
-        if (!index && 2ull * indexCount <= 0xFFFFFFFFu)
-            FATAL("Out of memory: IndexBuffer allocation failed.");
+        index = NewIndexBuffer(indexCount, indices, category);
         made = index != nullptr;
     }
     CIGrGeoset* geoset = nullptr;
@@ -416,7 +421,7 @@ CIGrGeoset* GrGeosetCreateWithIndices(CIGrGeoset* source, uint32_t indexCount, c
                                       uint32_t category) {
     ASSERTMSG(source, "sourcePtr");
     Checked(source);
-    CGrGeosetIndexBuffer* index = GrIndexBufferCreate(indexCount, indices, category, -1);
+    CGrGeosetIndexBuffer* index = NewIndexBuffer(indexCount, indices, category);
     if (!index)
         return nullptr;
     CIGrGeoset* geoset = MEM_NEW(MEM_ARENA_DEFAULT, GEOSET_CATEGORY, CIGrGeoset)();

@@ -27,7 +27,7 @@ enum class EShape { Ray, Cone, Capsule };
 
 CIGrGeoset* CheckedGeoset(CIGrGeoset* geoset) {
     ASSERTMSG(geoset, "ptr");
-    GrIdCheck(geoset, DDI_ID_GEOSET);
+    ASSERTMSG(geoset->GetIdKind() == DDI_ID_GEOSET, "ptr->GetType() == DDI_ID_GEOSET");
     ASSERTMSG(geoset->FirstBuffer()->GetFvf() & (GR_FVF_POSITION | GR_FVF_POSITION_COMPRESSED),
               "fvf & (GR_FVF_POSITION | GR_FVF_POSITION_COMPRESSED)");
     return geoset;

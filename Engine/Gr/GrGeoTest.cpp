@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,148 @@ TEST_F(GrGeo, SetBoundsRaisesTheExtents) {
     EXPECT_FLOAT_NEAR(1.0f, b.extent.z);
     GrGeosetSetBounds(g, nullptr, 0);
     EXPECT_EQ(nullptr, g->m_bounds);
+    g->Release();
+}
+
+TEST_F(GrGeo, WeightedGroupsRaiseTheirExtentsBeforeTheRadius) {
+    // Group 0 holds one point; the unweighted slots of every vertex name
+    // group 1, which only the last two weight.
+    const WeightedVertex vertices[3] = {{4, 0, 0, {255, 0, 0, 0}, {0, 1, 1, 1}},
+                                        {10, 0, 0, {0, 9, 0, 0}, {0, 1, 1, 1}},
+                                        {16, 0, 0, {0, 0, 0, 9}, {0, 0, 0, 1}}};
+    const uint16_t indices[3] = {0, 1, 2};
+    CIGrGeoset* g = GrGeosetCreateGrouped(3, FVF_WEIGHTED, vertices, 3, indices, 2, nullptr, 0, nullptr, 66);
+    ASSERT_NE(nullptr, g);
+    GrPackedBox boxes[2];
+    GrGeosetGetGroupBounds(g, boxes);
+    const BoundsBox single = BoundsUnpack(boxes[0]), pair = BoundsUnpack(boxes[1]);
+    EXPECT_FLOAT_NEAR(4.0f, single.center.x);
+    EXPECT_FLOAT_NEAR(1.0f, single.extent.x);
+    EXPECT_FLOAT_NEAR(13.0f, pair.center.x);
+    EXPECT_FLOAT_NEAR(3.0f, pair.extent.x);
+    EXPECT_FLOAT_NEAR(1.0f, pair.extent.z);
+    ASSERT_NE(nullptr, g->m_bounds);
+    EXPECT_NEAR(std::sqrt(3.0f), g->m_bounds->m_entries[0][6], 1e-5f);
+    EXPECT_NEAR(std::sqrt(11.0f), g->m_bounds->m_entries[1][6], 1e-5f);
+    g->Release();
+}
+
+TEST_F(GrGeo, BoundsSetForFewerGroupsLeaveTheRestEmpty) {
+    const GroupedVertex vertices[3] = {{0, 0, 0, {0}}, {1, 0, 0, {1}}, {2, 0, 0, {1}}};
+    const uint16_t indices[3] = {0, 1, 2};
+    CIGrGeoset* g = GrGeosetCreateGrouped(3, FVF_GROUPED, vertices, 3, indices, 2, nullptr, 0, nullptr, 66);
+    const float entries[1][7] = {{5, 6, 7, 2, 2, 2, 4}};
+    GrGeosetSetBounds(g, entries, 1);
+    GrPackedBox boxes[2];
+    std::memset(boxes, 0x55, sizeof(boxes));
+    GrGeosetGetGroupBounds(g, boxes);
+    EXPECT_FLOAT_NEAR(6.0f, BoundsUnpack(boxes[0]).center.y);
+    EXPECT_FLOAT_NEAR(0.0f, BoundsUnpack(boxes[1]).center.y);
+    EXPECT_FLOAT_NEAR(0.0f, BoundsUnpack(boxes[1]).extent.x);
+    g->Release();
+}
+
+TEST_F(GrGeo, NewIndicesKeepTheGroupsAndComputeTheirOwnBounds) {
+    const GroupedVertex vertices[4] = {{0, 0, 0, {0}}, {2, 0, 0, {0}}, {10, 4, 0, {1}}, {14, 4, 0, {1}}};
+    const uint16_t indices[3] = {0, 1, 2};
+    const uint32_t transformCounts[2] = {1, 3};
+    const uint32_t transforms[2] = {6, 2};
+    CIGrGeoset* source =
+        GrGeosetCreateGrouped(4, FVF_GROUPED, vertices, 3, indices, 2, transformCounts, 2, transforms, 66);
+    ASSERT_NE(nullptr, source);
+    const uint16_t more[6] = {3, 2, 1, 1, 2, 3};
+    CIGrGeoset* copy = GrGeosetCreateWithIndices(source, 6, more, 66);
+    ASSERT_NE(nullptr, copy);
+    source->Release();
+
+    EXPECT_EQ(6u, GrGeosetGetIndexCount(copy));
+    EXPECT_EQ(4u, GrGeosetGetVertexCount(copy));
+    EXPECT_EQ(7u, GrGeosetGetTransformCount(copy));
+    uint32_t groups;
+    const uint32_t* table;
+    GrGeosetGetGroups(copy, &groups, &table);
+    ASSERT_EQ(2u, groups);
+    EXPECT_EQ(6u, table[0]);
+    EXPECT_EQ(2u, table[1]);
+    EXPECT_EQ(3u, copy->m_groupTransformCount[1]);
+    uint32_t vertexCount, fvf;
+    const void* data;
+    GrGeosetGetVertexData(copy->GetId(), &vertexCount, &data, &fvf);
+    EXPECT_EQ(4u, vertexCount);
+    EXPECT_EQ(FVF_GROUPED, fvf);
+    // The source had no bound array: the copy makes its own from the runs.
+    EXPECT_EQ(nullptr, copy->m_bounds);
+    GrPackedBox boxes[2];
+    GrGeosetGetGroupBounds(copy, boxes);
+    EXPECT_FLOAT_NEAR(1.0f, BoundsUnpack(boxes[0]).center.x);
+    EXPECT_FLOAT_NEAR(12.0f, BoundsUnpack(boxes[1]).center.x);
+    EXPECT_FLOAT_NEAR(2.0f, BoundsUnpack(boxes[1]).extent.x);
+    EXPECT_FLOAT_NEAR(4.0f, BoundsUnpack(boxes[1]).center.y);
+    void* v;
+    uint16_t* i;
+    GrGeosetLock(copy, &fvf, &v, &i);
+    EXPECT_EQ(FVF_GROUPED, fvf);
+    EXPECT_EQ(3, i[0]);
+    GrGeosetUnlock(copy);
+    copy->Release();
+}
+
+TEST_F(GrGeo, RequestsBeyondTheAllocatorAreRefusedWithALog) {
+    const float vertices[9] = {};
+    const uint16_t indices[3] = {0, 1, 2};
+    CIGrGeoset* source = GrGeosetCreateDefault(3, GR_FVF_POSITION, vertices, 3, indices);
+    // 3 GB of positions; 2 GB of indices.
+    EXPECT_EQ(nullptr, GrVertexBufferCreate(0x10000000u, GR_FVF_POSITION, nullptr, 66));
+    EXPECT_EQ(nullptr, GrIndexBufferCreate(0x40000000u, nullptr, 66, -1));
+    EXPECT_EQ(nullptr, GrGeosetCreate(0x10000000u, GR_FVF_POSITION, nullptr, 3, indices, 66));
+    EXPECT_EQ(nullptr, GrGeosetCreate(3, GR_FVF_POSITION, vertices, 0x40000000u, nullptr, 66));
+    EXPECT_EQ(nullptr, GrGeosetCreateWithIndices(source, 0x40000000u, nullptr, 66));
+    EXPECT_EQ(5u, Errors().size());
+    EXPECT_EQ(3u, GrGeosetGetIndexCount(source));
+    source->Release();
+}
+
+TEST_F(GrGeo, GeosetEntryPointsRefuseOtherIdObjects) {
+    const float vertices[9] = {};
+    const uint16_t indices[3] = {0, 1, 2};
+    CIGrGeoset* g = GrGeosetCreateDefault(3, GR_FVF_POSITION, vertices, 3, indices);
+    uint32_t a, b;
+    const uint32_t* table;
+    void* v;
+    uint16_t* i;
+    GrPackedBox box;
+    TFArray<Vec3> out;
+    float best = 100;
+    const std::function<void()> calls[] = {
+        [&] { GrGeosetGetFvf(g); },
+        [&] { GrGeosetGetIds(g, &a, &b); },
+        [&] { GrGeosetGetGroups(g, &a, &table); },
+        [&] { GrGeosetGetVertexCount(g); },
+        [&] { GrGeosetGetIndexCount(g); },
+        [&] { GrGeosetLock(g, &a, &v, &i); },
+        [&] { GrGeosetUnlock(g); },
+        [&] { GrGeosetSetBounds(g, nullptr, 0); },
+        [&] { GrGeosetGetGroupBounds(g, &box); },
+        [&] { GrGeosetCreateWithIndices(g, 3, indices, 66); },
+        [&] { GrGeosetIntersectCone(g, nullptr, nullptr, nullptr, Vec3{0, 0, 0}, Vec3{0, 0, 1}, 0, &best); },
+        [&] { GrGeosetCollectInBox(g, {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}}, &out); },
+    };
+    for (size_t c = 0; c < std::size(calls); ++c) {
+        EXPECT_DEATH(
+            {
+                g->m_type = DDI_ID_BUFFER;
+                calls[c]();
+            },
+            "ptr->GetType\\(\\) == DDI_ID_GEOSET")
+            << c;
+        EXPECT_DEATH(
+            {
+                g = nullptr;
+                calls[c]();
+            },
+            "\\): (sourcePtr|ptr)[^-]")
+            << c;
+    }
     g->Release();
 }
 
