@@ -621,3 +621,52 @@ TEST(GrFontBuiltIn, HoldsTheNinetyFourPrintableGlyphsInItsCell) {
     EXPECT_LT(Pixels(font, u"il", 0), Pixels(font, u"WM", 0));
     font->Release();
 }
+
+namespace {
+
+// A 10 x 10 glyph of the given coverage values and their pixel counts.
+std::vector<uint8_t> CoverageGlyph(const std::vector<std::pair<uint8_t, uint32_t>>& counts) {
+    std::vector<uint8_t> image;
+    for (const auto& [value, n] : counts)
+        image.insert(image.end(), n, value);
+    std::vector<uint8_t> out;
+    FntRleEncode(image.data(), 10, 10, 0, &out);
+    return out;
+}
+
+}  // namespace
+
+// The all-bits style takes its thresholds from the coverage of every loaded
+// range: t2 the smallest mode above the median, t1 and t3 the largest upper
+// percentiles below and above it; tracking and space width follow the
+// height. Ranges not loaded add nothing.
+TEST(GrFont, TheAllBitsStyleTakesItsThresholdsFromTheLoadedRangesCoverage) {
+    FontHolder f(GrFontCreate(1, 10, 25));
+    // Coverage between 1 and 254: 102 x10, 141 x10, 165 x30, 189 x10, 231 x10.
+    // The median is 165 and the mode above it 165; 90 % of 1..164 is 141;
+    // 95 % of 166..255 is 231.
+    const std::vector<uint8_t> a =
+        CoverageGlyph({{0x00, 30}, {0x66, 10}, {0x8D, 10}, {0xA5, 30}, {0xBD, 10}, {0xE7, 10}});
+    // 121 x20, 151 x40, 247 x20: t2 falls to 151; 90 % of 1..150 is 121,
+    // below the first range's 141; 95 % of 152..255 is 247.
+    const std::vector<uint8_t> b = CoverageGlyph({{0x00, 20}, {0x79, 20}, {0x97, 40}, {0xF7, 20}});
+    ASSERT_TRUE(GrFontAddRangeData(f.font, 'A', a.data(), uint32_t(a.size())));
+    GrFontAddRange(f.font, 'M', 'Z', u"missing/font.fnt");
+    ASSERT_TRUE(GrFontAddRangeData(f.font, 'a', b.data(), uint32_t(b.size())));
+    f.font->m_t[0] = 60;  // the style clears t0
+    f.font->UpdateMetricsIfDirty();
+    EXPECT_FALSE(f.font->m_dirty);
+    EXPECT_EQ(std::vector<uint32_t>(f.font->m_t, f.font->m_t + 4), (std::vector<uint32_t>{0, 141, 151, 247}));
+    EXPECT_EQ(f.font->m_kernThreshold, 70);
+    EXPECT_EQ(f.font->m_tracking, 2u);
+    EXPECT_EQ(f.font->m_spaceWidth, 7u);
+
+    // Without a loaded range: t1 and t3 rise to t0 and t2.
+    FontHolder g(GrFontCreate(1, 10, 24));
+    GrFontAddRange(g.font, 'A', 'Z', u"missing/font.fnt");
+    g.font->UpdateMetricsIfDirty();
+    EXPECT_EQ(std::vector<uint32_t>(g.font->m_t, g.font->m_t + 4), (std::vector<uint32_t>{0, 0, 255, 255}));
+    EXPECT_EQ(g.font->m_kernThreshold, 0);
+    EXPECT_EQ(g.font->m_tracking, 1u);
+    EXPECT_EQ(g.font->m_spaceWidth, 6u);
+}
