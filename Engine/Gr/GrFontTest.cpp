@@ -670,3 +670,50 @@ TEST(GrFont, TheAllBitsStyleTakesItsThresholdsFromTheLoadedRangesCoverage) {
     EXPECT_EQ(g.font->m_tracking, 1u);
     EXPECT_EQ(g.font->m_spaceWidth, 6u);
 }
+
+// Each histogram style bit resets and updates its own threshold only; the
+// thresholds held before the update are where every other one starts.
+TEST(GrFont, EachStyleBitUpdatesItsOwnThresholdFromTheCoverage) {
+    const std::vector<uint8_t> a =
+        CoverageGlyph({{0x00, 30}, {0x66, 10}, {0x8D, 10}, {0xA5, 30}, {0xBD, 10}, {0xE7, 10}});
+    const std::vector<uint8_t> b = CoverageGlyph({{0x00, 20}, {0x79, 20}, {0x97, 40}, {0xF7, 20}});
+    // Two glyphs: 102 x30 is the largest count of 1..254 but below the
+    // median (165, the first of two equal modes above it); the 100 empty
+    // and 40 full pixels count in no median.
+    std::vector<uint8_t> c = CoverageGlyph({{0x00, 40}, {0x66, 30}, {0xA5, 15}, {0xBD, 15}});
+    const std::vector<uint8_t> full = CoverageGlyph({{0xFF, 40}, {0x00, 60}});
+    c.insert(c.end(), full.begin(), full.end());
+    const struct {
+        uint32_t style;
+        std::vector<const std::vector<uint8_t>*> ranges;
+        uint8_t before[4];
+        std::vector<uint32_t> t;
+        uint32_t kern;
+    } rows[] = {
+        // t2: the smallest mode above the median, 165 and 151.
+        {0x04, {&a, &b}, {60, 250, 100, 250}, {60, 250, 151, 250}, 155},
+        // t1 from 0: nothing of either range lies in 1..99, so 1, then raised to t0.
+        {0x02, {&a, &b}, {60, 250, 100, 250}, {60, 60, 100, 250}, 30},
+        // t3 from 0: 95 % of 101..255 is 231 and 247.
+        {0x08, {&a, &b}, {60, 250, 100, 250}, {60, 250, 100, 247}, 155},
+        {0x01, {&a, &b}, {60, 250, 100, 250}, {0, 250, 100, 250}, 125},
+        // The default style keeps them; t1 and t3 are raised to t0 and t2.
+        {FONT_STYLE_DEFAULT, {&a, &b}, {60, 250, 100, 250}, {60, 250, 100, 250}, 155},
+        {FONT_STYLE_DEFAULT, {&a, &b}, {60, 40, 200, 120}, {60, 60, 200, 200}, 50},
+        {FONT_STYLE_ALL, {&a, &b}, {60, 250, 100, 250}, {0, 141, 151, 247}, 70},
+        {FONT_STYLE_ALL, {&c}, {60, 250, 100, 250}, {0, 102, 165, 255}, 51},
+    };
+    for (const auto& r : rows) {
+        FontHolder f(GrFontCreate(0, 10, 25));
+        f.font->m_style = r.style;
+        char16_t first = u'A';
+        for (const std::vector<uint8_t>* range : r.ranges) {
+            ASSERT_TRUE(GrFontAddRangeData(f.font, first, range->data(), uint32_t(range->size())));
+            first += 0x20;
+        }
+        std::memcpy(f.font->m_t, r.before, 4);
+        f.font->UpdateMetricsIfDirty();
+        EXPECT_EQ(std::vector<uint32_t>(f.font->m_t, f.font->m_t + 4), r.t) << std::hex << r.style;
+        EXPECT_EQ(f.font->m_kernThreshold, r.kern) << std::hex << r.style;
+    }
+}
