@@ -683,6 +683,7 @@ TEST(GrFont, EachStyleBitUpdatesItsOwnThresholdFromTheCoverage) {
     std::vector<uint8_t> c = CoverageGlyph({{0x00, 40}, {0x66, 30}, {0xA5, 15}, {0xBD, 15}});
     const std::vector<uint8_t> full = CoverageGlyph({{0xFF, 40}, {0x00, 60}});
     c.insert(c.end(), full.begin(), full.end());
+    const std::vector<uint8_t> d = CoverageGlyph({{0x00, 40}, {0x66, 20}, {0x8D, 10}, {0xA5, 5}, {0xE7, 25}});
     const struct {
         uint32_t style;
         std::vector<const std::vector<uint8_t>*> ranges;
@@ -696,12 +697,15 @@ TEST(GrFont, EachStyleBitUpdatesItsOwnThresholdFromTheCoverage) {
         {0x02, {&a, &b}, {60, 250, 100, 250}, {60, 60, 100, 250}, 30},
         // t3 from 0: 95 % of 101..255 is 231 and 247.
         {0x08, {&a, &b}, {60, 250, 100, 250}, {60, 250, 100, 247}, 155},
-        {0x01, {&a, &b}, {60, 250, 100, 250}, {0, 250, 100, 250}, 125},
+        // t0 only: t1, t2 and t3 keep what they held (t3 then raised to t2).
+        {0x01, {&a, &b}, {60, 40, 200, 120}, {0, 40, 200, 200}, 20},
         // The default style keeps them; t1 and t3 are raised to t0 and t2.
         {FONT_STYLE_DEFAULT, {&a, &b}, {60, 250, 100, 250}, {60, 250, 100, 250}, 155},
         {FONT_STYLE_DEFAULT, {&a, &b}, {60, 40, 200, 120}, {60, 60, 200, 200}, 50},
         {FONT_STYLE_ALL, {&a, &b}, {60, 250, 100, 250}, {0, 141, 151, 247}, 70},
         {FONT_STYLE_ALL, {&c}, {60, 250, 100, 250}, {0, 102, 165, 255}, 51},
+        // The mode above the median (165) is 231; nothing lies above it.
+        {FONT_STYLE_ALL, {&d}, {60, 250, 100, 250}, {0, 165, 231, 232}, 82},
     };
     for (const auto& r : rows) {
         FontHolder f(GrFontCreate(0, 10, 25));
