@@ -721,3 +721,66 @@ TEST(GrFont, EachStyleBitUpdatesItsOwnThresholdFromTheCoverage) {
         EXPECT_EQ(f.font->m_kernThreshold, r.kern) << std::hex << r.style;
     }
 }
+
+// The glyph table: buckets by character & mask, colliding characters
+// chained behind the bucket with the newest first, no entry for characters
+// never inserted, and an enumeration of every entry in use, buckets first.
+TEST(FntGlyphHash, ChainsCollisionsBehindTheBucketAndFindsTheNewestRecord) {
+    const auto order = [](FntGlyphHash& table, std::vector<uint16_t> chars) {
+        for (const uint16_t ch : chars)
+            table.Insert(ch, FntGlyph{});
+        std::vector<uint16_t> seen;
+        table.ForEach([&](uint16_t ch, FntGlyph&) { seen.push_back(ch); });
+        return seen;
+    };
+    // The bucket count is the smallest power of two not below the count:
+    // the second character shares the first one's bucket, the third has a
+    // bucket of its own that a smaller table would not give it.
+    const struct {
+        uint32_t count;
+        std::vector<uint16_t> inserted, seen;
+    } sizes[] = {
+        {1, {2, 3}, {3, 2}},
+        {2, {1, 3, 2}, {2, 3, 1}},
+        {5, {1, 9, 5}, {9, 5, 1}},
+        {8, {1, 9, 5}, {9, 5, 1}},
+        {9, {1, 17, 9}, {17, 9, 1}},
+        {95, {1, 129, 65}, {129, 65, 1}},
+        {0xFFFF, {0x100, 0x1100}, {0x100, 0x1100}},
+    };
+    for (const auto& s : sizes) {
+        FntGlyphHash table;
+        table.Size(s.count);
+        EXPECT_EQ(order(table, s.inserted), s.seen) << s.count;
+    }
+    FntGlyphHash unsized;
+    EXPECT_EQ(order(unsized, {1, 2049, 1025}), (std::vector<uint16_t>{2049, 1025, 1}));
+
+    FntGlyphHash table;
+    table.Size(5);
+    EXPECT_EQ(table.Find('A'), nullptr);  // nothing inserted yet
+    FntGlyph glyph;
+    // 'A' (0x41), 'I' (0x49) and 'Q' (0x51) share bucket 1; 'B' has bucket 2.
+    for (const char ch : {'A', 'I', 'B', 'Q'}) {
+        glyph.offset = uint32_t(ch) * 10;
+        table.Insert(uint16_t(ch), glyph);
+    }
+    for (const char ch : {'A', 'I', 'B', 'Q'}) {
+        ASSERT_NE(table.Find(uint16_t(ch)), nullptr) << ch;
+        EXPECT_EQ(table.Find(uint16_t(ch))->offset, uint32_t(ch) * 10) << ch;
+    }
+    for (const char ch : {'Y', 'C', '\0'})
+        EXPECT_EQ(table.Find(uint16_t(ch)), nullptr) << int(ch);
+    // A second record of 'I' is found before the first.
+    glyph.offset = 7;
+    table.Insert('I', glyph);
+    EXPECT_EQ(table.Find('I')->offset, 7u);
+    EXPECT_EQ(table.Find('A')->offset, 650u);
+    // The buckets (the newest 'I', 'B'), then the entries in the order they
+    // were pushed out of bucket 1: 'A', the first 'I', 'Q'.
+    EXPECT_EQ(order(table, {}), (std::vector<uint16_t>{'I', 'B', 'A', 'I', 'Q'}));
+    // Cleared, nothing is found and the bucket count stays.
+    table.Clear();
+    EXPECT_EQ(table.Find('B'), nullptr);
+    EXPECT_EQ(order(table, {1, 9, 5}), (std::vector<uint16_t>{9, 5, 1}));
+}
