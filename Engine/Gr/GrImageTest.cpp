@@ -268,6 +268,10 @@ TEST(GrImage, LevelFunctionsTouchOnlyTheLevelsTheyCount) {
         ChainImage adjusted;
         ASSERT_TRUE(GrImageAdjustColors(adjusted.bits, GR_FORMAT_ARGB_8888, {4, 2}, maxLevels, 0.25f, 1, 0, 1, 1));
         EXPECT_EQ(changed(adjusted, before), expected) << maxLevels;
+        // Neutral values leave every level as it was.
+        ChainImage neutral;
+        ASSERT_TRUE(GrImageAdjustColors(neutral.bits, GR_FORMAT_ARGB_8888, {4, 2}, maxLevels, 0, 1, 0, 1, 1));
+        EXPECT_EQ(changed(neutral, before), (std::vector<bool>{false, false, false})) << maxLevels;
         ChainImage copied;
         for (uint32_t level = 0; level < 3; ++level)
             std::memset(copied.bits[level], 0, ChainImage::SIZES[level]);
@@ -327,4 +331,15 @@ TEST(GrImage, ABlitThroughTwoPassesWarnsAndEncodingCountsItsLevels) {
     EXPECT_EQ(all.Count(), top.Count() + 8 + 4);
     EXPECT_EQ(0u, GrImageEncode(&none, u"chain.xyz", image.bits, GR_FORMAT_ARGB_8888, {4, 2}, 0, 1, 0));
     EXPECT_EQ(0u, none.Count());
+}
+
+TEST(GrImageDeathTest, LevelFunctionsStopOnFormatsOutsideTheTableAndMissingArguments) {
+    uint8_t pixels[4] = {};
+    uint8_t* level[1] = {pixels};
+    const char* const format = "\\(format >= 0\\) && \\(format < GR_FORMATS\\)";
+    EXPECT_DEATH(GrImageFlip(level, GR_FORMATS, {1, 1}, 1, 1), format);
+    EXPECT_DEATH(GrImageAdjustColors(level, GR_FORMATS, {1, 1}, 1, 0, 1, 0, 1, 1), format);
+    EXPECT_DEATH(GrImageGenerateMips(level, GR_FORMATS, {1, 1}, 1, 1), format);
+    EXPECT_DEATH(GrImageGenerateMips(level, GR_FORMAT_ARGB_8888, {1, 1}, 0, 1), "levelsProvided");
+    EXPECT_DEATH(GrImageEncode(nullptr, u"a.tga", level, GR_FORMAT_ARGB_8888, {1, 1}, 1, 1, 0), "fileData");
 }
