@@ -2,12 +2,14 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrTexInternal.h"
 #include "Engine/Gr/Img/ImgAdjust.h"
 #include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgFlip.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/Img/ImgMip.h"
+#include "Services/File3/File.h"
 
 #include <algorithm>
 #include <cstring>
@@ -98,6 +100,28 @@ uint32_t GrImageEncode(ImgByteArray* buffer, const wchar* name, const ImgBits bi
     AssertNotPaletted(format);
     return GrImageEncodeByExtension(name, buffer, bits, format, dims, CountedLevels(format, dims, maxLevels),
                                     platform, flags);
+}
+
+uint32_t GrImageSave(const wchar* path, const ImgBits bits, uint32_t format, Coord2u dims, uint32_t maxLevels,
+                     int32_t platform, uint32_t flags) {
+    AssertNotPaletted(format);
+    ImgByteArray encoded;
+    if (!GrImageEncode(&encoded, path, bits, format, dims, maxLevels, platform, flags) || !encoded.Count())
+        return 0;
+    uint32_t error = 0;
+    File::CFileHandle* file = FileOpen(path, FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
+    if (!file) {
+        LogPrintf(LOG_ERROR, "Image: \"%s\" could not be opened for writing (%u)", GrTexDisplayName(path).c_str(),
+                  error);
+        return 0;
+    }
+    FileWrite(file, encoded.Ptr(), encoded.Count(), 0);
+    // The write runs in the background: reading the contents back waits
+    // for it and tells what reached the file.
+    uint32_t written = 0;
+    FileReleaseData(file, FileReadAll(file, &written));
+    HandleRelease(file);
+    return written == encoded.Count() ? 1 : 0;
 }
 
 uint32_t GrImageFileLevelCount(uint32_t keyFlags, uint32_t fileFlags, Coord2u dims, uint32_t format, bool highRes) {

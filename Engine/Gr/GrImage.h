@@ -38,6 +38,11 @@ bool GrImageFlip(ImgBits bits, uint32_t format, Coord2u dims, uint32_t maxLevels
 uint32_t GrImageEncode(ImgByteArray* buffer, const wchar* name, const ImgBits bits, uint32_t format, Coord2u dims,
                        uint32_t maxLevels, int32_t platform, uint32_t flags);
 
+// Encodes the counted levels as GrImageEncode does and writes them to path;
+// 1 only when the whole file was written.
+uint32_t GrImageSave(const wchar* path, const ImgBits bits, uint32_t format, Coord2u dims, uint32_t maxLevels,
+                     int32_t platform, uint32_t flags);
+
 // The level count of a file's image when the file names none: one for file
 // flag 0x4; for file flag 0x1, two when highRes is set and key flag 0x200 is
 // set, else one; otherwise the full chain of the format and size.

@@ -12,6 +12,7 @@
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +332,18 @@ TEST(GrImage, ABlitThroughTwoPassesWarnsAndEncodingCountsItsLevels) {
     EXPECT_EQ(all.Count(), top.Count() + 8 + 4);
     EXPECT_EQ(0u, GrImageEncode(&none, u"chain.xyz", image.bits, GR_FORMAT_ARGB_8888, {4, 2}, 0, 1, 0));
     EXPECT_EQ(0u, none.Count());
+
+    // Saving writes what encoding makes; a file that cannot be opened, or a
+    // name without an encoder, writes nothing and gives 0.
+    TestSupport::CTempDir dir;
+    const auto wide = [](const std::string& s) { return std::u16string(s.begin(), s.end()); };
+    const std::u16string saved = wide(dir.File("chain.dds")), unknown = wide(dir.File("chain.xyz"));
+    const std::u16string nowhere = wide(dir.File("missing/dir/chain.dds"));
+    EXPECT_EQ(1u, GrImageSave(saved.c_str(), image.bits, GR_FORMAT_ARGB_8888, {4, 2}, 1, 1, 0));
+    EXPECT_EQ(TestSupport::ReadFileText(dir.File("chain.dds")), std::string(top.Ptr(), top.Ptr() + top.Count()));
+    EXPECT_EQ(0u, GrImageSave(unknown.c_str(), image.bits, GR_FORMAT_ARGB_8888, {4, 2}, 0, 1, 0));
+    EXPECT_TRUE(TestSupport::ReadFileText(dir.File("chain.xyz")).empty());
+    EXPECT_EQ(0u, GrImageSave(nowhere.c_str(), image.bits, GR_FORMAT_ARGB_8888, {4, 2}, 0, 1, 0));
 }
 
 TEST(GrImageDeathTest, LevelFunctionsStopOnFormatsOutsideTheTableAndMissingArguments) {

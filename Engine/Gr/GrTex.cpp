@@ -424,23 +424,7 @@ uint32_t CIGrTexture2dData::SaveToFile(const wchar* name) {
     ASSERTMSG(m_bits, "m_bits");
     if (!m_bits || !name)
         return 0;
-    ImgByteArray encoded;
-    if (!GrImageEncode(&encoded, name, m_bits, m_format, m_dims, m_levels, 1, 0) || !encoded.Count())
-        return 0;
-    uint32_t error = 0;
-    File::CFileHandle* file = FileOpen(name, FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
-    if (!file) {
-        LogPrintf(LOG_ERROR, "Texture: \"%s\" could not be opened for writing (%u)", GrTexDisplayName(name).c_str(),
-                  error);
-        return 0;
-    }
-    FileWrite(file, encoded.Ptr(), encoded.Count(), 0);
-    // The write runs in the background: reading the contents back waits
-    // for it and tells what reached the file.
-    uint32_t written = 0;
-    FileReleaseData(file, FileReadAll(file, &written));
-    HandleRelease(file);
-    return written == encoded.Count() ? 1 : 0;
+    return GrImageSave(name, m_bits, m_format, m_dims, m_levels, 1, 0);
 }
 
 void CIGrTexture2dData::ApplyCursor(int32_t x, int32_t y) {
