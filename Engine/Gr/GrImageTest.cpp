@@ -343,7 +343,9 @@ TEST(GrImage, ABlitThroughTwoPassesWarnsAndEncodingCountsItsLevels) {
     EXPECT_EQ(TestSupport::ReadFileText(dir.File("chain.dds")), std::string(top.Ptr(), top.Ptr() + top.Count()));
     EXPECT_EQ(0u, GrImageSave(unknown.c_str(), image.bits, GR_FORMAT_ARGB_8888, {4, 2}, 0, 1, 0));
     EXPECT_TRUE(TestSupport::ReadFileText(dir.File("chain.xyz")).empty());
+    TestSupport::CLogLines saveLog;
     EXPECT_EQ(0u, GrImageSave(nowhere.c_str(), image.bits, GR_FORMAT_ARGB_8888, {4, 2}, 0, 1, 0));
+    EXPECT_EQ(1u, saveLog.Count(LOG_ERROR));
 }
 
 TEST(GrImageDeathTest, LevelFunctionsStopOnFormatsOutsideTheTableAndMissingArguments) {
