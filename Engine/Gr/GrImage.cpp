@@ -102,6 +102,11 @@ uint32_t GrImageEncode(ImgByteArray* buffer, const wchar* name, const ImgBits bi
                                     platform, flags);
 }
 
+uint32_t GrImageDecodeDefault(uint32_t bytes, const void* data, ImgBits* bits, uint32_t* format, Coord2u* dims,
+                              uint32_t* levels) {
+    return GrImageDecode(bytes, data, bits, format, dims, levels, IMG_MEM_CATEGORY, nullptr, TARGET_PLATFORM_WIN32, 0);
+}
+
 uint32_t GrImageSave(const wchar* path, const ImgBits bits, uint32_t format, Coord2u dims, uint32_t maxLevels,
                      int32_t platform, uint32_t flags) {
     AssertNotPaletted(format);

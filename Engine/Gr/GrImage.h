@@ -38,6 +38,10 @@ bool GrImageFlip(ImgBits bits, uint32_t format, Coord2u dims, uint32_t maxLevels
 uint32_t GrImageEncode(ImgByteArray* buffer, const wchar* name, const ImgBits bits, uint32_t format, Coord2u dims,
                        uint32_t maxLevels, int32_t platform, uint32_t flags);
 
+// Decodes an image file in memory into image memory of category 39, read
+// for this platform with no options; 0 when it does not decode.
+uint32_t GrImageDecodeDefault(uint32_t bytes, const void* data, ImgBits* bits, uint32_t* format, Coord2u* dims,
+                              uint32_t* levels);
 // Encodes the counted levels as GrImageEncode does and writes them to path;
 // 1 only when the whole file was written.
 uint32_t GrImageSave(const wchar* path, const ImgBits bits, uint32_t format, Coord2u dims, uint32_t maxLevels,

@@ -333,6 +333,23 @@ TEST(GrImage, ABlitThroughTwoPassesWarnsAndEncodingCountsItsLevels) {
     EXPECT_EQ(0u, GrImageEncode(&none, u"chain.xyz", image.bits, GR_FORMAT_ARGB_8888, {4, 2}, 0, 1, 0));
     EXPECT_EQ(0u, none.Count());
 
+    // The default decoding reads the file back as it was written.
+    ImgBits decoded = nullptr;
+    uint32_t format = 0, levels = 0;
+    Coord2u dims{};
+    ASSERT_NE(0u, GrImageDecodeDefault(all.Count(), all.Ptr(), &decoded, &format, &dims, &levels));
+    EXPECT_EQ(format, uint32_t(GR_FORMAT_ARGB_8888));
+    EXPECT_EQ(dims.x, 4u);
+    EXPECT_EQ(dims.y, 2u);
+    ASSERT_EQ(levels, 3u);
+    for (uint32_t level = 0; level < 3; ++level)
+        EXPECT_EQ(std::vector<uint8_t>(decoded[level], decoded[level] + ChainImage::SIZES[level]), image.Level(level));
+    GrImageFree(decoded);
+    const uint8_t junk[16] = {1, 2, 3};
+    decoded = nullptr;
+    EXPECT_EQ(0u, GrImageDecodeDefault(sizeof(junk), junk, &decoded, &format, &dims, &levels));
+    EXPECT_FALSE(decoded);
+
     // Saving writes what encoding makes; a file that cannot be opened, or a
     // name without an encoder, writes nothing and gives 0.
     TestSupport::CTempDir dir;
