@@ -784,3 +784,9 @@ TEST(FntGlyphHash, ChainsCollisionsBehindTheBucketAndFindsTheNewestRecord) {
     EXPECT_EQ(table.Find('B'), nullptr);
     EXPECT_EQ(order(table, {1, 9, 5}), (std::vector<uint16_t>{9, 5, 1}));
 }
+
+TEST(FntGlyphHashDeathTest, CharacterZeroMarksAFreeEntryAndIsNeverInserted) {
+    FntGlyphHash table;
+    table.Size(4);
+    EXPECT_DEATH(table.Insert(0, FntGlyph{}), "ch");
+}
