@@ -533,6 +533,8 @@ TEST(GrLightBufferMaterials, EachPassFileCarriesItsMaterialParameters) {
             EXPECT_EQ(uint32_t(g.flags), 0xB00u) << r.pass;
             EXPECT_EQ(uint32_t(g.textureMasks[3]), r.lastMask) << r.pass;
             EXPECT_EQ(g.sortTri | g.procAnim | g.texTransformRange, 0) << r.pass;
+            // No debug flags reach the passes' draws.
+            EXPECT_EQ(uint32_t(g.debugFlags), 0u) << r.pass;
             AmatUnlock(packfile, AMAT_CHUNK_GRMT);
             packfile->Release();
         }
