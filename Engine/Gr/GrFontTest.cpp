@@ -684,6 +684,20 @@ TEST(GrFont, EachStyleBitUpdatesItsOwnThresholdFromTheCoverage) {
     const std::vector<uint8_t> full = CoverageGlyph({{0xFF, 40}, {0x00, 60}});
     c.insert(c.end(), full.begin(), full.end());
     const std::vector<uint8_t> d = CoverageGlyph({{0x00, 40}, {0x66, 20}, {0x8D, 10}, {0xA5, 5}, {0xE7, 25}});
+    // 200 pixels each, where the percentiles fall right at a count's end:
+    // 90 % of 102 x180, 141 x2, 198 x18 is 141 (89 % 102, 91 % 198);
+    // 95 % of 165 x190, 189 x2, 231 x8 is 189 (94 % 165, 96 % 231).
+    const auto twoGlyphs = [](const std::vector<std::pair<uint8_t, uint32_t>>& first,
+                              const std::vector<std::pair<uint8_t, uint32_t>>& second) {
+        std::vector<uint8_t> out = CoverageGlyph(first);
+        const std::vector<uint8_t> more = CoverageGlyph(second);
+        out.insert(out.end(), more.begin(), more.end());
+        return out;
+    };
+    const std::vector<uint8_t> e = twoGlyphs({{0x66, 100}}, {{0x66, 80}, {0x8D, 2}, {0xC6, 18}});
+    const std::vector<uint8_t> f = twoGlyphs({{0xA5, 100}}, {{0xA5, 90}, {0xBD, 2}, {0xE7, 8}});
+    // Half of what lies above 100 is full coverage.
+    const std::vector<uint8_t> g = CoverageGlyph({{0x00, 80}, {0xA5, 10}, {0xFF, 10}});
     const struct {
         uint32_t style;
         std::vector<const std::vector<uint8_t>*> ranges;
@@ -706,6 +720,12 @@ TEST(GrFont, EachStyleBitUpdatesItsOwnThresholdFromTheCoverage) {
         {FONT_STYLE_ALL, {&c}, {60, 250, 100, 250}, {0, 102, 165, 255}, 51},
         // The mode above the median (165) is 231; nothing lies above it.
         {FONT_STYLE_ALL, {&d}, {60, 250, 100, 250}, {0, 165, 231, 232}, 82},
+        // t1 under a held t2 of 199 counts 198, one below it.
+        {0x02, {&e}, {0, 40, 199, 120}, {0, 141, 199, 199}, 70},
+        {0x08, {&f}, {60, 250, 100, 120}, {60, 250, 100, 189}, 155},
+        // t3 counts full coverage; above a held t2 of 255 only 255 is left.
+        {0x08, {&g}, {60, 250, 100, 120}, {60, 250, 100, 255}, 155},
+        {0x08, {&g}, {60, 250, 255, 120}, {60, 250, 255, 255}, 155},
     };
     for (const auto& r : rows) {
         FontHolder f(GrFontCreate(0, 10, 25));
