@@ -47,12 +47,55 @@ CIGrFont::~CIGrFont() {
 }
 
 //============================================================================
+// Glyph tables
+//============================================================================
+
+void FntGlyphHash::Size(uint32_t count) {
+    uint32_t buckets = 1;
+    while (buckets < count)
+        buckets <<= 1;
+    m_mask = buckets - 1;
+    m_entries.clear();
+}
+
+void FntGlyphHash::Insert(uint16_t ch, const FntGlyph& glyph) {
+    ASSERTMSG(ch, "ch");
+    if (m_entries.empty())
+        m_entries.resize(size_t(m_mask) + 1);
+    const uint32_t bucket = ch & m_mask;
+    if (m_entries[bucket].ch) {
+        m_entries.push_back(m_entries[bucket]);
+        m_entries[bucket].next = static_cast<uint32_t>(m_entries.size() - 1);
+    }
+    m_entries[bucket].glyph = glyph;
+    m_entries[bucket].ch = ch;
+}
+
+FntGlyph* FntGlyphHash::Find(uint16_t ch) {
+    if (!ch || m_entries.empty())
+        return nullptr;
+    for (uint32_t i = ch & m_mask;;) {
+        Entry& e = m_entries[i];
+        if (e.ch == ch)
+            return &e.glyph;
+        if (!e.next)
+            return nullptr;
+        i = e.next;
+    }
+}
+
+void FntGlyphHash::Clear() {
+    m_entries.clear();
+    m_entries.shrink_to_fit();
+}
+
+//============================================================================
 // Ranges
 //============================================================================
 
 bool CIGrFont::IndexGlyphs(uint32_t index, bool setTerm) {
     FntRange& range = m_ranges[index];
-    range.glyphs.clear();
+    range.glyphs.Clear();
     const uint8_t* base = range.data.data();
     const uint8_t* end = base + range.data.size();
     uint32_t ch = range.first;
@@ -65,7 +108,7 @@ bool CIGrFont::IndexGlyphs(uint32_t index, bool setTerm) {
         FntGlyph glyph;
         glyph.offset = static_cast<uint32_t>(p - base);
         glyph.rangeIndex = index;
-        range.glyphs[static_cast<uint16_t>(ch)] = glyph;
+        range.glyphs.Insert(static_cast<uint16_t>(ch), glyph);
         p += bytes;
     }
     if (setTerm)
@@ -94,7 +137,7 @@ void CIGrFont::LoadRange(uint32_t index) {
         LogPrintf(LOG_ERROR, "Font range 0x%x - 0x%x: malformed glyph data", uint32_t(range.first),
                   uint32_t(range.termChar));
         range.data.clear();
-        range.glyphs.clear();
+        range.glyphs.Clear();
         range.state = FONT_RANGE_FAILED;
         return;
     }
@@ -130,13 +173,13 @@ bool CIGrFont::FindGlyph(uint32_t ch, FntGlyphRef* out) {
     if (range.state == FONT_RANGE_NOT_LOADED || range.state == FONT_RANGE_PURGED)
         LoadRange(uint32_t(found));
     range.lastUse = s_frameTime;
-    auto it = range.glyphs.find(static_cast<uint16_t>(ch));
-    if (it == range.glyphs.end())
+    FntGlyph* glyph = range.glyphs.Find(static_cast<uint16_t>(ch));
+    if (!glyph)
         return false;
     UpdateMetricsIfDirty();
-    out->data = range.data.data() + it->second.offset;
+    out->data = range.data.data() + glyph->offset;
     out->end = range.data.data() + range.data.size();
-    out->profile = &it->second.profile;
+    out->profile = &glyph->profile;
     return true;
 }
 
@@ -226,8 +269,7 @@ void CIGrFont::UpdateMetrics() {
     for (FntRange& range : m_ranges) {
         if (range.state != FONT_RANGE_LOADED && range.state != FONT_RANGE_MEMORY)
             continue;
-        for (auto& [ch, glyph] : range.glyphs)
-            ComputeProfile(ch, range, glyph);
+        range.glyphs.ForEach([&](uint16_t ch, FntGlyph& glyph) { ComputeProfile(ch, range, glyph); });
     }
     if (m_style & FONT_STYLE_TRACKING)
         m_tracking = (m_cy + 23) / 24;
@@ -290,6 +332,7 @@ void GrFontAddRange(CIGrFont* font, uint32_t first, uint32_t end, const wchar* f
     range.state = FONT_RANGE_NOT_LOADED;
     range.first = static_cast<uint16_t>(first);
     range.termChar = static_cast<uint16_t>(std::min<uint32_t>(end, 0xFFFF));
+    range.glyphs.Size(end >= first ? end - first + 1 : 1);
     if (fileName)
         range.fileName = reinterpret_cast<const char16_t*>(fileName);
     font->m_ranges.push_back(std::move(range));
@@ -352,7 +395,7 @@ void GrFontPurgeRanges() {
             if (range.state == FONT_RANGE_LOADED && s_frameTime - range.lastUse > FONT_RANGE_IDLE_MS) {
                 range.data.clear();
                 range.data.shrink_to_fit();
-                range.glyphs.clear();
+                range.glyphs.Clear();
                 range.state = FONT_RANGE_PURGED;
             }
         }

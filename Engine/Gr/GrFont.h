@@ -10,7 +10,6 @@
 #include "Engine/Gr/GrGlyph.h"
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 constexpr uint32_t FONT_STYLE_TRACKING = 0x10;
@@ -40,6 +39,37 @@ struct FntGlyph {
     uint32_t rangeIndex = 0;
 };
 
+// The glyph table of a range. The first mask + 1 entries are the buckets
+// (character & mask); a character whose bucket is taken moves the bucket's
+// entry to the end of the array and becomes the head of the chain, so the
+// newest record of a character is the one found. Character 0 marks a free
+// entry, next 0 the end of a chain.
+class FntGlyphHash {
+public:
+    // Buckets for count characters: the smallest power of two not below it.
+    void Size(uint32_t count);
+    void Insert(uint16_t ch, const FntGlyph& glyph);
+    FntGlyph* Find(uint16_t ch);
+    // Frees the entries; the bucket count stays.
+    void Clear();
+    // Every entry in use, in array order.
+    template <typename Fn>
+    void ForEach(Fn&& fn) {
+        for (Entry& e : m_entries)
+            if (e.ch)
+                fn(e.ch, e.glyph);
+    }
+
+private:
+    struct Entry {
+        FntGlyph glyph;
+        uint16_t ch = 0;
+        uint32_t next = 0;
+    };
+    std::vector<Entry> m_entries;
+    uint32_t m_mask = 2047;
+};
+
 struct FntRange {
     uint32_t state = FONT_RANGE_NOT_LOADED;
     std::u16string fileName;
@@ -47,7 +77,7 @@ struct FntRange {
     uint32_t lastUse = 0;
     uint16_t termChar = 0;
     std::vector<uint8_t> data;
-    std::unordered_map<uint16_t, FntGlyph> glyphs;
+    FntGlyphHash glyphs;
 };
 
 // A glyph found for drawing.

@@ -621,3 +621,192 @@ TEST(GrFontBuiltIn, HoldsTheNinetyFourPrintableGlyphsInItsCell) {
     EXPECT_LT(Pixels(font, u"il", 0), Pixels(font, u"WM", 0));
     font->Release();
 }
+
+namespace {
+
+// A 10 x 10 glyph of the given coverage values and their pixel counts.
+std::vector<uint8_t> CoverageGlyph(const std::vector<std::pair<uint8_t, uint32_t>>& counts) {
+    std::vector<uint8_t> image;
+    for (const auto& [value, n] : counts)
+        image.insert(image.end(), n, value);
+    std::vector<uint8_t> out;
+    FntRleEncode(image.data(), 10, 10, 0, &out);
+    return out;
+}
+
+}  // namespace
+
+// The all-bits style takes its thresholds from the coverage of every loaded
+// range: t2 the smallest mode above the median, t1 and t3 the largest upper
+// percentiles below and above it; tracking and space width follow the
+// height. Ranges not loaded add nothing.
+TEST(GrFont, TheAllBitsStyleTakesItsThresholdsFromTheLoadedRangesCoverage) {
+    FontHolder f(GrFontCreate(1, 10, 25));
+    // Coverage between 1 and 254: 102 x10, 141 x10, 165 x30, 189 x10, 231 x10.
+    // The median is 165 and the mode above it 165; 90 % of 1..164 is 141;
+    // 95 % of 166..255 is 231.
+    const std::vector<uint8_t> a =
+        CoverageGlyph({{0x00, 30}, {0x66, 10}, {0x8D, 10}, {0xA5, 30}, {0xBD, 10}, {0xE7, 10}});
+    // 121 x20, 151 x40, 247 x20: t2 falls to 151; 90 % of 1..150 is 121,
+    // below the first range's 141; 95 % of 152..255 is 247.
+    const std::vector<uint8_t> b = CoverageGlyph({{0x00, 20}, {0x79, 20}, {0x97, 40}, {0xF7, 20}});
+    ASSERT_TRUE(GrFontAddRangeData(f.font, 'A', a.data(), uint32_t(a.size())));
+    GrFontAddRange(f.font, 'M', 'Z', u"missing/font.fnt");
+    ASSERT_TRUE(GrFontAddRangeData(f.font, 'a', b.data(), uint32_t(b.size())));
+    f.font->m_t[0] = 60;  // the style clears t0
+    f.font->UpdateMetricsIfDirty();
+    EXPECT_FALSE(f.font->m_dirty);
+    EXPECT_EQ(std::vector<uint32_t>(f.font->m_t, f.font->m_t + 4), (std::vector<uint32_t>{0, 141, 151, 247}));
+    EXPECT_EQ(f.font->m_kernThreshold, 70);
+    EXPECT_EQ(f.font->m_tracking, 2u);
+    EXPECT_EQ(f.font->m_spaceWidth, 7u);
+
+    // Without a loaded range: t1 and t3 rise to t0 and t2.
+    FontHolder g(GrFontCreate(1, 10, 24));
+    GrFontAddRange(g.font, 'A', 'Z', u"missing/font.fnt");
+    g.font->UpdateMetricsIfDirty();
+    EXPECT_EQ(std::vector<uint32_t>(g.font->m_t, g.font->m_t + 4), (std::vector<uint32_t>{0, 0, 255, 255}));
+    EXPECT_EQ(g.font->m_kernThreshold, 0);
+    EXPECT_EQ(g.font->m_tracking, 1u);
+    EXPECT_EQ(g.font->m_spaceWidth, 6u);
+}
+
+// Each histogram style bit resets and updates its own threshold only; the
+// thresholds held before the update are where every other one starts.
+TEST(GrFont, EachStyleBitUpdatesItsOwnThresholdFromTheCoverage) {
+    const std::vector<uint8_t> a =
+        CoverageGlyph({{0x00, 30}, {0x66, 10}, {0x8D, 10}, {0xA5, 30}, {0xBD, 10}, {0xE7, 10}});
+    const std::vector<uint8_t> b = CoverageGlyph({{0x00, 20}, {0x79, 20}, {0x97, 40}, {0xF7, 20}});
+    // Two glyphs: 102 x30 is the largest count of 1..254 but below the
+    // median (165, the first of two equal modes above it); the 100 empty
+    // and 40 full pixels count in no median.
+    std::vector<uint8_t> c = CoverageGlyph({{0x00, 40}, {0x66, 30}, {0xA5, 15}, {0xBD, 15}});
+    const std::vector<uint8_t> full = CoverageGlyph({{0xFF, 40}, {0x00, 60}});
+    c.insert(c.end(), full.begin(), full.end());
+    const std::vector<uint8_t> d = CoverageGlyph({{0x00, 40}, {0x66, 20}, {0x8D, 10}, {0xA5, 5}, {0xE7, 25}});
+    // 200 pixels each, where the percentiles fall right at a count's end:
+    // 90 % of 102 x180, 141 x2, 198 x18 is 141 (89 % 102, 91 % 198);
+    // 95 % of 165 x190, 189 x2, 231 x8 is 189 (94 % 165, 96 % 231).
+    const auto twoGlyphs = [](const std::vector<std::pair<uint8_t, uint32_t>>& first,
+                              const std::vector<std::pair<uint8_t, uint32_t>>& second) {
+        std::vector<uint8_t> out = CoverageGlyph(first);
+        const std::vector<uint8_t> more = CoverageGlyph(second);
+        out.insert(out.end(), more.begin(), more.end());
+        return out;
+    };
+    const std::vector<uint8_t> e = twoGlyphs({{0x66, 100}}, {{0x66, 80}, {0x8D, 2}, {0xC6, 18}});
+    const std::vector<uint8_t> f = twoGlyphs({{0xA5, 100}}, {{0xA5, 90}, {0xBD, 2}, {0xE7, 8}});
+    // Half of what lies above 100 is full coverage.
+    const std::vector<uint8_t> g = CoverageGlyph({{0x00, 80}, {0xA5, 10}, {0xFF, 10}});
+    const struct {
+        uint32_t style;
+        std::vector<const std::vector<uint8_t>*> ranges;
+        uint8_t before[4];
+        std::vector<uint32_t> t;
+        uint32_t kern;
+    } rows[] = {
+        // t2: the smallest mode above the median, 165 and 151.
+        {0x04, {&a, &b}, {60, 250, 100, 250}, {60, 250, 151, 250}, 155},
+        // t1 from 0: nothing of either range lies in 1..99, so 1, then raised to t0.
+        {0x02, {&a, &b}, {60, 250, 100, 250}, {60, 60, 100, 250}, 30},
+        // t3 from 0: 95 % of 101..255 is 231 and 247.
+        {0x08, {&a, &b}, {60, 250, 100, 250}, {60, 250, 100, 247}, 155},
+        // t0 only: t1, t2 and t3 keep what they held (t3 then raised to t2).
+        {0x01, {&a, &b}, {60, 40, 200, 120}, {0, 40, 200, 200}, 20},
+        // The default style keeps them; t1 and t3 are raised to t0 and t2.
+        {FONT_STYLE_DEFAULT, {&a, &b}, {60, 250, 100, 250}, {60, 250, 100, 250}, 155},
+        {FONT_STYLE_DEFAULT, {&a, &b}, {60, 40, 200, 120}, {60, 60, 200, 200}, 50},
+        {FONT_STYLE_ALL, {&a, &b}, {60, 250, 100, 250}, {0, 141, 151, 247}, 70},
+        {FONT_STYLE_ALL, {&c}, {60, 250, 100, 250}, {0, 102, 165, 255}, 51},
+        // The mode above the median (165) is 231; nothing lies above it.
+        {FONT_STYLE_ALL, {&d}, {60, 250, 100, 250}, {0, 165, 231, 232}, 82},
+        // t1 under a held t2 of 199 counts 198, one below it.
+        {0x02, {&e}, {0, 40, 199, 120}, {0, 141, 199, 199}, 70},
+        {0x08, {&f}, {60, 250, 100, 120}, {60, 250, 100, 189}, 155},
+        // t3 counts full coverage; above a held t2 of 255 only 255 is left.
+        {0x08, {&g}, {60, 250, 100, 120}, {60, 250, 100, 255}, 155},
+        {0x08, {&g}, {60, 250, 255, 120}, {60, 250, 255, 255}, 155},
+    };
+    for (const auto& r : rows) {
+        FontHolder f(GrFontCreate(0, 10, 25));
+        f.font->m_style = r.style;
+        char16_t first = u'A';
+        for (const std::vector<uint8_t>* range : r.ranges) {
+            ASSERT_TRUE(GrFontAddRangeData(f.font, first, range->data(), uint32_t(range->size())));
+            first += 0x20;
+        }
+        std::memcpy(f.font->m_t, r.before, 4);
+        f.font->UpdateMetricsIfDirty();
+        EXPECT_EQ(std::vector<uint32_t>(f.font->m_t, f.font->m_t + 4), r.t) << std::hex << r.style;
+        EXPECT_EQ(f.font->m_kernThreshold, r.kern) << std::hex << r.style;
+    }
+}
+
+// The glyph table: buckets by character & mask, colliding characters
+// chained behind the bucket with the newest first, no entry for characters
+// never inserted, and an enumeration of every entry in use, buckets first.
+TEST(FntGlyphHash, ChainsCollisionsBehindTheBucketAndFindsTheNewestRecord) {
+    const auto order = [](FntGlyphHash& table, std::vector<uint16_t> chars) {
+        for (const uint16_t ch : chars)
+            table.Insert(ch, FntGlyph{});
+        std::vector<uint16_t> seen;
+        table.ForEach([&](uint16_t ch, FntGlyph&) { seen.push_back(ch); });
+        return seen;
+    };
+    // The bucket count is the smallest power of two not below the count:
+    // the second character shares the first one's bucket, the third has a
+    // bucket of its own that a smaller table would not give it.
+    const struct {
+        uint32_t count;
+        std::vector<uint16_t> inserted, seen;
+    } sizes[] = {
+        {1, {2, 3}, {3, 2}},
+        {2, {1, 3, 2}, {2, 3, 1}},
+        {5, {1, 9, 5}, {9, 5, 1}},
+        {8, {1, 9, 5}, {9, 5, 1}},
+        {9, {1, 17, 9}, {17, 9, 1}},
+        {95, {1, 129, 65}, {129, 65, 1}},
+        {0xFFFF, {0x100, 0x1100}, {0x100, 0x1100}},
+    };
+    for (const auto& s : sizes) {
+        FntGlyphHash table;
+        table.Size(s.count);
+        EXPECT_EQ(order(table, s.inserted), s.seen) << s.count;
+    }
+    FntGlyphHash unsized;
+    EXPECT_EQ(order(unsized, {1, 2049, 1025}), (std::vector<uint16_t>{2049, 1025, 1}));
+
+    FntGlyphHash table;
+    table.Size(5);
+    EXPECT_EQ(table.Find('A'), nullptr);  // nothing inserted yet
+    FntGlyph glyph;
+    // 'A' (0x41), 'I' (0x49) and 'Q' (0x51) share bucket 1; 'B' has bucket 2.
+    for (const char ch : {'A', 'I', 'B', 'Q'}) {
+        glyph.offset = uint32_t(ch) * 10;
+        table.Insert(uint16_t(ch), glyph);
+    }
+    for (const char ch : {'A', 'I', 'B', 'Q'}) {
+        ASSERT_NE(table.Find(uint16_t(ch)), nullptr) << ch;
+        EXPECT_EQ(table.Find(uint16_t(ch))->offset, uint32_t(ch) * 10) << ch;
+    }
+    for (const char ch : {'Y', 'C', '\0'})
+        EXPECT_EQ(table.Find(uint16_t(ch)), nullptr) << int(ch);
+    // A second record of 'I' is found before the first.
+    glyph.offset = 7;
+    table.Insert('I', glyph);
+    EXPECT_EQ(table.Find('I')->offset, 7u);
+    EXPECT_EQ(table.Find('A')->offset, 650u);
+    // The buckets (the newest 'I', 'B'), then the entries in the order they
+    // were pushed out of bucket 1: 'A', the first 'I', 'Q'.
+    EXPECT_EQ(order(table, {}), (std::vector<uint16_t>{'I', 'B', 'A', 'I', 'Q'}));
+    // Cleared, nothing is found and the bucket count stays.
+    table.Clear();
+    EXPECT_EQ(table.Find('B'), nullptr);
+    EXPECT_EQ(order(table, {1, 9, 5}), (std::vector<uint16_t>{9, 5, 1}));
+}
+
+TEST(FntGlyphHashDeathTest, CharacterZeroMarksAFreeEntryAndIsNeverInserted) {
+    FntGlyphHash table;
+    table.Size(4);
+    EXPECT_DEATH(table.Insert(0, FntGlyph{}), "ch");
+}

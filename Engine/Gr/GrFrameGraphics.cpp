@@ -318,12 +318,7 @@ int CFrameGraphics::GrImageBlt(void* dest, uint32_t destFormat, const void* sour
     // The top level of both images, by the image library's converters.
     uint8_t* to = static_cast<uint8_t*>(dest);
     const uint8_t* from = static_cast<const uint8_t*>(source);
-    uint32_t passes = 0;
-    if (!ImgBltLevels(&to, destFormat, nullptr, &from, sourceFormat, nullptr, Coord2u(width, height), 1, flags,
-                      &passes))
-        return 0;
-    GR_WARN_IF_INDIRECT_BLIT(passes, u"GrImageBlt()", destFormat, sourceFormat, flags);
-    return 1;
+    return ::GrImageBlt(&to, destFormat, &from, sourceFormat, Coord2u(width, height), 1, flags) ? 1 : 0;
 }
 
 int CFrameGraphics::GrImageWriteFile(const wchar* fileName, const void* bits, uint32_t format, uint32_t width,

@@ -2,9 +2,14 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrTexInternal.h"
+#include "Engine/Gr/Img/ImgAdjust.h"
 #include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgDecode.h"
+#include "Engine/Gr/Img/ImgFlip.h"
 #include "Engine/Gr/Img/ImgMem.h"
+#include "Engine/Gr/Img/ImgMip.h"
+#include "Services/File3/File.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,7 +25,109 @@ std::u16string FormatName(uint32_t format) {
     return name ? std::u16string(name) : std::u16string(u"?");
 }
 
+uint32_t CountedLevels(uint32_t format, Coord2u dims, uint32_t maxLevels) {
+    const uint32_t full = ImgCalcFmtLevels(format, dims);
+    return maxLevels && maxLevels < full ? maxLevels : full;
+}
+
+void AssertNotPaletted(uint32_t format) {
+    ASSERTMSG(!(ImgFmtClassify(format) & IMG_FMT_PALETTED), "(ImgFmtClassify(format) & IMG_FMT_PALETTED) == 0");
+}
+
+void AssertFormat(uint32_t format) {
+    ASSERTMSG(format < GR_FORMATS, "(format >= 0) && (format < GR_FORMATS)");
+}
+
 }  // namespace
+
+ImgBits GrImageAlloc(uint32_t format, Coord2u dims, uint32_t levels) {
+    return ImgMemAlloc(format, dims, levels, IMG_MEM_CATEGORY);
+}
+
+void GrImageFree(ImgBits bits) {
+    ImgMemFree(bits);
+}
+
+uint32_t GrImageCalcLevels(uint32_t format, Coord2u dims) {
+    return ImgCalcFmtLevels(format, dims);
+}
+
+uint64_t GrImageCalcBytes(uint32_t format, Coord2u dims, uint32_t maxLevels) {
+    const uint32_t levels = CountedLevels(format, dims, maxLevels);
+    uint64_t bytes = 0;
+    for (uint32_t level = 0; level < levels; ++level)
+        bytes += ImgCalcFmtLevelSize(format, dims, level);
+    return bytes;
+}
+
+bool GrImageBlt(uint8_t* const* destBits, uint32_t destFormat, const uint8_t* const* sourceBits,
+                uint32_t sourceFormat, Coord2u dims, uint32_t maxLevels, uint32_t flags) {
+    AssertNotPaletted(destFormat);
+    AssertNotPaletted(sourceFormat);
+    uint32_t passes = 0;
+    const bool copied = ImgBltLevels(destBits, destFormat, nullptr, sourceBits, sourceFormat, nullptr, dims,
+                                     CountedLevels(sourceFormat, dims, maxLevels), flags, &passes);
+    GR_WARN_IF_INDIRECT_BLIT(passes, u"GrImageBlt()", destFormat, sourceFormat, flags);
+    return copied;
+}
+
+void GrImageGenerateMips(ImgBits bits, uint32_t format, Coord2u dims, uint32_t levelsProvided, uint32_t levels) {
+    AssertFormat(format);
+    ASSERTMSG(levelsProvided, "levelsProvided");
+    levels = CountedLevels(format, dims, levels);
+    if (levelsProvided >= levels)
+        return;
+    ImgMipGenerateLevels(bits, format, dims, nullptr, levelsProvided, levels);
+}
+
+bool GrImageAdjustColors(ImgBits bits, uint32_t format, Coord2u dims, uint32_t maxLevels, float brightness,
+                         float contrast, float hue, float saturation, float value) {
+    AssertFormat(format);
+    ImgColorMatrix matrix;
+    ImgAdjMatrixInit(&matrix, brightness, contrast, hue, saturation, value);
+    return ImgAdjust(bits, format, dims, CountedLevels(format, dims, maxLevels), &matrix);
+}
+
+bool GrImageFlip(ImgBits bits, uint32_t format, Coord2u dims, uint32_t maxLevels, uint32_t flags) {
+    AssertFormat(format);
+    return ImgFlip(reinterpret_cast<void* const*>(bits), format, dims.x, dims.y, CountedLevels(format, dims, maxLevels),
+                   (flags & 1) != 0, (flags & 2) != 0);
+}
+
+uint32_t GrImageEncode(ImgByteArray* buffer, const wchar* name, const ImgBits bits, uint32_t format, Coord2u dims,
+                       uint32_t maxLevels, int32_t platform, uint32_t flags) {
+    ASSERTMSG(buffer, "fileData");
+    AssertNotPaletted(format);
+    return GrImageEncodeByExtension(name, buffer, bits, format, dims, CountedLevels(format, dims, maxLevels),
+                                    platform, flags);
+}
+
+uint32_t GrImageDecodeDefault(uint32_t bytes, const void* data, ImgBits* bits, uint32_t* format, Coord2u* dims,
+                              uint32_t* levels) {
+    return GrImageDecode(bytes, data, bits, format, dims, levels, IMG_MEM_CATEGORY, nullptr, TARGET_PLATFORM_WIN32, 0);
+}
+
+uint32_t GrImageSave(const wchar* path, const ImgBits bits, uint32_t format, Coord2u dims, uint32_t maxLevels,
+                     int32_t platform, uint32_t flags) {
+    AssertNotPaletted(format);
+    ImgByteArray encoded;
+    if (!GrImageEncode(&encoded, path, bits, format, dims, maxLevels, platform, flags) || !encoded.Count())
+        return 0;
+    uint32_t error = 0;
+    File::CFileHandle* file = FileOpen(path, FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
+    if (!file) {
+        LogPrintf(LOG_ERROR, "Image: \"%s\" could not be opened for writing (%u)", GrTexDisplayName(path).c_str(),
+                  error);
+        return 0;
+    }
+    FileWrite(file, encoded.Ptr(), encoded.Count(), 0);
+    // The write runs in the background: reading the contents back waits
+    // for it and tells what reached the file.
+    uint32_t written = 0;
+    FileReleaseData(file, FileReadAll(file, &written));
+    HandleRelease(file);
+    return written == encoded.Count() ? 1 : 0;
+}
 
 uint32_t GrImageFileLevelCount(uint32_t keyFlags, uint32_t fileFlags, Coord2u dims, uint32_t format, bool highRes) {
     if (fileFlags & FILE_FLAG_ONE_LEVEL)

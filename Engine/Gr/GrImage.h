@@ -6,10 +6,46 @@
 
 #include "Core/Basics/Types.h"
 #include "Engine/Gr/Img/ImgBlt.h"
+#include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Gr/Img/ImgMem.h"
 
 #include <string>
+
+// Images in image memory, category 39: a maxLevels of 0 counts the whole
+// chain of the format and size, another value the smaller of it and the
+// chain.
+ImgBits GrImageAlloc(uint32_t format, Coord2u dims, uint32_t levels);
+void GrImageFree(ImgBits bits);
+uint32_t GrImageCalcLevels(uint32_t format, Coord2u dims);
+// The bytes of the counted levels.
+uint64_t GrImageCalcBytes(uint32_t format, Coord2u dims, uint32_t maxLevels);
+// Converts or copies the counted levels by the image library's converters
+// and blit flags; warns when the conversion needed more than one pass.
+bool GrImageBlt(uint8_t* const* destBits, uint32_t destFormat, const uint8_t* const* sourceBits,
+                uint32_t sourceFormat, Coord2u dims, uint32_t maxLevels, uint32_t flags);
+// Fills the levels after the provided ones up to levels (0: the whole
+// chain); nothing when the provided ones already reach it.
+void GrImageGenerateMips(ImgBits bits, uint32_t format, Coord2u dims, uint32_t levelsProvided, uint32_t levels);
+// The image library's colour adjustment of the five values over the
+// counted levels; false for a format it cannot adjust.
+bool GrImageAdjustColors(ImgBits bits, uint32_t format, Coord2u dims, uint32_t maxLevels, float brightness,
+                         float contrast, float hue, float saturation, float value);
+// Flips the counted levels in place: flag 0x1 horizontally, 0x2 vertically.
+bool GrImageFlip(ImgBits bits, uint32_t format, Coord2u dims, uint32_t maxLevels, uint32_t flags);
+// Encodes the counted levels into buffer by the encoder of the name's
+// extension, with the encoder's platform and flags; 0 when none encodes.
+uint32_t GrImageEncode(ImgByteArray* buffer, const wchar* name, const ImgBits bits, uint32_t format, Coord2u dims,
+                       uint32_t maxLevels, int32_t platform, uint32_t flags);
+
+// Decodes an image file in memory into image memory of category 39, read
+// for this platform with no options; 0 when it does not decode.
+uint32_t GrImageDecodeDefault(uint32_t bytes, const void* data, ImgBits* bits, uint32_t* format, Coord2u* dims,
+                              uint32_t* levels);
+// Encodes the counted levels as GrImageEncode does and writes them to path;
+// 1 only when the whole file was written.
+uint32_t GrImageSave(const wchar* path, const ImgBits bits, uint32_t format, Coord2u dims, uint32_t maxLevels,
+                     int32_t platform, uint32_t flags);
 
 // The level count of a file's image when the file names none: one for file
 // flag 0x4; for file flag 0x1, two when highRes is set and key flag 0x200 is

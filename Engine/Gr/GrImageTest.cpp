@@ -1,5 +1,6 @@
 #include "Engine/Gr/GrImage.h"
 
+#include "Core/Common/Startup.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTexFileTestSupport.h"
 #include "Engine/Gr/GrTex.h"
@@ -7,9 +8,11 @@
 #include "Engine/Gr/Img/ImgAtex.h"
 #include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgMem.h"
+#include "Engine/Gr/Img/ImgMip.h"
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -204,3 +207,171 @@ TEST(GrImageDeathTest, CopyRect8StopsOnImagesItCannotCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 4 x 2 ARGB 8888 image with its whole chain (4 x 2, 2 x 1, 1 x 1), every
+// byte of level i set apart from the others.
+struct ChainImage {
+    static constexpr uint32_t SIZES[3] = {32, 8, 4};
+    ImgBits bits = GrImageAlloc(GR_FORMAT_ARGB_8888, {4, 2}, 3);
+    ChainImage() {
+        for (uint32_t level = 0; level < 3; ++level)
+            for (uint32_t i = 0; i < SIZES[level]; ++i)
+                bits[level][i] = uint8_t(level * 64 + i * 3 + 1);
+    }
+    ~ChainImage() { GrImageFree(bits); }
+    std::vector<uint8_t> Level(uint32_t level) const { return {bits[level], bits[level] + SIZES[level]}; }
+};
+
+}  // namespace
+
+TEST(GrImage, SizesCountTheLevelsAskedForUpToTheWholeChain) {
+    EXPECT_EQ(GrImageCalcLevels(GR_FORMAT_ARGB_8888, {8, 4}), 4u);
+    const struct {
+        uint32_t format;
+        Coord2u dims;
+        uint32_t maxLevels;
+        uint64_t bytes;
+    } rows[] = {
+        {GR_FORMAT_ARGB_8888, {8, 4}, 1, 128}, {GR_FORMAT_ARGB_8888, {8, 4}, 2, 160},
+        {GR_FORMAT_ARGB_8888, {8, 4}, 0, 172}, {GR_FORMAT_ARGB_8888, {8, 4}, 9, 172},
+        // A block-coded chain ends at one block: 8 x 8 and 4 x 4.
+        {GR_FORMAT_DXT1, {8, 8}, 1, 32},       {GR_FORMAT_DXT1, {8, 8}, 0, 40},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(GrImageCalcBytes(r.format, r.dims, r.maxLevels), r.bytes) << r.format << " " << r.maxLevels;
+}
+
+// Flipping, colour adjustment, blits and mip generation touch only the
+// levels they count; the others keep their bytes.
+TEST(GrImage, LevelFunctionsTouchOnlyTheLevelsTheyCount) {
+    const auto changed = [](const ChainImage& image, const ChainImage& before) {
+        std::vector<bool> out;
+        for (uint32_t level = 0; level < 3; ++level)
+            out.push_back(image.Level(level) != before.Level(level));
+        return out;
+    };
+    // The flippers, as start-up fills them.
+    const CStartupEntry* flips = StartupTable()->Find("Engine.ImgFlips");
+    ASSERT_NE(nullptr, flips);
+    StartupExitFn flipsExit = flips->HasRun() ? nullptr : flips->Init()();
+    ImgShrinkRegisterAll();
+    const ChainImage before;
+    for (const uint32_t maxLevels : {1u, 2u}) {
+        const std::vector<bool> expected = {true, maxLevels == 2, false};
+        ChainImage flipped;
+        ASSERT_TRUE(GrImageFlip(flipped.bits, GR_FORMAT_ARGB_8888, {4, 2}, maxLevels, 0x1));
+        EXPECT_EQ(changed(flipped, before), expected) << maxLevels;
+        // The top row mirrored: its first pixel is the old fourth.
+        EXPECT_EQ(std::vector<uint8_t>(flipped.bits[0], flipped.bits[0] + 4),
+                  std::vector<uint8_t>(before.bits[0] + 12, before.bits[0] + 16));
+        ChainImage adjusted;
+        ASSERT_TRUE(GrImageAdjustColors(adjusted.bits, GR_FORMAT_ARGB_8888, {4, 2}, maxLevels, 0.25f, 1, 0, 1, 1));
+        EXPECT_EQ(changed(adjusted, before), expected) << maxLevels;
+        // Neutral values leave every level as it was.
+        ChainImage neutral;
+        ASSERT_TRUE(GrImageAdjustColors(neutral.bits, GR_FORMAT_ARGB_8888, {4, 2}, maxLevels, 0, 1, 0, 1, 1));
+        EXPECT_EQ(changed(neutral, before), (std::vector<bool>{false, false, false})) << maxLevels;
+        ChainImage copied;
+        for (uint32_t level = 0; level < 3; ++level)
+            std::memset(copied.bits[level], 0, ChainImage::SIZES[level]);
+        ASSERT_TRUE(GrImageBlt(copied.bits, GR_FORMAT_ARGB_8888, before.bits, GR_FORMAT_ARGB_8888, {4, 2}, maxLevels,
+                               0));
+        EXPECT_EQ(copied.Level(0), before.Level(0));
+        EXPECT_EQ(copied.Level(1) == before.Level(1), maxLevels == 2) << maxLevels;
+        EXPECT_NE(copied.Level(2), before.Level(2));
+    }
+    // Vertically: the rows trade places.
+    ChainImage upside;
+    ASSERT_TRUE(GrImageFlip(upside.bits, GR_FORMAT_ARGB_8888, {4, 2}, 1, 0x2));
+    EXPECT_EQ(std::vector<uint8_t>(upside.bits[0], upside.bits[0] + 16),
+              std::vector<uint8_t>(before.bits[0] + 16, before.bits[0] + 32));
+
+    // Mips from the levels provided: up to the count asked for, the whole
+    // chain for 0, nothing when the provided ones reach it.
+    const struct {
+        uint32_t provided, levels;
+        std::vector<bool> changed;
+    } mips[] = {
+        {1, 2, {false, true, false}},
+        {1, 0, {false, true, true}},
+        {2, 0, {false, false, true}},
+        {3, 0, {false, false, false}},
+        {2, 2, {false, false, false}},
+    };
+    for (const auto& m : mips) {
+        ChainImage image;
+        GrImageGenerateMips(image.bits, GR_FORMAT_ARGB_8888, {4, 2}, m.provided, m.levels);
+        EXPECT_EQ(changed(image, before), m.changed) << m.provided << " " << m.levels;
+    }
+    if (flipsExit)
+        flipsExit();
+}
+
+TEST(GrImage, ABlitThroughTwoPassesWarnsAndEncodingCountsItsLevels) {
+    uint32_t destFormat = 0, sourceFormat = 0;
+    ASSERT_TRUE(FindIndirectPair(&destFormat, &sourceFormat));
+    ImgBits source = GrImageAlloc(sourceFormat, {16, 16}, 1);
+    ImgBits dest = GrImageAlloc(destFormat, {16, 16}, 1);
+    std::memset(source[0], 0, size_t(GrImageCalcBytes(sourceFormat, {16, 16}, 1)));
+    TestSupport::CLogLines log;
+    EXPECT_TRUE(GrImageBlt(dest, destFormat, source, sourceFormat, {16, 16}, 1, 0));
+    EXPECT_EQ(1u, log.Count(GrNoDirectBlitterText(u"GrImageBlt()", destFormat, sourceFormat, 0), LOG_DEBUG));
+    EXPECT_TRUE(GrImageBlt(source, sourceFormat, source, sourceFormat, {16, 16}, 1, 0));
+    EXPECT_EQ(1u, log.Count(LOG_DEBUG));
+    GrImageFree(source);
+    GrImageFree(dest);
+
+    // A file of every level is one level's bytes longer than a file of the
+    // top one; a name without an encoder gives nothing.
+    const ChainImage image;
+    ImgByteArray all, top, none;
+    ASSERT_NE(0u, GrImageEncode(&all, u"chain.dds", image.bits, GR_FORMAT_ARGB_8888, {4, 2}, 0, 1, 0));
+    ASSERT_NE(0u, GrImageEncode(&top, u"chain.dds", image.bits, GR_FORMAT_ARGB_8888, {4, 2}, 1, 1, 0));
+    EXPECT_EQ(all.Count(), top.Count() + 8 + 4);
+    EXPECT_EQ(0u, GrImageEncode(&none, u"chain.xyz", image.bits, GR_FORMAT_ARGB_8888, {4, 2}, 0, 1, 0));
+    EXPECT_EQ(0u, none.Count());
+
+    // The default decoding reads the file back as it was written.
+    ImgBits decoded = nullptr;
+    uint32_t format = 0, levels = 0;
+    Coord2u dims{};
+    ASSERT_NE(0u, GrImageDecodeDefault(all.Count(), all.Ptr(), &decoded, &format, &dims, &levels));
+    EXPECT_EQ(format, uint32_t(GR_FORMAT_ARGB_8888));
+    EXPECT_EQ(dims.x, 4u);
+    EXPECT_EQ(dims.y, 2u);
+    ASSERT_EQ(levels, 3u);
+    for (uint32_t level = 0; level < 3; ++level)
+        EXPECT_EQ(std::vector<uint8_t>(decoded[level], decoded[level] + ChainImage::SIZES[level]), image.Level(level));
+    GrImageFree(decoded);
+    const uint8_t junk[16] = {1, 2, 3};
+    decoded = nullptr;
+    EXPECT_EQ(0u, GrImageDecodeDefault(sizeof(junk), junk, &decoded, &format, &dims, &levels));
+    EXPECT_FALSE(decoded);
+
+    // Saving writes what encoding makes; a file that cannot be opened, or a
+    // name without an encoder, writes nothing and gives 0.
+    TestSupport::CTempDir dir;
+    const auto wide = [](const std::string& s) { return std::u16string(s.begin(), s.end()); };
+    const std::u16string saved = wide(dir.File("chain.dds")), unknown = wide(dir.File("chain.xyz"));
+    const std::u16string nowhere = wide(dir.File("missing/dir/chain.dds"));
+    EXPECT_EQ(1u, GrImageSave(saved.c_str(), image.bits, GR_FORMAT_ARGB_8888, {4, 2}, 1, 1, 0));
+    EXPECT_EQ(TestSupport::ReadFileText(dir.File("chain.dds")), std::string(top.Ptr(), top.Ptr() + top.Count()));
+    EXPECT_EQ(0u, GrImageSave(unknown.c_str(), image.bits, GR_FORMAT_ARGB_8888, {4, 2}, 0, 1, 0));
+    EXPECT_TRUE(TestSupport::ReadFileText(dir.File("chain.xyz")).empty());
+    TestSupport::CLogLines saveLog;
+    EXPECT_EQ(0u, GrImageSave(nowhere.c_str(), image.bits, GR_FORMAT_ARGB_8888, {4, 2}, 0, 1, 0));
+    EXPECT_EQ(1u, saveLog.Count(LOG_ERROR));
+}
+
+TEST(GrImageDeathTest, LevelFunctionsStopOnFormatsOutsideTheTableAndMissingArguments) {
+    uint8_t pixels[4] = {};
+    uint8_t* level[1] = {pixels};
+    const char* const format = "\\(format >= 0\\) && \\(format < GR_FORMATS\\)";
+    EXPECT_DEATH(GrImageFlip(level, GR_FORMATS, {1, 1}, 1, 1), format);
+    EXPECT_DEATH(GrImageAdjustColors(level, GR_FORMATS, {1, 1}, 1, 0, 1, 0, 1, 1), format);
+    EXPECT_DEATH(GrImageGenerateMips(level, GR_FORMATS, {1, 1}, 1, 1), format);
+    EXPECT_DEATH(GrImageGenerateMips(level, GR_FORMAT_ARGB_8888, {1, 1}, 0, 1), "levelsProvided");
+    EXPECT_DEATH(GrImageEncode(nullptr, u"a.tga", level, GR_FORMAT_ARGB_8888, {1, 1}, 1, 1, 0), "fileData");
+}

@@ -214,8 +214,18 @@ struct Writer {
 };
 
 std::vector<uint8_t> Write(uint32_t pass, bool rawDepth, uint32_t textureCount) {
+    // Per pass: the file's sort order and the textures the last pass mask
+    // marks used. Flags 0x100, 0x200 and 0x800 keep the light geometry out
+    // of instancing and of the scene's own passes.
+    static const struct {
+        uint8_t sortOrder;
+        uint32_t lastMask;
+    } s_grmt[GR_LBUF_PASSES] = {{1, 0x7}, {9, 0xF}, {9, 0x3}, {8, 0x2}, {9, 0x3F}};
+    static_assert(GR_LBUF_PASS_SH == 0 && GR_LBUF_PASS_SPOT == 1 && GR_LBUF_PASS_POINT == 2 &&
+                  GR_LBUF_PASS_PORTAL == 3 && GR_LBUF_PASS_VOLUME == 4);
     const uint8_t textures = static_cast<uint8_t>(textureCount);
-    const AmatGr grmt = {textures, textures, 0, 0, 0, 0, 0, 0, 0, {0, 0, 1, 1}};
+    const auto& own = s_grmt[pass < GR_LBUF_PASSES ? pass : GR_LBUF_PASS_PORTAL];
+    const AmatGr grmt = {textures, textures, 0, own.sortOrder, 0, 0, 0, 0xB00, 0, {0, 0, 1, own.lastMask}};
     Writer w;
     // Per sampler: address U and V clamp; the normals and the depth point
     // sampled, the rest bilinear; no mip filter.

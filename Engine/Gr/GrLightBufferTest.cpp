@@ -507,3 +507,35 @@ TEST(GrLightBufferMaterials, DefsArePatchedInPlaceAndMissingOnesReported) {
     EXPECT_FALSE(GrShaderPatchDefb(&tokens, 3, true));
     EXPECT_FALSE(GrShaderPatchDef(&tokens, 1, values));
 }
+
+// The GRMT chunk of each pass's file: its sort order, the flags that keep
+// light geometry out of instancing and the scene passes, and the textures
+// the last pass mask marks used; the texture count follows the pass's list.
+TEST(GrLightBufferMaterials, EachPassFileCarriesItsMaterialParameters) {
+    const struct {
+        uint32_t pass, textures;
+        uint32_t sortOrder, lastMask;
+    } rows[] = {
+        {GR_LBUF_PASS_POINT, 2, 9, 0x3},  {GR_LBUF_PASS_PORTAL, 2, 8, 0x2}, {GR_LBUF_PASS_SH, 3, 1, 0x7},
+        {GR_LBUF_PASS_SPOT, 3, 9, 0xF},   {GR_LBUF_PASS_VOLUME, 5, 9, 0x3F},
+    };
+    for (const auto& r : rows)
+        for (const bool rawDepth : {true, false}) {
+            const std::vector<uint8_t>& file = GrLightBufferMaterialFile(r.pass, rawDepth, r.textures);
+            NPackFile::CPackFile* packfile = AmatLoadFromMemory(static_cast<uint32_t>(file.size()), file.data());
+            ASSERT_NE(packfile, nullptr) << r.pass;
+            const AmatGr* grmt = AmatGetGrmt(packfile);
+            ASSERT_NE(grmt, nullptr) << r.pass;
+            const AmatGr g = *grmt;
+            EXPECT_EQ(uint32_t(g.texCount), r.textures) << r.pass;
+            EXPECT_EQ(uint32_t(g.texArrayRange), r.textures) << r.pass;
+            EXPECT_EQ(uint32_t(g.sortOrder), r.sortOrder) << r.pass;
+            EXPECT_EQ(uint32_t(g.flags), 0xB00u) << r.pass;
+            EXPECT_EQ(uint32_t(g.textureMasks[3]), r.lastMask) << r.pass;
+            EXPECT_EQ(g.sortTri | g.procAnim | g.texTransformRange, 0) << r.pass;
+            // No debug flags reach the passes' draws.
+            EXPECT_EQ(uint32_t(g.debugFlags), 0u) << r.pass;
+            AmatUnlock(packfile, AMAT_CHUNK_GRMT);
+            packfile->Release();
+        }
+}

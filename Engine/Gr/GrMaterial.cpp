@@ -215,6 +215,12 @@ CIGrCollage* GrCollageGet(uint32_t count, CIGrTexture* const* textures) {
     return c;
 }
 
+// This device makes no device-side collages or shader data.
+const void* GrCollageGetDdiCollage(uint32_t collageId) {
+    GrIdLookup(DDI_ID_COLLAGE, collageId);
+    return nullptr;
+}
+
 uint32_t GrCollageGetDeviceTextures(uint32_t collageId, std::vector<void*>* textures, uint64_t* vertexMask) {
     const auto* collage = static_cast<const CIGrCollage*>(GrIdLookup(DDI_ID_COLLAGE, collageId));
     textures->clear();
@@ -518,6 +524,11 @@ void GrMaterialGetDrawInfo(CIGrMaterial* material, GrMaterialDrawInfo* info) {
     info->debugFlags = material->m_debugFlags;
     info->materialFlags = material->m_flags;
     info->sortOrder = material->m_sortOrder;
+}
+
+const void* GrMaterialGetDdiShaderData(const CIGrMaterial* material) {
+    ASSERTMSG(material, "ptr");
+    return nullptr;
 }
 
 uint32_t GrMaterialIsLoaded(CIGrMaterial* material) {

@@ -165,6 +165,11 @@ CIGrCollage* GrCollageGet(uint32_t count, CIGrTexture* const* textures);
 CIGrShaderData* GrShaderDataFromBytes(uint32_t bytes, const void* data);
 CIGrShader* GrShaderGet(CIGrShaderData* data, uint32_t materialFlags, uint32_t sortParam);
 
+// The device-side objects of a material's shader data and of a collage by
+// id (none on this device).
+const void* GrMaterialGetDdiShaderData(const CIGrMaterial* material);
+const void* GrCollageGetDdiCollage(uint32_t collageId);
+
 // The device textures of a collage (read from its handles now), their
 // count and the mask of vertex textures.
 uint32_t GrCollageGetDeviceTextures(uint32_t collageId, std::vector<void*>* textures, uint64_t* vertexMask);

@@ -11,6 +11,7 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/Img/ImgMem.h"
+#include "Engine/Gr/GrImage.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <cstring>
@@ -97,7 +98,7 @@ EBuiltin TexturedVariant(uint32_t variantFlags) {
 // held here for the process's life).
 CIGrTexture* WhiteTexture() {
     static CIGrTexture* s_white = [] {
-        ImgBits bits = ImgMemAlloc(FORMAT_ARGB_8888, Coord2u(4, 4), 1, IMG_MEM_CATEGORY);
+        ImgBits bits = GrImageAlloc(FORMAT_ARGB_8888, Coord2u(4, 4), 1);
         memset(bits[0], 0xFF, 4 * 4 * 4);
         return GrTextureCreate(bits, FORMAT_ARGB_8888, {Coord2u(4, 4), 1, GR_TEXTURE_TRANSFER_OWNERSHIP});
     }();

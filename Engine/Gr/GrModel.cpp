@@ -99,9 +99,8 @@ void ResolveMaterial(GrSubmodel& sub) {
     GrSubmodelRenderDataSetRenderFlags(sub.renderData, info.materialFlags);
     GrSubmodelRenderDataSetShaderFlags(sub.renderData, info.shaderFlags);
     GrSubmodelRenderDataSetSortOrder(sub.renderData, info.sortOrder);
-    // No platform shader data or collage on this device.
-    GrSubmodelRenderDataShaderDataHook(sub.renderData, nullptr);
-    GrSubmodelRenderDataCollageHook(sub.renderData, nullptr);
+    GrSubmodelRenderDataShaderDataHook(sub.renderData, GrMaterialGetDdiShaderData(sub.material));
+    GrSubmodelRenderDataCollageHook(sub.renderData, GrCollageGetDdiCollage(info.collageId));
 }
 
 void SetObjectProperties(GrSubmodel& sub) {

@@ -2,15 +2,12 @@
 #include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/GrTexFile.h"
 #include "Engine/Gr/GrTexInternal.h"
-#include "Engine/Gr/Img/ImgAdjust.h"
 #include "Engine/Gr/Img/ImgBlt.h"
-#include "Engine/Gr/Img/ImgFlip.h"
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Gr/Img/ImgDecode.h"
-#include "Engine/Gr/Img/ImgMip.h"
 #include "Services/File3/File.h"
 
 #include <algorithm>
@@ -308,7 +305,7 @@ void CIGrTexture2dData::SetCpuBits(ImgBits bits, uint32_t levelsProvided, bool t
     if (*rejectedOut && bits)
         ImgMemFree(bits);
     if (m_bits && levelsProvided && levelsProvided < m_levels)
-        ImgMipGenerateLevels(m_bits, m_format, m_dims, nullptr, levelsProvided, m_levels);
+        GrImageGenerateMips(m_bits, m_format, m_dims, levelsProvided, m_levels);
 }
 
 bool CIGrTexture2dData::AllocCpuBits(uint32_t format, Coord2u dims, uint32_t levels, uint32_t category,
@@ -338,7 +335,7 @@ void* CIGrTexture2dData::CreateDeviceTexture(uint32_t flags, uint32_t* levelsInO
     ASSERTMSG(!(flags & GR_TEXTURE_BLIT_SOURCE), "!(flags & GR_TEXTURE_BLIT_SOURCE)");
     if (!s_device)
         return nullptr;
-    *levelsInOut = std::min(*levelsInOut, ImgCalcFmtLevels(format, dims));
+    *levelsInOut = std::min(*levelsInOut, GrImageCalcLevels(format, dims));
     void* texture = s_device->CreateTexture(dims.x, dims.y, levelsInOut, format, flags, category, arena);
     if (!texture || !bits)
         return texture;
@@ -351,7 +348,7 @@ void* CIGrTexture2dData::CreateDeviceTexture(uint32_t flags, uint32_t* levelsInO
             return nullptr;
         }
         CopyLevels(temporary, bits, format, dims, levelsProvided);
-        ImgMipGenerateLevels(temporary, format, dims, nullptr, levelsProvided, *levelsInOut);
+        GrImageGenerateMips(temporary, format, dims, levelsProvided, *levelsInOut);
         source = temporary;
     }
     bool written = true;
@@ -427,23 +424,7 @@ uint32_t CIGrTexture2dData::SaveToFile(const wchar* name) {
     ASSERTMSG(m_bits, "m_bits");
     if (!m_bits || !name)
         return 0;
-    ImgByteArray encoded;
-    if (!GrImageEncodeByExtension(name, &encoded, m_bits, m_format, m_dims, m_levels, 1, 0) || !encoded.Count())
-        return 0;
-    uint32_t error = 0;
-    File::CFileHandle* file = FileOpen(name, FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
-    if (!file) {
-        LogPrintf(LOG_ERROR, "Texture: \"%s\" could not be opened for writing (%u)", GrTexDisplayName(name).c_str(),
-                  error);
-        return 0;
-    }
-    FileWrite(file, encoded.Ptr(), encoded.Count(), 0);
-    // The write runs in the background: reading the contents back waits
-    // for it and tells what reached the file.
-    uint32_t written = 0;
-    FileReleaseData(file, FileReadAll(file, &written));
-    HandleRelease(file);
-    return written == encoded.Count() ? 1 : 0;
+    return GrImageSave(name, m_bits, m_format, m_dims, m_levels, 1, 0);
 }
 
 void CIGrTexture2dData::ApplyCursor(int32_t x, int32_t y) {
@@ -678,8 +659,7 @@ bool GrTex2dFlip(CIGrTexture* texture, uint32_t flags) {
     ASSERTMSG(data->IsReady(), "texData->IsReady()");
     if (!data->m_bits)
         return false;
-    return ImgFlip(reinterpret_cast<void* const*>(data->m_bits), data->m_format, data->m_dims.x, data->m_dims.y,
-                   data->m_levels, (flags & 1) != 0, (flags & 2) != 0);
+    return GrImageFlip(data->m_bits, data->m_format, data->m_dims, data->m_levels, flags);
 }
 
 bool GrTextureAdjustColors(CIGrTexture* texture, float brightness, float contrast, float hue, float saturation,
@@ -691,9 +671,8 @@ bool GrTextureAdjustColors(CIGrTexture* texture, float brightness, float contras
     ASSERTMSG(data->IsReady(), "data.IsReady()");
     if (!data->m_bits)
         return false;
-    ImgColorMatrix matrix;
-    ImgAdjMatrixInit(&matrix, brightness, contrast, hue, saturation, value);
-    return ImgAdjust(data->m_bits, data->m_format, data->m_dims, data->m_levels, &matrix);
+    return GrImageAdjustColors(data->m_bits, data->m_format, data->m_dims, data->m_levels, brightness, contrast, hue,
+                               saturation, value);
 }
 
 void GrTex2dCopy(CIGrTexture* dest, const CIGrTexture* source) {

@@ -60,13 +60,13 @@ uint32_t MakeableLevels(const GrTexImage* image, uint32_t want) {
 
 // Grows the chain to levels, generating the new smaller levels.
 bool Grow(GrTexImage* image, uint32_t levels) {
-    ImgBits grown = ImgMemAlloc(image->format, image->dims, levels, IMG_MEM_CATEGORY);
+    ImgBits grown = GrImageAlloc(image->format, image->dims, levels);
     if (!grown)
         return false;
     for (uint32_t level = 0; level < image->levels; ++level)
         std::memcpy(grown[level], image->bits[level], ImgCalcFmtLevelSize(image->format, image->dims, level));
-    ImgMipGenerateLevels(grown, image->format, image->dims, nullptr, image->levels, levels);
-    ImgMemFree(image->bits);
+    GrImageGenerateMips(grown, image->format, image->dims, image->levels, levels);
+    GrImageFree(image->bits);
     image->bits = grown;
     image->levels = levels;
     return true;
@@ -236,7 +236,7 @@ bool GrTex2dDecodeFile(const uint8_t* bytes, uint32_t size, const char* name, ui
     if (into) {
         // The caller's image keeps its size and levels.
         if (decoded < allocated)
-            ImgMipGenerateLevels(block, format, dims, nullptr, decoded, allocated);
+            GrImageGenerateMips(block, format, dims, decoded, allocated);
         *out = {block, format, dims, allocated};
         return true;
     }
@@ -349,7 +349,7 @@ void LoadFailed(CIGrTexture2dFile* file, const char* message) {
     data->m_levels = 1;
     // A cursor keeps no pixels: the device shows none.
     ImgBits checker =
-        (data->m_flags & GR_TEXTURE_CURSOR) ? nullptr : ImgMemAlloc(GR_FORMAT_ARGB_4444, dims, 1, IMG_MEM_CATEGORY);
+        (data->m_flags & GR_TEXTURE_CURSOR) ? nullptr : GrImageAlloc(GR_FORMAT_ARGB_4444, dims, 1);
     if (checker) {
         uint16_t texels[16];
         Dx9TexCheckerTexels(1, texels);
@@ -364,7 +364,7 @@ void LoadFailed(CIGrTexture2dFile* file, const char* message) {
                 data->AttachDeviceTexture(deviceTexture);
         }
         if (checker)
-            ImgMemFree(checker);
+            GrImageFree(checker);
     }
     data->m_failed = 1;
     data->m_ready = 1;

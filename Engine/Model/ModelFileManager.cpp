@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Thread.h"
+#include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Gr/Img/ImgMem.h"
@@ -388,8 +389,8 @@ void CModelFileManager::DestroyPreload(Preload* preload) {
 
 uint8_t** ModelFileBuildCheckerboard(uint32_t* levelsOut) {
     const Coord2u dims = {MODEL_DEFAULT_TEXTURE_SIZE, MODEL_DEFAULT_TEXTURE_SIZE};
-    const uint32_t levels = ImgCalcFmtLevels(GR_FORMAT_XRGB_8888, dims);
-    ImgBits bits = ImgMemAlloc(GR_FORMAT_XRGB_8888, dims, levels, MODEL_DEFAULT_TEXTURE_CATEGORY);
+    const uint32_t levels = GrImageCalcLevels(GR_FORMAT_XRGB_8888, dims);
+    ImgBits bits = GrImageAlloc(GR_FORMAT_XRGB_8888, dims, levels);
     for (uint32_t level = 0; level < levels; ++level) {
         const Coord2u d = ImgLevelDims(dims, level);
         uint8_t* texels = bits[level];

@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/PostProc/PostProcDevice.h"
 
@@ -347,9 +348,6 @@ PostProc::CRenderTargets* PostProcRenderTargets() {
 }
 
 uint32_t PostProcImageSizeKb(uint32_t format, uint32_t width, uint32_t height, uint32_t levels, bool allLevels) {
-    uint64_t bytes = 0;
     const uint32_t count = allLevels ? levels : (levels ? 1 : 0);
-    for (uint32_t level = 0; level < count; ++level)
-        bytes += ImgCalcFmtLevelSize(format, {width, height}, level);
-    return static_cast<uint32_t>(bytes / 1024);
+    return count ? static_cast<uint32_t>(GrImageCalcBytes(format, {width, height}, count) / 1024) : 0;
 }

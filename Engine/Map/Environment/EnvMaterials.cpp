@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/GrAmat.h"
+#include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/Img/ImgFormat.h"
@@ -229,7 +230,7 @@ CIGrMaterial* EnvMaterialCreate(const std::vector<uint8_t>& file, uint32_t textu
 namespace {
 
 CIGrTexture* SolidTexture(uint32_t size, uint32_t (*texel)(uint32_t x, uint32_t y)) {
-    ImgBits bits = ImgMemAlloc(FORMAT_ARGB_8888, Coord2u(size, size), 1, IMG_MEM_CATEGORY);
+    ImgBits bits = GrImageAlloc(FORMAT_ARGB_8888, Coord2u(size, size), 1);
     if (!bits)
         return nullptr;
     for (uint32_t y = 0; y < size; ++y)

@@ -3,6 +3,7 @@
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/GrLight.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/GrTexFile.h"
@@ -40,7 +41,7 @@ public:
                                      EMBEDDED_TEXTURE_CATEGORY};
         CIGrTexture* texture = GrTextureCreate(image.bits, image.format, params);
         if (!texture)
-            ImgMemFree(image.bits);
+            GrImageFree(image.bits);
         return texture;
     }
     CIGrGeoset* CreateGeoset(const Vec3* points, uint32_t pointCount, const uint16_t* indices,

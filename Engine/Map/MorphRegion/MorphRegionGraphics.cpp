@@ -12,6 +12,7 @@
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrRender.h"
@@ -325,7 +326,7 @@ const std::vector<uint8_t>& MorphMaterialFile(bool stamp) {
 }
 
 bool MorphBrushImage(ImgByteArray* out) {
-    ImgBits bits = ImgMemAlloc(GR_FORMAT_DXT5, Coord2u(BRUSH_SIZE, BRUSH_SIZE), 1, IMG_MEM_CATEGORY);
+    ImgBits bits = GrImageAlloc(GR_FORMAT_DXT5, Coord2u(BRUSH_SIZE, BRUSH_SIZE), 1);
     if (!bits)
         return false;
     constexpr uint32_t BLOCKS = BRUSH_SIZE / 4;
@@ -340,7 +341,7 @@ bool MorphBrushImage(ImgByteArray* out) {
     out->SetCount(0);
     const uint32_t written =
         ImgAtexEncode(TARGET_PLATFORM_WIN32, GR_FORMAT_DXT5, bits, Coord2u(BRUSH_SIZE, BRUSH_SIZE), 1, out, 0);
-    ImgMemFree(bits);
+    GrImageFree(bits);
     return written != 0;
 }
 
@@ -353,9 +354,7 @@ CIGrTexture* MorphBrushTexture() {
     ImgBits bits = nullptr;
     uint32_t format = 0, levels = 0;
     Coord2u dims{};
-    if (!GrImageDecode(s_file.Count(), s_file.Ptr(), &bits, &format, &dims, &levels, IMG_MEM_CATEGORY, nullptr,
-                       TARGET_PLATFORM_WIN32, 0) ||
-        !bits) {
+    if (!GrImageDecodeDefault(s_file.Count(), s_file.Ptr(), &bits, &format, &dims, &levels) || !bits) {
         LogPrintf(LOG_ERROR, "MorphRegion: the brush image does not decode");
         return nullptr;
     }

@@ -9,6 +9,7 @@
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrTex.h"
@@ -55,7 +56,7 @@ public:
         return GrBuildColorTextureDefault(white);
     }
     void* CreateNormalMap(const uint8_t* heights) override {
-        ImgBits bits = ImgMemAlloc(GR_FORMAT_ARGB_8888, Coord2u(WAVE_N, WAVE_N), 1, IMG_MEM_CATEGORY);
+        ImgBits bits = GrImageAlloc(GR_FORMAT_ARGB_8888, Coord2u(WAVE_N, WAVE_N), 1);
         if (!bits)
             return nullptr;
         for (uint32_t y = 0; y < WAVE_N; ++y) {
@@ -147,7 +148,7 @@ public:
             GrComputeSetBox(compute, min, max);
     }
     void SetHeightTexture(const uint8_t* heights) override {
-        ImgBits bits = ImgMemAlloc(GR_FORMAT_L_8, Coord2u(WAVE_N, WAVE_N), 1, IMG_MEM_CATEGORY);
+        ImgBits bits = GrImageAlloc(GR_FORMAT_L_8, Coord2u(WAVE_N, WAVE_N), 1);
         if (!bits)
             return;
         memcpy(bits[0], heights, WAVE_N * WAVE_N);

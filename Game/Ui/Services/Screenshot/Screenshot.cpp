@@ -7,6 +7,7 @@
 #include "Engine/Agent/Agent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Install/InShell.h"
 #include "Engine/Map/Map.h"
@@ -71,7 +72,7 @@ Coord2u BackBufferSize() {
 
 void FreeImage() {
     if (s_state.bits)
-        ImgMemFree(s_state.bits);
+        GrImageFree(s_state.bits);
     s_state.bits = nullptr;
 }
 
@@ -134,7 +135,7 @@ bool Start(uint32_t flags) {
         LogPrintf(LOG_ERROR, "Screenshot: no view or no back buffer to capture");
         return false;
     }
-    s_state.bits = ImgMemAlloc(GR_FORMAT_ARGB_8888, image, 1, IMG_MEM_CATEGORY);
+    s_state.bits = GrImageAlloc(GR_FORMAT_ARGB_8888, image, 1);
     if (!s_state.bits) {
         LogPrintf(LOG_ERROR, "Screenshot: no memory for a %ux%u capture", image.x, image.y);
         return false;
@@ -226,7 +227,7 @@ bool Save(wchar* path, uint32_t chars) {
     }
     PathSetExtension(path, path, u".bmp", chars);
     const Coord2u dims = s_state.image;
-    ImgBits rgb = ImgMemAlloc(GR_FORMAT_RGB_888, dims, 1, IMG_MEM_CATEGORY);
+    ImgBits rgb = GrImageAlloc(GR_FORMAT_RGB_888, dims, 1);
     bool ok = false;
     if (rgb) {
         const uint8_t* from = s_state.bits[0];
@@ -235,7 +236,7 @@ bool Save(wchar* path, uint32_t chars) {
             std::copy_n(from + i * 4, 3, to + i * 3);
         ImgByteArray bytes;
         ok = Encode(path, rgb, GR_FORMAT_RGB_888, &bytes) && WriteFile(path, bytes);
-        ImgMemFree(rgb);
+        GrImageFree(rgb);
     }
     FreeImage();
     return ok;
