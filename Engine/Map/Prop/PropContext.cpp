@@ -905,13 +905,14 @@ namespace {
 
 IMapModule* CreateProps(CMap* map, const MapCreateParams*, NPackFile::CPackFile* packfile) {
     auto* context = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CPropContext)(map);
-    if (!packfile || packfile->GetChunkVersion(MAP_CHUNK_PROP) < 0) {
-        // Maps without props are allowed here: until every map writer
-        // includes the chunk, a missing one means an empty prop list.
-        if (packfile)
-            LogPrintf(LOG_DEBUG, "Map: the map file has no \"prp2\" chunk; it has no props");
+    if (!packfile) {
         context->Import(nullptr, 0);
         return context;
+    }
+    if (packfile->GetChunkVersion(MAP_CHUNK_PROP) < 0) {
+        LogPrintf(LOG_ERROR, "Map: the map file has no \"prp2\" chunk");
+        MemDelete(context);
+        return nullptr;
     }
     uint32_t bytes = 0;
     const auto* data =

@@ -1272,3 +1272,22 @@ TEST_F(PropContextTest, APropsBoundsDropAnAnimationSequenceItsModelDoesNotHave) 
     EXPECT_EQ(prop->GetAnimSequence(), 0u);
     EXPECT_EQ(model->refs, 1) << "the bounds give back the reference they took";
 }
+
+// A map file without props fails the module (and so the map's load); with
+// no file at all the context starts empty.
+TEST_F(PropContextTest, AMapFileWithoutThePropChunkFailsTheModuleAndNoFileGivesAnEmptyContext) {
+    const MapParamData params = MapTest::Params(RectF{-6144, -6144, 6144, 6144});
+    m_file = MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_PARAMS, 0, Layout::MapParam, &params}});
+    m_pf = MapTest::Parse(m_file);
+    ASSERT_TRUE(m_pf);
+    ASSERT_NE(MapFileApplyChunkFilters(m_pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_FAILED);
+    const MapCreateParams create{6144, 6144, {}, 0};
+    EXPECT_EQ(PropModuleInfo()->create(nullptr, &create, m_pf), nullptr);
+    EXPECT_TRUE(m_log.Has(u"\"prp2\"", LOG_ERROR));
+
+    m_context = static_cast<CPropContext*>(PropModuleInfo()->create(nullptr, &create, nullptr));
+    ASSERT_TRUE(m_context);
+    EXPECT_EQ(m_context->GetPropCount(), 0u);
+    m_context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_EQ(m_context->GetVisible().Count(), 0u);
+}
