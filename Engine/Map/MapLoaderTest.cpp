@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Map/Environment/EnvTestSupport.h"
+#include "Engine/Map/Format/MapObjectLayouts.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapModuleInfos.h"
@@ -102,9 +103,11 @@ protected:
 
     Bytes ClientMap(const char (&type)[5] = "mapc") {
         EnvTest::CEnvChunkBuilder env;
+        const MapPropChunkData props{};
         return MapTest::WriteMapFile(FileType(type), {{MAP_CHUNK_PARAMS, 0, Layout::MapParam, &m_params},
                                                       {MAP_CHUNK_ENV, MAP_ENV_CHUNK_VERSION,
-                                                       Layout::PackMapEnvironmentV70, env.Root()}});
+                                                       Layout::PackMapEnvironmentV70, env.Root()},
+                                                      {MAP_CHUNK_PROP, 20, Layout::PackMapPropV20, &props}});
     }
 
     IMapLoader* Start(const wchar* name, uint32_t mapType = MAP_TYPE_CLIENT) {

@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Map/Environment/EnvTestSupport.h"
+#include "Engine/Map/Format/MapObjectLayouts.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapPref.h"
 #include "Engine/Map/MapTestSupport.h"
@@ -19,10 +20,12 @@ TEST(MapWorld, TheViewLoadsAClientMapMakesItCurrentAndDestroysIt) {
     MapTest::CFakeAssets assets;
     const MapParamData params = MapTest::Params(RectF{-3072, -3072, 3072, 3072});
     EnvTest::CEnvChunkBuilder env;
+    const MapPropChunkData props{};
     assets.Add(u"maps/world.map",
                MapTest::WriteMapFile(MapTest::FileType("mapc"),
                                      {{MAP_CHUNK_PARAMS, 0, Layout::MapParam, &params},
-                                      {MAP_CHUNK_ENV, MAP_ENV_CHUNK_VERSION, Layout::PackMapEnvironmentV70, env.Root()}}));
+                                      {MAP_CHUNK_ENV, MAP_ENV_CHUNK_VERSION, Layout::PackMapEnvironmentV70, env.Root()},
+                                      {MAP_CHUNK_PROP, 20, Layout::PackMapPropV20, &props}}));
 
     Map::IContext* world = MapWorld();
     EXPECT_FALSE(world->IsMapCreated());

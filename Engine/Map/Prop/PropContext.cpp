@@ -116,23 +116,30 @@ bool CProp::Pick(const Vec3& start, const Vec3& end, float* distance, int32_t* h
     return m_model && distance && m_model->RayTest(start, end, distance, hit);
 }
 
+IPropModel* CProp::CreateModel(uint32_t loadFlag) {
+    const uint32_t loadFlags = ((m_flags & PROP_FLAG_LOAD_10) ? 0x10u : 0u) |
+                               ((m_flags & PROP_FLAG_LOAD_8) ? 8u : 0u) | (loadFlag ? 0x200u : 0u);
+    IPropModel* model = m_context->AcquireModel(this, loadFlags);
+    if (!model)
+        return nullptr;
+    model->SetVisible(1);
+    model->SetRenderFlags(RenderFlags());
+    model->SetRenderType((m_flags & PROP_FLAG_KIND_3) ? 3 : 6);
+    // Drawn with the map's scene; a model without one is never drawn.
+    CMap* map = m_context->GetMap();
+    model->SetScene(map ? map->GetScene() : nullptr);
+    if ((m_flags & PROP_FLAG_OWN_LODS) && (m_lod1 != 0.0f || m_lod2 != 0.0f))
+        model->SetLodDistances(m_lod1, m_lod2);
+    return model;
+}
+
 void CProp::Activate(const Vec3& viewer, uint16_t displayMode, uint32_t loadFlag) {
     ASSERTMSG(!m_model, "!m_model");
     if (!IsInstance() && PropGetDetailPref() != 1 && (m_flags & PROP_FLAG_NEEDS_DETAIL))
         return;
-    const uint32_t loadFlags = ((m_flags & PROP_FLAG_LOAD_10) ? 0x10u : 0u) |
-                               ((m_flags & PROP_FLAG_LOAD_8) ? 8u : 0u) | (loadFlag ? 0x200u : 0u);
-    m_model = m_context->AcquireModel(this, loadFlags);
+    m_model = CreateModel(loadFlag);
     if (!m_model)
         return;
-    m_model->SetVisible(1);
-    m_model->SetRenderFlags(RenderFlags());
-    m_model->SetRenderType((m_flags & PROP_FLAG_KIND_3) ? 3 : 6);
-    // Drawn with the map's scene; a model without one is never drawn.
-    CMap* map = m_context->GetMap();
-    m_model->SetScene(map ? map->GetScene() : nullptr);
-    if ((m_flags & PROP_FLAG_OWN_LODS) && (m_lod1 != 0.0f || m_lod2 != 0.0f))
-        m_model->SetLodDistances(m_lod1, m_lod2);
     if (!IsInstance()) {
         m_model->SetLoadNotify(this);
         if (m_flags & PROP_FLAG_ALWAYS_SHOWN) {
@@ -145,6 +152,59 @@ void CProp::Activate(const Vec3& viewer, uint16_t displayMode, uint32_t loadFlag
     m_flags |= PROP_FLAG_ACTIVE | PROP_FLAG_DIRTY;
     m_displayMode = displayMode;
     UpdateDistance(viewer);
+}
+
+void CProp::SetFlags(uint32_t bits) {
+    ChangeFlags(bits, m_flags | bits);
+}
+
+void CProp::ClearFlags(uint32_t bits) {
+    ChangeFlags(bits, m_flags & ~bits);
+}
+
+void CProp::ChangeFlags(uint32_t bits, uint32_t flags) {
+    m_flags = flags;
+    if ((bits & PROP_FLAG_REBUILD_MASK) && m_model) {
+        Deactivate(1);
+        Activate(m_context->GetViewRegion().centre, 0, 0);
+    }
+    m_flags |= PROP_FLAG_DIRTY;
+}
+
+IPropModel* CProp::GetModel(bool create) {
+    if (m_model) {
+        if (create && !m_model->IsLoaded())
+            m_model->LoadNow();
+        m_model->AddRef();
+        return m_model;
+    }
+    if (!create)
+        return nullptr;
+    IPropModel* model = m_context->AcquireModel(this, 0);
+    if (model)
+        model->SetTransform(Placement());
+    return model;
+}
+
+const RectF& CProp::GetBounds() {
+    const float reach = (m_flags & PROP_FLAG_ALWAYS_SHOWN) ? 9216.0f : 50.0f;
+    m_bounds = {m_position.x - reach, m_position.y - reach, m_position.x + reach, m_position.y + reach};
+    IPropModel* model = GetModel(true);
+    if (!model)
+        return m_bounds;
+    if (m_animSequence && !model->HasAnimation(m_animSequence))
+        m_animSequence = 0;
+    Vec3 centre{};
+    float radius = 0.0f;
+    model->GetBoundingSphere(&centre, &radius);
+    if (radius > 0.0f) {
+        m_bounds.x0 = std::min(m_bounds.x0, centre.x - radius);
+        m_bounds.y0 = std::min(m_bounds.y0, centre.y - radius);
+        m_bounds.x1 = std::max(m_bounds.x1, centre.x + radius);
+        m_bounds.y1 = std::max(m_bounds.y1, centre.y + radius);
+    }
+    model->Release();
+    return m_bounds;
 }
 
 void CProp::StartAnimation() {
@@ -204,11 +264,15 @@ void CProp::ApplyAppearance() {
             memcpy(value, constant.constant, sizeof(value));
             m_model->SetConstant(constant.token, value, static_cast<int32_t>(constant.submodel));
         }
-        Mat34 placement;
-        MathMat34FromEulerScale(&placement, m_position, m_scale, m_rotation);
-        m_model->SetTransform(placement);
+        m_model->SetTransform(Placement());
     }
     m_model->SetScriptValue(static_cast<float>(m_byte) / 255.0f);
+}
+
+Mat34 CProp::Placement() const {
+    Mat34 placement;
+    MathMat34FromEulerScale(&placement, m_position, m_scale, m_rotation);
+    return placement;
 }
 
 void CProp::UpdateDistance(const Vec3& viewer) {
@@ -394,6 +458,27 @@ CProp* CPropInstance::Unpack(uint64_t guid, CPropContext* context) {
     ApplyInstances();
     m_flags |= PROP_FLAG_DIRTY;
     return prop;
+}
+
+IPropModel* CPropInstance::GetModel(bool create) {
+    if (m_model) {
+        m_model->AddRef();
+        return m_model;
+    }
+    if (!create)
+        return nullptr;
+    // Made as activation makes it and given the group's look; the group
+    // does not keep it.
+    m_model = CreateModel(0);
+    IPropModel* model = m_model;
+    ApplyAppearance();
+    m_model = nullptr;
+    return model;
+}
+
+const RectF& CPropInstance::GetBounds() {
+    ASSERTMSG(false, "false");
+    return m_bounds;
 }
 
 void CPropInstance::ApplyInstances() {
@@ -820,13 +905,14 @@ namespace {
 
 IMapModule* CreateProps(CMap* map, const MapCreateParams*, NPackFile::CPackFile* packfile) {
     auto* context = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CPropContext)(map);
-    if (!packfile || packfile->GetChunkVersion(MAP_CHUNK_PROP) < 0) {
-        // Maps without props are allowed here: until every map writer
-        // includes the chunk, a missing one means an empty prop list.
-        if (packfile)
-            LogPrintf(LOG_DEBUG, "Map: the map file has no \"prp2\" chunk; it has no props");
+    if (!packfile) {
         context->Import(nullptr, 0);
         return context;
+    }
+    if (packfile->GetChunkVersion(MAP_CHUNK_PROP) < 0) {
+        LogPrintf(LOG_ERROR, "Map: the map file has no \"prp2\" chunk");
+        MemDelete(context);
+        return nullptr;
     }
     uint32_t bytes = 0;
     const auto* data =

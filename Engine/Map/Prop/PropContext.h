@@ -78,6 +78,12 @@ public:
     virtual bool GetBoundingBox(Vec3* min, Vec3* max) = 0;
     // True once the model's file has loaded.
     virtual bool IsLoaded() = 0;
+    // Loads the model's file at once.
+    virtual void LoadNow() = 0;
+    // The model's world-space sphere; radius 0 while it has none.
+    virtual void GetBoundingSphere(Vec3* centre, float* radius) = 0;
+    // True when an animation bank of the model holds the token.
+    virtual bool HasAnimation(uint64_t token) = 0;
     // Appends the world-space triangles of the model that reach into the
     // decal box (worldToBox maps it onto [-1, 1]^3); the count appended.
     virtual uint32_t CollectDecalGeometry(const Mat34& worldToBox, std::vector<Vec3>* faces) = 0;
@@ -129,6 +135,7 @@ enum EPropFlags : uint32_t {
     PROP_FLAG_OWN_LODS = 0x10000u,
     PROP_FLAG_POOL_KEY_MASK = 0x11814u,
     PROP_FLAG_ALWAYS_SHOWN = 0x2000u,
+    PROP_FLAG_REBUILD_MASK = 0x3E0Au,  // a change rebuilds an active prop's model
     PROP_FLAG_ACTIVE = 0x100000u,
     PROP_FLAG_HIDDEN = 0x200000u,
     PROP_FLAG_FADING_IN = 0x400000u,
@@ -172,6 +179,17 @@ public:
         return m_guid;
     }
     uint32_t GetFlags() const { return m_flags; }
+    // Ors the bits in (ClearFlags clears them); a change of bits the model
+    // is made from rebuilds an active prop's model.
+    void SetFlags(uint32_t bits);
+    void ClearFlags(uint32_t bits);
+    // The prop's model with a reference for the caller, or null. With
+    // create, a prop without one gets one that it does not keep, and a model
+    // still loading is loaded at once.
+    virtual IPropModel* GetModel(bool create);
+    // The prop's rectangle on the map (x0, y0, x1, y1), grown to its model's
+    // sphere; an animation sequence the model does not have is dropped.
+    virtual const RectF& GetBounds();
     uint16_t GetDisplayMode() const { return m_displayMode; }
     const Vec3& GetPosition() const { return m_position; }
     // Euler angles in radians.
@@ -218,6 +236,13 @@ protected:
     // and tilted by its normal at position's x, y.
     static Mat34 OnWater(IWater* water, const Vec3& position, const Vec3& rotation, float scale);
     IWater* VisibleWater() const;
+    // A model as activation makes it: from the pool or loaded, with the
+    // prop's render flags, kind, scene and distances; null without one.
+    IPropModel* CreateModel(uint32_t loadFlag);
+    // The placement of a plain prop.
+    Mat34 Placement() const;
+    // The flags change; bits among the rebuild mask rebuild an active model.
+    void ChangeFlags(uint32_t bits, uint32_t flags);
     // The prop's animation from its start, or the model's default one
     // (quietly when the model has none) without a sequence.
     void StartAnimation();
@@ -242,6 +267,7 @@ protected:
     TFArray<MapPropConstantData> m_constants;
     IPropModel* m_model = nullptr;
     float m_fade = -1.0f;
+    RectF m_bounds{};
 };
 
 // One model placed many times: the stored transforms, then the record's own.
@@ -254,6 +280,9 @@ public:
     uint32_t GetTransformCount() const { return m_transforms.Count(); }
     const MapPropTransformData& GetTransform(uint32_t i) const { return m_transforms[i]; }
     uint64_t GetOrigGuid(uint32_t i) const { return m_origGuids[i]; }
+    IPropModel* GetModel(bool create) override;
+    // A group has no rectangle of its own (asserted); the stored one.
+    const RectF& GetBounds() override;
     const Vec3& GetCentre() const { return m_centre; }
     // Takes the placement of an original guid out of the group as a plain
     // prop; null when the group does not hold it (logged).

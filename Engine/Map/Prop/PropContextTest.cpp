@@ -56,6 +56,18 @@ protected:
         m_context = static_cast<CPropContext*>(PropModuleInfo()->create(map, &params, m_pf));
         return m_context;
     }
+    // The prop of the guid in the loaded chunk, or null.
+    CProp* LoadProp(const OnePropChunk& one, uint64_t guid) {
+        CPropContext* context = Load(one.chunk);
+        return context ? context->FindProp(guid) : nullptr;
+    }
+    // Frees what Load made, for a case of a table to load its own.
+    void Unload() {
+        MemDelete(m_context);
+        m_context = nullptr;
+        m_pf->Release();
+        m_pf = nullptr;
+    }
 
     TestSupport::CLogLines m_log;
     Bytes m_file;
@@ -1078,9 +1090,204 @@ TEST_F(PropContextTest, ThePropsToolRecordHoldsItsPlacementLookAndStoredFlags) {
         ASSERT_TRUE(prop->IsActive());
         prop->Describe(&out);
         EXPECT_EQ(out.flags, 0x10005u);
-        MemDelete(m_context);
-        m_context = nullptr;
-        m_pf->Release();
-        m_pf = nullptr;
+        Unload();
     }
+}
+
+// A change of a bit the model is made from gives an active prop a new model
+// made with the new flags; other bits keep the model. Either way the prop
+// applies its visibility again at its next update.
+TEST_F(PropContextTest, FlagChangesRebuildAnActivePropsModelOnlyForTheBitsItIsMadeFrom) {
+    struct Case {
+        uint32_t bits;
+        bool set;
+        bool rebuilds;
+    };
+    const Case cases[] = {
+        {0x2, true, true},     {0x8, true, true},      {0x200, true, true},    {0x400, true, true},
+        {0x800, true, true},   {0x1000, true, true},   {0x2000, true, true},   {0x1, true, false},
+        {0x4, true, false},    {0x10, true, false},    {0x1F4, true, false},   {0x10000, true, false},
+        {0x800, false, true},  {0x2000, false, true},  {0x4, false, false},    {0x200000, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.bits << (c.set ? " set" : " cleared"));
+        const OnePropChunk one(Record(5, {0, 0, 0}, 1, c.set ? 0u : (0x800u | 0x2000u | 0x4u)));
+        CProp* prop = LoadProp(one, 5);
+        ASSERT_TRUE(prop);
+        m_context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+        ASSERT_TRUE(prop->IsActive());
+        prop->Update(0.1f, {0, 0, 0});
+        ASSERT_FALSE(prop->GetFlags() & PROP_FLAG_DIRTY);
+        const size_t made = s_models.size();
+        const int released = CFakeModel::s_released;
+        IPropModel* before = prop->GetModelRaw();
+        if (c.set)
+            prop->SetFlags(c.bits);
+        else
+            prop->ClearFlags(c.bits);
+        EXPECT_EQ((prop->GetFlags() & c.bits) == c.bits, c.set);
+        EXPECT_TRUE(prop->GetFlags() & PROP_FLAG_DIRTY);
+        EXPECT_TRUE(prop->IsActive());
+        EXPECT_EQ(s_models.size(), made + (c.rebuilds ? 1 : 0));
+        EXPECT_EQ(CFakeModel::s_released, released + (c.rebuilds ? 1 : 0)) << "the old model is released, not pooled";
+        EXPECT_EQ(m_context->GetPooledCount(), 0u);
+        if (c.rebuilds) {
+            EXPECT_EQ(prop->GetModelRaw(), s_models.back());
+            EXPECT_EQ((s_models.back()->renderFlags & 2u) == 0, (prop->GetFlags() & 0x800u) != 0);
+        } else {
+            EXPECT_EQ(prop->GetModelRaw(), before);
+        }
+        Unload();
+    }
+}
+
+TEST_F(PropContextTest, AnInactivePropKeepsNoModelWhenItsFlagsChange) {
+    const OnePropChunk one(Record(5, {0, 0, 0}, 1));
+    CProp* prop = LoadProp(one, 5);
+    ASSERT_TRUE(prop);
+    prop->SetFlags(0x800);
+    prop->ClearFlags(0x2000);
+    EXPECT_TRUE(s_models.empty());
+    EXPECT_FALSE(prop->IsActive());
+    EXPECT_TRUE(prop->GetFlags() & PROP_FLAG_DIRTY);
+}
+
+// The tools' model of a prop: the active one with a reference (loaded at
+// once when they ask to create), or one made for them that the prop does
+// not keep.
+TEST_F(PropContextTest, APropsModelForTheToolsIsItsOwnOrOneItDoesNotKeep) {
+    const PropAndGroup both(300);
+    CPropContext* context = Load(both.chunk);
+    ASSERT_TRUE(context);
+    CProp* plain = context->FindProp(1);
+    CProp* group = context->FindProp(10);
+    ASSERT_TRUE(plain && group);
+
+    EXPECT_EQ(plain->GetModel(false), nullptr);
+    EXPECT_EQ(group->GetModel(false), nullptr);
+    EXPECT_TRUE(s_models.empty());
+
+    IPropModel* made = plain->GetModel(true);
+    ASSERT_EQ(s_models.size(), 1u);
+    ASSERT_EQ(made, s_models[0]);
+    EXPECT_EQ(plain->GetModelRaw(), nullptr);
+    EXPECT_EQ(s_models[0]->refs, 1);
+    EXPECT_FLOAT_NEAR(s_models[0]->transform.m[3], plain->GetPosition().x);
+    made->Release();
+
+    IPropModel* groupMade = group->GetModel(true);
+    ASSERT_EQ(s_models.size(), 2u);
+    ASSERT_EQ(groupMade, s_models[1]);
+    EXPECT_EQ(group->GetModelRaw(), nullptr);
+    EXPECT_EQ(s_models[1]->instances.size(), 2u) << "made with the group's placements";
+    EXPECT_EQ(s_models[1]->renderType, 6u);
+    groupMade->Release();
+
+    context->Advance(0.1f, {300, 0, 0}, &PARAMS, 1000.0f, 0);
+    ASSERT_TRUE(plain->IsActive() && group->IsActive());
+    CFakeModel* own = static_cast<CFakeModel*>(plain->GetModelRaw());
+    own->loaded = false;
+    IPropModel* held = plain->GetModel(false);
+    EXPECT_EQ(held, own);
+    EXPECT_EQ(own->refs, 2);
+    EXPECT_EQ(own->loadNowCalls, 0u);
+    held->Release();
+    held = plain->GetModel(true);
+    EXPECT_EQ(held, own);
+    EXPECT_EQ(own->loadNowCalls, 1u);
+    EXPECT_EQ(own->refs, 2);
+    held->Release();
+    held = plain->GetModel(true);
+    EXPECT_EQ(own->loadNowCalls, 1u) << "a loaded model is not loaded again";
+    held->Release();
+    IPropModel* groupOwn = group->GetModel(true);
+    EXPECT_EQ(groupOwn, group->GetModelRaw());
+    groupOwn->Release();
+    EXPECT_EQ(s_models.size(), 4u);
+}
+
+// A prop's rectangle: its position grown by 50 (9216 when always shown), then
+// to its model's sphere; a sequence the model does not have is dropped.
+TEST_F(PropContextTest, APropsBoundsCoverItsPositionAndItsModelsSphere) {
+    struct Case {
+        uint32_t flags;
+        Vec3 centre;
+        float radius;
+        RectF expected;
+    };
+    const Case cases[] = {
+        {0, {}, 0.0f, {950, 1950, 1050, 2050}},
+        {0x2000, {}, 0.0f, {1000 - 9216, 2000 - 9216, 1000 + 9216, 2000 + 9216}},
+        {0, {1010, 2000, 0}, 200.0f, {810, 1800, 1210, 2200}},
+        {0, {1000, 1990, 0}, 30.0f, {950, 1950, 1050, 2050}},
+        {0, {1100, 2000, 0}, 80.0f, {950, 1920, 1180, 2080}},
+        {0, {900, 1900, 0}, -5.0f, {950, 1950, 1050, 2050}},
+        {0x2000, {1000, 2000, 0}, 10000.0f, {-9000, -8000, 11000, 12000}},
+        {0, {2000, 2000, 0}, 0.5f, {950, 1950, 2000.5f, 2050}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.flags << std::dec << " radius " << c.radius);
+        const OnePropChunk one(Record(5, {1000, 2000, 40}, 1, c.flags));
+        CProp* prop = LoadProp(one, 5);
+        ASSERT_TRUE(prop);
+        const size_t before = s_models.size();
+        // The model is made inside the call: set its sphere through the source.
+        static Vec3 s_centre;
+        static float s_radius;
+        s_centre = c.centre;
+        s_radius = c.radius;
+        PropSetModelSource([](const wchar* name, uint32_t flags, uint64_t permutation, uint32_t category,
+                              const wchar* const* blits) -> IPropModel* {
+            CFakeModel* model = static_cast<CFakeModel*>(CreateFake(name, flags, permutation, category, blits));
+            model->sphereCentre = s_centre;
+            model->sphereRadius = s_radius;
+            return model;
+        });
+        const RectF bounds = prop->GetBounds();
+        EXPECT_FLOAT_NEAR(bounds.x0, c.expected.x0);
+        EXPECT_FLOAT_NEAR(bounds.y0, c.expected.y0);
+        EXPECT_FLOAT_NEAR(bounds.x1, c.expected.x1);
+        EXPECT_FLOAT_NEAR(bounds.y1, c.expected.y1);
+        ASSERT_EQ(s_models.size(), before + 1);
+        EXPECT_EQ(s_models.back()->refs, 0) << "the model made for the bounds is given back";
+        EXPECT_EQ(prop->GetModelRaw(), nullptr);
+        PropSetModelSource(CreateFake);
+        Unload();
+    }
+}
+
+TEST_F(PropContextTest, APropsBoundsDropAnAnimationSequenceItsModelDoesNotHave) {
+    const OnePropChunk one(Record(5, {0, 0, 0}, 1));
+    CProp* prop = LoadProp(one, 5);
+    ASSERT_TRUE(prop);
+    m_context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    ASSERT_TRUE(prop->IsActive());
+    CFakeModel* model = static_cast<CFakeModel*>(prop->GetModelRaw());
+    model->animations = {0x1111};
+    prop->SetAnimSequence(0x1111);
+    prop->GetBounds();
+    EXPECT_EQ(prop->GetAnimSequence(), 0x1111u);
+    prop->SetAnimSequence(0x2222);
+    prop->GetBounds();
+    EXPECT_EQ(prop->GetAnimSequence(), 0u);
+    EXPECT_EQ(model->refs, 1) << "the bounds give back the reference they took";
+}
+
+// A map file without props fails the module (and so the map's load); with
+// no file at all the context starts empty.
+TEST_F(PropContextTest, AMapFileWithoutThePropChunkFailsTheModuleAndNoFileGivesAnEmptyContext) {
+    const MapParamData params = MapTest::Params(RectF{-6144, -6144, 6144, 6144});
+    m_file = MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_PARAMS, 0, Layout::MapParam, &params}});
+    m_pf = MapTest::Parse(m_file);
+    ASSERT_TRUE(m_pf);
+    ASSERT_NE(MapFileApplyChunkFilters(m_pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_FAILED);
+    const MapCreateParams create{6144, 6144, {}, 0};
+    EXPECT_EQ(PropModuleInfo()->create(nullptr, &create, m_pf), nullptr);
+    EXPECT_TRUE(m_log.Has(u"\"prp2\"", LOG_ERROR));
+
+    m_context = static_cast<CPropContext*>(PropModuleInfo()->create(nullptr, &create, nullptr));
+    ASSERT_TRUE(m_context);
+    EXPECT_EQ(m_context->GetPropCount(), 0u);
+    m_context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    EXPECT_EQ(m_context->GetVisible().Count(), 0u);
 }

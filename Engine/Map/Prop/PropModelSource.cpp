@@ -125,6 +125,11 @@ bool CPropModelObject::IsLoaded() {
     return m_model->IsReady();
 }
 
+bool CPropModelObject::HasAnimation(uint64_t token) {
+    NModel::ModelAnimBankMatch match;
+    return m_model->FindAnimationBanks(1, &token, &match, true) && match.bank;
+}
+
 uint32_t CPropModelObject::CollectDecalGeometry(const Mat34& worldToBox, std::vector<Vec3>* faces) {
     return m_model->CollectDecalGeometry(worldToBox, faces);
 }

@@ -38,6 +38,9 @@ public:
     void SetLoadNotify(IPropModelNotify* notify) override { m_loadNotify = notify; }
     bool GetBoundingBox(Vec3* min, Vec3* max) override;
     bool IsLoaded() override;
+    void LoadNow() override { m_model->LoadNow(); }
+    void GetBoundingSphere(Vec3* centre, float* radius) override { m_model->GetBoundingSphere(centre, radius); }
+    bool HasAnimation(uint64_t token) override;
     uint32_t CollectDecalGeometry(const Mat34& worldToBox, std::vector<Vec3>* faces) override;
     bool RayTest(const Vec3& start, const Vec3& end, float* distance, int32_t* instance) override {
         return m_model->RayTest(start, end, 0.0f, distance, nullptr, instance);

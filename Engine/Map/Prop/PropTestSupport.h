@@ -4,6 +4,7 @@
 
 #include "Engine/Map/Prop/PropContext.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,17 @@ public:
             loadNotify->OnPropModelLoaded(this);
     }
     bool IsLoaded() override { return loaded; }
+    void LoadNow() override {
+        ++loadNowCalls;
+        loaded = true;
+    }
+    void GetBoundingSphere(Vec3* centre, float* radius) override {
+        *centre = sphereCentre;
+        *radius = sphereRadius;
+    }
+    bool HasAnimation(uint64_t token) override {
+        return std::find(animations.begin(), animations.end(), token) != animations.end();
+    }
     // Hits at hitDistance, placement hitInstance, when that is nearer.
     bool RayTest(const Vec3& start, const Vec3& end, float* distance, int32_t* instance) override {
         rayStart = start;
@@ -127,6 +139,10 @@ public:
     bool hasBox = false;
     Vec3 boxMin{}, boxMax{};
     bool loaded = true;
+    uint32_t loadNowCalls = 0;
+    Vec3 sphereCentre{};
+    float sphereRadius = 0.0f;
+    std::vector<uint64_t> animations;  // the tokens its banks hold
     std::vector<Vec3> faces;  // what a decal gets
     Mat34 decalBox{};
     uint32_t loadFlags = 0;  // as the model source was asked
