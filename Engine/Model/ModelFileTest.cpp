@@ -481,9 +481,30 @@ TEST_F(ModelFileTest, GeosetsAreCachedForTheFilesOwnSkeleton) {
     file->Release();
 }
 
-// Two meshes whose blobs are the same bytes of the chunk: each gets its own
-// rebased copy (rebasing in place once refused the second and dropped the
-// whole file).
+// Blobs of their own bytes are rebased where the chunk holds them, however
+// close they lie: nothing is copied.
+TEST_F(ModelFileTest, BlobsOfTheirOwnBytesAreUsedInPlace) {
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("m", "s", TwoBones());
+    TFArray<uint8_t> out;
+    ASSERT_TRUE(writer.Write(&out));
+    m_assets.Put(u"apart", Bytes(out));
+    CModelFile* file = OpenReady(u"apart");
+    ASSERT_TRUE(file->CheckLoadStage(LOAD_STAGE_READY));
+    ASSERT_EQ(file->m_data->meshes.count, 2u);
+    for (uint32_t i = 0; i < 2; ++i)
+        EXPECT_STREQ(KitMesh(file, i)->BoneBindings[1].BoneName, "L:hand");
+    EXPECT_EQ(file->m_kitBlocks.Count(), 0u);
+    file->Release();
+}
+
+// Two meshes whose blobs are the same bytes of the chunk: one is rebased in
+// a copy, so each rebases from the file's bytes (rebasing both in place once
+// refused the second and dropped the whole file).
 TEST_F(ModelFileTest, MeshesSharingOneBlobBothLoad) {
     CQuadMesh quad;
     TFArray<uint8_t> blob;
@@ -522,6 +543,7 @@ TEST_F(ModelFileTest, MeshesSharingOneBlobBothLoad) {
     EXPECT_NE(KitMesh(file, 0), KitMesh(file, 1));
     for (uint32_t i = 0; i < 2; ++i)
         EXPECT_STREQ(KitMesh(file, i)->BoneBindings[1].BoneName, "L:hand");
+    EXPECT_EQ(file->m_kitBlocks.Count(), 1u);
     file->Release();
 }
 
