@@ -502,10 +502,11 @@ TEST_F(ModelFileTest, BlobsOfTheirOwnBytesAreUsedInPlace) {
     file->Release();
 }
 
-// Two meshes whose blobs are the same bytes of the chunk: one is rebased in
-// a copy, so each rebases from the file's bytes (rebasing both in place once
-// refused the second and dropped the whole file).
-TEST_F(ModelFileTest, MeshesSharingOneBlobBothLoad) {
+// Two meshes, two animations and two track masks, each pair sharing one
+// blob's bytes of its chunk: one of a pair is rebased in a copy, so each
+// rebases from the file's bytes (rebasing both in place once refused the
+// second and dropped the whole file).
+TEST_F(ModelFileTest, RecordsSharingOneBlobAllLoad) {
     CQuadMesh quad;
     TFArray<uint8_t> blob;
     Kit::KitWriteBlob(Kit::KIT_MESH_TYPE, &quad.mesh, &blob);
@@ -527,11 +528,30 @@ TEST_F(ModelFileTest, MeshesSharingOneBlobBothLoad) {
     ModelSkeletonData skeletonData;
     memset(&skeletonData, 0, sizeof(skeletonData));
     skeletonData.grannyModel = &model;
+    float weights[2] = {0.25f, 0.75f};
+    Kit::KitTrackMask mask{1.0f, 2, weights};
+    TFArray<uint8_t> maskBlob;
+    Kit::KitWriteBlob(Kit::KIT_TRACK_MASK_TYPE, &mask, &maskBlob);
+    ModelTrackMask masks[2] = {{{maskBlob.Count(), maskBlob.Ptr()}, 1}, {{maskBlob.Count(), maskBlob.Ptr()}, 2}};
+    skeletonData.trackMasks = {2, masks};
     ModelFileSkeleton skel{&skeletonData, nullptr};
+
+    Kit::KitAnimation animation{"walk", 1.0f, 0.0f, 0, nullptr};
+    TFArray<uint8_t> animationBlob;
+    Kit::KitWriteBlob(Kit::KIT_ANIMATION_TYPE, &animation, &animationBlob);
+    ModelAnimationData animations[2];
+    memset(animations, 0, sizeof(animations));
+    for (ModelAnimationData& a : animations)
+        a.data = {animationBlob.Count(), animationBlob.Ptr()};
+    ModelAnimationData* animationPointers[2] = {&animations[0], &animations[1]};
+    ModelFileAnimationBank bank;
+    memset(&bank, 0, sizeof(bank));
+    bank.animations = {2, animationPointers};
 
     NPackFile::CPackFile* pack = PackFileCreate(MODEL_FILE_TYPE);
     ASSERT_TRUE(pack->WriteChunk(MODEL_CHUNK_MODL, MODEL_VERSION_MODL, MODEL_FILE_DATA_DEF, &data));
     ASSERT_TRUE(pack->WriteChunk(MODEL_CHUNK_SKEL, MODEL_VERSION_SKEL, MODEL_FILE_SKELETON_DEF, &skel));
+    ASSERT_TRUE(pack->WriteChunk(MODEL_CHUNK_ANIM, MODEL_VERSION_ANIM, MODEL_FILE_ANIMATION_BANK_DEF, &bank));
     TFArray<uint8_t> out;
     pack->Write(&out);
     pack->Release();
@@ -543,7 +563,19 @@ TEST_F(ModelFileTest, MeshesSharingOneBlobBothLoad) {
     EXPECT_NE(KitMesh(file, 0), KitMesh(file, 1));
     for (uint32_t i = 0; i < 2; ++i)
         EXPECT_STREQ(KitMesh(file, i)->BoneBindings[1].BoneName, "L:hand");
-    EXPECT_EQ(file->m_kitBlocks.Count(), 1u);
+    ASSERT_EQ(file->m_animData->animations.count, 2u);
+    for (uint32_t i = 0; i < 2; ++i)
+        EXPECT_STREQ(reinterpret_cast<const Kit::KitAnimation*>(
+                         ModelPtrAt(file->m_animData->animations, i)->data.data)->Name,
+                     "walk");
+    const ModelSkeletonData* loaded = file->GetSkeletonData();
+    ASSERT_EQ(loaded->trackMasks.count, 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+        const auto* m = reinterpret_cast<const Kit::KitTrackMask*>(loaded->trackMasks.data[i].data.data);
+        ASSERT_EQ(m->BoneWeightCount, 2u);
+        EXPECT_FLOAT_NEAR(m->BoneWeights[1], 0.75f);
+    }
+    EXPECT_EQ(file->m_kitBlocks.Count(), 3u);
     file->Release();
 }
 
