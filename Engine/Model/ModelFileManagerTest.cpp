@@ -434,7 +434,8 @@ TEST_F(ModelFileManagerTest, AfterShutdownAReleasedFileIsDestroyedAtOnce) {
 }
 
 // Flushing everything at shutdown loads the pending files without telling
-// anyone: they stay queued, ready, and the next update notifies them.
+// anyone: they stay queued, ready, and the next update notifies them. A file
+// given back before it was ever queued is loaded too.
 TEST_F(ModelFileManagerTest, FlushingAllLoadsPendingFilesWithoutNotifyingThem) {
     struct Notifier : CModelFile::CMFNotifier {
         int calls = 0;
@@ -445,7 +446,7 @@ TEST_F(ModelFileManagerTest, FlushingAllLoadsPendingFilesWithoutNotifyingThem) {
     CModelFile* held = Manager()->Open(u"held.mdl", true, MODEL_MEM_CATEGORY, 2);
     held->AddRef();
     held->AddNotifier(&notifier);
-    CModelFile* dropped = Manager()->Open(u"dropped.mdl", true, MODEL_MEM_CATEGORY, 2);
+    CModelFile* dropped = Manager()->Open(u"dropped.mdl", false, MODEL_MEM_CATEGORY, 2);
     dropped->AddRef();
     dropped->Release();
     Manager()->FlushAll();
