@@ -597,8 +597,9 @@ TEST_F(ModelFileTest, RecordsSharingOneBlobAllLoad) {
 }
 
 // A file of one permutation makes its materials: one from the material file
-// with its two textures, none for the material without a file (the simple
-// material is not built). A waiting update does not poll them.
+// with its two textures (one of them a file that is not there), and the
+// simple material for the one without a file. A waiting update does not poll
+// them.
 TEST_F(ModelFileTest, MaterialsAreMadeForASinglePermutation) {
     CQuadMesh quad;
     CModelFileWriter writer;
