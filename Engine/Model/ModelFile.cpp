@@ -373,16 +373,41 @@ bool CModelFile::FixTrackMasks() {
     return true;
 }
 
+bool CModelFile::BlobOverlapsAnother(const ModelKitBlob* blob) const {
+    const uint8_t* begin = blob->data;
+    const uint8_t* end = begin + blob->bytes;
+    auto overlaps = [&](const ModelKitBlob& other) {
+        return &other != blob && other.data && other.bytes && other.data < end && begin < other.data + other.bytes;
+    };
+    for (uint32_t i = 0; m_animData && i < m_animData->animations.count; ++i)
+        if (const ModelAnimationData* a = ModelPtrAt(m_animData->animations, i); a && overlaps(a->data))
+            return true;
+    for (uint32_t i = 0; i < m_data->meshes.count; ++i)
+        if (const ModelMeshData* m = ModelPtrAt(m_data->meshes, i); m && overlaps(m->mesh))
+            return true;
+    const ModelSkeletonData* skeleton = m_ownSkeleton ? m_skeletonData->skeletonData : nullptr;
+    for (uint32_t i = 0; skeleton && i < skeleton->trackMasks.count; ++i)
+        if (overlaps(skeleton->trackMasks.data[i].data))
+            return true;
+    return false;
+}
+
 bool CModelFile::AdoptBlob(ModelKitBlob* blob, const KitTypeDef* type) {
     if (!blob->data)
         return false;
-    uint8_t* copy = static_cast<uint8_t*>(
-        MemAlloc(m_memArena, blob->bytes, 16, 0, __FILE__, __LINE__, m_memCategory + 3, 0));
-    memcpy(copy, blob->data, blob->bytes);
-    m_kitBlocks.Add(copy);
-    if (!KitRebasePointers(type, copy, blob->bytes, reinterpret_cast<intptr_t>(copy), true))
+    // Blobs are rebased where the chunk holds them; one whose bytes another
+    // blob still reads is rebased in a copy, so both rebase from the file's
+    // bytes.
+    uint8_t* at = blob->data;
+    if (BlobOverlapsAnother(blob)) {
+        at = static_cast<uint8_t*>(
+            MemAlloc(m_memArena, blob->bytes, 16, 0, __FILE__, __LINE__, m_memCategory + 3, 0));
+        memcpy(at, blob->data, blob->bytes);
+        m_kitBlocks.Add(at);
+    }
+    if (!KitRebasePointers(type, at, blob->bytes, reinterpret_cast<intptr_t>(at), true))
         return false;
-    blob->data = copy;
+    blob->data = at;
     return true;
 }
 

@@ -112,6 +112,8 @@ public:
     ModelFileGame* m_gameData = nullptr;
     ModelFileRootMotion* m_rootData = nullptr;
     TFArray<CIGrMaterial*> m_materials;  // null where a material could not be made
+    // Kit blobs that had to leave their chunk (AdoptBlob), freed on unload.
+    TFArray<void*> m_kitBlocks;
 
     TLink<CModelFile> m_pendingLink;
     TLink<CModelFile> m_unusedLink;
@@ -142,10 +144,12 @@ private:
     bool FixTrackMasks();
     bool FixAnimations();
     void CheckBones();
-    // Moves a kit blob out of the chunk into the file's own memory and
-    // rebases it there: arrays of one chunk may overlap, and a rebase in
-    // place would rewrite what other records read.
+    // Rebases a kit blob in the chunk's memory, which lives as long as the
+    // file. Arrays of one chunk may overlap: a blob that shares bytes with
+    // another is moved into the file's own memory first, so a rebase in
+    // place never rewrites what another record reads.
     bool AdoptBlob(ModelKitBlob* blob, const Kit::KitTypeDef* type);
+    bool BlobOverlapsAnother(const ModelKitBlob* blob) const;
     void CreateMaterials();
     void Fail(const char* format);
     void Unload();
@@ -168,7 +172,6 @@ private:
     ::CAssetRead* m_asset = nullptr;
     TempHeap m_tempHeap;
     TFArray<CMFNotifier*> m_notifiers;
-    TFArray<void*> m_kitBlocks;
     CModelFile* m_skeletonFile = nullptr;
     bool m_ownSkeleton = false;
     // A merged file's sources, referenced until it is ready.

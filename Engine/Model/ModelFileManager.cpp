@@ -265,8 +265,9 @@ void CModelFileManager::Flush(TList<CModelFile>* list, int32_t) {
     }
 }
 
+// Loads what is queued without notifying: at shutdown no one is told.
 void CModelFileManager::FlushAll() {
-    Update(true);
+    Flush(&m_pendingList, 0);
     Flush(&m_unused, 0);
 }
 

@@ -432,3 +432,31 @@ TEST_F(ModelFileManagerTest, AfterShutdownAReleasedFileIsDestroyedAtOnce) {
     file->Release();
     EXPECT_FALSE(Manager()->Find(u"late.mdl"));
 }
+
+// Flushing everything at shutdown loads the pending files without telling
+// anyone: they stay queued, ready, and the next update notifies them. A file
+// given back before it was ever queued is loaded too.
+TEST_F(ModelFileManagerTest, FlushingAllLoadsPendingFilesWithoutNotifyingThem) {
+    struct Notifier : CModelFile::CMFNotifier {
+        int calls = 0;
+        void FileLoaded(CModelFile*) override { ++calls; }
+    } notifier;
+    m_assets.Put(u"held.mdl", QuadModelFile());
+    m_assets.Put(u"dropped.mdl", QuadModelFile());
+    CModelFile* held = Manager()->Open(u"held.mdl", true, MODEL_MEM_CATEGORY, 2);
+    held->AddRef();
+    held->AddNotifier(&notifier);
+    CModelFile* dropped = Manager()->Open(u"dropped.mdl", false, MODEL_MEM_CATEGORY, 2);
+    dropped->AddRef();
+    dropped->Release();
+    Manager()->FlushAll();
+    EXPECT_TRUE(held->IsReady());
+    EXPECT_TRUE(dropped->IsReady());
+    EXPECT_EQ(notifier.calls, 0);
+    EXPECT_TRUE(held->m_pendingLink.IsLinked());
+    Manager()->Update(false);
+    EXPECT_EQ(notifier.calls, 1);
+    EXPECT_FALSE(held->m_pendingLink.IsLinked());
+    held->RemoveNotifier(&notifier);
+    held->Release();
+}

@@ -481,53 +481,125 @@ TEST_F(ModelFileTest, GeosetsAreCachedForTheFilesOwnSkeleton) {
     file->Release();
 }
 
-// Two meshes whose blobs are the same bytes of the chunk: each gets its own
-// rebased copy (rebasing in place once refused the second and dropped the
-// whole file).
-TEST_F(ModelFileTest, MeshesSharingOneBlobBothLoad) {
+// Blobs of their own bytes are rebased where the chunk holds them, however
+// close they lie: nothing is copied.
+TEST_F(ModelFileTest, BlobsOfTheirOwnBytesAreUsedInPlace) {
     CQuadMesh quad;
-    TFArray<uint8_t> blob;
-    Kit::KitWriteBlob(Kit::KIT_MESH_TYPE, &quad.mesh, &blob);
-    ModelMeshData meshes[2];
-    memset(meshes, 0, sizeof(meshes));
-    for (ModelMeshData& m : meshes)
-        m.mesh = {blob.Count(), blob.Ptr()};
-    ModelMeshData* pointers[2] = {&meshes[0], &meshes[1]};
-    ModelFileData data;
-    memset(&data, 0, sizeof(data));
-    data.meshes = {2, pointers};
-
-    std::vector<Kit::KitBone> bones = TwoBones();
-    Kit::KitSkeleton skeleton{"s", 2, bones.data(), 0, {}};
-    Kit::KitModel model{};
-    model.Name = "shared";
-    model.Skeleton = &skeleton;
-    Kit::KitMakeIdentity(&model.InitialPlacement);
-    ModelSkeletonData skeletonData;
-    memset(&skeletonData, 0, sizeof(skeletonData));
-    skeletonData.grannyModel = &model;
-    ModelFileSkeleton skel{&skeletonData, nullptr};
-
-    NPackFile::CPackFile* pack = PackFileCreate(MODEL_FILE_TYPE);
-    ASSERT_TRUE(pack->WriteChunk(MODEL_CHUNK_MODL, MODEL_VERSION_MODL, MODEL_FILE_DATA_DEF, &data));
-    ASSERT_TRUE(pack->WriteChunk(MODEL_CHUNK_SKEL, MODEL_VERSION_SKEL, MODEL_FILE_SKELETON_DEF, &skel));
+    CModelFileWriter writer;
+    const float zero[3] = {};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("m", "s", TwoBones());
     TFArray<uint8_t> out;
-    pack->Write(&out);
-    pack->Release();
-    m_assets.Put(u"shared", Bytes(out));
-
-    CModelFile* file = OpenReady(u"shared");
-    EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_READY));
+    ASSERT_TRUE(writer.Write(&out));
+    m_assets.Put(u"apart", Bytes(out));
+    CModelFile* file = OpenReady(u"apart");
+    ASSERT_TRUE(file->CheckLoadStage(LOAD_STAGE_READY));
     ASSERT_EQ(file->m_data->meshes.count, 2u);
-    EXPECT_NE(KitMesh(file, 0), KitMesh(file, 1));
     for (uint32_t i = 0; i < 2; ++i)
         EXPECT_STREQ(KitMesh(file, i)->BoneBindings[1].BoneName, "L:hand");
+    EXPECT_EQ(file->m_kitBlocks.Count(), 0u);
     file->Release();
 }
 
+// Two meshes, two animations and two track masks, each pair sharing one
+// blob's bytes of its chunk: one of a pair is rebased in a copy, so each
+// rebases from the file's bytes (rebasing both in place once refused the
+// second and dropped the whole file). Pairs of blobs that only touch are
+// rebased in place.
+TEST_F(ModelFileTest, RecordsSharingOneBlobAllLoad) {
+    for (bool touching : {false, true}) {
+        SCOPED_TRACE(touching);
+        // Each blob's bytes twice over: the second record of a pair reads the
+        // first copy too, or the second one right after it.
+        auto twice = [](TFArray<uint8_t>* blob) {
+            const uint32_t n = blob->Count();
+            blob->SetCount(2 * n);
+            memcpy(blob->Ptr() + n, blob->Ptr(), n);
+            return n;
+        };
+        CQuadMesh quad;
+        TFArray<uint8_t> blob;
+        Kit::KitWriteBlob(Kit::KIT_MESH_TYPE, &quad.mesh, &blob);
+        const uint32_t meshBytes = twice(&blob);
+        ModelMeshData meshes[2];
+        memset(meshes, 0, sizeof(meshes));
+        for (uint32_t i = 0; i < 2; ++i)
+            meshes[i].mesh = {meshBytes, blob.Ptr() + (touching ? i * meshBytes : 0)};
+        ModelMeshData* pointers[2] = {&meshes[0], &meshes[1]};
+        ModelFileData data;
+        memset(&data, 0, sizeof(data));
+        data.meshes = {2, pointers};
+
+        std::vector<Kit::KitBone> bones = TwoBones();
+        Kit::KitSkeleton skeleton{"s", 2, bones.data(), 0, {}};
+        Kit::KitModel model{};
+        model.Name = "shared";
+        model.Skeleton = &skeleton;
+        Kit::KitMakeIdentity(&model.InitialPlacement);
+        ModelSkeletonData skeletonData;
+        memset(&skeletonData, 0, sizeof(skeletonData));
+        skeletonData.grannyModel = &model;
+        float weights[2] = {0.25f, 0.75f};
+        Kit::KitTrackMask mask{1.0f, 2, weights};
+        TFArray<uint8_t> maskBlob;
+        Kit::KitWriteBlob(Kit::KIT_TRACK_MASK_TYPE, &mask, &maskBlob);
+        const uint32_t maskBytes = twice(&maskBlob);
+        ModelTrackMask masks[2] = {{{maskBytes, maskBlob.Ptr()}, 1},
+                                   {{maskBytes, maskBlob.Ptr() + (touching ? maskBytes : 0)}, 2}};
+        skeletonData.trackMasks = {2, masks};
+        ModelFileSkeleton skel{&skeletonData, nullptr};
+
+        Kit::KitAnimation animation{"walk", 1.0f, 0.0f, 0, nullptr};
+        TFArray<uint8_t> animationBlob;
+        Kit::KitWriteBlob(Kit::KIT_ANIMATION_TYPE, &animation, &animationBlob);
+        const uint32_t animationBytes = twice(&animationBlob);
+        ModelAnimationData animations[2];
+        memset(animations, 0, sizeof(animations));
+        for (uint32_t i = 0; i < 2; ++i)
+            animations[i].data = {animationBytes, animationBlob.Ptr() + (touching ? i * animationBytes : 0)};
+        ModelAnimationData* animationPointers[2] = {&animations[0], &animations[1]};
+        ModelFileAnimationBank bank;
+        memset(&bank, 0, sizeof(bank));
+        bank.animations = {2, animationPointers};
+
+        NPackFile::CPackFile* pack = PackFileCreate(MODEL_FILE_TYPE);
+        ASSERT_TRUE(pack->WriteChunk(MODEL_CHUNK_MODL, MODEL_VERSION_MODL, MODEL_FILE_DATA_DEF, &data));
+        ASSERT_TRUE(pack->WriteChunk(MODEL_CHUNK_SKEL, MODEL_VERSION_SKEL, MODEL_FILE_SKELETON_DEF, &skel));
+        ASSERT_TRUE(pack->WriteChunk(MODEL_CHUNK_ANIM, MODEL_VERSION_ANIM, MODEL_FILE_ANIMATION_BANK_DEF, &bank));
+        TFArray<uint8_t> out;
+        pack->Write(&out);
+        pack->Release();
+        m_assets.Put(u"shared", Bytes(out));
+
+        CModelFile* file = OpenReady(u"shared");
+        EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_READY));
+        ASSERT_EQ(file->m_data->meshes.count, 2u);
+        EXPECT_NE(KitMesh(file, 0), KitMesh(file, 1));
+        for (uint32_t i = 0; i < 2; ++i)
+            EXPECT_STREQ(KitMesh(file, i)->BoneBindings[1].BoneName, "L:hand");
+        ASSERT_EQ(file->m_animData->animations.count, 2u);
+        for (uint32_t i = 0; i < 2; ++i)
+            EXPECT_STREQ(reinterpret_cast<const Kit::KitAnimation*>(
+                             ModelPtrAt(file->m_animData->animations, i)->data.data)->Name,
+                         "walk");
+        const ModelSkeletonData* loaded = file->GetSkeletonData();
+        ASSERT_EQ(loaded->trackMasks.count, 2u);
+        for (uint32_t i = 0; i < 2; ++i) {
+            const auto* m = reinterpret_cast<const Kit::KitTrackMask*>(loaded->trackMasks.data[i].data.data);
+            ASSERT_EQ(m->BoneWeightCount, 2u);
+            EXPECT_FLOAT_NEAR(m->BoneWeights[1], 0.75f);
+        }
+        EXPECT_EQ(file->m_kitBlocks.Count(), touching ? 0u : 3u);
+        file->Release();
+        ModelFileManagerGet()->AgeUnused(MODEL_FILE_UNUSED_SECONDS);
+    }
+}
+
 // A file of one permutation makes its materials: one from the material file
-// with its two textures, none for the material without a file (the simple
-// material is not built). A waiting update does not poll them.
+// with its two textures (one of them a file that is not there), and the
+// simple material for the one without a file. A waiting update does not poll
+// them.
 TEST_F(ModelFileTest, MaterialsAreMadeForASinglePermutation) {
     CQuadMesh quad;
     CModelFileWriter writer;
