@@ -134,15 +134,37 @@ TEST_F(GrGeo, DefaultGroupsBuffersAndLocks) {
     GrGeosetUnlock(g);
     EXPECT_FLOAT_NEAR(1.0f, static_cast<float*>(v)[3]);
 
-    // A geoset of new indices shares the buffers and a bound array made before.
-    GrPackedBox box;
-    GrGeosetGetGroupBounds(g, &box);
+    // A geoset of new indices shares the buffers and a bound array made
+    // before, and keeps them once the source is gone.
+    const float set[1][7] = {{7, 8, 9, 2, 3, 4, 5}};
+    GrGeosetSetBounds(g, set, 1);
     const uint16_t reversed[3] = {2, 1, 0};
     CIGrGeoset* copy = GrGeosetCreateWithIndices(g, 3, reversed, 66);
-    EXPECT_EQ(g->m_vertex[0], copy->m_vertex[0]);
-    EXPECT_EQ(g->m_bounds, copy->m_bounds);
+    ASSERT_NE(nullptr, copy);
+    uint32_t copyGeosetId, copyBufferId;
+    GrGeosetGetIds(copy, &copyGeosetId, &copyBufferId);
+    EXPECT_EQ(bufferId, copyBufferId);
+    EXPECT_NE(geosetId, copyGeosetId);
+    GrGeosetLock(g, &fvf, &v, &i);
+    static_cast<float*>(v)[3] = 4.5f;
+    GrGeosetUnlock(g);
     g->Release();
     EXPECT_EQ(3u, GrGeosetGetVertexCount(copy));
+    EXPECT_EQ(3u, GrGeosetGetIndexCount(copy));
+    EXPECT_EQ(1u, GrGeosetGetTransformCount(copy));
+    GrGeosetLock(copy, &fvf, &v, &i);
+    EXPECT_EQ(GR_FVF_POSITION, fvf);
+    EXPECT_FLOAT_NEAR(4.5f, static_cast<float*>(v)[3]);
+    EXPECT_FLOAT_NEAR(1.0f, static_cast<float*>(v)[7]);
+    EXPECT_EQ(2, i[0]);
+    EXPECT_EQ(0, i[2]);
+    GrGeosetUnlock(copy);
+    GrPackedBox box;
+    GrGeosetGetGroupBounds(copy, &box);
+    const BoundsBox shared = BoundsUnpack(box);
+    EXPECT_FLOAT_NEAR(7.0f, shared.center.x);
+    EXPECT_FLOAT_NEAR(9.0f, shared.center.z);
+    EXPECT_FLOAT_NEAR(3.0f, shared.extent.y);
     copy->Release();
 
     CGrGeosetVertexBuffer* vb = GrVertexBufferCreate(3, GR_FVF_POSITION, nullptr, 66);
