@@ -11,6 +11,7 @@ namespace Content {
 class IContentDef;
 struct CMadLibAnswer;
 struct CMadLibQuestion;
+struct CMadLibDef;
 }
 namespace NModel {
 class CModel;
@@ -233,6 +234,9 @@ public:
 
 private:
     bool Active(const char* operation);
+    // The one mad-lib definition; null, told once per screen, when there
+    // is not exactly one.
+    const Content::CMadLibDef* MadLibDef();
     bool Applies(uint32_t flags);
     void PickPreset();
     void ApplyPreset();
@@ -252,6 +256,7 @@ private:
     uint64_t m_previewTokens[PREVIEW_ENTRIES] = {};
     uint32_t m_dyes[CHAR_EQUIP_SLOTS][COLOR_SLOTS] = {};
     const wchar* m_appearancePreset = nullptr;
+    bool m_madLibCountTold = false;
     PetInfo m_pet = {};
     // The name of the last request sent; it outlives the record.
     wchar m_sentName[NAME_LENGTH] = {};

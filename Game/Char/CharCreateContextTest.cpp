@@ -545,6 +545,36 @@ TEST_F(CharCreateMadLibTest, ReplacingAnAnswerRemovesOnlyThatQuestionsOld) {
 
 // The dedera's answer names its companion, and each question's answer an
 // item, by the answer's place among the question's answers.
+// The screen asks for the biography answers many times a frame; without
+// exactly one mad-lib definition that is told once while it is open.
+TEST_F(CharCreateMadLibTest, AMissingOrSecondMadLibIsToldOncePerScreen) {
+    CMadLibDef second = madLib;
+    struct Case {
+        bool withSecond;
+        const char* what;
+    };
+    for (const Case& c : {Case{false, "none"}, Case{true, "two"}}) {
+        CFakeContent counted;
+        if (c.withSecond) {
+            counted.Add(CMadLibDef::TYPE, &madLib.m_header);
+            counted.Add(CMadLibDef::TYPE, &second.m_header);
+        }
+        TestSupport::CLogLines log;
+        for (int screen = 1; screen <= 2; ++screen) {
+            BeginAs(2);
+            const CMadLibQuestion* found = nullptr;
+            for (int frame = 0; frame < 3; ++frame) {
+                for (uint32_t question = 0; question < 5; ++question)
+                    EXPECT_EQ(nullptr, context.GetMadlibAnswer(question));
+                context.SetMadlibAnswer(0, &answers[1]);
+                EXPECT_EQ(nullptr, context.FindMadLibAnswer(u"Cohort", &found));
+            }
+            EXPECT_EQ(static_cast<size_t>(screen), log.Count("CONTENT_TYPE_MAD_LIB) == 1", LOG_ERROR)) << c.what;
+            context.End();
+        }
+    }
+}
+
 TEST_F(CharCreateMadLibTest, BiographyAnswersGiveTheCompanionAndItems) {
     auto name = [](const wchar* question) {
         return NameKey{question, ContentHashName(question)};
