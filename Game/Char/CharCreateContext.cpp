@@ -421,9 +421,14 @@ void CContext::SetAppearanceValue(uint32_t index, uint8_t value) {
 }
 
 uint32_t CContext::GetItemDye(uint32_t equipSlot, uint32_t colorSlot) {
-    if (equipSlot >= CHAR_EQUIP_SLOTS || colorSlot >= COLOR_SLOTS)
+    if (equipSlot >= CHAR_EQUIP_SLOTS || colorSlot >= COLOR_SLOTS) {
+        LogPrintf(LOG_ERROR, "CharCreate: equipSlot < CHAR_EQUIP_SLOTS && itemColorSlot < ConstItem::COLOR_SLOTS");
         return 0;
-    return m_dyes[equipSlot][colorSlot];
+    }
+    for (uint32_t type = 0; type < PREVIEW_ENTRIES; ++type)
+        if (m_previewTokens[type] && ARMOR_TYPE_SLOTS[type] == equipSlot)
+            return m_dyes[equipSlot][colorSlot];
+    return 0;
 }
 
 void CContext::SetItemDye(uint32_t colorId, uint32_t equipSlot, uint32_t colorSlot) {

@@ -81,7 +81,8 @@ public:
     virtual void SetAppearanceValue(uint32_t index, uint8_t value) { (void)index, (void)value; }
     // The 64-bit tokens of the starting equipment.
     virtual void GetEquipTokens(TFArray<uint64_t>* tokens) { tokens->SetCount(0); }
-    // The colour id of an equipment slot's colour slot (0 to 3), and its change.
+    // The colour id of an equipment slot's colour slot (0 to 3) while the
+    // preview shows armour in that slot (0 otherwise), and its change.
     virtual uint32_t GetItemDye(uint32_t equipSlot, uint32_t colorSlot) {
         (void)equipSlot, (void)colorSlot;
         return 0;
