@@ -113,16 +113,6 @@ const wchar* Find(const wchar* text, const wchar* key) {
     return nullptr;
 }
 
-const Content::CMadLibDef* MadLibDef() {
-    Content::IContext* content = ContentContext();
-    if (!content || content->Count(Content::CMadLibDef::TYPE) != 1) {
-        LogPrintf(LOG_ERROR, "CharCreate: ContentContext()->Count(Content::CONTENT_TYPE_MAD_LIB) == 1");
-        return nullptr;
-    }
-    uint32_t iterator = 0;
-    return Content::ContentDefCast<Content::CMadLibDef>(content->Iterate(Content::CMadLibDef::TYPE, &iterator));
-}
-
 void AppendNumber(TFArray<wchar>* text, uint32_t value) {
     wchar number[16];
     StrPrintf(number, 16, u"%u", value);
@@ -241,6 +231,19 @@ void CContext::GetEquipTokens(TFArray<uint64_t>* tokens) {
         tokens->Add(token);
 }
 
+const Content::CMadLibDef* CContext::MadLibDef() {
+    Content::IContext* content = ContentContext();
+    if (!content || content->Count(Content::CMadLibDef::TYPE) != 1) {
+        // The screen asks many times a frame: told once while it is open.
+        if (!m_madLibCountTold)
+            LogPrintf(LOG_ERROR, "CharCreate: ContentContext()->Count(Content::CONTENT_TYPE_MAD_LIB) == 1");
+        m_madLibCountTold = true;
+        return nullptr;
+    }
+    uint32_t iterator = 0;
+    return Content::ContentDefCast<Content::CMadLibDef>(content->Iterate(Content::CMadLibDef::TYPE, &iterator));
+}
+
 bool CContext::Active(const char* operation) {
     if (m_data)
         return true;
@@ -254,6 +257,7 @@ void CContext::Begin() {
         return;
     }
     m_data = MEM_NEW(MEM_ARENA, MEM_CATEGORY, CharCreateData)();
+    m_madLibCountTold = false;
     memset(m_data->appearance, APPEARANCE_INVALID, sizeof(m_data->appearance));
     m_data->level = LEVEL_UNSET;
     m_data->madLibAnswerIds.SetGrowStep(256);
@@ -417,9 +421,14 @@ void CContext::SetAppearanceValue(uint32_t index, uint8_t value) {
 }
 
 uint32_t CContext::GetItemDye(uint32_t equipSlot, uint32_t colorSlot) {
-    if (equipSlot >= CHAR_EQUIP_SLOTS || colorSlot >= COLOR_SLOTS)
+    if (equipSlot >= CHAR_EQUIP_SLOTS || colorSlot >= COLOR_SLOTS) {
+        LogPrintf(LOG_ERROR, "CharCreate: equipSlot < CHAR_EQUIP_SLOTS && itemColorSlot < ConstItem::COLOR_SLOTS");
         return 0;
-    return m_dyes[equipSlot][colorSlot];
+    }
+    for (uint32_t type = 0; type < PREVIEW_ENTRIES; ++type)
+        if (m_previewTokens[type] && ARMOR_TYPE_SLOTS[type] == equipSlot)
+            return m_dyes[equipSlot][colorSlot];
+    return 0;
 }
 
 void CContext::SetItemDye(uint32_t colorId, uint32_t equipSlot, uint32_t colorSlot) {

@@ -11,6 +11,7 @@ namespace Content {
 class IContentDef;
 struct CMadLibAnswer;
 struct CMadLibQuestion;
+struct CMadLibDef;
 }
 namespace NModel {
 class CModel;
@@ -80,7 +81,8 @@ public:
     virtual void SetAppearanceValue(uint32_t index, uint8_t value) { (void)index, (void)value; }
     // The 64-bit tokens of the starting equipment.
     virtual void GetEquipTokens(TFArray<uint64_t>* tokens) { tokens->SetCount(0); }
-    // The colour id of an equipment slot's colour slot (0 to 3), and its change.
+    // The colour id of an equipment slot's colour slot (0 to 3) while the
+    // preview shows armour in that slot (0 otherwise), and its change.
     virtual uint32_t GetItemDye(uint32_t equipSlot, uint32_t colorSlot) {
         (void)equipSlot, (void)colorSlot;
         return 0;
@@ -233,6 +235,9 @@ public:
 
 private:
     bool Active(const char* operation);
+    // The one mad-lib definition; null, told once per screen, when there
+    // is not exactly one.
+    const Content::CMadLibDef* MadLibDef();
     bool Applies(uint32_t flags);
     void PickPreset();
     void ApplyPreset();
@@ -252,6 +257,7 @@ private:
     uint64_t m_previewTokens[PREVIEW_ENTRIES] = {};
     uint32_t m_dyes[CHAR_EQUIP_SLOTS][COLOR_SLOTS] = {};
     const wchar* m_appearancePreset = nullptr;
+    bool m_madLibCountTold = false;
     PetInfo m_pet = {};
     // The name of the last request sent; it outlives the record.
     wchar m_sentName[NAME_LENGTH] = {};

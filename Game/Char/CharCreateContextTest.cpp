@@ -28,6 +28,7 @@ namespace {
 
 constexpr uint32_t RACE = 2;
 constexpr uint32_t SEX = 1;
+constexpr uint32_t COLOR_SLOTS_PER_DYE = 4;
 
 class CFakeContent final : public Content::IContext {
 public:
@@ -115,6 +116,21 @@ protected:
         config.m_Preset = {presetPointers.data(), static_cast<uint32_t>(presetPointers.size())};
     }
 
+    // The dye stored for the colour slot, as the appearance text writes it
+    // (shown armour or not).
+    uint32_t StoredDye(uint32_t slot, uint32_t color) {
+        TFArray<wchar> text;
+        context.GetAppearanceText(&text);
+        const std::u16string written(text.Ptr());
+        size_t at = written.find(u"armorColorV0='") + 14;
+        for (uint32_t i = 0; i < slot * COLOR_SLOTS_PER_DYE + color; ++i)
+            at = written.find(u',', at) + 1;
+        uint32_t value = 0;
+        for (; at < written.size() && written[at] >= u'0' && written[at] <= u'9'; ++at)
+            value = value * 10 + (written[at] - u'0');
+        return value;
+    }
+
     PropContext m_prop{};
     PropContext* m_previousProp = nullptr;
     CFakeContent content;
@@ -141,7 +157,7 @@ TEST_F(CharCreateContextTest, BeginPicksDefaultsInsideTheLimitsAndEndForgetsThem
             if (i != 27 && i != 29) {
                 EXPECT_EQ(0, data[i]) << i;
             }
-        EXPECT_EQ(0u, context.GetItemDye(3, 1));
+        EXPECT_EQ(0u, StoredDye(3, 1));
         context.End();
         EXPECT_FALSE(context.IsActive());
     }
@@ -231,8 +247,8 @@ TEST_F(CharCreateContextTest, PresetsFillAppearanceAndDyesForTheProfession) {
     EXPECT_EQ(3, data[0]);
     EXPECT_EQ(3, data[43]);
     EXPECT_EQ(RACE, data[27]);
-    EXPECT_EQ(71u, context.GetItemDye(7, 1));
-    EXPECT_EQ(583u, context.GetItemDye(58, 3));
+    EXPECT_EQ(71u, StoredDye(7, 1));
+    EXPECT_EQ(583u, StoredDye(58, 3));
 
     // The same profession again keeps the edited values.
     context.SetAppearanceValue(0, 9);
@@ -251,7 +267,7 @@ TEST_F(CharCreateContextTest, PresetsFillAppearanceAndDyesForTheProfession) {
     context.GetAppearanceData(data);
     for (uint32_t i = 0; i < CHAR_CREATE_APPEARANCE_VALUES; ++i)
         EXPECT_EQ(i == 27 ? RACE : i == 29 ? SEX : 0u, data[i]) << i;
-    EXPECT_EQ(0u, context.GetItemDye(7, 1));
+    EXPECT_EQ(0u, StoredDye(7, 1));
 }
 
 TEST_F(CharCreateContextTest, MalformedPresetTextIsRefused) {
@@ -318,7 +334,7 @@ TEST_F(CharCreateContextTest, AppearanceTextWritesSliderValuesAndReadsBack) {
 
     context.SetItemDye(0, 58, 3);
     ASSERT_TRUE(context.ApplyAppearanceText(written.c_str()));
-    EXPECT_EQ(88u, context.GetItemDye(58, 3));
+    EXPECT_EQ(88u, StoredDye(58, 3));
     EXPECT_EQ(128, context.GetAppearanceValue(21));
     EXPECT_EQ(21, context.GetAppearanceValue(20));
 }
@@ -545,6 +561,36 @@ TEST_F(CharCreateMadLibTest, ReplacingAnAnswerRemovesOnlyThatQuestionsOld) {
 
 // The dedera's answer names its companion, and each question's answer an
 // item, by the answer's place among the question's answers.
+// The screen asks for the biography answers many times a frame; without
+// exactly one mad-lib definition that is told once while it is open.
+TEST_F(CharCreateMadLibTest, AMissingOrSecondMadLibIsToldOncePerScreen) {
+    CMadLibDef second = madLib;
+    struct Case {
+        bool withSecond;
+        const char* what;
+    };
+    for (const Case& c : {Case{false, "none"}, Case{true, "two"}}) {
+        CFakeContent counted;
+        if (c.withSecond) {
+            counted.Add(CMadLibDef::TYPE, &madLib.m_header);
+            counted.Add(CMadLibDef::TYPE, &second.m_header);
+        }
+        TestSupport::CLogLines log;
+        for (int screen = 1; screen <= 2; ++screen) {
+            BeginAs(2);
+            const CMadLibQuestion* found = nullptr;
+            for (int frame = 0; frame < 3; ++frame) {
+                for (uint32_t question = 0; question < 5; ++question)
+                    EXPECT_EQ(nullptr, context.GetMadlibAnswer(question));
+                context.SetMadlibAnswer(0, &answers[1]);
+                EXPECT_EQ(nullptr, context.FindMadLibAnswer(u"Cohort", &found));
+            }
+            EXPECT_EQ(static_cast<size_t>(screen), log.Count("CONTENT_TYPE_MAD_LIB) == 1", LOG_ERROR)) << c.what;
+            context.End();
+        }
+    }
+}
+
 TEST_F(CharCreateMadLibTest, BiographyAnswersGiveTheCompanionAndItems) {
     auto name = [](const wchar* question) {
         return NameKey{question, ContentHashName(question)};
@@ -846,8 +892,19 @@ TEST_F(CharCreateContextTest, EachArmourTypeWearsItsSlotsDyes) {
             context.SetItemDye(slot + 1, slot, 0);
         armor.m_Type = c.type;
         EXPECT_EQ(!c.hiddenByDefault, worn(2)) << c.type;
+        // A slot's dye is told only while its armour is shown.
+        EXPECT_EQ(c.hiddenByDefault ? 0u : c.slot + 1, context.GetItemDye(c.slot, 0)) << c.type;
         ASSERT_TRUE(worn(3)) << c.type;
         EXPECT_FLOAT_NEAR(1000.0f + c.slot + 1, parts.at(0x200)) << c.type;
+        EXPECT_EQ(c.slot + 1, context.GetItemDye(c.slot, 0)) << c.type;
+        EXPECT_EQ(0u, context.GetItemDye(c.slot == 2 ? 3 : 2, 0)) << c.type;
+        EXPECT_EQ(0u, context.GetItemDye(58, 0)) << c.type;
+        {
+            TestSupport::CLogLines log;
+            EXPECT_EQ(0u, context.GetItemDye(c.slot, 4)) << c.type;  // past the colour slots
+            EXPECT_EQ(0u, context.GetItemDye(CHAR_EQUIP_SLOTS, 0)) << c.type;
+            EXPECT_EQ(2u, log.Count("itemColorSlot < ConstItem::COLOR_SLOTS", LOG_ERROR)) << c.type;
+        }
         context.End();
     }
     BeginAs(2);
