@@ -71,10 +71,6 @@ void FreeIfIdle(CModel* model) {
     }
 }
 
-
-
-
-
 // The rotation about q's axis by factor times its angle.
 Quat ScaleRotation(const Quat& q, float factor) {
     Vec3 axis;
@@ -150,7 +146,12 @@ void ModelIKTerrainOrient(ModelIKTerrainOrientData* t, float dt, CModel* model) 
     }
     if (!t->object) {
         placement = TurnAboutOrigin(placement, q);
-        model->m_flags |= MODEL_FLAG_TRANSFORM_DIRTY;
+        // A turn or a fade still under way is a move: the next pass follows
+        // it. A settled tilt is no turn at all (the rotation between nearly
+        // equal directions is none), so it asks for no further pass.
+        const bool turning = q.x != 0.0f || q.y != 0.0f || q.z != 0.0f;
+        if (turning || t->state == 1 || t->state == 3)
+            model->m_flags |= MODEL_FLAG_TRANSFORM_DIRTY;
     }
     t->orientation = q;
 }

@@ -407,6 +407,90 @@ TEST_F(ModelIkTest, TerrainIsProbedByAPassAfterAMoveOnly) {
     }
 }
 
+// Turning its own placement keeps the model's passes going while the tilt
+// still changes (a fade, a slow smoothing); once it has settled, a pass
+// without a move or samples probes nothing.
+TEST_F(ModelIkTest, ATiltOfItsOwnPlacementKeepsPassesGoingUntilItSettles) {
+    // A slope across both axes under a turned model, and one that tilts
+    // about a single axis only.
+    struct Case {
+        Vec3 normal;
+        float yaw;
+    } const cases[] = {{{0.2f, 0.45f, -0.87f}, 37 * DEG}, {{std::sin(30 * DEG), 0, -std::cos(30 * DEG)}, 0}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const std::u16string path = u"tilted" + std::u16string(1, static_cast<char16_t>(u'a' + n++)) + u".mdl";
+        CModel* model = m_models.Make(path.c_str(), kLegs);
+        Ground ground;
+        ground.normal = c.normal;
+        MathNormalize(&ground.normal, 1e-6f);
+        const float slope = std::acos(-ground.normal.z) / DEG;
+        ASSERT_TRUE(model->TerrainOrientEnable(true));
+        model->TerrainOrientSetParams(Probe, Vec3{0, 0, 1}, 19.685f, 39.37f, 0.01f, &ground, 0.5f);
+        ASSERT_FALSE(model->IKIsActive() || model->HasBoneConstraints());
+        auto tilt = [&] {
+            const Vec3 up = {-model->m_transform.m[2], -model->m_transform.m[6], -model->m_transform.m[10]};
+            return Angle(Vec3{0, 0, -1}, up);
+        };
+        auto settle = [&](float expected) {
+            for (int pass = 0; pass < 200 && std::fabs(tilt() - expected) > 0.05f; ++pass) {
+                model->m_animPendingTime = 0.1f;
+                model->Animate();
+            }
+            EXPECT_NEAR(tilt(), expected, 0.05f);
+            for (int pass = 0; pass < 200 && (model->m_flags & MODEL_FLAG_TRANSFORM_DIRTY); ++pass) {
+                model->m_animPendingTime = 0.1f;
+                model->Animate();
+            }
+            const int settled = ground.calls;
+            for (int pass = 0; pass < 3; ++pass) {
+                model->m_animPendingTime = 0.1f;
+                model->Animate();
+            }
+            EXPECT_EQ(ground.calls, settled) << "a settled tilt is no move";
+            EXPECT_NEAR(tilt(), expected, 0.05f);
+        };
+        Mat34 at;
+        MathMat34Identity(&at);
+        const float yaw = c.yaw;
+        at.m[0] = at.m[5] = std::cos(yaw);
+        at.m[1] = -std::sin(yaw);
+        at.m[4] = std::sin(yaw);
+        at.m[3] = 5.0f;
+        model->SetTransform(&at);
+        {
+            SCOPED_TRACE("fading in");
+            settle(slope);
+            EXPECT_EQ(model->m_ikc->terrainOrientData->state, 2u);
+        }
+        // A new slope, found at the next move, is followed at the smoothing
+        // rate over the passes after it.
+        ground.normal = {0, std::sin(20 * DEG), -std::cos(20 * DEG)};
+        model->TerrainOrientSetParams(Probe, Vec3{0, 0, 1}, 19.685f, 39.37f, 0.5f, &ground, 0.5f);
+        at.m[3] = 6.0f;
+        model->SetTransform(&at);
+        EXPECT_NEAR(tilt(), slope, 0.05f) << "a pass without time keeps the smoothed slope";
+        {
+            SCOPED_TRACE("a new slope");
+            settle(20.0f);
+        }
+        // Switched off, the fade starts at the next move and runs out over the
+        // passes after it; the move after that is placed as it is given.
+        model->TerrainOrientEnable(false);
+        at.m[3] = 7.0f;
+        model->SetTransform(&at);
+        for (int pass = 0; pass < 200 && model->m_ikc->terrainOrientData->state; ++pass) {
+            model->m_animPendingTime = 0.1f;
+            model->Animate();
+        }
+        EXPECT_EQ(model->m_ikc->terrainOrientData->state, 0u);
+        at.m[3] = 8.0f;
+        model->SetTransform(&at);
+        EXPECT_NEAR(tilt(), 0.0f, 0.05f);
+    }
+}
+
 TEST_F(ModelIkTest, TerrainSwitchesFadeBothWaysAndSpineListsStopAtAZeroToken) {
     CModel* model = m_models.Make(u"legs.mdl", kLegs);
     model->TerrainOrientEnable(true);

@@ -84,8 +84,9 @@ void RemoveDeferred(CModel* parent, CModel* child) {
     }
 }
 
-void RemoveRecord(CModel* parent, ModelLinkGroup* group, uint32_t index) {
-    ModelLinkRecord record = group->links[index];
+// Takes back from the child what its link gave it and drops the link's
+// reference; the child becomes a tree of its own.
+void DetachChild(const ModelLinkRecord& record) {
     CModel* child = record.child;
     child->SetLinkedAudioSwitch(false);
     child->m_flags &= ~MODEL_FLAG_LINKED;
@@ -99,6 +100,11 @@ void RemoveRecord(CModel* parent, ModelLinkGroup* group, uint32_t index) {
         child->SetEffectConstant(MODEL_TECHNIQUE_FILE, 0, zero, false);
     }
     child->Release();
+}
+
+void RemoveRecord(CModel* parent, ModelLinkGroup* group, uint32_t index) {
+    const ModelLinkRecord record = group->links[index];
+    DetachChild(record);
     group->links.DeleteUnordered(index);
     if (!group->links.Count()) {
         group->links.Free();
@@ -648,14 +654,18 @@ void ModelLinkComponentDestroy(CModel* model) {
     if (!links)
         return;
     model->FreeDeferredLinks();
-    while (ModelLinkGroup* group = links->groups.Head()) {
-        for (const ModelLinkRecord& record : group->links) {
-            record.child->m_flags &= ~MODEL_FLAG_LINKED;
-            record.child->m_parent = nullptr;
-            record.child->Release();
+    // The children go from the last link to the first, each record leaving
+    // its group before its child is told.
+    while (ModelLinkGroup* group = links->groups.Tail()) {
+        const uint32_t count = group->links.Count();
+        if (!count) {
+            links->groups.Unlink(group);
+            delete group;
+            continue;
         }
-        links->groups.Unlink(group);
-        delete group;
+        const ModelLinkRecord record = group->links[count - 1];
+        group->links.SetCount(count - 1);
+        DetachChild(record);
     }
     delete links;
     model->m_linkc = nullptr;

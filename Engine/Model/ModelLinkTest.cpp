@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace NModel;
@@ -184,6 +185,69 @@ TEST_F(ModelLinkTest, HiddenParentsHideTheirChildrenAndDestructionReleasesThem) 
     EXPECT_EQ(m_child->GetRefCount(), held - 1);
     EXPECT_FALSE(m_child->IsLinked());
     EXPECT_EQ(m_child->m_parent, nullptr);
+}
+
+// A child that outlives its parent is given back, at the parent's
+// destruction, what its link gave it, as an unlink would.
+TEST_F(ModelLinkTest, ADestroyedParentDetachesEveryChildAsAnUnlinkDoes) {
+    CModel* other = m_models.Make(u"other.mdl", kChild);
+    m_parent->m_flags |= MODEL_FLAG_AUDIO_ON | MODEL_FLAG_FORCE_HIDDEN;
+    const float glow[4] = {0.5f, 0.25f, 0.125f, 1.0f};
+    m_parent->SetEffectConstant(0x1234, 7, glow, true);
+    m_parent->LinkModel(Tok("hand"), m_child, 0, MODEL_LINK_EFFECT_CONSTANT, nullptr);
+    m_parent->LinkModel(Tok("head"), other, 0, 0, nullptr);
+    for (CModel* child : {m_child, other}) {
+        ASSERT_TRUE(child->IsLinked());
+        ASSERT_TRUE(child->m_flags & MODEL_FLAG_FORCE_HIDDEN);
+        child->m_flags &= ~MODEL_FLAG_REANIMATE;
+    }
+    m_models.models.erase(m_models.models.begin());
+    m_parent->Release();
+    for (CModel* child : {m_child, other}) {
+        SCOPED_TRACE(child == other ? "head" : "hand");
+        EXPECT_FALSE(child->IsLinked());
+        EXPECT_EQ(child->m_parent, nullptr);
+        EXPECT_EQ(child->GetRefCount(), 1);
+        EXPECT_FALSE(child->m_flags & MODEL_FLAG_AUDIO_INHERITED);
+        EXPECT_FALSE(child->m_flags & MODEL_FLAG_FORCE_HIDDEN);
+        EXPECT_TRUE(child->m_flags & MODEL_FLAG_REANIMATE) << "the child is a tree of its own";
+    }
+    ASSERT_TRUE(m_child->m_effectc);
+    EXPECT_EQ(m_child->m_effectc->m_effectToken, MODEL_TECHNIQUE_FILE);
+    for (float v : m_child->m_effectc->m_effectValue)
+        EXPECT_FLOAT_NEAR(v, 0.0f);
+}
+
+// The last reference of a child goes with its parent; the child's
+// observer unlinks its sibling, linked before or after it, from the
+// parent being destroyed.
+TEST_F(ModelLinkTest, AChildGoingWithItsParentMayUnlinkItsSibling) {
+    struct Unlinker : IModelNotify {
+        void OnModelLoaded(IModel*) override {}
+        void OnModelDestroyed(IModel*) override { parent->UnlinkModel(sibling); }
+        CModel* parent = nullptr;
+        CModel* sibling = nullptr;
+    };
+    for (const bool siblingFirst : {true, false}) {
+        SCOPED_TRACE(siblingFirst ? "sibling first" : "sibling last");
+        CModel* parent = m_models.Make(siblingFirst ? u"p0.mdl" : u"p1.mdl", kParent);
+        CModel* child = m_models.Make(siblingFirst ? u"c0.mdl" : u"c1.mdl", kChild);
+        CModel* sibling = m_models.Make(siblingFirst ? u"s0.mdl" : u"s1.mdl", kChild);
+        Unlinker unlinker;
+        unlinker.parent = parent;
+        unlinker.sibling = sibling;
+        child->RegisterNotifier(&unlinker);
+        for (CModel* linked : siblingFirst ? std::vector<CModel*>{sibling, child} : std::vector<CModel*>{child, sibling})
+            parent->LinkModel(Tok("hand"), linked, 0, 0, nullptr);
+        // Only the link holds the child, and nothing else the parent.
+        m_models.models.erase(std::find(m_models.models.begin(), m_models.models.end(), parent),
+                              std::find(m_models.models.begin(), m_models.models.end(), sibling));
+        child->Release();
+        parent->Release();
+        EXPECT_FALSE(sibling->IsLinked());
+        EXPECT_EQ(sibling->m_parent, nullptr);
+        EXPECT_EQ(sibling->GetRefCount(), 1);
+    }
 }
 
 TEST_F(ModelLinkTest, AChildFollowsItsParentWhenTheParentIsPosed) {

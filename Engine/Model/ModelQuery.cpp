@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <strings.h>
 #include <vector>
 
@@ -33,6 +34,15 @@ uint64_t TokenAt(const void* records, uint32_t index, size_t recordBytes, size_t
     uint64_t token;
     memcpy(&token, static_cast<const uint8_t*>(records) + recordBytes * index + offset, sizeof(token));
     return token;
+}
+
+// The record of a list whose token matches, or null.
+template <typename List>
+auto ByToken(const List& list, uint64_t token) -> decltype(&*std::begin(list)) {
+    for (const auto& record : list)
+        if (record.token == token)
+            return &record;
+    return nullptr;
 }
 
 // A key track of the file copied out (chunk data may sit at any address).
@@ -191,12 +201,8 @@ public:
 
     int32_t GetCloudEntryIndex(uint32_t cloudIndex, uint64_t token) override {
         const ModelCloudEntry* cloud = Cloud(cloudIndex);
-        if (!cloud)
-            return -1;
-        for (const ModelCloudEmitter& emitter : cloud->emitters)
-            if (emitter.token == token)
-                return static_cast<int32_t>(emitter.emitter);
-        return -1;
+        const ModelCloudEmitter* emitter = cloud ? ByToken(cloud->emitters, token) : nullptr;
+        return emitter ? static_cast<int32_t>(emitter->emitter) : -1;
     }
 
     CIGrCloud* GetCloudId(uint32_t index) override {
@@ -207,24 +213,16 @@ public:
 
     IGrObstacle* GetCloudEntry(uint32_t cloudIndex, uint64_t token) override {
         const ModelCloudEntry* cloud = Cloud(cloudIndex);
-        if (!cloud)
-            return nullptr;
-        for (const ModelEffectObstacle& obstacle : cloud->obstacles)
-            if (obstacle.token == token)
-                return obstacle.obstacle;
-        return nullptr;
+        const ModelEffectObstacle* obstacle = cloud ? ByToken(cloud->obstacles, token) : nullptr;
+        return obstacle ? obstacle->obstacle : nullptr;
     }
 
     const ModelLightningData* GetLightningData() override { return Data()->lightningData; }
 
     IGrLightningBolt* GetLightningEntry(uint32_t systemIndex, uint64_t token) override {
         const ModelLightningEntry* system = Lightning(systemIndex);
-        if (!system)
-            return nullptr;
-        for (const ModelLightningBoltEntry& bolt : system->bolts)
-            if (bolt.token == token)
-                return bolt.bolt;
-        return nullptr;
+        const ModelLightningBoltEntry* bolt = system ? ByToken(system->bolts, token) : nullptr;
+        return bolt ? bolt->bolt : nullptr;
     }
 
     IGrLightningNode* GetLightningEntry2(uint32_t systemIndex, uint64_t token) override {
@@ -493,11 +491,7 @@ private:
     }
 
     const ModelEffectLightning* Attachment(uint64_t token) const {
-        if (m_model->m_effectc)
-            for (const ModelEffectLightning& record : m_model->m_effectc->m_lightning)
-                if (record.token == token)
-                    return &record;
-        return nullptr;
+        return m_model->m_effectc ? ByToken(m_model->m_effectc->m_lightning, token) : nullptr;
     }
 
     CModelFile* File() {
