@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -377,41 +379,50 @@ TEST(GrImageDeathTest, LevelFunctionsStopOnFormatsOutsideTheTableAndMissingArgum
 }
 
 TEST(GrImage, ScaledMipsFillTheLevelsAskedForInTheCallersFormat) {
-    // Solid provided levels scale to the same colour at every size; levels
-    // past the count asked for keep what they held.
+    // Solid provided levels scale to the same colour at every size, half
+    // alpha included; levels past the count asked for keep what they held.
     const struct {
         uint32_t format;
+        Coord2u dims;
         uint32_t provided, levels;
         std::vector<bool> filled;
     } cases[] = {
-        {GR_FORMAT_ARGB_8888, 1, 0, {true, true}},
-        {GR_FORMAT_ARGB_8888, 1, 2, {true, false}},
-        {GR_FORMAT_RGB_565, 1, 0, {true, true}},
-        {GR_FORMAT_RGB_565, 2, 0, {true, true}},
-        {GR_FORMAT_RGB_565, 2, 2, {true, false}},
+        {GR_FORMAT_ARGB_8888, {4, 4}, 1, 0, {true, true}},
+        {GR_FORMAT_ARGB_8888, {4, 4}, 1, 2, {true, false}},
+        {GR_FORMAT_ARGB_8888, {4, 1}, 1, 0, {true, true}},
+        {GR_FORMAT_ARGB_8888, {1, 4}, 1, 0, {true, true}},
+        {GR_FORMAT_ARGB_4444, {4, 4}, 1, 0, {true, true}},
+        {GR_FORMAT_ARGB_4444, {4, 1}, 1, 0, {true, true}},
+        {GR_FORMAT_ARGB_4444, {4, 4}, 2, 0, {true, true}},
+        {GR_FORMAT_ARGB_4444, {4, 4}, 2, 2, {true, false}},
+        {GR_FORMAT_ARGB_4444, {4, 4}, 3, 2, {true, false}},
     };
     for (const auto& c : cases) {
-        const Coord2u dims{4, 4};
-        ImgBits image = GrImageAlloc(c.format, dims, 3);
-        ImgBits solid = GrImageAlloc(GR_FORMAT_ARGB_8888, dims, 3);
+        const auto levelPixels = [&](uint32_t level) {
+            return std::max(c.dims.x >> level, 1u) * std::max(c.dims.y >> level, 1u);
+        };
+        ImgBits image = GrImageAlloc(c.format, c.dims, 3);
+        ImgBits solid = GrImageAlloc(GR_FORMAT_ARGB_8888, c.dims, 3);
         for (uint32_t level = 0; level < 3; ++level)
-            for (uint32_t i = 0; i < (4u >> level) * (4u >> level); ++i)
-                reinterpret_cast<uint32_t*>(solid[level])[i] = 0xFF8040C0u;
-        ASSERT_TRUE(GrImageBlt(image, c.format, solid, GR_FORMAT_ARGB_8888, dims, 3, 0));
+            for (uint32_t i = 0; i < levelPixels(level); ++i)
+                reinterpret_cast<uint32_t*>(solid[level])[i] = 0x888844CCu;
+        ASSERT_TRUE(GrImageBlt(image, c.format, solid, GR_FORMAT_ARGB_8888, c.dims, 3, 0));
         const uint32_t pixel = ImgFmtGetBitCount(c.format) / 8;
         const std::vector<uint8_t> top(image[0], image[0] + pixel);
-        for (uint32_t level = c.provided; level < 3; ++level)
-            std::memset(image[level], 0xEE, size_t(ImgCalcFmtLevelSize(c.format, dims, level)));
-        GrImageGenerateMips(image, c.format, dims.x, dims.y, c.provided, c.levels, 0.5f);
+        for (uint32_t level = std::min(c.provided, c.levels ? c.levels : 3); level < 3; ++level)
+            std::memset(image[level], 0xEE, levelPixels(level) * pixel);
+        GrImageGenerateMips(image, c.format, c.dims.x, c.dims.y, c.provided, c.levels, 0.5f);
         for (uint32_t level = 1; level < 3; ++level) {
-            const uint32_t pixels = (4 >> level) * (4 >> level);
             bool solidLevel = true, untouched = true;
-            for (uint32_t i = 0; i < pixels * pixel; ++i) {
+            for (uint32_t i = 0; i < levelPixels(level) * pixel; ++i) {
                 solidLevel = solidLevel && image[level][i] == top[i % pixel];
                 untouched = untouched && image[level][i] == 0xEE;
             }
-            EXPECT_EQ(c.filled[level - 1], solidLevel) << c.format << " " << c.provided << " " << level;
-            EXPECT_EQ(!c.filled[level - 1], untouched) << c.format << " " << c.provided << " " << level;
+            const std::string where = std::to_string(c.format) + " " + std::to_string(c.dims.x) + "x" +
+                                      std::to_string(c.dims.y) + " " + std::to_string(c.provided) + " " +
+                                      std::to_string(level);
+            EXPECT_EQ(c.filled[level - 1], solidLevel) << where;
+            EXPECT_EQ(!c.filled[level - 1], untouched) << where;
         }
         GrImageFree(solid);
         GrImageFree(image);
