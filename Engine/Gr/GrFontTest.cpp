@@ -643,6 +643,22 @@ TEST(GrFont, OverlappingRangesAnswerFromTheMostRecentlyUsedOne) {
     EXPECT_EQ(Pixels(f.font, u"2", 0), 7u);
 }
 
+TEST(GrFontBuiltIn, AWidthLimitOfTwoToThe32PixelsOrMoreIsNoLimit) {
+    // At the font's own height the limit in pixels is maxWidth + 1/2,
+    // truncated: 2^32 and above measure the whole text.
+    CIGrFont* font = GrFontCreateBuiltIn();
+    uint32_t cx = 0, cy = 0;
+    GrFontGetExtents(font, &cx, &cy);
+    const std::u16string text = u"AB";
+    for (const float maxWidth : {4294967296.0f, 8589934592.0f}) {
+        uint32_t chars = 0;
+        GrFontMeasure(font, reinterpret_cast<const wchar*>(text.c_str()), 2, maxWidth, float(cy), 0, &chars,
+                      nullptr);
+        EXPECT_EQ(chars, 2u) << maxWidth;
+    }
+    font->Release();
+}
+
 TEST(GrFontBuiltIn, HoldsTheNinetyFourPrintableGlyphsInItsCell) {
     CIGrFont* font = GrFontCreateBuiltIn();
     uint32_t cx = 0, cy = 0;
