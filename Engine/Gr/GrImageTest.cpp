@@ -411,7 +411,9 @@ TEST(GrImage, ScaledMipsFillTheLevelsAskedForInTheCallersFormat) {
         const std::vector<uint8_t> top(image[0], image[0] + pixel);
         for (uint32_t level = std::min(c.provided, c.levels ? c.levels : 3); level < 3; ++level)
             std::memset(image[level], 0xEE, levelPixels(level) * pixel);
+        TestSupport::CLogLines log;
         GrImageGenerateMips(image, c.format, c.dims.x, c.dims.y, c.provided, c.levels, 0.5f);
+        EXPECT_EQ(log.Size(), 0u) << c.format << " " << c.provided;
         for (uint32_t level = 1; level < 3; ++level) {
             bool solidLevel = true, untouched = true;
             for (uint32_t i = 0; i < levelPixels(level) * pixel; ++i) {
