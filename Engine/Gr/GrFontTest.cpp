@@ -104,6 +104,49 @@ TEST(FntRle, RoundTripsEveryRunTypeAndLevelTable) {
     }
 }
 
+TEST(FntRle, PixelsSkipsAndSpansReadOnFromWhereTheLastOneStopped) {
+    // 5 x 2 of levels: spans of one pixel and runs of empty and full.
+    const std::vector<uint8_t> img = {0x00, 0x00, 0x00, 0x79, 0xFF, 0xFF, 0xFF, 0xFF, 0x8D, 0x00};
+    std::vector<uint8_t> g;
+    FntRleEncode(img.data(), 5, 2, 0, &g);
+    const auto end = g.data() + g.size();
+    const struct {
+        uint32_t skip;
+        bool skipped;
+        int next;  // the pixel after the skip, -1 for none
+        uint32_t spanRest;
+    } cases[] = {
+        {0, true, 0x00, 2}, {1, true, 0x00, 1}, {2, true, 0x00, 0}, {3, true, 0x79, 0}, {5, true, 0xFF, 2},
+        {9, true, 0x00, 0}, {10, true, -1, 0}, {11, false, -1, 0}, {FNT_RLE_SKIP_ALL, true, -1, 0},
+    };
+    for (const auto& c : cases) {
+        FntRleReader r;
+        ASSERT_TRUE(r.Start(g.data(), end));
+        EXPECT_EQ(r.Skip(c.skip), c.skipped) << c.skip;
+        uint8_t value = 0;
+        EXPECT_EQ(r.NextPixel(&value), c.next >= 0) << c.skip;
+        if (c.next >= 0) {
+            EXPECT_EQ(value, c.next) << c.skip;
+            uint32_t count = 0;
+            // The rest of the span the pixel came from.
+            ASSERT_EQ(r.NextSpan(&value, &count), c.spanRest > 0 || r.Remaining() > 0) << c.skip;
+            if (c.spanRest)
+                EXPECT_EQ(count, c.spanRest) << c.skip;
+        }
+        EXPECT_FALSE(r.Failed()) << c.skip;
+    }
+    // Pixel by pixel the whole glyph, then nothing.
+    FntRleReader r;
+    ASSERT_TRUE(r.Start(g.data(), end));
+    std::vector<uint8_t> read(img.size());
+    for (auto& p : read)
+        ASSERT_TRUE(r.NextPixel(&p));
+    EXPECT_EQ(read, img);
+    uint8_t value = 0;
+    EXPECT_FALSE(r.NextPixel(&value));
+    EXPECT_EQ(r.EndPointer(), end);
+}
+
 TEST(FntRle, MalformedGlyphsAreRejectedWithoutReadingPastTheEnd) {
     std::vector<uint8_t> g;
     const auto img = Block(6, 6, 0x79);
@@ -598,6 +641,22 @@ TEST(GrFont, OverlappingRangesAnswerFromTheMostRecentlyUsedOne) {
     EXPECT_EQ(Pixels(f.font, u"1", 0), 5u);
     EXPECT_EQ(Pixels(f.font, u"0", 0), 4u);
     EXPECT_EQ(Pixels(f.font, u"2", 0), 7u);
+}
+
+TEST(GrFontBuiltIn, AWidthLimitOfTwoToThe32PixelsOrMoreIsNoLimit) {
+    // At the font's own height the limit in pixels is maxWidth + 1/2,
+    // truncated: 2^32 and above measure the whole text.
+    CIGrFont* font = GrFontCreateBuiltIn();
+    uint32_t cx = 0, cy = 0;
+    GrFontGetExtents(font, &cx, &cy);
+    const std::u16string text = u"AB";
+    for (const float maxWidth : {4294967296.0f, 8589934592.0f}) {
+        uint32_t chars = 0;
+        GrFontMeasure(font, reinterpret_cast<const wchar*>(text.c_str()), 2, maxWidth, float(cy), 0, &chars,
+                      nullptr);
+        EXPECT_EQ(chars, 2u) << maxWidth;
+    }
+    font->Release();
 }
 
 TEST(GrFontBuiltIn, HoldsTheNinetyFourPrintableGlyphsInItsCell) {

@@ -1,5 +1,7 @@
 #include "Engine/Gr/GrGlyph.h"
 
+#include "Core/Platform/Common/Error.h"
+
 #include <algorithm>
 
 const uint8_t FNT_RLE_LEVELS[16] = {0x00, 0x66, 0x79, 0x8D, 0x97, 0xA5, 0xAF, 0xBD,
@@ -103,9 +105,14 @@ bool FntRleReader::ReadSpan() {
     return true;
 }
 
+bool FntRleReader::NextSpanIfEmpty() {
+    return m_spanCount || (!m_failed && m_remaining && ReadSpan());
+}
+
 bool FntRleReader::NextSpan(uint8_t* value, uint32_t* count) {
-    if (m_failed || m_remaining == 0 || !ReadSpan())
+    if (!NextSpanIfEmpty())
         return false;
+    ASSERTMSG(m_remaining >= m_spanCount, "m_remaining >= m_spanCount");
     *value = m_spanValue;
     *count = m_spanCount;
     m_remaining -= m_spanCount;
@@ -113,15 +120,35 @@ bool FntRleReader::NextSpan(uint8_t* value, uint32_t* count) {
     return true;
 }
 
+bool FntRleReader::NextPixel(uint8_t* value) {
+    if (!NextSpanIfEmpty())
+        return false;
+    *value = m_spanValue;
+    --m_spanCount;
+    --m_remaining;
+    return true;
+}
+
+bool FntRleReader::Skip(uint32_t count) {
+    if (count == FNT_RLE_SKIP_ALL)
+        count = m_remaining;
+    while (count) {
+        if (!NextSpanIfEmpty())
+            return false;
+        const uint32_t advance = std::min(count, m_spanCount);
+        ASSERTMSG(advance <= m_remaining, "advance <= m_remaining");
+        m_spanCount -= advance;
+        m_remaining -= advance;
+        count -= advance;
+    }
+    return true;
+}
+
 uint32_t FntRleGlyphBytes(const uint8_t* data, const uint8_t* end) {
     FntRleReader reader;
     if (!reader.Start(data, end))
         return 0;
-    uint8_t value = 0;
-    uint32_t count = 0;
-    while (reader.NextSpan(&value, &count)) {
-    }
-    if (reader.Failed() || reader.Remaining())
+    if (!reader.Skip(FNT_RLE_SKIP_ALL) || reader.Failed())
         return 0;
     return static_cast<uint32_t>(reader.EndPointer() - data);
 }
@@ -134,9 +161,8 @@ bool FntRleDecode(const uint8_t* data, const uint8_t* end, FntGlyphHeader* heade
     pixels->clear();
     pixels->reserve(header->width * header->height);
     uint8_t value = 0;
-    uint32_t count = 0;
-    while (reader.NextSpan(&value, &count))
-        pixels->insert(pixels->end(), count, value);
+    while (reader.NextPixel(&value))
+        pixels->push_back(value);
     return !reader.Failed() && !reader.Remaining();
 }
 

@@ -30,6 +30,8 @@ struct FntGlyphHeader {
     uint32_t type = 0;
 };
 
+constexpr uint32_t FNT_RLE_SKIP_ALL = UINT32_MAX;
+
 class FntRleReader {
 public:
     // Reads the header and the first span; false when the glyph is malformed.
@@ -37,7 +39,13 @@ public:
     const FntGlyphHeader& Header() const { return m_header; }
     // The next span, clipped to nothing past the glyph; false at the end or
     // on malformed data (Failed tells which).
+    // What is left of the current span, or the next one.
     bool NextSpan(uint8_t* value, uint32_t* count);
+    // The next pixel's coverage; false when nothing remains.
+    bool NextPixel(uint8_t* value);
+    // Skips count pixels (FNT_RLE_SKIP_ALL: to the end); false when the
+    // glyph ends first.
+    bool Skip(uint32_t count);
     bool Failed() const { return m_failed; }
     uint32_t Remaining() const { return m_remaining; }
     // One past the glyph's last byte (after the last span was read).
@@ -56,6 +64,8 @@ public:
 
 private:
     bool ReadSpan();
+    // Reads a span when the current one is used up; false at the end.
+    bool NextSpanIfEmpty();
 
     const uint8_t* m_cur = nullptr;
     const uint8_t* m_end = nullptr;

@@ -9,6 +9,8 @@
 #include "Engine/Gr/Img/ImgFlip.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/Img/ImgMip.h"
+#include "Engine/Gr/Img/ImgNormalMap.h"
+#include "Engine/Gr/Img/ImgScale.h"
 #include "Services/File3/File.h"
 
 #include <algorithm>
@@ -78,6 +80,36 @@ void GrImageGenerateMips(ImgBits bits, uint32_t format, Coord2u dims, uint32_t l
     if (levelsProvided >= levels)
         return;
     ImgMipGenerateLevels(bits, format, dims, nullptr, levelsProvided, levels);
+}
+
+void GrImageGenerateMips(ImgBits bits, uint32_t format, uint32_t width, uint32_t height, uint32_t levelsProvided,
+                         uint32_t levels, float filter) {
+    AssertFormat(format);
+    ASSERTMSG(levelsProvided, "levelsProvided");
+    const Coord2u dims{width, height};
+    levels = CountedLevels(format, dims, levels);
+    if (levelsProvided >= levels)
+        return;
+    const auto levelDims = [&](uint32_t level) {
+        return Coord2u{std::max(width >> level, 1u), std::max(height >> level, 1u)};
+    };
+    ImgBits work = bits;
+    if (format != GR_FORMAT_ARGB_8888) {
+        work = GrImageAlloc(GR_FORMAT_ARGB_8888, dims, levels);
+        ImgBltLevels(work, GR_FORMAT_ARGB_8888, nullptr, bits, format, nullptr, dims, levelsProvided, 0);
+    }
+    for (uint32_t level = levelsProvided; level < levels; ++level)
+        ImgScale(work[level], levelDims(level), work[level - 1], levelDims(level - 1), filter);
+    if (work != bits) {
+        ImgBltLevels(bits + levelsProvided, format, nullptr, work + levelsProvided, GR_FORMAT_ARGB_8888, nullptr,
+                     levelDims(levelsProvided), levels - levelsProvided, 0);
+        GrImageFree(work);
+    }
+}
+
+void GrImageNormalMap(const ImgBits source, ImgBits dest, uint32_t sourceFormat, uint32_t destFormat, Coord2u dims,
+                      uint32_t levels, float scale) {
+    ImgNormalMapBuild(source, dest, sourceFormat, destFormat, dims, levels, scale);
 }
 
 bool GrImageAdjustColors(ImgBits bits, uint32_t format, Coord2u dims, uint32_t maxLevels, float brightness,

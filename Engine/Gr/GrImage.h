@@ -27,6 +27,15 @@ bool GrImageBlt(uint8_t* const* destBits, uint32_t destFormat, const uint8_t* co
 // Fills the levels after the provided ones up to levels (0: the whole
 // chain); nothing when the provided ones already reach it.
 void GrImageGenerateMips(ImgBits bits, uint32_t format, Coord2u dims, uint32_t levelsProvided, uint32_t levels);
+// The same by scaling: level i from level i - 1 with the filter's
+// sharpness, through a temporary ARGB 8888 image (category 39) for another
+// format.
+void GrImageGenerateMips(ImgBits bits, uint32_t format, uint32_t width, uint32_t height, uint32_t levelsProvided,
+                         uint32_t levels, float filter);
+// A normal map of an L 8 height image in a 32-bit image, scale being the
+// bump strength (powers-of-two sizes).
+void GrImageNormalMap(const ImgBits source, ImgBits dest, uint32_t sourceFormat, uint32_t destFormat, Coord2u dims,
+                      uint32_t levels, float scale);
 // The image library's colour adjustment of the five values over the
 // counted levels; false for a format it cannot adjust.
 bool GrImageAdjustColors(ImgBits bits, uint32_t format, Coord2u dims, uint32_t maxLevels, float brightness,

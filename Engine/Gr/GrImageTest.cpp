@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -374,4 +376,82 @@ TEST(GrImageDeathTest, LevelFunctionsStopOnFormatsOutsideTheTableAndMissingArgum
     EXPECT_DEATH(GrImageGenerateMips(level, GR_FORMATS, {1, 1}, 1, 1), format);
     EXPECT_DEATH(GrImageGenerateMips(level, GR_FORMAT_ARGB_8888, {1, 1}, 0, 1), "levelsProvided");
     EXPECT_DEATH(GrImageEncode(nullptr, u"a.tga", level, GR_FORMAT_ARGB_8888, {1, 1}, 1, 1, 0), "fileData");
+}
+
+TEST(GrImage, ScaledMipsFillTheLevelsAskedForInTheCallersFormat) {
+    // Solid provided levels scale to the same colour at every size, half
+    // alpha included; levels past the count asked for keep what they held.
+    const struct {
+        uint32_t format;
+        Coord2u dims;
+        uint32_t provided, levels;
+        std::vector<bool> filled;
+    } cases[] = {
+        {GR_FORMAT_ARGB_8888, {4, 4}, 1, 0, {true, true}},
+        {GR_FORMAT_ARGB_8888, {4, 4}, 1, 2, {true, false}},
+        {GR_FORMAT_ARGB_8888, {4, 1}, 1, 0, {true, true}},
+        {GR_FORMAT_ARGB_8888, {1, 4}, 1, 0, {true, true}},
+        {GR_FORMAT_ARGB_4444, {4, 4}, 1, 0, {true, true}},
+        {GR_FORMAT_ARGB_4444, {4, 1}, 1, 0, {true, true}},
+        {GR_FORMAT_ARGB_4444, {4, 4}, 2, 0, {true, true}},
+        {GR_FORMAT_ARGB_4444, {4, 4}, 2, 2, {true, false}},
+        {GR_FORMAT_ARGB_4444, {4, 4}, 3, 2, {true, false}},
+    };
+    for (const auto& c : cases) {
+        const auto levelPixels = [&](uint32_t level) {
+            return std::max(c.dims.x >> level, 1u) * std::max(c.dims.y >> level, 1u);
+        };
+        ImgBits image = GrImageAlloc(c.format, c.dims, 3);
+        ImgBits solid = GrImageAlloc(GR_FORMAT_ARGB_8888, c.dims, 3);
+        for (uint32_t level = 0; level < 3; ++level)
+            for (uint32_t i = 0; i < levelPixels(level); ++i)
+                reinterpret_cast<uint32_t*>(solid[level])[i] = 0x888844CCu;
+        ASSERT_TRUE(GrImageBlt(image, c.format, solid, GR_FORMAT_ARGB_8888, c.dims, 3, 0));
+        const uint32_t pixel = ImgFmtGetBitCount(c.format) / 8;
+        const std::vector<uint8_t> top(image[0], image[0] + pixel);
+        for (uint32_t level = std::min(c.provided, c.levels ? c.levels : 3); level < 3; ++level)
+            std::memset(image[level], 0xEE, levelPixels(level) * pixel);
+        TestSupport::CLogLines log;
+        GrImageGenerateMips(image, c.format, c.dims.x, c.dims.y, c.provided, c.levels, 0.5f);
+        EXPECT_EQ(log.Size(), 0u) << c.format << " " << c.provided;
+        for (uint32_t level = 1; level < 3; ++level) {
+            bool solidLevel = true, untouched = true;
+            for (uint32_t i = 0; i < levelPixels(level) * pixel; ++i) {
+                solidLevel = solidLevel && image[level][i] == top[i % pixel];
+                untouched = untouched && image[level][i] == 0xEE;
+            }
+            const std::string where = std::to_string(c.format) + " " + std::to_string(c.dims.x) + "x" +
+                                      std::to_string(c.dims.y) + " " + std::to_string(c.provided) + " " +
+                                      std::to_string(level);
+            EXPECT_EQ(c.filled[level - 1], solidLevel) << where;
+            EXPECT_EQ(!c.filled[level - 1], untouched) << where;
+        }
+        GrImageFree(solid);
+        GrImageFree(image);
+    }
+    ImgBits level = GrImageAlloc(GR_FORMAT_ARGB_8888, {1, 1}, 1);
+    EXPECT_DEATH(GrImageGenerateMips(level, GR_FORMATS, 1, 1, 1, 1, 0.5f), "format");
+    EXPECT_DEATH(GrImageGenerateMips(level, GR_FORMAT_ARGB_8888, 1, 1, 0, 1, 0.5f), "levelsProvided");
+    GrImageFree(level);
+}
+
+TEST(GrImage, ANormalMapOfAFlatHeightFacesUpAndASlopeTiltsIt) {
+    const Coord2u dims{4, 4};
+    ImgBits height = GrImageAlloc(GR_FORMAT_L_8, dims, 1);
+    ImgBits normals = GrImageAlloc(GR_FORMAT_ARGB_8888, dims, 1);
+    std::memset(height[0], 100, 16);
+    GrImageNormalMap(height, normals, GR_FORMAT_L_8, GR_FORMAT_ARGB_8888, dims, 1, 1.0f);
+    const std::vector<uint8_t> flat(normals[0], normals[0] + 4);
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(flat, std::vector<uint8_t>(normals[0] + 4 * i, normals[0] + 4 * i + 4)) << i;
+    EXPECT_NEAR(flat[1], 128, 1);
+    EXPECT_NEAR(flat[2], 128, 1);
+    EXPECT_GE(flat[0], 254);
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 4; ++x)
+            height[0][y * 4 + x] = uint8_t(x == 1 || x == 2 ? 200 : 0);
+    GrImageNormalMap(height, normals, GR_FORMAT_L_8, GR_FORMAT_ARGB_8888, dims, 1, 1.0f);
+    EXPECT_LT(normals[0][0], flat[0]);
+    GrImageFree(normals);
+    GrImageFree(height);
 }

@@ -469,6 +469,14 @@ IGrLightBuffer* GrLightBufferCreate() {
     return new CGrLightBuffer;
 }
 
+float GrLightBufferFalloff(float x, float start, float end) {
+    if (start >= x)
+        return 1.0f;
+    if (x > end)
+        return 0.0f;
+    return 1.0f - (x - start) / (end - start);
+}
+
 void GrLightBufferConeData(std::vector<Vec3>* vertices, std::vector<uint16_t>* indices) {
     vertices->clear();
     vertices->push_back({0, 0, 0});

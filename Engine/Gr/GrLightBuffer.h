@@ -51,5 +51,9 @@ public:
 
 IGrLightBuffer* GrLightBufferCreate();
 
+// The weight of distance x over the range start .. end: 1 up to start,
+// falling linearly to 0 at end, 0 past it.
+float GrLightBufferFalloff(float x, float start, float end);
+
 // The spot cone: the apex and 16 points of a unit circle at z = 1.
 void GrLightBufferConeData(std::vector<Vec3>* vertices, std::vector<uint16_t>* indices);

@@ -156,6 +156,17 @@ protected:
 
 }  // namespace
 
+TEST(GrLightBufferFalloff, OneUpToTheStartLinearToTheEndZeroPastIt) {
+    const struct {
+        float x, start, end, weight;
+    } cases[] = {
+        {1.0f, 2.0f, 6.0f, 1.0f}, {2.0f, 2.0f, 6.0f, 1.0f}, {3.0f, 2.0f, 6.0f, 0.75f}, {5.0f, 2.0f, 6.0f, 0.25f},
+        {6.0f, 2.0f, 6.0f, 0.0f}, {6.5f, 2.0f, 6.0f, 0.0f}, {4.0f, 4.0f, 4.0f, 1.0f}, {4.5f, 4.0f, 4.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(GrLightBufferFalloff(c.x, c.start, c.end), c.weight, 1e-6f) << c.x << " " << c.start;
+}
+
 TEST(GrLightBufferCone, SeventeenPositionsAndNinetyIndices) {
     std::vector<Vec3> v;
     std::vector<uint16_t> i;

@@ -4,8 +4,8 @@
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/GrTexCube.h"
-#include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Map/ChunkText.h"
 #include "Engine/Map/CubeMap/CubeMapLayouts.h"
@@ -45,8 +45,7 @@ public:
             sample->Allocate(dims.x, levels);
             CubeMapImage& image = sample->Image();
             for (uint32_t f = 0; ok && f < CUBE_MAP_FACES; ++f)
-                ok = ImgBltLevels(image.bits[f], GR_FORMAT_ARGB_8888, nullptr, faces[f], format, nullptr, dims,
-                                  image.levels, 0);
+                ok = GrImageBlt(image.bits[f], GR_FORMAT_ARGB_8888, faces[f], format, dims, image.levels, 0);
             if (!ok) {
                 LogPrintf(LOG_ERROR, u"Cube map: the file %s cannot be converted to 32-bit pixels", name);
                 sample->Free();
