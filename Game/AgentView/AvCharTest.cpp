@@ -356,6 +356,18 @@ TEST_F(AvCharTest, TheSurfaceFollowsTheDepthBelowTheWaterLevel) {
         SetState(view, 1);
         av->Advance(0.016f);
     }
+    // In the air or in water the surface stays; back on the ground it is
+    // taken again.
+    for (uint32_t medium : {1u, 2u, 0u}) {
+        a.medium = medium;
+        a.position.z = -1.0f;
+        ground.token = 0x7000 + medium;
+        av->Advance(0.016f);
+        EXPECT_EQ(medium == 0 ? 0x7000u : 0x5151u, view->GetSurfaceToken()) << medium;
+        ground.token = 0x5151;
+        a.medium = 0;
+        av->Advance(0.016f);
+    }
 }
 
 TEST_F(AvCharTest, EventPairsSetAndClearTheViewFlags) {
@@ -2782,6 +2794,64 @@ TEST_F(AvCharTest, AFrameMovesTheModelTheChannelsAndTheEquipment) {
     EXPECT_EQ(plays + 1, layers.instances.size());
     EXPECT_GT(sockets.item.visibility, faded);
     characters->CharacterDestroy(client);
+}
+
+// Each frame the machine takes up its request, the sound's combat time
+// runs down and the effects move the morpher.
+TEST_F(AvCharTest, AFrameAdvancesTheMachineTheSoundAndTheEffects) {
+    CMorphMap maps;
+    NMap::CMorphRegion* region = maps.Create();
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1)), item(2, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    SetState(view, 1);
+    view->OnPickupBegin(view->GetClientCharacter(), &item);
+    ASSERT_EQ(uint32_t{CHAR_STATE_GROUND_PICKUP_LARGE}, view->GetMachine()->GetRequestedState());
+    view->GetSound()->PlayHit(0, nullptr, 0, 0);
+    const float combat = view->GetSound()->GetCombatTime();
+    ASSERT_GT(combat, 0.25f);
+
+    av->Advance(0.25f);
+    EXPECT_EQ(uint32_t{CHAR_STATE_NONE}, view->GetMachine()->GetRequestedState());
+    EXPECT_FLOAT_NEAR(combat - 0.25f, view->GetSound()->GetCombatTime());
+    EXPECT_EQ(1u, region->GetMorpherCount());
+}
+
+// A monster's species content: its animation speed is the model's scale
+// when no transformation gives one.
+class CMonsterSpecies final : public Content::IContext {
+public:
+    CMonsterSpecies() {
+        species.m_header.m_contentType = Content::CSpeciesDef::TYPE;
+        species.m_header.m_name.full = u"Bear";
+        ContentContextSet(this);
+    }
+    ~CMonsterSpecies() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        return type == Content::CSpeciesDef::TYPE && dataId == 1 ? &species.m_header : nullptr;
+    }
+    Content::CSpeciesDef species{};
+};
+
+TEST_F(AvCharTest, ATransformationThatEndsGivesTheScaleBackToTheSpecies) {
+    CMonsterSpecies content;
+    content.species.m_AnimationSpeed = 1.5f;
+    builder.loadedAtOnce = true;
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    ASSERT_EQ(&content.species, view->GetSpeciesDef());
+    CAvCharHost* host = view->GetHost();
+    EXPECT_FLOAT_NEAR(1.5f, host->GetLocomotionRate());
+
+    Content::CTransformationModel shapeless{nullptr, 0.9f, 0.7f, {nullptr, 0}};
+    Content::CTransformationDef transformation{};
+    transformation.m_Model = &shapeless;
+    CharClient::CTransformationMgr* transformations = view->GetClientCharacter()->GetTransformationMgr();
+    ASSERT_TRUE(transformations->SetTransformation(0, &transformation));
+    EXPECT_FLOAT_NEAR(0.9f, host->GetLocomotionRate());
+    ASSERT_TRUE(transformations->SetTransformation(0, nullptr));
+    EXPECT_FLOAT_NEAR(1.5f, host->GetLocomotionRate());
 }
 
 }  // namespace
