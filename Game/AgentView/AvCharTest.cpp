@@ -137,8 +137,13 @@ public:
     }
     Vec3 GetBonePosition(int32_t) override { return bone; }
     void SetDetailFlags(uint32_t) override {}
-    void UpdatePose(const Vec3&, float) override { ++poses; }
+    void UpdatePose(const Vec3&, float) override {
+        ++poses;
+        playsAtPose = anim ? static_cast<CAnimModel*>(anim)->instances.size() : 0;
+    }
     int poses = 0;
+    // The animations played before the last pose.
+    size_t playsAtPose = 0;
     float GetAimHeight() override { return 0.0f; }
     void SetAimTarget(const Vec3&) override {}
     bool IsAimRunning() override { return false; }
@@ -2791,6 +2796,7 @@ TEST_F(AvCharTest, AFrameMovesTheModelTheChannelsAndTheEquipment) {
 
     av->Advance(0.05f);
     EXPECT_EQ(poses + 1, model->poses);
+    EXPECT_EQ(plays, model->playsAtPose) << "the request starts after the pose";
     EXPECT_EQ(plays + 1, layers.instances.size());
     EXPECT_GT(sockets.item.visibility, faded);
     characters->CharacterDestroy(client);
