@@ -213,6 +213,17 @@ public:
     std::vector<AgentSelection::IAgentSelectionNotify*> observers;
 };
 
+// Gives the character its inventory and the item into its main hand
+// (slot 29 of weapon set 4).
+::testing::AssertionResult HoldInMainHand(CharClient::CCharacter* client, CharTest::CFakeItem* item) {
+    if (!client->CreateInventory())
+        return ::testing::AssertionFailure() << "no inventory";
+    client->GetInventory()->SetActiveWeaponSet(4);
+    if (!client->NotifyInventoryReady() || !client->GetInventory()->EquipItem(item, 29))
+        return ::testing::AssertionFailure() << "not held";
+    return ::testing::AssertionSuccess();
+}
+
 class AvCharTest : public ::testing::Test {
 protected:
     AvCharTest() {
@@ -1642,11 +1653,8 @@ TEST_F(AvCharTest, ABowActionPlaysOnTheBowInPlaceOfWhatTheBowPlays) {
     CFakeAgent a(1, CharTest::MonsterWord(1));
     CAvCharacter* view = Make(a);
     CharClient::CCharacter* client = view->GetClientCharacter();
-    ASSERT_TRUE(client->CreateInventory());
-    client->GetInventory()->SetActiveWeaponSet(4);  // main hand in slot 29
-    ASSERT_TRUE(client->NotifyInventoryReady());
     CharTest::CFakeItem bow(1, defs.Weapon(2));
-    ASSERT_TRUE(client->GetInventory()->EquipItem(&bow, 29));
+    ASSERT_TRUE(HoldInMainHand(client, &bow));
     ASSERT_EQ(1u, items.engineModels.size());
     NModel::CModel* bowModel = items.engineModels[0];
     ASSERT_EQ(static_cast<NModel::IModel*>(bowModel), view->GetEquipment()->EquipmentMainHandModel());
@@ -2690,11 +2698,8 @@ TEST_F(AvCharTest, AViewThatGoesLeavesEverythingItObserved) {
     CharClient::CCharacter* client = view->GetClientCharacter();
     ASSERT_TRUE(client->CreateSkillbar());
     client->SetControlled(1);
-    ASSERT_TRUE(client->CreateInventory());
-    client->GetInventory()->SetActiveWeaponSet(4);  // main hand in slot 29
-    ASSERT_TRUE(client->NotifyInventoryReady());
     CharTest::CFakeItem sword(1, defs.Weapon(6));
-    ASSERT_TRUE(client->GetInventory()->EquipItem(&sword, 29));
+    ASSERT_TRUE(HoldInMainHand(client, &sword));
 
     IAvModel* model = builder.models[view];
     ASSERT_EQ(player, view->GetRegisteredPlayer());
@@ -2743,11 +2748,8 @@ TEST_F(AvCharTest, ANewViewSetsItsPartsUpForWhatTheCharacterAlreadyHas) {
     av->EndLoadPhase();
     CFakeAgent a(1, CharTest::MonsterWord(1));
     CharClient::CCharacter* client = characters->CharacterCreate(&a);
-    ASSERT_TRUE(client->CreateInventory());
-    client->GetInventory()->SetActiveWeaponSet(4);  // main hand in slot 29
-    ASSERT_TRUE(client->NotifyInventoryReady());
     CharTest::CFakeItem sword(1, defs.Weapon(6));
-    ASSERT_TRUE(client->GetInventory()->EquipItem(&sword, 29));
+    ASSERT_TRUE(HoldInMainHand(client, &sword));
     ASSERT_TRUE(client->GetTransformationMgr()->SetTransformation(0, &file.transformation));
     client->Finalize();
     CAvCharacter* view = AvCharGetFromCharacter(client);
@@ -2782,11 +2784,8 @@ TEST_F(AvCharTest, AFrameMovesTheModelTheChannelsAndTheEquipment) {
     CFakeAgent a(1, CharTest::MonsterWord(1));
     CAvCharacter* view = Make(a);
     CharClient::CCharacter* client = view->GetClientCharacter();
-    ASSERT_TRUE(client->CreateInventory());
-    client->GetInventory()->SetActiveWeaponSet(4);  // main hand in slot 29
-    ASSERT_TRUE(client->NotifyInventoryReady());
     CharTest::CFakeItem sword(1, defs.Weapon(6));
-    ASSERT_TRUE(client->GetInventory()->EquipItem(&sword, 29));
+    ASSERT_TRUE(HoldInMainHand(client, &sword));
     CFakeModel* model = builder.models[view];
     const int poses = model->poses;
     const size_t plays = layers.instances.size();
