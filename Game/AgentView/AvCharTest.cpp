@@ -137,8 +137,13 @@ public:
     }
     Vec3 GetBonePosition(int32_t) override { return bone; }
     void SetDetailFlags(uint32_t) override {}
-    void UpdatePose(const Vec3&, float) override { ++poses; }
+    void UpdatePose(const Vec3&, float) override {
+        ++poses;
+        playsAtPose = anim ? static_cast<CAnimModel*>(anim)->instances.size() : 0;
+    }
     int poses = 0;
+    // The animations played before the last pose.
+    size_t playsAtPose = 0;
     float GetAimHeight() override { return 0.0f; }
     void SetAimTarget(const Vec3&) override {}
     bool IsAimRunning() override { return false; }
@@ -207,6 +212,17 @@ public:
     Agent::IAgent* locked = nullptr;
     std::vector<AgentSelection::IAgentSelectionNotify*> observers;
 };
+
+// Gives the character its inventory and the item into its main hand
+// (slot 29 of weapon set 4).
+::testing::AssertionResult HoldInMainHand(CharClient::CCharacter* client, CharTest::CFakeItem* item) {
+    if (!client->CreateInventory())
+        return ::testing::AssertionFailure() << "no inventory";
+    client->GetInventory()->SetActiveWeaponSet(4);
+    if (!client->NotifyInventoryReady() || !client->GetInventory()->EquipItem(item, 29))
+        return ::testing::AssertionFailure() << "not held";
+    return ::testing::AssertionSuccess();
+}
 
 class AvCharTest : public ::testing::Test {
 protected:
@@ -354,6 +370,18 @@ TEST_F(AvCharTest, TheSurfaceFollowsTheDepthBelowTheWaterLevel) {
         EXPECT_EQ(resting ? 0x5151u : 0x6000u + state, view->GetSurfaceToken()) << state;
         ground.token = 0x5151;
         SetState(view, 1);
+        av->Advance(0.016f);
+    }
+    // In the air or in water the surface stays; back on the ground it is
+    // taken again.
+    for (uint32_t medium : {1u, 2u, 0u}) {
+        a.medium = medium;
+        a.position.z = -1.0f;
+        ground.token = 0x7000 + medium;
+        av->Advance(0.016f);
+        EXPECT_EQ(medium == 0 ? 0x7000u : 0x5151u, view->GetSurfaceToken()) << medium;
+        ground.token = 0x5151;
+        a.medium = 0;
         av->Advance(0.016f);
     }
 }
@@ -1625,11 +1653,8 @@ TEST_F(AvCharTest, ABowActionPlaysOnTheBowInPlaceOfWhatTheBowPlays) {
     CFakeAgent a(1, CharTest::MonsterWord(1));
     CAvCharacter* view = Make(a);
     CharClient::CCharacter* client = view->GetClientCharacter();
-    ASSERT_TRUE(client->CreateInventory());
-    client->GetInventory()->SetActiveWeaponSet(4);  // main hand in slot 29
-    ASSERT_TRUE(client->NotifyInventoryReady());
     CharTest::CFakeItem bow(1, defs.Weapon(2));
-    ASSERT_TRUE(client->GetInventory()->EquipItem(&bow, 29));
+    ASSERT_TRUE(HoldInMainHand(client, &bow));
     ASSERT_EQ(1u, items.engineModels.size());
     NModel::CModel* bowModel = items.engineModels[0];
     ASSERT_EQ(static_cast<NModel::IModel*>(bowModel), view->GetEquipment()->EquipmentMainHandModel());
@@ -2673,11 +2698,8 @@ TEST_F(AvCharTest, AViewThatGoesLeavesEverythingItObserved) {
     CharClient::CCharacter* client = view->GetClientCharacter();
     ASSERT_TRUE(client->CreateSkillbar());
     client->SetControlled(1);
-    ASSERT_TRUE(client->CreateInventory());
-    client->GetInventory()->SetActiveWeaponSet(4);  // main hand in slot 29
-    ASSERT_TRUE(client->NotifyInventoryReady());
     CharTest::CFakeItem sword(1, defs.Weapon(6));
-    ASSERT_TRUE(client->GetInventory()->EquipItem(&sword, 29));
+    ASSERT_TRUE(HoldInMainHand(client, &sword));
 
     IAvModel* model = builder.models[view];
     ASSERT_EQ(player, view->GetRegisteredPlayer());
@@ -2726,11 +2748,8 @@ TEST_F(AvCharTest, ANewViewSetsItsPartsUpForWhatTheCharacterAlreadyHas) {
     av->EndLoadPhase();
     CFakeAgent a(1, CharTest::MonsterWord(1));
     CharClient::CCharacter* client = characters->CharacterCreate(&a);
-    ASSERT_TRUE(client->CreateInventory());
-    client->GetInventory()->SetActiveWeaponSet(4);  // main hand in slot 29
-    ASSERT_TRUE(client->NotifyInventoryReady());
     CharTest::CFakeItem sword(1, defs.Weapon(6));
-    ASSERT_TRUE(client->GetInventory()->EquipItem(&sword, 29));
+    ASSERT_TRUE(HoldInMainHand(client, &sword));
     ASSERT_TRUE(client->GetTransformationMgr()->SetTransformation(0, &file.transformation));
     client->Finalize();
     CAvCharacter* view = AvCharGetFromCharacter(client);
@@ -2765,11 +2784,8 @@ TEST_F(AvCharTest, AFrameMovesTheModelTheChannelsAndTheEquipment) {
     CFakeAgent a(1, CharTest::MonsterWord(1));
     CAvCharacter* view = Make(a);
     CharClient::CCharacter* client = view->GetClientCharacter();
-    ASSERT_TRUE(client->CreateInventory());
-    client->GetInventory()->SetActiveWeaponSet(4);  // main hand in slot 29
-    ASSERT_TRUE(client->NotifyInventoryReady());
     CharTest::CFakeItem sword(1, defs.Weapon(6));
-    ASSERT_TRUE(client->GetInventory()->EquipItem(&sword, 29));
+    ASSERT_TRUE(HoldInMainHand(client, &sword));
     CFakeModel* model = builder.models[view];
     const int poses = model->poses;
     const size_t plays = layers.instances.size();
@@ -2779,9 +2795,68 @@ TEST_F(AvCharTest, AFrameMovesTheModelTheChannelsAndTheEquipment) {
 
     av->Advance(0.05f);
     EXPECT_EQ(poses + 1, model->poses);
+    EXPECT_EQ(plays, model->playsAtPose) << "the request starts after the pose";
     EXPECT_EQ(plays + 1, layers.instances.size());
     EXPECT_GT(sockets.item.visibility, faded);
     characters->CharacterDestroy(client);
+}
+
+// Each frame the machine takes up its request, the sound's combat time
+// runs down and the effects move the morpher.
+TEST_F(AvCharTest, AFrameAdvancesTheMachineTheSoundAndTheEffects) {
+    CMorphMap maps;
+    NMap::CMorphRegion* region = maps.Create();
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1)), item(2, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    SetState(view, 1);
+    view->OnPickupBegin(view->GetClientCharacter(), &item);
+    ASSERT_EQ(uint32_t{CHAR_STATE_GROUND_PICKUP_LARGE}, view->GetMachine()->GetRequestedState());
+    view->GetSound()->PlayHit(0, nullptr, 0, 0);
+    const float combat = view->GetSound()->GetCombatTime();
+    ASSERT_GT(combat, 0.25f);
+
+    av->Advance(0.25f);
+    EXPECT_EQ(uint32_t{CHAR_STATE_NONE}, view->GetMachine()->GetRequestedState());
+    EXPECT_FLOAT_NEAR(combat - 0.25f, view->GetSound()->GetCombatTime());
+    EXPECT_EQ(1u, region->GetMorpherCount());
+}
+
+// A monster's species content: its animation speed is the model's scale
+// when no transformation gives one.
+class CMonsterSpecies final : public Content::IContext {
+public:
+    CMonsterSpecies() {
+        species.m_header.m_contentType = Content::CSpeciesDef::TYPE;
+        species.m_header.m_name.full = u"Bear";
+        ContentContextSet(this);
+    }
+    ~CMonsterSpecies() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        return type == Content::CSpeciesDef::TYPE && dataId == 1 ? &species.m_header : nullptr;
+    }
+    Content::CSpeciesDef species{};
+};
+
+TEST_F(AvCharTest, ATransformationThatEndsGivesTheScaleBackToTheSpecies) {
+    CMonsterSpecies content;
+    content.species.m_AnimationSpeed = 1.5f;
+    builder.loadedAtOnce = true;
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    ASSERT_EQ(&content.species, view->GetSpeciesDef());
+    CAvCharHost* host = view->GetHost();
+    EXPECT_FLOAT_NEAR(1.5f, host->GetLocomotionRate());
+
+    Content::CTransformationModel shapeless{nullptr, 0.9f, 0.7f, {nullptr, 0}};
+    Content::CTransformationDef transformation{};
+    transformation.m_Model = &shapeless;
+    CharClient::CTransformationMgr* transformations = view->GetClientCharacter()->GetTransformationMgr();
+    ASSERT_TRUE(transformations->SetTransformation(0, &transformation));
+    EXPECT_FLOAT_NEAR(0.9f, host->GetLocomotionRate());
+    ASSERT_TRUE(transformations->SetTransformation(0, nullptr));
+    EXPECT_FLOAT_NEAR(1.5f, host->GetLocomotionRate());
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ public:
     float GetFacingAngle() override { return 0.0f; }
     float GetHeight() override { return 2.0f; }
     void GetVelocity(Vec3* out) override { *out = velocity; }
-    uint32_t GetMedium() override { return 0; }
+    uint32_t GetMedium() override { return medium; }
     Agent::IAgentNotify* GetNotify() override { return nullptr; }
     // The static side a test gives the agent (its collision file), or none.
     Agent::IAgentStatic* AsStatic() override { return staticSide; }
@@ -89,6 +89,8 @@ public:
     Vec3 facing{1.0f, 0.0f, 0.0f};
     EAgentType agentType = 0;
     float radius = 1.0f;
+    // 0 on the ground, 1 in the air, 2 in water.
+    uint32_t medium = 0;
     // The signals sent through the agent: channel and bytes.
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> signals;
 
