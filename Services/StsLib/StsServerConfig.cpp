@@ -312,12 +312,6 @@ uint32_t HashText(uint32_t h, const wchar* text) {
     return h;
 }
 
-uint32_t HashWord(uint32_t h, uint32_t value) {
-    for (uint32_t i = 0; i < 4; ++i)
-        h = HashByteStep(h, static_cast<uint8_t>(value >> (8 * i)));
-    return h;
-}
-
 uint32_t HashMem(uint32_t h, const void* data, uint32_t bytes) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     for (uint32_t i = 0; i < bytes; ++i)
@@ -607,13 +601,13 @@ uint32_t StsComputeProgramId(const StsNetworkTable& network, const StsServerData
             const StsServerRecord& server = group.servers[s];
             for (uint32_t a = 0; a < server.addresses.Count(); ++a)
                 h = HashMem(h, &server.addresses[a], sizeof(NetAddress));
-            h = HashWord(h, server.appIndex);
+            h = HashU32Step(h, server.appIndex);
             const int32_t range = server.addresses.Count() ? StsFindRange(network, &server.addresses[0]) : -1;
             if (range >= 0) {
                 const StsAddressRange& r = network.ranges[range];
                 const StsDatacenter& center = network.datacenters[r.datacenter];
                 h = HashText(h, center.name);
-                h = HashWord(h, center.id);
+                h = HashU32Step(h, center.id);
                 h = HashText(h, r.network);
             }
             h = HashText(h, server.configName);

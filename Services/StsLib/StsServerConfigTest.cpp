@@ -155,6 +155,71 @@ TEST_F(StsServerConfigTest, NetworkIniBuildsDatacentersAndRanges) {
     EXPECT_EQ("192.168.1.5", AddressText(none.localAddress));
 }
 
+TEST_F(StsServerConfigTest, AddressLinesReadEachLastOctetSpecification) {
+    const struct {
+        const char* addr;
+        std::vector<std::string> ranges;
+        const char* message;  // null: nothing logged
+    } cases[] = {
+        // "0" and empty specifications are skipped.
+        {"10.5.5.0, , 7", {"10.5.5.7-10.5.5.7"}, nullptr},
+        {"10.5.5.40 - 45", {"10.5.5.40-10.5.5.45"}, nullptr},
+        {"10.5.5.1-255", {"10.5.5.1-10.5.5.255"}, nullptr},
+        {"10.5.5.*", {"10.5.5.0-10.5.5.255"}, nullptr},
+        {"10.5.5.1-256", {}, "StsServer: invalid range '1-256', line 4"},
+        {"10.5.5.300", {}, "StsServer: invalid range '300', line 4"},
+        {"10.5.5.9-3", {}, "StsServer: invalid range '9-3', line 4"},
+        // A bad specification ends the line; the ones before it stay.
+        {"10.5.5.2, 9-3, 20", {"10.5.5.2-10.5.5.2"}, "StsServer: invalid range '9-3', line 4"},
+        {"169.254.1.5", {}, "StServer:: invalid address (loopback), line 4"},
+        {"10", {}, "StsServer: invalid address, line 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.addr);
+        m_log.Clear();
+        CConfig config("Network.ini", std::string("[Datacenters]\ncenter = Berlin, 5\n[Addresses]\nAddr = Berlin, lan, ") +
+                                          c.addr + "\n");
+        StsNetworkTable table;
+        StsBuildNetworkTable(config.Get(), Hosts({"192.168.1.5"}), &table);
+        std::vector<std::string> expected;
+        for (const std::string& range : c.ranges)
+            expected.push_back(range + " Berlin/lan");
+        EXPECT_EQ(expected, Ranges(table));
+        if (c.message)
+            EXPECT_TRUE(Logged(c.message));
+        else
+            EXPECT_FALSE(Logged("Server:"));
+    }
+}
+
+TEST_F(StsServerConfigTest, DatacenterNamesAndIdsAreCheckedAgainstEveryEarlierOne) {
+    const std::string name31(31, 'n');
+    const std::string name32(32, 'n');
+    CConfig config("Network.ini", "[Datacenters]\n"
+                                  "center = Berlin, 5\n"           // 2
+                                  "center = " + name31 + ", 62\n"  // 3
+                                  "center = " + name32 + ", 8\n"   // 4
+                                  "center = berlin, 6\n"           // 5
+                                  "center = Zero, 0\n"             // 6
+                                  "center = Top, 63\n"             // 7 the id of "<Local>"
+                                  "center = Hex, 0x3F\n");         // 8
+    StsNetworkTable table;
+    StsBuildNetworkTable(config.Get(), Hosts({"192.168.1.5"}), &table);
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < table.datacenters.Count(); ++i)
+        names.push_back(Narrow(table.datacenters[i].name) + " " + std::to_string(table.datacenters[i].id));
+    EXPECT_EQ((std::vector<std::string>{"<Local> 63", "Berlin 5", name31 + " 62"}), names);
+    const char* messages[] = {
+        "StsServer: invalid datacenter name, line 4",
+        "StsServer: duplicate datacenter name, line 5",
+        "StsServer: invalid datacenter id, line 6",
+        "StsServer: duplicate datacenter id, line 7",
+        "StsServer: duplicate datacenter id, line 8",
+    };
+    for (const char* message : messages)
+        EXPECT_TRUE(Logged(message)) << message;
+}
+
 const char SERVER_INI[] =
     "[Program]\n"
     "Source = Hash\n"
@@ -288,6 +353,92 @@ TEST_F(StsServerConfigTest, ProgramIdFromHashIsTheSameOnEveryMachine) {
         text.replace(text.find("Source = Hash"), 13, c.source);
         EXPECT_EQ(c.id, programId(text, {"10.1.2.12"})) << c.source;
         EXPECT_EQ(c.logged, Logged(std::string("StsServer: invalid program source, ") + (c.source + 9))) << c.source;
+    }
+}
+
+TEST_F(StsServerConfigTest, SystemAndServerLinesRefuseWhatIsOutOfBounds) {
+    const std::string config63(63, 'c');
+    const std::string config64(64, 'c');
+    const std::string net32(32, 'w');
+    CConfig config("StServer.ini", "[Systems]\n"
+                                   "Addr = * 10.1.2.12, T, 1\n"   // 2
+                                   "Addr = 10.1.2.12, T, 1\n"     // 3 matches as well
+                                   "[Systems.T]\n"
+                                   "Srv = 65535, 1, " + config63 + "\n"  // 5
+                                   "Srv = 65536, 2, x\n"                  // 6
+                                   "Srv = 7000, 3, " + config64 + "\n"   // 7
+                                   "[Rights]\n"
+                                   "Right = server, lan\n"                // 9
+                                   "Right = Basic, , Paris\n"             // 10
+                                   "Right = Basic, " + net32 + "\n"       // 11
+                                   "Right = None, wan, " + net32 + "\n");  // 12
+    StsServerData data;
+    StsBuildServerData(config.Get(), Hosts({"10.1.2.12"}), 1, &data);
+    // The first matching line gives this machine's addresses; "*" its any flag.
+    ASSERT_TRUE(data.hasSystem);
+    ASSERT_EQ(1u, data.systemAddresses.Count());
+    EXPECT_EQ(1u, data.systemAny);
+    const StsServerGroup* group = Group(data, "Srv");
+    ASSERT_TRUE(group);
+    // Both machine lines add the one valid server; the second line's copy has
+    // the same addresses and app index, and is dropped.
+    EXPECT_EQ((std::vector<std::string>{"10.1.2.12 1 " + config63 + " stack 1 any"}), Servers(*group));
+    ASSERT_EQ(1u, data.rights.Count());
+    EXPECT_EQ(STS_RIGHTS_SERVER, data.rights[0].rights);
+    const char* messages[] = {
+        "StsServer: duplicate matching system on line 3",
+        "StsServer: invalid port number on line 6",
+        "StsServer: config name on line 7 was more than 63 characters",
+        "StsServer: invalid network, line 10",
+        "StsServer: invalid network, line 11",
+        "StsServer: invalid datacenter, line 12",
+    };
+    for (const char* message : messages)
+        EXPECT_TRUE(Logged(message)) << message;
+}
+
+// The ids below were worked out apart from this code, from the byte hash
+// over: "Zeta" (UTF-16, with its terminator); its servers without an
+// address (the "*" line: app index 0 only), at 10.1.2.12 (the 28 address
+// bytes, app index 0, then "Dc", id 5, "lan", as it lies in a range) and at
+// 10.9.9.9 (no range), each with "z" and "Zt"; then "alpha" with the same
+// three address lists, app index 3, "cfg" and "Zt". Upper case sorts first,
+// and the second line of alpha repeats the first's addresses and app index,
+// so it is dropped.
+TEST_F(StsServerConfigTest, ProgramIdFromHashHasKnownValues) {
+    CConfig network("Network.ini",
+                    "[Datacenters]\n"
+                    "center = Dc, 5\n"
+                    "[Addresses]\n"
+                    "Addr = Dc, lan, 10.1.2.10-20\n");
+    const std::string servers =
+        "[Program]\n"
+        "Source = Hash\n"
+        "[Systems]\n"
+        "Addr = 10.1.2.12, Zt, 1\n"
+        "Addr = 10.9.9.9, Zt, 1\n"
+        "Addr = *, Zt, 2\n"
+        "[Systems.Zt]\n"
+        "alpha = 6112, 3, cfg\n"
+        "alpha = 6113, 3, other\n"
+        "Zeta = 7000, 0, z\n";
+    const TNetAddressArray host = Hosts({"10.1.2.12"});
+    StsNetworkTable table;
+    StsBuildNetworkTable(network.Get(), host, &table);
+    const struct {
+        const char* source;
+        uint32_t id;
+    } cases[] = {
+        {"Hash", 4117521},
+        {"hash100", 6752104},
+    };
+    for (const auto& c : cases) {
+        std::string text = servers;
+        text.replace(text.find("Hash"), 4, c.source);
+        CConfig config("StServer.ini", text);
+        StsServerData data;
+        StsBuildServerData(config.Get(), host, 1, &data);
+        EXPECT_EQ(c.id, StsComputeProgramId(table, data)) << c.source;
     }
 }
 
