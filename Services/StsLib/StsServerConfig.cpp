@@ -250,7 +250,6 @@ struct MachineLine {
     TFArray<StsServerName> types;
     uint32_t stackIndex;
     uint32_t any;
-    uint32_t line;
 };
 
 void ReadSystemType(const CConfigFile* config, const MachineLine& machine, const wchar* typeName,
@@ -475,7 +474,6 @@ void StsBuildServerData(const CConfigFile* config, const TNetAddressArray& host,
     for (const CConfigOccurrence* occ = ConfigFileFind(config, u"Systems", u"Addr", &line); occ;
          occ = ConfigFileFindNext(occ, &line)) {
         MachineLine machine{};
-        machine.line = line;
         bool valid = true;
         bool anyWord = false;
         const wchar* cursor = ConfigFileGetString(occ, 0, u"");
