@@ -216,6 +216,7 @@ TEST_F(StsServerConfigTest, RangesThatShareAnAddressWithAnEarlierLineAreDropped)
         {"Berlin, lan, 10.5.5.20-25", {"10.5.5.10-10.5.5.20 Berlin/lan"}, true},
         {"Berlin, lan, 10.5.5.5-10", {"10.5.5.10-10.5.5.20 Berlin/lan"}, true},
         {"Berlin, lan, 10.5.5.21-25", {"10.5.5.10-10.5.5.20 Berlin/lan", "10.5.5.21-10.5.5.25 Berlin/lan"}, false},
+        {"Berlin, lan, 10.5.5.1-9", {"10.5.5.10-10.5.5.20 Berlin/lan", "10.5.5.1-10.5.5.9 Berlin/lan"}, false},
         {"Berlin, lan, 10.5.6.10-20", {"10.5.5.10-10.5.5.20 Berlin/lan", "10.5.6.10-10.5.6.20 Berlin/lan"}, false},
         // The built-in datacenter may be named as well.
         {"<Local>, own, 10.5.7.1", {"10.5.5.10-10.5.5.20 Berlin/lan", "10.5.7.1-10.5.7.1 <Local>/own"}, false},
@@ -413,6 +414,7 @@ TEST_F(StsServerConfigTest, SystemAndServerLinesRefuseWhatIsOutOfBounds) {
     const std::string net32(32, 'w');
     const std::string type31(31, 't');
     const std::string group63(63, 'g');
+    const std::string group63b(63, 'h');
     CConfig config("StServer.ini", "[Systems]\n"
                                    "Addr = * 10.1.2.12:6112, T " + type31 + ", 1\n"  // 2
                                    "Addr = 10.1.2.12, T, 1\n"                        // 3 matches as well
@@ -431,12 +433,13 @@ TEST_F(StsServerConfigTest, SystemAndServerLinesRefuseWhatIsOutOfBounds) {
                                    "Srv = 7200\n"                                    // 16
                                    "[Systems." + type31 + "]\n"
                                    + group63 + " = 7100, 8, long\n"
+                                   + group63b + " = 7101, 9, next\n"
                                    "[Rights]\n"
-                                   "Right = server, lan\n"                           // 20
-                                   "Right = Basic, , Paris\n"                        // 21
-                                   "Right = Basic, " + net32 + "\n"                  // 22
-                                   "Right = None, wan, " + net32 + "\n"              // 23
-                                   "Right = None, " + net31 + ", " + net31 + "\n");  // 24
+                                   "Right = server, lan\n"                           // 21
+                                   "Right = Basic, , Paris\n"                        // 22
+                                   "Right = Basic, " + net32 + "\n"                  // 23
+                                   "Right = None, wan, " + net32 + "\n"              // 24
+                                   "Right = None, " + net31 + ", " + net31 + "\n");  // 25
     StsServerData data;
     StsBuildServerData(config.Get(), Hosts({"10.1.2.12"}), 1, &data);
     // The first matching line gives this machine's addresses; "*" its any flag.
@@ -462,6 +465,7 @@ TEST_F(StsServerConfigTest, SystemAndServerLinesRefuseWhatIsOutOfBounds) {
     ASSERT_TRUE(longest);
     EXPECT_EQ((std::vector<std::string>{"10.1.2.12 8 long stack 1 any", "10.1.2.99 8 long stack 3"}), Servers(*longest));
     EXPECT_EQ(type31, Narrow(longest->servers[0].typeName));
+    EXPECT_TRUE(Group(data, group63b.c_str()));
 
     ASSERT_EQ(2u, data.rights.Count());
     EXPECT_EQ(STS_RIGHTS_SERVER, data.rights[0].rights);
@@ -477,9 +481,9 @@ TEST_F(StsServerConfigTest, SystemAndServerLinesRefuseWhatIsOutOfBounds) {
         "StsServer: invalid port number on line 13",
         "StsServer: invalid port number on line 14",
         "StsServer: invalid port number on line 15",
-        "StsServer: invalid network, line 21",
         "StsServer: invalid network, line 22",
-        "StsServer: invalid datacenter, line 23",
+        "StsServer: invalid network, line 23",
+        "StsServer: invalid datacenter, line 24",
     };
     for (const char* message : messages)
         EXPECT_TRUE(Logged(message)) << message;
