@@ -171,6 +171,32 @@ TEST_F(StsConfigMonitorTest, ChangesBeforeTheWatcherIsToldAgainAreToldOnceWithTh
     StsConfigMonitorStopAll();
 }
 
+TEST_F(StsConfigMonitorTest, AChangeThatCannotBeLoadedDropsTheOneBeforeIt) {
+    const std::string path = m_dir.File("StServer.ini");
+    WriteFile(path, "[S]\nv = v0\n");
+    CWatcher& watcher = m_a;
+    IStsConfigMonitor* handle = StsConfigMonitorAdd(Wide(path).c_str(), &watcher);
+    {
+        std::lock_guard<std::mutex> lock(watcher.m_mutex);
+        watcher.m_holdNext = true;
+    }
+    WriteFile(path, "[S]\nv = v1\n");
+    ASSERT_TRUE(watcher.WaitHeld());
+    // While the timer is held inside the watcher: a change that loads (its
+    // high byte is logged as it is read), then one too large to load.
+    WriteFile(path, "[S]\nv = v2\xE9\n");
+    ASSERT_TRUE(WaitUntil([this] { return Logged("StsFileText: bytes from 0x80 up dropped"); }));
+    std::string big = "[S]\nv = big\n";
+    big.resize(STS_CONFIG_MAX_FILE_BYTES + 1, ';');
+    WriteFile(path, big);
+    ASSERT_TRUE(WaitUntil([this] { return Logged("StsFileText: file too large, {"); }));
+    watcher.Release();
+    handle->Refresh();
+    ASSERT_TRUE(watcher.WaitCount(3));
+    EXPECT_EQ((std::vector<std::string>{"v0", "v1", "v1"}), watcher.Events());
+    handle->Remove();
+}
+
 TEST_F(StsConfigMonitorTest, TooLargeFileIsRefusedAndTheLastConfigurationStays) {
     const std::string path = m_dir.File("StServer.ini");
     WriteFile(path, "[S]\nv = small\n");
@@ -192,9 +218,25 @@ TEST_F(StsConfigMonitorTest, XmlFilesAreParsedAsXml) {
     CWatcher& watcher = m_a;
     IStsConfigMonitor* handle = StsConfigMonitorAdd(Wide(path).c_str(), &watcher);
     EXPECT_EQ((std::vector<std::string>{"Services"}), watcher.Events());
-    WriteFile(path, "<not xml");
+    // A missing XML file has no root; it is read once, and is no bad XML.
+    IStsConfigMonitor* missing = StsConfigMonitorAdd(Wide(m_dir.File("none.xml")).c_str(), &m_b);
+    EXPECT_EQ((std::vector<std::string>{"<null>"}), m_b.Events());
+    EXPECT_EQ(1u, m_log.Count("StsFileText: read error"));
+    missing->Remove();
+    EXPECT_FALSE(Logged("StsConfig: invalid XML"));
+
+    // A file too large to load leaves the last root current.
+    std::string big = "<Big>";
+    big.resize(STS_CONFIG_MAX_FILE_BYTES + 1, ' ');
+    WriteFile(path, big);
+    ASSERT_TRUE(WaitUntil([this] { return Logged("StsFileText: file too large, {"); }));
+    handle->Refresh();
     ASSERT_TRUE(watcher.WaitCount(2));
-    EXPECT_EQ("<null>", watcher.Events()[1]);
+    EXPECT_EQ("Services", watcher.Events()[1]);
+
+    WriteFile(path, "<not xml");
+    ASSERT_TRUE(watcher.WaitCount(3));
+    EXPECT_EQ("<null>", watcher.Events()[2]);
     EXPECT_TRUE(Logged("StsConfig: invalid XML"));
     handle->Remove();
 }
