@@ -277,12 +277,19 @@ TEST(StsFileText, DecodesEveryTextForm) {
     TStsByteText utf8;
     EXPECT_EQ(1, StsFileTextUtf8(Wide(dir.File("utf8")).c_str(), &utf8, 1024));
     EXPECT_STREQ("A\xC3\xA9", utf8.Ptr());
-    // Missing and too large: 0 and an empty text.
+    // A file of exactly the limit is read; missing and too large give 0 and
+    // an empty text.
     TStsWideText text;
+    ASSERT_EQ(1, StsFileText(Wide(dir.File("8-bit")).c_str(), &text, 3));
     EXPECT_EQ(0, StsFileText(Wide(dir.File("missing")).c_str(), &text, 1024));
     EXPECT_EQ(0u, text.Count());
     EXPECT_EQ(0, StsFileTextUtf8(Wide(dir.File("utf8")).c_str(), &utf8, 4));
     EXPECT_STREQ("", utf8.Ptr());
+}
+
+TEST(StsConfigMonitorDeathTest, OnlyModesWithConfigurationFilesWatchFiles) {
+    CWatcher watcher;
+    EXPECT_DEATH(StsConfigMonitorAdd(u"StServer.ini", &watcher), "StsAppWithConfigFiles\\(\\)");
 }
 
 }  // namespace
