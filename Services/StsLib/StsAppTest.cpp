@@ -161,9 +161,11 @@ TEST_F(StsAppTest, WatchdogNamesTheStepThatHangs) {
 
     std::thread shutdown([] { StsAppShutdownConsole(); });
     ASSERT_TRUE(WaitUntil([&] { return stuck.m_clientAsked.load() >= 2; }));
-    // Asked again every 10 ms; within the timeout plus slack nothing fires.
+    // Asked again every 10 ms; within the timeout plus slack nothing fires,
+    // however often it is asked.
     s_offset = STS_APP_SHUTDOWN_TIMEOUT_MS;
-    std::this_thread::sleep_for(60ms);
+    const int asked = stuck.m_clientAsked.load();
+    ASSERT_TRUE(WaitUntil([&] { return stuck.m_clientAsked.load() >= asked + 3; }));
     EXPECT_EQ(0, s_watchdogCalls.load());
     s_offset = STS_APP_SHUTDOWN_TIMEOUT_MS + STS_APP_WATCHDOG_SLACK_MS + 1;
     EXPECT_TRUE(WaitUntil([] { return s_watchdogCalls.load() > 0; }));

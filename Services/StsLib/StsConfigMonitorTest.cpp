@@ -152,22 +152,30 @@ TEST_F(StsConfigMonitorTest, ChangesBeforeTheWatcherIsToldAgainAreToldOnceWithTh
     const std::string path = m_dir.File("StServer.ini");
     WriteFile(path, "[S]\nv = v0\n");
     CWatcher& watcher = m_a;
-    StsConfigMonitorAdd(Wide(path).c_str(), &watcher);
+    IStsConfigMonitor* handle = StsConfigMonitorAdd(Wide(path).c_str(), &watcher);
     {
         std::lock_guard<std::mutex> lock(watcher.m_mutex);
         watcher.m_holdNext = true;
     }
     WriteFile(path, "[S]\nv = v1\n");
     ASSERT_TRUE(watcher.WaitHeld());
-    // While the timer is held inside the watcher, two more changes arrive.
-    WriteFile(path, "[S]\nv = v2 longer\n");
-    std::this_thread::sleep_for(1500ms);
-    WriteFile(path, "[S]\nv = v3 longer still\n");
-    std::this_thread::sleep_for(1500ms);
+    // While the timer is held inside the watcher, two more changes arrive,
+    // the second after the first has been loaded: each has a high byte, so
+    // its loading shows in the log.
+    const std::string dropped = "StsFileText: bytes from 0x80 up dropped";
+    WriteFile(path, "[S]\nv = v2 longer\xE9\n");
+    const bool firstLoaded = WaitUntil([&] { return m_log.Count(dropped) == 1; });
+    WriteFile(path, "[S]\nv = v3 longer still\xE9\n");
+    const bool secondLoaded = WaitUntil([&] { return m_log.Count(dropped) == 2; });
+    // Released whatever happened, so that a failure does not hang the test.
     watcher.Release();
+    ASSERT_TRUE(firstLoaded);
+    ASSERT_TRUE(secondLoaded);
     ASSERT_TRUE(watcher.WaitCount(3));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ((std::vector<std::string>{"v0", "v1", "v3 longer still"}), watcher.Events());
+    // A refresh is told after all the timer had to tell before it.
+    handle->Refresh();
+    ASSERT_TRUE(watcher.WaitCount(4));
+    EXPECT_EQ((std::vector<std::string>{"v0", "v1", "v3 longer still", "v3 longer still"}), watcher.Events());
     StsConfigMonitorStopAll();
 }
 
