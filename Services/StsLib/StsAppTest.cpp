@@ -1,20 +1,29 @@
 #include "Services/StsLib/StsApp.h"
 
 #include "Core/Platform/Common/Address.h"
+#include "Core/Platform/Common/Socket.h"
 #include "Core/Platform/Common/Time.h"
 #include "Services/StsLib/StsPort.h"
 #include "Services/StsLib/StsTimer.h"
+#include "Tests/Support/TempDir.h"
 #include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -152,9 +161,11 @@ TEST_F(StsAppTest, WatchdogNamesTheStepThatHangs) {
 
     std::thread shutdown([] { StsAppShutdownConsole(); });
     ASSERT_TRUE(WaitUntil([&] { return stuck.m_clientAsked.load() >= 2; }));
-    // Asked again every 10 ms; within the timeout plus slack nothing fires.
+    // Asked again every 10 ms; within the timeout plus slack nothing fires,
+    // however often it is asked.
     s_offset = STS_APP_SHUTDOWN_TIMEOUT_MS;
-    std::this_thread::sleep_for(60ms);
+    const int asked = stuck.m_clientAsked.load();
+    ASSERT_TRUE(WaitUntil([&] { return stuck.m_clientAsked.load() >= asked + 3; }));
     EXPECT_EQ(0, s_watchdogCalls.load());
     s_offset = STS_APP_SHUTDOWN_TIMEOUT_MS + STS_APP_WATCHDOG_SLACK_MS + 1;
     EXPECT_TRUE(WaitUntil([] { return s_watchdogCalls.load() > 0; }));
@@ -234,6 +245,71 @@ TEST_F(StsAppTest, CheckedWatchdogHasNoSlackAndEndsWithTheSequence) {
     std::lock_guard<std::mutex> lock(s_watchdogMutex);
     EXPECT_EQ(0u, s_watchdogMessage.find("Shutdown timeout (ClientQueryDestroy), after 12"))
         << s_watchdogMessage;
+}
+
+// Mode 3 takes its deployment from the name of the program's folder, so the
+// test runs a copy of this program from a folder named "4711"; the copy
+// starts in mode 3 with one port on the loopback and writes its deployment.
+constexpr char DEPLOYED_CHILD_ENV[] = "STS_TEST_DEPLOYED_OUT";
+
+class CRefusingListener final : public IListenerNotify {
+public:
+    ISocketNotify* OnAccept(ISocket*, const NetAddress*) override { return nullptr; }
+    void OnListenerClosed() override {}
+};
+
+TEST(StsAppDeployedProcess, Child) {
+    const char* out = getenv(DEPLOYED_CHILD_ENV);
+    if (!out)
+        GTEST_SKIP() << "run by StsAppDeployed";
+    CRefusingListener notify;
+    NetAddress loopback;
+    AddressSetIPv4(0x7F000001u, 0, &loopback);
+    StsPortRegister(0, &loopback, &notify);
+    StsAppInit(1, u"Service", 1, APPMODE_SERVER_DEPLOYED, nullptr, 0);
+    StsAppStart();
+    std::ofstream(out) << StsAppGetDeployment();
+    // The server modes have no shutdown of their own here.
+    _exit(0);
+}
+
+TEST(StsAppDeployed, ModeThreeReadsTheProgramsFolderName) {
+    TestSupport::CTempDir dir;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::filesystem::path folder = std::filesystem::path(dir.Path()) / "4711";
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path copy = folder / self.filename();
+    std::filesystem::copy_file(self, copy);
+    const std::string result = dir.File("deployment");
+
+    std::vector<std::string> env = {std::string(DEPLOYED_CHILD_ENV) + "=" + result,
+                                    "GTEST_FILTER=StsAppDeployedProcess.Child"};
+    for (char** e = environ; *e; ++e) {
+        if (strncmp(*e, "GTEST_", 6) != 0 && strncmp(*e, DEPLOYED_CHILD_ENV, strlen(DEPLOYED_CHILD_ENV)) != 0)
+            env.push_back(*e);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = copy.string();
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = 0;
+    // The child's folder is its working directory, so that its configuration
+    // files (none) are looked for there.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    std::ifstream in(result);
+    std::string deployment;
+    in >> deployment;
+    EXPECT_EQ("4711", deployment);
 }
 
 }  // namespace

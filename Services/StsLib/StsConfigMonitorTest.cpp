@@ -152,23 +152,57 @@ TEST_F(StsConfigMonitorTest, ChangesBeforeTheWatcherIsToldAgainAreToldOnceWithTh
     const std::string path = m_dir.File("StServer.ini");
     WriteFile(path, "[S]\nv = v0\n");
     CWatcher& watcher = m_a;
-    StsConfigMonitorAdd(Wide(path).c_str(), &watcher);
+    IStsConfigMonitor* handle = StsConfigMonitorAdd(Wide(path).c_str(), &watcher);
     {
         std::lock_guard<std::mutex> lock(watcher.m_mutex);
         watcher.m_holdNext = true;
     }
     WriteFile(path, "[S]\nv = v1\n");
     ASSERT_TRUE(watcher.WaitHeld());
-    // While the timer is held inside the watcher, two more changes arrive.
-    WriteFile(path, "[S]\nv = v2 longer\n");
-    std::this_thread::sleep_for(1500ms);
-    WriteFile(path, "[S]\nv = v3 longer still\n");
-    std::this_thread::sleep_for(1500ms);
+    // While the timer is held inside the watcher, two more changes arrive,
+    // the second after the first has been loaded: each has a high byte, so
+    // its loading shows in the log.
+    const std::string dropped = "StsFileText: bytes from 0x80 up dropped";
+    WriteFile(path, "[S]\nv = v2 longer\xE9\n");
+    const bool firstLoaded = WaitUntil([&] { return m_log.Count(dropped) == 1; });
+    WriteFile(path, "[S]\nv = v3 longer still\xE9\n");
+    const bool secondLoaded = WaitUntil([&] { return m_log.Count(dropped) == 2; });
+    // Released whatever happened, so that a failure does not hang the test.
     watcher.Release();
+    ASSERT_TRUE(firstLoaded);
+    ASSERT_TRUE(secondLoaded);
     ASSERT_TRUE(watcher.WaitCount(3));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ((std::vector<std::string>{"v0", "v1", "v3 longer still"}), watcher.Events());
+    // A refresh is told after all the timer had to tell before it.
+    handle->Refresh();
+    ASSERT_TRUE(watcher.WaitCount(4));
+    EXPECT_EQ((std::vector<std::string>{"v0", "v1", "v3 longer still", "v3 longer still"}), watcher.Events());
     StsConfigMonitorStopAll();
+}
+
+TEST_F(StsConfigMonitorTest, AChangeThatCannotBeLoadedDropsTheOneBeforeIt) {
+    const std::string path = m_dir.File("StServer.ini");
+    WriteFile(path, "[S]\nv = v0\n");
+    CWatcher& watcher = m_a;
+    IStsConfigMonitor* handle = StsConfigMonitorAdd(Wide(path).c_str(), &watcher);
+    {
+        std::lock_guard<std::mutex> lock(watcher.m_mutex);
+        watcher.m_holdNext = true;
+    }
+    WriteFile(path, "[S]\nv = v1\n");
+    ASSERT_TRUE(watcher.WaitHeld());
+    // While the timer is held inside the watcher: a change that loads (its
+    // high byte is logged as it is read), then one too large to load.
+    WriteFile(path, "[S]\nv = v2\xE9\n");
+    ASSERT_TRUE(WaitUntil([this] { return Logged("StsFileText: bytes from 0x80 up dropped"); }));
+    std::string big = "[S]\nv = big\n";
+    big.resize(STS_CONFIG_MAX_FILE_BYTES + 1, ';');
+    WriteFile(path, big);
+    ASSERT_TRUE(WaitUntil([this] { return Logged("StsFileText: file too large, {"); }));
+    watcher.Release();
+    handle->Refresh();
+    ASSERT_TRUE(watcher.WaitCount(3));
+    EXPECT_EQ((std::vector<std::string>{"v0", "v1", "v1"}), watcher.Events());
+    handle->Remove();
 }
 
 TEST_F(StsConfigMonitorTest, TooLargeFileIsRefusedAndTheLastConfigurationStays) {
@@ -192,9 +226,25 @@ TEST_F(StsConfigMonitorTest, XmlFilesAreParsedAsXml) {
     CWatcher& watcher = m_a;
     IStsConfigMonitor* handle = StsConfigMonitorAdd(Wide(path).c_str(), &watcher);
     EXPECT_EQ((std::vector<std::string>{"Services"}), watcher.Events());
-    WriteFile(path, "<not xml");
+    // A missing XML file has no root; it is read once, and is no bad XML.
+    IStsConfigMonitor* missing = StsConfigMonitorAdd(Wide(m_dir.File("none.xml")).c_str(), &m_b);
+    EXPECT_EQ((std::vector<std::string>{"<null>"}), m_b.Events());
+    EXPECT_EQ(1u, m_log.Count("StsFileText: read error"));
+    missing->Remove();
+    EXPECT_FALSE(Logged("StsConfig: invalid XML"));
+
+    // A file too large to load leaves the last root current.
+    std::string big = "<Big>";
+    big.resize(STS_CONFIG_MAX_FILE_BYTES + 1, ' ');
+    WriteFile(path, big);
+    ASSERT_TRUE(WaitUntil([this] { return Logged("StsFileText: file too large, {"); }));
+    handle->Refresh();
     ASSERT_TRUE(watcher.WaitCount(2));
-    EXPECT_EQ("<null>", watcher.Events()[1]);
+    EXPECT_EQ("Services", watcher.Events()[1]);
+
+    WriteFile(path, "<not xml");
+    ASSERT_TRUE(watcher.WaitCount(3));
+    EXPECT_EQ("<null>", watcher.Events()[2]);
     EXPECT_TRUE(Logged("StsConfig: invalid XML"));
     handle->Remove();
 }
@@ -235,12 +285,19 @@ TEST(StsFileText, DecodesEveryTextForm) {
     TStsByteText utf8;
     EXPECT_EQ(1, StsFileTextUtf8(Wide(dir.File("utf8")).c_str(), &utf8, 1024));
     EXPECT_STREQ("A\xC3\xA9", utf8.Ptr());
-    // Missing and too large: 0 and an empty text.
+    // A file of exactly the limit is read; missing and too large give 0 and
+    // an empty text.
     TStsWideText text;
+    ASSERT_EQ(1, StsFileText(Wide(dir.File("8-bit")).c_str(), &text, 3));
     EXPECT_EQ(0, StsFileText(Wide(dir.File("missing")).c_str(), &text, 1024));
     EXPECT_EQ(0u, text.Count());
     EXPECT_EQ(0, StsFileTextUtf8(Wide(dir.File("utf8")).c_str(), &utf8, 4));
     EXPECT_STREQ("", utf8.Ptr());
+}
+
+TEST(StsConfigMonitorDeathTest, OnlyModesWithConfigurationFilesWatchFiles) {
+    CWatcher watcher;
+    EXPECT_DEATH(StsConfigMonitorAdd(u"StServer.ini", &watcher), "StsAppWithConfigFiles\\(\\)");
 }
 
 }  // namespace

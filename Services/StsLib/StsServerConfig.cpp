@@ -250,7 +250,6 @@ struct MachineLine {
     TFArray<StsServerName> types;
     uint32_t stackIndex;
     uint32_t any;
-    uint32_t line;
 };
 
 void ReadSystemType(const CConfigFile* config, const MachineLine& machine, const wchar* typeName,
@@ -309,12 +308,6 @@ uint32_t HashText(uint32_t h, const wchar* text) {
     const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
     for (uint32_t i = 0; i < chars * 2; ++i)
         h = HashByteStep(h, p[i]);
-    return h;
-}
-
-uint32_t HashWord(uint32_t h, uint32_t value) {
-    for (uint32_t i = 0; i < 4; ++i)
-        h = HashByteStep(h, static_cast<uint8_t>(value >> (8 * i)));
     return h;
 }
 
@@ -481,7 +474,6 @@ void StsBuildServerData(const CConfigFile* config, const TNetAddressArray& host,
     for (const CConfigOccurrence* occ = ConfigFileFind(config, u"Systems", u"Addr", &line); occ;
          occ = ConfigFileFindNext(occ, &line)) {
         MachineLine machine{};
-        machine.line = line;
         bool valid = true;
         bool anyWord = false;
         const wchar* cursor = ConfigFileGetString(occ, 0, u"");
@@ -607,13 +599,13 @@ uint32_t StsComputeProgramId(const StsNetworkTable& network, const StsServerData
             const StsServerRecord& server = group.servers[s];
             for (uint32_t a = 0; a < server.addresses.Count(); ++a)
                 h = HashMem(h, &server.addresses[a], sizeof(NetAddress));
-            h = HashWord(h, server.appIndex);
+            h = HashU32Step(h, server.appIndex);
             const int32_t range = server.addresses.Count() ? StsFindRange(network, &server.addresses[0]) : -1;
             if (range >= 0) {
                 const StsAddressRange& r = network.ranges[range];
                 const StsDatacenter& center = network.datacenters[r.datacenter];
                 h = HashText(h, center.name);
-                h = HashWord(h, center.id);
+                h = HashU32Step(h, center.id);
                 h = HashText(h, r.network);
             }
             h = HashText(h, server.configName);

@@ -153,6 +153,122 @@ TEST_F(StsServerConfigTest, NetworkIniBuildsDatacentersAndRanges) {
     StsNetworkTable none;
     StsBuildNetworkTable(config.Get(), Hosts({"192.168.1.5", "192.168.1.6"}), &none);
     EXPECT_EQ("192.168.1.5", AddressText(none.localAddress));
+    // Of two in the same datacenter, the first.
+    StsNetworkTable first;
+    StsBuildNetworkTable(config.Get(), Hosts({"10.1.2.12", "10.1.2.13", "10.4.4.9"}), &first);
+    EXPECT_EQ("10.1.2.12", AddressText(first.localAddress));
+}
+
+TEST_F(StsServerConfigTest, AddressLinesReadEachLastOctetSpecification) {
+    const std::string zeros45(45, '0');
+    const std::string zeros52(52, '0');
+    const struct {
+        std::string addr;
+        std::vector<std::string> ranges;
+        const char* message;  // null: nothing logged
+    } cases[] = {
+        // "0" and empty specifications are skipped.
+        {"10.5.5.0, , 7", {"10.5.5.7-10.5.5.7"}, nullptr},
+        {"10.5.5.40 - 45", {"10.5.5.40-10.5.5.45"}, nullptr},
+        {"10.5.5.010-012", {"10.5.5.10-10.5.5.12"}, nullptr},
+        {"10.5.5.1-255", {"10.5.5.1-10.5.5.255"}, nullptr},
+        {"10.5.5.*", {"10.5.5.0-10.5.5.255"}, nullptr},
+        // Blanks kept by quotes around a specification.
+        {"10.5.5.0, \" * \"", {"10.5.5.0-10.5.5.255"}, nullptr},
+        {"10.5.5.1-256", {}, "StsServer: invalid range '1-256', line 4"},
+        {"10.5.5.300", {}, "StsServer: invalid range '300', line 4"},
+        {"10.5.5.9-3", {}, "StsServer: invalid range '9-3', line 4"},
+        // A bad specification ends the line; the ones before it stay.
+        {"10.5.5.2, 9-3, 20", {"10.5.5.2-10.5.5.2"}, "StsServer: invalid range '9-3', line 4"},
+        // Specifications and the address count their first 53 characters.
+        {"10.5.5.1, " + zeros52 + "7, " + zeros52 + "0000009", {"10.5.5.1-10.5.5.1", "10.5.5.7-10.5.5.7"}, nullptr},
+        {"10.5.5." + zeros45 + "7", {"10.5.5.7-10.5.5.7"}, nullptr},
+        {"10.5.5." + zeros52 + "9", {}, nullptr},
+        {std::string(52, 'x') + ".", {}, "StsServer: invalid address, line 4"},
+        {"169.254.1.5", {}, "StServer:: invalid address (loopback), line 4"},
+        {"10", {}, "StsServer: invalid address, line 4"},
+        {"2001:db8::1.2.3.4", {}, "StsServer: invalid address, line 4"},
+        {"[2001:db8::5]", {"[2001:db8::5]-[2001:db8::5]"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.addr);
+        m_log.Clear();
+        CConfig config("Network.ini", "[Datacenters]\ncenter = Berlin, 5\n[Addresses]\nAddr = Berlin, lan, " + c.addr + "\n");
+        StsNetworkTable table;
+        StsBuildNetworkTable(config.Get(), Hosts({"192.168.1.5"}), &table);
+        std::vector<std::string> expected;
+        for (const std::string& range : c.ranges)
+            expected.push_back(range + " Berlin/lan");
+        EXPECT_EQ(expected, Ranges(table));
+        if (c.message)
+            EXPECT_TRUE(Logged(c.message));
+        else
+            EXPECT_FALSE(Logged("Server:"));
+    }
+}
+
+TEST_F(StsServerConfigTest, RangesThatShareAnAddressWithAnEarlierLineAreDropped) {
+    const struct {
+        const char* second;
+        std::vector<std::string> ranges;
+        bool overlaps;
+    } cases[] = {
+        {"Berlin, lan, 10.5.5.20-25", {"10.5.5.10-10.5.5.20 Berlin/lan"}, true},
+        {"Berlin, lan, 10.5.5.5-10", {"10.5.5.10-10.5.5.20 Berlin/lan"}, true},
+        {"Berlin, lan, 10.5.5.21-25", {"10.5.5.10-10.5.5.20 Berlin/lan", "10.5.5.21-10.5.5.25 Berlin/lan"}, false},
+        {"Berlin, lan, 10.5.5.1-9", {"10.5.5.10-10.5.5.20 Berlin/lan", "10.5.5.1-10.5.5.9 Berlin/lan"}, false},
+        {"Berlin, lan, 10.5.6.10-20", {"10.5.5.10-10.5.5.20 Berlin/lan", "10.5.6.10-10.5.6.20 Berlin/lan"}, false},
+        // The built-in datacenter may be named as well.
+        {"<Local>, own, 10.5.7.1", {"10.5.5.10-10.5.5.20 Berlin/lan", "10.5.7.1-10.5.7.1 <Local>/own"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        m_log.Clear();
+        CConfig config("Network.ini", std::string("[Datacenters]\ncenter = Berlin, 5\n[Addresses]\n"
+                                                  "Addr = Berlin, lan, 10.5.5.10-20\nAddr = ") +
+                                          c.second + "\n");
+        StsNetworkTable table;
+        StsBuildNetworkTable(config.Get(), Hosts({"192.168.1.5"}), &table);
+        EXPECT_EQ(c.ranges, Ranges(table));
+        EXPECT_EQ(c.overlaps, Logged("StsServer: address range on line 5 overlaps range on line 4"));
+        EXPECT_EQ(c.overlaps, Logged("Server:"));
+    }
+    // One IPv6 address twice.
+    CConfig twice("Network.ini", "[Datacenters]\ncenter = Berlin, 5\n[Addresses]\n"
+                                 "Addr = Berlin, lan, [2001:db8::5]\nAddr = Berlin, lan, [2001:db8::5]\n");
+    StsNetworkTable table;
+    StsBuildNetworkTable(twice.Get(), Hosts({"192.168.1.5"}), &table);
+    EXPECT_EQ(1u, table.ranges.Count());
+    EXPECT_TRUE(Logged("StsServer: address range on line 5 overlaps range on line 4"));
+}
+
+TEST_F(StsServerConfigTest, DatacenterNamesAndIdsAreCheckedAgainstEveryEarlierOne) {
+    const std::string name31(31, 'n');
+    const std::string name32(32, 'n');
+    CConfig config("Network.ini", "[Datacenters]\n"
+                                  "center = Berlin, 5\n"           // 2
+                                  "center = " + name31 + ", 62\n"  // 3
+                                  "center = " + name32 + ", 8\n"   // 4
+                                  "center = berlin, 6\n"           // 5
+                                  "center = Zero, 0\n"             // 6
+                                  "center = Top, 63\n"             // 7 the id of "<Local>"
+                                  "center = Hex, 0x3F\n"           // 8
+                                  "center = One, 1\n");            // 9
+    StsNetworkTable table;
+    StsBuildNetworkTable(config.Get(), Hosts({"192.168.1.5"}), &table);
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < table.datacenters.Count(); ++i)
+        names.push_back(Narrow(table.datacenters[i].name) + " " + std::to_string(table.datacenters[i].id));
+    EXPECT_EQ((std::vector<std::string>{"<Local> 63", "Berlin 5", name31 + " 62", "One 1"}), names);
+    const char* messages[] = {
+        "StsServer: invalid datacenter name, line 4",
+        "StsServer: duplicate datacenter name, line 5",
+        "StsServer: invalid datacenter id, line 6",
+        "StsServer: duplicate datacenter id, line 7",
+        "StsServer: duplicate datacenter id, line 8",
+    };
+    for (const char* message : messages)
+        EXPECT_TRUE(Logged(message)) << message;
 }
 
 const char SERVER_INI[] =
@@ -289,6 +405,145 @@ TEST_F(StsServerConfigTest, ProgramIdFromHashIsTheSameOnEveryMachine) {
         EXPECT_EQ(c.id, programId(text, {"10.1.2.12"})) << c.source;
         EXPECT_EQ(c.logged, Logged(std::string("StsServer: invalid program source, ") + (c.source + 9))) << c.source;
     }
+}
+
+TEST_F(StsServerConfigTest, SystemAndServerLinesRefuseWhatIsOutOfBounds) {
+    const std::string config63(63, 'c');
+    const std::string config64(64, 'c');
+    const std::string net31(31, 'w');
+    const std::string net32(32, 'w');
+    const std::string type31(31, 't');
+    const std::string group63(63, 'g');
+    const std::string group63b(63, 'h');
+    CConfig config("StServer.ini", "[Systems]\n"
+                                   "Addr = * 10.1.2.12:6112, T " + type31 + ", 1\n"  // 2
+                                   "Addr = 10.1.2.12, T, 1\n"                        // 3 matches as well
+                                   "Addr = 10.1.2.12\n"                              // 4 no system type
+                                   "Addr = , T, 1\n"                                 // 5
+                                   "Addr = " + std::string(60, '1') + ", T, 1\n"     // 6
+                                   "Addr = 10.1.2.99, " + type31 + "xxxxxxxxx, 3\n"  // 7
+                                   "[Systems.T]\n"
+                                   "Srv = 65535, 1, " + config63 + "\n"             // 9
+                                   "Srv = 65536, 2, x\n"                             // 10
+                                   "Srv = 7000, 3, " + config64 + "\n"              // 11
+                                   "Srv = 0x0000000001B58 6113, 4, fifteen\n"        // 12
+                                   "Srv = 0x00000000001B58, 5, sixteen\n"            // 13
+                                   "Srv = 7000x, 6, x\n"                             // 14
+                                   "Srv = abc, 7, x\n"                               // 15
+                                   "Srv = 7200\n"                                    // 16
+                                   "[Systems." + type31 + "]\n"
+                                   + group63 + " = 7100, 8, long\n"
+                                   + group63b + " = 7101, 9, next\n"
+                                   "[Rights]\n"
+                                   "Right = server, lan\n"                           // 21
+                                   "Right = Basic, , Paris\n"                        // 22
+                                   "Right = Basic, " + net32 + "\n"                  // 23
+                                   "Right = None, wan, " + net32 + "\n"              // 24
+                                   "Right = None, " + net31 + ", " + net31 + "\n");  // 25
+    StsServerData data;
+    StsBuildServerData(config.Get(), Hosts({"10.1.2.12"}), 1, &data);
+    // The first matching line gives this machine's addresses; "*" its any flag.
+    ASSERT_TRUE(data.hasSystem);
+    ASSERT_EQ(1u, data.systemAddresses.Count());
+    EXPECT_EQ(0u, AddressGetPort(&data.systemAddresses[0]));
+    EXPECT_EQ(1u, data.systemAny);
+    const StsServerGroup* group = Group(data, "Srv");
+    ASSERT_TRUE(group);
+    // Both machine lines add each valid server; the second line's copies have
+    // the same addresses and app indexes, and are dropped.
+    // A line without an app index has 0.
+    EXPECT_EQ((std::vector<std::string>{"10.1.2.12 0  stack 1 any", "10.1.2.12 1 " + config63 + " stack 1 any",
+                                        "10.1.2.12 4 fifteen stack 1 any"}),
+              Servers(*group));
+    const TFArray<uint32_t>& ports = group->servers[2].ports;
+    ASSERT_EQ(2u, ports.Count());
+    EXPECT_EQ(7000u, ports[0]);
+    EXPECT_EQ(6113u, ports[1]);
+    // The longest type and group names; a longer type name counts its first
+    // 31 characters.
+    const StsServerGroup* longest = Group(data, group63.c_str());
+    ASSERT_TRUE(longest);
+    EXPECT_EQ((std::vector<std::string>{"10.1.2.12 8 long stack 1 any", "10.1.2.99 8 long stack 3"}), Servers(*longest));
+    EXPECT_EQ(type31, Narrow(longest->servers[0].typeName));
+    EXPECT_TRUE(Group(data, group63b.c_str()));
+
+    ASSERT_EQ(2u, data.rights.Count());
+    EXPECT_EQ(STS_RIGHTS_SERVER, data.rights[0].rights);
+    EXPECT_EQ(net31, Narrow(data.rights[1].network));
+    EXPECT_EQ(net31, Narrow(data.rights[1].datacenter));
+    const char* messages[] = {
+        "StsServer: duplicate matching system on line 3",
+        "StsServer: missing system type on line 4",
+        "StsServer: missing or invalid address on line 5",
+        "StsServer: missing or invalid address on line 6",
+        "StsServer: invalid port number on line 10",
+        "StsServer: config name on line 11 was more than 63 characters",
+        "StsServer: invalid port number on line 13",
+        "StsServer: invalid port number on line 14",
+        "StsServer: invalid port number on line 15",
+        "StsServer: invalid network, line 22",
+        "StsServer: invalid network, line 23",
+        "StsServer: invalid datacenter, line 24",
+    };
+    for (const char* message : messages)
+        EXPECT_TRUE(Logged(message)) << message;
+    EXPECT_FALSE(Logged("StsServer: invalid port number on line 12"));
+    EXPECT_FALSE(Logged("StsServer: duplicate matching system on line 4"));
+    EXPECT_FALSE(Logged("undefined system type"));
+}
+
+// The ids below were worked out apart from this code, from the byte hash
+// over: "Zeta" (UTF-16, with its terminator); its servers without an
+// address (the "*" line: app index 0 only), at 10.1.2.12 (the 28 address
+// bytes, app index 0, then "Dc", id 5, "lan", as it lies in a range) and at
+// 10.9.9.9 (no range), each with "z" and "Zt"; then "alpha" with the same
+// three address lists, app index 3, "cfg" and "Zt". Upper case sorts first,
+// and the second line of alpha repeats the first's addresses and app index,
+// so it is dropped.
+TEST_F(StsServerConfigTest, ProgramIdFromHashHasKnownValues) {
+    CConfig network("Network.ini",
+                    "[Datacenters]\n"
+                    "center = Dc, 5\n"
+                    "[Addresses]\n"
+                    "Addr = Dc, lan, 10.1.2.10-20\n");
+    const std::string servers =
+        "[Program]\n"
+        "Source = Hash\n"
+        "[Systems]\n"
+        "Addr = 10.1.2.12, Zt, 1\n"
+        "Addr = 10.9.9.9, Zt, 1\n"
+        "Addr = *, Zt, 2\n"
+        "[Systems.Zt]\n"
+        "alpha = 6112, 3, cfg\n"
+        "alpha = 6113, 3, other\n"
+        "Zeta = 7000, 0, z\n";
+    const TNetAddressArray host = Hosts({"10.1.2.12"});
+    StsNetworkTable table;
+    StsBuildNetworkTable(network.Get(), host, &table);
+    const struct {
+        const char* source;
+        uint32_t id;
+    } cases[] = {
+        {"Hash", 4117521},
+        {"hash100", 6752104},
+    };
+    for (const auto& c : cases) {
+        std::string text = servers;
+        text.replace(text.find("Hash"), 4, c.source);
+        CConfig config("StServer.ini", text);
+        StsServerData data;
+        StsBuildServerData(config.Get(), host, 1, &data);
+        EXPECT_EQ(c.id, StsComputeProgramId(table, data)) << c.source;
+    }
+    // The servers off every range are named by their lines.
+    CConfig config("StServer.ini", servers);
+    StsServerData data;
+    StsBuildServerData(config.Get(), host, 1, &data);
+    StsServerConfigData processed;
+    StsPostProcess(table, data, host, u"alpha", 3, &processed);
+    EXPECT_TRUE(Logged("StsServer: server on line 8 wasn't specified in Addresses section"));
+    EXPECT_TRUE(Logged("StsServer: server on line 10 wasn't specified in Addresses section"));
+    EXPECT_FALSE(Logged("StsServer: server on line 9"));
 }
 
 TEST_F(StsServerConfigTest, PostProcessingGivesLocalRangesRightsAndLocalities) {
