@@ -395,7 +395,7 @@ TEST_F(ModelQueryCloudTest, LinkedModelsAndMaterialTokens) {
 }
 
 // The permutations' and the track masks' tokens are listed from the file's
-// records in their order.
+// records in their order (the writer keeps the masks sorted), repeats and all.
 TEST_F(ModelQueryTest, PermutationAndTrackMaskTokensAreListedInFileOrder) {
     const uint64_t plain = TokenFromStringA("plain");
     const uint64_t worn = TokenFromStringA("worn") | NUMBER_ONE;
@@ -412,6 +412,7 @@ TEST_F(ModelQueryTest, PermutationAndTrackMaskTokensAreListedInFileOrder) {
     const Kit::KitTrackMask mask = {1.0f, 2, weights};
     writer.AddTrackMask(upper, mask);
     writer.AddTrackMask(lower, mask);
+    writer.AddTrackMask(upper, mask);
     TFArray<uint8_t> bytes;
     writer.Write(&bytes);
     m_assets.Put(u"masked.mdl", Bytes(bytes));
@@ -423,7 +424,8 @@ TEST_F(ModelQueryTest, PermutationAndTrackMaskTokensAreListedInFileOrder) {
     EXPECT_EQ(std::vector<uint64_t>(tokens.Ptr(), tokens.Ptr() + tokens.Count()), (std::vector<uint64_t>{plain, worn}));
     TFArray<uint64_t> masks;
     query->GetTrackMaskTokens(&masks);
-    EXPECT_EQ(std::vector<uint64_t>(masks.Ptr(), masks.Ptr() + masks.Count()), (std::vector<uint64_t>{upper, lower}));
+    EXPECT_EQ(std::vector<uint64_t>(masks.Ptr(), masks.Ptr() + masks.Count()), (std::vector<uint64_t>{upper, upper, lower}))
+        << "the model's own file lists a repeated mask again";
     query->Release();
     model->Release();
 }
