@@ -460,3 +460,33 @@ TEST_F(ModelLinkTest, UnlinkingTakesBackWhatTheLinkGave) {
     bare->UnlinkModel(plain);
     EXPECT_EQ(plain->m_effectc, nullptr);
 }
+
+// A child that took its parent's material overrides gives them back when it
+// leaves, by an unlink or by the parent's destruction; the overrides it set
+// on itself before the link go with them.
+TEST_F(ModelLinkTest, ALeavingChildClearsTheOverridesItTook) {
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "parent destroyed" : "unlinked");
+        CModel* parent = m_models.Make(u"holder.mdl", kParent);
+        CModel* child = m_models.Make(u"worn.mdl", kChild);
+        child->SetTextureOverride(u"own.mat", 0, 0, nullptr, 0, 0, 0);
+        ASSERT_TRUE(child->m_effectc);
+        parent->SetTextureOverride(u"shared.mat", 0, 0, nullptr, 0, 0, 1);
+        parent->LinkModel(Tok("hand"), child, 0, MODEL_LINK_MATERIAL_OVERRIDES, nullptr);
+        ASSERT_EQ(child->m_effectc->m_overrides.Count(), 1u);
+        ASSERT_NE(child->m_effectc->m_overrides[0].name, nullptr);
+        ASSERT_TRUE(child->m_submodelData[0].flags & SUBMODEL_FLAG_MATERIAL_OVERRIDDEN);
+
+        if (destroy) {
+            m_models.models.erase(std::find(m_models.models.begin(), m_models.models.end(), parent));
+            parent->Release();
+        } else {
+            parent->UnlinkModel(child);
+        }
+        EXPECT_EQ(child->m_parent, nullptr);
+        ASSERT_EQ(child->m_effectc->m_overrides.Count(), 1u);
+        EXPECT_EQ(child->m_effectc->m_overrides[0].name, nullptr);
+        EXPECT_EQ(child->m_effectc->m_overrides[0].material, nullptr);
+        EXPECT_FALSE(child->m_submodelData[0].flags & SUBMODEL_FLAG_MATERIAL_OVERRIDDEN);
+    }
+}

@@ -12,6 +12,7 @@
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelLightningTestSupport.h"
 #include "Engine/Model/ModelTestSupport.h"
+#include "Kits/Model/ModelKit.h"
 #include "Services/Token/Token.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -391,4 +392,40 @@ TEST_F(ModelQueryCloudTest, LinkedModelsAndMaterialTokens) {
     first->Release();
     second->Release();
     parent->Release();
+}
+
+// The permutations' and the track masks' tokens are listed from the file's
+// records in their order (the writer keeps the masks sorted), repeats and all.
+TEST_F(ModelQueryTest, PermutationAndTrackMaskTokensAreListedInFileOrder) {
+    const uint64_t plain = TokenFromStringA("plain");
+    const uint64_t worn = TokenFromStringA("worn") | NUMBER_ONE;
+    const uint64_t upper = TokenFromStringA("upper");
+    const uint64_t lower = TokenFromStringA("lower");
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("queried", "skeleton", NamedBones({"root", "spine"}));
+    writer.AddPermutation(plain, {CModelFileWriter::Material{}});
+    writer.AddPermutation(worn, {CModelFileWriter::Material{}});
+    float weights[2] = {1.0f, 0.5f};
+    const Kit::KitTrackMask mask = {1.0f, 2, weights};
+    writer.AddTrackMask(upper, mask);
+    writer.AddTrackMask(lower, mask);
+    writer.AddTrackMask(upper, mask);
+    TFArray<uint8_t> bytes;
+    writer.Write(&bytes);
+    m_assets.Put(u"masked.mdl", Bytes(bytes));
+    CModel* model = ModelCreate(u"masked.mdl", MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    IModelQuery* query = ModelQueryCreate(model);
+
+    TFArray<uint64_t> tokens;
+    query->GetPermutationTokens(&tokens);
+    EXPECT_EQ(std::vector<uint64_t>(tokens.Ptr(), tokens.Ptr() + tokens.Count()), (std::vector<uint64_t>{plain, worn}));
+    TFArray<uint64_t> masks;
+    query->GetTrackMaskTokens(&masks);
+    EXPECT_EQ(std::vector<uint64_t>(masks.Ptr(), masks.Ptr() + masks.Count()), (std::vector<uint64_t>{upper, upper, lower}))
+        << "the model's own file lists a repeated mask again";
+    query->Release();
+    model->Release();
 }
