@@ -411,7 +411,8 @@ const wchar* CCharacter::GetTitle() const {
 
 const wchar* CCharacter::GetDecoratedName() const {
     const wchar* name = GetName();
-    if (!IsMonster())
+    // A monster whose content gives it no name has none to decorate.
+    if (!IsMonster() || !name)
         return name;
     return ConstCharGetSpeciesDecoratedName(name, GetSpeciesDef(), &m_decoratedText);
 }

@@ -721,6 +721,9 @@ TEST_F(CharMsgsTest, TheTextGettersComposeCodedTexts) {
     TextSetIdArgs(&coded, 555, {});
     monster->SetTitle(coded.Ptr());
     EXPECT_EQ(Str(coded.Ptr()), Str(monster->GetTitle()));
+    // A monster that has no name, nor a species name to fall back on, has
+    // none to decorate.
+    EXPECT_EQ(u"(null)", Str(monster->GetDecoratedName()));
     // A monster's name wears its species' decorations, innermost first.
     ASSERT_TRUE(monster->SetNameText(coded.Ptr()));
     TextSetIdArgs(&a, 46530, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, coded.Ptr())});
