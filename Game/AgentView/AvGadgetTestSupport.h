@@ -9,6 +9,7 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Gadget/GadgetStub.h"
 #include "Game/Loot/LootClientContext.h"
+#include "Game/Loot/LootStub.h"
 
 #include <map>
 #include <memory>
@@ -299,37 +300,16 @@ public:
     std::vector<uint32_t> rayMasks;
 };
 
-// A loot context with one lootable whose agent and state the test sets.
-class FakeLoot final : public LootClient::IContext, public LootClient::ILootable {
+// A loot context with one lootable whose agent and state the test sets; it
+// keeps its observers.
+class FakeLoot final : public LootTest::CLootStub {
 public:
     FakeLoot() { LootClientContextSet(this); }
     ~FakeLoot() override { LootClientContextSet(nullptr); }
-    void GameJoined() override {}
-    void Reset() override {}
-    void GameLeft() override {}
     void AddNotify(LootClient::IContextNotify* n) override { notifies.insert(n); }
     void RemoveNotify(LootClient::IContextNotify* n) override { notifies.erase(n); }
     LootClient::ILootable* FindLootableByAgent(AgentId id) override { return exists && id == agentId ? this : nullptr; }
-    LootClient::ILootable* GetCurrentLootable() override { return nullptr; }
-    uint32_t GetCoins() const override { return 0; }
-    LootClient::LootEntry GetItem(uint32_t) const override { return {}; }
-    uint32_t GetItemCount() const override { return 0; }
-    uint32_t GetLootType() const override { return 0; }
-    uint32_t GetOpenOnCreate() const override { return 0; }
-    AgentId GetAgentId() const override { return agentId; }
-    bool WasOpened() const override { return false; }
-    bool IsTakeAllRequested() const override { return false; }
-    bool IsLooting() const override { return false; }
-    bool IsFreeAndEmpty() const override { return false; }
     bool GetServerState() const override { return state; }
-    void Close() override {}
-    void Open() override {}
-    void TakeAll() override {}
-    void TakeItem(uint32_t) override {}
-    void TakeAllMine() override {}
-    uint32_t GetId() const override { return 1; }
-    uint32_t GetOwner() const override { return 0; }
-    AgentId agentId = 0;
     bool exists = true;
     bool state = true;
     std::set<LootClient::IContextNotify*> notifies;
