@@ -1081,8 +1081,8 @@ TEST_F(StsInetLoopbackTest, BytesBehindTheMessageThatInstallsAFilterAreReadThrou
     // One batch: the request that installs the filter, then a request that
     // is already enciphered.
     raw.Write(RawRequest("Filter", 0, "") + Xor(RawRequest("Echo", 4, "first")));
-    ASSERT_TRUE(WaitUntil([&] { return m_service.RequestCount() >= 1; }));
-    std::this_thread::sleep_for(50ms);
+    // The enciphered one is handled without waiting for more bytes.
+    ASSERT_TRUE(WaitUntil([&] { return m_service.RequestCount() == 2; }));
     raw.Write(Xor(RawRequest("Echo", 5, "second")));
     ASSERT_TRUE(WaitUntil([&] { return m_service.RequestCount() == 3; }));
     const std::vector<ServiceRequest> requests = m_service.Requests();

@@ -628,6 +628,53 @@ TEST_F(TovekSocketTest, FilterCarriesBothDirectionsAndIsDroppedByTheDisconnect) 
     EXPECT_EQ(fake.m_refs, 1);
 }
 
+// Takes the first two bytes of its first read and installs a filter there.
+class CFilterInstaller final : public CRecorder {
+public:
+    explicit CFilterInstaller(bool* destroyed) : m_destroyed(destroyed) {}
+    int OnRead(ITovekSocket* socket, uint32_t bytes, const void* data, uint32_t* consumed) override {
+        const int result = CRecorder::OnRead(socket, bytes, data, consumed);
+        if (m_reads.size() != 1)
+            return result;
+        *consumed = 2;
+        socket->SetFilter(new CShiftFilter(m_destroyed));
+        return m_installResult;
+    }
+
+    int m_installResult = 1;
+    bool* m_destroyed;
+};
+
+TEST_F(TovekSocketTest, BytesBehindTheReadThatInstallsAFilterGoThroughItInTheSameRead) {
+    struct Case {
+        const char* what;
+        int installResult;
+        uint32_t laterConsume;
+        std::vector<std::string> reads;
+        uint32_t consumed;
+        int result;
+    } cases[] = {
+        {"the rest is read through the filter", 1, 0xFFFFFFFFu, {"ABIJ", "HI"}, 4, 1},
+        {"a rest the notify waits on stays", 1, 0, {"ABIJ", "HI"}, 2, 1},
+        {"a read that ends reading stops there", 0, 0xFFFFFFFFu, {"ABIJ"}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        bool destroyed = false;
+        CFilterInstaller notify(&destroyed);
+        notify.m_installResult = c.installResult;
+        notify.m_readConsume = c.laterConsume;
+        CFakeSocket fake;
+        ISocketNotify* socket = AcceptFake(&fake, &notify);
+        uint32_t consumed = 0;
+        EXPECT_EQ(Read(socket, "ABIJ", &consumed), c.result) << c.what;
+        EXPECT_EQ(notify.m_reads, c.reads) << c.what;
+        EXPECT_EQ(consumed, c.consumed) << c.what;
+        socket->OnClose(nullptr);
+        EXPECT_TRUE(destroyed) << c.what;
+        notify.ReleaseSocket();
+    }
+}
+
 TEST_F(TovekSocketTest, SocketOperationsReachThePlatform) {
     CRecorder notify;
     CFakeSocket fake;
