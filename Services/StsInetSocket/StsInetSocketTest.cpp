@@ -1094,6 +1094,24 @@ TEST_F(StsInetLoopbackTest, BytesBehindTheMessageThatInstallsAFilterAreReadThrou
     EXPECT_FALSE(m_log.Has("StsInetSocket: unknown internal message"));
 }
 
+TEST_F(StsInetLoopbackTest, AFilterInstalledBetweenReadsReadsAWholeBatch) {
+    StartServer();
+    CRawClient raw;
+    raw.Connect(m_port, ConnectText(INADDR_LOOPBACK, 400));
+    ASSERT_TRUE(WaitUntil([&] { return raw.connected.load(); }));
+    raw.Write(RawRequest("Echo", 3, "plain"));
+    ASSERT_TRUE(WaitUntil([&] { return raw.Received().find("plain") != std::string::npos; }));
+    ASSERT_NE(m_service.LastSocket(), nullptr);
+    CXorFilter* filter = new CXorFilter;
+    filter->AddRef();
+    m_service.LastSocket()->SetFilter(filter);
+    raw.Write(Xor(RawRequest("Echo", 4, "first") + RawRequest("Echo", 5, "second")));
+    ASSERT_TRUE(WaitUntil([&] { return m_service.RequestCount() == 3; }));
+    const std::vector<ServiceRequest> requests = m_service.Requests();
+    EXPECT_EQ(requests[1].body, "first");
+    EXPECT_EQ(requests[2].body, "second");
+}
+
 TEST_F(StsInetLoopbackTest, TextTypesStayRegisteredUntilTheLastListeningManagerCloses) {
     StartServer();
     m_httpServer = StsInetSocketManagerCreate(u"TestHttp", &m_service, STS_INET_CONNTYPE_HTTP, 0, 0, 0, 0, 0, 0, 0);
