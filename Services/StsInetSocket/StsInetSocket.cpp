@@ -257,7 +257,6 @@ int CStsInetSocketNotify::Process(uint32_t bytes, const uint8_t* data, uint32_t*
             }
             m_parser->Reset();
             if (m_stopAfterMessage) {
-                m_stopAfterMessage = 0;
                 *usedOut = total;
                 return 1;
             }
