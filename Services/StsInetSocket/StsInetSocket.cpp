@@ -235,6 +235,8 @@ int CStsInetSocketNotify::OnData(const StsSocketData& data) {
 }
 
 int CStsInetSocketNotify::Process(uint32_t bytes, const uint8_t* data, uint32_t* usedOut) {
+    // A filter installed before these bytes came has read them already.
+    m_stopAfterMessage = 0;
     uint32_t total = 0;
     while (total < bytes && m_parser) {
         int complete = 0;
@@ -255,7 +257,6 @@ int CStsInetSocketNotify::Process(uint32_t bytes, const uint8_t* data, uint32_t*
             }
             m_parser->Reset();
             if (m_stopAfterMessage) {
-                m_stopAfterMessage = 0;
                 *usedOut = total;
                 return 1;
             }

@@ -1081,8 +1081,8 @@ TEST_F(StsInetLoopbackTest, BytesBehindTheMessageThatInstallsAFilterAreReadThrou
     // One batch: the request that installs the filter, then a request that
     // is already enciphered.
     raw.Write(RawRequest("Filter", 0, "") + Xor(RawRequest("Echo", 4, "first")));
-    ASSERT_TRUE(WaitUntil([&] { return m_service.RequestCount() >= 1; }));
-    std::this_thread::sleep_for(50ms);
+    // The enciphered one is handled without waiting for more bytes.
+    ASSERT_TRUE(WaitUntil([&] { return m_service.RequestCount() == 2; }));
     raw.Write(Xor(RawRequest("Echo", 5, "second")));
     ASSERT_TRUE(WaitUntil([&] { return m_service.RequestCount() == 3; }));
     const std::vector<ServiceRequest> requests = m_service.Requests();
@@ -1092,6 +1092,24 @@ TEST_F(StsInetLoopbackTest, BytesBehindTheMessageThatInstallsAFilterAreReadThrou
     ASSERT_TRUE(WaitUntil([&] { return Xor(raw.Received()).find("second") != std::string::npos; }));
     EXPECT_NE(Xor(raw.Received()).find("first"), std::string::npos);
     EXPECT_FALSE(m_log.Has("StsInetSocket: unknown internal message"));
+}
+
+TEST_F(StsInetLoopbackTest, AFilterInstalledBetweenReadsReadsAWholeBatch) {
+    StartServer();
+    CRawClient raw;
+    raw.Connect(m_port, ConnectText(INADDR_LOOPBACK, 400));
+    ASSERT_TRUE(WaitUntil([&] { return raw.connected.load(); }));
+    raw.Write(RawRequest("Echo", 3, "plain"));
+    ASSERT_TRUE(WaitUntil([&] { return raw.Received().find("plain") != std::string::npos; }));
+    ASSERT_NE(m_service.LastSocket(), nullptr);
+    CXorFilter* filter = new CXorFilter;
+    filter->AddRef();
+    m_service.LastSocket()->SetFilter(filter);
+    raw.Write(Xor(RawRequest("Echo", 4, "first") + RawRequest("Echo", 5, "second")));
+    ASSERT_TRUE(WaitUntil([&] { return m_service.RequestCount() == 3; }));
+    const std::vector<ServiceRequest> requests = m_service.Requests();
+    EXPECT_EQ(requests[1].body, "first");
+    EXPECT_EQ(requests[2].body, "second");
 }
 
 TEST_F(StsInetLoopbackTest, TextTypesStayRegisteredUntilTheLastListeningManagerCloses) {

@@ -182,6 +182,7 @@ int CTovekSocket::SetFilter(ITovekSocketFilter* filter) {
     ASSERTMSG(filter, "filter");
     RefCountPtrRelease(m_filter);
     m_filter = filter;
+    ++m_filterSets;
     return filter->Attach(this, m_notify, m_socket);
 }
 
@@ -199,9 +200,25 @@ void CTovekSocket::FillAcceptInfo(TovekAcceptInfo* info, const TovekHeader& head
 }
 
 int CTovekSocket::ReadThrough(ITovekSocketNotify* notify, uint32_t bytes, const void* data, uint32_t* consumed) {
-    if (m_filter)
-        return m_filter->Read(notify, this, bytes, data, consumed);
-    return notify->OnRead(this, bytes, data, consumed);
+    const uint8_t* at = static_cast<const uint8_t*>(data);
+    uint32_t total = 0;
+    for (;;) {
+        const uint32_t sets = m_filterSets;
+        const uint32_t left = bytes - total;
+        uint32_t used = 0;
+        const int result = m_filter ? m_filter->Read(notify, this, left, at + total, &used)
+                                    : notify->OnRead(this, left, at + total, &used);
+        total += used;
+        // The bytes behind a message that installed a filter are read through
+        // it now, not when more bytes arrive. A count past the bytes is left
+        // for the caller to refuse.
+        if (!result || sets == m_filterSets || total >= bytes) {
+            *consumed = total;
+            return result;
+        }
+        // The notify may have handed the socket on as well.
+        notify = m_notify;
+    }
 }
 
 // ISocketNotify

@@ -59,6 +59,8 @@ private:
     ITovekSocketNotify* m_notify;
     uint32_t m_connType;
     ITovekSocketFilter* m_filter = nullptr;
+    // Counts SetFilter calls, so that a read learns a filter came in during it.
+    uint32_t m_filterSets = 0;
 };
 
 // The key of an in-process listener: the hash is of the connection type

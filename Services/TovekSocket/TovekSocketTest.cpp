@@ -628,6 +628,67 @@ TEST_F(TovekSocketTest, FilterCarriesBothDirectionsAndIsDroppedByTheDisconnect) 
     EXPECT_EQ(fake.m_refs, 1);
 }
 
+// Takes the first bytes of its first read and installs a filter there,
+// handing the socket on when it has someone to hand it to.
+class CFilterInstaller final : public CRecorder {
+public:
+    explicit CFilterInstaller(bool* destroyed) : m_destroyed(destroyed) {}
+    int OnRead(ITovekSocket* socket, uint32_t bytes, const void* data, uint32_t* consumed) override {
+        const int result = CRecorder::OnRead(socket, bytes, data, consumed);
+        if (m_reads.size() != 1)
+            return result;
+        *consumed = m_installConsume;
+        socket->SetFilter(new CShiftFilter(m_destroyed));
+        if (m_handOver)
+            socket->SetNotify(m_handOver);
+        return m_installResult;
+    }
+
+    uint32_t m_installConsume = 2;
+    int m_installResult = 1;
+    ITovekSocketNotify* m_handOver = nullptr;
+    bool* m_destroyed;
+};
+
+TEST_F(TovekSocketTest, BytesBehindTheReadThatInstallsAFilterGoThroughItInTheSameRead) {
+    struct Case {
+        const char* what;
+        uint32_t installConsume;
+        int installResult;
+        uint32_t laterConsume;
+        bool handOver;
+        std::vector<std::string> reads;
+        std::vector<std::string> handedReads;
+        uint32_t consumed;
+        int result;
+    } cases[] = {
+        {"the rest is read through the filter", 2, 1, 0xFFFFFFFFu, false, {"ABIJ", "HI"}, {}, 4, 1},
+        {"a rest the notify waits on stays", 2, 1, 0, false, {"ABIJ", "HI"}, {}, 2, 1},
+        {"a read that ends reading stops there", 2, 0, 0xFFFFFFFFu, false, {"ABIJ"}, {}, 2, 0},
+        {"no rest, no second read", 4, 1, 0xFFFFFFFFu, false, {"ABIJ"}, {}, 4, 1},
+        {"the rest goes to the notify handed the socket", 2, 1, 0xFFFFFFFFu, true, {"ABIJ"}, {"HI"}, 4, 1},
+    };
+    for (const Case& c : cases) {
+        bool destroyed = false;
+        CFilterInstaller notify(&destroyed);
+        CRecorder handed;
+        notify.m_installConsume = c.installConsume;
+        notify.m_installResult = c.installResult;
+        notify.m_readConsume = c.laterConsume;
+        notify.m_handOver = c.handOver ? &handed : nullptr;
+        CFakeSocket fake;
+        ISocketNotify* socket = AcceptFake(&fake, &notify);
+        uint32_t consumed = 0;
+        EXPECT_EQ(Read(socket, "ABIJ", &consumed), c.result) << c.what;
+        EXPECT_EQ(notify.m_reads, c.reads) << c.what;
+        EXPECT_EQ(handed.m_reads, c.handedReads) << c.what;
+        EXPECT_EQ(consumed, c.consumed) << c.what;
+        socket->OnClose(nullptr);
+        EXPECT_TRUE(destroyed) << c.what;
+        notify.ReleaseSocket();
+    }
+}
+
 TEST_F(TovekSocketTest, SocketOperationsReachThePlatform) {
     CRecorder notify;
     CFakeSocket fake;
