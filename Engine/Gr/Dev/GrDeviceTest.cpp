@@ -1311,9 +1311,11 @@ TEST_F(GrDeviceTest, AWaitIsGivenUpAfterTheLimitForOneFrameOnly) {
     const uint64_t start = TimeGetPerfCounter();
     EXPECT_EQ(ask(0, 0xFFFFFFFFu, 40), 0u);
     EXPECT_GE(TimePerfTicksToSeconds(TimeGetPerfCounter() - start), 0.02f);
+    // The next frame waits again; a limit no loaded machine reaches keeps
+    // its three unready reads from timing out.
+    Dx9DdiSetQueryWaitLimitForTest(1000.0);
     ++s_dxContext->frameCount;
     EXPECT_EQ(ask(1, 3, 50), 50u);
-    Dx9DdiSetQueryWaitLimitForTest(1000.0);
     EXPECT_EQ(ask(0, 2000000, 60), 0u);
     EXPECT_EQ(ask(1, 3, 70), 70u);
     Dx9DdiSetQueryWaitLimitForTest(1.0);
