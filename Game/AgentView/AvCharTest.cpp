@@ -85,7 +85,7 @@ public:
     TRef<IAvAnimInstance>* GetRefFirst() override { return m_first; }
     void SetRefFirst(TRef<IAvAnimInstance>* first) override { m_first = first; }
     float GetCurrentTime() override { return current; }
-    float GetRemainingTime() override { return 10.0f; }
+    float GetRemainingTime() override { return remaining; }
     float GetRate() override { return 1.0f; }
     void SetSpeed(float) override {}
     void FadeOut(float) override {}
@@ -102,6 +102,7 @@ public:
     void RemoveTag(uint32_t) override {}
 
     float current = 0.0f;
+    float remaining = 10.0f;
     uint32_t eventKey = 0;
     float eventTime = 0.0f;
 
@@ -2820,6 +2821,32 @@ TEST_F(AvCharTest, AFrameAdvancesTheMachineTheSoundAndTheEffects) {
     EXPECT_EQ(uint32_t{CHAR_STATE_NONE}, view->GetMachine()->GetRequestedState());
     EXPECT_FLOAT_NEAR(combat - 0.25f, view->GetSound()->GetCombatTime());
     EXPECT_EQ(1u, region->GetMorpherCount());
+}
+
+// A full-body action holds the machine's locomotion back; when its
+// animation reaches its end during a frame, the channels mark the ending
+// before the machine looks, so locomotion asks for its state that frame.
+TEST_F(AvCharTest, AFrameLetsLocomotionGoInTheFrameAnActionEnds) {
+    builder.loadedAtOnce = true;
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CAnimModel animations;
+    builder.models[view]->anim = &animations;
+    CAvCharMachine* machine = view->GetMachine();
+    view->GetChannels()->RequestActionAnimation(0, 0x51, 0.0f, 0.1f, 0.1f, 0);
+    view->GetChannels()->StartRequests();
+    ASSERT_EQ(1u, animations.instances.size());
+    for (int frame = 0; frame < 3; ++frame) {
+        av->Advance(0.05f);
+        ASSERT_EQ(0u, machine->GetRequestTag()) << "the action runs on";
+    }
+
+    animations.instances[0]->remaining = 0.01f;
+    av->Advance(0.05f);
+    EXPECT_NE(0u, machine->GetRequestTag()) << "locomotion asked in the action's last frame";
+    builder.models[view]->anim = nullptr;
+    characters->CharacterDestroy(view->GetClientCharacter());
 }
 
 // A monster's species content: its animation speed is the model's scale
