@@ -590,6 +590,11 @@ TEST(CharConstEquipment, CanEquipItemAddsAReasonPerFailingRule) {
     } cases[] = {
         {"heavy coat on a heavy profession", items.Armor(0, 3), 10, 2, 1, 0, 1, 0},
         {"heavy coat on a light profession", items.Armor(0, 3), 10, 6, 1, 0, 0, CHAR_EQUIP_REASON_WEIGHT},
+        {"heavy coat on the first profession", items.Armor(0, 3), 10, 1, 1, 0, 1, 0},
+        {"light coat on the last profession", items.Armor(0, 1), 10, 8, 1, 0, 1, 0},
+        {"armour on a monster", items.Armor(0, 0), 10, 9, 1, 0, 0, CHAR_EQUIP_REASON_PROFESSION},
+        {"trinket without core stats", items.Trinket(2), 10, 2, CHAR_RACES, CHAR_SEXES, CHAR_ITEM_TYPE_TRINKET,
+         CHAR_EQUIP_REASON_RACE | CHAR_EQUIP_REASON_SEX},
         {"clothing on a light profession", items.Armor(0, 0), 10, 6, 1, 0, 1, 0},
         {"armour above the level", with(items.Armor(0, 3), 11, 0), 10, 2, 1, 0, 1, CHAR_EQUIP_REASON_LEVEL},
         {"armour at the level", with(items.Armor(0, 3), 10, 0), 10, 2, 1, 0, 1, 0},
