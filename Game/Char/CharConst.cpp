@@ -1155,11 +1155,11 @@ uint32_t ConstCharCanEquipWeapon(const Content::CItemDef* item, uint32_t slot, u
     return found == 0;
 }
 
-bool ConstCharItemWearerAllowed(const Content::CItemDef* item, uint32_t level, uint32_t profession, uint32_t race,
-                                uint32_t sex, uint32_t* reasons) {
+uint32_t ConstCharCanEquipItem(const Content::CItemDef* item, uint32_t level, uint32_t profession, uint32_t race,
+                               uint32_t sex, uint32_t* reasons) {
     ASSERTMSG(item, "itemDef");
     if (!item)
-        return false;
+        return 0;
     uint32_t found = 0;
     if (item->GetLevel() > 0 && static_cast<uint32_t>(item->GetLevel()) > level)
         found |= CHAR_EQUIP_REASON_LEVEL;
@@ -1169,12 +1169,21 @@ bool ConstCharItemWearerAllowed(const Content::CItemDef* item, uint32_t level, u
         found |= CHAR_EQUIP_REASON_RACE;
     if (sex >= CHAR_SEXES || !ConstItem::ItemCanBeUsedBySex(item, sex))
         found |= CHAR_EQUIP_REASON_SEX;
-    if (item->GetType() == CHAR_ITEM_TYPE_ARMOR && In(profession, 1, 8) &&
-        !ConstCharArmorWeightAllowed(profession, item->GetItemArmor()))
-        found |= CHAR_EQUIP_REASON_WEIGHT;
+    uint32_t result = item->GetType();
+    if (item->GetType() == CHAR_ITEM_TYPE_ARMOR) {
+        // A profession not set yet has its own reason above; its weight
+        // class is not asked.
+        bool worn = false;
+        if (In(profession, 1, 8)) {
+            worn = ConstCharArmorWeightAllowed(profession, item->GetItemArmor());
+            if (!worn)
+                found |= CHAR_EQUIP_REASON_WEIGHT;
+        }
+        result = worn ? 1 : 0;
+    }
     if (reasons)
         *reasons |= found;
-    return found == 0;
+    return result;
 }
 
 bool ConstCharSlotAccepts(const Content::CItemDef* item, uint32_t slot, uint32_t* reasons) {

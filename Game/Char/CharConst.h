@@ -250,14 +250,14 @@ uint32_t ConstCharCanEquipWeapon(const Content::CItemDef* item, uint32_t slot, u
 // The wearer rules of an item definition, adding their reasons: its level
 // above the character's (0x10), its profession, race and sex restrictions
 // (0x40, 0x200, 0x400), and for armour the profession's weight class (0x1).
-// True when none fails.
+// Armour answers its weight check (1 when worn); other items their item type.
 constexpr uint32_t CHAR_EQUIP_REASON_WEIGHT = 0x1;
 constexpr uint32_t CHAR_EQUIP_REASON_LEVEL = 0x10;
 constexpr uint32_t CHAR_EQUIP_REASON_PROFESSION = 0x40;
 constexpr uint32_t CHAR_EQUIP_REASON_RACE = 0x200;
 constexpr uint32_t CHAR_EQUIP_REASON_SEX = 0x400;
-bool ConstCharItemWearerAllowed(const Content::CItemDef* item, uint32_t level, uint32_t profession, uint32_t race,
-                                uint32_t sex, uint32_t* reasons);
+uint32_t ConstCharCanEquipItem(const Content::CItemDef* item, uint32_t level, uint32_t profession, uint32_t race,
+                               uint32_t sex, uint32_t* reasons);
 // Whether the slot accepts the item at all, adding its reasons: the
 // placement flag against the slot range 40..58, and the slot check of the
 // item's kind; items of no equipment kind are accepted nowhere.

@@ -572,6 +572,53 @@ TEST(CharConstSidekick, RelativeDefenseKeepsAtMostTwiceTheNormal) {
     EXPECT_EQ(1u, log.Count("no armour or weapon record", LOG_ERROR));  // the broken weapon's, not the bag's
 }
 
+// The wearer rules: each failing rule adds its reason; armour answers its
+// weight check, every other item its item type.
+TEST(CharConstEquipment, CanEquipItemAddsAReasonPerFailingRule) {
+    constexpr uint32_t WARRIOR_ONLY = 16384, FIRST_RACE_ONLY = 4, MALE_ONLY = 2, FEMALE_ONLY = 1;
+    CItems items;
+    const auto with = [](CItemDef item, int32_t itemLevel, uint32_t restrictions) {
+        item.m_Level = itemLevel;
+        item.m_RestrictionFlags = restrictions;
+        return item;
+    };
+    const struct {
+        const char* name;
+        CItemDef item;
+        uint32_t level, profession, race, sex;
+        uint32_t result, reasons;
+    } cases[] = {
+        {"heavy coat on a heavy profession", items.Armor(0, 3), 10, 2, 1, 0, 1, 0},
+        {"heavy coat on a light profession", items.Armor(0, 3), 10, 6, 1, 0, 0, CHAR_EQUIP_REASON_WEIGHT},
+        {"heavy coat on the first profession", items.Armor(0, 3), 10, 1, 1, 0, 1, 0},
+        {"light coat on the last profession", items.Armor(0, 1), 10, 8, 1, 0, 1, 0},
+        {"armour on a monster", items.Armor(0, 0), 10, 9, 1, 0, 0, CHAR_EQUIP_REASON_PROFESSION},
+        {"trinket without core stats", items.Trinket(2), 10, 2, CHAR_RACES, CHAR_SEXES, CHAR_ITEM_TYPE_TRINKET,
+         CHAR_EQUIP_REASON_RACE | CHAR_EQUIP_REASON_SEX},
+        {"clothing on a light profession", items.Armor(0, 0), 10, 6, 1, 0, 1, 0},
+        {"armour above the level", with(items.Armor(0, 3), 11, 0), 10, 2, 1, 0, 1, CHAR_EQUIP_REASON_LEVEL},
+        {"armour at the level", with(items.Armor(0, 3), 10, 0), 10, 2, 1, 0, 1, 0},
+        {"armour before the profession is known", items.Armor(0, 3), 10, 0, 1, 0, 0, CHAR_EQUIP_REASON_PROFESSION},
+        {"weapon of another profession", with(items.Weapon(0), 0, WARRIOR_ONLY), 10, 3, 1, 0, CHAR_ITEM_TYPE_WEAPON,
+         CHAR_EQUIP_REASON_PROFESSION},
+        {"weapon of its profession", with(items.Weapon(0), 0, WARRIOR_ONLY), 10, 2, 1, 0, CHAR_ITEM_TYPE_WEAPON, 0},
+        {"trinket of another race", with(items.Trinket(2), 0, FIRST_RACE_ONLY), 10, 2, 1, 0, CHAR_ITEM_TYPE_TRINKET,
+         CHAR_EQUIP_REASON_RACE},
+        {"trinket of its race", with(items.Trinket(2), 0, FIRST_RACE_ONLY), 10, 2, 0, 0, CHAR_ITEM_TYPE_TRINKET, 0},
+        {"male only, worn by a female", with(items.Trinket(2), 0, MALE_ONLY), 10, 2, 1, 1, CHAR_ITEM_TYPE_TRINKET,
+         CHAR_EQUIP_REASON_SEX},
+        {"male only, worn by a male", with(items.Trinket(2), 0, MALE_ONLY), 10, 2, 1, 0, CHAR_ITEM_TYPE_TRINKET, 0},
+        {"every rule failing", with(items.Weapon(0), 30, WARRIOR_ONLY | FIRST_RACE_ONLY | FEMALE_ONLY), 5, 3, 1, 0,
+         CHAR_ITEM_TYPE_WEAPON,
+         CHAR_EQUIP_REASON_LEVEL | CHAR_EQUIP_REASON_PROFESSION | CHAR_EQUIP_REASON_RACE | CHAR_EQUIP_REASON_SEX},
+    };
+    for (const auto& c : cases) {
+        uint32_t reasons = CHAR_EQUIP_REASON_SLOT;  // earlier reasons stay
+        EXPECT_EQ(c.result, ConstCharCanEquipItem(&c.item, c.level, c.profession, c.race, c.sex, &reasons)) << c.name;
+        EXPECT_EQ(CHAR_EQUIP_REASON_SLOT | c.reasons, reasons) << c.name;
+    }
+}
+
 TEST(CharConstEquipment, WeaponSetHandsAndRequirements) {
     // slot, partner hand, same hand of the other set
     const uint32_t hands[][3] = {{29, 30, 31}, {30, 29, 32}, {31, 32, 29}, {32, 31, 30}, {50, 51, 52},

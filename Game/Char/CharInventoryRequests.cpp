@@ -108,8 +108,8 @@ bool CInventory::CanEquipItemDef(const CItemDef* itemDef, uint32_t equipSlot, ui
         const bool devArmor = itemDef->GetType() == ConstItem::ITEM_TYPE_ARMOR && player &&
                               player->GetTraitMgr()->IsDevAllGearEquipped();
         if (!devArmor)
-            ConstCharItemWearerAllowed(itemDef, level, profession, stats ? stats->GetRace() : CHAR_RACES,
-                                       stats ? stats->GetSex() : CHAR_SEXES, &bits);
+            ConstCharCanEquipItem(itemDef, level, profession, stats ? stats->GetRace() : CHAR_RACES,
+                                  stats ? stats->GetSex() : CHAR_SEXES, &bits);
     } else {
         ASSERTMSG(m_ownerCharacter && m_ownerCharacter->IsMonster(), "m_ownerCharacter->IsMonster()");
     }

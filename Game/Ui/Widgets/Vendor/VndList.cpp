@@ -243,8 +243,8 @@ void CVndItemListEntryFrame::Usability(CharClient::ICharacter* character) {
             const CharClient::CCoreStats* stats = character->GetCoreStats();
             uint32_t failures = 0;
             if (stats)
-                ConstCharItemWearerAllowed(m_itemDef, stats->GetLevel(), stats->GetProfessionValue(), stats->GetRace(),
-                                           stats->GetSex(), &failures);
+                ConstCharCanEquipItem(m_itemDef, stats->GetLevel(), stats->GetProfessionValue(), stats->GetRace(),
+                                      stats->GetSex(), &failures);
             usable = stats && failures == 0;
             break;
         }
