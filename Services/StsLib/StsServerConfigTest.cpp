@@ -159,7 +159,7 @@ TEST_F(StsServerConfigTest, NetworkIniBuildsDatacentersAndRanges) {
     EXPECT_EQ("10.1.2.12", AddressText(first.localAddress));
 }
 
-TEST_F(StsServerConfigTest, AddressLinesReadEachLastOctetSpecification) {
+TEST_F(StsServerConfigTest, AddressLinesReadEachLastOctetEntry) {
     const std::string zeros45(45, '0');
     const std::string zeros52(52, '0');
     const struct {
@@ -167,20 +167,20 @@ TEST_F(StsServerConfigTest, AddressLinesReadEachLastOctetSpecification) {
         std::vector<std::string> ranges;
         const char* message;  // null: nothing logged
     } cases[] = {
-        // "0" and empty specifications are skipped.
+        // "0" and empty entries are skipped.
         {"10.5.5.0, , 7", {"10.5.5.7-10.5.5.7"}, nullptr},
         {"10.5.5.40 - 45", {"10.5.5.40-10.5.5.45"}, nullptr},
         {"10.5.5.010-012", {"10.5.5.10-10.5.5.12"}, nullptr},
         {"10.5.5.1-255", {"10.5.5.1-10.5.5.255"}, nullptr},
         {"10.5.5.*", {"10.5.5.0-10.5.5.255"}, nullptr},
-        // Blanks kept by quotes around a specification.
+        // Blanks kept by quotes around an entry.
         {"10.5.5.0, \" * \"", {"10.5.5.0-10.5.5.255"}, nullptr},
         {"10.5.5.1-256", {}, "StsServer: invalid range '1-256', line 4"},
         {"10.5.5.300", {}, "StsServer: invalid range '300', line 4"},
         {"10.5.5.9-3", {}, "StsServer: invalid range '9-3', line 4"},
-        // A bad specification ends the line; the ones before it stay.
+        // A bad entry ends the line; the ones before it stay.
         {"10.5.5.2, 9-3, 20", {"10.5.5.2-10.5.5.2"}, "StsServer: invalid range '9-3', line 4"},
-        // Specifications and the address count their first 53 characters.
+        // Entries and the address count their first 53 characters.
         {"10.5.5.1, " + zeros52 + "7, " + zeros52 + "0000009", {"10.5.5.1-10.5.5.1", "10.5.5.7-10.5.5.7"}, nullptr},
         {"10.5.5." + zeros45 + "7", {"10.5.5.7-10.5.5.7"}, nullptr},
         {"10.5.5." + zeros52 + "9", {}, nullptr},
