@@ -111,7 +111,7 @@ CModelFile::CModelFile(const wchar* key, const void* data, uint32_t size, uint32
 
 void CModelFile::LoadFromMemory(const void* data, uint32_t size) {
     ASSERTMSG(CheckLoadStage(LOAD_STAGE_START), "CheckLoadStage(LOAD_STAGE_START)");
-    ReadPackFile(data, size);
+    ReadPackFile(data, size, false);
     if (IsReady())
         return;
     if (!CheckLoadStage(LOAD_STAGE_FAILED))
@@ -249,19 +249,23 @@ void CModelFile::StepFileOpen(bool wait) {
     if (!read->Succeeded())
         Fail("Model '%s' could not be read");
     else
-        ReadPackFile(read->GetData(), read->GetSize());
+        ReadPackFile(read->TakeData(), read->GetSize(), true);
     read->Release();
     if (!CheckLoadStage(LOAD_STAGE_FAILED))
         SetStage(LOAD_STAGE_FILE_LOADED);
 }
 
-void CModelFile::ReadPackFile(const void* data, uint32_t size) {
+// An owned buffer (from MemAlloc) becomes the packfile's, uncopied.
+void CModelFile::ReadPackFile(const void* data, uint32_t size, bool owning) {
     ASSERTMSG(!m_packFile, "m_packFile == NULL");
     if (PackFileGetType(size, data) != MODEL_FILE_TYPE) {
+        if (owning)
+            MemFree(const_cast<void*>(data));
         Fail("Model '%s' is not a valid model file");
         return;
     }
-    m_packFile = PackFileFromMemoryEx(0, size, data, m_memArena, m_memCategory + 3);
+    m_packFile = PackFileFromMemoryEx(owning ? NPackFile::PACKFILE_CREATE_TRANSFER_OWNERSHIP : 0, size, data,
+                                      m_memArena, m_memCategory + 3);
     if (!m_packFile || !ParseChunks()) {
         Fail("Model '%s' is not a valid model file");
         return;

@@ -138,7 +138,7 @@ private:
     void StepFileLoaded(bool wait);
     void StepMaterialLoading(bool wait);
     bool AdoptSkeleton(bool wait);
-    void ReadPackFile(const void* data, uint32_t size);
+    void ReadPackFile(const void* data, uint32_t size, bool owning);
     bool ParseChunks();
     bool FixMeshes();
     bool FixTrackMasks();

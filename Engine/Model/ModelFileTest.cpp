@@ -1,5 +1,7 @@
 #include "Engine/Model/ModelFile.h"
 
+#include "Core/Platform/Common/Allocator.h"
+#include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/GrAmatTestSupport.h"
 #include "Engine/Gr/GrGeo.h"
@@ -16,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <unordered_map>
 #include <utility>
 
 using namespace NModel;
@@ -57,6 +61,52 @@ std::vector<uint8_t> SkeletonReferencingFile(const char16_t* skeletonFile) {
     writer.Write(&out);
     return Bytes(out);
 }
+
+// An arena of its own that counts its blocks of at least a given size.
+class CCountingAllocator : public Platform::CBaseAllocator {
+public:
+    CCountingAllocator(uint32_t memArena, uint32_t countFrom)
+        : CBaseAllocator(memArena, NO_PARENT_ARENA), m_countFrom(countFrom) {}
+    void* AllocSized(uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file, unsigned line,
+                     uint32_t category, uint32_t flags, uint32_t* usable) override {
+        void* block = Alloc(bytes, alignment, zeroFill, file, line, category, flags);
+        *usable = bytes;
+        return block;
+    }
+    void* Alloc(uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char*, unsigned, uint32_t,
+                uint32_t) override {
+        const size_t align = std::max<size_t>(alignment, 16);
+        void* block = std::aligned_alloc(align, (std::max<size_t>(bytes, 1) + align - 1) / align * align);
+        if (zeroFill)
+            std::memset(block, 0, bytes);
+        m_sizes[block] = bytes;
+        if (bytes >= m_countFrom)
+            ++m_large;
+        return block;
+    }
+    void Free(void* ptr) override {
+        m_sizes.erase(ptr);
+        std::free(ptr);
+    }
+    uint32_t FreeIfOwned(void* ptr) override {
+        if (!Owns(ptr))
+            return 0;
+        Free(ptr);
+        return 1;
+    }
+    uint32_t ResizeInPlace(void*, uint32_t) override { return 0; }
+    uint32_t Size(const void* ptr) override { return m_sizes.at(const_cast<void*>(ptr)); }
+    uint32_t Owns(const void* ptr) override { return m_sizes.count(const_cast<void*>(ptr)) ? 1 : 0; }
+    void Dump(Platform::IMemDumpNotify*) override {}
+
+    uint32_t Large() const { return m_large; }
+    size_t Live() const { return m_sizes.size(); }
+
+private:
+    uint32_t m_countFrom;
+    uint32_t m_large = 0;
+    std::unordered_map<void*, uint32_t> m_sizes;
+};
 
 }  // namespace
 
@@ -364,6 +414,25 @@ TEST_F(ModelFileTest, AReadDoneAtOnceIsTakenUpByTheNextStepAndAFailedOneFails) {
     file->Update(false);
     EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_FILE_LOADED));
     file->Release();
+}
+
+TEST_F(ModelFileTest, TheReadBufferBecomesThePackfilesUncopied) {
+    constexpr uint32_t ARENA = 9;
+    const std::vector<uint8_t> bytes = QuadModelFile();
+    m_assets.Put(u"read.mdl", bytes);
+    void* storage = MemArenaCreate(u"Model Read", ARENA, Platform::CBaseAllocator::NO_PARENT_ARENA);
+    auto* arena = ::new (storage) CCountingAllocator(ARENA, static_cast<uint32_t>(bytes.size()));
+    MemArenaSetAllocator(ARENA, arena);
+    CModelFile* file = ModelFileManagerGet()->Open(u"read.mdl", true, MODEL_MEM_CATEGORY, ARENA);
+    file->AddRef();
+    file->Update(true);
+    EXPECT_TRUE(file->IsReady());
+    EXPECT_EQ(arena->Large(), 1u) << "the read's buffer only, not a copy of it";
+    file->Release();
+    ModelShutdown();
+    EXPECT_EQ(arena->Live(), 0u);
+    MemArenaDestroy(ARENA);
+    ModelInit();
 }
 
 TEST_F(ModelFileTest, SkeletonOfAnotherFileIsUsedOnlyOnceReady) {

@@ -13,7 +13,7 @@ class CAssetRead final : public IAssetLoadNotify {
 public:
     CAssetRead(uint32_t bytes, uint32_t memArena, uint32_t memCategory) : m_bytes(bytes) {
         m_buffer = static_cast<uint8_t*>(
-            MemAlloc(memArena, bytes ? bytes : 1, 0, 0, __FILE__, __LINE__, memCategory, 0));
+            MemAlloc(memArena, bytes ? bytes : 1, 16, 0, __FILE__, __LINE__, memCategory, 0));
     }
     CAssetRead(const CAssetRead&) = delete;
     CAssetRead& operator=(const CAssetRead&) = delete;
@@ -30,6 +30,12 @@ public:
     bool Succeeded() const { return m_succeeded; }
     uint32_t GetSize() const { return m_bytes; }
     uint8_t* GetData() const { return m_buffer; }
+    // Hands a finished read's buffer (from MemAlloc) to the caller to free.
+    uint8_t* TakeData() {
+        uint8_t* buffer = m_buffer;
+        m_buffer = nullptr;
+        return buffer;
+    }
 
 private:
     ~CAssetRead() override { MemFree(m_buffer); }
