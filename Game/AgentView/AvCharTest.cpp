@@ -609,10 +609,12 @@ TEST_F(AvCharTest, TheAimPointsAreTheTargetModelsAimBones) {
         ASSERT_TRUE(view->GetHost()->GetTargetBones(targetAgent, &primary, &secondary));
         EXPECT_EQ(c.primarySet, !AvIsUnset(primary)) << c.bones[0];
         EXPECT_EQ(c.secondarySet, !AvIsUnset(secondary)) << c.bones[0];
-        if (c.primarySet)
+        if (c.primarySet) {
             EXPECT_FLOAT_NEAR(3.0f, primary.z);
-        if (c.secondarySet)
+        }
+        if (c.secondarySet) {
             EXPECT_FLOAT_NEAR(3.0f, secondary.z);
+        }
     }
 }
 

@@ -193,12 +193,15 @@ TEST_F(StsConfigMonitorTest, AChangeThatCannotBeLoadedDropsTheOneBeforeIt) {
     // While the timer is held inside the watcher: a change that loads (its
     // high byte is logged as it is read), then one too large to load.
     WriteFile(path, "[S]\nv = v2\xE9\n");
-    ASSERT_TRUE(WaitUntil([this] { return Logged("StsFileText: bytes from 0x80 up dropped"); }));
+    const bool loaded = WaitUntil([this] { return Logged("StsFileText: bytes from 0x80 up dropped"); });
     std::string big = "[S]\nv = big\n";
     big.resize(STS_CONFIG_MAX_FILE_BYTES + 1, ';');
     WriteFile(path, big);
-    ASSERT_TRUE(WaitUntil([this] { return Logged("StsFileText: file too large, {"); }));
+    const bool refused = WaitUntil([this] { return Logged("StsFileText: file too large, {"); });
+    // Released whatever happened, so that a failure does not hang the test.
     watcher.Release();
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(refused);
     handle->Refresh();
     ASSERT_TRUE(watcher.WaitCount(3));
     EXPECT_EQ((std::vector<std::string>{"v0", "v1", "v1"}), watcher.Events());
