@@ -5,6 +5,12 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharCommon.h"
+#include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharInventory.h"
+#include "Game/Char/CharNotify.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharReward.h"
+#include "Game/Char/CharSidekick.h"
 #include "Game/Composite/CpsComposite.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/CfgTableRows.h"
@@ -1212,6 +1218,132 @@ bool ConstCharSlotAccepts(const Content::CItemDef* item, uint32_t slot, uint32_t
     if (reasons)
         *reasons |= found;
     return fits;
+}
+
+namespace {
+
+uint32_t ItemRuleLevel(uint32_t level) {
+    return std::clamp<uint32_t>(level, 1, ConstItem::CHAR_MAX_LEVEL_MAX);
+}
+
+// Armour and weapons without their records count nothing.
+bool HasStatRecord(const CItemDef* def) {
+    switch (def->GetType()) {
+        case CHAR_ITEM_TYPE_ARMOR: return def->GetItemArmor() != nullptr;
+        case CHAR_ITEM_TYPE_WEAPON: return def->GetItemWeapon() != nullptr;
+        default: return false;
+    }
+}
+
+uint32_t ItemDefense(const CItemDef* def, uint32_t level, uint32_t effectiveLevel, bool scaled) {
+    if (!def || !HasStatRecord(def))
+        return 0;
+    if (scaled)
+        return SidekickItemDefense(level, effectiveLevel, def);
+    return static_cast<uint32_t>(std::max(ConstItem::GetItemDefense(def, level), 0));
+}
+
+CharWeaponStrength ItemStrength(const CItemDef* def, uint32_t level, uint32_t effectiveLevel, bool scaled) {
+    if (!def || def->GetType() != CHAR_ITEM_TYPE_WEAPON || !HasStatRecord(def))
+        return {0, 0};
+    CharWeaponStrength strength;
+    if (scaled) {
+        strength = SidekickWeaponStrength(level, effectiveLevel, def);
+    } else {
+        const ConstItem::PowerRange range = ConstItem::GetItemPowerRange(def, level, false);
+        strength = {range.min, range.max};
+    }
+    return {std::max(strength.min, 0), std::max(strength.max, 0)};
+}
+
+// The active main hand's item and the off hand's when it is another item.
+struct ActiveHands {
+    const CItemDef* def[2];
+    uint32_t count;
+};
+
+ActiveHands ActiveHandsOf(const CharClient::IInventory* inventory) {
+    ItemClient::IItem* main = inventory->GetActiveMainHandItem();
+    ItemClient::IItem* off = inventory->GetActiveOffHandItem();
+    ActiveHands hands = {{nullptr, nullptr}, 0};
+    for (ItemClient::IItem* item : {main, off == main ? nullptr : off})
+        if (item)
+            hands.def[hands.count++] = item->GetDef();
+    return hands;
+}
+
+const CItemDef* WornOutsideWeaponSlots(const CharClient::IInventory* inventory, uint32_t slot) {
+    return ConstCharSlotIsWeapon(slot) ? nullptr : inventory->GetEquipmentSlotItemDef(slot);
+}
+
+bool ScalesForSidekick(const CharClient::ICharacter* character, bool ignoreScaling) {
+    const CharClient::CPlayer* player = ignoreScaling ? nullptr : character->GetPlayer();
+    return player && player->GetSidekickMgr()->GetSidekick();
+}
+
+}  // namespace
+
+uint32_t ConstCharSumEquipmentStats(const CharClient::IInventory* inventory, uint32_t level, uint32_t effectiveLevel,
+                                    bool scaled) {
+    if (!inventory)
+        return 0;
+    level = ItemRuleLevel(level);
+    effectiveLevel = ItemRuleLevel(effectiveLevel);
+    uint32_t sum = 0;
+    for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot)
+        sum += ItemDefense(WornOutsideWeaponSlots(inventory, slot), level, effectiveLevel, scaled);
+    const ActiveHands hands = ActiveHandsOf(inventory);
+    for (uint32_t i = 0; i < hands.count; ++i)
+        sum += ItemDefense(hands.def[i], level, effectiveLevel, scaled);
+    return sum;
+}
+
+CharWeaponStrength ConstCharAverageEquipmentStats(const CharClient::IInventory* inventory, uint32_t level,
+                                                  uint32_t effectiveLevel, bool scaled) {
+    if (!inventory)
+        return {0, 0};
+    level = ItemRuleLevel(level);
+    effectiveLevel = ItemRuleLevel(effectiveLevel);
+    CharWeaponStrength sum = {0, 0};
+    for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot) {
+        const CharWeaponStrength worn = ItemStrength(WornOutsideWeaponSlots(inventory, slot), level, effectiveLevel,
+                                                     scaled);
+        sum.min += worn.min;
+        sum.max += worn.max;
+    }
+    const ActiveHands hands = ActiveHandsOf(inventory);
+    if (!hands.count)
+        return sum;
+    int32_t min = 0, max = 0;
+    for (uint32_t i = 0; i < hands.count; ++i) {
+        const CharWeaponStrength held = ItemStrength(hands.def[i], level, effectiveLevel, scaled);
+        min += held.min;
+        max += held.max;
+    }
+    const int32_t count = static_cast<int32_t>(hands.count);
+    sum.min += (min + count / 2) / count;
+    sum.max += (max + count / 2) / count;
+    return sum;
+}
+
+uint32_t ConstCharGetEquipmentDefense(const CharClient::ICharacter* character, uint32_t base, bool ignoreScaling) {
+    const CharClient::CCoreStats* stats = character ? character->GetCoreStats() : nullptr;
+    if (!stats)
+        return base;
+    return base + ConstCharSumEquipmentStats(character->GetInventory(), stats->GetLevel(),
+                                             stats->GetEffectiveLevel(), ScalesForSidekick(character, ignoreScaling));
+}
+
+CharWeaponStrength ConstCharGetEquipmentStrength(const CharClient::ICharacter* character, uint32_t base,
+                                                 bool ignoreScaling) {
+    const int32_t offset = static_cast<int32_t>(base);
+    const CharClient::CCoreStats* stats = character ? character->GetCoreStats() : nullptr;
+    if (!stats)
+        return {offset, offset};
+    const CharWeaponStrength strength =
+        ConstCharAverageEquipmentStats(character->GetInventory(), stats->GetLevel(), stats->GetEffectiveLevel(),
+                                       ScalesForSidekick(character, ignoreScaling));
+    return {strength.min + offset, strength.max + offset};
 }
 
 //============================================================================

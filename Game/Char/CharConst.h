@@ -12,6 +12,11 @@
 namespace Composite {
 struct CompositeAppearanceData;
 }
+struct CharWeaponStrength;
+namespace CharClient {
+class ICharacter;
+class IInventory;
+}  // namespace CharClient
 namespace Content {
 class IContentDef;
 struct CCraftingRecipeDef;
@@ -262,6 +267,22 @@ uint32_t ConstCharCanEquipItem(const Content::CItemDef* item, uint32_t level, ui
 // placement flag against the slot range 40..58, and the slot check of the
 // item's kind; items of no equipment kind are accepted nowhere.
 bool ConstCharSlotAccepts(const Content::CItemDef* item, uint32_t slot, uint32_t* reasons);
+
+// What the equipment gives: every equipped item outside the weapon slots,
+// then the active main hand and the active off hand when it holds another
+// item. An item counts its defence (or strength) at the level, or, scaled,
+// its sidekick value for the level played at the effective level.
+uint32_t ConstCharSumEquipmentStats(const CharClient::IInventory* inventory, uint32_t level, uint32_t effectiveLevel,
+                                    bool scaled);
+// The same for the strength range, the two hands' weapons averaged.
+CharWeaponStrength ConstCharAverageEquipmentStats(const CharClient::IInventory* inventory, uint32_t level,
+                                                  uint32_t effectiveLevel, bool scaled);
+// A character's armour and attack range: the base plus its equipment's
+// defence or strength at its level and effective level, scaled while its
+// player is a sidekick unless the caller ignores scaling.
+uint32_t ConstCharGetEquipmentDefense(const CharClient::ICharacter* character, uint32_t base, bool ignoreScaling);
+CharWeaponStrength ConstCharGetEquipmentStrength(const CharClient::ICharacter* character, uint32_t base,
+                                                 bool ignoreScaling);
 
 //============================================================================
 // Appearance
