@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 using namespace Content;
@@ -1378,7 +1379,10 @@ void ApplySlider(const Content::CCharCreateConfigOption* option, const uint8_t* 
         if (position == CHAR_APPEARANCE_POSITION_OWN)
             out->ownValue = value;
         else
-            LogPrintf(LOG_ERROR, u"CharConst: a slider without key at appearance position %u.", position);
+            LogPrintf(LOG_ERROR,
+                      u"CharConst: a slider without key at appearance position %u (No valid case for switch "
+                      u"variable 'appearance').",
+                      position);
         return;
     }
     const bool morph = slider->m_TokenBoneScale == 0;
@@ -1449,29 +1453,47 @@ constexpr uint32_t APPEARANCE_SKIN_PATTERN_COLOR = 32;
 constexpr uint32_t APPEARANCE_COLOR_MATERIAL = 0;
 constexpr uint16_t SKIN_VARIANT_MASK = 0xF;
 
-// The colour at a position of the named palette; neutral when the palette,
-// the position or the colour's material is missing.
-CompositeColor PaletteColor(const wchar* paletteName, uint8_t position) {
+constexpr const wchar* STARTER_DYE_SET = u"Vlm.Common.Color.Dye Set Starter";
+constexpr const wchar* VIDIRAR_DYE_SET = u"Vlm.Common.Color.Dye Set Vidirar HairMask2";
+constexpr uint32_t RACE_VIDIRAR = 4;
+
+const CColorPaletteDef* FindPalette(const wchar* paletteName) {
     if (!paletteName || !*paletteName)
-        return COMPOSITE_COLOR_NEUTRAL;
-    const auto* palette = ContentDefCast<CColorPaletteDef>(
+        return nullptr;
+    return ContentDefCast<CColorPaletteDef>(
         ContentContext()->FindByName(CColorPaletteDef::TYPE, {paletteName, ContentHashName(paletteName)}));
+}
+
+// The colour at a position of a palette in its default material; false
+// when the palette, the position or the colour's material is missing.
+bool PaletteColorAt(const CColorPaletteDef* palette, uint32_t position, CompositeColor* out) {
     if (!palette || position >= palette->m_Color.count)
-        return COMPOSITE_COLOR_NEUTRAL;
+        return false;
     const CColorPaletteEntry* entry = palette->m_Color.Get(position);
     ConstItem::ColorMaterial material;
     if (!entry || !ConstItem::GetColorMaterial(ContentDefCast<CColorDef>(entry->GetName()), APPEARANCE_COLOR_MATERIAL,
                                                &material))
-        return COMPOSITE_COLOR_NEUTRAL;
-    return {material.brightness, material.contrast, material.hue, material.saturation, material.lightness};
+        return false;
+    *out = {material.brightness, material.contrast, material.hue, material.saturation, material.lightness};
+    return true;
+}
+
+// Neutral when the colour is missing.
+CompositeColor PaletteColor(const wchar* paletteName, uint8_t position) {
+    CompositeColor color = COMPOSITE_COLOR_NEUTRAL;
+    PaletteColorAt(FindPalette(paletteName), position, &color);
+    return color;
 }
 
 // The body variation's bone-scale set and skin variant, and the sliders of
 // the race and sex's character-creation configuration.
 void ApplyCreateConfig(const IContentDef* configDef, const uint8_t* compact, Composite::CompositeAppearanceData* out) {
     const auto* config = ContentDefCast<CCharCreateConfigDef>(configDef);
-    if (!config)
+    if (!config) {
+        LogPrintf(LOG_ERROR, u"CharConst: no character-creation configuration for race %u sex %u (configDef); "
+                  u"the appearance has no body options.", compact[APPEARANCE_RACE], compact[APPEARANCE_SEX]);
         return;
+    }
     const uint32_t body = compact[APPEARANCE_BODY];
     if (body < config->m_BodyVariation.count) {
         if (const CCharCreateConfigBodyVariation* variation = config->m_BodyVariation.Get(body)) {
@@ -1493,8 +1515,7 @@ void ApplyCreateConfig(const IContentDef* configDef, const uint8_t* compact, Com
 
 }  // namespace
 
-void CharConstBuildCompositeAppearance(const uint8_t compact[CHAR_APPEARANCE_BYTES],
-                                       Composite::CompositeAppearanceData* out) {
+void ConstCharExpandAppearance(const uint8_t compact[CHAR_APPEARANCE_BYTES], Composite::CompositeAppearanceData* out) {
     *out = Composite::CompositeAppearanceData{};
     out->beardIndex = compact[APPEARANCE_BEARD];
     out->beardVariant = compact[APPEARANCE_BEARD_VARIANT];
@@ -1520,10 +1541,25 @@ void CharConstBuildCompositeAppearance(const uint8_t compact[CHAR_APPEARANCE_BYT
     ApplyCreateConfig(ConstCharGetCreateConfig(race, sex), compact, out);
 }
 
+bool ConstCharGetStarterDyes(const char* speciesKey, uint32_t index, CompositeColor* out) {
+    *out = CompositeColor{};
+    const wchar* setName = nullptr;
+    for (uint32_t i = 0; speciesKey && i < std::size(SPECIES_KEYS); ++i)
+        if (SPECIES_KEYS[i][0] && !strcmp(SPECIES_KEYS[i], speciesKey))
+            setName = i / 3 == RACE_VIDIRAR ? VIDIRAR_DYE_SET : STARTER_DYE_SET;
+    const CColorPaletteDef* palette = FindPalette(setName);
+    if (!palette || !palette->m_Color.count)
+        return false;
+    if (PaletteColorAt(palette, index % palette->m_Color.count, out))
+        return true;
+    *out = CompositeColor{};
+    return false;
+}
+
 bool CharConstSummaryToAppearance(const uint8_t* summary, uint32_t bytes, Composite::CompositeAppearanceData* out) {
     constexpr uint32_t SUMMARY_BYTES = 152;
     if (!summary || bytes != SUMMARY_BYTES)
         return false;
-    CharConstBuildCompositeAppearance(summary + CHAR_SUMMARY_APPEARANCE_OFFSET, out);
+    ConstCharExpandAppearance(summary + CHAR_SUMMARY_APPEARANCE_OFFSET, out);
     return true;
 }

@@ -13,6 +13,7 @@ namespace Composite {
 struct CompositeAppearanceData;
 }
 struct CharWeaponStrength;
+struct CompositeColor;
 namespace CharClient {
 class ICharacter;
 class IInventory;
@@ -325,9 +326,14 @@ void ConstCharApplyAppearanceOptions(const Content::IContentDef* charCreateConfi
 // pattern colour (32) as positions in the race's palettes, and, from the
 // race and sex's character-creation configuration, the body variation of
 // byte 2 (bone-scale set, skin variant) and the sliders as bone scales
-// (sorted by token) and morph weights.
-void CharConstBuildCompositeAppearance(const uint8_t compact[CHAR_APPEARANCE_BYTES],
-                                       Composite::CompositeAppearanceData* out);
+// (sorted by token) and morph weights. Without that configuration (logged)
+// there are no body options.
+void ConstCharExpandAppearance(const uint8_t compact[CHAR_APPEARANCE_BYTES], Composite::CompositeAppearanceData* out);
+// The starter dye of a player species key: the colour at the index (modulo
+// the set's size) of "Vlm.Common.Color.Dye Set Vidirar HairMask2" for the
+// Vidirar keys, of "Vlm.Common.Color.Dye Set Starter" for the others, in its
+// default material. Zero, false, for another key or a missing set or colour.
+bool ConstCharGetStarterDyes(const char* speciesKey, uint32_t index, CompositeColor* out);
 // The compact appearance inside a 152-byte character summary (bytes 6 to
 // 49, so that race and sex sit at 33 and 35); false for another size.
 constexpr uint32_t CHAR_SUMMARY_APPEARANCE_OFFSET = 6;

@@ -86,11 +86,44 @@ TEST_F(ConstCharEquipmentTest, WeaponsCountInTheActiveHandsAndEverythingElseOnce
     EXPECT_EQ(10, strength.min);
     EXPECT_EQ(40, strength.max);
 
-    Equip(Weapon(20, 60, 7), 30);
-    EXPECT_EQ(152u, ConstCharSumEquipmentStats(inventory, 80, 80, false));
+    Equip(Weapon(21, 61, 7), 30);
+    Equip(Armor(3), 0);  // the aquatic head
+    EXPECT_EQ(155u, ConstCharSumEquipmentStats(inventory, 80, 80, false));
+    // The hands' average rounds half up.
     strength = ConstCharAverageEquipmentStats(inventory, 80, 80, false);
-    EXPECT_EQ(15, strength.min);
-    EXPECT_EQ(50, strength.max);
+    EXPECT_EQ(16, strength.min);
+    EXPECT_EQ(51, strength.max);
+    // A weapon the server put in another slot counts whole.
+    Equip(Weapon(100, 200, 0), 19);
+    strength = ConstCharAverageEquipmentStats(inventory, 80, 80, false);
+    EXPECT_EQ(116, strength.min);
+    EXPECT_EQ(251, strength.max);
+}
+
+// Level-scaled items: a weapon's strength at the character's level from the
+// player tables, or its sidekick strength; an item of a character without
+// a level counts at level 1.
+TEST_F(ConstCharEquipmentTest, LevelScaledItemsCountAtTheLevelOrAsASidekick) {
+    Content::CItemDef* axe = Weapon(0, 0, 0);
+    const_cast<Content::CItemWeapon*>(axe->GetItemWeapon())->m_PowerScale = ConstItem::SCALE_ITEM_LEVEL;
+    axe->m_Level = 80;
+    Equip(axe, 29);
+    const ConstItem::PowerRange own = ConstItem::GetItemPowerRange(axe, 80, false);
+    const CharWeaponStrength scaled = SidekickWeaponStrength(80, 40, axe);
+    ASSERT_NE(own.max, scaled.max);
+    ASSERT_NE(own.max, ConstItem::GetItemPowerRange(axe, 80, true).max);
+    CharWeaponStrength strength = ConstCharAverageEquipmentStats(inventory, 80, 40, false);
+    EXPECT_EQ(own.min, strength.min);
+    EXPECT_EQ(own.max, strength.max);
+    strength = ConstCharAverageEquipmentStats(inventory, 80, 40, true);
+    EXPECT_EQ(scaled.min, strength.min);
+    EXPECT_EQ(scaled.max, strength.max);
+
+    const Content::CItemDef* chest = Armor(0, ConstItem::SCALE_PLAYER_LEVEL);
+    Equip(chest, 2);
+    const uint32_t atOne = static_cast<uint32_t>(ConstItem::GetItemDefense(chest, 1));
+    ASSERT_NE(atOne, static_cast<uint32_t>(ConstItem::GetItemDefense(chest, 2)));
+    EXPECT_EQ(atOne, ConstCharSumEquipmentStats(inventory, 0, 0, false));
 }
 
 // The wrappers add the base and scale while the player is a sidekick,
