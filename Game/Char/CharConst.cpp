@@ -1550,10 +1550,7 @@ bool ConstCharGetStarterDyes(const char* speciesKey, uint32_t index, CompositeCo
     const CColorPaletteDef* palette = FindPalette(setName);
     if (!palette || !palette->m_Color.count)
         return false;
-    if (PaletteColorAt(palette, index % palette->m_Color.count, out))
-        return true;
-    *out = CompositeColor{};
-    return false;
+    return PaletteColorAt(palette, index % palette->m_Color.count, out);
 }
 
 bool CharConstSummaryToAppearance(const uint8_t* summary, uint32_t bytes, Composite::CompositeAppearanceData* out) {

@@ -234,6 +234,29 @@ TEST_F(CharConstCompositeAppearance, StarterDyesComeFromTheSetOfTheSpeciesKey) {
     }
 }
 
+// A set whose colour is missing gives zero; a palette position just past
+// the palette gives the neutral colour.
+TEST_F(CharConstCompositeAppearance, AMissingColourIsZeroOrNeutral) {
+    CColorPaletteEntry entry{};
+    const CColorPaletteEntry* entries[] = {&entry};
+    CColorPaletteDef set{};
+    set.m_header.m_contentType = CColorPaletteDef::TYPE;
+    set.m_Color = {entries, 1};
+    palettes.content.AddNamed(CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye Set Starter", &set.m_header);
+    CompositeColor color = COMPOSITE_COLOR_NEUTRAL;
+    EXPECT_FALSE(ConstCharGetStarterDyes("humanmale", 0, &color));
+    EXPECT_FLOAT_NEAR(0.0f, color.contrast);
+
+    uint8_t compact[CHAR_APPEARANCE_BYTES] = {};
+    compact[27] = RACE;
+    compact[29] = SEX;
+    compact[32] = 1;  // the pattern palette has one colour
+    Composite::CompositeAppearanceData out;
+    ConstCharExpandAppearance(compact, &out);
+    EXPECT_FLOAT_NEAR(COMPOSITE_COLOR_NEUTRAL.contrast, out.skinPatternColor.contrast);
+    EXPECT_FLOAT_NEAR(COMPOSITE_COLOR_NEUTRAL.brightness, out.skinPatternColor.brightness);
+}
+
 // The summary's appearance sits at bytes 6 to 49.
 TEST_F(CharConstCompositeAppearance, ASummaryOfAnotherSizeGivesNoAppearance) {
     uint8_t summary[152] = {};

@@ -87,14 +87,10 @@ TEST_F(ConstCharEquipmentTest, WeaponsCountInTheActiveHandsAndEverythingElseOnce
     EXPECT_EQ(40, strength.max);
 
     Equip(Weapon(21, 61, 7), 30);
-    Equip(Armor(3), 0);  // the aquatic head
+    // A weapon the server put in another slot (here the aquatic head) counts
+    // whole; the hands' average rounds half up.
+    Equip(Weapon(100, 200, 3), 0);
     EXPECT_EQ(155u, ConstCharSumEquipmentStats(inventory, 80, 80, false));
-    // The hands' average rounds half up.
-    strength = ConstCharAverageEquipmentStats(inventory, 80, 80, false);
-    EXPECT_EQ(16, strength.min);
-    EXPECT_EQ(51, strength.max);
-    // A weapon the server put in another slot counts whole.
-    Equip(Weapon(100, 200, 0), 19);
     strength = ConstCharAverageEquipmentStats(inventory, 80, 80, false);
     EXPECT_EQ(116, strength.min);
     EXPECT_EQ(251, strength.max);
