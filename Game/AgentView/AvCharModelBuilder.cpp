@@ -407,7 +407,7 @@ AvModelBuild CAvCharModelBuilder::CreatePlayerComposite(CAvCharacter* view, uint
         return {};
     }
     Composite::CompositeAppearanceData appearance;
-    CharConstBuildCompositeAppearance(stats->GetAppearanceData(), &appearance);
+    ConstCharExpandAppearance(stats->GetAppearanceData(), &appearance);
     Composite::IComposite* composite = CompositeContext()->CreateCharacterComposite(
         appearance, CompositeFlags(copy), CompositePriority(priority));
     return Wrap(composite, view, copy);

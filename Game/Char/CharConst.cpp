@@ -5,6 +5,12 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharCommon.h"
+#include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharInventory.h"
+#include "Game/Char/CharNotify.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharReward.h"
+#include "Game/Char/CharSidekick.h"
 #include "Game/Composite/CpsComposite.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/CfgTableRows.h"
@@ -20,6 +26,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 using namespace Content;
@@ -1214,6 +1221,132 @@ bool ConstCharSlotAccepts(const Content::CItemDef* item, uint32_t slot, uint32_t
     return fits;
 }
 
+namespace {
+
+uint32_t ItemRuleLevel(uint32_t level) {
+    return std::clamp<uint32_t>(level, 1, ConstItem::CHAR_MAX_LEVEL_MAX);
+}
+
+// Armour and weapons without their records count nothing.
+bool HasStatRecord(const CItemDef* def) {
+    switch (def->GetType()) {
+        case CHAR_ITEM_TYPE_ARMOR: return def->GetItemArmor() != nullptr;
+        case CHAR_ITEM_TYPE_WEAPON: return def->GetItemWeapon() != nullptr;
+        default: return false;
+    }
+}
+
+uint32_t ItemDefense(const CItemDef* def, uint32_t level, uint32_t effectiveLevel, bool scaled) {
+    if (!def || !HasStatRecord(def))
+        return 0;
+    if (scaled)
+        return SidekickItemDefense(level, effectiveLevel, def);
+    return static_cast<uint32_t>(std::max(ConstItem::GetItemDefense(def, level), 0));
+}
+
+CharWeaponStrength ItemStrength(const CItemDef* def, uint32_t level, uint32_t effectiveLevel, bool scaled) {
+    if (!def || def->GetType() != CHAR_ITEM_TYPE_WEAPON || !HasStatRecord(def))
+        return {0, 0};
+    CharWeaponStrength strength;
+    if (scaled) {
+        strength = SidekickWeaponStrength(level, effectiveLevel, def);
+    } else {
+        const ConstItem::PowerRange range = ConstItem::GetItemPowerRange(def, level, false);
+        strength = {range.min, range.max};
+    }
+    return {std::max(strength.min, 0), std::max(strength.max, 0)};
+}
+
+// The active main hand's item and the off hand's when it is another item.
+struct ActiveHands {
+    const CItemDef* def[2];
+    uint32_t count;
+};
+
+ActiveHands ActiveHandsOf(const CharClient::IInventory* inventory) {
+    ItemClient::IItem* main = inventory->GetActiveMainHandItem();
+    ItemClient::IItem* off = inventory->GetActiveOffHandItem();
+    ActiveHands hands = {{nullptr, nullptr}, 0};
+    for (ItemClient::IItem* item : {main, off == main ? nullptr : off})
+        if (item)
+            hands.def[hands.count++] = item->GetDef();
+    return hands;
+}
+
+const CItemDef* WornOutsideWeaponSlots(const CharClient::IInventory* inventory, uint32_t slot) {
+    return ConstCharSlotIsWeapon(slot) ? nullptr : inventory->GetEquipmentSlotItemDef(slot);
+}
+
+bool ScalesForSidekick(const CharClient::ICharacter* character, bool ignoreScaling) {
+    const CharClient::CPlayer* player = ignoreScaling ? nullptr : character->GetPlayer();
+    return player && player->GetSidekickMgr()->GetSidekick();
+}
+
+}  // namespace
+
+uint32_t ConstCharSumEquipmentStats(const CharClient::IInventory* inventory, uint32_t level, uint32_t effectiveLevel,
+                                    bool scaled) {
+    if (!inventory)
+        return 0;
+    level = ItemRuleLevel(level);
+    effectiveLevel = ItemRuleLevel(effectiveLevel);
+    uint32_t sum = 0;
+    for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot)
+        sum += ItemDefense(WornOutsideWeaponSlots(inventory, slot), level, effectiveLevel, scaled);
+    const ActiveHands hands = ActiveHandsOf(inventory);
+    for (uint32_t i = 0; i < hands.count; ++i)
+        sum += ItemDefense(hands.def[i], level, effectiveLevel, scaled);
+    return sum;
+}
+
+CharWeaponStrength ConstCharAverageEquipmentStats(const CharClient::IInventory* inventory, uint32_t level,
+                                                  uint32_t effectiveLevel, bool scaled) {
+    if (!inventory)
+        return {0, 0};
+    level = ItemRuleLevel(level);
+    effectiveLevel = ItemRuleLevel(effectiveLevel);
+    CharWeaponStrength sum = {0, 0};
+    for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot) {
+        const CharWeaponStrength worn = ItemStrength(WornOutsideWeaponSlots(inventory, slot), level, effectiveLevel,
+                                                     scaled);
+        sum.min += worn.min;
+        sum.max += worn.max;
+    }
+    const ActiveHands hands = ActiveHandsOf(inventory);
+    if (!hands.count)
+        return sum;
+    int32_t min = 0, max = 0;
+    for (uint32_t i = 0; i < hands.count; ++i) {
+        const CharWeaponStrength held = ItemStrength(hands.def[i], level, effectiveLevel, scaled);
+        min += held.min;
+        max += held.max;
+    }
+    const int32_t count = static_cast<int32_t>(hands.count);
+    sum.min += (min + count / 2) / count;
+    sum.max += (max + count / 2) / count;
+    return sum;
+}
+
+uint32_t ConstCharGetEquipmentDefense(const CharClient::ICharacter* character, uint32_t base, bool ignoreScaling) {
+    const CharClient::CCoreStats* stats = character ? character->GetCoreStats() : nullptr;
+    if (!stats)
+        return base;
+    return base + ConstCharSumEquipmentStats(character->GetInventory(), stats->GetLevel(),
+                                             stats->GetEffectiveLevel(), ScalesForSidekick(character, ignoreScaling));
+}
+
+CharWeaponStrength ConstCharGetEquipmentStrength(const CharClient::ICharacter* character, uint32_t base,
+                                                 bool ignoreScaling) {
+    const int32_t offset = static_cast<int32_t>(base);
+    const CharClient::CCoreStats* stats = character ? character->GetCoreStats() : nullptr;
+    if (!stats)
+        return {offset, offset};
+    const CharWeaponStrength strength =
+        ConstCharAverageEquipmentStats(character->GetInventory(), stats->GetLevel(), stats->GetEffectiveLevel(),
+                                       ScalesForSidekick(character, ignoreScaling));
+    return {strength.min + offset, strength.max + offset};
+}
+
 //============================================================================
 // Appearance
 //============================================================================
@@ -1246,7 +1379,10 @@ void ApplySlider(const Content::CCharCreateConfigOption* option, const uint8_t* 
         if (position == CHAR_APPEARANCE_POSITION_OWN)
             out->ownValue = value;
         else
-            LogPrintf(LOG_ERROR, u"CharConst: a slider without key at appearance position %u.", position);
+            LogPrintf(LOG_ERROR,
+                      u"CharConst: a slider without key at appearance position %u (No valid case for switch "
+                      u"variable 'appearance').",
+                      position);
         return;
     }
     const bool morph = slider->m_TokenBoneScale == 0;
@@ -1317,29 +1453,47 @@ constexpr uint32_t APPEARANCE_SKIN_PATTERN_COLOR = 32;
 constexpr uint32_t APPEARANCE_COLOR_MATERIAL = 0;
 constexpr uint16_t SKIN_VARIANT_MASK = 0xF;
 
-// The colour at a position of the named palette; neutral when the palette,
-// the position or the colour's material is missing.
-CompositeColor PaletteColor(const wchar* paletteName, uint8_t position) {
+constexpr const wchar* STARTER_DYE_SET = u"Vlm.Common.Color.Dye Set Starter";
+constexpr const wchar* VIDIRAR_DYE_SET = u"Vlm.Common.Color.Dye Set Vidirar HairMask2";
+constexpr uint32_t RACE_VIDIRAR = 4;
+
+const CColorPaletteDef* FindPalette(const wchar* paletteName) {
     if (!paletteName || !*paletteName)
-        return COMPOSITE_COLOR_NEUTRAL;
-    const auto* palette = ContentDefCast<CColorPaletteDef>(
+        return nullptr;
+    return ContentDefCast<CColorPaletteDef>(
         ContentContext()->FindByName(CColorPaletteDef::TYPE, {paletteName, ContentHashName(paletteName)}));
+}
+
+// The colour at a position of a palette in its default material; false
+// when the palette, the position or the colour's material is missing.
+bool PaletteColorAt(const CColorPaletteDef* palette, uint32_t position, CompositeColor* out) {
     if (!palette || position >= palette->m_Color.count)
-        return COMPOSITE_COLOR_NEUTRAL;
+        return false;
     const CColorPaletteEntry* entry = palette->m_Color.Get(position);
     ConstItem::ColorMaterial material;
     if (!entry || !ConstItem::GetColorMaterial(ContentDefCast<CColorDef>(entry->GetName()), APPEARANCE_COLOR_MATERIAL,
                                                &material))
-        return COMPOSITE_COLOR_NEUTRAL;
-    return {material.brightness, material.contrast, material.hue, material.saturation, material.lightness};
+        return false;
+    *out = {material.brightness, material.contrast, material.hue, material.saturation, material.lightness};
+    return true;
+}
+
+// Neutral when the colour is missing.
+CompositeColor PaletteColor(const wchar* paletteName, uint8_t position) {
+    CompositeColor color = COMPOSITE_COLOR_NEUTRAL;
+    PaletteColorAt(FindPalette(paletteName), position, &color);
+    return color;
 }
 
 // The body variation's bone-scale set and skin variant, and the sliders of
 // the race and sex's character-creation configuration.
 void ApplyCreateConfig(const IContentDef* configDef, const uint8_t* compact, Composite::CompositeAppearanceData* out) {
     const auto* config = ContentDefCast<CCharCreateConfigDef>(configDef);
-    if (!config)
+    if (!config) {
+        LogPrintf(LOG_ERROR, u"CharConst: no character-creation configuration for race %u sex %u (configDef); "
+                  u"the appearance has no body options.", compact[APPEARANCE_RACE], compact[APPEARANCE_SEX]);
         return;
+    }
     const uint32_t body = compact[APPEARANCE_BODY];
     if (body < config->m_BodyVariation.count) {
         if (const CCharCreateConfigBodyVariation* variation = config->m_BodyVariation.Get(body)) {
@@ -1361,8 +1515,7 @@ void ApplyCreateConfig(const IContentDef* configDef, const uint8_t* compact, Com
 
 }  // namespace
 
-void CharConstBuildCompositeAppearance(const uint8_t compact[CHAR_APPEARANCE_BYTES],
-                                       Composite::CompositeAppearanceData* out) {
+void ConstCharExpandAppearance(const uint8_t compact[CHAR_APPEARANCE_BYTES], Composite::CompositeAppearanceData* out) {
     *out = Composite::CompositeAppearanceData{};
     out->beardIndex = compact[APPEARANCE_BEARD];
     out->beardVariant = compact[APPEARANCE_BEARD_VARIANT];
@@ -1388,10 +1541,22 @@ void CharConstBuildCompositeAppearance(const uint8_t compact[CHAR_APPEARANCE_BYT
     ApplyCreateConfig(ConstCharGetCreateConfig(race, sex), compact, out);
 }
 
+bool ConstCharGetStarterDyes(const char* speciesKey, uint32_t index, CompositeColor* out) {
+    *out = CompositeColor{};
+    const wchar* setName = nullptr;
+    for (uint32_t i = 0; speciesKey && i < std::size(SPECIES_KEYS); ++i)
+        if (SPECIES_KEYS[i][0] && !strcmp(SPECIES_KEYS[i], speciesKey))
+            setName = i / 3 == RACE_VIDIRAR ? VIDIRAR_DYE_SET : STARTER_DYE_SET;
+    const CColorPaletteDef* palette = FindPalette(setName);
+    if (!palette || !palette->m_Color.count)
+        return false;
+    return PaletteColorAt(palette, index % palette->m_Color.count, out);
+}
+
 bool CharConstSummaryToAppearance(const uint8_t* summary, uint32_t bytes, Composite::CompositeAppearanceData* out) {
     constexpr uint32_t SUMMARY_BYTES = 152;
     if (!summary || bytes != SUMMARY_BYTES)
         return false;
-    CharConstBuildCompositeAppearance(summary + CHAR_SUMMARY_APPEARANCE_OFFSET, out);
+    ConstCharExpandAppearance(summary + CHAR_SUMMARY_APPEARANCE_OFFSET, out);
     return true;
 }

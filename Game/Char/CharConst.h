@@ -12,6 +12,12 @@
 namespace Composite {
 struct CompositeAppearanceData;
 }
+struct CharWeaponStrength;
+struct CompositeColor;
+namespace CharClient {
+class ICharacter;
+class IInventory;
+}  // namespace CharClient
 namespace Content {
 class IContentDef;
 struct CCraftingRecipeDef;
@@ -263,6 +269,22 @@ uint32_t ConstCharCanEquipItem(const Content::CItemDef* item, uint32_t level, ui
 // item's kind; items of no equipment kind are accepted nowhere.
 bool ConstCharSlotAccepts(const Content::CItemDef* item, uint32_t slot, uint32_t* reasons);
 
+// What the equipment gives: every equipped item outside the weapon slots,
+// then the active main hand and the active off hand when it holds another
+// item. An item counts its defence (or strength) at the level, or, scaled,
+// its sidekick value for the level played at the effective level.
+uint32_t ConstCharSumEquipmentStats(const CharClient::IInventory* inventory, uint32_t level, uint32_t effectiveLevel,
+                                    bool scaled);
+// The same for the strength range, the two hands' weapons averaged.
+CharWeaponStrength ConstCharAverageEquipmentStats(const CharClient::IInventory* inventory, uint32_t level,
+                                                  uint32_t effectiveLevel, bool scaled);
+// A character's armour and attack range: the base plus its equipment's
+// defence or strength at its level and effective level, scaled while its
+// player is a sidekick unless the caller ignores scaling.
+uint32_t ConstCharGetEquipmentDefense(const CharClient::ICharacter* character, uint32_t base, bool ignoreScaling);
+CharWeaponStrength ConstCharGetEquipmentStrength(const CharClient::ICharacter* character, uint32_t base,
+                                                 bool ignoreScaling);
+
 //============================================================================
 // Appearance
 //============================================================================
@@ -304,9 +326,14 @@ void ConstCharApplyAppearanceOptions(const Content::IContentDef* charCreateConfi
 // pattern colour (32) as positions in the race's palettes, and, from the
 // race and sex's character-creation configuration, the body variation of
 // byte 2 (bone-scale set, skin variant) and the sliders as bone scales
-// (sorted by token) and morph weights.
-void CharConstBuildCompositeAppearance(const uint8_t compact[CHAR_APPEARANCE_BYTES],
-                                       Composite::CompositeAppearanceData* out);
+// (sorted by token) and morph weights. Without that configuration (logged)
+// there are no body options.
+void ConstCharExpandAppearance(const uint8_t compact[CHAR_APPEARANCE_BYTES], Composite::CompositeAppearanceData* out);
+// The starter dye of a player species key: the colour at the index (modulo
+// the set's size) of "Vlm.Common.Color.Dye Set Vidirar HairMask2" for the
+// Vidirar keys, of "Vlm.Common.Color.Dye Set Starter" for the others, in its
+// default material. Zero, false, for another key or a missing set or colour.
+bool ConstCharGetStarterDyes(const char* speciesKey, uint32_t index, CompositeColor* out);
 // The compact appearance inside a 152-byte character summary (bytes 6 to
 // 49, so that race and sex sit at 33 and 35); false for another size.
 constexpr uint32_t CHAR_SUMMARY_APPEARANCE_OFFSET = 6;

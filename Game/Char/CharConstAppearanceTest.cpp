@@ -143,7 +143,7 @@ TEST_F(CharConstCompositeAppearance, ChoicesColoursBodyAndSlidersComeFromTheirBy
     for (const auto& [position, value] : bytes)
         compact[position] = value;
     Composite::CompositeAppearanceData out;
-    CharConstBuildCompositeAppearance(compact, &out);
+    ConstCharExpandAppearance(compact, &out);
 
     EXPECT_EQ(ConstCharGetSpeciesToken(RACE, SEX), out.raceToken);
     EXPECT_EQ((std::vector<uint32_t>{2, 1, 3, 0, 5, 2, 4, 1, 2}),
@@ -185,7 +185,7 @@ TEST_F(CharConstCompositeAppearance, WithoutAPlayerSpeciesOnlyTheChoicesAreKept)
     TestSupport::CLogLines log;
     Composite::CompositeAppearanceData out;
     out.sliders.Add({1, 1.0f});
-    CharConstBuildCompositeAppearance(compact, &out);
+    ConstCharExpandAppearance(compact, &out);
     EXPECT_EQ(0u, out.raceToken);
     EXPECT_EQ(5u, out.faceIndex);
     EXPECT_FLOAT_NEAR(COMPOSITE_COLOR_NEUTRAL.brightness, out.hairColor.brightness);
@@ -196,12 +196,65 @@ TEST_F(CharConstCompositeAppearance, WithoutAPlayerSpeciesOnlyTheChoicesAreKept)
     // A player species without its configuration keeps the defaults of the
     // body and sliders (the missing configuration is logged).
     compact[29] = SEX;
-    CharConstBuildCompositeAppearance(compact, &out);
+    ConstCharExpandAppearance(compact, &out);
     EXPECT_EQ(ConstCharGetSpeciesToken(RACE, SEX), out.raceToken);
     EXPECT_FLOAT_NEAR(0.2f, out.hairColor.brightness);
     EXPECT_EQ(nullptr, out.bodyTypeName);
     EXPECT_EQ(0u, out.sliders.Count());
     EXPECT_TRUE(log.Has("missing from the content", LOG_ERROR));
+    EXPECT_TRUE(log.Has("(configDef)", LOG_ERROR));
+}
+
+// The Vidirar keys take their own dye set, the other player species keys
+// the starter set; the index wraps; anything else, or a missing set, gives
+// a zero colour.
+TEST_F(CharConstCompositeAppearance, StarterDyesComeFromTheSetOfTheSpeciesKey) {
+    CompositeColor color = COMPOSITE_COLOR_NEUTRAL;
+    EXPECT_FALSE(ConstCharGetStarterDyes("humanmale", 0, &color));
+    EXPECT_FLOAT_NEAR(0.0f, color.contrast);
+
+    palettes.Add(u"Vlm.Common.Color.Dye Set Starter", {0.6f, 0.7f});
+    palettes.Add(u"Vlm.Common.Color.Dye Set Vidirar HairMask2", {0.8f});
+    struct Case {
+        const char* key;
+        uint32_t index;
+        float brightness;  // 0: nothing found
+    };
+    const Case cases[] = {
+        {"humanfemale", 1, 0.7f}, {"zorodmale", 3, 0.7f},   {"zozefemale", 2, 0.6f}, {"vidirarmale", 5, 0.8f},
+        {"vidirarfemal", 0, 0.8f}, {"vidirarfemale", 0, 0.0f}, {"", 0, 0.0f},           {"quaggan", 0, 0.0f},
+        {nullptr, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        color = COMPOSITE_COLOR_NEUTRAL;
+        const bool found = c.brightness > 0.0f;
+        EXPECT_EQ(found, ConstCharGetStarterDyes(c.key, c.index, &color)) << (c.key ? c.key : "null");
+        EXPECT_FLOAT_NEAR(c.brightness, color.brightness) << (c.key ? c.key : "null");
+        EXPECT_FLOAT_NEAR(found ? 0.5f : 0.0f, color.contrast) << (c.key ? c.key : "null");
+    }
+}
+
+// A set whose colour is missing gives zero; a palette position just past
+// the palette gives the neutral colour.
+TEST_F(CharConstCompositeAppearance, AMissingColourIsZeroOrNeutral) {
+    CColorPaletteEntry entry{};
+    const CColorPaletteEntry* entries[] = {&entry};
+    CColorPaletteDef set{};
+    set.m_header.m_contentType = CColorPaletteDef::TYPE;
+    set.m_Color = {entries, 1};
+    palettes.content.AddNamed(CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye Set Starter", &set.m_header);
+    CompositeColor color = COMPOSITE_COLOR_NEUTRAL;
+    EXPECT_FALSE(ConstCharGetStarterDyes("humanmale", 0, &color));
+    EXPECT_FLOAT_NEAR(0.0f, color.contrast);
+
+    uint8_t compact[CHAR_APPEARANCE_BYTES] = {};
+    compact[27] = RACE;
+    compact[29] = SEX;
+    compact[32] = 1;  // the pattern palette has one colour
+    Composite::CompositeAppearanceData out;
+    ConstCharExpandAppearance(compact, &out);
+    EXPECT_FLOAT_NEAR(COMPOSITE_COLOR_NEUTRAL.contrast, out.skinPatternColor.contrast);
+    EXPECT_FLOAT_NEAR(COMPOSITE_COLOR_NEUTRAL.brightness, out.skinPatternColor.brightness);
 }
 
 // The summary's appearance sits at bytes 6 to 49.

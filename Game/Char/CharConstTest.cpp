@@ -695,6 +695,7 @@ TEST(CharConstAppearance, SlidersTakeTheirBytesIntoTheirKeys) {
     EXPECT_FLOAT_NEAR(3.0f, out.keyed[1].value);
     EXPECT_FLOAT_NEAR(1.5f, out.ownValue);
     EXPECT_EQ(1u, log.Count("without key", LOG_ERROR));
+    EXPECT_TRUE(log.Has("No valid case for switch variable 'appearance'", LOG_ERROR));
     // A group that holds itself stops at the depth limit.
     innerGroup.m_SubMenu = &menu;
     ConstCharApplyAppearanceOptions(&config.m_header, compact, &out);

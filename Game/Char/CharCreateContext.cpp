@@ -160,7 +160,7 @@ IRefCount* CContext::MakePreview(NModel::CModel** model, uint32_t options, uint3
     if (!Active("MakePreview"))
         return nullptr;
     Composite::CompositeAppearanceData appearance;
-    CharConstBuildCompositeAppearance(m_data->appearance, &appearance);
+    ConstCharExpandAppearance(m_data->appearance, &appearance);
     if (!appearance.raceToken)
         return nullptr;
     if (m_composite && (refresh || m_composite->GetRaceToken() != appearance.raceToken))

@@ -161,7 +161,7 @@ void CCharAppearanceDoll::SetAppearance(const uint8_t* data, uint32_t value, uin
     m_value = value;
     m_variant = variant;
     Composite::CompositeAppearanceData record;
-    CharConstBuildCompositeAppearance(data, &record);
+    ConstCharExpandAppearance(data, &record);
     if (m_composite && record.raceToken != m_composite->GetRaceToken()) {
         LogPrintf(LOG_ERROR, "CharAppearance: a doll's race changed "
                              "(compositeAppearanceData.raceToken == m_composite->GetRaceToken())");

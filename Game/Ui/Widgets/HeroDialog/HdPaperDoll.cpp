@@ -107,7 +107,7 @@ Composite::IComposite* BuildComposite(CharClient::ICharacter* character, AgentVi
     if (!stats || !(character->IsPlayer() || character->IsMonsterPlayerClone()))
         return nullptr;
     Composite::CompositeAppearanceData appearance;
-    CharConstBuildCompositeAppearance(stats->GetAppearanceData(), &appearance);
+    ConstCharExpandAppearance(stats->GetAppearanceData(), &appearance);
     *scale = appearance.characterScale > 0.0f ? appearance.characterScale : 1.0f;
     return CompositeContext()->CreateComposite(appearance, Composite::COMPOSITE_KIND_PREVIEW);
 }

@@ -13,6 +13,7 @@
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharInventory.h"
 #include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharSidekick.h"
 #include "Game/Content/ConstTables.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Item/ItemClientContext.h"
@@ -110,47 +111,14 @@ uint32_t EqpAttributeEffectName(uint32_t attribute) {
     return 0;
 }
 
-EqpEquipmentStats EqpEquipmentStatsOf(const CharClient::IInventory* inventory) {
-    EqpEquipmentStats stats = {0, 0};
-    if (!inventory)
-        return stats;
-    const auto defenseOf = [](const Content::CItemDef* def) -> uint32_t {
-        if (!def)
-            return 0;
-        int32_t defense = 0;
-        if (const Content::CItemArmor* armor = def->GetItemArmor())
-            defense = armor->GetDefense();
-        else if (const Content::CItemWeapon* weapon = def->GetItemWeapon())
-            defense = weapon->GetDefense();
-        return static_cast<uint32_t>(std::max(defense, 0));
-    };
-    // Every item but the weapons, which count only in the active hands.
-    for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot)
-        if (!ConstCharSlotIsWeapon(slot))
-            stats.defense += defenseOf(inventory->GetEquipmentSlotItemDef(slot));
-    ItemClient::IItem* main = inventory->GetActiveMainHandItem();
-    ItemClient::IItem* off = inventory->GetActiveOffHandItem();
-    if (off == main)
-        off = nullptr;
-    uint32_t power = 0, hands = 0;
-    for (ItemClient::IItem* item : {main, off}) {
-        const Content::CItemDef* def = item ? item->GetDef() : nullptr;
-        stats.defense += defenseOf(def);
-        if (const Content::CItemWeapon* weapon = def ? def->GetItemWeapon() : nullptr) {
-            power += static_cast<uint32_t>(std::max(weapon->GetPower()[1], 0));
-            ++hands;
-        }
-    }
-    stats.power = hands ? (power + hands / 2) / hands : 0;
-    return stats;
-}
-
 bool EqpAttributeEffect(uint32_t attribute, uint32_t value, uint32_t level, uint32_t profession,
-                        const EqpEquipmentStats& equipment, uint32_t* effect) {
+                        const CharClient::ICharacter* character, bool ignoreScaling, uint32_t* effect) {
     switch (attribute) {
-        case 1: *effect = value + equipment.power; return true;
+        case 1:
+            *effect = static_cast<uint32_t>(ConstCharGetEquipmentStrength(character, value, ignoreScaling).max);
+            return true;
         case 2: *effect = ConstCharGetAttributeEffect(value, level); return true;
-        case 3: *effect = value + equipment.defense; return true;
+        case 3: *effect = ConstCharGetEquipmentDefense(character, value, ignoreScaling); return true;
         case 4:
             if (profession >= CHAR_PROFESSIONS || level == 0 || level >= CONST_LEVELS)
                 return false;
@@ -427,11 +395,12 @@ public:
         uint32_t current = 0, atEffective = 0;
         const uint32_t level = m_coreStats->GetLevel(), effectiveLevel = m_coreStats->GetEffectiveLevel();
         const uint32_t profession = m_coreStats->GetProfessionValue();
-        const EqpEquipmentStats equipment = EqpEquipmentStatsOf(m_inventory);
+        const CharClient::ICharacter* owner = m_coreStats->GetOwnerCharacter();
         const bool known =
-            EqpAttributeEffect(m_attribute, Total(m_coreStats, m_attribute), level, profession, equipment, &current) &&
+            EqpAttributeEffect(m_attribute, Total(m_coreStats, m_attribute), level, profession, owner, true,
+                               &current) &&
             EqpAttributeEffect(m_attribute, m_coreStats->GetEffectiveAttribute(m_attribute), effectiveLevel,
-                               profession, equipment, &atEffective);
+                               profession, owner, false, &atEffective);
         const uint32_t text = m_attribute == 2 ? TEXT_VALUE_ATTRIBUTE_2 : TEXT_VALUE;
         FrameShow(Child(EQP_ATTRIBUTE_CHILD_TOTAL), known);
         if (known) {

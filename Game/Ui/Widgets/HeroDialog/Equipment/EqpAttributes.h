@@ -9,6 +9,7 @@
 #include <cstdint>
 
 namespace CharClient {
+class ICharacter;
 class ICoreStats;
 class IInventory;
 }
@@ -52,19 +53,11 @@ int32_t EqpAttributeEffectProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam
 uint32_t EqpAttributeIcon(uint32_t attribute);
 // The effect name text of attributes 1 to 7; 0 (logged) for another.
 uint32_t EqpAttributeEffectName(uint32_t attribute);
-// What the equipment adds to the effects: the power of the active weapons
-// (the upper end of their range, the two hands averaged when the off hand
-// holds another weapon) and the defense of every equipped item.
-struct EqpEquipmentStats {
-    uint32_t power;
-    uint32_t defense;
-};
-EqpEquipmentStats EqpEquipmentStatsOf(const CharClient::IInventory* inventory);
-// The effect of the attribute value v at level L for a character of the
-// profession with that equipment: attack (1) is v plus the weapons' power,
-// the critical chance (2) the character constants' rule, armor (3) v plus
-// the equipment's defense, health (4) the profession's health at L with v,
-// and 5 to 7 v itself. False for another attribute or a profession or
-// level that has no health.
+// The effect of the attribute value v at level L for the character:
+// attack (1) is the upper end of v plus its equipment's strength, the
+// critical chance (2) the character constants' rule, armor (3) v plus its
+// equipment's defence (both without sidekick scaling when asked), health
+// (4) the profession's health at L with v, and 5 to 7 v itself. False for
+// another attribute or a profession or level that has no health.
 bool EqpAttributeEffect(uint32_t attribute, uint32_t value, uint32_t level, uint32_t profession,
-                        const EqpEquipmentStats& equipment, uint32_t* effect);
+                        const CharClient::ICharacter* character, bool ignoreScaling, uint32_t* effect);

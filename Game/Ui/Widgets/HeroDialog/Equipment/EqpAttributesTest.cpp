@@ -4,6 +4,10 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharConst.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharReward.h"
+#include "Game/Char/CharSidekick.h"
+#include "Game/Item/ItemConst.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPersonality.h"
@@ -95,22 +99,21 @@ TEST_F(EqpAttributesTest, TheSecondAttributesEffectUsesItsOwnTextAndTheLevelRule
 // equipment gives to the attribute, health is the profession's at the level.
 TEST_F(EqpAttributesTest, EveryShownEffectHasItsValue) {
     uint32_t effect = 0;
-    const EqpEquipmentStats equipment = {30, 200};
     struct Case {
         uint32_t attribute;
         uint32_t expected;
     };
-    const Case cases[] = {{1, 130}, {3, 300}, {4, ConstCharGetHealth(1, 80, 100)}, {5, 100}, {6, 100}, {7, 100}};
+    const Case cases[] = {{1, 100}, {3, 100}, {4, ConstCharGetHealth(1, 80, 100)}, {5, 100}, {6, 100}, {7, 100}};
     for (const Case& c : cases) {
-        ASSERT_TRUE(EqpAttributeEffect(c.attribute, 100, 80, 1, equipment, &effect)) << c.attribute;
+        ASSERT_TRUE(EqpAttributeEffect(c.attribute, 100, 80, 1, m_character, true, &effect)) << c.attribute;
         EXPECT_EQ(c.expected, effect) << c.attribute;
     }
     for (uint32_t a : {0u, 8u})
-        EXPECT_FALSE(EqpAttributeEffect(a, 100, 80, 1, equipment, &effect)) << a;
+        EXPECT_FALSE(EqpAttributeEffect(a, 100, 80, 1, m_character, true, &effect)) << a;
     // No health without a profession's table or at a level past the tables.
-    EXPECT_FALSE(EqpAttributeEffect(4, 100, 80, CHAR_PROFESSIONS, equipment, &effect));
-    EXPECT_FALSE(EqpAttributeEffect(4, 100, 0, 1, equipment, &effect));
-    EXPECT_FALSE(EqpAttributeEffect(4, 100, 5000, 1, equipment, &effect));
+    EXPECT_FALSE(EqpAttributeEffect(4, 100, 80, CHAR_PROFESSIONS, m_character, true, &effect));
+    EXPECT_FALSE(EqpAttributeEffect(4, 100, 0, 1, m_character, true, &effect));
+    EXPECT_FALSE(EqpAttributeEffect(4, 100, 5000, 1, m_character, true, &effect));
     // The rows show them: without equipment, attack is the attribute's total.
     for (uint32_t a : {1u, 3u, 4u}) {
         Make(EqpAttributeEffectProc, a);
@@ -121,15 +124,11 @@ TEST_F(EqpAttributesTest, EveryShownEffectHasItsValue) {
     EXPECT_EQ(std::u16string(TextEncodeId(49132)), Coded(Child(EQP_ATTRIBUTE_CHILD_NAME)));
     EXPECT_EQ(Number(49780, 120), Coded(Child(EQP_ATTRIBUTE_CHILD_TOTAL)));
     EXPECT_FALSE(FrameIsShown(Child(EQP_ATTRIBUTE_CHILD_EFFECTIVE)));
-    // With nothing equipped the equipment adds nothing.
-    const EqpEquipmentStats none = EqpEquipmentStatsOf(m_inventory);
-    EXPECT_EQ(0u, none.power);
-    EXPECT_EQ(0u, none.defense);
     FrameDestroy(m_widget);
 
-    // The active hands' weapons average their power's upper end; armor and
-    // weapons add their defense; a weapon of the other set adds nothing.
-    // Type 4 is held in one hand.
+    // The active hands' weapons average their strength's upper end; armor
+    // and weapons add their defense; a weapon of the other set adds
+    // nothing. Type 4 is held in one hand.
     auto weapon = [this](int32_t low, int32_t high, int32_t defense) {
         Content::CItemDef* def = m_defs.Weapon(4);
         auto* part = const_cast<Content::CItemWeapon*>(def->GetItemWeapon());
@@ -146,11 +145,28 @@ TEST_F(EqpAttributesTest, EveryShownEffectHasItsValue) {
     ASSERT_TRUE(m_inventory->EquipItem(NewItem(701, weapon(20, 60, 0)), 30));
     ASSERT_TRUE(m_inventory->EquipItem(NewItem(702, armor), 1));
     ASSERT_TRUE(m_inventory->EquipItem(NewItem(703, weapon(500, 900, 70)), 31));
-    const EqpEquipmentStats worn = EqpEquipmentStatsOf(m_inventory);
-    EXPECT_EQ(50u, worn.power);
-    EXPECT_EQ(105u, worn.defense);
     Make(EqpAttributeEffectProc, 1);
     EXPECT_EQ(Number(49780, 170), Coded(Child(EQP_ATTRIBUTE_CHILD_TOTAL)));
+    FrameDestroy(m_widget);
+    Make(EqpAttributeEffectProc, 3);
+    EXPECT_EQ(Number(49780, 225), Coded(Child(EQP_ATTRIBUTE_CHILD_TOTAL)));
+}
+
+// A sidekick's armor: the current value keeps the items' own defence, the
+// value at the effective level takes their sidekick value.
+TEST_F(EqpAttributesTest, TheEffectiveArmorOfASidekickIsScaled) {
+    Content::CItemDef* chest = m_defs.Armor(0, 3);
+    const_cast<Content::CItemArmor*>(chest->GetItemArmor())->m_DefenseScale = 1;
+    chest->m_Level = 80;
+    ASSERT_TRUE(m_inventory->EquipItem(NewItem(700, chest), 2));
+    ASSERT_TRUE(m_stats->SetEffectiveLevel(40));
+    m_context->PlayerFind(2)->GetSidekickMgr()->SetSidekick(1, true);
+    Make(EqpAttributeEffectProc, 3);
+    const uint32_t own = static_cast<uint32_t>(ConstItem::GetItemDefense(chest, 80));
+    const uint32_t scaled = SidekickItemDefense(80, 40, chest);
+    ASSERT_NE(own, scaled);
+    EXPECT_EQ(Number(49780, 120 + own), Coded(Child(EQP_ATTRIBUTE_CHILD_TOTAL)));
+    EXPECT_EQ(Number(49780, 120 + scaled), Coded(Child(EQP_ATTRIBUTE_CHILD_EFFECTIVE)));
 }
 
 TEST_F(EqpAttributesTest, TheListNamesTheLevelAndShowsADifferentEffectiveLevel) {
