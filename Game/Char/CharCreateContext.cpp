@@ -13,10 +13,13 @@
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Composite/CompositeAppearance.h"
+#include "Game/Composite/CompositeChannels.h"
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Composite/CpsComposite.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefLogic.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Item/ItemConst.h"
 #include "Kits/Window/Clipboard.h"
 
 #include <cstring>
@@ -51,6 +54,14 @@ constexpr uint32_t ARMOR_TYPE_SLOTS[PREVIEW_ENTRIES] = {2, 6, 4, 5, CHAR_EQUIP_S
 constexpr uint32_t PREVIEW_SHOW_ALL = 1;
 constexpr uint32_t PREVIEW_DRESS = 2;
 constexpr uint32_t PREVIEW_BASE_LEVEL = 4;
+
+// The body's base outfit: the first part for sex 1 only, the second for
+// both.
+constexpr uint64_t BASE_OUTFIT_SEX1 = 0x000D32096F2291D5ull;
+constexpr uint64_t BASE_OUTFIT = 0x003132096F2291D5ull;
+constexpr uint32_t SEX_BASE_OUTFIT_FIRST = 1;
+constexpr wchar IDENTITY_COLOR[] = u"Vlm.Common.Color.Dye Identity";
+constexpr wchar DYE_PALETTE[] = u"Vlm.Common.Color.Dye";
 
 bool HiddenByDefault(uint32_t armorType) {
     return armorType == 3 || armorType == 6 || armorType == 7;
@@ -113,6 +124,29 @@ const wchar* Find(const wchar* text, const wchar* key) {
     return nullptr;
 }
 
+const Content::CColorDef* ColorById(uint32_t id) {
+    Content::IContext* content = id ? ContentContext() : nullptr;
+    return content ? Content::ContentDefCast<Content::CColorDef>(content->GetColor(id)) : nullptr;
+}
+
+template <class Def>
+const Def* FindNamed(const wchar* name) {
+    Content::IContext* content = ContentContext();
+    return content ? Content::ContentDefCast<Def>(content->FindByName(Def::TYPE, {name, ContentHashName(name)}))
+                   : nullptr;
+}
+
+// The colour an armour part wears where neither a dye nor its own colour
+// says; 0 (its part's own look) when the content lacks it.
+uint32_t IdentityColorId() {
+    const auto* color = FindNamed<Content::CColorDef>(IDENTITY_COLOR);
+    if (!color) {
+        LogPrintf(LOG_ERROR, "CharCreate: the colour \"Vlm.Common.Color.Dye Identity\" is missing (colorDef)");
+        return 0;
+    }
+    return color->GetDataId();
+}
+
 void AppendNumber(TFArray<wchar>* text, uint32_t value) {
     wchar number[16];
     StrPrintf(number, 16, u"%u", value);
@@ -151,6 +185,8 @@ void CContext::ReleasePreview() {
         m_composite->Release();
     m_composite = nullptr;
     memset(m_previewTokens, 0, sizeof(m_previewTokens));
+    memset(m_previewArmor, 0, sizeof(m_previewArmor));
+    memset(m_baseOutfit, 0, sizeof(m_baseOutfit));
 }
 
 IRefCount* CContext::MakePreview(NModel::CModel** model, uint32_t options, uint32_t professionStep,
@@ -188,8 +224,14 @@ void CContext::DressPreview(uint32_t options) {
             m_composite->ClearComponent(token);
         token = 0;
     }
+    memset(m_previewArmor, 0, sizeof(m_previewArmor));
+    for (uint64_t& token : m_baseOutfit) {
+        if (token)
+            m_composite->ClearComponent(token);
+        token = 0;
+    }
     if (!(options & PREVIEW_DRESS))
-        return;
+        return WearBaseOutfit();
     const Content::CItemArmor* armors[PREVIEW_ENTRIES] = {};
     auto place = [&armors](const Content::IContentDef* def) {
         const auto* item = Content::ContentDefCast<Content::CItemDef>(def);
@@ -212,8 +254,29 @@ void CContext::DressPreview(uint32_t options) {
         if (!armor || !armor->GetCompositeToken() || (HiddenByDefault(type) && !(options & PREVIEW_SHOW_ALL)))
             continue;
         m_previewTokens[type] = armor->GetCompositeToken();
+        m_previewArmor[type] = armor;
         WearPart(type);
     }
+}
+
+void CContext::WearBaseOutfit() {
+    const uint32_t race = GetRace();
+    const uint32_t sex = GetSex();
+    ConstItem::ColorMaterial defaults[ConstItem::DEFAULT_COLORS];
+    for (ConstItem::ColorMaterial& color : defaults)
+        color = ConstItem::COLOR_MATERIAL_NONE;
+    if (race < CHAR_RACES && sex < CHAR_SEX_NONE)
+        ConstItem::GetDefaultColors(race, sex, defaults);
+    Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES];
+    for (uint32_t i = 0; i < Composite::COMPOSITE_PART_DYES; ++i)
+        colors[i] = {defaults[i].brightness, defaults[i].contrast, defaults[i].hue, defaults[i].saturation,
+                     defaults[i].lightness};
+    if (sex == SEX_BASE_OUTFIT_FIRST)
+        m_baseOutfit[0] = BASE_OUTFIT_SEX1;
+    m_baseOutfit[1] = BASE_OUTFIT;
+    for (uint64_t token : m_baseOutfit)
+        if (token)
+            m_composite->AddPart(token, colors);
 }
 
 void CContext::WearPart(uint32_t armorType) {
@@ -221,9 +284,40 @@ void CContext::WearPart(uint32_t armorType) {
     Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES];
     for (Composite::DyeColor& color : colors)
         color = {0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+    uint32_t ids[COLOR_SLOTS];
+    uint32_t identity = 0;
+    bool identityLooked = false;
+    for (uint32_t c = 0; c < COLOR_SLOTS; ++c) {
+        ids[c] = WornColorId(armorType, c);
+        if (!ids[c] && !identityLooked) {
+            identity = IdentityColorId();
+            identityLooked = true;
+        }
+        if (!ids[c])
+            ids[c] = identity;
+    }
     if (s_partColors)
-        s_partColors(m_composite->GetRaceToken(), token, m_dyes[ARMOR_TYPE_SLOTS[armorType]], colors);
+        s_partColors(m_composite->GetRaceToken(), token, ids, colors);
     m_composite->AddPart(token, colors);
+}
+
+uint32_t CContext::ShownType(uint32_t equipSlot) const {
+    for (uint32_t type = 0; type < PREVIEW_ENTRIES; ++type)
+        if (m_previewTokens[type] && ARMOR_TYPE_SLOTS[type] == equipSlot)
+            return type;
+    return PREVIEW_ENTRIES;
+}
+
+uint32_t CContext::WornColorId(uint32_t armorType, uint32_t colorSlot) const {
+    if (const uint32_t dye = m_dyes[ARMOR_TYPE_SLOTS[armorType]][colorSlot])
+        return dye;
+    const Content::CItemArmor* armor = m_previewArmor[armorType];
+    if (!armor)
+        return 0;
+    const Content::IContentDef* own[COLOR_SLOTS] = {armor->GetColorChannel1(), armor->GetColorChannel2(),
+                                                    armor->GetColorChannel3(), armor->GetColorChannel4()};
+    const auto* color = Content::ContentDefCast<Content::CColorDef>(own[colorSlot]);
+    return color ? color->GetDataId() : 0;
 }
 
 void CContext::GetEquipTokens(TFArray<uint64_t>* tokens) {
@@ -425,10 +519,52 @@ uint32_t CContext::GetItemDye(uint32_t equipSlot, uint32_t colorSlot) {
         LogPrintf(LOG_ERROR, "CharCreate: equipSlot < CHAR_EQUIP_SLOTS && itemColorSlot < ConstItem::COLOR_SLOTS");
         return 0;
     }
-    for (uint32_t type = 0; type < PREVIEW_ENTRIES; ++type)
-        if (m_previewTokens[type] && ARMOR_TYPE_SLOTS[type] == equipSlot)
-            return m_dyes[equipSlot][colorSlot];
-    return 0;
+    const uint32_t type = ShownType(equipSlot);
+    return type < PREVIEW_ENTRIES ? WornColorId(type, colorSlot) : 0;
+}
+
+void CContext::GetItemColor(uint8_t out[4], uint32_t equipSlot, uint32_t colorSlot) {
+    out[0] = out[1] = out[2] = out[3] = 0;
+    if (equipSlot >= CHAR_EQUIP_SLOTS || colorSlot >= COLOR_SLOTS) {
+        LogPrintf(LOG_ERROR, "CharCreate: equipSlot < CHAR_EQUIP_SLOTS && itemColorSlot < ConstItem::COLOR_SLOTS");
+        return;
+    }
+    const uint32_t type = ShownType(equipSlot);
+    if (type == PREVIEW_ENTRIES || !m_data)
+        return;
+    const uint32_t id = WornColorId(type, colorSlot);
+    const Content::CColorDef* color = ColorById(id ? id : IdentityColorId());
+    const uint32_t material = CompositeGetChannelMaterial(colorSlot, GetRace(), GetSex(), m_previewTokens[type]);
+    if (material > 2) {
+        LogPrintf(LOG_ERROR, "CharCreate: No valid case for switch variable '\"Invalid material type\"' (%u)",
+                  material);
+        return;
+    }
+    const auto* palette = FindNamed<Content::CColorPaletteDef>(DYE_PALETTE);
+    if (!palette) {
+        LogPrintf(LOG_ERROR, "CharCreate: the dye palette \"Vlm.Common.Color.Dye\" is missing");
+        return;
+    }
+    CompositeColor transform = COMPOSITE_COLOR_NEUTRAL;
+    if (const Content::MaterialRecord* record = ContentColorMaterial(color, material + 1)) {
+        const ContentMaterialAdjustment adjust = ContentMaterialAdjust(record);
+        transform = {adjust.brightness, adjust.contrast, adjust.hue, adjust.saturation, adjust.lightness};
+    }
+    CompositeTransformColor(out, palette->GetBaseRGB(), transform);
+    out[3] = 0xFF;
+}
+
+uint32_t CContext::GetItemColorSlotCount(uint32_t equipSlot) {
+    const uint32_t type = equipSlot < CHAR_EQUIP_SLOTS ? ShownType(equipSlot) : PREVIEW_ENTRIES;
+    if (type == PREVIEW_ENTRIES || !m_data)
+        return 0;
+    const uint32_t race = GetRace();
+    const uint32_t sex = GetSex();
+    uint32_t count = 0;
+    for (uint32_t c = 0; c < COLOR_SLOTS; ++c)
+        if (CompositeUsesChannel(c, race, sex, m_previewTokens[type]))
+            ++count;
+    return count;
 }
 
 void CContext::SetItemDye(uint32_t colorId, uint32_t equipSlot, uint32_t colorSlot) {

@@ -12,6 +12,7 @@ class IContentDef;
 struct CMadLibAnswer;
 struct CMadLibQuestion;
 struct CMadLibDef;
+struct CItemArmor;
 }
 namespace NModel {
 class CModel;
@@ -82,9 +83,22 @@ public:
     // The 64-bit tokens of the starting equipment.
     virtual void GetEquipTokens(TFArray<uint64_t>* tokens) { tokens->SetCount(0); }
     // The colour id of an equipment slot's colour slot (0 to 3) while the
-    // preview shows armour in that slot (0 otherwise), and its change.
+    // preview shows armour in that slot: the chosen dye, else the armour's
+    // own colour (0 without armour there), and its change.
     virtual uint32_t GetItemDye(uint32_t equipSlot, uint32_t colorSlot) {
         (void)equipSlot, (void)colorSlot;
+        return 0;
+    }
+    // The RGBA of that colour on the armour shown in the slot; all 0
+    // without armour there.
+    virtual void GetItemColor(uint8_t out[4], uint32_t equipSlot, uint32_t colorSlot) {
+        (void)equipSlot, (void)colorSlot;
+        out[0] = out[1] = out[2] = out[3] = 0;
+    }
+    // The colour channels (0 to 4) the armour shown in the slot has for the
+    // current race and sex; 0 without armour there.
+    virtual uint32_t GetItemColorSlotCount(uint32_t equipSlot) {
+        (void)equipSlot;
         return 0;
     }
     virtual void SetItemDye(uint32_t colorId, uint32_t equipSlot, uint32_t colorSlot) {
@@ -173,6 +187,8 @@ public:
     void GetAppearanceData(uint8_t out[CHAR_CREATE_APPEARANCE_VALUES]) override;
     void SetAppearanceValue(uint32_t index, uint8_t value) override;
     uint32_t GetItemDye(uint32_t equipSlot, uint32_t colorSlot) override;
+    void GetItemColor(uint8_t out[4], uint32_t equipSlot, uint32_t colorSlot) override;
+    uint32_t GetItemColorSlotCount(uint32_t equipSlot) override;
     void SetItemDye(uint32_t colorId, uint32_t equipSlot, uint32_t colorSlot) override;
     uint32_t GetProfession() override;
     uint32_t GetRace() override;
@@ -251,10 +267,21 @@ private:
     // Hands the armour type's shown part and its slot's colours to the
     // composite.
     void WearPart(uint32_t armorType);
+    // The armour type shown in the equipment slot; PREVIEW_ENTRIES when none.
+    uint32_t ShownType(uint32_t equipSlot) const;
+    // The colour id a colour slot of the armour type's entry wears: the
+    // slot's dye, else the armour's own colour, else 0.
+    uint32_t WornColorId(uint32_t armorType, uint32_t colorSlot) const;
+    // Without dressing: the body's base outfit in the race and sex's
+    // default colours.
+    void WearBaseOutfit();
 
     CharCreateData* m_data = nullptr;
     Composite::IComposite* m_composite = nullptr;
     uint64_t m_previewTokens[PREVIEW_ENTRIES] = {};
+    const Content::CItemArmor* m_previewArmor[PREVIEW_ENTRIES] = {};
+    // The base outfit's parts on the composite (0: not worn).
+    uint64_t m_baseOutfit[2] = {};
     uint32_t m_dyes[CHAR_EQUIP_SLOTS][COLOR_SLOTS] = {};
     const wchar* m_appearancePreset = nullptr;
     bool m_madLibCountTold = false;

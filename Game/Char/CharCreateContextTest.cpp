@@ -6,16 +6,20 @@
 #include "Core/Basics/Ref.h"
 #include "Core/Common/PropContext.h"
 #include "Game/Composite/CompositeAppearance.h"
+#include "Game/Composite/CompositeChannels.h"
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Composite/CpsComposite.h"
+#include "Game/Composite/Data/CpsDataTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
+#include "Services/Token/Token.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <map>
 #include <string>
@@ -36,6 +40,11 @@ public:
     ~CFakeContent() override { ContentContextSet(nullptr); }
     void AddNamed(uint32_t type, const wchar* name, const IContentDef* def) { m_byName[{type, name}] = def; }
     void Add(uint32_t type, const IContentDef* def) { m_byType[type].push_back(def); }
+    void AddById(uint32_t type, uint32_t id, const IContentDef* def) { m_byId[{type, id}] = def; }
+    const IContentDef* FindByDataId(uint32_t type, uint32_t id) override {
+        auto found = m_byId.find({type, id});
+        return found == m_byId.end() ? nullptr : found->second;
+    }
     const IContentDef* FindByName(uint32_t type, const NameKey& name) override {
         auto found = m_byName.find({type, name.str ? name.str : u""});
         return found == m_byName.end() ? nullptr : found->second;
@@ -49,6 +58,7 @@ public:
 private:
     std::map<std::pair<uint32_t, std::u16string>, const IContentDef*> m_byName;
     std::map<uint32_t, std::vector<const IContentDef*>> m_byType;
+    std::map<std::pair<uint32_t, uint32_t>, const IContentDef*> m_byId;
 };
 
 std::vector<CharCreate::Request> s_sent;
@@ -131,8 +141,34 @@ protected:
         return value;
     }
 
+    // The level-1 loadout of profession 2 holds one armour piece, made here.
+    CItemArmor& LoadoutArmor(uint32_t type, uint64_t token) {
+        static constexpr TypeRecord ARMOR_RECORD = {0, u"Armor", 0, 0, nullptr, 0, nullptr};
+        loadoutArmor.m_record = &ARMOR_RECORD;
+        loadoutArmor.m_Type = type;
+        loadoutArmor.m_CompositeToken = token;
+        loadoutItem.m_header.m_contentType = CItemDef::TYPE;
+        loadoutItem.m_Type = CHAR_ITEM_TYPE_ARMOR;
+        loadoutItem.m_TypePart = &loadoutArmor;
+        loadoutEntry.m_Item.ptr = &loadoutItem.m_header;
+        loadoutEntries[0] = &loadoutEntry;
+        loadout.m_header.m_contentType = CCharLoadoutDef::TYPE;
+        loadout.m_Profession = 2;
+        loadout.m_Level = 1;
+        loadout.m_Equipment = {loadoutEntries, 1};
+        loadoutRef.ptr = &loadout.m_header;
+        config.m_Loadout = {&loadoutRef, 1};
+        return loadoutArmor;
+    }
+
     PropContext m_prop{};
     PropContext* m_previousProp = nullptr;
+    CItemArmor loadoutArmor{};
+    CItemDef loadoutItem{};
+    CCharLoadoutEquipmentItem loadoutEntry{};
+    const CCharLoadoutEquipmentItem* loadoutEntries[1] = {};
+    CCharLoadoutDef loadout{};
+    ContentRef loadoutRef{};
     CFakeContent content;
     CCharCreateConfigDef config{};
     std::vector<std::pair<uint32_t, std::u16string>> presetTexts;
@@ -830,8 +866,8 @@ TEST_F(CharCreateMadLibTest, PreviewWearsTheLoadoutAndBiographyArmour) {
     EXPECT_EQ(4u, parts.size());
     // Option 4: the base loadout and the race's item, not the profession's.
     EXPECT_EQ((std::vector<uint64_t>{0x101, 0x105}), preview(7));
-    // Undressed, nothing is worn.
-    EXPECT_EQ((std::vector<uint64_t>{}), preview(1));
+    // Undressed, no armour is worn, only the base outfit.
+    EXPECT_EQ((std::vector<uint64_t>{0x000D32096F2291D5ull, 0x003132096F2291D5ull}), preview(1));
     tokens.SetCount(0);
     context.GetEquipTokens(&tokens);
     EXPECT_EQ(std::vector<uint64_t>(8, 0), std::vector<uint64_t>(tokens.begin(), tokens.end()));
@@ -851,30 +887,12 @@ TEST_F(CharCreateMadLibTest, PreviewWearsTheLoadoutAndBiographyArmour) {
 // Each armour type is coloured by its own slot's dyes; types 3, 6 and 7
 // are shown only when asked, type 4 never.
 TEST_F(CharCreateContextTest, EachArmourTypeWearsItsSlotsDyes) {
-    static constexpr TypeRecord ARMOR_RECORD = {0, u"Armor", 0, 0, nullptr, 0, nullptr};
     struct Case {
         uint32_t type, slot;
         bool hiddenByDefault;
     } cases[] = {{0, 2, false}, {1, 6, false}, {2, 4, false}, {3, 5, true},
                  {5, 3, false}, {6, 7, true},  {7, 5, true}};
-    CItemArmor armor{};
-    armor.m_record = &ARMOR_RECORD;
-    armor.m_CompositeToken = 0x200;
-    CItemDef item{};
-    item.m_header.m_contentType = CItemDef::TYPE;
-    item.m_Type = CHAR_ITEM_TYPE_ARMOR;
-    item.m_TypePart = &armor;
-    CCharLoadoutEquipmentItem entry{};
-    entry.m_Item.ptr = &item.m_header;
-    const CCharLoadoutEquipmentItem* entries[] = {&entry};
-    CCharLoadoutDef loadout{};
-    loadout.m_header.m_contentType = CCharLoadoutDef::TYPE;
-    loadout.m_Profession = 2;
-    loadout.m_Level = 1;
-    loadout.m_Equipment = {entries, 1};
-    ContentRef loadoutRef{};
-    loadoutRef.ptr = &loadout.m_header;
-    config.m_Loadout = {&loadoutRef, 1};
+    CItemArmor& armor = LoadoutArmor(0, 0x200);
     CPartsComposites composites;
     CompositeContextSet(&composites);
     CharCreateSetPartColors(HueFromDye);
@@ -915,6 +933,164 @@ TEST_F(CharCreateContextTest, EachArmourTypeWearsItsSlotsDyes) {
     EXPECT_FALSE(worn(3));
     context.End();
     CharCreateSetPartColors(nullptr);
+    CompositeContextSet(nullptr);
+}
+
+// The colour ids each part was last handed, by part.
+std::map<uint64_t, std::array<uint32_t, CharCreate::COLOR_SLOTS>> s_partIds;
+void KeepIds(uint64_t, uint64_t part, const uint32_t dyeIds[CharCreate::COLOR_SLOTS],
+             Composite::DyeColor out[CharCreate::COLOR_SLOTS]) {
+    std::copy(dyeIds, dyeIds + CharCreate::COLOR_SLOTS, s_partIds[part].begin());
+    for (uint32_t c = 0; c < CharCreate::COLOR_SLOTS; ++c)
+        out[c] = {0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+}
+
+// Shown armour wears the chosen dye, else its own colour, else the identity
+// dye; the creation screen reads back the colour id, its RGB for the
+// channel's material and the armour's channel count.
+TEST_F(CharCreateContextTest, ShownArmourWearsItsOwnColoursUntilDyed) {
+    constexpr uint64_t COAT = 0x5151;
+    // The coat has channels 0 (cloth) and 2 (metal) on this race and sex.
+    CpsTest::Race race;
+    race.token = CompositeRaceSexToken(RACE, SEX);
+    race.skeleton = u"Skel\\Test.skel";
+    race.faces = {TokenFromString(u"FaceA")};
+    race.hair = {TokenFromString(u"HairA")};
+    CpsEntry entry = CpsTest::Entry(COAT, 0);
+    entry.channelMaterial = 2u << 4;
+    entry.channelMasks[0] = u"mask0";
+    entry.channelMasks[2] = u"mask2";
+    race.entries.push_back(entry);
+    CpsTest::Table table;
+    table.races.push_back(race);
+    table.boneScaleSets.push_back({});
+    ASSERT_TRUE(CpsTest::Load(table.Write()));
+
+    // Colours: 11 and 12 the coat's own (channels 1 and 3), 5 a dye, 99 the
+    // identity; cloth records neutral but for the dye's and the identity's,
+    // 12's metal record bright.
+    MaterialRecord neutral = {nullptr, 128.0f, 128.0f, 0.0f, 128.0f, 128.0f, 1};
+    MaterialRecord bright = {nullptr, 224.0f, 128.0f, 0.0f, 128.0f, 128.0f, 1};
+    MaterialRecord dark = {nullptr, 32.0f, 128.0f, 0.0f, 128.0f, 128.0f, 1};
+    MaterialRecord brightMetal = {nullptr, 224.0f, 128.0f, 0.0f, 128.0f, 128.0f, 3};
+    const MaterialRecord* ownFirst[] = {&neutral};
+    const MaterialRecord* ownThird[] = {&neutral, &brightMetal};
+    const MaterialRecord* dyeRecords[] = {&bright};
+    const MaterialRecord* identityRecords[] = {&dark};
+    CColorDef colors[4]{};
+    const std::pair<uint32_t, TContentArray<const MaterialRecord*>> made[] = {
+        {11, {ownFirst, 1}}, {12, {ownThird, 2}}, {5, {dyeRecords, 1}}, {99, {identityRecords, 1}}};
+    for (uint32_t i = 0; i < 4; ++i) {
+        colors[i].m_header.m_contentType = CColorDef::TYPE;
+        colors[i].m_DataId = made[i].first;
+        colors[i].m_Material = made[i].second;
+        content.AddById(CColorDef::TYPE, made[i].first, &colors[i].m_header);
+    }
+    content.AddNamed(CColorDef::TYPE, u"Vlm.Common.Color.Dye Identity", &colors[3].m_header);
+    CColorPaletteDef palette{};
+    palette.m_header.m_contentType = CColorPaletteDef::TYPE;
+    palette.m_BaseRGB[0] = 40, palette.m_BaseRGB[1] = 80, palette.m_BaseRGB[2] = 120;
+    content.AddNamed(CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye", &palette.m_header);
+
+    CItemArmor& armor = LoadoutArmor(0, COAT);  // chest: equipment slot 2
+    armor.m_ColorChannel1.ptr = &colors[0].m_header;
+    armor.m_ColorChannel3.ptr = &colors[1].m_header;
+    CPartsComposites composites;
+    CompositeContextSet(&composites);
+    CharCreateSetPartColors(KeepIds);
+    s_partIds.clear();
+
+    BeginAs(2);
+    context.SetLevel(1);
+    NModel::CModel* model = nullptr;
+    context.MakePreview(&model, 2, 0, 0);
+    using Ids = std::array<uint32_t, CharCreate::COLOR_SLOTS>;
+    EXPECT_EQ((Ids{11, 99, 12, 99}), s_partIds[COAT]);
+    const uint32_t dyes[] = {context.GetItemDye(2, 0), context.GetItemDye(2, 1), context.GetItemDye(2, 2),
+                             context.GetItemDye(2, 3)};
+    EXPECT_EQ((std::vector<uint32_t>{11, 0, 12, 0}), std::vector<uint32_t>(dyes, dyes + 4));
+    EXPECT_EQ(2u, context.GetItemColorSlotCount(2));
+    auto rgba = [&](uint32_t slot, uint32_t colorSlot) {
+        uint8_t out[4] = {1, 2, 3, 4};
+        context.GetItemColor(out, slot, colorSlot);
+        return std::vector<int>(out, out + 4);
+    };
+    // The own neutral cloth colour shows the palette's base; the identity is
+    // darker; colour 12 on the metal channel is brighter.
+    EXPECT_EQ((std::vector<int>{40, 80, 120, 255}), rgba(2, 0));
+    const std::vector<int> identity = rgba(2, 1);
+    const std::vector<int> metal = rgba(2, 2);
+    const int base[] = {40, 80, 120};
+    for (uint32_t c = 0; c < 3; ++c) {
+        EXPECT_LT(identity[c], base[c]) << c;
+        EXPECT_GT(metal[c], base[c]) << c;
+    }
+    // A dye wins over the own colour and the identity, at once on the
+    // preview; dye 0 gives the own colour back.
+    context.SetItemDye(5, 2, 1);
+    context.SetItemDye(5, 2, 0);
+    EXPECT_EQ((Ids{5, 5, 12, 99}), s_partIds[COAT]);
+    EXPECT_EQ(5u, context.GetItemDye(2, 1));
+    EXPECT_GT(rgba(2, 0)[0], 40);
+    context.SetItemDye(0, 2, 0);
+    EXPECT_EQ(11u, context.GetItemDye(2, 0));
+    EXPECT_EQ((Ids{11, 5, 12, 99}), s_partIds[COAT]);
+    // No armour shown in the legs slot, or past the slots: nothing.
+    EXPECT_EQ(0u, context.GetItemDye(6, 0));
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), rgba(6, 0));
+    EXPECT_EQ(0u, context.GetItemColorSlotCount(6));
+    {
+        TestSupport::CLogLines log;
+        EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), rgba(2, 4));
+        EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), rgba(CHAR_EQUIP_SLOTS, 0));
+        EXPECT_EQ(0u, context.GetItemColorSlotCount(CHAR_EQUIP_SLOTS));
+        EXPECT_EQ(2u, log.Count("itemColorSlot < ConstItem::COLOR_SLOTS", LOG_ERROR));
+    }
+    // Undressed, no armour is shown.
+    context.MakePreview(&model, 0, 0, 0);
+    EXPECT_EQ(0u, context.GetItemDye(2, 0));
+    EXPECT_EQ(0u, context.GetItemColorSlotCount(2));
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), rgba(2, 0));
+    // Without the identity colour the channel keeps the part's own look.
+    context.MakePreview(&model, 2, 0, 0);
+    content.AddNamed(CColorDef::TYPE, u"Vlm.Common.Color.Dye Identity", nullptr);
+    {
+        TestSupport::CLogLines log;
+        context.SetItemDye(0, 2, 1);
+        EXPECT_EQ((Ids{11, 0, 12, 0}), s_partIds[COAT]);
+        EXPECT_TRUE(log.Has("colorDef", LOG_ERROR));
+    }
+    context.End();
+    CharCreateSetPartColors(nullptr);
+    CompositeContextSet(nullptr);
+    CompositeDataUnload();
+}
+
+// Undressed, the body wears its base outfit in the race and sex's default
+// colours: the second part always, the first for sex 1 only; dressing takes
+// it off again.
+TEST_F(CharCreateContextTest, UndressedPreviewWearsTheBaseOutfit) {
+    constexpr uint64_t FIRST = 0x000D32096F2291D5ull;
+    constexpr uint64_t SECOND = 0x003132096F2291D5ull;
+    CPartsComposites composites;
+    CompositeContextSet(&composites);
+    const std::map<uint64_t, float>& parts = composites.composite.parts;
+    auto worn = [&](uint32_t options) {
+        NModel::CModel* model = nullptr;
+        context.MakePreview(&model, options, 0, 0);
+        std::vector<uint64_t> tokens;
+        for (const auto& part : parts)
+            tokens.push_back(part.first);
+        return tokens;
+    };
+    BeginAs(2);  // sex 1
+    EXPECT_EQ((std::vector<uint64_t>{FIRST, SECOND}), worn(1));
+    EXPECT_EQ((std::vector<uint64_t>{}), worn(3));
+    EXPECT_EQ((std::vector<uint64_t>{FIRST, SECOND}), worn(0));
+    context.SetSex(0);
+    EXPECT_EQ((std::vector<uint64_t>{SECOND}), worn(4));
+    EXPECT_EQ((std::vector<uint64_t>{}), worn(2));
+    context.End();
     CompositeContextSet(nullptr);
 }
 
