@@ -21,6 +21,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Item/ItemConst.h"
 #include "Kits/Window/Clipboard.h"
+#include "Services/Token/Token.h"
 
 #include <cstring>
 
@@ -62,6 +63,15 @@ constexpr uint64_t BASE_OUTFIT = 0x003132096F2291D5ull;
 constexpr uint32_t SEX_BASE_OUTFIT_FIRST = 1;
 constexpr wchar IDENTITY_COLOR[] = u"Vlm.Common.Color.Dye Identity";
 constexpr wchar DYE_PALETTE[] = u"Vlm.Common.Color.Dye";
+// Preview option: the loadout's weapons in the hands.
+constexpr uint32_t PREVIEW_WEAPONS_SHOWN = 8;
+// The effect kind that is a model of its own.
+constexpr uint32_t EFFECT_KIND_MODEL = 6;
+// The preview model's attach points: the back item's, and the hands' (a
+// shield in the off hand, any other weapon in the main hand).
+constexpr uint64_t ATTACH_BACK = TokenFromStringA("back");
+constexpr uint64_t ATTACH_MAIN_HAND = TokenFromStringA("handmain");
+constexpr uint64_t ATTACH_OFF_HAND = TokenFromStringA("handoff");
 
 bool HiddenByDefault(uint32_t armorType) {
     return armorType == 3 || armorType == 6 || armorType == 7;
@@ -76,6 +86,7 @@ constexpr const wchar* RACE_QUESTIONS[CHAR_RACES] = {u"Academy", u"Cohort", u"So
 
 CharCreateSendFunc s_send = nullptr;
 CharCreatePartColorsFunc s_partColors = nullptr;
+IPreviewModels* s_previewModels = nullptr;
 
 TContextSlot<IContext, CContext> s_slot;
 
@@ -180,7 +191,28 @@ CContext::~CContext() {
     End();
 }
 
+void CContext::ReleaseEffects(uint32_t armorType) {
+    for (NModel::IModel* model : m_effectModels[armorType])
+        if (s_previewModels)
+            s_previewModels->Detach(m_composite, model);
+    m_effectModels[armorType].SetCount(0);
+}
+
+void CContext::ReleaseExtraModels() {
+    if (m_backModel && s_previewModels)
+        s_previewModels->Detach(m_composite, m_backModel);
+    m_backModel = nullptr;
+    for (WeaponModel& weapon : m_weaponModels) {
+        if (weapon.model && s_previewModels)
+            s_previewModels->Detach(m_composite, weapon.model);
+        weapon = {};
+    }
+    for (uint32_t type = 0; type < PREVIEW_ENTRIES; ++type)
+        ReleaseEffects(type);
+}
+
 void CContext::ReleasePreview() {
+    ReleaseExtraModels();
     if (m_composite)
         m_composite->Release();
     m_composite = nullptr;
@@ -230,32 +262,79 @@ void CContext::DressPreview(uint32_t options) {
             m_composite->ClearComponent(token);
         token = 0;
     }
+    ReleaseExtraModels();
     if (!(options & PREVIEW_DRESS))
         return WearBaseOutfit();
     const Content::CItemArmor* armors[PREVIEW_ENTRIES] = {};
-    auto place = [&armors](const Content::IContentDef* def) {
+    const Content::CItemBack* back = nullptr;
+    // Loadout items are worn when they are armour; biography items also
+    // when they are a back item.
+    auto place = [&armors, &back](const Content::IContentDef* def, bool backToo) {
         const auto* item = Content::ContentDefCast<Content::CItemDef>(def);
+        if (backToo && item && item->GetType() == CHAR_ITEM_TYPE_BACK && item->GetItemBack())
+            back = item->GetItemBack();
         const Content::CItemArmor* armor = item && item->GetType() == CHAR_ITEM_TYPE_ARMOR ? item->GetItemArmor() : nullptr;
         if (armor && armor->GetType() < PREVIEW_ENTRIES && ARMOR_TYPE_SLOTS[armor->GetType()] != CHAR_EQUIP_SLOT_NONE)
             armors[armor->GetType()] = armor;
     };
     const uint32_t level = options & PREVIEW_BASE_LEVEL ? 0 : m_data->level;
-    const auto* loadout = Content::ContentDefCast<Content::CCharLoadoutDef>(
-        ConstCharGetLoadout(GetRace(), m_data->profession, GetSex(), level));
+    const Content::IContentDef* loadoutDef = ConstCharGetLoadout(GetRace(), m_data->profession, GetSex(), level);
+    const auto* loadout = Content::ContentDefCast<Content::CCharLoadoutDef>(loadoutDef);
     for (uint32_t i = 0; loadout && i < loadout->GetEquipmentCount(); ++i)
         if (const Content::CCharLoadoutEquipmentItem* entry = loadout->GetEquipment(i))
-            place(entry->GetItem());
+            place(entry->GetItem(), false);
     if (!(options & PREVIEW_BASE_LEVEL))
-        place(GetBiographyItem(CHAR_BIOGRAPHY_PROFESSION, CHAR_EQUIP_SLOT_NONE));
+        place(GetBiographyItem(CHAR_BIOGRAPHY_PROFESSION, CHAR_EQUIP_SLOT_NONE), true);
     for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot)
-        place(GetBiographyItem(CHAR_BIOGRAPHY_RACE, slot));
+        place(GetBiographyItem(CHAR_BIOGRAPHY_RACE, slot), true);
+    if (back && back->GetFileModel().str && s_previewModels)
+        m_backModel = s_previewModels->AttachFile(m_composite, back->GetFileModel().str, ATTACH_BACK);
     for (uint32_t type = 0; type < PREVIEW_ENTRIES; ++type) {
         const Content::CItemArmor* armor = armors[type];
         if (!armor || !armor->GetCompositeToken() || (HiddenByDefault(type) && !(options & PREVIEW_SHOW_ALL)))
             continue;
         m_previewTokens[type] = armor->GetCompositeToken();
         m_previewArmor[type] = armor;
+        AttachEffects(type);
         WearPart(type);
+    }
+    if (options & PREVIEW_WEAPONS_SHOWN)
+        AttachWeapons(loadoutDef);
+}
+
+void CContext::AttachEffects(uint32_t armorType) {
+    const Content::CItemArmor* armor = m_previewArmor[armorType];
+    for (uint32_t i = 0; armor && s_previewModels && i < armor->GetEffectCount(); ++i) {
+        const Content::CItemEffect* effect = armor->GetEffect(i);
+        const auto* def = effect ? Content::ContentDefCast<Content::CEffectDef>(effect->GetName()) : nullptr;
+        if (!def || def->GetType() != EFFECT_KIND_MODEL)
+            continue;
+        if (NModel::IModel* model = s_previewModels->AttachEffect(m_composite, effect))
+            m_effectModels[armorType].Add(model);
+        else
+            LogPrintf(LOG_ERROR, "CharCreate: an effect of the preview's armour type %u has no model (effectModel)",
+                      armorType);
+    }
+}
+
+void CContext::AttachWeapons(const Content::IContentDef* loadoutDef) {
+    const auto* loadout = Content::ContentDefCast<Content::CCharLoadoutDef>(loadoutDef);
+    uint32_t count = 0;
+    for (uint32_t i = 0; loadout && i < loadout->GetEquipmentCount() && count < PREVIEW_WEAPONS; ++i) {
+        const Content::CCharLoadoutEquipmentItem* entry = loadout->GetEquipment(i);
+        const auto* item = entry ? Content::ContentDefCast<Content::CItemDef>(entry->GetItem()) : nullptr;
+        if (!item || item->GetType() != CHAR_ITEM_TYPE_WEAPON)
+            continue;
+        WeaponModel& slot = m_weaponModels[count++];
+        slot.item = &item->m_header;
+        const Content::CItemWeapon* weapon = item->GetItemWeapon();
+        if (!weapon) {
+            LogPrintf(LOG_ERROR, "CharCreate: a weapon of the preview's loadout has no weapon data (itemWeapon)");
+            continue;
+        }
+        const uint64_t point = weapon->GetType() == ConstItem::WEAPON_TYPE_SHIELD ? ATTACH_OFF_HAND : ATTACH_MAIN_HAND;
+        if (weapon->GetFileModel().str && s_previewModels)
+            slot.model = s_previewModels->AttachFile(m_composite, weapon->GetFileModel().str, point);
     }
 }
 
@@ -904,6 +983,10 @@ void CContext::Create() {
 
 void CharCreateSetPartColors(CharCreatePartColorsFunc colors) {
     CharCreate::s_partColors = colors;
+}
+
+void CharCreateSetPreviewModels(CharCreate::IPreviewModels* models) {
+    CharCreate::s_previewModels = models;
 }
 
 void CharCreateSetSender(CharCreateSendFunc send) {

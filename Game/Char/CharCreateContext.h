@@ -13,9 +13,11 @@ struct CMadLibAnswer;
 struct CMadLibQuestion;
 struct CMadLibDef;
 struct CItemArmor;
+struct CItemEffect;
 }
 namespace NModel {
 class CModel;
+class IModel;
 }
 namespace Composite {
 class IComposite;
@@ -164,6 +166,25 @@ constexpr uint32_t COLOR_SLOTS = 4;
 constexpr uint32_t PROFESSION_UNSET = 10;
 // One preview entry per armour type.
 constexpr uint32_t PREVIEW_ENTRIES = 8;
+constexpr uint32_t PREVIEW_WEAPONS = 2;
+
+// What the preview's extra models need of the model and effect modules;
+// the interface installs it. Without it the preview shows no back item,
+// armour effects or weapons.
+class IPreviewModels {
+public:
+    // A model of the file attached to the preview composite's model at the
+    // attach token; null when it cannot be made.
+    virtual NModel::IModel* AttachFile(Composite::IComposite* preview, const wchar* file, uint64_t attachToken) = 0;
+    // The model of an armour's effect, playing, attached at its bone; null
+    // when it cannot be made.
+    virtual NModel::IModel* AttachEffect(Composite::IComposite* preview, const Content::CItemEffect* effect) = 0;
+    // Takes the model off the preview and lets it go.
+    virtual void Detach(Composite::IComposite* preview, NModel::IModel* model) = 0;
+
+protected:
+    ~IPreviewModels() = default;
+};
 
 // The creation record.
 struct CharCreateData {
@@ -211,7 +232,10 @@ public:
     // or sex changed, else given the new looks. With option 2 it wears the
     // armour of the starting loadout (at level 0 with option 4) and of the
     // biography answers (the profession's only without option 4), each in
-    // the dyes of its slot; armour types 3, 6 and 7 only with option 1.
+    // the dyes of its slot, with the armour's model effects and the
+    // biography's back item; armour types 3, 6 and 7 only with option 1;
+    // option 8 adds the loadout's weapons. Without option 2 it wears the
+    // base outfit.
     IRefCount* MakePreview(NModel::CModel** model, uint32_t options, uint32_t professionStep,
                            uint32_t refresh) override;
 
@@ -275,6 +299,13 @@ private:
     // Without dressing: the body's base outfit in the race and sex's
     // default colours.
     void WearBaseOutfit();
+    // The effects of the armour type's shown item, one model each.
+    void AttachEffects(uint32_t armorType);
+    // The back item's, the weapons' and the entries' effect models go.
+    void ReleaseExtraModels();
+    void ReleaseEffects(uint32_t armorType);
+    // With option 8: the loadout's first two weapons in the hands.
+    void AttachWeapons(const Content::IContentDef* loadoutDef);
 
     CharCreateData* m_data = nullptr;
     Composite::IComposite* m_composite = nullptr;
@@ -282,6 +313,13 @@ private:
     const Content::CItemArmor* m_previewArmor[PREVIEW_ENTRIES] = {};
     // The base outfit's parts on the composite (0: not worn).
     uint64_t m_baseOutfit[2] = {};
+    TFArray<NModel::IModel*> m_effectModels[PREVIEW_ENTRIES];
+    NModel::IModel* m_backModel = nullptr;
+    struct WeaponModel {
+        const Content::IContentDef* item;
+        NModel::IModel* model;
+    };
+    WeaponModel m_weaponModels[PREVIEW_WEAPONS] = {};
     uint32_t m_dyes[CHAR_EQUIP_SLOTS][COLOR_SLOTS] = {};
     const wchar* m_appearancePreset = nullptr;
     bool m_madLibCountTold = false;
@@ -298,6 +336,8 @@ private:
 using CharCreatePartColorsFunc = void (*)(uint64_t raceToken, uint64_t part, const uint32_t dyeIds[CharCreate::COLOR_SLOTS],
                                           Composite::DyeColor out[CharCreate::COLOR_SLOTS]);
 void CharCreateSetPartColors(CharCreatePartColorsFunc colors);
+
+void CharCreateSetPreviewModels(CharCreate::IPreviewModels* models);
 
 // Sends a creation request to the server; the mission module installs it.
 using CharCreateSendFunc = void (*)(const CharCreate::Request& request);

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -1091,6 +1092,171 @@ TEST_F(CharCreateContextTest, UndressedPreviewWearsTheBaseOutfit) {
     EXPECT_EQ((std::vector<uint64_t>{SECOND}), worn(4));
     EXPECT_EQ((std::vector<uint64_t>{}), worn(2));
     context.End();
+    CompositeContextSet(nullptr);
+}
+
+// The preview's extra models as names: "file@point" and "effect:bone"; each
+// detach is logged as "-" and the name.
+class CPreviewModels final : public CharCreate::IPreviewModels {
+public:
+    CPreviewModels() { CharCreateSetPreviewModels(this); }
+    ~CPreviewModels() { CharCreateSetPreviewModels(nullptr); }
+    NModel::IModel* AttachFile(Composite::IComposite* preview, const wchar* file, uint64_t token) override {
+        const std::map<uint64_t, std::string> points = {
+            {TokenFromStringA("back"), "back"}, {TokenFromStringA("handmain"), "main"}, {TokenFromStringA("handoff"), "off"}};
+        const std::u16string name(file);
+        return Make(preview, std::string(name.begin(), name.end()) + "@" +
+                                 (points.count(token) ? points.at(token) : std::to_string(token)));
+    }
+    NModel::IModel* AttachEffect(Composite::IComposite* preview, const CItemEffect* effect) override {
+        return failEffects ? nullptr : Make(preview, "effect:" + std::to_string(effect->GetAttachBone()));
+    }
+    void Detach(Composite::IComposite*, NModel::IModel* model) override {
+        for (size_t i = 0; i < live.size(); ++i)
+            if (reinterpret_cast<NModel::IModel*>(live[i].get()) == model) {
+                events.push_back("-" + *live[i]);
+                live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        events.push_back("unknown detach");
+    }
+    std::vector<std::string> Take() { return std::move(events); }
+
+    std::vector<std::unique_ptr<std::string>> live;
+    std::vector<std::string> events;
+    bool failEffects = false;
+
+private:
+    NModel::IModel* Make(Composite::IComposite* preview, const std::string& name) {
+        if (!preview)
+            return nullptr;
+        live.push_back(std::make_unique<std::string>(name));
+        events.push_back(name);
+        return reinterpret_cast<NModel::IModel*>(live.back().get());
+    }
+};
+
+// The dressed preview carries the biography's back item, a model for each
+// model effect of its shown armour and, when asked, the loadout's first two
+// weapons in the hand their type takes; each rebuild lets the last ones go,
+// and so does the end of creation.
+TEST_F(CharCreateMadLibTest, PreviewCarriesBackItemArmourEffectsAndWeapons) {
+    static constexpr TypeRecord ARMOR_RECORD = {0, u"Armor", 0, 0, nullptr, 0, nullptr};
+    static constexpr TypeRecord BACK_RECORD = {0, u"ItemBack", 0, 0, nullptr, 0, nullptr};
+    static constexpr TypeRecord WEAPON_RECORD = {0, u"Weapon", 0, 0, nullptr, 0, nullptr};
+    CEffectDef modelEffect{}, soundEffect{};
+    modelEffect.m_header.m_contentType = CEffectDef::TYPE;
+    modelEffect.m_Type = 6;
+    soundEffect.m_header.m_contentType = CEffectDef::TYPE;
+    soundEffect.m_Type = 0;
+    CItemEffect effects[3]{};
+    effects[0].m_Name.ptr = &soundEffect.m_header;
+    effects[0].m_AttachBone = 11;
+    effects[1].m_Name.ptr = &modelEffect.m_header;
+    effects[1].m_AttachBone = 12;
+    effects[2].m_Name.ptr = &modelEffect.m_header;
+    effects[2].m_AttachBone = 13;
+    const CItemEffect* chestEffects[] = {&effects[0], &effects[1]};
+    const CItemEffect* helmEffects[] = {&effects[2]};
+    // Loadout: a chest (type 0) and a helm (type 3, shown with option 1)
+    // with effects, a cape (not worn from the loadout), a sword, a shield
+    // and a bow.
+    struct Item {
+        CItemArmor armor{};
+        CItemWeapon weapon{};
+        CItemBack back{};
+        CItemDef def{};
+    };
+    std::vector<Item> items(7);
+    auto armour = [&](Item& item, uint32_t type, uint64_t token, TContentArray<const CItemEffect*> list) {
+        item.armor = {&ARMOR_RECORD, type, token};
+        item.armor.m_Effect = list;
+        item.def.m_Type = CHAR_ITEM_TYPE_ARMOR;
+        item.def.m_TypePart = &item.armor;
+    };
+    auto weapon = [&](Item& item, uint32_t type, const wchar* file) {
+        item.weapon.m_record = &WEAPON_RECORD;
+        item.weapon.m_Type = type;
+        item.weapon.m_FileModel = {file, 0};
+        item.def.m_Type = CHAR_ITEM_TYPE_WEAPON;
+        item.def.m_TypePart = &item.weapon;
+    };
+    auto back = [&](Item& item, const wchar* file) {
+        item.back.m_record = &BACK_RECORD;
+        item.back.m_FileModel = {file, 0};
+        item.def.m_Type = CHAR_ITEM_TYPE_BACK;
+        item.def.m_TypePart = &item.back;
+    };
+    armour(items[0], 0, 0x100, {chestEffects, 2});
+    armour(items[1], 3, 0x101, {helmEffects, 1});
+    back(items[2], u"loadoutcape.model");
+    weapon(items[3], 5, u"sword.model");
+    weapon(items[4], 16, u"shield.model");
+    weapon(items[5], 2, u"bow.model");
+    back(items[6], u"cape.model");  // the profession's answer
+    CCharLoadoutEquipmentItem entries[6]{};
+    const CCharLoadoutEquipmentItem* entryPointers[6]{};
+    for (uint32_t i = 0; i < items.size(); ++i)
+        items[i].def.m_header.m_contentType = CItemDef::TYPE;
+    for (uint32_t i = 0; i < 6; ++i) {
+        entries[i].m_Item.ptr = &items[i].def.m_header;
+        entryPointers[i] = &entries[i];
+    }
+    CCharLoadoutDef loadout{};
+    loadout.m_header.m_contentType = CCharLoadoutDef::TYPE;
+    loadout.m_Profession = 2;
+    loadout.m_Level = 1;
+    loadout.m_Equipment = {entryPointers, 6};
+    ContentRef loadoutRef{};
+    loadoutRef.ptr = &loadout.m_header;
+    config.m_Loadout = {&loadoutRef, 1};
+    questions[0].m_Name = {u"Vlm.Common.MadLib.Bio:Profession Warrior",
+                           ContentHashName(u"Vlm.Common.MadLib.Bio:Profession Warrior")};
+    CConfigurationDef item{};
+    item.m_header.m_contentType = CConfigurationDef::TYPE;
+    item.m_Value = ContentVariantMakeU64(CItemDef::TYPE, reinterpret_cast<uint64_t>(&items[6].def.m_header));
+    content.AddNamed(CConfigurationDef::TYPE, u"Vlm.Common.Configuration.Level 1 Human Warrior Madlib 1 Item",
+                     &item.m_header);
+
+    CPartsComposites composites;
+    CompositeContextSet(&composites);
+    CPreviewModels models;
+    BeginAs(2);
+    context.SetLevel(1);
+    context.SelectMadLibAnswer(&questions[0], &answers[0]);
+    auto preview = [&](uint32_t options) {
+        NModel::CModel* model = nullptr;
+        context.MakePreview(&model, options, 0, 0);
+        return models.Take();
+    };
+    using Events = std::vector<std::string>;
+    EXPECT_EQ((Events{"cape.model@back", "effect:12", "sword.model@main", "shield.model@off"}), preview(10));
+    EXPECT_EQ((Events{"-cape.model@back", "-sword.model@main", "-shield.model@off", "-effect:12", "cape.model@back",
+                      "effect:12", "effect:13"}),
+              preview(3));
+    // At the base level (no loadout of level 0 here) the profession's
+    // answer gives no back item.
+    EXPECT_EQ((Events{"-cape.model@back", "-effect:12", "-effect:13"}), preview(7));
+    EXPECT_EQ((Events{}), preview(0));
+    // Undressed, no weapons either.
+    EXPECT_EQ((Events{}), preview(8));
+    // A weapon without weapon data still takes a hand's turn.
+    items[3].def.m_TypePart = nullptr;
+    {
+        TestSupport::CLogLines log;
+        EXPECT_EQ((Events{"cape.model@back", "effect:12", "shield.model@off"}), preview(8 | 2));
+        EXPECT_TRUE(log.Has("itemWeapon", LOG_ERROR));
+    }
+    // An effect whose model cannot be made is told and left out.
+    models.failEffects = true;
+    {
+        TestSupport::CLogLines log;
+        EXPECT_EQ((Events{"-cape.model@back", "-shield.model@off", "-effect:12", "cape.model@back"}), preview(2));
+        EXPECT_TRUE(log.Has("effectModel", LOG_ERROR));
+    }
+    context.End();
+    EXPECT_EQ((Events{"-cape.model@back"}), models.Take());
+    EXPECT_TRUE(models.live.empty());
     CompositeContextSet(nullptr);
 }
 
