@@ -55,6 +55,9 @@ constexpr uint32_t ARMOR_TYPE_SLOTS[PREVIEW_ENTRIES] = {2, 6, 4, 5, CHAR_EQUIP_S
 constexpr uint32_t PREVIEW_SHOW_ALL = 1;
 constexpr uint32_t PREVIEW_DRESS = 2;
 constexpr uint32_t PREVIEW_BASE_LEVEL = 4;
+// The options that choose the dress; no dress yet.
+constexpr uint32_t PREVIEW_DRESS_FLAGS = 0xF;
+constexpr uint32_t PREVIEW_FLAGS_NONE = 0xFFFFFFFF;
 
 // The body's base outfit: the first part for sex 1 only, the second for
 // both.
@@ -191,24 +194,24 @@ CContext::~CContext() {
     End();
 }
 
-void CContext::ReleaseEffects(uint32_t armorType) {
-    for (NModel::IModel* model : m_effectModels[armorType])
+void CContext::ReleaseEffects(TFArray<NModel::IModel*>* effects) {
+    for (NModel::IModel* model : *effects)
         if (s_previewModels)
             s_previewModels->Detach(m_composite, model);
-    m_effectModels[armorType].SetCount(0);
+    effects->SetCount(0);
 }
 
 void CContext::ReleaseExtraModels() {
     if (m_backModel && s_previewModels)
         s_previewModels->Detach(m_composite, m_backModel);
     m_backModel = nullptr;
-    for (WeaponModel& weapon : m_weaponModels) {
-        if (weapon.model && s_previewModels)
-            s_previewModels->Detach(m_composite, weapon.model);
-        weapon = {};
+    for (NModel::IModel*& weapon : m_weaponModels) {
+        if (weapon && s_previewModels)
+            s_previewModels->Detach(m_composite, weapon);
+        weapon = nullptr;
     }
-    for (uint32_t type = 0; type < PREVIEW_ENTRIES; ++type)
-        ReleaseEffects(type);
+    for (TFArray<NModel::IModel*>& effects : m_effectModels)
+        ReleaseEffects(&effects);
 }
 
 void CContext::ReleasePreview() {
@@ -219,11 +222,10 @@ void CContext::ReleasePreview() {
     memset(m_previewTokens, 0, sizeof(m_previewTokens));
     memset(m_previewArmor, 0, sizeof(m_previewArmor));
     memset(m_baseOutfit, 0, sizeof(m_baseOutfit));
+    m_lastPreviewFlags = PREVIEW_FLAGS_NONE;
 }
 
-IRefCount* CContext::MakePreview(NModel::CModel** model, uint32_t options, uint32_t professionStep,
-                                 uint32_t refresh) {
-    (void)options, (void)professionStep;
+IRefCount* CContext::MakePreview(NModel::CModel** model, uint32_t options, uint32_t rebuild, uint32_t force) {
     *model = nullptr;
     if (!Active("MakePreview"))
         return nullptr;
@@ -231,14 +233,19 @@ IRefCount* CContext::MakePreview(NModel::CModel** model, uint32_t options, uint3
     CharConstBuildCompositeAppearance(m_data->appearance, &appearance);
     if (!appearance.raceToken)
         return nullptr;
-    if (m_composite && (refresh || m_composite->GetRaceToken() != appearance.raceToken))
+    if (m_composite && (rebuild || m_composite->GetRaceToken() != appearance.raceToken))
         ReleasePreview();
+    // A kept composite in the same dress is only given the new looks.
+    const bool dressed = m_composite && !force && m_lastPreviewFlags != PREVIEW_FLAGS_NONE &&
+                         (m_lastPreviewFlags & PREVIEW_DRESS_FLAGS) == (options & PREVIEW_DRESS_FLAGS);
     if (m_composite)
         m_composite->SetAppearance(appearance);
     else if (Composite::IContext* composites = CompositeContext())
         m_composite = composites->CreateComposite(appearance, Composite::COMPOSITE_KIND_PREVIEW);
-    if (m_composite)
+    if (m_composite && !dressed)
         DressPreview(options);
+    if (m_composite)
+        m_lastPreviewFlags = options;
     NModel::CModel* built = m_composite ? m_composite->GetModel() : nullptr;
     if (!built) {
         LogPrintf(LOG_ERROR, "CharCreate: the preview of race-sex %016llx has no model",
@@ -325,8 +332,7 @@ void CContext::AttachWeapons(const Content::IContentDef* loadoutDef) {
         const auto* item = entry ? Content::ContentDefCast<Content::CItemDef>(entry->GetItem()) : nullptr;
         if (!item || item->GetType() != CHAR_ITEM_TYPE_WEAPON)
             continue;
-        WeaponModel& slot = m_weaponModels[count++];
-        slot.item = &item->m_header;
+        NModel::IModel*& slot = m_weaponModels[count++];
         const Content::CItemWeapon* weapon = item->GetItemWeapon();
         if (!weapon) {
             LogPrintf(LOG_ERROR, "CharCreate: a weapon of the preview's loadout has no weapon data (itemWeapon)");
@@ -334,7 +340,7 @@ void CContext::AttachWeapons(const Content::IContentDef* loadoutDef) {
         }
         const uint64_t point = weapon->GetType() == ConstItem::WEAPON_TYPE_SHIELD ? ATTACH_OFF_HAND : ATTACH_MAIN_HAND;
         if (weapon->GetFileModel().str && s_previewModels)
-            slot.model = s_previewModels->AttachFile(m_composite, weapon->GetFileModel().str, point);
+            slot = s_previewModels->AttachFile(m_composite, weapon->GetFileModel().str, point);
     }
 }
 
@@ -364,17 +370,14 @@ void CContext::WearPart(uint32_t armorType) {
     for (Composite::DyeColor& color : colors)
         color = {0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
     uint32_t ids[COLOR_SLOTS];
-    uint32_t identity = 0;
-    bool identityLooked = false;
+    bool uncoloured = false;
     for (uint32_t c = 0; c < COLOR_SLOTS; ++c) {
         ids[c] = WornColorId(armorType, c);
-        if (!ids[c] && !identityLooked) {
-            identity = IdentityColorId();
-            identityLooked = true;
-        }
-        if (!ids[c])
-            ids[c] = identity;
+        uncoloured = uncoloured || !ids[c];
     }
+    const uint32_t identity = uncoloured ? IdentityColorId() : 0;
+    for (uint32_t& id : ids)
+        id = id ? id : identity;
     if (s_partColors)
         s_partColors(m_composite->GetRaceToken(), token, ids, colors);
     m_composite->AddPart(token, colors);

@@ -228,7 +228,7 @@ public:
     const wchar* GetCharacterName() override;
     void Create() override;
     // The preview builds on the composite of the current looks (its race
-    // and sex's own body); it is made anew when refresh is set or the race
+    // and sex's own body); it is made anew when rebuild is set or the race
     // or sex changed, else given the new looks. With option 2 it wears the
     // armour of the starting loadout (at level 0 with option 4) and of the
     // biography answers (the profession's only without option 4), each in
@@ -236,8 +236,9 @@ public:
     // biography's back item; armour types 3, 6 and 7 only with option 1;
     // option 8 adds the loadout's weapons. Without option 2 it wears the
     // base outfit.
-    IRefCount* MakePreview(NModel::CModel** model, uint32_t options, uint32_t professionStep,
-                           uint32_t refresh) override;
+    // rebuild: a new composite; force: dressed again though the options
+    // that choose the dress (the low four) are the last ones.
+    IRefCount* MakePreview(NModel::CModel** model, uint32_t options, uint32_t rebuild, uint32_t force) override;
 
     // The name of the character being made (empty until set).
     const wchar* GetName();
@@ -303,7 +304,7 @@ private:
     void AttachEffects(uint32_t armorType);
     // The back item's, the weapons' and the entries' effect models go.
     void ReleaseExtraModels();
-    void ReleaseEffects(uint32_t armorType);
+    void ReleaseEffects(TFArray<NModel::IModel*>* effects);
     // With option 8: the loadout's first two weapons in the hands.
     void AttachWeapons(const Content::IContentDef* loadoutDef);
 
@@ -315,11 +316,9 @@ private:
     uint64_t m_baseOutfit[2] = {};
     TFArray<NModel::IModel*> m_effectModels[PREVIEW_ENTRIES];
     NModel::IModel* m_backModel = nullptr;
-    struct WeaponModel {
-        const Content::IContentDef* item;
-        NModel::IModel* model;
-    };
-    WeaponModel m_weaponModels[PREVIEW_WEAPONS] = {};
+    NModel::IModel* m_weaponModels[PREVIEW_WEAPONS] = {};
+    // The options of the last dress; all bits until the first.
+    uint32_t m_lastPreviewFlags = 0xFFFFFFFF;
     uint32_t m_dyes[CHAR_EQUIP_SLOTS][COLOR_SLOTS] = {};
     const wchar* m_appearancePreset = nullptr;
     bool m_madLibCountTold = false;

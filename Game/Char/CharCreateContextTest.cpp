@@ -728,6 +728,7 @@ public:
     bool IsReady() const override { return true; }
     bool IsLoading() const override { return false; }
     void AddPart(uint64_t modelId, const Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES]) override {
+        ++added;
         parts[modelId] = colors[0].hue;
         last = colors[0];
     }
@@ -743,6 +744,7 @@ public:
     void Update() override {}
 
     std::map<uint64_t, float> parts;
+    uint32_t added = 0;
     Composite::DyeColor last = {};
     uint64_t raceToken = 0;
 };
@@ -752,9 +754,11 @@ public:
     Composite::IComposite* CreateComposite(const Composite::CompositeAppearanceData& appearance, uint32_t) override {
         composite.parts.clear();
         composite.raceToken = appearance.raceToken;
+        ++created;
         return &composite;
     }
     CPartsComposite composite;
+    uint32_t created = 0;
 };
 
 // The dye of the slot's first colour slot as the hue, the race token added.
@@ -951,16 +955,17 @@ void KeepIds(uint64_t, uint64_t part, const uint32_t dyeIds[CharCreate::COLOR_SL
 // channel's material and the armour's channel count.
 TEST_F(CharCreateContextTest, ShownArmourWearsItsOwnColoursUntilDyed) {
     constexpr uint64_t COAT = 0x5151;
-    // The coat has channels 0 (cloth) and 2 (metal) on this race and sex.
+    // The coat has channels 0 (cloth), 2 (metal) and 3 on this race and sex.
     CpsTest::Race race;
     race.token = CompositeRaceSexToken(RACE, SEX);
     race.skeleton = u"Skel\\Test.skel";
     race.faces = {TokenFromString(u"FaceA")};
     race.hair = {TokenFromString(u"HairA")};
     CpsEntry entry = CpsTest::Entry(COAT, 0);
-    entry.channelMaterial = 2u << 4;
+    entry.channelMaterial = (2u << 4) | (3u << 6);  // channel 3: a material without dyes
     entry.channelMasks[0] = u"mask0";
     entry.channelMasks[2] = u"mask2";
+    entry.channelMasks[3] = u"mask3";
     race.entries.push_back(entry);
     CpsTest::Table table;
     table.races.push_back(race);
@@ -1010,7 +1015,7 @@ TEST_F(CharCreateContextTest, ShownArmourWearsItsOwnColoursUntilDyed) {
     const uint32_t dyes[] = {context.GetItemDye(2, 0), context.GetItemDye(2, 1), context.GetItemDye(2, 2),
                              context.GetItemDye(2, 3)};
     EXPECT_EQ((std::vector<uint32_t>{11, 0, 12, 0}), std::vector<uint32_t>(dyes, dyes + 4));
-    EXPECT_EQ(2u, context.GetItemColorSlotCount(2));
+    EXPECT_EQ(3u, context.GetItemColorSlotCount(2));
     auto rgba = [&](uint32_t slot, uint32_t colorSlot) {
         uint8_t out[4] = {1, 2, 3, 4};
         context.GetItemColor(out, slot, colorSlot);
@@ -1025,6 +1030,23 @@ TEST_F(CharCreateContextTest, ShownArmourWearsItsOwnColoursUntilDyed) {
     for (uint32_t c = 0; c < 3; ++c) {
         EXPECT_LT(identity[c], base[c]) << c;
         EXPECT_GT(metal[c], base[c]) << c;
+    }
+    // A material no dye has, or no palette: no colour, and it is told.
+    {
+        TestSupport::CLogLines log;
+        EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), rgba(2, 3));
+        EXPECT_TRUE(log.Has("Invalid material type", LOG_ERROR));
+        content.AddNamed(CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye", nullptr);
+        EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), rgba(2, 0));
+        EXPECT_TRUE(log.Has("Vlm.Common.Color.Dye\"", LOG_ERROR));
+        content.AddNamed(CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye", &palette.m_header);
+    }
+    // The weapons asked for where the loadout has none: nothing to tell.
+    {
+        TestSupport::CLogLines log;
+        context.MakePreview(&model, 10, 0, 0);
+        EXPECT_EQ(log.Count("has no model", LOG_ERROR), log.Count(LOG_ERROR));  // the fake composite's
+        context.MakePreview(&model, 2, 0, 0);
     }
     // A dye wins over the own colour and the identity, at once on the
     // preview; dye 0 gives the own colour back.
@@ -1059,7 +1081,13 @@ TEST_F(CharCreateContextTest, ShownArmourWearsItsOwnColoursUntilDyed) {
         TestSupport::CLogLines log;
         context.SetItemDye(0, 2, 1);
         EXPECT_EQ((Ids{11, 0, 12, 0}), s_partIds[COAT]);
-        EXPECT_TRUE(log.Has("colorDef", LOG_ERROR));
+        EXPECT_EQ(1u, log.Count("colorDef", LOG_ERROR));
+        context.SetItemDye(5, 2, 3);
+        EXPECT_EQ(2u, log.Count("colorDef", LOG_ERROR));
+        // Every channel coloured: the identity is not looked for.
+        context.SetItemDye(5, 2, 1);
+        EXPECT_EQ((Ids{11, 5, 12, 5}), s_partIds[COAT]);
+        EXPECT_EQ(2u, log.Count("colorDef", LOG_ERROR));
     }
     context.End();
     CharCreateSetPartColors(nullptr);
@@ -1109,6 +1137,8 @@ public:
                                  (points.count(token) ? points.at(token) : std::to_string(token)));
     }
     NModel::IModel* AttachEffect(Composite::IComposite* preview, const CItemEffect* effect) override {
+        if (worn)
+            wornAtEffect.push_back(worn->size());
         return failEffects ? nullptr : Make(preview, "effect:" + std::to_string(effect->GetAttachBone()));
     }
     void Detach(Composite::IComposite*, NModel::IModel* model) override {
@@ -1125,6 +1155,9 @@ public:
     std::vector<std::unique_ptr<std::string>> live;
     std::vector<std::string> events;
     bool failEffects = false;
+    // The parts the composite wears when each effect comes.
+    const std::map<uint64_t, float>* worn = nullptr;
+    std::vector<size_t> wornAtEffect;
 
 private:
     NModel::IModel* Make(Composite::IComposite* preview, const std::string& name) {
@@ -1158,8 +1191,8 @@ TEST_F(CharCreateMadLibTest, PreviewCarriesBackItemArmourEffectsAndWeapons) {
     effects[2].m_AttachBone = 13;
     const CItemEffect* chestEffects[] = {&effects[0], &effects[1]};
     const CItemEffect* helmEffects[] = {&effects[2]};
-    // Loadout: a chest (type 0) and a helm (type 3, shown with option 1)
-    // with effects, a cape (not worn from the loadout), a sword, a shield
+    // Loadout: a sword, a chest (type 0) and a helm (type 3, shown with
+    // option 1) with effects, a cape (not worn from the loadout), a shield
     // and a bow.
     struct Item {
         CItemArmor armor{};
@@ -1187,10 +1220,10 @@ TEST_F(CharCreateMadLibTest, PreviewCarriesBackItemArmourEffectsAndWeapons) {
         item.def.m_Type = CHAR_ITEM_TYPE_BACK;
         item.def.m_TypePart = &item.back;
     };
-    armour(items[0], 0, 0x100, {chestEffects, 2});
-    armour(items[1], 3, 0x101, {helmEffects, 1});
-    back(items[2], u"loadoutcape.model");
-    weapon(items[3], 5, u"sword.model");
+    weapon(items[0], 5, u"sword.model");
+    armour(items[1], 0, 0x100, {chestEffects, 2});
+    armour(items[2], 3, 0x101, {helmEffects, 1});
+    back(items[3], u"loadoutcape.model");
     weapon(items[4], 16, u"shield.model");
     weapon(items[5], 2, u"bow.model");
     back(items[6], u"cape.model");  // the profession's answer
@@ -1221,6 +1254,7 @@ TEST_F(CharCreateMadLibTest, PreviewCarriesBackItemArmourEffectsAndWeapons) {
     CPartsComposites composites;
     CompositeContextSet(&composites);
     CPreviewModels models;
+    models.worn = &composites.composite.parts;
     BeginAs(2);
     context.SetLevel(1);
     context.SelectMadLibAnswer(&questions[0], &answers[0]);
@@ -1231,6 +1265,8 @@ TEST_F(CharCreateMadLibTest, PreviewCarriesBackItemArmourEffectsAndWeapons) {
     };
     using Events = std::vector<std::string>;
     EXPECT_EQ((Events{"cape.model@back", "effect:12", "sword.model@main", "shield.model@off"}), preview(10));
+    // The chest's effect comes before the chest itself.
+    EXPECT_EQ((std::vector<size_t>{0}), models.wornAtEffect);
     EXPECT_EQ((Events{"-cape.model@back", "-sword.model@main", "-shield.model@off", "-effect:12", "cape.model@back",
                       "effect:12", "effect:13"}),
               preview(3));
@@ -1241,22 +1277,67 @@ TEST_F(CharCreateMadLibTest, PreviewCarriesBackItemArmourEffectsAndWeapons) {
     // Undressed, no weapons either.
     EXPECT_EQ((Events{}), preview(8));
     // A weapon without weapon data still takes a hand's turn.
-    items[3].def.m_TypePart = nullptr;
+    items[0].def.m_TypePart = nullptr;
     {
         TestSupport::CLogLines log;
         EXPECT_EQ((Events{"cape.model@back", "effect:12", "shield.model@off"}), preview(8 | 2));
         EXPECT_TRUE(log.Has("itemWeapon", LOG_ERROR));
     }
+    // A weapon without a model file shows none.
+    items[4].weapon.m_FileModel = {nullptr, 0};
+    EXPECT_EQ((Events{"-cape.model@back", "-shield.model@off", "-effect:12", "cape.model@back", "effect:12"}),
+              preview(2));
+    EXPECT_EQ((Events{"-cape.model@back", "-effect:12", "cape.model@back", "effect:12"}), preview(8 | 2));
     // An effect whose model cannot be made is told and left out.
     models.failEffects = true;
     {
         TestSupport::CLogLines log;
-        EXPECT_EQ((Events{"-cape.model@back", "-shield.model@off", "-effect:12", "cape.model@back"}), preview(2));
+        EXPECT_EQ((Events{"-cape.model@back", "-effect:12", "cape.model@back"}), preview(2));
         EXPECT_TRUE(log.Has("effectModel", LOG_ERROR));
     }
     context.End();
     EXPECT_EQ((Events{"-cape.model@back"}), models.Take());
     EXPECT_TRUE(models.live.empty());
+    CompositeContextSet(nullptr);
+}
+
+// A kept composite is dressed again only for other dress options (the low
+// four bits) or when forced; a rebuild makes a new one.
+TEST_F(CharCreateContextTest, AKeptPreviewInTheSameDressIsNotDressedAgain) {
+    LoadoutArmor(0, 0x300);
+    CPartsComposites composites;
+    CompositeContextSet(&composites);
+    BeginAs(2);
+    context.SetLevel(1);
+    struct Step {
+        uint32_t options, rebuild, force;
+        bool dressed, created;
+    } steps[] = {
+        {2, 0, 0, true, true},    // the first dress
+        {2, 0, 0, false, false},  // the same dress
+        {0x12, 0, 0, false, false},  // bits past the low four do not count
+        {2, 0, 1, true, false},   // forced
+        {3, 0, 0, true, false},   // other options
+        {3, 1, 0, true, true},    // rebuilt
+        {3, 0, 0, false, false},
+    };
+    for (const Step& step : steps) {
+        const uint32_t added = composites.composite.added;
+        const uint32_t created = composites.created;
+        NModel::CModel* model = nullptr;
+        context.MakePreview(&model, step.options, step.rebuild, step.force);
+        EXPECT_EQ(step.dressed, composites.composite.added != added) << step.options << step.rebuild << step.force;
+        EXPECT_EQ(step.created ? created + 1 : created, composites.created) << step.options << step.rebuild;
+    }
+    // After the end the next preview is dressed as a first one.
+    context.End();
+    BeginAs(2);
+    context.SetLevel(1);
+    const uint32_t added = composites.composite.added;
+    NModel::CModel* model = nullptr;
+    context.MakePreview(&model, 3, 0, 0);
+    EXPECT_NE(added, composites.composite.added);
+    context.End();
     CompositeContextSet(nullptr);
 }
 
