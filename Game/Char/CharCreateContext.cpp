@@ -55,9 +55,8 @@ constexpr uint32_t ARMOR_TYPE_SLOTS[PREVIEW_ENTRIES] = {2, 6, 4, 5, CHAR_EQUIP_S
 constexpr uint32_t PREVIEW_SHOW_ALL = 1;
 constexpr uint32_t PREVIEW_DRESS = 2;
 constexpr uint32_t PREVIEW_BASE_LEVEL = 4;
-// The options that choose the dress; no dress yet.
+// The options that choose the dress.
 constexpr uint32_t PREVIEW_DRESS_FLAGS = 0xF;
-constexpr uint32_t PREVIEW_FLAGS_NONE = 0xFFFFFFFF;
 
 // The body's base outfit: the first part for sex 1 only, the second for
 // both.
@@ -222,7 +221,6 @@ void CContext::ReleasePreview() {
     memset(m_previewTokens, 0, sizeof(m_previewTokens));
     memset(m_previewArmor, 0, sizeof(m_previewArmor));
     memset(m_baseOutfit, 0, sizeof(m_baseOutfit));
-    m_lastPreviewFlags = PREVIEW_FLAGS_NONE;
 }
 
 IRefCount* CContext::MakePreview(NModel::CModel** model, uint32_t options, uint32_t rebuild, uint32_t force) {
@@ -235,9 +233,10 @@ IRefCount* CContext::MakePreview(NModel::CModel** model, uint32_t options, uint3
         return nullptr;
     if (m_composite && (rebuild || m_composite->GetRaceToken() != appearance.raceToken))
         ReleasePreview();
-    // A kept composite in the same dress is only given the new looks.
-    const bool dressed = m_composite && !force && m_lastPreviewFlags != PREVIEW_FLAGS_NONE &&
-                         (m_lastPreviewFlags & PREVIEW_DRESS_FLAGS) == (options & PREVIEW_DRESS_FLAGS);
+    // A kept composite (so dressed before) in the same dress is only given
+    // the new looks.
+    const bool dressed =
+        m_composite && !force && (m_lastPreviewFlags & PREVIEW_DRESS_FLAGS) == (options & PREVIEW_DRESS_FLAGS);
     if (m_composite)
         m_composite->SetAppearance(appearance);
     else if (Composite::IContext* composites = CompositeContext())

@@ -317,8 +317,8 @@ private:
     TFArray<NModel::IModel*> m_effectModels[PREVIEW_ENTRIES];
     NModel::IModel* m_backModel = nullptr;
     NModel::IModel* m_weaponModels[PREVIEW_WEAPONS] = {};
-    // The options of the last dress; all bits until the first.
-    uint32_t m_lastPreviewFlags = 0xFFFFFFFF;
+    // The options of the last dress (of the composite there is).
+    uint32_t m_lastPreviewFlags = 0;
     uint32_t m_dyes[CHAR_EQUIP_SLOTS][COLOR_SLOTS] = {};
     const wchar* m_appearancePreset = nullptr;
     bool m_madLibCountTold = false;

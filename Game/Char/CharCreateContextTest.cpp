@@ -733,6 +733,7 @@ public:
         last = colors[0];
     }
     void ClearComponent(uint64_t token) override { parts.erase(token); }
+    void SetAppearance(const Composite::CompositeAppearanceData&) override { ++looks; }
     void GetAppearance(Composite::AppearanceRecord*) const override {}
     void SetModelFlag(uint32_t, bool) override {}
     void AttachToScene(CIGrScene*) override {}
@@ -745,6 +746,7 @@ public:
 
     std::map<uint64_t, float> parts;
     uint32_t added = 0;
+    uint32_t looks = 0;
     Composite::DyeColor last = {};
     uint64_t raceToken = 0;
 };
@@ -1324,10 +1326,13 @@ TEST_F(CharCreateContextTest, AKeptPreviewInTheSameDressIsNotDressedAgain) {
     for (const Step& step : steps) {
         const uint32_t added = composites.composite.added;
         const uint32_t created = composites.created;
+        const uint32_t looks = composites.composite.looks;
         NModel::CModel* model = nullptr;
         context.MakePreview(&model, step.options, step.rebuild, step.force);
         EXPECT_EQ(step.dressed, composites.composite.added != added) << step.options << step.rebuild << step.force;
         EXPECT_EQ(step.created ? created + 1 : created, composites.created) << step.options << step.rebuild;
+        // A kept composite takes the new looks, dressed again or not.
+        EXPECT_EQ(step.created ? looks : looks + 1, composites.composite.looks) << step.options << step.rebuild;
     }
     // After the end the next preview is dressed as a first one.
     context.End();
