@@ -13,11 +13,15 @@
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Composite/CompositeAppearance.h"
+#include "Game/Composite/CompositeChannels.h"
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Composite/CpsComposite.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefLogic.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Item/ItemConst.h"
 #include "Kits/Window/Clipboard.h"
+#include "Services/Token/Token.h"
 
 #include <cstring>
 
@@ -51,6 +55,25 @@ constexpr uint32_t ARMOR_TYPE_SLOTS[PREVIEW_ENTRIES] = {2, 6, 4, 5, CHAR_EQUIP_S
 constexpr uint32_t PREVIEW_SHOW_ALL = 1;
 constexpr uint32_t PREVIEW_DRESS = 2;
 constexpr uint32_t PREVIEW_BASE_LEVEL = 4;
+// The options that choose the dress.
+constexpr uint32_t PREVIEW_DRESS_FLAGS = 0xF;
+
+// The body's base outfit: the first part for sex 1 only, the second for
+// both.
+constexpr uint64_t BASE_OUTFIT_SEX1 = 0x000D32096F2291D5ull;
+constexpr uint64_t BASE_OUTFIT = 0x003132096F2291D5ull;
+constexpr uint32_t SEX_BASE_OUTFIT_FIRST = 1;
+constexpr wchar IDENTITY_COLOR[] = u"Vlm.Common.Color.Dye Identity";
+constexpr wchar DYE_PALETTE[] = u"Vlm.Common.Color.Dye";
+// Preview option: the loadout's weapons in the hands.
+constexpr uint32_t PREVIEW_WEAPONS_SHOWN = 8;
+// The effect kind that is a model of its own.
+constexpr uint32_t EFFECT_KIND_MODEL = 6;
+// The preview model's attach points: the back item's, and the hands' (a
+// shield in the off hand, any other weapon in the main hand).
+constexpr uint64_t ATTACH_BACK = TokenFromStringA("back");
+constexpr uint64_t ATTACH_MAIN_HAND = TokenFromStringA("handmain");
+constexpr uint64_t ATTACH_OFF_HAND = TokenFromStringA("handoff");
 
 bool HiddenByDefault(uint32_t armorType) {
     return armorType == 3 || armorType == 6 || armorType == 7;
@@ -65,6 +88,7 @@ constexpr const wchar* RACE_QUESTIONS[CHAR_RACES] = {u"Academy", u"Cohort", u"So
 
 CharCreateSendFunc s_send = nullptr;
 CharCreatePartColorsFunc s_partColors = nullptr;
+IPreviewModels* s_previewModels = nullptr;
 
 TContextSlot<IContext, CContext> s_slot;
 
@@ -113,6 +137,29 @@ const wchar* Find(const wchar* text, const wchar* key) {
     return nullptr;
 }
 
+const Content::CColorDef* ColorById(uint32_t id) {
+    Content::IContext* content = id ? ContentContext() : nullptr;
+    return content ? Content::ContentDefCast<Content::CColorDef>(content->GetColor(id)) : nullptr;
+}
+
+template <class Def>
+const Def* FindNamed(const wchar* name) {
+    Content::IContext* content = ContentContext();
+    return content ? Content::ContentDefCast<Def>(content->FindByName(Def::TYPE, {name, ContentHashName(name)}))
+                   : nullptr;
+}
+
+// The colour an armour part wears where neither a dye nor its own colour
+// says; 0 (its part's own look) when the content lacks it.
+uint32_t IdentityColorId() {
+    const auto* color = FindNamed<Content::CColorDef>(IDENTITY_COLOR);
+    if (!color) {
+        LogPrintf(LOG_ERROR, "CharCreate: the colour \"Vlm.Common.Color.Dye Identity\" is missing (colorDef)");
+        return 0;
+    }
+    return color->GetDataId();
+}
+
 void AppendNumber(TFArray<wchar>* text, uint32_t value) {
     wchar number[16];
     StrPrintf(number, 16, u"%u", value);
@@ -146,16 +193,37 @@ CContext::~CContext() {
     End();
 }
 
+void CContext::ReleaseEffects(TFArray<NModel::IModel*>* effects) {
+    for (NModel::IModel* model : *effects)
+        if (s_previewModels)
+            s_previewModels->Detach(m_composite, model);
+    effects->SetCount(0);
+}
+
+void CContext::ReleaseExtraModels() {
+    if (m_backModel && s_previewModels)
+        s_previewModels->Detach(m_composite, m_backModel);
+    m_backModel = nullptr;
+    for (NModel::IModel*& weapon : m_weaponModels) {
+        if (weapon && s_previewModels)
+            s_previewModels->Detach(m_composite, weapon);
+        weapon = nullptr;
+    }
+    for (TFArray<NModel::IModel*>& effects : m_effectModels)
+        ReleaseEffects(&effects);
+}
+
 void CContext::ReleasePreview() {
+    ReleaseExtraModels();
     if (m_composite)
         m_composite->Release();
     m_composite = nullptr;
     memset(m_previewTokens, 0, sizeof(m_previewTokens));
+    memset(m_previewArmor, 0, sizeof(m_previewArmor));
+    memset(m_baseOutfit, 0, sizeof(m_baseOutfit));
 }
 
-IRefCount* CContext::MakePreview(NModel::CModel** model, uint32_t options, uint32_t professionStep,
-                                 uint32_t refresh) {
-    (void)options, (void)professionStep;
+IRefCount* CContext::MakePreview(NModel::CModel** model, uint32_t options, uint32_t rebuild, uint32_t force) {
     *model = nullptr;
     if (!Active("MakePreview"))
         return nullptr;
@@ -163,14 +231,20 @@ IRefCount* CContext::MakePreview(NModel::CModel** model, uint32_t options, uint3
     ConstCharExpandAppearance(m_data->appearance, &appearance);
     if (!appearance.raceToken)
         return nullptr;
-    if (m_composite && (refresh || m_composite->GetRaceToken() != appearance.raceToken))
+    if (m_composite && (rebuild || m_composite->GetRaceToken() != appearance.raceToken))
         ReleasePreview();
+    // A kept composite (so dressed before) in the same dress is only given
+    // the new looks.
+    const bool dressed =
+        m_composite && !force && (m_lastPreviewFlags & PREVIEW_DRESS_FLAGS) == (options & PREVIEW_DRESS_FLAGS);
     if (m_composite)
         m_composite->SetAppearance(appearance);
     else if (Composite::IContext* composites = CompositeContext())
         m_composite = composites->CreateComposite(appearance, Composite::COMPOSITE_KIND_PREVIEW);
-    if (m_composite)
+    if (m_composite && !dressed)
         DressPreview(options);
+    if (m_composite)
+        m_lastPreviewFlags = options;
     NModel::CModel* built = m_composite ? m_composite->GetModel() : nullptr;
     if (!built) {
         LogPrintf(LOG_ERROR, "CharCreate: the preview of race-sex %016llx has no model",
@@ -188,32 +262,105 @@ void CContext::DressPreview(uint32_t options) {
             m_composite->ClearComponent(token);
         token = 0;
     }
+    memset(m_previewArmor, 0, sizeof(m_previewArmor));
+    for (uint64_t& token : m_baseOutfit) {
+        if (token)
+            m_composite->ClearComponent(token);
+        token = 0;
+    }
+    ReleaseExtraModels();
     if (!(options & PREVIEW_DRESS))
-        return;
+        return WearBaseOutfit();
     const Content::CItemArmor* armors[PREVIEW_ENTRIES] = {};
-    auto place = [&armors](const Content::IContentDef* def) {
+    const Content::CItemBack* back = nullptr;
+    // Loadout items are worn when they are armour; biography items also
+    // when they are a back item.
+    auto place = [&armors, &back](const Content::IContentDef* def, bool backToo) {
         const auto* item = Content::ContentDefCast<Content::CItemDef>(def);
+        if (backToo && item && item->GetType() == CHAR_ITEM_TYPE_BACK && item->GetItemBack())
+            back = item->GetItemBack();
         const Content::CItemArmor* armor = item && item->GetType() == CHAR_ITEM_TYPE_ARMOR ? item->GetItemArmor() : nullptr;
         if (armor && armor->GetType() < PREVIEW_ENTRIES && ARMOR_TYPE_SLOTS[armor->GetType()] != CHAR_EQUIP_SLOT_NONE)
             armors[armor->GetType()] = armor;
     };
     const uint32_t level = options & PREVIEW_BASE_LEVEL ? 0 : m_data->level;
-    const auto* loadout = Content::ContentDefCast<Content::CCharLoadoutDef>(
-        ConstCharGetLoadout(GetRace(), m_data->profession, GetSex(), level));
+    const Content::IContentDef* loadoutDef = ConstCharGetLoadout(GetRace(), m_data->profession, GetSex(), level);
+    const auto* loadout = Content::ContentDefCast<Content::CCharLoadoutDef>(loadoutDef);
     for (uint32_t i = 0; loadout && i < loadout->GetEquipmentCount(); ++i)
         if (const Content::CCharLoadoutEquipmentItem* entry = loadout->GetEquipment(i))
-            place(entry->GetItem());
+            place(entry->GetItem(), false);
     if (!(options & PREVIEW_BASE_LEVEL))
-        place(GetBiographyItem(CHAR_BIOGRAPHY_PROFESSION, CHAR_EQUIP_SLOT_NONE));
+        place(GetBiographyItem(CHAR_BIOGRAPHY_PROFESSION, CHAR_EQUIP_SLOT_NONE), true);
     for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot)
-        place(GetBiographyItem(CHAR_BIOGRAPHY_RACE, slot));
+        place(GetBiographyItem(CHAR_BIOGRAPHY_RACE, slot), true);
+    if (back && back->GetFileModel().str && s_previewModels)
+        m_backModel = s_previewModels->AttachFile(m_composite, back->GetFileModel().str, ATTACH_BACK);
     for (uint32_t type = 0; type < PREVIEW_ENTRIES; ++type) {
         const Content::CItemArmor* armor = armors[type];
         if (!armor || !armor->GetCompositeToken() || (HiddenByDefault(type) && !(options & PREVIEW_SHOW_ALL)))
             continue;
         m_previewTokens[type] = armor->GetCompositeToken();
+        m_previewArmor[type] = armor;
+        AttachEffects(type);
         WearPart(type);
     }
+    if (options & PREVIEW_WEAPONS_SHOWN)
+        AttachWeapons(loadoutDef);
+}
+
+void CContext::AttachEffects(uint32_t armorType) {
+    const Content::CItemArmor* armor = m_previewArmor[armorType];
+    for (uint32_t i = 0; armor && s_previewModels && i < armor->GetEffectCount(); ++i) {
+        const Content::CItemEffect* effect = armor->GetEffect(i);
+        const auto* def = effect ? Content::ContentDefCast<Content::CEffectDef>(effect->GetName()) : nullptr;
+        if (!def || def->GetType() != EFFECT_KIND_MODEL)
+            continue;
+        if (NModel::IModel* model = s_previewModels->AttachEffect(m_composite, effect))
+            m_effectModels[armorType].Add(model);
+        else
+            LogPrintf(LOG_ERROR, "CharCreate: an effect of the preview's armour type %u has no model (effectModel)",
+                      armorType);
+    }
+}
+
+void CContext::AttachWeapons(const Content::IContentDef* loadoutDef) {
+    const auto* loadout = Content::ContentDefCast<Content::CCharLoadoutDef>(loadoutDef);
+    uint32_t count = 0;
+    for (uint32_t i = 0; loadout && i < loadout->GetEquipmentCount() && count < PREVIEW_WEAPONS; ++i) {
+        const Content::CCharLoadoutEquipmentItem* entry = loadout->GetEquipment(i);
+        const auto* item = entry ? Content::ContentDefCast<Content::CItemDef>(entry->GetItem()) : nullptr;
+        if (!item || item->GetType() != CHAR_ITEM_TYPE_WEAPON)
+            continue;
+        NModel::IModel*& slot = m_weaponModels[count++];
+        const Content::CItemWeapon* weapon = item->GetItemWeapon();
+        if (!weapon) {
+            LogPrintf(LOG_ERROR, "CharCreate: a weapon of the preview's loadout has no weapon data (itemWeapon)");
+            continue;
+        }
+        const uint64_t point = weapon->GetType() == ConstItem::WEAPON_TYPE_SHIELD ? ATTACH_OFF_HAND : ATTACH_MAIN_HAND;
+        if (weapon->GetFileModel().str && s_previewModels)
+            slot = s_previewModels->AttachFile(m_composite, weapon->GetFileModel().str, point);
+    }
+}
+
+void CContext::WearBaseOutfit() {
+    const uint32_t race = GetRace();
+    const uint32_t sex = GetSex();
+    ConstItem::ColorMaterial defaults[ConstItem::DEFAULT_COLORS];
+    for (ConstItem::ColorMaterial& color : defaults)
+        color = ConstItem::COLOR_MATERIAL_NONE;
+    if (race < CHAR_RACES && sex < CHAR_SEX_NONE)
+        ConstItem::GetDefaultColors(race, sex, defaults);
+    Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES];
+    for (uint32_t i = 0; i < Composite::COMPOSITE_PART_DYES; ++i)
+        colors[i] = {defaults[i].brightness, defaults[i].contrast, defaults[i].hue, defaults[i].saturation,
+                     defaults[i].lightness};
+    if (sex == SEX_BASE_OUTFIT_FIRST)
+        m_baseOutfit[0] = BASE_OUTFIT_SEX1;
+    m_baseOutfit[1] = BASE_OUTFIT;
+    for (uint64_t token : m_baseOutfit)
+        if (token)
+            m_composite->AddPart(token, colors);
 }
 
 void CContext::WearPart(uint32_t armorType) {
@@ -221,9 +368,37 @@ void CContext::WearPart(uint32_t armorType) {
     Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES];
     for (Composite::DyeColor& color : colors)
         color = {0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+    uint32_t ids[COLOR_SLOTS];
+    bool uncoloured = false;
+    for (uint32_t c = 0; c < COLOR_SLOTS; ++c) {
+        ids[c] = WornColorId(armorType, c);
+        uncoloured = uncoloured || !ids[c];
+    }
+    const uint32_t identity = uncoloured ? IdentityColorId() : 0;
+    for (uint32_t& id : ids)
+        id = id ? id : identity;
     if (s_partColors)
-        s_partColors(m_composite->GetRaceToken(), token, m_dyes[ARMOR_TYPE_SLOTS[armorType]], colors);
+        s_partColors(m_composite->GetRaceToken(), token, ids, colors);
     m_composite->AddPart(token, colors);
+}
+
+uint32_t CContext::ShownType(uint32_t equipSlot) const {
+    for (uint32_t type = 0; type < PREVIEW_ENTRIES; ++type)
+        if (m_previewTokens[type] && ARMOR_TYPE_SLOTS[type] == equipSlot)
+            return type;
+    return PREVIEW_ENTRIES;
+}
+
+uint32_t CContext::WornColorId(uint32_t armorType, uint32_t colorSlot) const {
+    if (const uint32_t dye = m_dyes[ARMOR_TYPE_SLOTS[armorType]][colorSlot])
+        return dye;
+    const Content::CItemArmor* armor = m_previewArmor[armorType];
+    if (!armor)
+        return 0;
+    const Content::IContentDef* own[COLOR_SLOTS] = {armor->GetColorChannel1(), armor->GetColorChannel2(),
+                                                    armor->GetColorChannel3(), armor->GetColorChannel4()};
+    const auto* color = Content::ContentDefCast<Content::CColorDef>(own[colorSlot]);
+    return color ? color->GetDataId() : 0;
 }
 
 void CContext::GetEquipTokens(TFArray<uint64_t>* tokens) {
@@ -425,10 +600,52 @@ uint32_t CContext::GetItemDye(uint32_t equipSlot, uint32_t colorSlot) {
         LogPrintf(LOG_ERROR, "CharCreate: equipSlot < CHAR_EQUIP_SLOTS && itemColorSlot < ConstItem::COLOR_SLOTS");
         return 0;
     }
-    for (uint32_t type = 0; type < PREVIEW_ENTRIES; ++type)
-        if (m_previewTokens[type] && ARMOR_TYPE_SLOTS[type] == equipSlot)
-            return m_dyes[equipSlot][colorSlot];
-    return 0;
+    const uint32_t type = ShownType(equipSlot);
+    return type < PREVIEW_ENTRIES ? WornColorId(type, colorSlot) : 0;
+}
+
+void CContext::GetItemColor(uint8_t out[4], uint32_t equipSlot, uint32_t colorSlot) {
+    out[0] = out[1] = out[2] = out[3] = 0;
+    if (equipSlot >= CHAR_EQUIP_SLOTS || colorSlot >= COLOR_SLOTS) {
+        LogPrintf(LOG_ERROR, "CharCreate: equipSlot < CHAR_EQUIP_SLOTS && itemColorSlot < ConstItem::COLOR_SLOTS");
+        return;
+    }
+    const uint32_t type = ShownType(equipSlot);
+    if (type == PREVIEW_ENTRIES || !m_data)
+        return;
+    const uint32_t id = WornColorId(type, colorSlot);
+    const Content::CColorDef* color = ColorById(id ? id : IdentityColorId());
+    const uint32_t material = CompositeGetChannelMaterial(colorSlot, GetRace(), GetSex(), m_previewTokens[type]);
+    if (material > 2) {
+        LogPrintf(LOG_ERROR, "CharCreate: No valid case for switch variable '\"Invalid material type\"' (%u)",
+                  material);
+        return;
+    }
+    const auto* palette = FindNamed<Content::CColorPaletteDef>(DYE_PALETTE);
+    if (!palette) {
+        LogPrintf(LOG_ERROR, "CharCreate: the dye palette \"Vlm.Common.Color.Dye\" is missing");
+        return;
+    }
+    CompositeColor transform = COMPOSITE_COLOR_NEUTRAL;
+    if (const Content::MaterialRecord* record = ContentColorMaterial(color, material + 1)) {
+        const ContentMaterialAdjustment adjust = ContentMaterialAdjust(record);
+        transform = {adjust.brightness, adjust.contrast, adjust.hue, adjust.saturation, adjust.lightness};
+    }
+    CompositeTransformColor(out, palette->GetBaseRGB(), transform);
+    out[3] = 0xFF;
+}
+
+uint32_t CContext::GetItemColorSlotCount(uint32_t equipSlot) {
+    const uint32_t type = equipSlot < CHAR_EQUIP_SLOTS ? ShownType(equipSlot) : PREVIEW_ENTRIES;
+    if (type == PREVIEW_ENTRIES || !m_data)
+        return 0;
+    const uint32_t race = GetRace();
+    const uint32_t sex = GetSex();
+    uint32_t count = 0;
+    for (uint32_t c = 0; c < COLOR_SLOTS; ++c)
+        if (CompositeUsesChannel(c, race, sex, m_previewTokens[type]))
+            ++count;
+    return count;
 }
 
 void CContext::SetItemDye(uint32_t colorId, uint32_t equipSlot, uint32_t colorSlot) {
@@ -768,6 +985,10 @@ void CContext::Create() {
 
 void CharCreateSetPartColors(CharCreatePartColorsFunc colors) {
     CharCreate::s_partColors = colors;
+}
+
+void CharCreateSetPreviewModels(CharCreate::IPreviewModels* models) {
+    CharCreate::s_previewModels = models;
 }
 
 void CharCreateSetSender(CharCreateSendFunc send) {

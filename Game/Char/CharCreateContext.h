@@ -12,9 +12,12 @@ class IContentDef;
 struct CMadLibAnswer;
 struct CMadLibQuestion;
 struct CMadLibDef;
+struct CItemArmor;
+struct CItemEffect;
 }
 namespace NModel {
 class CModel;
+class IModel;
 }
 namespace Composite {
 class IComposite;
@@ -82,9 +85,22 @@ public:
     // The 64-bit tokens of the starting equipment.
     virtual void GetEquipTokens(TFArray<uint64_t>* tokens) { tokens->SetCount(0); }
     // The colour id of an equipment slot's colour slot (0 to 3) while the
-    // preview shows armour in that slot (0 otherwise), and its change.
+    // preview shows armour in that slot: the chosen dye, else the armour's
+    // own colour (0 without armour there), and its change.
     virtual uint32_t GetItemDye(uint32_t equipSlot, uint32_t colorSlot) {
         (void)equipSlot, (void)colorSlot;
+        return 0;
+    }
+    // The RGBA of that colour on the armour shown in the slot; all 0
+    // without armour there.
+    virtual void GetItemColor(uint8_t out[4], uint32_t equipSlot, uint32_t colorSlot) {
+        (void)equipSlot, (void)colorSlot;
+        out[0] = out[1] = out[2] = out[3] = 0;
+    }
+    // The colour channels (0 to 4) the armour shown in the slot has for the
+    // current race and sex; 0 without armour there.
+    virtual uint32_t GetItemColorSlotCount(uint32_t equipSlot) {
+        (void)equipSlot;
         return 0;
     }
     virtual void SetItemDye(uint32_t colorId, uint32_t equipSlot, uint32_t colorSlot) {
@@ -150,6 +166,25 @@ constexpr uint32_t COLOR_SLOTS = 4;
 constexpr uint32_t PROFESSION_UNSET = 10;
 // One preview entry per armour type.
 constexpr uint32_t PREVIEW_ENTRIES = 8;
+constexpr uint32_t PREVIEW_WEAPONS = 2;
+
+// What the preview's extra models need of the model and effect modules;
+// the interface installs it. Without it the preview shows no back item,
+// armour effects or weapons.
+class IPreviewModels {
+public:
+    // A model of the file attached to the preview composite's model at the
+    // attach token; null when it cannot be made.
+    virtual NModel::IModel* AttachFile(Composite::IComposite* preview, const wchar* file, uint64_t attachToken) = 0;
+    // The model of an armour's effect, playing, attached at its bone; null
+    // when it cannot be made.
+    virtual NModel::IModel* AttachEffect(Composite::IComposite* preview, const Content::CItemEffect* effect) = 0;
+    // Takes the model off the preview and lets it go.
+    virtual void Detach(Composite::IComposite* preview, NModel::IModel* model) = 0;
+
+protected:
+    ~IPreviewModels() = default;
+};
 
 // The creation record.
 struct CharCreateData {
@@ -173,6 +208,8 @@ public:
     void GetAppearanceData(uint8_t out[CHAR_CREATE_APPEARANCE_VALUES]) override;
     void SetAppearanceValue(uint32_t index, uint8_t value) override;
     uint32_t GetItemDye(uint32_t equipSlot, uint32_t colorSlot) override;
+    void GetItemColor(uint8_t out[4], uint32_t equipSlot, uint32_t colorSlot) override;
+    uint32_t GetItemColorSlotCount(uint32_t equipSlot) override;
     void SetItemDye(uint32_t colorId, uint32_t equipSlot, uint32_t colorSlot) override;
     uint32_t GetProfession() override;
     uint32_t GetRace() override;
@@ -191,13 +228,17 @@ public:
     const wchar* GetCharacterName() override;
     void Create() override;
     // The preview builds on the composite of the current looks (its race
-    // and sex's own body); it is made anew when refresh is set or the race
+    // and sex's own body); it is made anew when rebuild is set or the race
     // or sex changed, else given the new looks. With option 2 it wears the
     // armour of the starting loadout (at level 0 with option 4) and of the
     // biography answers (the profession's only without option 4), each in
-    // the dyes of its slot; armour types 3, 6 and 7 only with option 1.
-    IRefCount* MakePreview(NModel::CModel** model, uint32_t options, uint32_t professionStep,
-                           uint32_t refresh) override;
+    // the dyes of its slot, with the armour's model effects and the
+    // biography's back item; armour types 3, 6 and 7 only with option 1;
+    // option 8 adds the loadout's weapons. Without option 2 it wears the
+    // base outfit.
+    // rebuild: a new composite; force: dressed again though the options
+    // that choose the dress (the low four) are the last ones.
+    IRefCount* MakePreview(NModel::CModel** model, uint32_t options, uint32_t rebuild, uint32_t force) override;
 
     // The name of the character being made (empty until set).
     const wchar* GetName();
@@ -251,10 +292,33 @@ private:
     // Hands the armour type's shown part and its slot's colours to the
     // composite.
     void WearPart(uint32_t armorType);
+    // The armour type shown in the equipment slot; PREVIEW_ENTRIES when none.
+    uint32_t ShownType(uint32_t equipSlot) const;
+    // The colour id a colour slot of the armour type's entry wears: the
+    // slot's dye, else the armour's own colour, else 0.
+    uint32_t WornColorId(uint32_t armorType, uint32_t colorSlot) const;
+    // Without dressing: the body's base outfit in the race and sex's
+    // default colours.
+    void WearBaseOutfit();
+    // The effects of the armour type's shown item, one model each.
+    void AttachEffects(uint32_t armorType);
+    // The back item's, the weapons' and the entries' effect models go.
+    void ReleaseExtraModels();
+    void ReleaseEffects(TFArray<NModel::IModel*>* effects);
+    // With option 8: the loadout's first two weapons in the hands.
+    void AttachWeapons(const Content::IContentDef* loadoutDef);
 
     CharCreateData* m_data = nullptr;
     Composite::IComposite* m_composite = nullptr;
     uint64_t m_previewTokens[PREVIEW_ENTRIES] = {};
+    const Content::CItemArmor* m_previewArmor[PREVIEW_ENTRIES] = {};
+    // The base outfit's parts on the composite (0: not worn).
+    uint64_t m_baseOutfit[2] = {};
+    TFArray<NModel::IModel*> m_effectModels[PREVIEW_ENTRIES];
+    NModel::IModel* m_backModel = nullptr;
+    NModel::IModel* m_weaponModels[PREVIEW_WEAPONS] = {};
+    // The options of the last dress (of the composite there is).
+    uint32_t m_lastPreviewFlags = 0;
     uint32_t m_dyes[CHAR_EQUIP_SLOTS][COLOR_SLOTS] = {};
     const wchar* m_appearancePreset = nullptr;
     bool m_madLibCountTold = false;
@@ -271,6 +335,8 @@ private:
 using CharCreatePartColorsFunc = void (*)(uint64_t raceToken, uint64_t part, const uint32_t dyeIds[CharCreate::COLOR_SLOTS],
                                           Composite::DyeColor out[CharCreate::COLOR_SLOTS]);
 void CharCreateSetPartColors(CharCreatePartColorsFunc colors);
+
+void CharCreateSetPreviewModels(CharCreate::IPreviewModels* models);
 
 // Sends a creation request to the server; the mission module installs it.
 using CharCreateSendFunc = void (*)(const CharCreate::Request& request);

@@ -6,18 +6,23 @@
 #include "Core/Basics/Ref.h"
 #include "Core/Common/PropContext.h"
 #include "Game/Composite/CompositeAppearance.h"
+#include "Game/Composite/CompositeChannels.h"
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Composite/CpsComposite.h"
+#include "Game/Composite/Data/CpsDataTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
+#include "Services/Token/Token.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +41,11 @@ public:
     ~CFakeContent() override { ContentContextSet(nullptr); }
     void AddNamed(uint32_t type, const wchar* name, const IContentDef* def) { m_byName[{type, name}] = def; }
     void Add(uint32_t type, const IContentDef* def) { m_byType[type].push_back(def); }
+    void AddById(uint32_t type, uint32_t id, const IContentDef* def) { m_byId[{type, id}] = def; }
+    const IContentDef* FindByDataId(uint32_t type, uint32_t id) override {
+        auto found = m_byId.find({type, id});
+        return found == m_byId.end() ? nullptr : found->second;
+    }
     const IContentDef* FindByName(uint32_t type, const NameKey& name) override {
         auto found = m_byName.find({type, name.str ? name.str : u""});
         return found == m_byName.end() ? nullptr : found->second;
@@ -49,6 +59,7 @@ public:
 private:
     std::map<std::pair<uint32_t, std::u16string>, const IContentDef*> m_byName;
     std::map<uint32_t, std::vector<const IContentDef*>> m_byType;
+    std::map<std::pair<uint32_t, uint32_t>, const IContentDef*> m_byId;
 };
 
 std::vector<CharCreate::Request> s_sent;
@@ -131,8 +142,34 @@ protected:
         return value;
     }
 
+    // The level-1 loadout of profession 2 holds one armour piece, made here.
+    CItemArmor& LoadoutArmor(uint32_t type, uint64_t token) {
+        static constexpr TypeRecord ARMOR_RECORD = {0, u"Armor", 0, 0, nullptr, 0, nullptr};
+        loadoutArmor.m_record = &ARMOR_RECORD;
+        loadoutArmor.m_Type = type;
+        loadoutArmor.m_CompositeToken = token;
+        loadoutItem.m_header.m_contentType = CItemDef::TYPE;
+        loadoutItem.m_Type = CHAR_ITEM_TYPE_ARMOR;
+        loadoutItem.m_TypePart = &loadoutArmor;
+        loadoutEntry.m_Item.ptr = &loadoutItem.m_header;
+        loadoutEntries[0] = &loadoutEntry;
+        loadout.m_header.m_contentType = CCharLoadoutDef::TYPE;
+        loadout.m_Profession = 2;
+        loadout.m_Level = 1;
+        loadout.m_Equipment = {loadoutEntries, 1};
+        loadoutRef.ptr = &loadout.m_header;
+        config.m_Loadout = {&loadoutRef, 1};
+        return loadoutArmor;
+    }
+
     PropContext m_prop{};
     PropContext* m_previousProp = nullptr;
+    CItemArmor loadoutArmor{};
+    CItemDef loadoutItem{};
+    CCharLoadoutEquipmentItem loadoutEntry{};
+    const CCharLoadoutEquipmentItem* loadoutEntries[1] = {};
+    CCharLoadoutDef loadout{};
+    ContentRef loadoutRef{};
     CFakeContent content;
     CCharCreateConfigDef config{};
     std::vector<std::pair<uint32_t, std::u16string>> presetTexts;
@@ -691,10 +728,12 @@ public:
     bool IsReady() const override { return true; }
     bool IsLoading() const override { return false; }
     void AddPart(uint64_t modelId, const Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES]) override {
+        ++added;
         parts[modelId] = colors[0].hue;
         last = colors[0];
     }
     void ClearComponent(uint64_t token) override { parts.erase(token); }
+    void SetAppearance(const Composite::CompositeAppearanceData&) override { ++looks; }
     void GetAppearance(Composite::AppearanceRecord*) const override {}
     void SetModelFlag(uint32_t, bool) override {}
     void AttachToScene(CIGrScene*) override {}
@@ -706,6 +745,8 @@ public:
     void Update() override {}
 
     std::map<uint64_t, float> parts;
+    uint32_t added = 0;
+    uint32_t looks = 0;
     Composite::DyeColor last = {};
     uint64_t raceToken = 0;
 };
@@ -715,9 +756,11 @@ public:
     Composite::IComposite* CreateComposite(const Composite::CompositeAppearanceData& appearance, uint32_t) override {
         composite.parts.clear();
         composite.raceToken = appearance.raceToken;
+        ++created;
         return &composite;
     }
     CPartsComposite composite;
+    uint32_t created = 0;
 };
 
 // The dye of the slot's first colour slot as the hue, the race token added.
@@ -830,8 +873,8 @@ TEST_F(CharCreateMadLibTest, PreviewWearsTheLoadoutAndBiographyArmour) {
     EXPECT_EQ(4u, parts.size());
     // Option 4: the base loadout and the race's item, not the profession's.
     EXPECT_EQ((std::vector<uint64_t>{0x101, 0x105}), preview(7));
-    // Undressed, nothing is worn.
-    EXPECT_EQ((std::vector<uint64_t>{}), preview(1));
+    // Undressed, no armour is worn, only the base outfit.
+    EXPECT_EQ((std::vector<uint64_t>{0x000D32096F2291D5ull, 0x003132096F2291D5ull}), preview(1));
     tokens.SetCount(0);
     context.GetEquipTokens(&tokens);
     EXPECT_EQ(std::vector<uint64_t>(8, 0), std::vector<uint64_t>(tokens.begin(), tokens.end()));
@@ -851,30 +894,12 @@ TEST_F(CharCreateMadLibTest, PreviewWearsTheLoadoutAndBiographyArmour) {
 // Each armour type is coloured by its own slot's dyes; types 3, 6 and 7
 // are shown only when asked, type 4 never.
 TEST_F(CharCreateContextTest, EachArmourTypeWearsItsSlotsDyes) {
-    static constexpr TypeRecord ARMOR_RECORD = {0, u"Armor", 0, 0, nullptr, 0, nullptr};
     struct Case {
         uint32_t type, slot;
         bool hiddenByDefault;
     } cases[] = {{0, 2, false}, {1, 6, false}, {2, 4, false}, {3, 5, true},
                  {5, 3, false}, {6, 7, true},  {7, 5, true}};
-    CItemArmor armor{};
-    armor.m_record = &ARMOR_RECORD;
-    armor.m_CompositeToken = 0x200;
-    CItemDef item{};
-    item.m_header.m_contentType = CItemDef::TYPE;
-    item.m_Type = CHAR_ITEM_TYPE_ARMOR;
-    item.m_TypePart = &armor;
-    CCharLoadoutEquipmentItem entry{};
-    entry.m_Item.ptr = &item.m_header;
-    const CCharLoadoutEquipmentItem* entries[] = {&entry};
-    CCharLoadoutDef loadout{};
-    loadout.m_header.m_contentType = CCharLoadoutDef::TYPE;
-    loadout.m_Profession = 2;
-    loadout.m_Level = 1;
-    loadout.m_Equipment = {entries, 1};
-    ContentRef loadoutRef{};
-    loadoutRef.ptr = &loadout.m_header;
-    config.m_Loadout = {&loadoutRef, 1};
+    CItemArmor& armor = LoadoutArmor(0, 0x200);
     CPartsComposites composites;
     CompositeContextSet(&composites);
     CharCreateSetPartColors(HueFromDye);
@@ -915,6 +940,409 @@ TEST_F(CharCreateContextTest, EachArmourTypeWearsItsSlotsDyes) {
     EXPECT_FALSE(worn(3));
     context.End();
     CharCreateSetPartColors(nullptr);
+    CompositeContextSet(nullptr);
+}
+
+// The colour ids each part was last handed, by part.
+std::map<uint64_t, std::array<uint32_t, CharCreate::COLOR_SLOTS>> s_partIds;
+void KeepIds(uint64_t, uint64_t part, const uint32_t dyeIds[CharCreate::COLOR_SLOTS],
+             Composite::DyeColor out[CharCreate::COLOR_SLOTS]) {
+    std::copy(dyeIds, dyeIds + CharCreate::COLOR_SLOTS, s_partIds[part].begin());
+    for (uint32_t c = 0; c < CharCreate::COLOR_SLOTS; ++c)
+        out[c] = {0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+}
+
+// Shown armour wears the chosen dye, else its own colour, else the identity
+// dye; the creation screen reads back the colour id, its RGB for the
+// channel's material and the armour's channel count.
+TEST_F(CharCreateContextTest, ShownArmourWearsItsOwnColoursUntilDyed) {
+    constexpr uint64_t COAT = 0x5151;
+    // The coat has channels 0 (cloth), 2 (metal) and 3 on this race and sex.
+    CpsTest::Race race;
+    race.token = CompositeRaceSexToken(RACE, SEX);
+    race.skeleton = u"Skel\\Test.skel";
+    race.faces = {TokenFromString(u"FaceA")};
+    race.hair = {TokenFromString(u"HairA")};
+    CpsEntry entry = CpsTest::Entry(COAT, 0);
+    entry.channelMaterial = (2u << 4) | (3u << 6);  // channel 3: a material without dyes
+    entry.channelMasks[0] = u"mask0";
+    entry.channelMasks[2] = u"mask2";
+    entry.channelMasks[3] = u"mask3";
+    race.entries.push_back(entry);
+    CpsTest::Table table;
+    table.races.push_back(race);
+    table.boneScaleSets.push_back({});
+    ASSERT_TRUE(CpsTest::Load(table.Write()));
+
+    // Colours: 11 and 12 the coat's own (channels 1 and 3), 5 a dye, 99 the
+    // identity; cloth records neutral but for the dye's and the identity's,
+    // 12's metal record bright.
+    MaterialRecord neutral = {nullptr, 128.0f, 128.0f, 0.0f, 128.0f, 128.0f, 1};
+    MaterialRecord bright = {nullptr, 224.0f, 128.0f, 0.0f, 128.0f, 128.0f, 1};
+    MaterialRecord dark = {nullptr, 32.0f, 128.0f, 0.0f, 128.0f, 128.0f, 1};
+    MaterialRecord brightMetal = {nullptr, 224.0f, 128.0f, 0.0f, 128.0f, 128.0f, 3};
+    const MaterialRecord* ownFirst[] = {&neutral};
+    const MaterialRecord* ownThird[] = {&neutral, &brightMetal};
+    const MaterialRecord* dyeRecords[] = {&bright};
+    const MaterialRecord* identityRecords[] = {&dark};
+    CColorDef colors[4]{};
+    const std::pair<uint32_t, TContentArray<const MaterialRecord*>> made[] = {
+        {11, {ownFirst, 1}}, {12, {ownThird, 2}}, {5, {dyeRecords, 1}}, {99, {identityRecords, 1}}};
+    for (uint32_t i = 0; i < 4; ++i) {
+        colors[i].m_header.m_contentType = CColorDef::TYPE;
+        colors[i].m_DataId = made[i].first;
+        colors[i].m_Material = made[i].second;
+        content.AddById(CColorDef::TYPE, made[i].first, &colors[i].m_header);
+    }
+    content.AddNamed(CColorDef::TYPE, u"Vlm.Common.Color.Dye Identity", &colors[3].m_header);
+    CColorPaletteDef palette{};
+    palette.m_header.m_contentType = CColorPaletteDef::TYPE;
+    palette.m_BaseRGB[0] = 40, palette.m_BaseRGB[1] = 80, palette.m_BaseRGB[2] = 120;
+    content.AddNamed(CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye", &palette.m_header);
+
+    CItemArmor& armor = LoadoutArmor(0, COAT);  // chest: equipment slot 2
+    armor.m_ColorChannel1.ptr = &colors[0].m_header;
+    armor.m_ColorChannel3.ptr = &colors[1].m_header;
+    CPartsComposites composites;
+    CompositeContextSet(&composites);
+    CharCreateSetPartColors(KeepIds);
+    s_partIds.clear();
+
+    BeginAs(2);
+    context.SetLevel(1);
+    NModel::CModel* model = nullptr;
+    context.MakePreview(&model, 2, 0, 0);
+    using Ids = std::array<uint32_t, CharCreate::COLOR_SLOTS>;
+    EXPECT_EQ((Ids{11, 99, 12, 99}), s_partIds[COAT]);
+    const uint32_t dyes[] = {context.GetItemDye(2, 0), context.GetItemDye(2, 1), context.GetItemDye(2, 2),
+                             context.GetItemDye(2, 3)};
+    EXPECT_EQ((std::vector<uint32_t>{11, 0, 12, 0}), std::vector<uint32_t>(dyes, dyes + 4));
+    EXPECT_EQ(3u, context.GetItemColorSlotCount(2));
+    auto rgba = [&](uint32_t slot, uint32_t colorSlot) {
+        uint8_t out[4] = {1, 2, 3, 4};
+        context.GetItemColor(out, slot, colorSlot);
+        return std::vector<int>(out, out + 4);
+    };
+    // The own neutral cloth colour shows the palette's base; the identity is
+    // darker; colour 12 on the metal channel is brighter.
+    EXPECT_EQ((std::vector<int>{40, 80, 120, 255}), rgba(2, 0));
+    const std::vector<int> identity = rgba(2, 1);
+    const std::vector<int> metal = rgba(2, 2);
+    const int base[] = {40, 80, 120};
+    for (uint32_t c = 0; c < 3; ++c) {
+        EXPECT_LT(identity[c], base[c]) << c;
+        EXPECT_GT(metal[c], base[c]) << c;
+    }
+    // A material no dye has, or no palette: no colour, and it is told.
+    {
+        TestSupport::CLogLines log;
+        EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), rgba(2, 3));
+        EXPECT_TRUE(log.Has("Invalid material type", LOG_ERROR));
+        content.AddNamed(CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye", nullptr);
+        EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), rgba(2, 0));
+        EXPECT_TRUE(log.Has("Vlm.Common.Color.Dye\"", LOG_ERROR));
+        content.AddNamed(CColorPaletteDef::TYPE, u"Vlm.Common.Color.Dye", &palette.m_header);
+    }
+    // The weapons asked for where the loadout has none: nothing to tell.
+    {
+        TestSupport::CLogLines log;
+        context.MakePreview(&model, 10, 0, 0);
+        EXPECT_EQ(log.Count("has no model", LOG_ERROR), log.Count(LOG_ERROR));  // the fake composite's
+        context.MakePreview(&model, 2, 0, 0);
+    }
+    // A dye wins over the own colour and the identity, at once on the
+    // preview; dye 0 gives the own colour back.
+    context.SetItemDye(5, 2, 1);
+    context.SetItemDye(5, 2, 0);
+    EXPECT_EQ((Ids{5, 5, 12, 99}), s_partIds[COAT]);
+    EXPECT_EQ(5u, context.GetItemDye(2, 1));
+    EXPECT_GT(rgba(2, 0)[0], 40);
+    context.SetItemDye(0, 2, 0);
+    EXPECT_EQ(11u, context.GetItemDye(2, 0));
+    EXPECT_EQ((Ids{11, 5, 12, 99}), s_partIds[COAT]);
+    // No armour shown in the legs slot, or past the slots: nothing.
+    EXPECT_EQ(0u, context.GetItemDye(6, 0));
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), rgba(6, 0));
+    EXPECT_EQ(0u, context.GetItemColorSlotCount(6));
+    {
+        TestSupport::CLogLines log;
+        EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), rgba(2, 4));
+        EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), rgba(CHAR_EQUIP_SLOTS, 0));
+        EXPECT_EQ(0u, context.GetItemColorSlotCount(CHAR_EQUIP_SLOTS));
+        EXPECT_EQ(2u, log.Count("itemColorSlot < ConstItem::COLOR_SLOTS", LOG_ERROR));
+    }
+    // Undressed, no armour is shown.
+    context.MakePreview(&model, 0, 0, 0);
+    EXPECT_EQ(0u, context.GetItemDye(2, 0));
+    EXPECT_EQ(0u, context.GetItemColorSlotCount(2));
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), rgba(2, 0));
+    // Without the identity colour the channel keeps the part's own look.
+    context.MakePreview(&model, 2, 0, 0);
+    content.AddNamed(CColorDef::TYPE, u"Vlm.Common.Color.Dye Identity", nullptr);
+    {
+        TestSupport::CLogLines log;
+        context.SetItemDye(0, 2, 1);
+        EXPECT_EQ((Ids{11, 0, 12, 0}), s_partIds[COAT]);
+        EXPECT_EQ(1u, log.Count("colorDef", LOG_ERROR));
+        context.SetItemDye(5, 2, 3);
+        EXPECT_EQ(2u, log.Count("colorDef", LOG_ERROR));
+        // Every channel coloured: the identity is not looked for.
+        context.SetItemDye(5, 2, 1);
+        EXPECT_EQ((Ids{11, 5, 12, 5}), s_partIds[COAT]);
+        EXPECT_EQ(2u, log.Count("colorDef", LOG_ERROR));
+    }
+    context.End();
+    CharCreateSetPartColors(nullptr);
+    CompositeContextSet(nullptr);
+    CompositeDataUnload();
+}
+
+// Undressed, the body wears its base outfit in the race and sex's default
+// colours: the second part always, the first for sex 1 only; dressing takes
+// it off again.
+TEST_F(CharCreateContextTest, UndressedPreviewWearsTheBaseOutfit) {
+    constexpr uint64_t FIRST = 0x000D32096F2291D5ull;
+    constexpr uint64_t SECOND = 0x003132096F2291D5ull;
+    CPartsComposites composites;
+    CompositeContextSet(&composites);
+    const std::map<uint64_t, float>& parts = composites.composite.parts;
+    auto worn = [&](uint32_t options) {
+        NModel::CModel* model = nullptr;
+        context.MakePreview(&model, options, 0, 0);
+        std::vector<uint64_t> tokens;
+        for (const auto& part : parts)
+            tokens.push_back(part.first);
+        return tokens;
+    };
+    BeginAs(2);  // sex 1
+    EXPECT_EQ((std::vector<uint64_t>{FIRST, SECOND}), worn(1));
+    EXPECT_EQ((std::vector<uint64_t>{}), worn(3));
+    EXPECT_EQ((std::vector<uint64_t>{FIRST, SECOND}), worn(0));
+    context.SetSex(0);
+    EXPECT_EQ((std::vector<uint64_t>{SECOND}), worn(4));
+    EXPECT_EQ((std::vector<uint64_t>{}), worn(2));
+    context.End();
+    CompositeContextSet(nullptr);
+}
+
+// The preview's extra models as names: "file@point" and "effect:bone"; each
+// detach is logged as "-" and the name.
+class CPreviewModels final : public CharCreate::IPreviewModels {
+public:
+    CPreviewModels() { CharCreateSetPreviewModels(this); }
+    ~CPreviewModels() { CharCreateSetPreviewModels(nullptr); }
+    NModel::IModel* AttachFile(Composite::IComposite* preview, const wchar* file, uint64_t token) override {
+        const std::map<uint64_t, std::string> points = {
+            {TokenFromStringA("back"), "back"}, {TokenFromStringA("handmain"), "main"}, {TokenFromStringA("handoff"), "off"}};
+        const std::u16string name(file);
+        return Make(preview, std::string(name.begin(), name.end()) + "@" +
+                                 (points.count(token) ? points.at(token) : std::to_string(token)));
+    }
+    NModel::IModel* AttachEffect(Composite::IComposite* preview, const CItemEffect* effect) override {
+        if (worn)
+            wornAtEffect.push_back(worn->size());
+        return failEffects ? nullptr : Make(preview, "effect:" + std::to_string(effect->GetAttachBone()));
+    }
+    void Detach(Composite::IComposite*, NModel::IModel* model) override {
+        for (size_t i = 0; i < live.size(); ++i)
+            if (reinterpret_cast<NModel::IModel*>(live[i].get()) == model) {
+                events.push_back("-" + *live[i]);
+                live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        events.push_back("unknown detach");
+    }
+    std::vector<std::string> Take() { return std::move(events); }
+
+    std::vector<std::unique_ptr<std::string>> live;
+    std::vector<std::string> events;
+    bool failEffects = false;
+    // The parts the composite wears when each effect comes.
+    const std::map<uint64_t, float>* worn = nullptr;
+    std::vector<size_t> wornAtEffect;
+
+private:
+    NModel::IModel* Make(Composite::IComposite* preview, const std::string& name) {
+        if (!preview)
+            return nullptr;
+        live.push_back(std::make_unique<std::string>(name));
+        events.push_back(name);
+        return reinterpret_cast<NModel::IModel*>(live.back().get());
+    }
+};
+
+// The dressed preview carries the biography's back item, a model for each
+// model effect of its shown armour and, when asked, the loadout's first two
+// weapons in the hand their type takes; each rebuild lets the last ones go,
+// and so does the end of creation.
+TEST_F(CharCreateMadLibTest, PreviewCarriesBackItemArmourEffectsAndWeapons) {
+    static constexpr TypeRecord ARMOR_RECORD = {0, u"Armor", 0, 0, nullptr, 0, nullptr};
+    static constexpr TypeRecord BACK_RECORD = {0, u"ItemBack", 0, 0, nullptr, 0, nullptr};
+    static constexpr TypeRecord WEAPON_RECORD = {0, u"Weapon", 0, 0, nullptr, 0, nullptr};
+    CEffectDef modelEffect{}, soundEffect{};
+    modelEffect.m_header.m_contentType = CEffectDef::TYPE;
+    modelEffect.m_Type = 6;
+    soundEffect.m_header.m_contentType = CEffectDef::TYPE;
+    soundEffect.m_Type = 0;
+    CItemEffect effects[3]{};
+    effects[0].m_Name.ptr = &soundEffect.m_header;
+    effects[0].m_AttachBone = 11;
+    effects[1].m_Name.ptr = &modelEffect.m_header;
+    effects[1].m_AttachBone = 12;
+    effects[2].m_Name.ptr = &modelEffect.m_header;
+    effects[2].m_AttachBone = 13;
+    const CItemEffect* chestEffects[] = {&effects[0], &effects[1]};
+    const CItemEffect* helmEffects[] = {&effects[2]};
+    // Loadout: a sword, a chest (type 0) and a helm (type 3, shown with
+    // option 1) with effects, a cape (not worn from the loadout), a shield
+    // and a bow.
+    struct Item {
+        CItemArmor armor{};
+        CItemWeapon weapon{};
+        CItemBack back{};
+        CItemDef def{};
+    };
+    std::vector<Item> items(7);
+    auto armour = [&](Item& item, uint32_t type, uint64_t token, TContentArray<const CItemEffect*> list) {
+        item.armor = {&ARMOR_RECORD, type, token};
+        item.armor.m_Effect = list;
+        item.def.m_Type = CHAR_ITEM_TYPE_ARMOR;
+        item.def.m_TypePart = &item.armor;
+    };
+    auto weapon = [&](Item& item, uint32_t type, const wchar* file) {
+        item.weapon.m_record = &WEAPON_RECORD;
+        item.weapon.m_Type = type;
+        item.weapon.m_FileModel = {file, 0};
+        item.def.m_Type = CHAR_ITEM_TYPE_WEAPON;
+        item.def.m_TypePart = &item.weapon;
+    };
+    auto back = [&](Item& item, const wchar* file) {
+        item.back.m_record = &BACK_RECORD;
+        item.back.m_FileModel = {file, 0};
+        item.def.m_Type = CHAR_ITEM_TYPE_BACK;
+        item.def.m_TypePart = &item.back;
+    };
+    weapon(items[0], 5, u"sword.model");
+    armour(items[1], 0, 0x100, {chestEffects, 2});
+    armour(items[2], 3, 0x101, {helmEffects, 1});
+    back(items[3], u"loadoutcape.model");
+    weapon(items[4], 16, u"shield.model");
+    weapon(items[5], 2, u"bow.model");
+    back(items[6], u"cape.model");  // the profession's answer
+    CCharLoadoutEquipmentItem entries[6]{};
+    const CCharLoadoutEquipmentItem* entryPointers[6]{};
+    for (uint32_t i = 0; i < items.size(); ++i)
+        items[i].def.m_header.m_contentType = CItemDef::TYPE;
+    for (uint32_t i = 0; i < 6; ++i) {
+        entries[i].m_Item.ptr = &items[i].def.m_header;
+        entryPointers[i] = &entries[i];
+    }
+    CCharLoadoutDef loadout{};
+    loadout.m_header.m_contentType = CCharLoadoutDef::TYPE;
+    loadout.m_Profession = 2;
+    loadout.m_Level = 1;
+    loadout.m_Equipment = {entryPointers, 6};
+    ContentRef loadoutRef{};
+    loadoutRef.ptr = &loadout.m_header;
+    config.m_Loadout = {&loadoutRef, 1};
+    questions[0].m_Name = {u"Vlm.Common.MadLib.Bio:Profession Warrior",
+                           ContentHashName(u"Vlm.Common.MadLib.Bio:Profession Warrior")};
+    CConfigurationDef item{};
+    item.m_header.m_contentType = CConfigurationDef::TYPE;
+    item.m_Value = ContentVariantMakeU64(CItemDef::TYPE, reinterpret_cast<uint64_t>(&items[6].def.m_header));
+    content.AddNamed(CConfigurationDef::TYPE, u"Vlm.Common.Configuration.Level 1 Human Warrior Madlib 1 Item",
+                     &item.m_header);
+
+    CPartsComposites composites;
+    CompositeContextSet(&composites);
+    CPreviewModels models;
+    models.worn = &composites.composite.parts;
+    BeginAs(2);
+    context.SetLevel(1);
+    context.SelectMadLibAnswer(&questions[0], &answers[0]);
+    auto preview = [&](uint32_t options) {
+        NModel::CModel* model = nullptr;
+        context.MakePreview(&model, options, 0, 0);
+        return models.Take();
+    };
+    using Events = std::vector<std::string>;
+    EXPECT_EQ((Events{"cape.model@back", "effect:12", "sword.model@main", "shield.model@off"}), preview(10));
+    // The chest's effect comes before the chest itself.
+    EXPECT_EQ((std::vector<size_t>{0}), models.wornAtEffect);
+    EXPECT_EQ((Events{"-cape.model@back", "-sword.model@main", "-shield.model@off", "-effect:12", "cape.model@back",
+                      "effect:12", "effect:13"}),
+              preview(3));
+    // At the base level (no loadout of level 0 here) the profession's
+    // answer gives no back item.
+    EXPECT_EQ((Events{"-cape.model@back", "-effect:12", "-effect:13"}), preview(7));
+    EXPECT_EQ((Events{}), preview(0));
+    // Undressed, no weapons either.
+    EXPECT_EQ((Events{}), preview(8));
+    // A weapon without weapon data still takes a hand's turn.
+    items[0].def.m_TypePart = nullptr;
+    {
+        TestSupport::CLogLines log;
+        EXPECT_EQ((Events{"cape.model@back", "effect:12", "shield.model@off"}), preview(8 | 2));
+        EXPECT_TRUE(log.Has("itemWeapon", LOG_ERROR));
+    }
+    // A weapon without a model file shows none.
+    items[4].weapon.m_FileModel = {nullptr, 0};
+    EXPECT_EQ((Events{"-cape.model@back", "-shield.model@off", "-effect:12", "cape.model@back", "effect:12"}),
+              preview(2));
+    EXPECT_EQ((Events{"-cape.model@back", "-effect:12", "cape.model@back", "effect:12"}), preview(8 | 2));
+    // An effect whose model cannot be made is told and left out.
+    models.failEffects = true;
+    {
+        TestSupport::CLogLines log;
+        EXPECT_EQ((Events{"-cape.model@back", "-effect:12", "cape.model@back"}), preview(2));
+        EXPECT_TRUE(log.Has("effectModel", LOG_ERROR));
+    }
+    context.End();
+    EXPECT_EQ((Events{"-cape.model@back"}), models.Take());
+    EXPECT_TRUE(models.live.empty());
+    CompositeContextSet(nullptr);
+}
+
+// A kept composite is dressed again only for other dress options (the low
+// four bits) or when forced; a rebuild makes a new one.
+TEST_F(CharCreateContextTest, AKeptPreviewInTheSameDressIsNotDressedAgain) {
+    LoadoutArmor(0, 0x300);
+    CPartsComposites composites;
+    CompositeContextSet(&composites);
+    BeginAs(2);
+    context.SetLevel(1);
+    struct Step {
+        uint32_t options, rebuild, force;
+        bool dressed, created;
+    } steps[] = {
+        {2, 0, 0, true, true},    // the first dress
+        {2, 0, 0, false, false},  // the same dress
+        {0x12, 0, 0, false, false},  // bits past the low four do not count
+        {2, 0, 1, true, false},   // forced
+        {3, 0, 0, true, false},   // other options
+        {3, 1, 0, true, true},    // rebuilt
+        {3, 0, 0, false, false},
+    };
+    for (const Step& step : steps) {
+        const uint32_t added = composites.composite.added;
+        const uint32_t created = composites.created;
+        const uint32_t looks = composites.composite.looks;
+        NModel::CModel* model = nullptr;
+        context.MakePreview(&model, step.options, step.rebuild, step.force);
+        EXPECT_EQ(step.dressed, composites.composite.added != added) << step.options << step.rebuild << step.force;
+        EXPECT_EQ(step.created ? created + 1 : created, composites.created) << step.options << step.rebuild;
+        // A kept composite takes the new looks, dressed again or not.
+        EXPECT_EQ(step.created ? looks : looks + 1, composites.composite.looks) << step.options << step.rebuild;
+    }
+    // After the end the next preview is dressed as a first one.
+    context.End();
+    BeginAs(2);
+    context.SetLevel(1);
+    const uint32_t added = composites.composite.added;
+    NModel::CModel* model = nullptr;
+    context.MakePreview(&model, 3, 0, 0);
+    EXPECT_NE(added, composites.composite.added);
+    context.End();
     CompositeContextSet(nullptr);
 }
 

@@ -19,6 +19,9 @@
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharConstRace.h"
 #include "Game/Char/CharCreateContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Effect/EfEffectModel.h"
+#include "Game/Effect/EfModelLayer.h"
 #include "Game/Param/Param.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Controls/CtlDollYaw.h"
@@ -131,6 +134,47 @@ constexpr RaceConst RACES[CHAR_RACES] = {
 
 
 Ui::CCharCreateCinema s_cinema;
+
+// The creation preview's back item, armour effects and weapons: models of
+// the effect model layer linked to the preview composite's model.
+class CPreviewModels final : public ::CharCreate::IPreviewModels {
+public:
+    NModel::IModel* AttachFile(Composite::IComposite* preview, const wchar* file, uint64_t attachToken) override {
+        return Attach(preview, file, attachToken, nullptr);
+    }
+    NModel::IModel* AttachEffect(Composite::IComposite* preview, const Content::CItemEffect* effect) override {
+        const auto* def = Content::ContentDefCast<Content::CEffectDef>(effect->GetName());
+        uint64_t sequence = 0;
+        const Content::NameKey file = def ? EffectClient::EffectModelFile(def, &sequence) : Content::NameKey{};
+        return Attach(preview, file.str, effect->GetAttachBone(), &sequence);
+    }
+    void Detach(Composite::IComposite* preview, NModel::IModel* model) override {
+        (void)preview;
+        auto* child = static_cast<NModel::CModel*>(model);
+        if (child->m_parent)
+            child->m_parent->UnlinkModel(child);
+        if (EffectClient::IModelLayer* layer = EffectClient::EffectModelLayer())
+            layer->Release(model);
+    }
+
+private:
+    // An effect's model plays its sequence.
+    static NModel::IModel* Attach(Composite::IComposite* preview, const wchar* file, uint64_t token,
+                                  const uint64_t* sequence) {
+        EffectClient::IModelLayer* layer = EffectClient::EffectModelLayer();
+        NModel::IModel* target = preview ? preview->GetModel() : nullptr;
+        NModel::IModel* model = layer && target && file ? layer->CreateDetached(file) : nullptr;
+        if (!model)
+            return nullptr;
+        if (sequence)
+            layer->PlaySequence(model, *sequence, -1.0f, 0);
+        Mat34 identity;
+        MathMat34Identity(&identity);
+        layer->Attach(target, token, model, 0, identity);
+        return model;
+    }
+};
+CPreviewModels s_previewModels;
 
 ::CharCreate::IContext* Module() {
     return CharCreateContext();
@@ -503,6 +547,7 @@ void CCharCreate::Create(const FrameParam* createParam) {
     const FrameId id = ThisFrame();
     FrameRegisterMsg(id, FRAME_MSG_ADVANCE);
     CharCreateSetPartColors(CharPreviewPartColors);
+    CharCreateSetPreviewModels(&s_previewModels);
     if (::CharCreate::IContext* module = Module(); module && !module->IsActive())
         module->Begin();
     InitDoll();
