@@ -60,8 +60,8 @@ constexpr uint32_t PREVIEW_DRESS_FLAGS = 0xF;
 
 // The body's base outfit: the first part for sex 1 only, the second for
 // both.
-constexpr uint64_t BASE_OUTFIT_SEX1 = 0x000D32096F2291D5ull;
-constexpr uint64_t BASE_OUTFIT = 0x003132096F2291D5ull;
+constexpr uint64_t BASE_OUTFIT_SEX1 = Composite::COMPOSITE_DEFAULT_GARMENT_SEX1;
+constexpr uint64_t BASE_OUTFIT = Composite::COMPOSITE_DEFAULT_GARMENT;
 constexpr uint32_t SEX_BASE_OUTFIT_FIRST = 1;
 constexpr wchar IDENTITY_COLOR[] = u"Vlm.Common.Color.Dye Identity";
 constexpr wchar DYE_PALETTE[] = u"Vlm.Common.Color.Dye";

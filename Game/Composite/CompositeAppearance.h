@@ -21,6 +21,11 @@ struct DyeColor {
 };
 constexpr uint32_t COMPOSITE_PART_DYES = 4;
 
+// The default garments of a character body, worn where its appearance
+// chooses none: the first for sex 1 only, the second for both.
+constexpr uint64_t COMPOSITE_DEFAULT_GARMENT_SEX1 = 0x000D32096F2291D5ull;
+constexpr uint64_t COMPOSITE_DEFAULT_GARMENT = 0x003132096F2291D5ull;
+
 struct AppearanceRecord {
     uint64_t raceToken;
     uint64_t entries[COMPOSITE_APPEARANCE_ENTRIES];

@@ -4,6 +4,7 @@
 // render of a composite into a portrait target.
 
 #include "Engine/Gr/Img/ImgFormat.h"
+#include "Game/Composite/CompositeAppearance.h"
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Ui/Widgets/CharSelect/CsSummary.h"
 
@@ -24,8 +25,8 @@ constexpr uint32_t CHAR_PREVIEW_MODEL_FLAG = 0x4;
 // Default parts a preview's appearance gets where it chose none: the first
 // (entry 9) only for sex 1, the second (entry 12) for both; in the race and
 // sex's default colours.
-constexpr uint64_t CHAR_PREVIEW_DEFAULT_PART_SEX1 = 0x000D32096F2291D5ull;
-constexpr uint64_t CHAR_PREVIEW_DEFAULT_PART = 0x003132096F2291D5ull;
+constexpr uint64_t CHAR_PREVIEW_DEFAULT_PART_SEX1 = Composite::COMPOSITE_DEFAULT_GARMENT_SEX1;
+constexpr uint64_t CHAR_PREVIEW_DEFAULT_PART = Composite::COMPOSITE_DEFAULT_GARMENT;
 constexpr uint32_t CHAR_PREVIEW_DEFAULT_ENTRY_SEX1 = 9;
 constexpr uint32_t CHAR_PREVIEW_DEFAULT_ENTRY = 12;
 void CharSelectApplyDefaultParts(Composite::IComposite* composite, const CharSummary& summary);

@@ -12,6 +12,7 @@
 #include "Game/Char/CharInventory.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Char/CharTransformation.h"
+#include "Game/Composite/CompositeAppearance.h"
 #include "Game/Composite/CpsComposite.h"
 #include "Game/Effect/EffectClientHost.h"
 #include "Game/Guild/GuildClientContext.h"
@@ -31,8 +32,8 @@ class IAvModel;
 // The doll's scale property, idle animation and default garments.
 constexpr uint64_t PAPER_DOLL_SCALE_PROPERTY = 0x0015811CE45A4C2Dull;
 constexpr uint64_t PAPER_DOLL_IDLE_ANIMATION = 0x5844B4F5ull;
-constexpr uint64_t PAPER_DOLL_GARMENT_SEX1 = 0x000D32096F2291D5ull;
-constexpr uint64_t PAPER_DOLL_GARMENT = 0x003132096F2291D5ull;
+constexpr uint64_t PAPER_DOLL_GARMENT_SEX1 = Composite::COMPOSITE_DEFAULT_GARMENT_SEX1;
+constexpr uint64_t PAPER_DOLL_GARMENT = Composite::COMPOSITE_DEFAULT_GARMENT;
 constexpr uint32_t PAPER_DOLL_WEAPON_LOAD_FLAGS = 153;
 constexpr uint32_t PAPER_DOLL_LINK_FLAGS = 0x80;
 constexpr uint32_t PAPER_DOLL_SOUND_DROP = 73;
