@@ -453,11 +453,8 @@ void CAvCharacter::OnTransformationChanged(CharClient::CTransformationMgr* trans
     if (species != SpeciesOf(previous)) {
         if (species)
             SetTransformSpecies(species);
-        else if (m_transformSpecies) {
-            m_transformSpecies = nullptr;
-            ReloadModel();
-            m_equipment->EquipmentRefreshItemEffects();
-        }
+        else if (m_transformSpecies)
+            ChangeTransformSpecies(nullptr);
     }
     m_sizeOverride = SizeOf(current);
     m_model->SetScale(AnimationScaleOf(current));
@@ -471,22 +468,23 @@ void CAvCharacter::OnTransformationMgrDestroyed(CharClient::CTransformationMgr* 
 
 void CAvCharacter::ClearTransformation() {
     m_sizeOverride = 0.0f;
-    if (m_transformSpecies) {
-        m_transformSpecies = nullptr;
-        ReloadModel();
-        m_equipment->EquipmentRefreshItemEffects();
-    }
+    if (m_transformSpecies)
+        ChangeTransformSpecies(nullptr);
     m_model->SetScale(0.0f);
 }
 
 void CAvCharacter::SetTransformSpecies(const Content::CSpeciesDef* species) {
     ASSERTMSG(species, "speciesDef");
-    if (species == m_transformSpecies)
-        return;
+    if (species != m_transformSpecies)
+        ChangeTransformSpecies(species);
+}
+
+void CAvCharacter::ChangeTransformSpecies(const Content::CSpeciesDef* species) {
     m_transformSpecies = species;
     ReloadModel();
     // The species' look carries none of the items' visual effects.
     m_equipment->EquipmentRefreshItemEffects();
+    m_orientation->OrientationStartBlend();
 }
 
 // Character events.

@@ -344,6 +344,9 @@ private:
     void ApplyGuildEmblem();
     void AttachTransformationMgr();
     void ReloadModel();
+    // The species shown in place of the character's own changes (null: the
+    // own again): the model is rebuilt and glides to its new offset.
+    void ChangeTransformSpecies(const Content::CSpeciesDef* species);
     void SetFlag(uint32_t bit, bool on);
     bool IsModelReady();
     void CompleteModelLoad();

@@ -732,6 +732,41 @@ TEST_F(AvCharTest, ATransformationSetsTheSizeAndRebuildsOnlyForANewSpecies) {
     ASSERT_TRUE(transformations->SetTransformation(0, nullptr));
 }
 
+// A new species moves the model by its own offset: the model glides there
+// over half a second instead of jumping, and back again when it ends.
+TEST_F(AvCharTest, ATransformationsSpeciesOffsetIsGlidedTo) {
+    builder.loadedAtOnce = true;
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::CTransformationMgr* transformations = view->GetClientCharacter()->GetTransformationMgr();
+    Content::CSpeciesDef bear{};
+    bear.m_ModelTranslation[2] = -40.0f;
+    Content::CTransformationModel model{nullptr, 1.0f, 1.0f, {&bear, 0}};
+    Content::CTransformationDef bearForm{};
+    bearForm.m_Model = &model;
+    auto height = [&] {
+        Vec3 position{};
+        return view->GetPosition(&position).z;
+    };
+    av->Advance(0.1f);
+    const float ground = height();
+
+    ASSERT_TRUE(transformations->SetTransformation(0, &bearForm));
+    av->Advance(0.1f);
+    EXPECT_FLOAT_NEAR(ground - 8.0f, height()) << "a fifth of the way after a tenth of a second";
+    av->Advance(0.3f);  // on from where the last frame left it
+    EXPECT_FLOAT_NEAR(ground - 33.6f, height());
+    av->Advance(0.2f);
+    EXPECT_FLOAT_NEAR(ground - 40.0f, height());
+
+    ASSERT_TRUE(transformations->SetTransformation(0, nullptr));
+    av->Advance(0.25f);
+    EXPECT_FLOAT_NEAR(ground - 20.0f, height());
+    av->Advance(0.5f);
+    EXPECT_FLOAT_NEAR(ground, height());
+}
+
 }  // namespace
 
 namespace {
