@@ -222,7 +222,7 @@ TEST_F(CharConstCompositeAppearance, StarterDyesComeFromTheSetOfTheSpeciesKey) {
     };
     const Case cases[] = {
         {"humanfemale", 1, 0.7f}, {"zorodmale", 3, 0.7f},   {"zozefemale", 2, 0.6f}, {"vidirarmale", 5, 0.8f},
-        {"vidirarfemal", 0, 0.8f}, {"vidirarfemale", 0, 0.0f}, {"", 0, 0.0f},           {"quaggan", 0, 0.0f},
+        {"vidirarfemal", 0, 0.8f}, {"vidirarfemale", 0, 0.0f}, {"", 0, 0.0f},           {"wolf", 0, 0.0f},
         {nullptr, 0, 0.0f},
     };
     for (const Case& c : cases) {
