@@ -210,9 +210,11 @@ int CTovekSocket::ReadThrough(ITovekSocketNotify* notify, uint32_t bytes, const 
                                     : notify->OnRead(this, left, at + total, &used);
         total += used;
         // The bytes behind a message that installed a filter are read through
-        // it now, not when more bytes arrive. A count past the bytes is left
-        // for the caller to refuse.
-        if (!result || sets == m_filterSets || total >= bytes) {
+        // it now, not when more bytes arrive; so are those a filter that holds
+        // bytes had no room for, once it took some. A count past the bytes is
+        // left for the caller to refuse.
+        const bool filterTookSome = m_filter && used;
+        if (!result || total >= bytes || (sets == m_filterSets && !filterTookSome)) {
             *consumed = total;
             return result;
         }

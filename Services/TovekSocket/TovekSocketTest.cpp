@@ -15,6 +15,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -687,6 +688,74 @@ TEST_F(TovekSocketTest, BytesBehindTheReadThatInstallsAFilterGoThroughItInTheSam
         EXPECT_TRUE(destroyed) << c.what;
         notify.ReleaseSocket();
     }
+}
+
+// A filter that holds up to four bytes, as a deciphering filter does, and
+// offers its notify all it holds.
+class CHoldingFilter final : public ITovekSocketFilter {
+public:
+    void Release() override {
+        if (!--m_refs)
+            delete this;
+    }
+    void AddRef() override { ++m_refs; }
+    uint32_t GetRefCount() const override { return static_cast<uint32_t>(m_refs); }
+    int Attach(ITovekSocket*, ITovekSocketNotify*, ISocket*) override { return 1; }
+    int Write(ISocket* platformSocket, uint32_t count, const TovekSocketBuffer* buffers) override {
+        return count ? platformSocket->Send(buffers[0].bytes, buffers[0].data) : 0;
+    }
+    int Read(ITovekSocketNotify* notify, ITovekSocket* socket, uint32_t bytes, const void* data,
+             uint32_t* consumed) override {
+        const uint32_t taken = std::min<uint32_t>(bytes, 4 - static_cast<uint32_t>(m_held.size()));
+        m_held.append(static_cast<const char*>(data), taken);
+        *consumed = taken;
+        uint32_t used = 0;
+        const int result = notify->OnRead(socket, static_cast<uint32_t>(m_held.size()), m_held.data(), &used);
+        m_held.erase(0, used);
+        return result;
+    }
+    void Disconnect(ITovekSocketNotify* notify, ITovekSocket* socket) override {
+        notify->OnDisconnect(socket);
+        Release();
+    }
+
+private:
+    int m_refs = 1;
+    std::string m_held;
+};
+
+// Takes whole two-byte messages only, or nothing.
+class CPairReader final : public CRecorder {
+public:
+    int OnRead(ITovekSocket*, uint32_t bytes, const void* data, uint32_t* consumed) override {
+        m_reads.emplace_back(static_cast<const char*>(data), bytes);
+        *consumed = m_takeNothing ? 0 : bytes & ~1u;
+        return 1;
+    }
+    bool m_takeNothing = false;
+};
+
+TEST_F(TovekSocketTest, BytesAHoldingFilterHadNoRoomForGoThroughItInTheSameRead) {
+    CPairReader notify;
+    CFakeSocket fake;
+    ISocketNotify* socket = AcceptFake(&fake, &notify);
+    notify.Socket()->SetFilter(new CHoldingFilter);
+    uint32_t consumed = 0;
+    EXPECT_EQ(Read(socket, "ABC", &consumed), 1);
+    EXPECT_EQ(consumed, 3u);
+    // The filter holds "C" and has room for three: "GH" is a whole message
+    // the platform would keep until more bytes came.
+    EXPECT_EQ(Read(socket, "DEFGH", &consumed), 1);
+    EXPECT_EQ(consumed, 5u);
+    EXPECT_EQ(notify.m_reads, (std::vector<std::string>{"ABC", "CDEF", "GH"}));
+    // A full filter whose notify takes nothing ends the read.
+    notify.m_takeNothing = true;
+    notify.m_reads.clear();
+    EXPECT_EQ(Read(socket, "IJKLM", &consumed), 1);
+    EXPECT_EQ(consumed, 4u);
+    EXPECT_EQ(notify.m_reads, (std::vector<std::string>{"IJKL", "IJKL"}));
+    socket->OnClose(nullptr);
+    notify.ReleaseSocket();
 }
 
 TEST_F(TovekSocketTest, SocketOperationsReachThePlatform) {
