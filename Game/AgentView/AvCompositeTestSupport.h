@@ -2,14 +2,14 @@
 // Test support: a composite whose model is a real engine model the test
 // hands it; it records the parts added and its one observer.
 
-#include "Game/Composite/CpsComposite.h"
+#include "Game/Composite/CpsStubCompositeTestSupport.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace AvTest {
 
-class CEngineComposite : public Composite::IComposite {
+class CEngineComposite : public Composite::CStubComposite {
 public:
     explicit CEngineComposite(NModel::CModel* engineModel) : model(engineModel) {}
     void AddRef() override { ++refs; }
@@ -24,15 +24,6 @@ public:
     }
     bool IsLoading() const override { return !ready; }
     void AddPart(uint64_t part, const Composite::DyeColor*) override { parts.push_back(part); }
-    void GetAppearance(Composite::AppearanceRecord* out) const override { *out = {}; }
-    void SetModelFlag(uint32_t, bool) override {}
-    void AttachToScene(CIGrScene*) override {}
-    void PlayAnimation(uint64_t, uint32_t, float) override {}
-    bool GetBonePosition(uint64_t, Vec3*) const override { return false; }
-    float GetValue(uint64_t, float fallback) const override { return fallback; }
-    void SetWorldScale(float) override {}
-    void SetOpacity(float) override {}
-    void Update() override {}
 
     NModel::CModel* model;
     uint64_t race = 0;

@@ -9,6 +9,7 @@
 #include "Game/Composite/CompositeChannels.h"
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Composite/CpsComposite.h"
+#include "Game/Composite/CpsStubCompositeTestSupport.h"
 #include "Game/Composite/Data/CpsDataTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
@@ -719,14 +720,9 @@ TEST_F(CharCreateMadLibTest, BiographyAnswersGiveTheCompanionAndItems) {
 }
 
 // A composite that keeps the parts it wears and their first colour's hue.
-class CPartsComposite final : public Composite::IComposite {
+class CPartsComposite final : public Composite::CStubComposite {
 public:
-    void Release() override {}
-    void AddRef() override {}
-    NModel::CModel* GetModel() override { return nullptr; }
     uint64_t GetRaceToken() const override { return raceToken; }
-    bool IsReady() const override { return true; }
-    bool IsLoading() const override { return false; }
     void AddPart(uint64_t modelId, const Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES]) override {
         ++added;
         parts[modelId] = colors[0].hue;
@@ -734,15 +730,6 @@ public:
     }
     void ClearComponent(uint64_t token) override { parts.erase(token); }
     void SetAppearance(const Composite::CompositeAppearanceData&) override { ++looks; }
-    void GetAppearance(Composite::AppearanceRecord*) const override {}
-    void SetModelFlag(uint32_t, bool) override {}
-    void AttachToScene(CIGrScene*) override {}
-    void PlayAnimation(uint64_t, uint32_t, float) override {}
-    bool GetBonePosition(uint64_t, Vec3*) const override { return false; }
-    float GetValue(uint64_t, float fallback) const override { return fallback; }
-    void SetWorldScale(float) override {}
-    void SetOpacity(float) override {}
-    void Update() override {}
 
     std::map<uint64_t, float> parts;
     uint32_t added = 0;

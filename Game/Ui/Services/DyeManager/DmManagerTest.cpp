@@ -5,6 +5,7 @@
 
 #include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Composite/CompositeContext.h"
+#include "Game/Composite/CpsStubCompositeTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Pref/Pref.h"
@@ -142,24 +143,9 @@ public:
     uint32_t dyeableChannels = DYE_SLOT_COUNT;
 };
 
-class CComposite final : public Composite::IComposite {
+class CComposite final : public Composite::CStubComposite {
 public:
-    void AddRef() override {}
-    void Release() override {}
-    NModel::CModel* GetModel() override { return nullptr; }
-    bool IsReady() const override { return true; }
-    bool IsLoading() const override { return false; }
     uint64_t GetRaceToken() const override { return 77; }
-    void AddPart(uint64_t, const Composite::DyeColor*) override {}
-    void GetAppearance(Composite::AppearanceRecord*) const override {}
-    void SetModelFlag(uint32_t, bool) override {}
-    void AttachToScene(CIGrScene*) override {}
-    void PlayAnimation(uint64_t, uint32_t, float) override {}
-    bool GetBonePosition(uint64_t, Vec3*) const override { return false; }
-    float GetValue(uint64_t, float fallback) const override { return fallback; }
-    void SetWorldScale(float) override {}
-    void SetOpacity(float) override {}
-    void Update() override {}
     void SetComponentOverrideColor(uint64_t key, uint32_t channel, const CompositeColor& color) override {
         Log().push_back("paint " + std::to_string(key) + "/" + std::to_string(channel) + " dye");
         last = color;

@@ -4,6 +4,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Game/Composite/CompositeContext.h"
+#include "Game/Composite/CpsStubCompositeTestSupport.h"
 #include "Game/Composite/Data/CpsData.h"
 #include "Game/Ui/Widgets/CharAppearance/CaEditor.h"
 #include "Game/Ui/Widgets/CharAppearance/CaTestSupport.h"
@@ -204,25 +205,10 @@ TEST_F(CaDollButtonsTest, WithoutChoicesATextStandsInPlaceOfTheDolls) {
 }
 
 // Ready composites that count their updates.
-class CReadyComposite final : public Composite::IComposite {
+class CReadyComposite final : public Composite::CStubComposite {
 public:
     explicit CReadyComposite(uint64_t race) : race(race) {}
-    void AddRef() override {}
-    void Release() override {}
-    NModel::CModel* GetModel() override { return nullptr; }
-    bool IsReady() const override { return true; }
-    bool IsLoading() const override { return false; }
     uint64_t GetRaceToken() const override { return race; }
-    void AddPart(uint64_t, const Composite::DyeColor*) override {}
-    void GetAppearance(Composite::AppearanceRecord* out) const override { *out = {}; }
-    void SetModelFlag(uint32_t, bool) override {}
-    void AttachToScene(CIGrScene*) override {}
-    void PlayAnimation(uint64_t, uint32_t, float) override {}
-    bool GetBonePosition(uint64_t, Vec3*) const override { return false; }
-    float GetValue(uint64_t, float fallback) const override { return fallback; }
-    void SetWorldScale(float) override {}
-    void SetOpacity(float) override {}
-    void Update() override {}
     uint64_t race;
 };
 

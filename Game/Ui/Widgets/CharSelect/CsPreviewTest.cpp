@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrTransform.h"
+#include "Game/Composite/CpsStubCompositeTestSupport.h"
 #include "Kits/Gfx/Rd9Record.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Game/Effect/EfModelTestSupport.h"
@@ -66,14 +67,12 @@ TEST(CharPreviewLightTest, DirectionsPointAwayFromTheAnglesAndThreeRowsAreOff) {
 }
 
 // A composite that records what the previews do with it.
-class CComposite final : public Composite::IComposite {
+class CComposite final : public Composite::CStubComposite {
 public:
     void AddRef() override { ++refs; }
     void Release() override { --refs; }
     NModel::CModel* GetModel() override { return model; }
     bool IsReady() const override { return ready; }
-    bool IsLoading() const override { return false; }
-    uint64_t GetRaceToken() const override { return 0; }
     void AddPart(uint64_t modelId, const Composite::DyeColor* colors) override {
         parts.push_back(modelId);
         partColors.push_back({colors[0], colors[1], colors[2], colors[3]});
@@ -92,9 +91,7 @@ public:
         *out = found->second;
         return true;
     }
-    float GetValue(uint64_t, float fallback) const override { return fallback; }
     void SetWorldScale(float scale) override { worldScale = scale; }
-    void SetOpacity(float) override {}
     void Update() override { ++updates; }
 
     NModel::CModel* model = nullptr;

@@ -14,6 +14,7 @@
 #include "Game/AgentView/AvContext.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Composite/CompositeContext.h"
+#include "Game/Composite/CpsStubCompositeTestSupport.h"
 #include "Game/Effect/EffectClient.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/HeroDialog/Dye/DyeToggleBtn.h"
@@ -35,13 +36,10 @@ using Ui::HeroDialog::CPaperDoll;
 using namespace Ui::Inventory;
 
 // A composite that records the pieces put on and taken off.
-class CDollComposite final : public Composite::IComposite {
+class CDollComposite final : public Composite::CStubComposite {
 public:
     void AddRef() override { ++refs; }
     void Release() override { --refs; }
-    NModel::CModel* GetModel() override { return nullptr; }
-    uint64_t GetRaceToken() const override { return 0; }
-    bool IsReady() const override { return true; }
     void SetComponent(uint64_t token, const CompositeColor*) override {
         log.push_back("+" + std::to_string(token));
         worn.push_back(token);
@@ -52,17 +50,8 @@ public:
     }
     void AddNotify(Composite::ICompositeNotify* notify) override { listener = notify; }
     void RemoveNotify(Composite::ICompositeNotify*) override { listener = nullptr; }
-    bool IsLoading() const override { return false; }
-    void AddPart(uint64_t, const Composite::DyeColor*) override {}
-    void GetAppearance(Composite::AppearanceRecord* out) const override { *out = {}; }
-    void SetModelFlag(uint32_t, bool) override {}
     void AttachToScene(CIGrScene* scene) override { attached = scene != nullptr; }
     void PlayAnimation(uint64_t token, uint32_t, float) override { animation = token; }
-    bool GetBonePosition(uint64_t, Vec3*) const override { return false; }
-    float GetValue(uint64_t, float fallback) const override { return fallback; }
-    void SetWorldScale(float) override {}
-    void SetOpacity(float) override {}
-    void Update() override {}
 
     bool Wears(uint64_t token) const { return std::find(worn.begin(), worn.end(), token) != worn.end(); }
 
